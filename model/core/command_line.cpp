@@ -1,0 +1,135 @@
+// Parsing of the model program's command line, its usage text and its version
+// banner; called by the program entry.
+#include "model/core/command_line.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "common/number_read.h"
+#include "common/print_format.h"
+
+namespace zorva {
+
+namespace {
+
+constexpr std::size_t input_file_limit = 1023;
+
+constexpr const char* usage_text =
+    "\n"
+    "Usage: zorva [-option] [inputfile]\n"
+    "\n"
+    " where -option is one of:\n"
+    "      -c = SCE calibration mode (input file is the calibration control file)\n"
+    "      -m = Monte Carlo calibration mode (input file is the calibration control file)\n"
+    "      -b = batch mode (input file is the batch control file)\n"
+    "      -s = sensitivity mode (input file is the sensitivity control file)\n"
+    "      -v = display version information (no project will be run)\n"
+    "      -t = internal test mode -- runs function-level verification tests (non-verbose output)\n"
+    "      -tv = internal test mode -- runs function-level verification tests (verbose output)\n"
+    "      -h = help (input file is option for help, e.g. zorva -h -b will give help on batch mode\n"
+    "  The c, m, b, v, and h commands are optional and if not present the input file is\n"
+    " treated as the project file\n"
+    "\n"
+    "  For the -b option, the command line should be:\n"
+    "      zorva -b[num_batch] zorva_inputfile\n"
+    "\n"
+    "  For the -c option, the command line should be:\n"
+    "      zorva -c sce_inputfile\n"
+    "\n"
+    "  For the -m option, the command line should be:\n"
+    "      zorva -m[num_batch] mc_inputfile\n"
+    "\n"
+    "  For the -s option, the command line should be:\n"
+    "      zorva -s sen_inputfile\n"
+    "\n"
+    "  For the -t option (and -tv), the command line should be:\n"
+    "      zorva -t[v]\n"
+    "\n"
+    "  where [num_batch] is the number of batch runs to make, sce_inputfile is the SCE input file, "
+    "mc_intputfile is\n"
+    "  the Monte Carlo input file, and sen_inputfile is the sensitivity input file.\n"
+    "\n";
+
+// The number written right behind a two-character option, as "%d" reads it;
+// 1 when nothing readable follows.
+int count_after_option(std::string_view word) {
+    long value = 0;
+    std::size_t used = 0;
+    if (word.size() > 2 && rt::read_integer(word.substr(2), value, used) && value >= -2147483647L - 1 &&
+        value <= 2147483647L)
+        return static_cast<int>(value);
+    return 1;
+}
+
+// The file name as given; a name beyond the command line's limit is kept
+// whole here and refused by the run as a file it cannot open.
+std::string file_argument(const char* arg) { return std::string(arg); }
+
+}  // namespace
+
+void print_usage() {
+    std::fputs(usage_text, stdout);
+}
+
+int parse_command_line(command_line& cmd, int argc, const char* const* argv) {
+    cmd = command_line{};
+    if (argc < 2) {
+        print_usage();
+        return -1;
+    }
+    if (argc == 2) {
+        cmd.mode = mode_project;
+        cmd.input_file = file_argument(argv[1]);
+        return 1;
+    }
+    const std::string_view option(argv[1]);
+    const std::string_view key = option.substr(0, 2);
+    int run_count = 1;
+    if (key == "-s") {
+        cmd.mode = mode_sensitivity;
+        cmd.input_file = file_argument(argv[2]);
+    } else if (key == "-c") {
+        cmd.mode = mode_sce;
+        cmd.input_file = file_argument(argv[2]);
+    } else if (key == "-b") {
+        cmd.mode = mode_batch;
+        run_count = count_after_option(option);
+    } else if (key == "-m") {
+        cmd.mode = mode_montecarlo;
+        run_count = count_after_option(option);
+        cmd.input_file = file_argument(argv[2]);
+    } else if (key == "-h") {
+        cmd.mode = mode_help;
+        cmd.input_file = file_argument(argv[2]);
+    } else if (key == "-v") {
+        cmd.mode = mode_version;
+    } else {
+        print_usage();
+        return -1;
+    }
+    return run_count;
+}
+
+void print_banner() {
+    rt::print("\n");
+    rt::print("ZORVA Alpha version Tessaly %4.2lf%c\n \n", 5.0, 'f');
+    rt::print("       --- Not for public release ---   \n");
+    rt::print("Watershed Hydrology Group\n");
+    rt::print("Hydrologic Systems Branch\n");
+    rt::print("Coastal and Hydraulics Laboratory\n");
+    rt::print("Engineer Research and Development Centre\n \n");
+    rt::print("developed in cooperation with: \n \n");
+    rt::print("Department of Civil and Environmental Engineering\n");
+    rt::print("Colorado Mountain University\n");
+    rt::print("\n \n");
+    rt::print("For information contact:\n");
+    rt::print("ZORVA Model Support\n");
+    rt::print("Office CEERD-HF-HG\n");
+    rt::print("3909 Halls Ferry Road\n");
+    rt::print("Vicksburg, MS 39180\n");
+    rt::print("\n \n");
+    rt::print("Intended for use with KMX Version 8.1 or higher");
+    rt::print("\n \n");
+}
+
+}  // namespace zorva

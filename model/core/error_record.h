@@ -1,0 +1,43 @@
+// The model's one pending-error record and the routines that raise, report and
+// clear it. Every reader, check and step of the model stores its failure here;
+// the run driver reports it and stops the run when the fatal flag is set.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace zorva {
+
+// Code value of an error whose message the raiser has already printed.
+inline constexpr std::int32_t error_already_printed = 4000;
+
+struct error_record {
+    std::int32_t code = 0;   // 0 none, 1..130 catalogue entry, 4000 already printed
+    std::int32_t fatal = 0;  // non-zero: the run must stop
+    std::int32_t int_arg1 = 0;
+    std::int32_t int_arg2 = 0;
+    std::string text_arg1;   // as a rule the description of the file or card
+    std::string text_arg2;   // as a rule the file name (stored whole, any length)
+};
+
+// The one process-wide record.
+extern error_record err_rec;
+
+// Prints the pending code's message on standard output, sets or clears the
+// fatal flag from the code and clears the code. Never ends the process.
+void report_error(error_record& rec);
+
+// The same, printing on `out` instead of standard output.
+void report_error(error_record& rec, std::FILE* out);
+
+// Stores the arguments and the code in err_rec; with `fatal` true also raises
+// the fatal flag (it is never lowered here).
+void raise_error(std::int32_t code, std::string_view text1 = {}, std::string_view text2 = {},
+                 std::int32_t int1 = 0, std::int32_t int2 = 0, bool fatal = false);
+
+// Clears the pending code and the fatal flag; the arguments keep their values.
+void clear_error(error_record& rec);
+
+}  // namespace zorva

@@ -1,0 +1,23 @@
+// The model's file opener (see file_open.h) and the process-wide settings that
+// put the process number in front of names opened for writing.
+#include "model/core/file_open.h"
+
+#include "common/print_format.h"
+#include "model/core/line_reader.h"
+
+namespace zorva {
+
+int calib_file_prefix = 0;
+int process_number = 0;
+
+file_handle open_file(std::string& name, const char* mode) {
+    strip_quotes(name);
+    if (name.empty() || mode == nullptr) return file_handle{};
+    if (calib_file_prefix && mode[0] == 'w') {
+        const std::string prefixed = rt::format("%d_%s", process_number, name.c_str());
+        return file_handle{std::fopen(prefixed.c_str(), mode)};
+    }
+    return file_handle{std::fopen(name.c_str(), mode)};
+}
+
+}  // namespace zorva

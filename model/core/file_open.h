@@ -1,0 +1,24 @@
+// The model's one way to open a named input or output file: quotes are
+// stripped from the name, an empty name opens nothing, and in calibration runs
+// names opened for writing get the process number in front. Called by the
+// run driver, the readers and the writers.
+#pragma once
+
+#include <string>
+
+#include "model/core/file_handle.h"
+
+namespace zorva {
+
+// Set to 1 by the calibration objective (and never cleared): names opened
+// with a mode beginning with 'w' are opened as "<process_number>_<name>".
+extern int calib_file_prefix;
+// The process number, 0 in a one-process run.
+extern int process_number;
+
+// Strips one leading and one trailing double quote from `name` (the caller's
+// text is changed), then opens it with `mode`. Empty on an empty name or when
+// the file cannot be opened; prints nothing.
+file_handle open_file(std::string& name, const char* mode);
+
+}  // namespace zorva

@@ -1,0 +1,146 @@
+// The run driver: creates the run state, takes it through start-up, the time
+// loop and the shutdown. Called by the program entry and the calibration objective.
+#include "model/core/run_simulation.h"
+
+#include <array>
+#include <cstdio>
+#include <memory>
+
+#include "common/cpu_clock.h"
+#include "common/print_format.h"
+#include "model/calibration/calib_results.h"
+#include "model/core/error_record.h"
+#include "model/core/model_state.h"
+#include "model/core/run_clock.h"
+#include "model/core/run_steps.h"
+#include "model/core/startup.h"
+#include "model/input/input_sequence.h"
+#include "model/output/run_outputs.h"
+#include "model/process/precip_steps.h"
+#include "model/transport/constituent_setup.h"
+
+namespace zorva {
+
+namespace {
+
+using step_routine = void (*)(model_state&);
+
+// The time loop: every pass calls these in this order.
+constexpr std::array<step_routine, 27> loop_steps = {
+    advance_clock,        precip_event_step,
+    event_start_step,     precip_update_step,
+    add_precip_step,      ov_point_source_step,
+    infiltration_step,    hmet_step,
+    sacramento_step,      et_step,
+    overland_step,        ov_transport_step,
+    superlink_step,       ov_constituent_source_step,
+    ov_constituent_transport_step, groundwater_step,
+    olake_step,           channel_step,
+    track_peaks,          chan_constituent_step,
+    chan_quality_step,    print_progress,
+    check_run_end,        tulp_exchange_step,
+    end_event,            write_hydrograph_outputs,
+    write_maps,
+};
+
+// Reports a pending code; true while the run may go on.
+bool run_may_continue() {
+    if (err_rec.code > 0) report_error(err_rec);
+    return err_rec.fatal == 0;
+}
+
+// Start-up calls made after init_run_settings, each followed by the error test.
+constexpr std::array<step_routine, 8> input_startup = {
+    read_inputs,        open_dataset_files,  write_linknode_headers, build_connectivity,
+    compute_cell_slopes, init_precip_events, check_lake_levels,      init_channel_depths,
+};
+
+bool start_run(model_state& s, const std::string& project_file, calib_results* results) {
+    if (results) {
+        s.optimize = 1;
+        s.run_results = results;
+    }
+    if (project_file.size() > max_project_path_length) {
+        rt::fprint(stderr, "Error opening project file named: %s\n", project_file.c_str());
+        rt::fprint(stderr, "The name is longer than %d characters.\n", static_cast<int>(max_project_path_length));
+        raise_error(3);
+        return run_may_continue();
+    }
+    s.project_path = project_file;
+
+    read_run_parameters(s, project_file.c_str());
+    if (!run_may_continue()) return false;
+    if (results) s.optimize = 1;
+    check_project_cards(s);
+    if (!run_may_continue()) return false;
+    open_run_files(s);
+    if (!run_may_continue()) return false;
+    print_startup_info(s, project_file.c_str());
+    init_run_settings(s);
+    if (!run_may_continue()) return false;
+
+    for (step_routine routine : input_startup) {
+        routine(s);
+        if (!run_may_continue()) return false;
+    }
+    alloc_calib_results(s);
+    read_tulp_exchange(s);
+    if (!run_may_continue()) return false;
+    time_series_to_absolute(s.now);
+    if (!run_may_continue()) return false;
+    init_surface_volume(s);
+    init_constituent_mass(s);
+    init_clocks(s);
+    return run_may_continue();
+}
+
+// Runs passes until the run flag drops; false when a fatal error stopped it.
+bool run_time_loop(model_state& s) {
+    do {
+        for (step_routine step : loop_steps) {
+            step(s);
+            if (!run_may_continue()) return false;
+        }
+    } while (s.running);
+    return true;
+}
+
+void append_run_time(double seconds) {
+    if (std::FILE* f = std::fopen("out_time.dat", "a")) {
+        rt::fprint(f, "total time (s): %8.2lf\n", seconds);
+        std::fclose(f);
+    }
+    rt::print("Run time: %6.2lf(s) \n", seconds);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+void run_simulation(const std::string& project_file, calib_results* results) {
+    const double started = rt::cpu_seconds();
+    auto state = std::make_unique<model_state>();
+    construct_model_state(*state);
+    clear_error(err_rec);
+
+    if (start_run(*state, project_file, results)) {
+        if (!state->super_quiet) {
+            rt::print("total time to init(s): %8.1lf\n", rt::cpu_seconds() - started);
+            rt::print("Running....\n");
+        }
+        if (state->summary_fp) rt::fprint(state->summary_fp.get(), "Running.... \n\n");
+        if (run_time_loop(*state)) {
+            write_final_summaries(*state);
+            run_may_continue();
+        }
+    }
+
+    close_all_files(*state);
+    free_all_arrays(*state);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    destroy_model_state(*state);
+    state.reset();
+    append_run_time(rt::cpu_seconds() - started);
+}
+
+}  // namespace zorva

@@ -1,0 +1,29 @@
+// The time-loop steps of the run core. Each is called on every pass and decides
+// from its card switches and its own process clock whether it acts.
+#pragma once
+
+namespace zorva {
+
+struct model_state;
+
+void event_start_step(model_state& state);
+void ov_point_source_step(model_state& state);
+void infiltration_step(model_state& state);
+void hmet_step(model_state& state);
+void sacramento_step(model_state& state);
+void et_step(model_state& state);
+void overland_step(model_state& state);
+void ov_transport_step(model_state& state);
+void superlink_step(model_state& state);
+void ov_constituent_source_step(model_state& state);
+void ov_constituent_transport_step(model_state& state);
+void groundwater_step(model_state& state);
+void olake_step(model_state& state);
+void channel_step(model_state& state);
+void track_peaks(model_state& state);
+void chan_constituent_step(model_state& state);
+void chan_quality_step(model_state& state);
+void print_progress(model_state& state);
+void check_run_end(model_state& state);
+
+}  // namespace zorva

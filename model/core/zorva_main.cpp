@@ -1,0 +1,36 @@
+// Entry of the watershed model program: announces itself, reads the command
+// line and starts a project run, a calibration mode or the version banner.
+#include <cstdio>
+
+#include "common/print_format.h"
+#include "model/calibration/calibration_modes.h"
+#include "model/core/command_line.h"
+#include "model/core/run_simulation.h"
+
+int main(int argc, char** argv) {
+    using namespace zorva;
+    rt::print("Serial version of ZORVA starting...\n");
+    std::fflush(stdout);
+
+    command_line cmd;
+    const int run_count = parse_command_line(cmd, argc, argv);
+    if (run_count == -1) return 0;
+
+    switch (cmd.mode) {
+    case mode_project:
+        run_simulation(cmd.input_file);
+        break;
+    case mode_sce:
+        run_sce_mode(cmd.input_file);
+        break;
+    case mode_version:
+        print_banner();
+        break;
+    case mode_montecarlo:
+        run_montecarlo_mode(run_count, cmd.input_file);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}

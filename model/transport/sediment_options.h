@@ -1,0 +1,26 @@
+// The sediment option record of the run state: erosion switch, transport
+// capacity method, water properties, size-class count and output switches.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "model/core/file_handle.h"
+
+namespace zorva {
+
+struct sediment_options {
+    int erosion_on = 0;
+    int capacity_method = 0;
+    double water_temp_c = 0.0;
+    double water_kin_viscosity = 0.0;
+    int nsed_classes = 0;
+    int net_sed_volume_on = 0;
+    int vol_sed_susp_on = 0;
+    int max_sed_flux_on = 0;
+    int nsed_mass_slots = 0;
+    std::array<std::string, 7> sed_output_names;
+    file_handle sed_output_fp;
+};
+
+}  // namespace zorva

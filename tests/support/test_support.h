@@ -1,0 +1,40 @@
+// Helpers shared by the tests: a scratch folder that removes itself, file
+// reading and writing, and running a built program inside a folder.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace testing_support {
+
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path file(const std::string& name) const { return path_ / name; }
+    // Writes text (bytes as given) into a file of the folder and returns its path.
+    std::filesystem::path write(const std::string& name, const std::string& text) const;
+    std::string read(const std::string& name) const;
+    bool exists(const std::string& name) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+std::string read_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, const std::string& text);
+
+struct RunResult {
+    int exit_code = -1;
+    std::string out;  // standard output and standard error, merged
+};
+
+// Runs `program args` in `dir` with standard input from /dev/null.
+RunResult run_program(const std::string& program, const std::string& args,
+                      const std::filesystem::path& dir);
+
+}  // namespace testing_support

@@ -1,0 +1,38 @@
+// A read position in a text held in memory, with the word and line reads of
+// the control-file reader (words split at white space, lines at line feeds).
+// Used by ReadControlFile and its section readers.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace toolbox {
+
+class TextCursor {
+public:
+    explicit TextCursor(std::string text) : text_(std::move(text)) {}
+
+    // Skips white space and takes the following run of non-blank characters.
+    // Returns false (word empty) when only white space is left.
+    bool next_word(std::string& word);
+    // Reads up to and including the next line feed (or to the end); the line
+    // is returned without its line feed.
+    std::string read_line();
+    void skip_line() { (void)read_line(); }
+    // The rest of the current line, without moving.
+    std::string_view rest_of_line() const;
+    // True when nothing but white space is left.
+    bool at_end() const;
+    // Line number (from 1) of the next character to be read, or of the next
+    // word when `of_next_word` is set.
+    int line(bool of_next_word = false) const;
+
+private:
+    std::string text_;
+    std::size_t pos_ = 0;
+};
+
+bool is_white(char c);
+
+}  // namespace toolbox
