@@ -184,10 +184,17 @@ TEST(Alloc3d, ZeroNegativeAndOverflowingSizesGiveNone) {
         const std::size_t before = alloc_bytes;
         testing::internal::CaptureStdout();
         EXPECT_TRUE(alloc_3d_double(c.a, c.b, c.c).empty());
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message);
+        EXPECT_EQ(alloc_bytes, before);
+    }
+    const Case int4_cases[] = {{0, 4, 5, kSizeZero}, {2, 4, 0, kSizeZero}, {-2, 4, 5, ""},
+                               {2, 4, -1, ""},       {INT_MAX, 4, INT_MAX, ""}};
+    for (const Case& c : int4_cases) {
+        SCOPED_TRACE(std::to_string(c.a) + ",4," + std::to_string(c.c));
+        const std::size_t before = alloc_bytes;
+        testing::internal::CaptureStdout();
         EXPECT_TRUE(alloc_3d_int4(c.a, c.c).empty());
-        const std::string out = testing::internal::GetCapturedStdout();
-        const bool int4_zero = c.a == 0 || c.c == 0;
-        EXPECT_EQ(out, c.message + (int4_zero ? kSizeZero : ""));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message);
         EXPECT_EQ(alloc_bytes, before);
     }
 }

@@ -1,0 +1,12 @@
+// Pipe-network and Sacramento input of the input sequence (steps 4 and 12).
+// Called by read_inputs.
+#pragma once
+
+namespace zorva {
+
+struct model_state;
+
+void read_superlink_input(model_state& state);
+void read_sacramento_params(model_state& state);
+
+}  // namespace zorva

@@ -1,0 +1,95 @@
+// The model program's command line, run end to end: which mode each form
+// starts, the usage text and the exit status.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "model/core/command_line.h"
+#include "support/test_support.h"
+
+namespace {
+
+using testing_support::run_program;
+using testing_support::TempDir;
+
+const std::string start_line = "Serial version of ZORVA starting...\n";
+
+std::string usage() {
+    testing::internal::CaptureStdout();
+    zorva::print_usage();
+    return testing::internal::GetCapturedStdout();
+}
+
+TEST(CommandLine, UsageTextIsExact) {
+    const std::string text = usage();
+    EXPECT_EQ(text.substr(0, 37), "\nUsage: zorva [-option] [inputfile]\n\n");
+    EXPECT_NE(text.find("mc_intputfile is\n  the Monte Carlo input file, and sen_inputfile is the sensitivity "
+                        "input file.\n\n"),
+              std::string::npos);
+    int lines = 0;
+    for (char c : text) lines += c == '\n';
+    EXPECT_EQ(lines, 33);
+}
+
+struct ModeCase {
+    const char* args;
+    std::string expected;  // whole output after the start line
+};
+
+TEST(CommandLine, ModesThatStartNothingOrPrintUsage) {
+    TempDir dir;
+    const ModeCase cases[] = {
+        {"", usage()},
+        {"-b3 file.in", ""},
+        {"-h file.in", ""},
+        {"-s file.in", ""},
+        {"-t file.in", usage()},
+        {"project.prj other.prj", usage()},
+    };
+    for (const auto& c : cases) {
+        auto r = run_program(ZORVA_BIN, c.args, dir.path());
+        EXPECT_EQ(r.exit_code, 0) << c.args;
+        EXPECT_EQ(r.out, start_line + c.expected) << c.args;
+    }
+    EXPECT_FALSE(dir.exists("out_time.dat"));
+}
+
+TEST(CommandLine, VersionBannerNeedsASecondWord) {
+    TempDir dir;
+    auto banner = run_program(ZORVA_BIN, "-v x", dir.path());
+    EXPECT_EQ(banner.exit_code, 0);
+    EXPECT_NE(banner.out.find("ZORVA Alpha version Tessaly 5.00f\n \n"), std::string::npos);
+    EXPECT_NE(banner.out.find("Intended for use with KMX Version 8.1 or higher\n \n"), std::string::npos);
+
+    // A lone -v is a project file name: the run cannot open it.
+    auto run = run_program(ZORVA_BIN, "-v", dir.path());
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_NE(run.out.find("Error opening project file named: -v"), std::string::npos);
+    EXPECT_TRUE(dir.exists("out_time.dat"));
+}
+
+TEST(CommandLine, RunCountFollowsTheOption) {
+    struct Case {
+        std::vector<const char*> argv;
+        int mode;
+        int count;
+        const char* file;
+    };
+    const Case cases[] = {
+        {{"zorva", "-m25", "mc.in"}, zorva::mode_montecarlo, 25, "mc.in"},
+        {{"zorva", "-m", "mc.in"}, zorva::mode_montecarlo, 1, "mc.in"},
+        {{"zorva", "-mX", "mc.in"}, zorva::mode_montecarlo, 1, "mc.in"},
+        {{"zorva", "-b3", "b.in"}, zorva::mode_batch, 3, ""},
+        {{"zorva", "-cfoo", "sce.in", "extra"}, zorva::mode_sce, 1, "sce.in"},
+        {{"zorva", "-v"}, zorva::mode_project, 1, "-v"},
+    };
+    for (const auto& c : cases) {
+        zorva::command_line cmd;
+        const int count = zorva::parse_command_line(cmd, static_cast<int>(c.argv.size()), c.argv.data());
+        EXPECT_EQ(cmd.mode, c.mode) << c.argv[1];
+        EXPECT_EQ(count, c.count) << c.argv[1];
+        EXPECT_EQ(cmd.input_file, c.file) << c.argv[1];
+    }
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+// The run state record: construction defaults and names, destruction reports,
+// and independence of two records made one after the other.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "model/calibration/calib_results.h"
+#include "model/core/model_state.h"
+
+namespace {
+
+using zorva::model_state;
+
+std::unique_ptr<model_state> made() {
+    auto s = std::make_unique<model_state>();
+    zorva::construct_model_state(*s);
+    return s;
+}
+
+TEST(ModelState, ConstructionDefaults) {
+    auto s = made();
+    EXPECT_DOUBLE_EQ(s->water_density_gm3, 998200.0);
+    EXPECT_DOUBLE_EQ(s->m3_to_ft3, 35.314667);
+    EXPECT_EQ(s->grass_float_maps, 1);
+    EXPECT_DOUBLE_EQ(s->top_layer_depth_cm, 10.0);
+    EXPECT_EQ(s->overtype, 1);
+    EXPECT_EQ(s->chan_con_out_path, "con_output");
+    EXPECT_EQ(s->precip_read_status, 1);
+    EXPECT_EQ(s->sed_options.nsed_mass_slots, 4);
+    EXPECT_EQ(s->rain_parameters.rain_thiessen, 1);
+    EXPECT_EQ(s->num_contam, -1);
+    EXPECT_EQ(s->x_freq, -1);
+    EXPECT_EQ(s->flush_buffer, 5000);
+    EXPECT_EQ(s->OV_MASS_INIT.name(), "OV_MASS_INIT");
+    EXPECT_EQ(s->GLOBAL_PRECIP_MASS.name(), "");
+    EXPECT_EQ(s->constituent_type.name(), "constituent_type");
+    EXPECT_DOUBLE_EQ(s->now, 0.0);
+    EXPECT_DOUBLE_EQ(s->time_tolerance, 0.0);
+}
+
+TEST(ModelState, DestructionReportsEachMisusedBookOnce) {
+    auto empty = made();
+    testing::internal::CaptureStdout();
+    zorva::destroy_model_state(*empty);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+    auto s = made();
+    s->OV_MASS_OUT.grow(2);
+    s->GLOBAL_MASS_INIT.grow(2);
+    s->OV_MASS_OUT[3] = 1.0;
+    s->OV_MASS_OUT[0] = 1.0;
+    s->GLOBAL_MASS_INIT[5] = 1.0;
+    testing::internal::CaptureStdout();
+    zorva::destroy_model_state(*s);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Error: bad range addressed in array\nError: bad range addressed in array\n");
+}
+
+TEST(ModelState, TwoRecordsShareNothing) {
+    auto first = made();
+    first->OV_MASS_INIT.grow(3, 2.0);
+    first->dt = 17.0;
+    first->soil_types[5].value[4] = 1.0;
+    first->run_parameters.timestep = 9.0;
+    zorva::destroy_model_state(*first);
+    first.reset();
+
+    auto second = made();
+    EXPECT_EQ(second->OV_MASS_INIT.n(), 0);
+    EXPECT_DOUBLE_EQ(second->dt, 0.0);
+    EXPECT_DOUBLE_EQ(second->soil_types[5].value[4], 0.0);
+    EXPECT_DOUBLE_EQ(second->run_parameters.timestep, 0.0);
+}
+
+TEST(CalibResults, SizedFromEventsAndLocationsWithEverySlotZero) {
+    auto s = made();
+    zorva::alloc_calib_results(*s);
+    EXPECT_EQ(s->run_results, nullptr);  // optimisation off: nothing made
+
+    s->optimize = 1;
+    s->nevents = 3;
+    s->nhyd_locations = 2;
+    zorva::alloc_calib_results(*s);
+    ASSERT_NE(s->run_results, nullptr);
+    const auto& r = *s->run_results;
+    EXPECT_EQ(r.nevents, 3);
+    EXPECT_EQ(r.stride, 3);
+    EXPECT_EQ(r.peaks.size(), 10u);
+    EXPECT_EQ(r.volumes.size(), 10u);
+    EXPECT_EQ(r.running_peak.size(), 4u);
+    for (double v : r.peaks) EXPECT_EQ(v, 0.0);
+
+    // A record passed in by the caller is re-sized, not replaced.
+    zorva::calib_results mine;
+    auto t = made();
+    t->optimize = 1;
+    t->run_results = &mine;
+    t->nevents = 1;
+    zorva::alloc_calib_results(*t);
+    EXPECT_EQ(t->run_results, &mine);
+    EXPECT_EQ(mine.peaks.size(), 2u);
+}
+
+}  // namespace

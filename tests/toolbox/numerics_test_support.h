@@ -1,0 +1,55 @@
+// Helpers for the tests of the toolbox's dense routines: matrices from row
+// lists, an independent product, and element-wise comparison.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "toolbox/numerics/numerics.h"
+
+namespace numerics_test {
+
+using Rows = std::vector<std::vector<double>>;
+
+inline DoubleMatrix from_rows(const Rows& rows) {
+    const long r = static_cast<long>(rows.size());
+    const long c = r == 0 ? 0 : static_cast<long>(rows[0].size());
+    DoubleMatrix m = double_matrix(1, r, 1, c);
+    for (long i = 1; i <= r; ++i)
+        for (long j = 1; j <= c; ++j) m[i][j] = rows[static_cast<size_t>(i - 1)][static_cast<size_t>(j - 1)];
+    return m;
+}
+
+inline DoubleVector from_values(const std::vector<double>& values) {
+    DoubleVector v = dvector(1, static_cast<long>(values.size()));
+    for (size_t i = 0; i < values.size(); ++i) v[static_cast<long>(i) + 1] = values[i];
+    return v;
+}
+
+// P = A B computed here, independently of the routines under test.
+inline DoubleMatrix product(const DoubleMatrix& A, int r, int c, const DoubleMatrix& B, int c2) {
+    DoubleMatrix P = double_matrix(1, r, 1, c2);
+    for (int i = 1; i <= r; ++i)
+        for (int j = 1; j <= c2; ++j)
+            for (int k = 1; k <= c; ++k) P[i][j] += A[i][k] * B[k][j];
+    return P;
+}
+
+inline void expect_matrix_near(const DoubleMatrix& A, const DoubleMatrix& B, int r, int c, double tol) {
+    for (int i = 1; i <= r; ++i)
+        for (int j = 1; j <= c; ++j) EXPECT_NEAR(A[i][j], B[i][j], tol) << "at [" << i << "][" << j << "]";
+}
+
+inline void expect_identity(const DoubleMatrix& A, int n, double tol) {
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j) EXPECT_NEAR(A[i][j], i == j ? 1.0 : 0.0, tol) << "at [" << i << "][" << j << "]";
+}
+
+// The three lines of a numerical failure, as a death-test pattern.
+inline std::string failure_lines(const std::string& escaped_text) {
+    return "Numerical Recipes run-time error\\.\\.\\.\n" + escaped_text + "\n\\.\\.\\.now exiting to system\\.\\.\\.";
+}
+
+}  // namespace numerics_test

@@ -1,0 +1,80 @@
+// Measurement, prior-information and regularisation objective functions; see
+// objective.h.
+#include "toolbox/estimation/objective.h"
+
+#include <vector>
+
+namespace toolbox {
+namespace {
+
+// y = X p, p the PARVAL of the adjustable parameters in list order.
+std::vector<double> prior_products(const ControlRecord& r, const DoubleMatrix& X, const IntVector& list) {
+    std::vector<double> y(static_cast<std::size_t>(r.NPRIOR) + 1, 0.0);
+    for (int e = 1; e <= r.NPRIOR; ++e) {
+        double sum = 0.0;
+        for (int k = 1; k <= r.NADJ; ++k) sum += X[e][k] * r.params[static_cast<std::size_t>(list[k])].PARVAL;
+        y[static_cast<std::size_t>(e)] = sum;
+    }
+    return y;
+}
+
+}  // namespace
+
+ErrorFlag CalculateMeasurementPhi(ControlRecord& r, int mode, double& phi) {
+    phi = 0.0;
+    for (int g = 1; g <= r.NOBSGP; ++g) r.obs_groups[static_cast<std::size_t>(g)].GROUPPHI = 0.0;
+    for (int g = 1; g <= r.NOBSGP; ++g) {
+        ObservationGroup& group = r.obs_groups[static_cast<std::size_t>(g)];
+        for (int j = 1; j <= r.NOBS; ++j) {
+            const Observation& o = r.obs[static_cast<std::size_t>(j)];
+            if (o.OBGNME != group.OBGNME || (mode != 0 && mode != 1)) continue;
+            const double s = mode == 0 ? o.SIMVAL : o.SIMTRIAL;
+            const double t = (o.OBSVAL - s) * o.WEIGHT;
+            group.GROUPPHI += t * t;
+        }
+    }
+    for (int g = 1; g <= r.NOBSGP; ++g) phi += r.obs_groups[static_cast<std::size_t>(g)].GROUPPHI;
+    return 0;
+}
+
+ErrorFlag CalculatePriorPhi(ControlRecord& r, const DoubleMatrix& X, const IntVector& list, double& phi) {
+    const std::vector<double> y = prior_products(r, X, list);
+    phi = 0.0;
+    for (int g = 1; g <= r.NOBSGP; ++g) {
+        ObservationGroup& group = r.obs_groups[static_cast<std::size_t>(g)];
+        for (int e = 1; e <= r.NPRIOR; ++e) {
+            const PriorEquation& eq = r.prior[static_cast<std::size_t>(e)];
+            if (eq.OBGNME != group.OBGNME) continue;
+            const double d = (eq.PIVAL - y[static_cast<std::size_t>(e)]) * eq.WEIGHT;
+            group.GROUPPHI += d * d;
+            phi += d * d;
+        }
+    }
+    return 0;
+}
+
+ErrorFlag CalculateRegularisationPhi(ControlRecord& r, const DoubleMatrix& X, const IntVector& list, double& phi) {
+    const std::vector<double> y = prior_products(r, X, list);
+    const double w = r.WEIGHTFACTOR;
+    phi = 0.0;
+    double a = 0.0;
+    for (int g = 1; g <= r.NOBSGP; ++g) {
+        ObservationGroup& group = r.obs_groups[static_cast<std::size_t>(g)];
+        for (int e = 1; e <= r.NPRIOR; ++e) {
+            const PriorEquation& eq = r.prior[static_cast<std::size_t>(e)];
+            if (eq.OBGNME != group.OBGNME) continue;
+            const double d = eq.PIVAL - y[static_cast<std::size_t>(e)];
+            group.GROUPPHI += (d * eq.WEIGHT) * (d * eq.WEIGHT);
+            phi += group.GROUPPHI;
+            group.GROUPPHI = 0.0;
+            a += (d * w * eq.WEIGHT) * (d * w * eq.WEIGHT);
+        }
+        if (a > 0.0) {
+            group.GROUPPHI = a;
+            a = 0.0;
+        }
+    }
+    return 0;
+}
+
+}  // namespace toolbox
