@@ -56,7 +56,8 @@ bool replace_format_is_safe(const std::string& format, int& type);
 // not made.
 int replace_in_line(std::string& line);
 // Replaces the tag starting at `pos` when a pair has it; `length` gets the new
-// length. 1 when replaced, 0 otherwise.
+// length. 1 when replaced, 0 when no pair has the tag, -1 when the
+// replacement was refused (line too long; reported).
 int replace_pair_at(std::string& line, std::size_t pos, std::size_t& length);
 
 // Empties the pair list (end of every run). replace_on and replace_line_number

@@ -4,21 +4,60 @@
 #include "model/core/model_state.h"
 #include "model/core/unbuilt.h"
 #include "model/input/input_sequence.h"
+#include "model/input/later_setups.h"
+#include "model/input/map_table.h"
+#include "model/input/sacramento_file.h"
+#include "model/input/surface_files.h"
+#include "model/input/table_inventory.h"
 
 namespace zorva {
 
-void read_inputs(model_state&) {}
-void build_connectivity(model_state&) {}
-void compute_cell_slopes(model_state&) {}
+// Later readers and set-ups that the input sequence calls: each refuses the
+// project that needs it.
+void setup_sediments(model_state&) { refuse_unbuilt("SOIL_EROSION", "soil erosion and sediment transport"); }
+void setup_contaminants(model_state&) { refuse_unbuilt("OV_CON_TRANS", "overland contaminant transport"); }
+void read_aquatic_env_file(model_state&) { refuse_unbuilt("NUTRIENTS", "nutrient transport"); }
+void alloc_ov_species_set(model_state&) {}
+void assign_ov_nutrient_init(model_state&) {}
+void alloc_constituent_arrays(model_state&, int, int, int) {}
+void setup_channel_network(model_state& state) {
+    if (state.chan_explic) refuse_unbuilt("CHAN_EXPLIC", "the explicit channel network");
+}
+void setup_q5_segment_fluxes(model_state&) { refuse_unbuilt("Q5_FLUXES", "Q5 segment fluxes"); }
+void read_lake_file(std::vector<lake_row>&, std::FILE*, int, int) {
+    refuse_unbuilt("OVERLAND_LAKE_FILE", "overland lakes");
+}
+void read_lowspot_file(std::FILE*, const std::string&, std::vector<low_spot>&, int&) {
+    refuse_unbuilt("LOWSPOT_FILE", "dike low spots");
+}
+void read_wetland_table(model_state&, const std::string&) {
+    refuse_unbuilt("MAPPING_TABLE", "wetlands (WETLAND_PROPERTIES)");
+}
 
 void init_precip_events(model_state& state) {
     const char* card = state.rain_parameters.precip_from_file ? "PRECIP_FILE" : "PRECIP_UNIF";
     refuse_unbuilt(card, "precipitation");
 }
 
-void check_lake_levels(model_state&) {}
-void init_channel_depths(model_state&) {}
-void read_tulp_exchange(model_state&) {}
-void init_surface_volume(model_state&) {}
+// The table inventories come with the mapping-table readers.
+void map_table_inventory(model_state&) { refuse_unbuilt("MAPPING_TABLE", "mapping tables"); }
+void st_map_table_inventory(model_state&) { refuse_unbuilt("ST_MAPPING_TABLE", "stream mapping tables"); }
+
+// Mapping-table card readers and the Sacramento parameter file come later.
+int read_map_table(model_state&, const std::string&, int, const map_table_columns&, int, double*) {
+    refuse_unbuilt("MAPPING_TABLE", "mapping-table cards");
+    return 0;
+}
+int read_richards_soil_table(model_state&, const std::string&, int) {
+    refuse_unbuilt("MAPPING_TABLE", "the Richards soil card of the mapping table");
+    return 0;
+}
+int read_well_table(model_state&, const std::string&) {
+    refuse_unbuilt("USE_WELLS", "wells from the WELL_TABLE card of the mapping table");
+    return 0;
+}
+void read_sacramento_input(std::FILE*, model_state&) {
+    refuse_unbuilt("SACRAMENTO", "Sacramento soil-moisture accounting");
+}
 
 }  // namespace zorva

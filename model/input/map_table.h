@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdio>
 #include <string>
 
 #include "model/core/model_arrays.h"
@@ -11,6 +12,12 @@
 namespace zorva {
 
 struct model_state;
+
+// Card code of a mapping-table line (0 when it begins with no card word).
+int map_table_card_id(const std::string& line);
+// Reads lines while they begin with a card word and consumes the first that
+// does not (the column-header line); gives the end-of-file flag afterwards.
+int skip_card_lines(std::FILE* in);
 
 // Card codes of the mapping-table file.
 inline constexpr int mt_card_roughness = 1;

@@ -1,11 +1,32 @@
 // Precipitation steps whose bodies come with the precipitation processes.
 // Projects are refused at start-up until then (see the precipitation set-up).
+#include "model/core/unbuilt.h"
+#include "model/process/channel_section.h"
 #include "model/process/precip_steps.h"
+#include "model/process/richards_column.h"
+#include "model/process/superlink_reader.h"
 
 namespace zorva {
 
 void precip_event_step(model_state&) {}
 void precip_update_step(model_state&) {}
 void add_precip_step(model_state&) {}
+
+// The Richards column solver, the channel sections and the pipe-network
+// reader come with the water movement processes: a project that needs them
+// is refused at start-up, naming its card.
+void init_richards_column(const array1d<int>&, richards_node_arrays&, const array1d<int>&, const array1d<int>&,
+                          const array1d<int>&, int, array1d<double>&, const array1d<double>&, const array1d<int>&,
+                          const array1d<int>&, const array1d<double>&, const array1d<double>&, int,
+                          const array1d<double>&, int, std::FILE*, array1d<int>&, int, array1d<double>&,
+                          array1d<double>&, int, int, const std::array<soil_type_rec, soil_type_count>&, double,
+                          double) {
+    refuse_unbuilt("INF_RICHARDS", "the Richards-equation soil column solver");
+}
+void ex_section(model_state&, int) { refuse_unbuilt("CHAN_EXPLIC", "explicit channel routing"); }
+int read_superlink_file(std::FILE*, std::FILE*, model_state&) {
+    refuse_unbuilt("STORM_SEWER", "the pipe network");
+    return 0;
+}
 
 }  // namespace zorva

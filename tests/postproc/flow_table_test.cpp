@@ -2,6 +2,7 @@
 // small hydrograph and dates fixtures and the flow table it writes is checked.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "support/test_support.h"
@@ -31,6 +32,8 @@ struct Case {
     std::string table;       // expected flow table
     const char* message;     // expected on the console ("" for silence)
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class FlowTable : public ::testing::TestWithParam<Case> {};
 

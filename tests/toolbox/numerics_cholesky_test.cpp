@@ -8,17 +8,17 @@ namespace {
 
 using namespace numerics_test;
 
-const Rows kPositiveDefinite[] = {
-    {{9}},
-    {{4, 2}, {2, 3}},
-    {{4, 12, -16}, {12, 37, -43}, {-16, -43, 98}},
-    {{6, 1, 0.5, 0}, {1, 5, 1, 0.25}, {0.5, 1, 4, 1}, {0, 0.25, 1, 3}},
+const Named<Rows> kPositiveDefinite[] = {
+    {"one_by_one", {{9}}},
+    {"two_by_two", {{4, 2}, {2, 3}}},
+    {"integer_factor", {{4, 12, -16}, {12, 37, -43}, {-16, -43, 98}}},
+    {"diagonally_dominant_four", {{6, 1, 0.5, 0}, {1, 5, 1, 0.25}, {0.5, 1, 4, 1}, {0, 0.25, 1, 3}}},
 };
 
-class Cholesky : public ::testing::TestWithParam<Rows> {};
+class Cholesky : public ::testing::TestWithParam<Named<Rows>> {};
 
 TEST_P(Cholesky, FactorTimesItsTransposeGivesTheMatrix) {
-    const Rows& rows = GetParam();
+    const Rows& rows = GetParam().value;
     const int n = static_cast<int>(rows.size());
     const DoubleMatrix original = from_rows(rows);
     DoubleMatrix A = from_rows(rows);
@@ -44,7 +44,7 @@ TEST_P(Cholesky, FactorTimesItsTransposeGivesTheMatrix) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Matrices, Cholesky, ::testing::ValuesIn(kPositiveDefinite));
+INSTANTIATE_TEST_SUITE_P(Matrices, Cholesky, ::testing::ValuesIn(kPositiveDefinite), CaseName());
 
 TEST(NumericsCholeskyDeathTest, NonPositivePivotEndsTheProgram) {
     const Rows cases[] = {{{0, 0}, {0, 1}}, {{1, 2}, {2, 1}}, {{-1}}};

@@ -11,19 +11,19 @@ namespace {
 
 using namespace numerics_test;
 
-const Rows kSymmetric[] = {
-    {{2.5}},
-    {{3, 0, 0}, {0, 1, 0}, {0, 0, 2}},                          // already diagonal
-    {{2, 1}, {1, 2}},
-    {{4, -2, 1}, {-2, 4, -2}, {1, -2, 4}},
-    {{2, 1, 1, 1}, {1, 2, 1, 1}, {1, 1, 2, 1}, {1, 1, 1, 2}},     // eigenvalue 1 three times
-    {{1e-6, 3e-7, 0}, {3e-7, 2e-6, 1e-7}, {0, 1e-7, 5e-7}},       // covariance-sized values
+const Named<Rows> kSymmetric[] = {
+    {"one_by_one", {{2.5}}},
+    {"already_diagonal", {{3, 0, 0}, {0, 1, 0}, {0, 0, 2}}},
+    {"two_by_two", {{2, 1}, {1, 2}}},
+    {"full_three", {{4, -2, 1}, {-2, 4, -2}, {1, -2, 4}}},
+    {"repeated_eigenvalue", {{2, 1, 1, 1}, {1, 2, 1, 1}, {1, 1, 2, 1}, {1, 1, 1, 2}}},
+    {"covariance_sized", {{1e-6, 3e-7, 0}, {3e-7, 2e-6, 1e-7}, {0, 1e-7, 5e-7}}},
 };
 
-class Eigen : public ::testing::TestWithParam<Rows> {};
+class Eigen : public ::testing::TestWithParam<Named<Rows>> {};
 
 TEST_P(Eigen, PairsSatisfyTheMatrixAndComeDescending) {
-    const Rows& rows = GetParam();
+    const Rows& rows = GetParam().value;
     const int n = static_cast<int>(rows.size());
     const DoubleMatrix original = from_rows(rows);
     DoubleMatrix A = from_rows(rows);
@@ -37,7 +37,9 @@ TEST_P(Eigen, PairsSatisfyTheMatrixAndComeDescending) {
     for (int i = 1; i <= n; ++i) scale = std::fmax(scale, std::fabs(d[i]));
     const double tol = 1e-12 * scale;
     for (int k = 1; k <= n; ++k) {
-        if (k > 1) EXPECT_GE(d[k - 1], d[k]);
+        if (k > 1) {
+            EXPECT_GE(d[k - 1], d[k]);
+        }
         for (int i = 1; i <= n; ++i) {
             double Av = 0.0;
             for (int j = 1; j <= n; ++j) Av += original[i][j] * V[j][k];
@@ -53,11 +55,14 @@ TEST_P(Eigen, PairsSatisfyTheMatrixAndComeDescending) {
     bool diagonal = true;
     for (int i = 1; i <= n; ++i)
         for (int j = i + 1; j <= n; ++j) diagonal = diagonal && original[i][j] == 0.0;
-    if (diagonal) EXPECT_EQ(nrot, 0);
-    else EXPECT_GT(nrot, 0);
+    if (diagonal) {
+        EXPECT_EQ(nrot, 0);
+    } else {
+        EXPECT_GT(nrot, 0);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Matrices, Eigen, ::testing::ValuesIn(kSymmetric));
+INSTANTIATE_TEST_SUITE_P(Matrices, Eigen, ::testing::ValuesIn(kSymmetric), CaseName());
 
 TEST(NumericsEigen, SortTakesTheLastOfEqualValuesFirst) {
     DoubleVector d = from_values({1, 3, 3, 2});

@@ -8,17 +8,17 @@ namespace {
 
 using namespace numerics_test;
 
-const Rows kSquare[] = {
-    {{3}},
-    {{0, 2}, {1, 1}},
-    {{2, -1, 0}, {-1, 2, -1}, {0, -1, 2}},
-    {{1, 2, 3, 4}, {2, 1, 0, 5}, {3, 0, 1, 2}, {4, 5, 2, 1}},
+const Named<Rows> kSquare[] = {
+    {"one_by_one", {{3}}},
+    {"zero_on_the_diagonal", {{0, 2}, {1, 1}}},
+    {"tridiagonal", {{2, -1, 0}, {-1, 2, -1}, {0, -1, 2}}},
+    {"general_four", {{1, 2, 3, 4}, {2, 1, 0, 5}, {3, 0, 1, 2}, {4, 5, 2, 1}}},
 };
 
-class GaussJordan : public ::testing::TestWithParam<Rows> {};
+class GaussJordan : public ::testing::TestWithParam<Named<Rows>> {};
 
 TEST_P(GaussJordan, InvertsAndSolves) {
-    const Rows& rows = GetParam();
+    const Rows& rows = GetParam().value;
     const int n = static_cast<int>(rows.size());
     const DoubleMatrix A = from_rows(rows);
     DoubleMatrix inverse = from_rows(rows);
@@ -34,7 +34,7 @@ TEST_P(GaussJordan, InvertsAndSolves) {
     expect_matrix_near(X, B, n, 2, 1e-10);
 }
 
-INSTANTIATE_TEST_SUITE_P(Matrices, GaussJordan, ::testing::ValuesIn(kSquare));
+INSTANTIATE_TEST_SUITE_P(Matrices, GaussJordan, ::testing::ValuesIn(kSquare), CaseName());
 
 TEST(NumericsGaussJordanDeathTest, SingularMatrixEndsTheProgram) {
     DoubleMatrix A = from_rows({{1, 2}, {2, 4}});
@@ -42,16 +42,16 @@ TEST(NumericsGaussJordanDeathTest, SingularMatrixEndsTheProgram) {
     EXPECT_EXIT(gaussj(A, 2, B, 1), ::testing::ExitedWithCode(1), failure_lines("gaussj: Singular Matrix"));
 }
 
-const Rows kRectangular[] = {
-    {{1, 2}, {3, 4}, {5, 6}},
-    {{2, 0, 0}, {0, -3, 0}, {0, 0, 0}},  // one zero singular value
-    {{1, 1, 1, 1}, {1, 2, 3, 4}, {1, 4, 9, 16}, {1, 8, 27, 64}},
+const Named<Rows> kRectangular[] = {
+    {"tall", {{1, 2}, {3, 4}, {5, 6}}},
+    {"one_zero_singular_value", {{2, 0, 0}, {0, -3, 0}, {0, 0, 0}}},
+    {"ill_conditioned_four", {{1, 1, 1, 1}, {1, 2, 3, 4}, {1, 4, 9, 16}, {1, 8, 27, 64}}},
 };
 
-class Svd : public ::testing::TestWithParam<Rows> {};
+class Svd : public ::testing::TestWithParam<Named<Rows>> {};
 
 TEST_P(Svd, FactorsReproduceTheMatrixWithOrthonormalColumns) {
-    const Rows& rows = GetParam();
+    const Rows& rows = GetParam().value;
     const int m = static_cast<int>(rows.size());
     const int n = static_cast<int>(rows[0].size());
     DoubleMatrix U = from_rows(rows);
@@ -69,7 +69,7 @@ TEST_P(Svd, FactorsReproduceTheMatrixWithOrthonormalColumns) {
     for (int j = 1; j <= n; ++j) EXPECT_GE(w[j], 0.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Matrices, Svd, ::testing::ValuesIn(kRectangular));
+INSTANTIATE_TEST_SUITE_P(Matrices, Svd, ::testing::ValuesIn(kRectangular), CaseName());
 
 TEST(NumericsSvd, BackSubstitutionSolvesARegularSystem) {
     const Rows rows = {{4, 1, 0}, {1, 3, 1}, {0, 1, 2}};

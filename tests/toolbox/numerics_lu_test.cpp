@@ -8,18 +8,18 @@ namespace {
 
 using namespace numerics_test;
 
-const Rows kRegular[] = {
-    {{4}},
-    {{0, 1}, {1, 0}},                                          // needs a row swap
-    {{2, -1, 0}, {-1, 2, -1}, {0, -1, 2}},
-    {{1e-3, 2, 3}, {4, 5e3, 6}, {7, 8, 9e-2}},                 // row scaling decides the pivots
-    {{1, 2, 3, 4}, {2, 1, 0, 5}, {3, 0, 1, 2}, {4, 5, 2, 1}},
+const Named<Rows> kRegular[] = {
+    {"one_by_one", {{4}}},
+    {"needs_a_row_swap", {{0, 1}, {1, 0}}},
+    {"tridiagonal", {{2, -1, 0}, {-1, 2, -1}, {0, -1, 2}}},
+    {"row_scaling_decides_pivots", {{1e-3, 2, 3}, {4, 5e3, 6}, {7, 8, 9e-2}}},
+    {"general_four", {{1, 2, 3, 4}, {2, 1, 0, 5}, {3, 0, 1, 2}, {4, 5, 2, 1}}},
 };
 
-class LuRegular : public ::testing::TestWithParam<Rows> {};
+class LuRegular : public ::testing::TestWithParam<Named<Rows>> {};
 
 TEST_P(LuRegular, FactorsReproduceThePermutedMatrix) {
-    const Rows& rows = GetParam();
+    const Rows& rows = GetParam().value;
     const int n = static_cast<int>(rows.size());
     DoubleMatrix A = from_rows(rows);
     IntVector indx = ivector(1, n);
@@ -46,7 +46,7 @@ TEST_P(LuRegular, FactorsReproduceThePermutedMatrix) {
 }
 
 TEST_P(LuRegular, SolvesAndInversesSatisfyTheMatrix) {
-    const Rows& rows = GetParam();
+    const Rows& rows = GetParam().value;
     const int n = static_cast<int>(rows.size());
     const DoubleMatrix A = from_rows(rows);
 
@@ -82,7 +82,7 @@ TEST_P(LuRegular, SolvesAndInversesSatisfyTheMatrix) {
     for (int i = 1; i <= n; ++i) EXPECT_NEAR(x[i], X[i][1], 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P(Matrices, LuRegular, ::testing::ValuesIn(kRegular));
+INSTANTIATE_TEST_SUITE_P(Matrices, LuRegular, ::testing::ValuesIn(kRegular), CaseName());
 
 TEST(NumericsLu, AZeroRowSetsTheFlagAndStopsAtOnce) {
     const Rows rows = {{1, 2, 3}, {0, 0, 0}, {4, 5, 7}};

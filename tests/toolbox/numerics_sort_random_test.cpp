@@ -21,21 +21,21 @@ std::vector<double> pseudo_values(int n, int distinct) {
     return v;
 }
 
-const std::vector<double> kOrders[] = {
-    {42},
-    {1, 2},
-    {2, 1},
-    {5, 4, 3, 2, 1, 0, -1, -2, -3, -4},
-    {3, 1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3},
-    {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7},
-    pseudo_values(200, 1000),
-    pseudo_values(5000, 3),
+const Named<std::vector<double>> kOrders[] = {
+    {"single", {42}},
+    {"two_in_order", {1, 2}},
+    {"two_reversed", {2, 1}},
+    {"descending_ten", {5, 4, 3, 2, 1, 0, -1, -2, -3, -4}},
+    {"repeating_ties", {3, 1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3}},
+    {"all_equal", {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7}},
+    {"many_distinct", pseudo_values(200, 1000)},
+    {"long_with_three_keys", pseudo_values(5000, 3)},
 };
 
-class IndexSort : public ::testing::TestWithParam<std::vector<double>> {};
+class IndexSort : public ::testing::TestWithParam<Named<std::vector<double>>> {};
 
 TEST_P(IndexSort, GivesAPermutationThatOrdersTheKeys) {
-    const std::vector<double>& values = GetParam();
+    const std::vector<double>& values = GetParam().value;
     const int n = static_cast<int>(values.size());
     const DoubleVector arr = from_values(values);
     IntVector indx = ivector(1, n);
@@ -46,13 +46,15 @@ TEST_P(IndexSort, GivesAPermutationThatOrdersTheKeys) {
         ASSERT_GE(indx[j], 1);
         ASSERT_LE(indx[j], n);
         ++seen[static_cast<size_t>(indx[j])];
-        if (j > 1) EXPECT_LE(arr[indx[j - 1]], arr[indx[j]]) << "at " << j;
+        if (j > 1) {
+            EXPECT_LE(arr[indx[j - 1]], arr[indx[j]]) << "at " << j;
+        }
     }
     for (int i = 1; i <= n; ++i) EXPECT_EQ(seen[static_cast<size_t>(i)], 1);
     EXPECT_EQ(arr[1], values[0]);  // the keys are not moved
 }
 
-INSTANTIATE_TEST_SUITE_P(Orders, IndexSort, ::testing::ValuesIn(kOrders));
+INSTANTIATE_TEST_SUITE_P(Orders, IndexSort, ::testing::ValuesIn(kOrders), CaseName());
 
 // The minimal-standard generator with its shuffle table, done here with 64-bit
 // products instead of Schrage's method.

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "toolbox/numerics/numerics.h"
@@ -12,6 +14,25 @@
 namespace numerics_test {
 
 using Rows = std::vector<std::vector<double>>;
+
+// A named table case: the name shows in test names instead of the values.
+template <class T>
+struct Named {
+    const char* name;
+    T value;
+};
+
+template <class T>
+void PrintTo(const Named<T>& c, std::ostream* os) {
+    *os << c.name;
+}
+
+struct CaseName {
+    template <class T>
+    std::string operator()(const ::testing::TestParamInfo<Named<T>>& info) const {
+        return info.param.name;
+    }
+};
 
 inline DoubleMatrix from_rows(const Rows& rows) {
     const long r = static_cast<long>(rows.size());

@@ -26,4 +26,8 @@ bool ReadWholeFile(const std::string& name, std::string& bytes);
 // storage); false on a read error.
 bool ReadWholeStream(std::FILE* stream, std::vector<char>& bytes);
 
+// Replaces the content of a file by `bytes` (binary); false when it cannot be
+// created or written.
+bool WriteWholeFile(const std::string& name, const std::string& bytes);
+
 }  // namespace toolbox

@@ -69,13 +69,13 @@ int InstructionRun::next_instruction() {
 }
 
 bool InstructionRun::collect_until(char stop, std::string& text) {
-    text.clear();
-    for (;;) {
-        const int c = next_instruction();
-        if (c == EOF) return false;
-        if (static_cast<char>(c) == stop) return true;
-        text.push_back(static_cast<char>(c));
-    }
+    const void* found = ipos_ < ins_.size() ? std::memchr(ins_.data() + ipos_, stop, ins_.size() - ipos_) : nullptr;
+    const std::size_t end = found ? static_cast<std::size_t>(static_cast<const char*>(found) - ins_.data()) : ins_.size();
+    text.assign(ins_.data() + ipos_, end - ipos_);
+    iline_ += static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    ipos_ = found ? end + 1 : end;
+    if (found && stop == '\n') ++iline_;
+    return found != nullptr;
 }
 
 void InstructionRun::collect_to_blank(std::string& text) {

@@ -15,10 +15,10 @@ void ItemReader::fail(const std::string& message) {
     ok_ = false;
     if (row_ > 0) {
         rt::print("\nError in control file %s, section \"%s\", row %d (line %d): %s\n", file_.c_str(), section_,
-                  row_, text_.line(true), message.c_str());
+                  row_, text_.word_line(), message.c_str());
     } else {
         rt::print("\nError in control file %s, section \"%s\" (line %d): %s\n", file_.c_str(), section_,
-                  text_.line(true), message.c_str());
+                  text_.word_line(), message.c_str());
     }
 }
 

@@ -15,13 +15,15 @@ const char* find_byte(const std::vector<char>& bytes, std::size_t from, char c) 
     return static_cast<const char*>(std::memchr(bytes.data() + from, c, bytes.size() - from));
 }
 
-bool copy_with_values(const ControlRecord& r, const TemplatePair& t, const std::vector<char>& bytes,
-                      std::size_t pos, char marker, ValueSlot slot, std::FILE* out) {
+// The model input text: the template after `pos` with each space replaced.
+bool fill_spaces(const ControlRecord& r, const TemplatePair& t, const std::vector<char>& bytes, std::size_t pos,
+                 char marker, ValueSlot slot, std::string& text) {
+    text.clear();
     int k = 0;
     while (pos < bytes.size()) {
         const char* open = find_byte(bytes, pos, marker);
         const std::size_t stop = open ? static_cast<std::size_t>(open - bytes.data()) : bytes.size();
-        std::fwrite(bytes.data() + pos, 1, stop - pos, out);
+        text.append(bytes.data() + pos, stop - pos);
         if (!open) break;
         const char* close = find_byte(bytes, stop + 1, marker);
         if (++k > t.NSPACES || close == nullptr) {
@@ -29,10 +31,10 @@ bool copy_with_values(const ControlRecord& r, const TemplatePair& t, const std::
             return false;
         }
         const Parameter& p = r.params[static_cast<std::size_t>(t.SPACEPARAMS[static_cast<std::size_t>(k)])];
-        rt::fprint(out, "%.7E", NaturalOf(p, SlotValue(p, slot)));
+        text += rt::format("%.7E", NaturalOf(p, SlotValue(p, slot)));
         pos = static_cast<std::size_t>(close - bytes.data()) + 1;
     }
-    std::fputc('\n', out);
+    text.push_back('\n');
     return true;
 }
 
@@ -52,16 +54,8 @@ ErrorFlag WriteModelInputFile(ControlRecord& r, const OutputFileNames& /*names*/
         rt::print("\nTemplate file %s has changed since it was checked at start-up.\n", t.TEMPFLE.c_str());
         return 1;
     }
-    FileHandle out = OpenFile(t.INFLE, "wb");
-    if (!out) {
-        rt::print("\nCannot create model input file %s\n", t.INFLE.c_str());
-        return 1;
-    }
-    static char buffer[1 << 16];
-    std::setvbuf(out.get(), buffer, _IOFBF, sizeof buffer);
-    if (!copy_with_values(r, t, table.bytes, header_end, marker, slot, out.get())) return 1;
-    const bool failed = std::ferror(out.get()) != 0;
-    if (std::fclose(out.release()) != 0 || failed) {
+    if (!fill_spaces(r, t, table.bytes, header_end, marker, slot, table.text)) return 1;
+    if (!WriteWholeFile(t.INFLE, table.text)) {
         rt::print("\nCannot write model input file %s\n", t.INFLE.c_str());
         return 1;
     }

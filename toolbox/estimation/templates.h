@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "toolbox/estimation/control_record.h"
@@ -19,7 +20,8 @@ constexpr long template_space_limit = 100;
 
 struct TemplateFileTable {
     std::array<FileHandle, file_table_size> files;  // slot i - 1 holds template i
-    std::vector<char> bytes;                        // work buffer of the writer
+    std::vector<char> bytes;                        // work buffers of the writer
+    std::string text;
 };
 
 // Refuses more than 25 templates and any template that cannot be opened.

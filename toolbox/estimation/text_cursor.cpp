@@ -1,4 +1,4 @@
-// Word and line reads over the control file's text; see text_cursor.h.
+// Word and line reads over text in memory; see text_cursor.h.
 #include "toolbox/estimation/text_cursor.h"
 
 #include <algorithm>
@@ -10,7 +10,11 @@ bool is_white(char c) {
 }
 
 bool TextCursor::next_word(std::string& word) {
-    while (pos_ < text_.size() && is_white(text_[pos_])) ++pos_;
+    while (pos_ < text_.size() && is_white(text_[pos_])) {
+        if (text_[pos_] == '\n') ++line_;
+        ++pos_;
+    }
+    word_line_ = line_;
     const std::size_t start = pos_;
     while (pos_ < text_.size() && !is_white(text_[pos_])) ++pos_;
     word.assign(text_, start, pos_ - start);
@@ -26,7 +30,9 @@ std::string TextCursor::read_line() {
     } else {
         line.assign(text_, pos_, end - pos_);
         pos_ = end + 1;
+        ++line_;
     }
+    word_line_ = line_;
     return line;
 }
 
@@ -38,14 +44,6 @@ std::string_view TextCursor::rest_of_line() const {
 
 bool TextCursor::at_end() const {
     return std::all_of(text_.begin() + static_cast<std::ptrdiff_t>(pos_), text_.end(), is_white);
-}
-
-int TextCursor::line(bool of_next_word) const {
-    std::size_t at = pos_;
-    if (of_next_word) {
-        while (at < text_.size() && is_white(text_[at])) ++at;
-    }
-    return 1 + static_cast<int>(std::count(text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
 }
 
 }  // namespace toolbox

@@ -1,6 +1,6 @@
 // A read position in a text held in memory, with the word and line reads of
 // the control-file reader (words split at white space, lines at line feeds).
-// Used by ReadControlFile and its section readers.
+// Used by ReadControlFile, its section readers and the restart reader.
 #pragma once
 
 #include <cstddef>
@@ -24,13 +24,15 @@ public:
     std::string_view rest_of_line() const;
     // True when nothing but white space is left.
     bool at_end() const;
-    // Line number (from 1) of the next character to be read, or of the next
-    // word when `of_next_word` is set.
-    int line(bool of_next_word = false) const;
+    // Line number (from 1) of the last word read, or of the read position
+    // before any word.
+    int word_line() const { return word_line_; }
 
 private:
     std::string text_;
     std::size_t pos_ = 0;
+    int line_ = 1;       // line of pos_
+    int word_line_ = 1;  // line of the last word read
 };
 
 bool is_white(char c);

@@ -1,1 +1,4 @@
-int main() { return 1; }
+// Program entry of the toolbox: runs the toolbox on the command line.
+#include "toolbox/estimation/toolbox_entry.h"
+
+int main(int argc, char** argv) { return toolbox::RunToolbox(argc, argv); }

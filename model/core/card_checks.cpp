@@ -1,0 +1,147 @@
+// Card consistency checks: refuses card sets the model cannot run, switches
+// off inputs the chosen methods do not use, prints the PVK start-up lines and
+// refuses process intervals that the base time step never reaches. Called by
+// the run driver right after the run-parameter set-up.
+#include <cmath>
+
+#include "common/print_format.h"
+#include "model/core/error_record.h"
+#include "model/core/model_state.h"
+#include "model/core/run_clock.h"
+#include "model/core/startup.h"
+
+namespace zorva {
+
+namespace {
+
+constexpr double seconds_per_hour = 3600.0;
+
+// Stores a fatal finding; the driver reports it.
+bool refuse(int code) {
+    raise_error(code);
+    return false;
+}
+
+void clear_green_ampt_maps(model_state& s) {
+    s.moisture_given = s.conductivity_given = s.capillary_given = 0;
+    s.porosity_given = s.pore_index_given = s.residual_sat_given = 0;
+}
+
+bool check_methods(model_state& s) {
+    if (s.manning_n_given && s.roughness_given) return refuse(6);
+    if (s.long_term && s.et_calc_penman && s.et_calc_deardorff) return refuse(7);
+    if (s.hmet_surfaways_given + s.hmet_samson_given + s.hmet_ruvo_given >= 2) return refuse(8);
+    if (s.long_term && !s.et_calc_penman && !s.et_calc_deardorff) return refuse(9);
+    if (s.precip_unif && (s.rain_intensity == 0.0 || s.rain_duration == 0.0)) return refuse(11);
+    return true;
+}
+
+bool check_long_term(model_state& s) {
+    if (!s.long_term) return true;
+    if (!s.inf_redist && !s.inf_richards) return refuse(20);
+    if (s.inf_richards || s.mt_evapotranspiration) return true;
+    if (!s.albedo_given) return refuse(21);
+    if (!s.et_calc_penman) return true;
+    if (!s.vheight_given) return refuse(22);
+    if (!s.tcoeff_given) return refuse(23);
+    if (!s.canopy_given) return refuse(24);
+    if (!s.wilting_point_given) return refuse(25);
+    return true;
+}
+
+bool check_infiltration(model_state& s) {
+    if (s.inf_layered_soil == 1) {
+        if (s.green_ampt_on == 1) return refuse(26);
+        if (s.inf_redist == 1) return refuse(27);
+        if (s.inf_richards == 1) return refuse(31);
+        clear_green_ampt_maps(s);
+    }
+    if (s.inf_richards == 1) {
+        if (s.green_ampt_on == 1) return refuse(29);
+        if (s.inf_redist == 1) return refuse(30);
+        if (s.gw_simulation && s.aquifer_delta_z < 0.0) return refuse(32);
+        clear_green_ampt_maps(s);
+    }
+    if (s.green_ampt_on == 1 && s.inf_redist == 1) return refuse(33);
+    return true;
+}
+
+bool check_channel(model_state& s) {
+    if (s.chan_init_run == 1) return refuse(35);
+    if (s.chan_explic == 1) {
+        if (s.chan_mesh == 1) return refuse(37);
+        if (s.sed_options.erosion_on == 1) s.chan_sed_routing = 1;
+    } else {
+        s.map_chan_discharge_given = 0;
+    }
+    return true;
+}
+
+// A warning is printed at once and the checks go on.
+void warn(int code) {
+    raise_error(code);
+    report_error(err_rec);
+}
+
+bool check_groundwater(model_state& s) {
+    if (s.gw_simulation != 1) return true;
+    if (s.gw_porosity_map_given && s.gw_unif_porosity_given) return refuse(38);
+    if (!s.gw_porosity_map_given && !s.gw_unif_porosity_given && !s.mt_groundwater) warn(39);
+    if (s.gw_hycond_map_given && s.gw_unif_hycond_given) return refuse(40);
+    if (!s.gw_hycond_map_given && !s.gw_unif_hycond_given && !s.mt_groundwater) warn(41);
+    if (s.sacramento) return refuse(42);
+    return true;
+}
+
+bool check_pvk(model_state& s) {
+    if (s.pvk_mode) {
+        rt::print("Running ZORVA in PVK environment\n");
+        if (s.tulp) rt::print("ZORVA will share data with TULP through file: %s\n", s.tulp_path.c_str());
+        if (s.pvk_event_num_given)
+            rt::print("This is an event call of ZORVA by PVK, pvk_event_num=%d\n", s.pvk_event_num);
+        if (!s.tulp) return refuse(43);
+        if (s.pvk_event_num_given && s.pvk_event_num < 0) return refuse(44);
+        if (s.gw_simulation) return refuse(45);
+    }
+    if (s.tulp && !s.pvk_mode) return refuse(46);
+    return true;
+}
+
+// The base time step the clocks will run on (as the run settings derive it).
+double base_time_step(const run_params& rp) {
+    return rp.st_time_step < 0.01 ? rp.timestep : std::fmin(rp.timestep, rp.st_time_step);
+}
+
+bool refuse_interval(const run_params& rp, const char* card, double interval, double dt) {
+    rt::print("Error: the %s card gives a process interval of %lf s, which is not a whole multiple of the "
+              "base time step of %lf s (TIMESTEP %lf, ST_TIME_STEP %lf); the process would never be due "
+              "again after its first pass.\n",
+              card, interval, dt, rp.timestep, rp.st_time_step);
+    raise_error(error_already_printed, card, {}, 0, 0, true);
+    return false;
+}
+
+// Every process clock moves on by its interval from a pass of the base step;
+// an interval that is not a whole multiple of that step is never met again.
+bool check_intervals(model_state& s) {
+    const run_params& rp = s.run_parameters;
+    const double dt = base_time_step(rp);
+    if (!(dt > 0.001)) return true;  // refused by the run settings (code 52)
+    if (!interval_fits_time_step(rp.timestep, dt)) return refuse_interval(rp, "TIMESTEP", rp.timestep, dt);
+    if (s.gw_simulation && !interval_fits_time_step(s.gw_timestep, dt))
+        return refuse_interval(rp, "GW_TIMESTEP", s.gw_timestep, dt);
+    if (s.long_term && !interval_fits_time_step(seconds_per_hour, dt))
+        return refuse_interval(rp, "LONG_TERM", seconds_per_hour, dt);
+    if (s.sacramento && !interval_fits_time_step(seconds_per_hour, dt))
+        return refuse_interval(rp, "SACRAMENTO", seconds_per_hour, dt);
+    return true;
+}
+
+}  // namespace
+
+void check_project_cards(model_state& s) {
+    check_methods(s) && check_long_term(s) && check_infiltration(s) && check_channel(s) &&
+        check_groundwater(s) && check_pvk(s) && check_intervals(s);
+}
+
+}  // namespace zorva

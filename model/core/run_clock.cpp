@@ -1,0 +1,318 @@
+// The run clock (see run_clock.h): the start of the run, the initial value of
+// every process clock, and the master clock that moves at the head of every
+// time-loop pass.
+#include "model/core/run_clock.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/print_format.h"
+#include "model/core/error_record.h"
+#include "model/core/julian_dates.h"
+#include "model/core/model_state.h"
+#include "model/core/time_series.h"
+
+namespace zorva {
+
+namespace {
+
+constexpr double seconds_per_day = 86400.0;
+constexpr double tolerance_seconds = 0.01;
+constexpr double hour_seconds = 3600.0;
+constexpr double hour_days = 1.0 / 24.0;
+constexpr double lake_chan_interval = 60.0;
+
+// Long-term run that starts its event clocks at the first event.
+bool long_term_event_start(const model_state& s) {
+    return s.long_term && s.gw_surface_any != 1 && s.event_mode != 1;
+}
+
+double first_event_start(const model_state& s) { return s.event_starts[1]; }
+
+// Start of the run (SJ); relative time series count from it.
+void set_run_start(model_state& s) {
+    if (s.long_term) {
+        s.start_julian = date_to_julian(s.hmet_start_year, s.hmet_start_month, s.hmet_start_day,
+                                        s.hmet_start_hour, 0, 0.0);
+        s.start_time_code = s.hmet_start_hour * 100;
+        s.start_date_code = (s.hmet_start_year * 100 + s.hmet_start_month) * 100 + s.hmet_start_day;
+    } else if (!s.precip_unif) {
+        s.start_julian = first_event_start(s);
+    }
+    make_series_absolute(s.start_julian);
+}
+
+// The PVK event the run starts at; false (reported) when the number names no event.
+bool set_master_clock(model_state& s) {
+    s.time_tolerance = tolerance_seconds / seconds_per_day;
+    s.dt_days = s.dt_copy / seconds_per_day;
+    s.now = s.start_julian;
+    if (!s.pvk_mode) return true;
+    if (!s.pvk_event_num_given) {
+        s.now = first_event_start(s);
+        return true;
+    }
+    const int k = s.pvk_event_num;
+    if (k < 1 || static_cast<std::size_t>(k) >= s.event_starts.size()) {
+        rt::print("Error: PVK_EVENT_NUM %d names no precipitation event.\n", k);
+        raise_error(error_already_printed, "PVK_EVENT_NUM", {}, k, 0, true);
+        return false;
+    }
+    s.now = s.event_starts[static_cast<std::size_t>(k)];
+    return true;
+}
+
+void set_overland_and_pipe_clocks(model_state& s, double sj, double e1, bool lt_start) {
+    s.ov_interval = s.run_parameters.timestep;
+    s.ov_interval_days = s.ov_interval / seconds_per_day;
+    s.ov_next_time = lt_start ? e1 : sj;
+    s.ov_last_time = s.ov_next_time - s.ov_interval_days;
+    if (s.storm_sewer) {
+        s.slink_interval_days = s.ov_interval_days;
+        s.slink_last_time = (s.long_term && s.gw_surface_any != 1) ? e1 : sj;
+        s.slink_next_time = s.slink_last_time + s.slink_interval_days;
+    }
+    if (s.pvk_event_num_given) {
+        s.ov_next_time = s.now;
+        s.ov_last_time = s.now - s.ov_interval_days;
+    }
+}
+
+void set_hmet_gw_sac_clocks(model_state& s, double sj) {
+    if (s.long_term) {
+        s.hmet_interval = hour_seconds;
+        s.hmet_interval_days = hour_days;
+        s.hmet_next_time = sj;
+        s.hmet_last_time = sj - hour_days;
+    }
+    if (s.gw_simulation == 1) {
+        s.gw_interval = s.gw_timestep;
+        s.gw_interval_days = s.gw_interval / seconds_per_day;
+        s.gw_last_time = sj;
+        s.gw_next_time = sj + s.gw_interval_days;
+    }
+    if (s.sacramento) {
+        s.sac_interval = hour_days;
+        s.sac_next_time = sj;
+    }
+}
+
+bool infiltration_on(const model_state& s) {
+    return s.green_ampt_on == 1 || s.inf_redist == 1 || s.inf_layered_soil == 1 || s.inf_richards == 1;
+}
+
+void set_infiltration_clock(model_state& s, double sj, double e1, bool lt_start) {
+    if (!infiltration_on(s)) return;
+    if (s.inf_richards == 1 && lt_start) {
+        s.infil_interval = hour_seconds;
+        if (s.gw_simulation && s.gw_interval < s.infil_interval) s.infil_interval = s.gw_interval;
+    } else {
+        s.infil_interval = s.ov_interval;
+    }
+    s.infil_interval_days = s.infil_interval / seconds_per_day;
+    if (lt_start && s.inf_richards != 1) {
+        s.infil_last_time = e1;
+        s.infil_next_time = e1 + s.infil_interval_days;
+    } else {
+        s.infil_last_time = sj;
+        s.infil_next_time = sj + s.infil_interval_days;
+        if (s.inf_redist) s.redist_start_flag = 1;
+    }
+    if (s.pvk_event_num_given) {
+        s.infil_last_time = s.now;
+        s.infil_next_time = s.now + s.dt_days;
+    }
+    if (s.gw_simulation && s.infil_interval < s.gw_interval && !s.inf_redist) {
+        s.gw_interval = s.infil_interval;
+        s.gw_interval_days = s.gw_interval / seconds_per_day;
+        s.gw_last_time = sj;
+        s.gw_next_time = sj + s.gw_interval_days;
+    }
+}
+
+void set_et_clock(model_state& s, bool lt_start) {
+    if (!s.inf_redist) return;
+    if (lt_start) {
+        s.et_interval = s.hmet_interval;
+        s.et_interval_days = s.hmet_interval_days;
+        s.et_last_time = s.hmet_next_time;
+        s.et_next_time = s.hmet_next_time + hour_days;
+    } else {
+        s.et_interval = s.infil_interval;
+        s.et_interval_days = s.infil_interval_days;
+        s.et_last_time = s.infil_last_time;
+        s.et_next_time = s.infil_next_time;
+    }
+}
+
+// Precipitation clock; false (reported, fatal) for uniform rain without a start date.
+bool set_precip_clock(model_state& s, double e1) {
+    if (s.precip_unif) {
+        s.precip_read_status = 1;
+        s.nrecords = static_cast<int>(s.rain_duration * 60.0 / s.ov_interval);
+        s.precip_next_time = s.now;
+        s.event_number = 1;
+        s.event_status = 1;
+    } else {
+        s.precip_next_time = s.pvk_event_num_given ? s.now : e1;
+        s.event_status = 0;
+    }
+    s.event_ended = 0;
+    if (s.precip_unif && s.year == 0) {
+        rt::print("You did not specify the starting date and time in the\n");
+        rt::print("project file.  You must do this for simulations with\n");
+        rt::print("uniform precipitation using the START_DATE and START_TIME\n");
+        rt::print("cards.  Edit the project file.   Program terminated.\n");
+        raise_error(error_already_printed, {}, {}, 0, 0, true);
+        report_error(err_rec);
+        return false;
+    }
+    return true;
+}
+
+bool lake_starts_above_min(const model_state& s, int lake) {
+    const auto l = static_cast<std::size_t>(lake);
+    return l < s.lake_minwse.extent() && l < s.lake_elev.extent() && s.lake_minwse[lake] < s.lake_elev[lake];
+}
+
+void set_channel_clock(model_state& s, double sj, double e1) {
+    if (s.chan_explic != 1) return;
+    s.chan_interval = s.dt;
+    s.chan_interval_days = s.dt / seconds_per_day;
+    s.chan_time_step = s.dt / 60.0;
+    s.chan_last_time = (s.long_term && s.chan_event_clock != 1) ? e1 : sj;
+    s.chan_next_time = s.chan_last_time + s.chan_interval_days;
+    s.lake_above_min = 0;
+    if (s.lakes_on == 1) {
+        for (int l = 1; l <= s.nlakes; ++l) {
+            if (!lake_starts_above_min(s, l)) continue;
+            s.chan_interval = std::max(lake_chan_interval, s.dt);
+            s.chan_interval_days = s.chan_interval / seconds_per_day;
+            s.chan_event_clock = 1;
+            s.lake_above_min = 1;
+            s.chan_last_time = s.now;
+            s.chan_next_time = s.now + s.chan_interval_days;
+        }
+    }
+    if (s.pvk_event_num_given) {
+        s.chan_event_clock = 1;
+        s.chan_last_time = s.now;
+        s.chan_next_time = s.now + s.dt_days;
+    }
+    if (s.chan_con_trans) {
+        s.chan_wq_next_time = s.chan_outlet_mass_next_time = s.chan_next_time;
+        s.chan_wq_last_time = s.chan_outlet_mass_last_time = s.chan_last_time;
+        if (s.soil_constituents_on) {
+            s.chan_decay_next_time = s.chan_next_time;
+            s.chan_decay_last_time = s.chan_last_time;
+        }
+        if (s.gw_simulation) {
+            s.stream_gw_con_next_time = s.chan_next_time;
+            s.stream_gw_con_last_time = s.chan_last_time;
+        }
+    }
+}
+
+void set_constituent_clocks(model_state& s) {
+    if (s.ov_con_trans) {
+        s.con_interval = s.ov_interval;
+        s.con_interval_days = s.ov_interval_days;
+        s.con_next_time = s.ntr_next_time = s.ov_outlet_mass_next_time = s.ov_next_time;
+        s.con_last_time = s.ntr_last_time = s.ov_outlet_mass_last_time = s.ov_last_time;
+        s.src_mass_next_time = s.infil_next_time;
+        s.src_mass_last_time = s.infil_last_time;
+        if (s.soil_constituents_on) {
+            s.con_exchange_next_time = s.con_source_next_time = s.ov_next_time;
+            s.con_exchange_last_time = s.con_source_last_time = s.ov_last_time;
+        }
+        if (s.ov_point_source) {
+            s.con_next_time = s.now + s.ov_interval_days;
+            s.con_last_time = s.ov_last_time = s.infil_last_time = s.now;
+        }
+        if (s.chan_explic) {
+            s.chan_ov_exchange_next_time = s.ov_next_time;
+            s.chan_ov_exchange_last_time = s.ov_last_time;
+        }
+    }
+    if (s.nutrients_on) {
+        s.con_interval = s.ov_interval;
+        s.con_interval_days = s.ov_interval_days;
+    }
+}
+
+// Refuses a process interval on which the process would run only once.
+bool check_interval(double interval_s, double dt_s, const char* process, const char* cards) {
+    if (interval_fits_time_step(interval_s, dt_s)) return true;
+    rt::print("Error: the %s interval of %g s (%s) is not a whole multiple of the time step of %g s "
+              "(TIMESTEP, ST_TIME_STEP); the process would never run again after its first pass.\n",
+              process, interval_s, cards, dt_s);
+    raise_error(error_already_printed, cards, {}, 0, 0, true);
+    return false;
+}
+
+bool check_process_intervals(const model_state& s) {
+    const double dt = s.dt_copy;
+    if (!check_interval(s.ov_interval, dt, "overland", "TIMESTEP")) return false;
+    if (infiltration_on(s) && !check_interval(s.infil_interval, dt, "infiltration", "TIMESTEP, GW_TIMESTEP or one hour"))
+        return false;
+    if (s.long_term && !check_interval(s.hmet_interval, dt, "hydro-meteorological", "one hour")) return false;
+    if (s.inf_redist && !check_interval(s.et_interval, dt, "evapotranspiration", "TIMESTEP or one hour"))
+        return false;
+    if (s.gw_simulation == 1 && !check_interval(s.gw_interval, dt, "groundwater", "GW_TIMESTEP")) return false;
+    if (s.sacramento && !check_interval(s.sac_interval * seconds_per_day, dt, "Sacramento", "one hour"))
+        return false;
+    if (s.chan_explic == 1 && !check_interval(s.chan_interval, dt, "channel", "60 s with channel lakes"))
+        return false;
+    return true;
+}
+
+}  // namespace
+
+bool interval_fits_time_step(double interval_s, double dt_s) {
+    if (!(dt_s > 0.0) || !(interval_s > 0.0) || !std::isfinite(interval_s)) return false;
+    const double passes = std::round(interval_s / dt_s);
+    return passes >= 1.0 && std::fabs(interval_s - passes * dt_s) < tolerance_seconds;
+}
+
+void init_clocks(model_state& s) {
+    set_run_start(s);
+    const double sj = s.start_julian;
+    const double e1 = first_event_start(s);
+    const bool lt_start = long_term_event_start(s);
+    s.outlet_q = 0.0;
+    s.exfil_volume = s.exfil_volume_event_start = s.exfil_volume_run = 0.0;
+    s.tulp_exchange_due = 0;
+    s.event_continue = 0;
+    if (!set_master_clock(s)) return;
+    set_overland_and_pipe_clocks(s, sj, e1, lt_start);
+    set_hmet_gw_sac_clocks(s, sj);
+    set_infiltration_clock(s, sj, e1, lt_start);
+    set_et_clock(s, lt_start);
+    if (!set_precip_clock(s, e1)) return;
+    set_channel_clock(s, sj, e1);
+    set_constituent_clocks(s);
+    if (!check_process_intervals(s)) return;
+    s.event_steps = s.ga_step_counter = s.event_steps2 = 0;
+    s.step = 0;
+    s.steps_started = 0;
+    s.precip_event_loaded = 0;
+    s.running = 1;
+    s.start_time = s.now;
+}
+
+void advance_clock(model_state& s) {
+    if (s.steps_started != 0) {
+        ++s.step;
+        ++s.event_steps;
+        ++s.event_steps2;
+        s.now = s.start_time + static_cast<double>(s.step) * s.dt_days;
+        s.elapsed_minutes = static_cast<double>(s.step) * s.dt / 60.0;
+    }
+    ++s.steps_started;
+    julian_to_date(s.now, s.year, s.month, s.day, s.hour, s.minute, s.seconds);
+    s.second = static_cast<int>(s.seconds);
+    month_lengths[2] = is_leap_year(s.year) ? 29 : 28;
+    s.day_of_year = day_of_year_of(s.year, s.month, s.day);
+}
+
+}  // namespace zorva

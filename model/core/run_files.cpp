@@ -1,0 +1,317 @@
+// Opening of the run's input and output files in the order the run needs
+// them, and the summary file's start-up lines; called by the run driver.
+#include "model/core/run_files.h"
+
+#include <cstdio>
+#include <string>
+
+#include "common/print_format.h"
+#include "model/core/error_record.h"
+#include "model/core/file_open.h"
+#include "model/core/model_state.h"
+#include "model/core/startup.h"
+#include "model/transport/nutrient_model.h"
+#include "model/transport/nutrient_names.h"
+
+namespace zorva {
+
+namespace {
+
+constexpr int code_cannot_open = 4;
+
+// Opens `name` into `fp` through the file opener; on failure stores code 4
+// with the description, fatal. True when the file is open.
+bool open_or_fail(file_handle& fp, std::string& name, const char* mode, const char* description) {
+    fp = open_file(name, mode);
+    if (fp) return true;
+    raise_error(code_cannot_open, description, name, 0, 0, true);
+    return false;
+}
+
+// Opens an optional map that the mapping table can supply instead: a failure
+// is an error only when the table lacks the entry.
+bool open_unless_in_table(file_handle& fp, std::string& name, int in_table, const char* description) {
+    fp = open_file(name, "r");
+    if (fp || in_table) return true;
+    raise_error(code_cannot_open, description, name, 0, 0, true);
+    return false;
+}
+
+// A location output whose failure has a code of its own with two names.
+bool open_location_output(file_handle& fp, std::string& name, int code, const std::string& text1,
+                          const std::string& text2) {
+    fp = open_file(name, "w");
+    if (fp) return true;
+    raise_error(code, text1, text2, 0, 0, true);
+    return false;
+}
+
+bool open_always(model_state& s) {
+    return open_or_fail(s.watershed_mask_fp, s.watershed_mask_path, "r", "watershed mask") &&
+           open_or_fail(s.elevation_fp, s.elevation_path, "r", "elevation data") &&
+           open_or_fail(s.summary_fp, s.summary_path, "w", "output summary") &&
+           open_or_fail(s.outlet_hydro_fp, s.outlet_hydro_path, "w", "output hydrograph");
+}
+
+bool open_groundwater(model_state& s) {
+    if (!s.gw_simulation) return true;
+    if (!open_or_fail(s.gw_boundfile_fp, s.gw_boundfile_path, "r", "groundwater boundary")) return false;
+    if (s.gw_well_level) {
+        if (!open_or_fail(s.well_location_fp, s.out_well_location_path, "r", "well location")) return false;
+        if (!open_or_fail(s.gw_well_level_fp, s.gw_well_level_path, "w", "well level output")) return false;
+    }
+    if (s.gw_hycond_map_given &&
+        !open_or_fail(s.gw_hycond_map_fp, s.gw_hycond_map_path, "r", "groundwater hycond"))
+        return false;
+    return !s.gw_porosity_map_given ||
+           open_or_fail(s.gw_porosity_map_fp, s.gw_porosity_map_path, "r", "groundwater porosity");
+}
+
+bool soil_column_method(const model_state& s) { return s.inf_layered_soil || s.inf_richards || s.inf_redist; }
+
+// Water table and aquifer bottom: before the soil tables with groundwater, after
+// them with a soil-column method and no groundwater, or with Richards.
+bool water_table_before_soils(const model_state& s) { return s.gw_simulation && !s.inf_richards; }
+
+bool open_water_table(model_state& s) {
+    return open_or_fail(s.water_table_fp, s.water_table_path, "r", "water table");
+}
+
+bool open_aquifer_bottom(model_state& s) {
+    return open_or_fail(s.aquifer_bottom_fp, s.aquifer_bottom_path, "r", "aquifer bottom");
+}
+
+void write_evaporation_header(model_state& s) {
+    std::FILE* f = s.evap_out_fp.get();
+    rt::fprint(f, "%s", "year/month/day hour avgsomo avgsomoL1 avgsomoL2 avg_pot  avgetrate  avgfav  avgbottomfav  "
+                        "CFGI temp(C)");
+    if (s.inf_redist) rt::fprint(f, "%s", "avg_somo_L1  avg_somo_L2");
+    rt::fprint(f, "\n");
+}
+
+bool open_soil_tables(model_state& s) {
+    // Without a Richards entry in the mapping table and without layered soils
+    // the Richards method needs both files; otherwise they are optional.
+    const bool required =
+        s.inf_richards && !s.mt_richards_havercamp && !s.mt_richards_brooks && !s.inf_layered_soil;
+    s.soil_type_map_fp = open_file(s.soil_type_map_path, "r");
+    if (!s.soil_type_map_fp && required) {
+        raise_error(code_cannot_open, "soil type", s.soil_type_map_path, 0, 0, true);
+        return false;
+    }
+    s.soil_layer_input_fp = open_file(s.soil_layer_input_file_path, "r");
+    if (!s.soil_layer_input_fp && required) {
+        raise_error(code_cannot_open, "multi-layer soil table", s.soil_layer_input_file_path, 0, 0, true);
+        return false;
+    }
+    return true;
+}
+
+bool open_soil_column(model_state& s) {
+    if (s.water_table_given && water_table_before_soils(s) && !open_water_table(s)) return false;
+    if (water_table_before_soils(s) && !open_aquifer_bottom(s)) return false;
+    if (!soil_column_method(s)) return true;
+
+    if (!open_soil_tables(s)) return false;
+    if (s.water_table_given && !water_table_before_soils(s) && !open_water_table(s)) return false;
+    if (s.gw_simulation && s.inf_richards && !open_aquifer_bottom(s)) return false;
+    if (s.inf_richards || s.inf_redist) {
+        std::string name = "evap_out";
+        if (!open_or_fail(s.evap_out_fp, name, "w", "evaporation output")) return false;
+        write_evaporation_header(s);
+    }
+    return true;
+}
+
+bool open_green_ampt_maps(model_state& s) {
+    if (!s.green_ampt_on && !s.inf_redist) return true;
+    const int infil = s.mt_green_ampt_infiltration;
+    if (s.moisture_given &&
+        !open_unless_in_table(s.moisture_fp, s.moisture_path, s.mt_green_ampt_initial_soil_moisture, "soil moisture"))
+        return false;
+    if (s.conductivity_given && !open_unless_in_table(s.conductivity_fp, s.conductivity_path, infil, "Ks"))
+        return false;
+    if (s.capillary_given && !open_unless_in_table(s.capillary_fp, s.capillary_path, infil, "Hc")) return false;
+    if (s.porosity_given && !open_unless_in_table(s.porosity_fp, s.porosity_path, infil, "soil porosity"))
+        return false;
+    if (s.inf_redist && s.pore_index_given &&
+        !open_unless_in_table(s.pore_index_fp, s.pore_index_path, infil, "pore dist. index"))
+        return false;
+    return !(s.inf_redist && s.residual_sat_given) ||
+           open_unless_in_table(s.residual_sat_fp, s.residual_sat_path, infil, "residual saturation");
+}
+
+bool open_long_term(model_state& s) {
+    if (!s.long_term) return true;
+    const int et = s.mt_evapotranspiration;
+    if (!open_or_fail(s.hmet_fp, s.hmet_file_path, "r", "hydromet data")) return false;
+    if (s.albedo_given && !open_unless_in_table(s.albedo_fp, s.albedo_path, et, "albedo")) return false;
+    if (!s.et_calc_penman) return true;
+    if (s.vheight_given && !open_unless_in_table(s.vheight_fp, s.vheight_path, et, "veg. height")) return false;
+    if (s.tcoeff_given && !open_unless_in_table(s.tcoeff_fp, s.tcoeff_path, et, "trans. coeff")) return false;
+    if (s.canopy_given && !open_unless_in_table(s.canopy_fp, s.canopy_path, et, "canopy resist.")) return false;
+    return !s.wilting_point_given ||
+           open_unless_in_table(s.wilting_point_fp, s.wilting_point_path, et, "wilting point");
+}
+
+bool open_channel_inputs(model_state& s) {
+    if (s.precip_started && !open_or_fail(s.precip_fp, s.precip_path, "r", "raingage data")) return false;
+    if (s.chan_explic && !s.non_ortho_channels) {
+        if (!open_or_fail(s.links_fp, s.links_path, "r", "channel link")) return false;
+        if (!open_or_fail(s.nodes_fp, s.nodes_path, "r", "channel node")) return false;
+    }
+    return !((s.chan_explic || s.chan_mesh) && s.non_ortho_channels) ||
+           open_or_fail(s.stream_cell_fp, s.stream_cell_path, "r", "grid-stream connectivity");
+}
+
+bool open_surface_maps(model_state& s) {
+    if (s.interception_given) {
+        if (!open_unless_in_table(s.storage_capacity_fp, s.storage_capacity_path, s.mt_interception,
+                                  "interception storage"))
+            return false;
+        if (!open_unless_in_table(s.interception_coeff_fp, s.interception_coeff_path, s.mt_interception,
+                                  "interception coeff."))
+            return false;
+    }
+    if (s.overland_lake_map) {
+        if (!open_or_fail(s.overland_lake_map_fp, s.overland_lake_map_path, "r", "overland lake map")) return false;
+        if (!open_or_fail(s.overland_lake_file_fp, s.overland_lake_file_path, "r", "overland lake data"))
+            return false;
+    }
+    if (s.reten_depth_given &&
+        !open_unless_in_table(s.reten_depth_fp, s.reten_depth_path, s.mt_retention, "retention depth"))
+        return false;
+    return !s.roughness_given ||
+           open_unless_in_table(s.roughness_fp, s.roughness_path, s.mt_roughness, "Manning roughness");
+}
+
+bool open_channel_files(model_state& s) {
+    if (s.chan_explic && !open_or_fail(s.channel_input_fp, s.channel_input_path, "r", "channel input")) return false;
+    if (s.explic_backwater) {
+        if (!open_or_fail(s.wat_surf_profile_out_fp, s.wat_surf_profile_out_path, "w", "channel depth"))
+            return false;
+        if (!open_or_fail(s.dis_profile_out_fp, s.dis_profile_out_path, "w", "channel discharge")) return false;
+    }
+    // A missing overland hotstart map is fatal, but the remaining files are still opened.
+    if (s.options.ov_init_depth_given) {
+        s.ov_init_depth_fp = open_file(s.options.ov_init_depth, "r");
+        if (!s.ov_init_depth_fp) raise_error(code_cannot_open, "overland hotstart", s.options.ov_init_depth, 0, 0, true);
+    }
+    if ((s.chan_explic || s.chan_mesh) && s.write_chan_hotstart &&
+        !open_or_fail(s.write_chan_hotstart_fp, s.write_chan_hotstart_path, "w", "channel hotstart"))
+        return false;
+    if (s.explic_hotstart) {
+        if (!open_or_fail(s.chan_depth_hotstart_fp, s.wat_surf_profile_path, "r", "channel depth")) return false;
+        if (!open_or_fail(s.chan_discharge_hotstart_fp, s.dis_profile_path, "r", "channel discharge")) return false;
+    }
+    return true;
+}
+
+bool open_location_files(model_state& s) {
+    if (s.in_hyd_location_given) {
+        if (!open_or_fail(s.in_hyd_location_fp, s.in_hyd_location_path, "r", "hydrograph location")) return false;
+        if (!open_location_output(s.in_hyd_output_fp, s.out_hyd_location_path, 51, s.out_hyd_location_path,
+                                  s.in_hyd_location_path))
+            return false;
+    }
+    if (s.sig_outlet_hydro_given &&
+        !open_or_fail(s.sig_outlet_hydro_fp, s.sig_outlet_hydro_path, "w", "optional 6 digit hydrograph"))
+        return false;
+    if (s.lake_output_given && !open_or_fail(s.lake_output_fp, s.lake_output_path, "w", "lake output")) return false;
+    if (s.out_dep_location_given &&
+        !open_location_output(s.out_dep_output_fp, s.out_dep_location_path, 50, s.out_dep_location_path,
+                              s.in_hyd_location_path))
+        return false;
+    if (s.out_con_location_given &&
+        !open_location_output(s.out_con_output_fp, s.out_con_location_path, 49, s.out_con_location_path,
+                              s.in_hyd_location_path))
+        return false;
+    if (s.in_theta_location_given) {
+        if (!open_or_fail(s.in_theta_location_fp, s.in_theta_location_path, "r", "in_theta location")) return false;
+        if (!open_location_output(s.out_theta_location_fp, s.out_theta_location_path, 48, s.in_theta_location_path,
+                                  s.out_theta_location_path))
+            return false;
+    }
+    return true;
+}
+
+bool open_channel_outputs(model_state& s) {
+    project_options& o = s.options;
+    if (s.chan_depth_given && !open_or_fail(s.chan_depth_fp, o.chan_depth, "w", "output channel depth")) return false;
+    if (s.chan_discharge_given &&
+        !open_or_fail(s.chan_discharge_fp, o.chan_discharge, "w", "output channel discharge"))
+        return false;
+    if (s.chan_velocity_given &&
+        !open_or_fail(s.chan_velocity_fp, o.chan_velocity, "w", "output channel velocity"))
+        return false;
+    return !s.flood_stream ||
+           open_or_fail(s.flood_stream_fp, s.flood_stream_path, "w", "output flood stream stage");
+}
+
+// The pipe-network reports are opened by their plain names, never prefixed.
+bool open_direct(file_handle& fp, const std::string& name, const char* description) {
+    fp.reset(std::fopen(name.c_str(), "w"));
+    if (fp) return true;
+    raise_error(code_cannot_open, description, name, 0, 0, true);
+    return false;
+}
+
+bool open_pipe_reports(model_state& s) {
+    if (!s.storm_sewer) return true;
+    const project_options& o = s.options;
+    if (o.pipe_head_given && !open_direct(s.pipe_head_fp, o.pipe_head, "superlink head")) return false;
+    if (o.pipe_tile_given && !open_direct(s.pipe_tile_fp, o.pipe_tile, "superlink tile")) return false;
+    return !o.pipe_flow_given || open_direct(s.pipe_flow_fp, o.pipe_flow, "superlink flow");
+}
+
+// One nutrient hydrograph file of species k; reports a failure in the
+// nutrient summary file and the error record.
+bool open_nutrient_file(nutrient_model& n, int k, const char* ending, const char* kind, file_handle& fp) {
+    std::FILE* summary = n.ntr_sum_fp.get();
+    std::string name = n.out_hyd_file[static_cast<std::size_t>(k)] + ending;
+    if (summary) rt::fprint(summary, "Opening file: %s\n", name.c_str());
+    fp = open_file(name, "w");
+    if (fp) return true;
+    if (summary)
+        rt::fprint(summary,
+                   "Error opening nutrient %s output file (hydrograph style )\nfor the %s hydrograph file. \n"
+                   "Given filename: %s\n",
+                   kind, constituent_display_name(k).c_str(), name.c_str());
+    raise_error(code_cannot_open, std::string("nutrient ") + kind, name, 0, 0, true);
+    return false;
+}
+
+bool open_nutrient_files(model_state& s) {
+    nutrient_model* n = s.nutrient_data;
+    if (!n) return true;
+    for (int k = 0; k < nutrient_species_count; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        if (n->out_hyd_on[i] != 1) continue;
+        if (!open_nutrient_file(*n, k, ".conc", "concentration", n->out_hyd_conc_fp[i])) return false;
+        if (!open_nutrient_file(*n, k, ".mass", "mass", n->out_hyd_mass_fp[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void open_nutrient_hydro_files(model_state& s) { open_nutrient_files(s); }
+
+// The first failing open ends the opening (a missing overland hotstart map
+// excepted, which is fatal but lets the rest be opened).
+void open_run_files(model_state& s) {
+    if (open_always(s) && open_groundwater(s) && open_soil_column(s) && open_green_ampt_maps(s) &&
+        open_long_term(s) && open_channel_inputs(s) && open_surface_maps(s) && open_channel_files(s) &&
+        open_location_files(s) && open_channel_outputs(s) && (!s.nutrients_on || open_nutrient_files(s)))
+        open_pipe_reports(s);
+}
+
+void print_startup_info(model_state& s, const char* project_file) {
+    std::FILE* f = s.summary_fp.get();
+    if (!f) return;
+    rt::fprint(f, "\n\n");
+    rt::fprint(f, "_________ZORVA start-up information________\n");
+    rt::fprint(f, "Run parameters read from KMX project file: %s\n", project_file);
+}
+
+}  // namespace zorva

@@ -1,0 +1,477 @@
+// The run-parameter set-up: reads the project file into the option records and
+// turns the card values into the working fields of the run state. The first
+// start-up step of the run driver.
+#include <string>
+
+#include "common/print_format.h"
+#include "model/core/error_record.h"
+#include "model/core/file_open.h"
+#include "model/core/julian_dates.h"
+#include "model/core/model_state.h"
+#include "model/core/project_file.h"
+#include "model/core/run_parameters.h"
+#include "model/core/startup.h"
+#include "model/input/table_inventory.h"
+#include "model/output/q5_exchange.h"
+#include "model/transport/nutrient_model.h"
+
+namespace zorva {
+
+int pause_on_exit = 0;
+
+namespace {
+
+constexpr int code_project_not_opened = 3;
+constexpr int code_qarn_refused = 5;
+constexpr int code_ntr_sum_not_opened = 130;
+constexpr int map_type_qarn = 4;
+constexpr const char* exchange_folder = "exchange/";
+
+bool setup_nutrients(model_state& s) {
+    project_options& o = s.options;
+    s.nutrients_on = o.nutrients;
+    if (!s.nutrients_on || !o.nutrient_data) return true;
+    nutrient_model& n = *o.nutrient_data;
+    s.nutrient_data = &n;
+    std::string name = n.ntr_sum_file;
+    n.ntr_sum_fp = open_file(name, "w");
+    if (!n.ntr_sum_fp) {
+        raise_error(code_ntr_sum_not_opened, "nutrient summary file", n.ntr_sum_file);
+        return false;
+    }
+    rt::fprint(n.ntr_sum_fp.get(), "\n\n     ***** Nutrient Mass Balance and Summary File *****\n\n");
+    rt::fprint(n.ntr_sum_fp.get(), "------------------------------------------------------------\n\n");
+    return true;
+}
+
+void copy_overland(model_state& s) {
+    const project_options& o = s.options;
+    s.interception_given = o.interception_coeff_given;
+    s.dike_map_given = o.dike_map_given;
+    s.dike_map_path = o.dike_map;
+    s.lowspot_given = o.lowspot_file_given;
+    s.lowspot_file_path = o.lowspot_file;
+    s.ov_con_trans = o.ov_con_trans;
+    if (s.ov_con_trans == 1) s.ov_con_trans_flag = 1;
+    s.ov_decay_coef = o.ov_decay_coef;
+    s.ov_disp_coef = o.ov_disp_coef;
+    s.ov_mass_load = o.ov_mass_load;
+    s.ov_uptake_rate = o.ov_uptake_rate;
+    s.units = s.run_parameters.units;
+    s.manning_n_given = o.manning_n_given;
+    s.manning_n = o.manning_n;
+    s.roughness_given = o.manning_n_given ? o.roughness_given : (o.roughness_given || s.mt_roughness);
+    s.retention_given = o.retention_given;
+    s.overtype = o.overtype;
+    s.overland_lake_map = o.overland_lake_map_given;
+    s.overland_lake_map_path = o.overland_lake_map;
+    s.overland_lake_file_path = o.overland_lake_file;
+    s.reten_depth_given = o.reten_depth_given;
+    s.storm_sewer = o.storm_sewer_given;
+    s.storm_sewer_path = o.storm_sewer;
+    s.grid_pipe_path = o.grid_pipe;
+}
+
+void copy_hmet_and_et(model_state& s) {
+    const project_options& o = s.options;
+    s.long_term = o.long_term;
+    s.wetlands_on = s.mt_wetland_properties;
+    s.strict_julian_date = o.strict_julian_date;
+    s.hmet_surfaways_given = o.hmet_surfaways_given;
+    s.hmet_samson_given = o.hmet_samson_given;
+    s.hmet_ruvo_given = o.hmet_ruvo_given;
+    if (s.hmet_surfaways_given || s.hmet_samson_given || s.hmet_ruvo_given) s.hmet_file_path = o.hmet_file;
+    s.et_calc_penman = o.et_calc_penman;
+    s.et_calc_deardorff = o.et_calc_deardorff;
+    const int mt_et = s.mt_evapotranspiration;
+    s.albedo_given = o.albedo_given || mt_et;
+    s.vheight_given = o.vheight_given || mt_et;
+    s.tcoeff_given = o.tcoeff_given || mt_et;
+    s.canopy_given = o.canopy_given || mt_et;
+    s.wilting_point_given = o.wilting_point_given || mt_et;
+    s.event_min_q = o.event_min_q < 0.00001 ? 0.05 : o.event_min_q;
+    s.soil_moist_depth_cm = o.soil_moist_depth * 100.0;
+    s.top_layer_depth_cm = o.top_layer_depth * 100.0;
+    s.seasonal_rs = o.seasonal_rs;
+    s.optimize = o.optimize_given;
+    if (o.optimize_given) s.optimize_path = o.optimize;
+    s.sed_options.erosion_on = o.soil_erosion_given;
+}
+
+void copy_explicit_channel(model_state& s) {
+    const project_options& o = s.options;
+    s.overbank_flow = o.overbank_flow;
+    s.non_ortho_channels = o.non_ortho_channels;
+    s.head_bound = o.head_bound;
+    s.bound_depth = o.bound_depth;
+    s.k_river = o.k_river;
+    s.m_river = o.m_river;
+    s.m_lake_mode = o.m_lake_mode;
+    s.m_lake = o.m_lake;
+    s.explic_backwater = o.explic_backwater;
+    s.explic_hotstart = o.explic_hotstart;
+    s.stream_loss = o.stream_loss;
+    if (s.non_ortho_channels) s.stream_cell_path = o.stream_cell;
+    s.write_chan_hotstart = o.write_chan_hotstart_given;
+    s.write_chan_hotstart_path = o.write_chan_hotstart;
+    s.read_chan_hotstart = o.read_chan_hotstart_given;
+    s.read_chan_hotstart_path = o.read_chan_hotstart;
+    s.first_order_chan_q = o.first_order_chan_q;
+    s.chan_decay_coef_value = o.chan_decay_coef;
+    s.chan_disp_coef_value = o.chan_disp_coef;
+    s.init_chan_conc = o.init_chan_conc;
+    s.out_con_location_given = o.out_con_location_given;
+    s.chan_con_trans = o.chan_con_trans;
+}
+
+void set_channel_method(model_state& s) {
+    s.chan_mesh = s.chan_init_run = s.chan_explic = s.chan_drain = 0;
+    s.trap_slot_xsecs = s.table_slot_xsecs = s.xsec_tables_read = 0;
+    switch (s.run_parameters.channel_method) {
+        case 3: s.chan_explic = 1; break;
+        case 2: s.chan_init_run = s.chan_drain = 1; break;
+        case 5: s.chan_init_run = 1; break;
+        case 4: s.chan_mesh = 1; break;
+        default: break;
+    }
+    const project_options& o = s.options;
+    s.chan_depth_given = o.chan_depth_given;
+    s.chan_discharge_given = o.chan_discharge_given;
+    s.chan_velocity_given = o.chan_velocity_given;
+    s.max_courant_number = o.max_courant_number;
+    if (s.chan_explic) copy_explicit_channel(s);
+}
+
+void set_infiltration_method(model_state& s) {
+    s.green_ampt_on = s.inf_redist = s.inf_richards = s.inf_layered_soil = 0;
+    switch (s.run_parameters.infiltration_method) {
+        case 1: s.green_ampt_on = 1; break;
+        case 2:
+            s.inf_redist = 1;
+            s.cont_inf_redist = s.options.no_cont_inf_redist ? 0 : 1;
+            break;
+        case 3: s.inf_layered_soil = 1; break;
+        case 4: s.inf_richards = 1; break;
+        default: break;
+    }
+    s.moisture_given = (s.options.moisture_given || s.options.mapping_table_given) ? 1 : 0;
+    const project_options& o = s.options;
+    s.richards_iter_max = o.richards_iter_max;
+    s.richards_weight = o.richards_weight;
+    s.richards_k_option = o.richards_k_option;
+    s.richards_c_option = o.richards_c_option;
+    s.richards_dtheta_max = o.richards_dtheta_max;
+    s.richards_upper_option = o.richards_upper_option;
+}
+
+void copy_groundwater(model_state& s) {
+    const project_options& o = s.options;
+    s.water_table_given = o.water_table_given;
+    if (!s.water_table_given) return;
+    s.gw_assign_theta = o.gw_assign_theta;
+    s.water_table_path = o.water_table;
+    s.gw_simulation = o.gw_simulation;
+    if (!s.gw_simulation) return;
+    s.stream_loss = 1;
+    s.gw_lsor_dir = o.gw_lsor_dir;
+    s.gw_timestep = o.gw_timestep;
+    s.gw_lsor_con = o.gw_lsor_con;
+    s.single_unsat_sat = o.single_unsat_sat;
+    s.gw_leakage_rate = o.gw_leakage_rate;
+    s.gw_relax_coeff = o.gw_relax_coeff;
+    s.gw_porosity_map_given = o.gw_porosity_map_given;
+    s.gw_unif_porosity_given = o.gw_unif_porosity_given;
+    s.gw_unif_porosity = o.gw_unif_porosity;
+    s.gw_porosity_map_path = o.gw_porosity_map;
+    s.gw_hycond_map_given = o.gw_hycond_map_given;
+    s.gw_unif_hycond_given = o.gw_unif_hycond_given;
+    s.gw_unif_hycond = o.gw_unif_hycond;
+    s.gw_hycond_map_path = o.gw_hycond_map;
+    s.gw_fluxboundtable_path = o.gw_fluxboundtable;
+    s.gw_boundfile_path = o.gw_boundfile;
+    s.gw_output_path = o.gw_output;
+    s.gw_well_level = o.gw_well_level_given;
+    s.gw_well_level_path = o.gw_well_level;
+    s.gw_output = o.gw_output_given;
+    s.out_well_location_path = o.out_well_location;
+    s.aquifer_bottom_path = o.aquifer_bottom;
+    s.aquifer_delta_z = o.aquifer_delta_z;
+}
+
+void copy_soil_flags(model_state& s) {
+    const project_options& o = s.options;
+    s.sacramento = o.sacramento_given;
+    if (s.sacramento) {
+        s.sacramento_pars_given = o.topo_index;
+        s.sacramento_path = o.sacramento;
+    }
+    const int mt = (s.green_ampt_on || s.inf_redist || s.long_term) ? s.mt_green_ampt_infiltration : 0;
+    s.conductivity_given = o.conductivity_given || mt;
+    s.capillary_given = o.capillary_given || mt;
+    s.porosity_given = o.porosity_given || mt;
+    s.pore_index_given = o.pore_index_given || mt;
+    s.residual_sat_given = o.residual_sat_given || mt;
+    s.area_reduction_given = o.area_reduction_given;
+}
+
+void set_precipitation(model_state& s) {
+    const rain_params& r = s.rain_parameters;
+    const run_params& rp = s.run_parameters;
+    s.precip_unif = s.gage_thiessen = s.gage_inv_distance = s.precip_type = s.precip_started = 0;
+    if (r.precip_from_file == 0) {
+        s.precip_unif = 1;
+        s.rain_intensity = r.rain_intensity;
+        s.rain_duration = static_cast<double>(r.rain_duration);
+        s.year = s.event_start_year = rp.start_year;
+        s.month = s.event_start_month = rp.start_month;
+        s.day = s.event_start_day = rp.start_day;
+        s.hour = s.event_start_hour = rp.start_hour;
+        s.minute = s.event_start_minute = rp.start_minute;
+        s.start_time_code = rp.start_hour * 100 + rp.start_minute;
+        s.start_date_code = (rp.start_year * 100 + rp.start_month) * 100 + rp.start_day;
+        s.second = 0;
+        s.rain_this_event = 1;
+        s.now = date_to_julian(rp.start_year, rp.start_month, rp.start_day, rp.start_hour, rp.start_minute, 0.0);
+        s.start_julian = s.now;
+        s.event_starts[1] = s.now;
+        s.event_start = s.now;
+    } else {
+        s.precip_started = 1;
+        s.rain_this_event = 0;
+        if (r.rain_thiessen == 1) s.gage_thiessen = 1;
+        else s.gage_inv_distance = 1;
+    }
+}
+
+// "exchange/" + name; false (after a message and a fatal code) when the
+// result would exceed `limit` characters.
+bool exchange_path(const char* card, const std::string& name, std::size_t limit, std::string& out) {
+    out = exchange_folder + name;
+    if (out.size() <= limit) return true;
+    rt::print("Error: the %s card names %s, which gives an exchange path longer than %d characters.\n", card,
+              name.c_str(), static_cast<int>(limit));
+    raise_error(error_already_printed, card, name, 0, 0, true);
+    return false;
+}
+
+struct exchange_card {
+    const char* card;
+    int project_options::*given;
+    std::string project_options::*name;
+    int model_state::*flag;
+    std::string model_state::*path;
+};
+
+bool copy_pvk_tulp(model_state& s) {
+    using po = project_options;
+    using ms = model_state;
+    static const exchange_card cards[] = {
+        {"MOIST_TO_TULP", &po::moist_to_tulp_given, &po::moist_to_tulp, &ms::moist_to_tulp_given, &ms::moist_to_tulp_path},
+        {"KSAT_TO_TULP", &po::ksat_to_tulp_given, &po::ksat_to_tulp, &ms::ksat_to_tulp_given, &ms::ksat_to_tulp_path},
+        {"ROUGH_TO_TULP", &po::rough_to_tulp_given, &po::rough_to_tulp, &ms::rough_to_tulp_given, &ms::rough_to_tulp_path},
+        {"POROS_TO_TULP", &po::poros_to_tulp_given, &po::poros_to_tulp, &ms::poros_to_tulp_given, &ms::poros_to_tulp_path},
+        {"EROSIVITY_TO_TULP", &po::erosivity_to_tulp_given, &po::erosivity_to_tulp, &ms::erosivity_to_tulp_given,
+         &ms::erosivity_to_tulp_path},
+        {"CROP_FACT_TO_TULP", &po::crop_fact_to_tulp_given, &po::crop_fact_to_tulp, &ms::crop_fact_to_tulp_given,
+         &ms::crop_fact_to_tulp_path},
+        {"NET_EROSION_TO_TULP", &po::net_erosion_to_tulp_given, &po::net_erosion_to_tulp,
+         &ms::net_erosion_to_tulp_given, &ms::net_erosion_to_tulp_path},
+        {"MOIST_FROM_TULP", &po::moist_from_tulp_given, &po::moist_from_tulp, &ms::moist_from_tulp_given,
+         &ms::moist_from_tulp_path},
+        {"KSAT_FROM_TULP", &po::ksat_from_tulp_given, &po::ksat_from_tulp, &ms::ksat_from_tulp_given,
+         &ms::ksat_from_tulp_path},
+        {"ROUGH_FROM_TULP", &po::rough_from_tulp_given, &po::rough_from_tulp, &ms::rough_from_tulp_given,
+         &ms::rough_from_tulp_path},
+        {"EROSIVITY_FROM_TULP", &po::erosivity_from_tulp_given, &po::erosivity_from_tulp,
+         &ms::erosivity_from_tulp_given, &ms::erosivity_from_tulp_path},
+        {"CROP_FACT_FROM_TULP", &po::crop_fact_from_tulp_given, &po::crop_fact_from_tulp,
+         &ms::crop_fact_from_tulp_given, &ms::crop_fact_from_tulp_path},
+        {"ET_DEMAND_FROM_TULP", &po::et_demand_from_tulp_given, &po::et_demand_from_tulp,
+         &ms::et_demand_from_tulp_given, &ms::et_demand_from_tulp_path},
+    };
+    const project_options& o = s.options;
+    s.pvk_mode = o.pvk;
+    s.tulp = o.tulp_given;
+    if (!exchange_path("TULP", o.tulp, max_tulp_path_length, s.tulp_path)) return false;
+    s.pvk_event_num = o.pvk_event_num;
+    s.pvk_event_num_given = o.pvk_event_num_given;
+    s.tulp_first = o.tulp_first;
+    for (const exchange_card& e : cards) {
+        s.*e.flag = o.*e.given;
+        if (!exchange_path(e.card, o.*e.name, max_path_length, s.*e.path)) return false;
+    }
+    return true;
+}
+
+void copy_map_flags(model_state& s) {
+    const project_options& o = s.options;
+    s.map_type = s.binary_datasets = s.datasets_on = 0;
+    switch (s.run_parameters.map_type) {
+        case 0: s.map_type = 1; break;
+        case 1: s.datasets_on = 1; break;
+        case 2: s.datasets_on = s.binary_datasets = 1; break;
+        default: break;
+    }
+    s.depth_given = o.depth_given;
+    s.include_channel_depth = o.include_channel_depth;
+    s.dis_rain_given = o.dis_rain_given;
+    s.inf_depth_given = o.inf_depth_given;
+    s.inf_rate_map_on = (o.rate_of_infil_given && s.run_parameters.infiltration_method != 0) ? 1 : 0;
+    s.surf_moist_given = o.surf_moist_given;
+    s.map_chan_depth_given = o.chan_depth_given;
+    s.discharge_given = o.discharge_given;
+    s.map_chan_discharge_given = o.chan_discharge_given;
+    s.in_hyd_location_given = o.in_hyd_location_given;
+    s.out_dep_location_given = o.out_dep_location_given;
+    s.in_theta_location_given = o.in_theta_location_given;
+    s.ov_con_map_given = o.ov_con_map_given;
+    s.ov_point_source = o.ov_point_source_given;
+    s.sig_outlet_hydro_given = o.sig_outlet_hydro_given;
+    s.lake_output_given = o.lake_output_given;
+    s.gw_fluxboundtable = s.run_parameters.gw_fluxboundtable_given;
+}
+
+void copy_paths(model_state& s) {
+    const project_options& o = s.options;
+    s.elevation_path = o.elevation;
+    s.watershed_mask_path = o.watershed_mask;
+    s.moisture_path = o.moisture;
+    s.conductivity_path = o.conductivity;
+    s.capillary_path = o.capillary;
+    s.porosity_path = o.porosity;
+    s.pore_index_path = o.pore_index;
+    s.residual_sat_path = o.residual_sat;
+    s.roughness_path = o.roughness;
+    s.precip_path = s.rain_parameters.precip_file;
+    s.links_path = o.links;
+    s.nodes_path = o.nodes;
+    s.wat_surf_profile_path = o.wat_surf_profile;
+    s.dis_profile_path = o.dis_profile;
+    s.dis_profile_out_path = o.dis_profile_out;
+    s.wat_surf_profile_out_path = o.wat_surf_profile_out;
+    s.channel_input_path = o.channel_input;
+    s.section_table_path = o.section_table;
+    s.summary_path = o.summary;
+    s.outlet_hydro_path = o.outlet_hydro;
+    s.sig_outlet_hydro_path = o.sig_outlet_hydro;
+    s.lake_output_path = o.lake_output;
+    s.kmx_hydro_path = o.kmx_hydro;
+    s.kmx_hydro_given = o.kmx_hydro_given;
+    s.storage_capacity_path = o.storage_capacity;
+    s.interception_coeff_path = o.interception_coeff;
+    s.reten_depth_path = o.reten_depth;
+    s.out_hyd_location_path = o.out_hyd_location;
+    s.out_dep_location_path = o.out_dep_location;
+    s.chan_con_input_path = o.chan_con_input;
+    s.out_con_location_path = o.out_con_location;
+    s.ov_point_source_path = o.ov_point_source;
+    s.in_theta_location_path = o.in_theta_location;
+    s.out_theta_location_path = o.out_theta_location;
+    s.in_hyd_location_path = o.in_hyd_location;
+    s.albedo_path = o.albedo;
+    s.vheight_path = o.vheight;
+    s.tcoeff_path = o.tcoeff;
+    s.canopy_path = o.canopy;
+    s.wilting_point_path = o.wilting_point;
+    s.materials_path = o.materials;
+    s.soil_type_map_path = o.soil_type_map;
+    s.soil_layer_input_file_path = o.soil_layer_input_file;
+}
+
+void copy_display_and_last(model_state& s) {
+    const project_options& o = s.options;
+    s.xwindows = o.xwindows;
+    s.xrain = o.xrain;
+    s.xdepth = o.xdepth;
+    s.xinfdep = o.xinfdep;
+    s.xsurf = o.xsurf;
+    s.xchan = o.xchan;
+    s.xbig = o.xbig;
+    s.x_freq = o.x_freq;
+    s.xwin_width = o.xwin_width;
+    s.xwin_height = o.xwin_height;
+    s.daily_output = o.daily_output_given;
+    s.daily_output_path = o.daily_output;
+    s.uniform_initial_moisture = 0.15;
+    s.retention = o.retention_given ? o.retention : 1.0;
+    s.super_quiet = o.super_quiet;
+}
+
+// Steps 7 to 10: Q5, the flags given with their cards, QARN and the mapping tables.
+bool setup_exchange_and_tables(model_state& s) {
+    const project_options& o = s.options;
+    if (o.q5_input_given || o.q5_fluxes) s.q5_options = &s.options;
+    if (o.q5_input_given && s.run_parameters.map_type != map_type_qarn) {
+        q5_open_inflow_file(s, o.q5_input);
+        if (err_rec.code != 0 || err_rec.fatal) return false;
+    }
+    s.ov_boundary = o.ov_boundary;
+    if (o.flood_grid_given) {
+        s.flood_grid = 1;
+        s.flood_grid_path = o.flood_grid;
+    }
+    if (o.flood_stream_given) {
+        s.flood_stream = 1;
+        s.flood_stream_path = o.flood_stream;
+    }
+    if (o.flush_buffer_given) {
+        s.flush_buffer_given = 1;
+        s.flush_buffer = o.flush_buffer;
+    }
+    if (s.run_parameters.map_type == map_type_qarn) {
+        raise_error(code_qarn_refused, {}, {}, 0, 0, true);
+        return false;
+    }
+    s.mapping_table_given = o.mapping_table_given;
+    if (s.mapping_table_given) {
+        s.mapping_table_path = o.mapping_table;
+        map_table_inventory(s);
+        if (err_rec.code != 0 || err_rec.fatal) return false;
+    }
+    s.st_mapping_table_given = o.st_mapping_table_given;
+    if (s.st_mapping_table_given) {
+        s.st_mapping_table_path = o.st_mapping_table;
+        st_map_table_inventory(s);
+        if (err_rec.code != 0 || err_rec.fatal) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void read_run_parameters(model_state& s, const char* project_file) {
+    if (!s.optimize) rt::print("reading run parameters from project file: %s\n", project_file);
+    read_project_file(project_file, s.options, s.run_parameters, s.rain_parameters);
+    if (s.run_parameters.project_open_failed) {
+        raise_error(code_project_not_opened, {}, {}, 0, 0, true);
+        return;
+    }
+    // A code the reader left (an early nutrient card, a bad calibration word,
+    // a refused header or value) stands: nothing below may overwrite it.
+    if (err_rec.code != 0 || err_rec.fatal) return;
+
+    const project_options& o = s.options;
+    if (o.pause) pause_on_exit = 1;
+    const auto& end = s.run_parameters.end_time;  // day, month, year, hour, minute
+    if (end[2] != 0) {
+        s.end_time_given = 1;
+        s.end_julian = date_to_julian(end[2], end[1], end[0], end[3], end[4], 0.0);
+    }
+    if (!setup_nutrients(s)) return;
+    if (!setup_exchange_and_tables(s)) return;
+
+    copy_overland(s);
+    copy_hmet_and_et(s);
+    set_channel_method(s);
+    set_infiltration_method(s);
+    copy_groundwater(s);
+    copy_soil_flags(s);
+    set_precipitation(s);
+    if (!copy_pvk_tulp(s)) return;
+    copy_map_flags(s);
+    copy_paths(s);
+    copy_display_and_last(s);
+    if (!s.super_quiet) rt::print("finished reading project file\n");
+}
+
+}  // namespace zorva

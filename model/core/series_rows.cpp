@@ -1,0 +1,62 @@
+// Shared pieces of the time-series and elevation-series readers (see series_rows.h).
+#include "model/core/series_rows.h"
+
+#include "common/print_format.h"
+#include "model/core/error_record.h"
+#include "model/core/line_reader.h"
+#include "model/core/time_series.h"
+
+namespace zorva {
+
+int read_series_line(std::FILE* in, std::string& line, std::size_t limit, const char* kind,
+                     const std::string& file_name) {
+    if (!read_line(line, in)) return 0;
+    if (line.size() <= limit) return 1;
+    rt::print("Error: a line of the %s series file %s is longer than %d characters:\n%s\n", kind,
+              file_name.c_str(), static_cast<int>(limit), line.c_str());
+    raise_error(error_already_printed, {}, file_name, 0, 0, true);
+    return -1;
+}
+
+std::vector<std::string> row_words(const std::string& line) {
+    std::vector<std::string> words;
+    std::size_t pos = 0;
+    while (pos < line.size()) {
+        while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
+        const std::size_t start = pos;
+        while (pos < line.size() && line[pos] != ' ' && line[pos] != '\t') ++pos;
+        if (pos > start) words.emplace_back(line, start, pos - start);
+    }
+    return words;
+}
+
+void refuse_series_row(const char* what, const char* kind, const std::string& name, int row,
+                       const std::string& file_name, const std::string& line) {
+    rt::print("Error: %s in row %d of %s series [%s] in file %s:\n%s\n", what, row, kind, name.c_str(),
+              file_name.c_str(), line.c_str());
+    raise_error(error_already_printed, name, file_name, row, 0, true);
+}
+
+bool series_name_from_line(std::string line, std::string& name, const char* kind,
+                           const std::string& file_name) {
+    std::string word;
+    std::string rest = line;
+    // The word reader cuts a long word, so measure the first word itself.
+    next_word(word, rest);
+    std::size_t start = line.find_first_not_of(" \t,");
+    std::size_t length = word.size();
+    if (start != std::string::npos && line[start] != '"') {
+        const std::size_t end = line.find_first_of(" \t,", start);
+        length = (end == std::string::npos ? line.size() : end) - start;
+    }
+    if (length > max_series_name_length) {
+        rt::print("Error: the %s series name %s in file %s is longer than %d characters.\n", kind, line.c_str(),
+                  file_name.c_str(), static_cast<int>(max_series_name_length));
+        raise_error(error_already_printed, {}, file_name, 0, 0, true);
+        return false;
+    }
+    name = word;
+    return true;
+}
+
+}  // namespace zorva

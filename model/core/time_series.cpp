@@ -1,0 +1,191 @@
+// Time series (see time_series.h): the file reader, the lookups and the
+// process-wide list with the mapping table's time-series index.
+#include "model/core/time_series.h"
+
+#include <climits>
+
+#include "common/number_read.h"
+#include "common/print_format.h"
+#include "model/core/error_record.h"
+#include "model/core/file_open.h"
+#include "model/core/julian_dates.h"
+#include "model/core/series_rows.h"
+
+namespace zorva {
+
+std::list<time_series> time_series_list;
+std::list<ts_index_entry> ts_index_list;
+int ts_index_read = 0;
+
+namespace {
+
+constexpr const char* series_kind = "time";
+
+bool word_to_int(const std::string& word, int& value) {
+    long number = 0;
+    if (!rt::parse_integer(word, number) || number < INT_MIN || number > INT_MAX) return false;
+    value = static_cast<int>(number);
+    return true;
+}
+
+// Reads the rows of a block up to its END_TS line. False when a row was
+// refused (reported, code stored).
+bool read_time_series_rows(std::FILE* in, time_series& ts, const std::string& file_name) {
+    std::string line;
+    int status = 0;
+    while ((status = read_series_line(in, line, max_series_line_length, series_kind, file_name)) == 1) {
+        if (time_series_line_kind(line) == 3) break;
+        const int row = ts.count + 1;
+        double time = 0.0;
+        double value = 0.0;
+        if (!parse_time_series_row(line, ts.relative, time, value)) {
+            refuse_series_row("a blank or short row (year, month, day, hour, minute and value expected)",
+                              series_kind, ts.name, row, file_name, line);
+            return false;
+        }
+        if (ts.count > 0 && time < ts.times.back()) {
+            refuse_series_row("a time earlier than the row before", series_kind, ts.name, row, file_name, line);
+            return false;
+        }
+        ts.times.push_back(time);
+        ts.values.push_back(value);
+        ++ts.count;
+    }
+    return status >= 0;
+}
+
+double interpolate(const time_series& ts, int i, double t) {
+    const double span = ts.times[static_cast<std::size_t>(i) + 1] - ts.times[static_cast<std::size_t>(i)];
+    if (!(span > 0.0)) return ts.values[static_cast<std::size_t>(i) + 1];
+    const double f = (t - ts.times[static_cast<std::size_t>(i)]) / span;
+    return (1.0 - f) * ts.values[static_cast<std::size_t>(i)] + f * ts.values[static_cast<std::size_t>(i) + 1];
+}
+
+int find_interval(const time_series& ts, int from, double t) {
+    for (int i = from; i < ts.count - 1; ++i) {
+        if (ts.times[static_cast<std::size_t>(i)] <= t && t <= ts.times[static_cast<std::size_t>(i) + 1]) return i;
+    }
+    return -1;
+}
+
+double report_lookup_failure(const std::string& message) {
+    rt::print("%s", message.c_str());
+    raise_error(error_already_printed);
+    report_error(err_rec);
+    return 0.0;
+}
+
+}  // namespace
+
+int time_series_line_kind(const std::string& line) {
+    if (line.compare(0, 8, "ZORVA_TS") == 0) return 0;
+    if (line.compare(0, 8, "RELATIVE") == 0) return 1;
+    if (line.compare(0, 8, "ABSOLUTE") == 0) return 2;
+    if (line.compare(0, 6, "END_TS") == 0) return 3;
+    return 4;
+}
+
+bool parse_time_series_row(const std::string& line, int relative, double& time, double& value) {
+    const std::vector<std::string> words = row_words(line);
+    if (words.size() < 6) return false;
+    int parts[5] = {0, 0, 0, 0, 0};
+    for (std::size_t k = 0; k < 5; ++k) {
+        if (!word_to_int(words[k], parts[k])) return false;
+    }
+    if (!rt::parse_decimal(words[5], value)) return false;
+    time = date_to_julian(parts[0], parts[1], parts[2], parts[3], parts[4], 0.0);
+    if (relative) time -= relative_time_origin;
+    return true;
+}
+
+time_series& new_time_series() { return time_series_list.emplace_back(); }
+
+int read_time_series(std::FILE* in, const std::string& file_name) {
+    std::string line;
+    int status = 0;
+    while ((status = read_series_line(in, line, max_series_line_length, series_kind, file_name)) == 1) {
+        if (time_series_line_kind(line) == 0) break;
+    }
+    if (status <= 0) return status;
+    time_series& ts = new_time_series();
+    status = read_series_line(in, line, max_series_line_length, series_kind, file_name);
+    if (status == 1 && !series_name_from_line(line, ts.name, series_kind, file_name)) status = -1;
+    if (status == 1) status = read_series_line(in, line, max_series_line_length, series_kind, file_name);
+    if (status == 1) ts.relative = time_series_line_kind(line) == 1 ? 1 : 0;
+    if (status < 0 || (status == 1 && !read_time_series_rows(in, ts, file_name))) {
+        time_series_list.pop_back();
+        return -1;
+    }
+    return 1;
+}
+
+int read_time_series_file(const std::string& file_name) {
+    std::string name = file_name;
+    file_handle in = open_file(name, "r");
+    if (!in) {
+        rt::print("Error: Time series file not found [%s]\n", name.c_str());
+        return 0;
+    }
+    int count = 0;
+    int status = 0;
+    while ((status = read_time_series(in.get(), name)) == 1) ++count;
+    if (status < 0) return -1;
+    rt::print("%d time series read from file %s\n", count, name.c_str());
+    return count;
+}
+
+time_series* find_time_series(const std::string& name) {
+    for (time_series& ts : time_series_list) {
+        if (ts.name.compare(0, name.size(), name) == 0) return &ts;
+    }
+    return nullptr;
+}
+
+double time_series_value(time_series* series, double t) {
+    if (series == nullptr) {
+        return report_lookup_failure("Error: attempting to extract a value from a time series that does not exist.\n");
+    }
+    time_series& ts = *series;
+    if (ts.count == 0) {
+        return report_lookup_failure(rt::format(
+            "Error: attempting to extract a value from a time series [%s] with no entries.\n", ts.name.c_str()));
+    }
+    if (ts.count == 1 || t <= ts.times.front()) return ts.values.front();
+    if (t >= ts.times.back()) return ts.values.back();
+    const int from = (ts.cursor >= 0 && ts.cursor < ts.count - 1) ? ts.cursor : 0;
+    int i = find_interval(ts, from, t);
+    if (i < 0) i = find_interval(ts, 0, t);
+    if (i < 0) {
+        rt::print("Error: something is really messed up with your time series [%s].\n", ts.name.c_str());
+        return 0.0;
+    }
+    ts.cursor = i;
+    return interpolate(ts, i, t);
+}
+
+double time_series_value_by_id(int id, double t) {
+    for (const ts_index_entry& entry : ts_index_list) {
+        if (entry.id == id) return time_series_value(entry.series, t);
+    }
+    return report_lookup_failure(
+        "Error: attempting to extract a value from an unknown time series in the time series table.    Check "
+        "the mapping table file (.cmt).\n");
+}
+
+void make_series_absolute(double start) {
+    for (time_series& ts : time_series_list) {
+        if (!ts.relative || ts.made_absolute) continue;
+        for (double& time : ts.times) time += start;
+        ts.made_absolute = 1;
+    }
+}
+
+void time_series_to_absolute(double) {}
+
+void free_time_series_list() {
+    ts_index_list.clear();
+    ts_index_read = 0;
+    time_series_list.clear();
+}
+
+}  // namespace zorva

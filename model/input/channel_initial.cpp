@@ -1,0 +1,172 @@
+// Initial channel state and the TULP maps at start: the starting water
+// surface of the explicit channel network (hotstart file, outlet head
+// boundary) with its volume and constituent mass, the stream-cell marks, and
+// in PVK mode the process clocks and the maps TULP returned. Called by the
+// run driver after the input sequence.
+#include <cstdio>
+#include <string>
+
+#include "common/print_format.h"
+#include "model/core/allocators.h"
+#include "model/core/error_record.h"
+#include "model/core/file_open.h"
+#include "model/core/line_reader.h"
+#include "model/core/model_state.h"
+#include "model/input/input_sequence.h"
+#include "model/input/raster.h"
+#include "model/input/reader_support.h"
+#include "model/process/channel_section.h"
+
+namespace zorva {
+
+namespace {
+
+bool is_storage_link(int type) { return type == 4 || type == 40 || type == 44; }
+
+// Step 2: one hotstart line per node of every link that carries flow.
+void read_channel_hotstart(model_state& s) {
+    std::FILE* in = s.chan_depth_hotstart_fp.get();
+    if (!in) {
+        refuse_input("Error: EXPLIC_HOTSTART needs the channel depth file of the water-surface profile card.\n");
+        return;
+    }
+    std::string line;
+    for (int l = 1; l <= s.nlinks; ++l) {
+        const int type = s.link_type[l];
+        if (is_storage_link(type) || type == 2) continue;
+        for (int n = 1; n <= s.nx1[l]; ++n) {
+            if (!read_line(line, in)) {
+                rt::print("Error: the channel hotstart file %s ends before the line of link %d, node %d.\n",
+                          s.wat_surf_profile_path.c_str(), l, n);
+                raise_error(error_already_printed, "channel hotstart", s.wat_surf_profile_path, l, n, true);
+                report_error(err_rec);
+                return;
+            }
+            int link_read = 0, node_read = 0;
+            next_int(line, link_read);
+            next_int(line, node_read);
+            next_double(line, s.yp[n][l]);
+            if (line.find_first_not_of(" \t,") != std::string::npos) next_double(line, s.area[n][l]);
+            s.chan_depth[n][l] = s.yp[n][l] - s.bel[n][l];
+            if (s.chan_depth[n][l] < 0.0) {
+                s.yp[n][l] = s.bel[n][l];
+                s.chan_depth[n][l] = 0.0;
+            }
+            if (s.chan_depth[n][l] > 1e-16) s.chan_event_clock = 1;
+        }
+    }
+}
+
+// Step 4: section properties, the initial volume and the initial constituent mass.
+void sum_channel_start(model_state& s) {
+    ex_section(s, 2);
+    if (err_rec.fatal) return;
+    for (int l = 1; l <= s.nlinks; ++l) {
+        if (is_storage_link(s.link_type[l])) continue;
+        for (int n = 1; n <= s.nx1[l]; ++n) {
+            s.chan_volume_init += s.area[n][l] * s.link_dx[l];
+            if (!s.chan_con_trans) continue;
+            const int at = s.node_dim * l + n;
+            for (int k = 1; k <= s.nconstituents; ++k) {
+                const double m = s.area[n][l] * s.link_dx[l] * s.chan_node_conc[k][at];
+                s.chan_node_mass[k][at] = m;
+                s.chan_mass_init_run[k] += m / 1000.0;
+                s.GLOBAL_MASS_INIT[k] += m / 1000.0;
+            }
+        }
+    }
+}
+
+// Step 5: marks the grid cells that hold channel nodes of the grid-stream file.
+void mark_stream_cells(model_state& s) {
+    if (!alloc_1d_int(s.ncells, s.stream_cell_mark)) {
+        refuse_input("Error allocating memory for variable %s\n", "stream_cell_mark");
+        return;
+    }
+    for (int i = 1; i <= s.nstream_cells; ++i) {
+        for (int j = 1; j <= s.stream_cell_nnodes[i]; ++j) {
+            const int cell = s.gst_gnum[i][j];
+            if (cell >= 0 && cell <= s.ncells) s.stream_cell_mark[cell] = 1;
+        }
+    }
+}
+
+// One TULP map: opened, read in mode 1 into `dest` and closed. False when the run must stop.
+bool read_tulp_map(model_state& s, const std::string& path, const char* open_message, const char* card,
+                   const char* needs, array1d<double>& dest) {
+    if (!dest) {
+        refuse_input("Error: the %s card returns a map into an array that this project does not have; it needs %s.\n",
+                     card, needs);
+        return false;
+    }
+    std::string name = path;
+    file_handle fp = open_file(name, "r");
+    if (!fp) {
+        rt::print(open_message, name.c_str());
+        raise_error(error_already_printed);
+        report_error(err_rec);
+        return false;
+    }
+    read_cell_map(s, fp.get(), name, raster_reals_first, &dest, nullptr);
+    return !err_rec.fatal;
+}
+
+void start_pvk_clocks(model_state& s) {
+    const double now = s.now;
+    const double dt = s.dt_days;
+    s.ov_next_time = now;
+    s.ov_last_time = now - dt;
+    s.infil_next_time = now + dt;
+    s.infil_last_time = now;
+    s.chan_next_time = now + dt;
+    s.chan_last_time = now;
+    if (s.ov_con_trans) {
+        s.con_next_time = now;
+        s.con_last_time = now - dt;
+    }
+}
+
+}  // namespace
+
+void init_channel_depths(model_state& state) {
+    model_state& s = state;
+    s.chan_event_clock = 0;
+    if (s.explic_hotstart) {
+        read_channel_hotstart(s);
+        if (err_rec.fatal) return;
+    }
+    if (s.head_bound && s.nlinks > 0) {
+        const int l = s.nlinks;
+        const int n = s.nx1[l];
+        s.yp[n][l] = s.bel[n][l] + s.bound_depth;
+        s.chan_depth[n][l] = s.bound_depth;
+        s.chan_event_clock = 1;
+    }
+    if (s.chan_explic) {
+        sum_channel_start(s);
+        if (err_rec.fatal) return;
+    }
+    if (s.non_ortho_channels) mark_stream_cells(s);
+}
+
+void read_tulp_exchange(model_state& state) {
+    model_state& s = state;
+    if (s.pvk_event_num_given) start_pvk_clocks(s);
+    if (!(s.pvk_mode && s.tulp && s.tulp_first)) return;
+    if (s.moist_from_tulp_given == 1 &&
+        !read_tulp_map(s, s.moist_from_tulp_path, "1 Can't open soil moisture exchange file %s for reading\n",
+                       "MOIST_FROM_TULP", "an infiltration method", s.moisture))
+        return;
+    if (s.rough_from_tulp_given == 1 &&
+        !read_tulp_map(s, s.rough_from_tulp_path, "1 Can't open roughness exchange file %s for reading\n",
+                       "ROUGH_FROM_TULP", "the roughness of the cells", s.roughness))
+        return;
+    if (s.ksat_from_tulp_given == 1) {
+        if (!read_tulp_map(s, s.ksat_from_tulp_path, "1 Can't open Ksat exchange file %s for reading\n",
+                           "KSAT_FROM_TULP", "the CONDUCTIVITY card", s.conductivity))
+            return;
+        for (int c = 1; c <= s.ncells; ++c) s.conductivity[c] /= 360000.0;
+    }
+}
+
+}  // namespace zorva

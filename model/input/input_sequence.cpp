@@ -1,0 +1,132 @@
+// The input sequence of a run: every map, table and data file the project
+// names, read in one fixed order, with the fatal flag tested after each reader
+// so that the sequence stops at the first failure. Called once per run by the
+// run driver after the run settings are derived.
+#include <algorithm>
+
+#include "common/print_format.h"
+#include "model/core/allocators.h"
+#include "model/core/error_catalogue.h"
+#include "model/core/error_record.h"
+#include "model/core/model_state.h"
+#include "model/input/cell_arrays.h"
+#include "model/input/groundwater_inputs.h"
+#include "model/input/input_sequence.h"
+#include "model/input/later_setups.h"
+#include "model/input/nutrient_start.h"
+#include "model/input/pipe_sac_input.h"
+#include "model/input/soil_readers.h"
+#include "model/input/surface_params.h"
+#include "model/input/theta_locations.h"
+#include "model/input/watershed_mask.h"
+
+namespace zorva {
+
+namespace {
+
+constexpr int nutrient_constituents = 10;
+constexpr int nutrient_kind = 2;
+
+bool fatal() { return err_rec.fatal != 0; }
+
+// Step 1: the two whole grids; a failure prints its message only.
+void alloc_grids(model_state& s) {
+    s.cell_number = alloc_2d_int(s.rows + 1, s.cols + 1);
+    if (!s.cell_number) rt::print("Error allocating memory for variable %s\n", "mask");
+    s.soil_type = alloc_2d_int(s.rows + 1, s.cols + 1);
+    if (!s.soil_type) rt::print("Error allocating memory for variable %s\n", "data");
+}
+
+using reader = void (*)(model_state&);
+
+// Steps 7 to 19: each reader acts on its own cards; the fatal flag is tested
+// after every one of them.
+constexpr reader parameter_readers[] = {
+    read_dike_map,   read_wetlands,    read_overland_boundary, read_soils,     read_groundwater,
+    read_sacramento_params, read_interception, read_overland_lakes, read_retention, read_roughness,
+};
+
+bool infiltration_on(const model_state& s) {
+    return s.inf_redist || s.green_ampt_on || s.inf_layered_soil || s.inf_richards;
+}
+
+// Steps 17 and 18.
+bool setup_constituents(model_state& s) {
+    if (s.sed_options.erosion_on) {
+        setup_sediments(s);
+        if (fatal()) return false;
+    }
+    if (s.ov_con_trans) {
+        setup_contaminants(s);
+        if (fatal()) return false;
+    }
+    return true;
+}
+
+// Step 21.
+void alloc_soil_gw_work(model_state& s) {
+    if (!s.inf_richards && !s.gw_simulation && !s.chan_explic) return;
+    alloc_1d_double(std::max(s.ncells, s.richards_node_dim), s.soil_gw_work);
+}
+
+// Step 23.
+bool setup_nutrients(model_state& s) {
+    read_aquatic_env_file(s);
+    if (stop_after_aquatic_env_file()) return false;
+    alloc_ov_species_set(s);
+    assign_ov_nutrient_init(s);
+    if (fatal()) return false;
+    alloc_constituent_arrays(s, nutrient_constituents, s.ncells, nutrient_kind);
+    s.ov_con_trans = 1;
+    s.chan_con_active = 1;
+    return true;
+}
+
+}  // namespace
+
+bool stop_after_aquatic_env_file() {
+    if (err_rec.code != 0) {
+        const catalogue_entry* entry = find_catalogue_entry(err_rec.code);
+        if (entry && entry->kind == msg_kind::warning) {
+            report_error(err_rec);
+            rt::print("Error: the nutrient set-up cannot go on after the aquatic environment file.  "
+                      "ZORVA terminating.\n");
+            err_rec.fatal = 1;
+        }
+        return true;
+    }
+    return fatal();
+}
+
+void read_inputs(model_state& state) {
+    alloc_grids(state);
+    read_watershed_mask(state);
+    alloc_1d_double(state.ncells, state.elevation);
+    alloc_1d_double(state.ncells, state.cell_work_b);
+    read_superlink_input(state);
+    if (fatal()) return;
+    read_elevation(state);
+    if (fatal()) return;
+    alloc_cell_arrays(state);
+    if (fatal()) return;
+    for (reader r : parameter_readers) {
+        if (r == read_soils && !infiltration_on(state)) continue;
+        r(state);
+        if (fatal()) return;
+    }
+    if (!setup_constituents(state)) return;
+    if (state.in_theta_location_given) {
+        read_theta_locations(state);
+        if (fatal()) return;
+    }
+    if (state.chan_sed_routing == 1) state.chan_sed_request = 1;
+    alloc_soil_gw_work(state);
+    read_overland_hotstart(state);
+    if (fatal()) return;
+    if (state.nutrients_on && !setup_nutrients(state)) return;
+    setup_channel_network(state);
+    if (fatal()) return;
+    if (state.q5_options && state.q5_options->q5_fluxes) setup_q5_segment_fluxes(state);
+}
+
+}  // namespace zorva

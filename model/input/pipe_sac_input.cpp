@@ -1,0 +1,142 @@
+// Pipe-network and Sacramento input: steps 4 and 12 of the input sequence
+// (read_inputs). Hands the files to their readers, checks the network's size
+// limits, ties junctions and nodes to grid cells and keeps the initial
+// Sacramento storages for the end-of-run summaries.
+#include "model/input/pipe_sac_input.h"
+
+#include <cstdio>
+#include <string>
+
+#include "common/print_format.h"
+#include "model/core/allocators.h"
+#include "model/core/error_record.h"
+#include "model/core/file_open.h"
+#include "model/core/model_state.h"
+#include "model/input/reader_support.h"
+#include "model/input/sacramento_file.h"
+#include "model/process/superlink_reader.h"
+
+namespace zorva {
+
+namespace {
+
+constexpr int max_superjunctions = 1000;
+constexpr int max_superlink_nodes = 50;
+constexpr int max_superlinks = 1000;
+
+// Opens a pipe-network file by its name; code 4 with the description on failure.
+file_handle open_pipe_file(const std::string& name) {
+    file_handle fp(std::fopen(name.c_str(), "r"));
+    if (!fp) raise_error(4, "tile drain grid pipe", name);
+    return fp;
+}
+
+// Cell number at a grid position; false (refused) for a position off the grid.
+bool cell_at(const model_state& s, int row, int col, const char* what, int index, int& cell) {
+    if (row < 0 || row > s.rows + 1 || col < 0 || col > s.cols + 1) {
+        refuse_input("Error: %s %d of the pipe network lies at row %d, column %d, outside the %d x %d grid.\n", what,
+                     index, row, col, s.rows, s.cols);
+        return false;
+    }
+    cell = s.cell_number[row][col];
+    return true;
+}
+
+bool create_tile_arrays(model_state& s) {
+    s.superlink_tile_flow = alloc_2d_double(s.superlink_max_nodes + 2, s.nsuperlinks + 1, false);
+    bool ok = static_cast<bool>(s.superlink_tile_flow);
+    if (!ok) rt::print("Error allocating memory for variable %s\n", "superlink_tile_flow");
+    return ok && alloc_1d_double(s.ncells, s.tile_cell_flow) && alloc_1d_double(s.ncells, s.tile_cell_work);
+}
+
+bool create_tie_arrays(model_state& s) {
+    bool ok = alloc_1d_int(s.nsuperjunctions, s.sjunc_gnum);
+    s.superlink_node_gnum = alloc_2d_int(s.superlink_max_nodes, s.nsuperlinks);
+    if (!s.superlink_node_gnum) {
+        rt::print("Error allocating memory for variable %s\n", "superlink_node_gnum");
+        ok = false;
+    }
+    ok = alloc_2d_double_named(s.superlink_max_nodes, s.nsuperjunctions, s.flow_to_superlink, "flow_to_superlink") &&
+         ok;
+    return ok;
+}
+
+// Steps 8 and 9: the cell of every junction and every node.
+void tie_network_to_cells(model_state& s) {
+    for (int j = 1; j <= s.nsuperjunctions; ++j) {
+        const bool joined = s.inlet_type[0][j] == 999;
+        const int row = joined ? s.superlink_node_j[1][j] : s.sjunc_j[j];
+        const int col = joined ? s.superlink_node_i[1][j] : s.sjunc_i[j];
+        if (!cell_at(s, row, col, "superjunction", j, s.sjunc_gnum[j])) return;
+    }
+    for (int l = 1; l <= s.nsuperlinks; ++l) {
+        for (int k = 1; k <= s.superlink_nodes[l]; ++k) {
+            if (!cell_at(s, s.superlink_node_j[k][l], s.superlink_node_i[k][l], "node of superlink", l,
+                         s.superlink_node_gnum[k][l]))
+                return;
+        }
+    }
+}
+
+}  // namespace
+
+void read_superlink_input(model_state& state) {
+    model_state& s = state;
+    if (s.storm_sewer != 1) return;
+    file_handle network = open_pipe_file(s.storm_sewer_path);
+    if (!network) return;
+    file_handle grid_pipe = open_pipe_file(s.grid_pipe_path);
+    if (!grid_pipe) return;
+    read_superlink_file(network.get(), grid_pipe.get(), s);
+    network.reset();
+    grid_pipe.reset();
+    if (err_rec.fatal) return;
+    if (s.tile_drains_present && !create_tile_arrays(s)) {
+        refuse_input("Error: the tile-drain arrays of the pipe network could not be allocated.\n");
+        return;
+    }
+    if (!s.super_quiet) {
+        rt::print("read superlink pipe file, %d junctions, %d links\n", s.nsuperjunctions, s.nsuperlinks);
+    }
+    if (s.nsuperjunctions > max_superjunctions) {
+        raise_error(99);
+        return;
+    }
+    if (s.superlink_max_nodes > max_superlink_nodes) {
+        raise_error(100);
+        return;
+    }
+    if (s.nsuperlinks > max_superlinks) {
+        raise_error(101);
+        return;
+    }
+    if (!create_tie_arrays(s)) {
+        refuse_input("Error: the pipe-network cell arrays could not be allocated.\n");
+        return;
+    }
+    tie_network_to_cells(s);
+}
+
+void read_sacramento_params(model_state& state) {
+    model_state& s = state;
+    if (s.sacramento != 1) return;
+    std::string name = s.sacramento_path;
+    file_handle fp = open_file(name, "r");
+    if (!fp) {
+        rt::print("Cannot open Sacramento input parameter file: %s\n", name.c_str());
+        raise_error(error_already_printed);
+        report_error(err_rec);
+        return;
+    }
+    read_sacramento_input(fp.get(), s);
+    fp.reset();
+    if (err_rec.fatal) return;
+    s.sac_residual = 0.0;
+    s.sac_uztwc_init = s.uztwc;
+    s.sac_uzfwc_init = s.uzfwc;
+    s.sac_lztwc_init = s.lztwc;
+    s.sac_lzfpc_init = s.lzfpc;
+    s.sac_lzfsc_init = s.lzfsc;
+}
+
+}  // namespace zorva

@@ -1,0 +1,99 @@
+// Richards soil column set-up: reads the Richards soil table, sizes the node
+// arrays, sets each cell's root-zone depth and hands the columns to their
+// initialisation. Called by read_soils.
+#include "model/input/richards_setup.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "common/print_format.h"
+#include "model/core/allocators.h"
+#include "model/core/error_record.h"
+#include "model/core/model_state.h"
+#include "model/input/map_table.h"
+#include "model/input/reader_support.h"
+#include "model/input/soil_tables.h"
+#include "model/process/richards_column.h"
+
+namespace zorva {
+
+namespace {
+
+// Reads the table from the soil-layer file or the mapping table's Richards
+// card; gives the node dimension, 0 after a refusal.
+int read_richards_table(model_state& s) {
+    if (s.soil_layer_input_fp) {
+        return read_soil_table(s.soil_layer_input_fp.get(), s.soil_layer_input_file_path.c_str(), false, s);
+    }
+    if (s.mapping_table_given && (s.mt_richards_havercamp || s.mt_richards_brooks)) {
+        int variant = s.richards_c_option;
+        if (variant != 1 && variant != 2) variant = s.mt_richards_brooks ? 1 : 2;
+        if (variant == 1 && !s.mt_richards_brooks) variant = 2;
+        if (variant == 2 && !s.mt_richards_havercamp) variant = 1;
+        return read_richards_soil_table(s, s.mapping_table_path, variant);
+    }
+    refuse_input("Error: INF_RICHARDS needs a soil table: give the SOIL_LAYER_INPUT_FILE card or a "
+                 "RICHARDS_EQN_INFILTRATION card in the MAPPING_TABLE file.\n");
+    return 0;
+}
+
+// Allocates the node arrays and work vectors; false (refused) on a failed allocation.
+bool alloc_node_arrays(model_state& s) {
+    const int n = s.ncells;
+    const int m = s.richards_node_dim;
+    std::pair<array2d<double>*, const char*> arrays[] = {
+        {&s.PHEAD, "PHEAD"},   {&s.KHEAD, "KHEAD"},     {&s.THETA, "THETA"},   {&s.WATCAP, "WATCAP"},
+        {&s.WATFLUX, "WATFLUX"}, {&s.SOURCE, "SOURCE"}, {&s.DZ, "DZ"},         {&s.KS, "KS"},
+        {&s.THETAS, "THETAS"}, {&s.THETAR, "THETAR"},   {&s.THETAWP, "THETAWP"}, {&s.THETAFC, "THETAFC"},
+        {&s.LAM, "LAM"},       {&s.BP, "BP"},           {&s.thehac, "thehac"}, {&s.BChc, "BChc"},
+        {&s.AHAV, "AHAV"},     {&s.BHAV, "BHAV"},       {&s.ALPHA, "ALPHA"},   {&s.BETA, "BETA"},
+    };
+    const std::size_t count = s.richards_c_option == 2 ? 20 : 16;
+    for (std::size_t k = 0; k < count; ++k) {
+        if (!alloc_2d_double_named(n, m, *arrays[k].first, arrays[k].second)) {
+            refuse_input("Error: the Richards soil columns (%d cells of %d nodes) could not be allocated.\n", n, m);
+            return false;
+        }
+    }
+    const int exchange = s.gw_simulation == 1 ? std::max(m, n) : m;
+    bool ok = (s.root_depth || alloc_1d_double(n, s.root_depth)) && alloc_1d_double(exchange, s.soil_gw_vec1) &&
+              alloc_1d_double(exchange, s.soil_gw_vec2) && alloc_1d_double(exchange, s.soil_gw_vec3) &&
+              alloc_1d_double(exchange, s.soil_gw_vec4) && alloc_1d_double(m, s.richards_node_work1) &&
+              alloc_1d_double(m, s.richards_node_work2);
+    if (!ok) refuse_input("Error: the Richards soil column vectors could not be allocated.\n");
+    return ok;
+}
+
+}  // namespace
+
+void read_richards_soils(model_state& state) {
+    model_state& s = state;
+    if (s.inf_richards != 1) return;
+    if (!s.super_quiet) rt::print("Reading Soil Table");
+    const int dim = read_richards_table(s);
+    rt::print("   Done\n");
+    if (err_rec.fatal || dim <= 0) return;
+    s.richards_node_dim = dim;
+    if (!alloc_node_arrays(s)) return;
+    const double soil_depth_m = s.soil_moist_depth_cm / 100.0;
+    const bool penman = s.long_term && s.et_calc_penman && s.vheight;
+    for (int c = 1; c <= s.ncells; ++c) {
+        s.root_depth[c] = penman ? std::min(s.vheight[c], soil_depth_m) : soil_depth_m;
+    }
+    if (!s.super_quiet) rt::print("Initialize Richards Params");
+    init_richards_column(s.cell_soil_type, s, s.layer1_last_node, s.layer2_last_node, s.layer3_last_node,
+                         s.richards_c_option, s.moisture, s.root_depth, s.cell_soil_nodes, s.cell_wt_node,
+                         s.elevation, s.aquifer_bottom, s.water_table_given, s.water_table, s.long_term,
+                         s.summary_fp.get(), s.gw_surface_cell, s.gw_assign_theta, s.richards_cell_work_a,
+                         s.richards_cell_work_b, s.gw_simulation, s.ncells, s.soil_types, s.aquifer_delta_z,
+                         s.gridsize);
+    if (err_rec.fatal) return;
+    for (int c = 1; c <= s.ncells; ++c) {
+        if (s.richards_dt_hours) s.richards_dt_hours[c] = s.dt_copy / 3600.0;
+        if (s.water_table_given && s.gw_surface_cell && s.gw_surface_cell[c] == 1) s.gw_surface_any = 1;
+        if (s.surf_moisture && s.moisture) s.surf_moisture[c] = s.moisture[c];
+    }
+    if (!s.super_quiet) rt::print("   Done\n");
+}
+
+}  // namespace zorva

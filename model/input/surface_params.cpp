@@ -1,0 +1,188 @@
+// Land-surface parameters by cell: overland hotstart depth, dike codes with the
+// low-spot file, wetlands, overland boundary values, interception, retention
+// depth and roughness, each from a map, a mapping-table card or a uniform card.
+// Called by the input sequence (read_inputs).
+#include "model/input/surface_params.h"
+
+#include <string>
+
+#include "common/print_format.h"
+#include "model/core/allocators.h"
+#include "model/core/error_record.h"
+#include "model/core/file_open.h"
+#include "model/core/model_state.h"
+#include "model/input/announce.h"
+#include "model/input/map_table.h"
+#include "model/input/raster.h"
+#include "model/input/surface_files.h"
+
+namespace zorva {
+
+namespace {
+
+void fail_reported() {
+    raise_error(error_already_printed);
+    report_error(err_rec);
+}
+
+// Reads a real map from a file the run opened, then closes it.
+void read_open_map(model_state& state, file_handle& file, const std::string& name, array1d<double>& out) {
+    read_cell_map(state, file.get(), name, raster_reals_first, &out, nullptr);
+    file.reset();
+}
+
+void copy_cells(int n, const array1d<double>& from, array1d<double>& to) {
+    for (int c = 1; c <= n; ++c) to[c] = from[c];
+}
+
+// Opens a file named on a card for reading; prints the dike-file message on failure.
+file_handle open_dike_input(std::string& name) {
+    file_handle file = open_file(name, "r");
+    if (!file) {
+        rt::print("Can't open input dike mask file named: %s\n", name.c_str());
+        fail_reported();
+    }
+    return file;
+}
+
+}  // namespace
+
+void read_overland_hotstart(model_state& state) {
+    const int n = state.ncells;
+    if (state.options.ov_init_depth_given) {
+        announce(state, "reading overland hotstart map from file: %s\n", state.options.ov_init_depth.c_str());
+        read_cell_map(state, state.ov_init_depth_fp.get(), state.options.ov_init_depth, raster_reals_first,
+                      &state.ov_depth, nullptr);
+        if (err_rec.fatal) return;
+        copy_cells(n, state.ov_depth, state.ov_depth_prev);
+    }
+    if (state.options.init_elev_head_given) {
+        const double head = state.options.init_elev_head;
+        for (int c = 1; c <= n; ++c)
+            if (state.elevation[c] < head) state.ov_depth[c] = head - state.elevation[c];
+        copy_cells(n, state.ov_depth, state.ov_depth_prev);
+    }
+    for (int c = 1; c <= n; ++c) {
+        if (state.ov_depth[c] > 1e-16) {
+            state.event_mode = 1;
+            break;
+        }
+    }
+}
+
+void read_dike_map(model_state& state) {
+    if (!state.dike_map_given) return;
+    file_handle dikes = open_dike_input(state.dike_map_path);
+    if (!dikes) return;
+    alloc_1d_int(state.ncells, state.dike_cells);
+    announce(state, "reading overland flow dike map from file: %s\n", state.dike_map_path.c_str());
+    read_cell_map(state, dikes.get(), state.dike_map_path, raster_int_cells, nullptr, &state.dike_cells);
+    dikes.reset();
+    if (err_rec.fatal || !state.lowspot_given) return;
+
+    file_handle spots = open_dike_input(state.lowspot_file_path);
+    if (!spots) return;
+    read_lowspot_file(spots.get(), state.lowspot_file_path, state.lowspots, state.nlowspots);
+}
+
+void read_wetlands(model_state& state) {
+    if (!state.wetlands_on) return;
+    alloc_1d_int(state.ncells, state.wetland_id);
+    read_wetland_table(state, state.mapping_table_path);
+    if (err_rec.fatal) return;
+    announce(state, "Simulating wetlands\n");
+}
+
+void read_overland_boundary(model_state& state) {
+    if (!state.ov_boundary) return;
+    const int n = state.ncells;
+    alloc_1d_double(n, state.ov_boundary_value);
+    alloc_1d_double(n, state.ov_boundary_value2);
+    alloc_1d_int(n, state.ov_boundary_codes);
+    if (!state.mt_overland_boundary) {
+        raise_error(84);
+        return;
+    }
+    if (state.mapping_table_given) {
+        read_map_table(state, state.mapping_table_path, mt_card_overland_boundary,
+                       {&state.ov_boundary_value, &state.ov_boundary_value2, nullptr, nullptr, nullptr, nullptr});
+        if (err_rec.fatal) return;
+    }
+    for (int c = 1; c <= n; ++c) state.ov_boundary_codes[c] = static_cast<int>(state.ov_boundary_value[c]);
+}
+
+void read_interception(model_state& state) {
+    if (state.interception_given != 1) return;
+    if (state.mapping_table_given && state.mt_interception) {
+        read_map_table(state, state.mapping_table_path, mt_card_interception,
+                       {&state.storage_capacity, &state.interception_coeff, nullptr, nullptr, nullptr, nullptr});
+        if (err_rec.fatal) return;
+    }
+    if (state.storage_capacity_fp) {
+        announce(state, "reading interception storage from file: %s\n", state.storage_capacity_path.c_str());
+        read_open_map(state, state.storage_capacity_fp, state.storage_capacity_path, state.storage_capacity);
+        if (err_rec.fatal) return;
+    } else {
+        announce(state, "reading interception storage table and map from master table file\n");
+    }
+    if (state.interception_coeff_fp) {
+        announce(state, "reading interception coeff. from file: %s\n", state.interception_coeff_path.c_str());
+        read_open_map(state, state.interception_coeff_fp, state.interception_coeff_path, state.interception_coeff);
+    } else {
+        announce(state, "reading interception coeff. table and map from the master table file\n");
+    }
+}
+
+void read_retention(model_state& state) {
+    const int n = state.ncells;
+    if (state.reten_depth_given == 1) {
+        if (state.reten_depth_fp) {
+            announce(state, "reading retention storage map from file: %s\n", state.reten_depth_path.c_str());
+            read_open_map(state, state.reten_depth_fp, state.reten_depth_path, state.reten_depth);
+        } else {
+            announce(state, "reading retention storage table and map from master table file\n");
+            if (state.mapping_table_given && state.mt_retention)
+                read_map_table(state, state.mapping_table_path, mt_card_retention,
+                               {&state.reten_depth, nullptr, nullptr, nullptr, nullptr, nullptr});
+        }
+        if (err_rec.fatal) return;
+        for (int c = 1; c <= n; ++c) state.reten_depth[c] /= 1000.0;
+    } else if (state.retention_given == 1) {
+        for (int c = 1; c <= n; ++c) state.reten_depth[c] = state.retention / 1000.0;
+    } else {
+        for (int c = 1; c <= n; ++c) state.reten_depth[c] = 0.0;
+    }
+}
+
+void read_roughness(model_state& state) {
+    const int n = state.ncells;
+    if (state.roughness_given) {
+        if (state.roughness_fp) {
+            announce(state, "reading roughness map from file: %s\n", state.roughness_path.c_str());
+            read_open_map(state, state.roughness_fp, state.roughness_path, state.roughness);
+        } else {
+            announce(state, "reading roughness table and map from master table file\n");
+            if (state.mapping_table_given && state.mt_roughness)
+                read_map_table(state, state.mapping_table_path, mt_card_roughness,
+                               {&state.roughness, nullptr, nullptr, nullptr, nullptr, nullptr});
+        }
+        if (err_rec.fatal) return;
+        for (int c = 1; c <= n; ++c) {
+            if (!(state.roughness[c] > 0.0)) {
+                rt::print("Overland Manning n=0 at grid cell %d.  Program terminating.\n", c);
+                fail_reported();
+                return;
+            }
+        }
+        return;
+    }
+    if (!(state.manning_n > 0.0)) {
+        rt::print("\nInvalid spatially uniform overland flow Manning n value=%lf\n", state.manning_n);
+        rt::print("ZORVA exiting.\n");
+        fail_reported();
+        return;
+    }
+    for (int c = 1; c <= n; ++c) state.roughness[c] = state.manning_n;
+}
+
+}  // namespace zorva

@@ -1,0 +1,15 @@
+// Inventories of the mapping-table and stream mapping-table files: which
+// cards they hold in usable form. Called once per run by the run-parameter
+// set-up when the MAPPING_TABLE / ST_MAPPING_TABLE card is given.
+#pragma once
+
+namespace zorva {
+
+struct model_state;
+
+// Sets the 21 mt_ flags of the state from the file at state.mapping_table_path.
+void map_table_inventory(model_state& state);
+// Sets the six stream-table flags from the file at state.st_mapping_table_path.
+void st_map_table_inventory(model_state& state);
+
+}  // namespace zorva

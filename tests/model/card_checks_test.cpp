@@ -1,0 +1,197 @@
+// Tests of the card consistency checks: every finding reached by a small
+// project, the first fatal finding winning, the two warnings printed at once,
+// the switches the checks clear, and the refusal of process intervals that the
+// base time step never reaches.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "card_test_support.h"
+#include "model/core/error_catalogue.h"
+
+namespace zorva {
+namespace {
+
+using card_testing::loaded_project;
+using card_testing::project;
+using card_testing::set_up;
+
+// A project that passes every check.
+const std::string base = "TIMESTEP 30\nRAIN_INTENSITY 10\nRAIN_DURATION 30\n";
+const std::string lt = "LONG_TERM\nINF_REDIST\nET_CALC_PENMAN\nALBEDO a\nVHEIGHT v\nTCOEFF t\nCANOPY c\n"
+                       "WILTING_POINT w\n";
+const std::string gw = "WATER_TABLE wt\nGW_SIMULATION\nGW_TIMESTEP 60\nGW_UNIF_POROSITY 0.3\nGW_UNIF_HYCOND 1\n";
+
+struct check_case {
+    std::string cards;
+    int code;
+};
+
+TEST(CardChecks, EachFindingIsReached) {
+    const check_case cases[] = {
+        {base + "MANNING_N 0.05\nROUGHNESS r.map\n", 6},
+        {base + lt + "ET_CALC_DEARDORFF\n", 7},
+        {base + "HMET_SAMSON a\nHMET_RUVO b\n", 8},
+        {base + "LONG_TERM\nINF_REDIST\n", 9},
+        {"TIMESTEP 30\nPRECIP_UNIF\nRAIN_INTENSITY 10\n", 11},
+        {"TIMESTEP 30\n", 11},
+        {base + "LONG_TERM\nET_CALC_PENMAN\n", 20},
+        {base + "LONG_TERM\nINF_REDIST\nET_CALC_DEARDORFF\n", 21},
+        {base + "LONG_TERM\nINF_REDIST\nET_CALC_PENMAN\nALBEDO a\n", 22},
+        {base + "LONG_TERM\nINF_REDIST\nET_CALC_PENMAN\nALBEDO a\nVHEIGHT v\n", 23},
+        {base + "LONG_TERM\nINF_REDIST\nET_CALC_PENMAN\nALBEDO a\nVHEIGHT v\nTCOEFF t\n", 24},
+        {base + "LONG_TERM\nINF_REDIST\nET_CALC_PENMAN\nALBEDO a\nVHEIGHT v\nTCOEFF t\nCANOPY c\n", 25},
+        {base + gw + "INF_RICHARDS\n", 32},
+        {base + "CHAN_DRAIN\n", 35},
+        {base + "CHAN_BACKWATER\n", 35},
+        {base + "WATER_TABLE wt\nGW_SIMULATION\nGW_TIMESTEP 60\nGW_POROSITY_MAP p\nGW_UNIF_POROSITY 0.3\n", 38},
+        {base + "WATER_TABLE wt\nGW_SIMULATION\nGW_TIMESTEP 60\nGW_UNIF_POROSITY 0.3\nGW_HYCOND_MAP h\n"
+                "GW_UNIF_HYCOND 1\n", 40},
+        {base + gw + "SACRAMENTO s\n", 42},
+        {base + "PVK\n", 43},
+        {base + "PVK\nTULP t\nPVK_EVENT_NUM -3\n", 44},
+        {base + "PVK\nTULP t\n" + gw, 45},
+        {base + "TULP t\n", 46},
+        // The first finding in the order wins.
+        {"TIMESTEP 30\nMANNING_N 0.05\nROUGHNESS r.map\nHMET_SAMSON a\nHMET_RUVO b\nCHAN_DRAIN\n", 6},
+        {base + "HMET_SAMSON a\nHMET_RUVO b\nCHAN_DRAIN\nTULP t\n", 8},
+    };
+    for (const check_case& c : cases) {
+        SCOPED_TRACE(c.cards);
+        loaded_project p;
+        set_up(p, project(c.cards), true);
+        EXPECT_EQ(err_rec.code, c.code);
+    }
+}
+
+// The method conflicts cannot all be given by cards (the methods share one
+// field), so they are set on the working fields directly.
+TEST(CardChecks, MethodConflictsOnWorkingFields) {
+    struct method_case {
+        int layered, green_ampt, redist, richards, code;
+    };
+    const method_case cases[] = {
+        {1, 1, 0, 0, 26}, {1, 0, 1, 0, 27}, {1, 0, 0, 1, 31}, {0, 1, 0, 1, 29}, {0, 0, 1, 1, 30}, {0, 1, 1, 0, 33},
+    };
+    for (const method_case& c : cases) {
+        loaded_project p;
+        set_up(p, project(base));
+        model_state& s = *p.state;
+        s.inf_layered_soil = c.layered;
+        s.green_ampt_on = c.green_ampt;
+        s.inf_redist = c.redist;
+        s.inf_richards = c.richards;
+        check_project_cards(s);
+        EXPECT_EQ(err_rec.code, c.code);
+    }
+}
+
+TEST(CardChecks, MessagesPrintAsTheCatalogueSays) {
+    loaded_project p;
+    set_up(p, project(base + "MANNING_N 0.05\nROUGHNESS r.map\n"), true);
+    std::string printed;
+    card_testing::capture(printed, [] { report_error(err_rec); });
+    EXPECT_EQ(printed,
+              "\nError: You have specified both spatially-varied and uniform Manning roughness\n"
+              "using both the ROUGHNESS and MANNING_N project file cards.  Only one of\n"
+              "these may be specified.  Select only one option.\n");
+    EXPECT_EQ(err_rec.fatal, 1);
+
+    loaded_project q;
+    set_up(q, project(base));
+    q.state->inf_layered_soil = q.state->inf_richards = 1;
+    check_project_cards(*q.state);
+    card_testing::capture(printed, [] { report_error(err_rec); });
+    EXPECT_EQ(printed,
+              "\nError: You have specified both Layered Soil and Richards\n"
+              "soil infiltration.  Please select only one in the \nproject file. \n");
+}
+
+TEST(CardChecks, GroundwaterWarningsPrintAndChecksGoOn) {
+    loaded_project p;
+    set_up(p, project(base + "WATER_TABLE wt\nGW_SIMULATION\nGW_TIMESTEP 60\nSACRAMENTO s\n"));
+    card_testing::capture(p.out, [&] { check_project_cards(*p.state); });
+    EXPECT_EQ(p.out,
+              "\nWarning: You have specified neither spatially-varied, uniform, or mapping table porosity for\n"
+              "groundwater soil without using both the gw_unif_porosity and\n"
+              "gw_porosity_map project file cards. Groundwater porosities will be the.\n"
+              "same as those in the last layer of your soil input table.\n"
+              "\nWarning: You have specified neither spatially-varied, uniform, or mapping table hydraulic \n"
+              "conductivity for groundwater soil without using both the gw_unif_hycond\n"
+              "and gw_hycond_map project file cards. Groundwater hydraulic conductivies \n"
+              "will be taken from the soil input table.\n");
+    EXPECT_EQ(err_rec.code, 42);  // the Sacramento check after the warnings
+
+    loaded_project q;
+    set_up(q, project(base + "WATER_TABLE wt\nGW_SIMULATION\nGW_TIMESTEP 60\n"));
+    card_testing::capture(q.out, [&] { check_project_cards(*q.state); });
+    EXPECT_EQ(err_rec.code, 0);
+    EXPECT_EQ(err_rec.fatal, 0);  // warnings leave the run going
+}
+
+TEST(CardChecks, PvkLinesArePrintedAndTheChecksPass) {
+    loaded_project p;
+    set_up(p, project(base + "PVK\nTULP tulp.txt\nPVK_EVENT_NUM 3\nSUPER_QUIET\n"));
+    card_testing::capture(p.out, [&] { check_project_cards(*p.state); });
+    EXPECT_EQ(p.out,
+              "Running ZORVA in PVK environment\n"
+              "ZORVA will share data with TULP through file: exchange/tulp.txt\n"
+              "This is an event call of ZORVA by PVK, pvk_event_num=3\n");
+    EXPECT_EQ(err_rec.code, 0);
+}
+
+TEST(CardChecks, ClearsSwitchesTheMethodsDoNotUse) {
+    loaded_project p;
+    set_up(p, project(base + "INF_LAYERED_SOIL\nMOISTURE m\nCONDUCTIVITY k\nPOROSITY p\nCHAN_DISCHARGE q\n"));
+    ASSERT_EQ(p.state->conductivity_given, 1);
+    check_project_cards(*p.state);
+    EXPECT_EQ(err_rec.code, 0);
+    EXPECT_EQ(p.state->moisture_given + p.state->conductivity_given + p.state->porosity_given, 0);
+    EXPECT_EQ(p.state->map_chan_discharge_given, 0);  // no explicit routing
+}
+
+TEST(CardChecks, ExplicitRoutingWithErosionRoutesChannelSediment) {
+    loaded_project p;
+    set_up(p, project(base + "CHAN_EXPLIC\nSOIL_EROSION 0\nCHAN_DISCHARGE q\n"), true);
+    EXPECT_EQ(err_rec.code, 0);
+    EXPECT_EQ(p.state->chan_sed_routing, 1);
+    EXPECT_EQ(p.state->map_chan_discharge_given, 1);
+}
+
+TEST(CardChecks, RefusesIntervalsThatAreNotWholeMultiplesOfTheBaseStep) {
+    const check_case refused[] = {
+        {"TIMESTEP 25\nST_TIME_STEP 10\nRAIN_INTENSITY 10\nRAIN_DURATION 30\n", error_already_printed},
+        {base + "WATER_TABLE wt\nGW_SIMULATION\nGW_UNIF_POROSITY 0.3\nGW_UNIF_HYCOND 1\nGW_TIMESTEP 45\n",
+         error_already_printed},
+        {"TIMESTEP 7\nRAIN_INTENSITY 10\nRAIN_DURATION 30\n" + lt, error_already_printed},
+    };
+    for (const check_case& c : refused) {
+        SCOPED_TRACE(c.cards);
+        loaded_project p;
+        set_up(p, project(c.cards), true);
+        EXPECT_EQ(err_rec.code, c.code);
+        EXPECT_EQ(err_rec.fatal, 1);
+        EXPECT_NE(p.out.find("is not a whole multiple of the base time step"), std::string::npos) << p.out;
+    }
+    loaded_project p;
+    set_up(p, project("TIMESTEP 25\nST_TIME_STEP 10\nRAIN_INTENSITY 10\nRAIN_DURATION 30\n"), true);
+    EXPECT_NE(p.out.find("Error: the TIMESTEP card gives a process interval of 25.000000 s, which is not a whole "
+                         "multiple of the base time step of 10.000000 s (TIMESTEP 25.000000, ST_TIME_STEP "
+                         "10.000000); the process would never be due again after its first pass.\n"),
+              std::string::npos)
+        << p.out;
+
+    const std::string accepted[] = {
+        "TIMESTEP 30\nST_TIME_STEP 10\nRAIN_INTENSITY 10\nRAIN_DURATION 30\n",
+        base + gw,
+        base + lt,
+    };
+    for (const std::string& cards : accepted) {
+        loaded_project a;
+        set_up(a, project(cards), true);
+        EXPECT_EQ(err_rec.code, 0) << cards << a.out;
+    }
+}
+
+}  // namespace
+}  // namespace zorva

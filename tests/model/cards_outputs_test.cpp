@@ -1,0 +1,137 @@
+// Tests of the output-file, map-switch and display card section: the option
+// fields each card sets and the working fields the set-up takes up.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "card_test_support.h"
+
+namespace zorva {
+namespace {
+
+using card_testing::loaded_project;
+using card_testing::project;
+using card_testing::read_cards;
+using card_testing::set_up;
+
+struct name_case {
+    const char* card;
+    std::string project_options::*name;
+    int project_options::*given;  // nullptr when the card has no flag
+    std::string model_state::*path;  // nullptr when no working path
+};
+
+TEST(OutputCards, NameCardsStoreTheNameFlagAndWorkingPath) {
+    using po = project_options;
+    using ms = model_state;
+    const name_case cases[] = {
+        {"SUMMARY", &po::summary, nullptr, &ms::summary_path},
+        {"OUTLET_HYDRO", &po::outlet_hydro, nullptr, &ms::outlet_hydro_path},
+        {"SIG_OUTLET_HYDRO", &po::sig_outlet_hydro, &po::sig_outlet_hydro_given, &ms::sig_outlet_hydro_path},
+        {"KMX_HYDRO", &po::kmx_hydro, &po::kmx_hydro_given, &ms::kmx_hydro_path},
+        {"CELL_HYDRO", &po::cell_hydro, nullptr, nullptr},
+        {"DAILY_OUTPUT", &po::daily_output, &po::daily_output_given, &ms::daily_output_path},
+        {"IN_HYD_LOCATION", &po::in_hyd_location, &po::in_hyd_location_given, &ms::in_hyd_location_path},
+        {"OUT_HYD_LOCATION", &po::out_hyd_location, nullptr, &ms::out_hyd_location_path},
+        {"IN_THETA_LOCATION", &po::in_theta_location, &po::in_theta_location_given, &ms::in_theta_location_path},
+        {"OUT_THETA_LOCATION", &po::out_theta_location, nullptr, &ms::out_theta_location_path},
+        {"OUT_DEP_LOCATION", &po::out_dep_location, &po::out_dep_location_given, &ms::out_dep_location_path},
+        {"LAKE_OUTPUT", &po::lake_output, &po::lake_output_given, &ms::lake_output_path},
+        {"OPTIMIZE", &po::optimize, &po::optimize_given, &ms::optimize_path},
+        {"FYSSI", &po::fyssi, &po::fyssi_given, nullptr},
+        {"WRITE_OV_HOTSTART", &po::write_ov_hotstart, &po::write_ov_hotstart_given, nullptr},
+        {"FLOOD_GRID", &po::flood_grid, &po::flood_grid_given, &ms::flood_grid_path},
+        {"FLOOD_STREAM", &po::flood_stream, &po::flood_stream_given, &ms::flood_stream_path},
+        {"DEPTH", &po::depth, &po::depth_given, nullptr},
+        {"INF_DEPTH", &po::inf_depth, &po::inf_depth_given, nullptr},
+        {"SURF_MOIST", &po::surf_moist, &po::surf_moist_given, nullptr},
+        {"RATE_OF_INFIL", &po::rate_of_infil, &po::rate_of_infil_given, nullptr},
+        {"DIS_RAIN", &po::dis_rain, &po::dis_rain_given, nullptr},
+        {"DISCHARGE", &po::discharge, &po::discharge_given, nullptr},
+        {"CHAN_DEPTH", &po::chan_depth, &po::chan_depth_given, nullptr},
+        {"CHAN_DISCHARGE", &po::chan_discharge, &po::chan_discharge_given, nullptr},
+        {"CHAN_VELOCITY", &po::chan_velocity, &po::chan_velocity_given, nullptr},
+    };
+    for (const name_case& c : cases) {
+        SCOPED_TRACE(c.card);
+        loaded_project p;
+        // Given twice: the later name wins and the flag stays 1.
+        set_up(p, project(std::string(c.card) + " first.out\n" + c.card + " \"out dir/second.out\"\n"));
+        EXPECT_EQ(err_rec.code, 0);
+        EXPECT_EQ(p.state->options.*c.name, "out dir/second.out");
+        if (c.given) {
+            EXPECT_EQ(p.state->options.*c.given, 1);
+        }
+        if (c.path) {
+            EXPECT_EQ((*p.state).*c.path, "out dir/second.out");
+        }
+
+        loaded_project empty;  // a missing name leaves it empty, the flag still set
+        read_cards(empty, project(std::string(c.card) + "\n"));
+        EXPECT_EQ(empty.state->options.*c.name, "");
+        if (c.given) {
+            EXPECT_EQ(empty.state->options.*c.given, 1);
+        }
+    }
+}
+
+TEST(OutputCards, SwitchAndDisplayCards) {
+    loaded_project p;
+    set_up(p, project("STREAM_INFO\nINCLUDE_CHANNEL_DEPTH\nXWINDOWS\nXRAIN\nXDEPTH\nXINFDEP\nXSURF\nXCHAN\nXBIG\n"
+                      "X_FREQ 5\nXWIN_WIDTH 800\nXWIN_HEIGHT 600\n"));
+    const model_state& s = *p.state;
+    EXPECT_EQ(s.options.stream_info, 1);
+    EXPECT_EQ(s.include_channel_depth, 1);
+    EXPECT_EQ(s.xwindows + s.xrain + s.xdepth + s.xinfdep + s.xsurf + s.xchan + s.xbig, 7);
+    EXPECT_EQ(s.x_freq, 5);
+    EXPECT_EQ(s.xwin_width, 800);
+    EXPECT_EQ(s.xwin_height, 600);
+}
+
+TEST(OutputCards, DisplayDefaultsAndAbsentCards) {
+    loaded_project p;
+    set_up(p, project(""));
+    const model_state& s = *p.state;
+    EXPECT_EQ(s.x_freq, -1);
+    EXPECT_EQ(s.xwin_width, 1000);
+    EXPECT_EQ(s.xwin_height, 660);
+    EXPECT_EQ(s.optimize, 0);
+    EXPECT_EQ(s.optimize_path, "");
+    EXPECT_EQ(s.flood_grid, 0);
+    EXPECT_EQ(s.daily_output, 0);
+}
+
+TEST(OutputCards, WorkingMapFlags) {
+    loaded_project p;
+    set_up(p, project("DEPTH d\nDIS_RAIN r\nINF_DEPTH i\nSURF_MOIST m\nDISCHARGE q\nCHAN_DEPTH cd\n"
+                      "CHAN_DISCHARGE cq\nCHAN_VELOCITY cv\nOPTIMIZE opt.out\nFLOOD_GRID fg\nFLOOD_STREAM fs\n"
+                      "DAILY_OUTPUT daily\nSIG_OUTLET_HYDRO sig\nLAKE_OUTPUT lk\nKMX_HYDRO kmx\n"
+                      "IN_HYD_LOCATION ih\nOUT_DEP_LOCATION od\nIN_THETA_LOCATION it\n"));
+    const model_state& s = *p.state;
+    EXPECT_EQ(s.depth_given + s.dis_rain_given + s.inf_depth_given + s.surf_moist_given + s.discharge_given, 5);
+    EXPECT_EQ(s.chan_depth_given, 1);
+    EXPECT_EQ(s.map_chan_depth_given, 1);
+    EXPECT_EQ(s.chan_discharge_given, 1);
+    EXPECT_EQ(s.map_chan_discharge_given, 1);
+    EXPECT_EQ(s.chan_velocity_given, 1);
+    EXPECT_EQ(s.optimize, 1);
+    EXPECT_EQ(s.flood_grid, 1);
+    EXPECT_EQ(s.flood_stream, 1);
+    EXPECT_EQ(s.daily_output, 1);
+    EXPECT_EQ(s.sig_outlet_hydro_given, 1);
+    EXPECT_EQ(s.lake_output_given, 1);
+    EXPECT_EQ(s.kmx_hydro_given, 1);
+    EXPECT_EQ(s.in_hyd_location_given + s.out_dep_location_given + s.in_theta_location_given, 3);
+}
+
+TEST(OutputCards, InfiltrationRateMapsNeedAnInfiltrationMethod) {
+    loaded_project without;
+    set_up(without, project("RATE_OF_INFIL r.map\n"));
+    EXPECT_EQ(without.state->inf_rate_map_on, 0);
+    loaded_project with;
+    set_up(with, project("RATE_OF_INFIL r.map\nGREEN_AMPT\n"));
+    EXPECT_EQ(with.state->inf_rate_map_on, 1);
+}
+
+}  // namespace
+}  // namespace zorva

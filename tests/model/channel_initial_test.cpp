@@ -1,0 +1,113 @@
+// Initial channel state: hotstart surfaces and areas, dry nodes, the outlet
+// head boundary, the end-of-file error of a short or empty hotstart file,
+// the PVK clocks and the TULP conductivity map.
+#include <gtest/gtest.h>
+
+#include "model/input/input_sequence.h"
+#include "soil_test_support.h"
+
+namespace {
+
+using namespace soil_testing;
+using zorva::err_rec;
+
+// Two links of two nodes; link 2 is a lake (type 4) and takes no hotstart line.
+std::unique_ptr<zorva::model_state> channel_state(testing_support::TempDir& dir, const std::string& hotstart) {
+    auto s = grid_state(1, 1);
+    s->nlinks = 2;
+    zorva::alloc_1d_int(2, s->nx1);
+    zorva::alloc_1d_int(2, s->link_type);
+    s->nx1[1] = s->nx1[2] = 2;
+    s->link_type[1] = 1;
+    s->link_type[2] = 4;
+    for (auto* a : {&s->yp, &s->bel, &s->chan_depth, &s->area}) *a = zorva::alloc_2d_double(3, 3, false);
+    for (int n = 1; n <= 2; ++n)
+        for (int l = 1; l <= 2; ++l) {
+            s->bel[n][l] = 10.0;
+            s->area[n][l] = 7.0;
+        }
+    s->explic_hotstart = 1;
+    s->wat_surf_profile_path = "hot.txt";
+    s->chan_depth_hotstart_fp = open_text(dir, "hot.txt", hotstart);
+    return s;
+}
+
+TEST(ChannelInitial, HotstartSurfacesAndDryNodes) {
+    testing_support::TempDir dir;
+    auto s = channel_state(dir, "1 1 9.8 3.5\n1 2 10.5\n");
+    zorva::init_channel_depths(*s);
+    EXPECT_EQ(err_rec.fatal, 0);
+    EXPECT_DOUBLE_EQ(s->yp[1][1], 10.0);
+    EXPECT_DOUBLE_EQ(s->chan_depth[1][1], 0.0);
+    EXPECT_DOUBLE_EQ(s->area[1][1], 3.5);
+    EXPECT_DOUBLE_EQ(s->chan_depth[2][1], 0.5);
+    EXPECT_DOUBLE_EQ(s->area[2][1], 7.0);
+    EXPECT_EQ(s->chan_event_clock, 1);
+}
+
+TEST(ChannelInitial, DryStartKeepsTheEventClockOff) {
+    testing_support::TempDir dir;
+    auto s = channel_state(dir, "1 1 10.0\n1 2\n");
+    zorva::init_channel_depths(*s);
+    EXPECT_EQ(err_rec.fatal, 0);
+    EXPECT_EQ(s->chan_event_clock, 0);
+    EXPECT_DOUBLE_EQ(s->yp[2][1], 10.0);  // a surface of 0 lies below the bed
+}
+
+TEST(ChannelInitial, HeadBoundaryOverridesTheHotstart) {
+    testing_support::TempDir dir;
+    auto s = channel_state(dir, "1 1 10.0\n1 2 10.0\n");
+    s->head_bound = 1;
+    s->bound_depth = 1.5;
+    zorva::init_channel_depths(*s);
+    EXPECT_DOUBLE_EQ(s->yp[2][2], 11.5);
+    EXPECT_DOUBLE_EQ(s->chan_depth[2][2], 1.5);
+    EXPECT_EQ(s->chan_event_clock, 1);
+}
+
+TEST(ChannelInitial, ShortOrEmptyHotstartIsAnEndOfFileError) {
+    testing_support::TempDir dir;
+    for (const char* text : {"1 1 10.4\n", ""}) {
+        auto s = channel_state(dir, text);
+        const std::string out = console_of([&] { zorva::init_channel_depths(*s); });
+        EXPECT_EQ(err_rec.fatal, 1) << text;
+        EXPECT_NE(out.find("the channel hotstart file hot.txt ends before the line of link 1"), std::string::npos)
+            << out;
+    }
+}
+
+TEST(ChannelInitial, PvkClocksAndTulpConductivity) {
+    testing_support::TempDir dir;
+    auto s = grid_state(2, 2);
+    s->pvk_event_num_given = 1;
+    s->now = 2450000.5;
+    s->dt_days = 0.01;
+    s->pvk_mode = s->tulp = s->tulp_first = 1;
+    s->ksat_from_tulp_given = 1;
+    s->ksat_from_tulp_path = dir.write("ksat.map", uniform_map(2, 2, 3.6)).string();
+    make(*s, {&s->conductivity});
+    console_of([&] { zorva::read_tulp_exchange(*s); });
+    EXPECT_EQ(err_rec.fatal, 0);
+    EXPECT_NEAR(s->conductivity[4], 1e-5, 1e-18);
+    EXPECT_DOUBLE_EQ(s->ov_last_time, 2450000.5 - 0.01);
+    EXPECT_DOUBLE_EQ(s->chan_next_time, 2450000.5 + 0.01);
+
+    auto t = grid_state(2, 2);
+    t->pvk_mode = t->tulp = t->tulp_first = 1;
+    t->moist_from_tulp_given = 1;
+    make(*t, {&t->moisture});
+    t->moist_from_tulp_path = "/nonexistent/moist.map";
+    const std::string out = console_of([&] { zorva::read_tulp_exchange(*t); });
+    EXPECT_EQ(err_rec.fatal, 1);
+    EXPECT_NE(out.find("1 Can't open soil moisture exchange file /nonexistent/moist.map for reading\n"),
+              std::string::npos);
+
+    auto u = grid_state(2, 2);
+    u->pvk_mode = u->tulp = u->tulp_first = 1;
+    u->ksat_from_tulp_given = 1;
+    const std::string out2 = console_of([&] { zorva::read_tulp_exchange(*u); });
+    EXPECT_EQ(err_rec.fatal, 1);
+    EXPECT_NE(out2.find("KSAT_FROM_TULP"), std::string::npos);
+}
+
+}  // namespace

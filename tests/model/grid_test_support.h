@@ -1,0 +1,68 @@
+// Shared set-up of the grid-input tests: a fresh model state of a given grid,
+// files written into a scratch folder and opened as the run would, and the
+// console output of a call.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "model/core/allocators.h"
+#include "model/core/error_record.h"
+#include "model/core/file_handle.h"
+#include "model/core/model_state.h"
+#include "support/test_support.h"
+
+namespace grid_testing {
+
+inline std::unique_ptr<zorva::model_state> make_state(int rows, int cols, double gridsize) {
+    auto s = std::make_unique<zorva::model_state>();
+    zorva::construct_model_state(*s);
+    s->rows = rows;
+    s->cols = cols;
+    s->gridsize = gridsize;
+    zorva::clear_error(zorva::err_rec);
+    return s;
+}
+
+// Header of a map whose cells are `size` metres square.
+inline std::string header(int rows, int cols, double size = 10.0) {
+    char text[256];
+    std::snprintf(text, sizeof text, "north: %g\nsouth: 0\neast: %g\nwest: 0\nrows: %d\ncols: %d\n", rows * size,
+                  cols * size, rows, cols);
+    return text;
+}
+
+inline zorva::file_handle open_text(const testing_support::TempDir& dir, const std::string& name,
+                                    const std::string& text) {
+    const auto path = dir.write(name, text);
+    return zorva::file_handle(std::fopen(path.string().c_str(), "r"));
+}
+
+// Console output of `call` (the model prints through stdio's stdout).
+inline std::string console_of(const std::function<void()>& call) {
+    std::fflush(stdout);
+    testing::internal::CaptureStdout();
+    call();
+    std::fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+}
+
+// A mask grid of the state's size with the given cells marked and numbered
+// row by row, and ncells set.
+inline void number_mask(zorva::model_state& s, const std::vector<std::pair<int, int>>& cells) {
+    s.cell_number = zorva::alloc_2d_int(s.rows + 1, s.cols + 1);
+    for (auto [i, j] : cells) s.cell_number[i][j] = 1;
+    int k = 0;
+    for (int i = 1; i <= s.rows; ++i)
+        for (int j = 1; j <= s.cols; ++j)
+            if (s.cell_number[i][j]) s.cell_number[i][j] = ++k;
+    s.ncells = k;
+}
+
+}  // namespace grid_testing

@@ -1,0 +1,141 @@
+// Initial water state: the soil column of Green-Ampt with redistribution
+// against the water table, the initial soil, groundwater and Richards
+// volumes, the initial surface volume and the soil-moisture locations.
+#include <gtest/gtest.h>
+
+#include "model/input/input_sequence.h"
+#include "model/input/theta_locations.h"
+#include "soil_test_support.h"
+
+namespace {
+
+using namespace soil_testing;
+using zorva::err_rec;
+
+std::unique_ptr<zorva::model_state> redist_state() {
+    auto s = grid_state(1, 3, 10.0);
+    s->inf_redist = 1;
+    s->water_table_given = 1;
+    s->soil_moist_depth_cm = 100.0;
+    make(*s, {&s->infil_rate, &s->ga_pulse_infil_depth, &s->ga_pulse_infil_prev, &s->recharge_depth, &s->infil_depth,
+              &s->ga_front_depth, &s->soil_column_depth_cm, &s->column_water_cm, &s->top_layer_water_cm,
+              &s->lower_layer_water_cm, &s->exfil_depth, &s->elevation, &s->water_table, &s->moisture, &s->porosity});
+    make_int(*s, {&s->ga_dry_mark, &s->ga_redist_start_mark, &s->ga_redist_state, &s->ga_last_wet_mark,
+                  &s->gw_surface_cell, &s->lake_cell});
+    for (int c = 1; c <= 3; ++c) {
+        s->elevation[c] = 100.0;
+        s->moisture[c] = 0.2;
+        s->porosity[c] = 0.45;
+    }
+    s->water_table[1] = 99.7;   // 0.3 m below
+    s->water_table[2] = 100.0;  // at the surface
+    s->water_table[3] = 100.5;  // above, on a channel-lake cell
+    s->lakes_on = 1;
+    s->lake_cell[3] = 1;
+    return s;
+}
+
+TEST(InitialState, RedistributionColumnAgainstTheWaterTable) {
+    auto s = redist_state();
+    zorva::check_lake_levels(*s);
+    EXPECT_NEAR(s->soil_column_depth_cm[1], 30.0, 1e-9);
+    EXPECT_NEAR(s->column_water_cm[1], 6.0, 1e-9);
+    EXPECT_NEAR(s->top_layer_water_cm[1], 2.0, 1e-12);
+    EXPECT_NEAR(s->lower_layer_water_cm[1], 4.0, 1e-9);
+    EXPECT_DOUBLE_EQ(s->moisture[2], 0.45);
+    EXPECT_DOUBLE_EQ(s->soil_column_depth_cm[2], 0.0);
+    EXPECT_EQ(s->gw_surface_cell[2], 1);
+    EXPECT_EQ(s->gw_surface_cell[3], 0);
+    EXPECT_EQ(s->gw_surface_any, 1);
+    EXPECT_NEAR(s->soil_column_volume_init, 6.0 / 100.0 * 100.0, 1e-9);
+    EXPECT_NEAR(s->soil_volume_init, s->soil_column_volume_init, 1e-12);
+}
+
+TEST(InitialState, NoInfiltrationLeavesTheSoilAlone) {
+    auto s = grid_state(2, 2);
+    zorva::check_lake_levels(*s);
+    EXPECT_DOUBLE_EQ(s->soil_volume_init, 0.0);
+    EXPECT_DOUBLE_EQ(s->soil_column_volume_init, 0.0);
+}
+
+TEST(InitialState, GroundwaterAndRichardsVolumes) {
+    auto s = grid_state(1, 2, 10.0);
+    s->gw_simulation = 1;
+    s->inf_richards = 1;
+    make(*s, {&s->water_table, &s->aquifer_bottom, &s->gw_porosity, &s->gw_leak_rate, &s->infil_rate,
+              &s->ga_pulse_infil_depth, &s->ga_pulse_infil_prev, &s->recharge_depth, &s->infil_depth,
+              &s->net_infil_depth});
+    make_int(*s, {&s->richards_cell_on, &s->cell_soil_nodes});
+    s->DZ = zorva::alloc_2d_double(2, 4, false);
+    s->THETA = zorva::alloc_2d_double(2, 4, false);
+    for (int c = 1; c <= 2; ++c) {
+        s->water_table[c] = 5.0;
+        s->aquifer_bottom[c] = 3.0;
+        s->gw_porosity[c] = 0.25;
+        s->gw_leak_rate[c] = 7.0;
+        s->cell_soil_nodes[c] = 3;
+        for (int j = 1; j <= 3; ++j) {
+            s->DZ[c][j] = 10.0;
+            s->THETA[c][j] = 0.3;
+        }
+    }
+    zorva::check_lake_levels(*s);
+    EXPECT_DOUBLE_EQ(s->gw_volume_init, 2 * 2.0 * 0.25 * 100.0);
+    EXPECT_DOUBLE_EQ(s->gw_leak_rate[1], 0.0);
+    EXPECT_EQ(s->richards_cell_on[2], 1);
+    EXPECT_NEAR(s->soil_volume_init, 2 * 2 * 10.0 * 0.3 / 100.0 * 100.0, 1e-9);  // last node not counted
+}
+
+TEST(InitialState, SurfaceVolumeLeavesOutLakeCells) {
+    auto s = grid_state(1, 3, 30.0);
+    make(*s, {&s->ov_depth});
+    make_int(*s, {&s->lake_cell});
+    s->ov_depth[1] = 0.1;
+    s->ov_depth[2] = 5.0;
+    s->lakes_on = 1;
+    s->lake_cell[2] = 1;
+    zorva::init_surface_volume(*s);
+    EXPECT_NEAR(s->initial_surface_volume, 90.0, 1e-9);
+}
+
+TEST(InitialState, ThetaLocations) {
+    testing_support::TempDir dir;
+    auto s = grid_state(2, 2);
+    s->in_theta_location_given = 1;
+    s->inf_richards = 1;
+    s->in_theta_location_fp = open_text(dir, "theta.txt", "2 3\n1 2 2 4 5\n2 2 3 1 2 3\n");
+    zorva::read_theta_locations(*s);
+    EXPECT_EQ(err_rec.fatal, 0);
+    EXPECT_EQ(s->ntheta_locations, 2);
+    EXPECT_EQ(s->theta_location_cell[1], 2);
+    EXPECT_EQ(s->theta_location_cell[2], 4);
+    EXPECT_EQ(s->theta_location_ndepths[1], 2);
+    EXPECT_EQ(s->theta_location_nodes[2][3], 3);
+}
+
+TEST(InitialState, ThetaLocationFaults) {
+    testing_support::TempDir dir;
+    struct fault {
+        int richards;
+        const char* text;
+        const char* message;
+    };
+    const fault cases[] = {
+        {0, "3\n1 1\n2 2\n", "End of file reached in file theta.txt, exiting\n"},
+        {0, "1\n3 1\n", "row 3, column 1, outside the 2 x 2 grid"},
+        {1, "1 2\n1 1 3 1 2 3\n", "lists 3 nodes, more than the 2"},
+        {1, "-1 2\n", "negative count"},
+    };
+    for (const fault& f : cases) {
+        auto s = grid_state(2, 2);
+        s->in_theta_location_given = 1;
+        s->inf_richards = f.richards;
+        s->in_theta_location_path = "theta.txt";
+        s->in_theta_location_fp = open_text(dir, "theta.txt", f.text);
+        const std::string out = console_of([&] { zorva::read_theta_locations(*s); });
+        EXPECT_EQ(err_rec.fatal, 1) << f.text;
+        EXPECT_NE(out.find(f.message), std::string::npos) << out;
+    }
+}
+
+}  // namespace

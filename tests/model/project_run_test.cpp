@@ -1,0 +1,78 @@
+// End-to-end runs of the model program on small projects: what it prints
+// while reading the project, setting up and checking the cards.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/test_support.h"
+
+namespace {
+
+using testing_support::run_program;
+using testing_support::TempDir;
+
+const std::string cards =
+    "ZORVAPROJECT\n"
+    "# a small uniform-rain project\n"
+    "ROWS 3\r\nCOLS 3\nGRIDSIZE 30\nTIMESTEP 30\nTOT_TIME 60\nRAIN_INTENSITY 10\nRAIN_DURATION 30\n"
+    "START_DATE 2004 7 15\nSTART_TIME 6 0\nHYD_FREQ 5\nOUTROW 2\nOUTCOL 2\nOUTSLOPE 0.01\n"
+    "Mystery_Card 1\nUNITS 0\n";
+
+TEST(ProjectRun, ConflictingCardsStopTheRunWithTheCatalogueMessage) {
+    TempDir dir;
+    dir.write("run.prj", cards + "MANNING_N 0.05\nROUGHNESS r.map\nHMET_SAMSON a\nHMET_RUVO b\n");
+    const auto result = run_program(ZORVA_BIN, "run.prj", dir.path());
+    EXPECT_EQ(result.exit_code, 0);
+    const std::string expected =
+        "Serial version of ZORVA starting...\n"
+        "reading run parameters from project file: run.prj\n"
+        "Warning: unknown card found in the project file: mystery_card\n"
+        "Units flag = 0\n"
+        "finished reading project file\n"
+        "\nError: You have specified both spatially-varied and uniform Manning roughness\n"
+        "using both the ROUGHNESS and MANNING_N project file cards.  Only one of\n"
+        "these may be specified.  Select only one option.\n";
+    EXPECT_EQ(result.out.substr(0, expected.size()), expected) << result.out;
+    EXPECT_NE(result.out.find("Run time:"), std::string::npos);
+    EXPECT_TRUE(dir.exists("out_time.dat"));
+}
+
+TEST(ProjectRun, OverlongNameStopsTheRunBeforeTheSetUp) {
+    TempDir dir;
+    dir.write("run.prj", cards + "SUMMARY " + std::string(200, 's') + "\nMANNING_N 0.05\nROUGHNESS r\n");
+    const auto result = run_program(ZORVA_BIN, "run.prj", dir.path());
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_NE(result.out.find("Error: the value of card SUMMARY on line 18 of project file run.prj is longer "
+                              "than 127 characters.\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_EQ(result.out.find("finished reading project file"), std::string::npos);
+    EXPECT_EQ(result.out.find("Manning"), std::string::npos);  // no later check ran
+}
+
+TEST(ProjectRun, IntervalThatTheBaseStepNeverReachesIsRefused) {
+    TempDir dir;
+    dir.write("run.prj", cards + "ST_TIME_STEP 20\n");
+    const auto result = run_program(ZORVA_BIN, "run.prj", dir.path());
+    EXPECT_NE(result.out.find("Error: the TIMESTEP card gives a process interval of 30.000000 s, which is not a "
+                              "whole multiple of the base time step of 20.000000 s"),
+              std::string::npos)
+        << result.out;
+}
+
+TEST(ProjectRun, ValidProjectIsReadAndCheckedThenGoesOn) {
+    TempDir dir;
+    dir.write("run.prj", cards);
+    const auto result = run_program(ZORVA_BIN, "run.prj", dir.path());
+    EXPECT_EQ(result.exit_code, 0) << result.out;
+    const std::string expected =
+        "Serial version of ZORVA starting...\n"
+        "reading run parameters from project file: run.prj\n"
+        "Warning: unknown card found in the project file: mystery_card\n"
+        "Units flag = 0\n"
+        "finished reading project file\n";
+    EXPECT_EQ(result.out.substr(0, expected.size()), expected) << result.out;
+    EXPECT_NE(result.out.find("Run time:"), std::string::npos) << result.out;
+}
+
+}  // namespace

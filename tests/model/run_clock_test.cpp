@@ -1,0 +1,218 @@
+// Tests of the run clock: the run's start, the process clocks that
+// init_clocks sets, the master clock of advance_clock with its calendar, and
+// the refusal of process intervals that the base time step cannot meet.
+#include "model/core/run_clock.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "model/core/error_record.h"
+#include "model/core/julian_dates.h"
+#include "model/core/model_state.h"
+#include "model/core/time_series.h"
+
+namespace zorva {
+namespace {
+
+constexpr double tol = 0.01 / 86400.0;
+
+std::string captured(const std::function<void()>& body) {
+    std::fflush(stdout);
+    testing::internal::CaptureStdout();
+    body();
+    std::fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+}
+
+bool due(double next, double now) { return std::fabs(next - now) < tol; }
+
+class RunClock : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clear_error(err_rec);
+        free_time_series_list();
+        s = std::make_unique<model_state>();
+        construct_model_state(*s);
+    }
+    void TearDown() override { free_time_series_list(); }
+    // A single-event run with a precipitation file: TIMESTEP 30, ST_TIME_STEP 10.
+    void event_run(double e1) {
+        s->run_parameters.timestep = 30.0;
+        s->dt = s->dt_copy = 10.0;
+        s->event_starts[1] = e1;
+        s->year = 0;
+    }
+    std::unique_ptr<model_state> s;
+};
+
+TEST_F(RunClock, EventRunStartsAtTheFirstEventAndAdvancesByPassCount) {
+    const double e1 = date_to_julian(2004, 2, 29, 23, 59, 0.0);
+    event_run(e1);
+    s->green_ampt_on = 1;
+    init_clocks(*s);
+    ASSERT_EQ(err_rec.code, 0);
+    EXPECT_EQ(s->running, 1);
+    EXPECT_DOUBLE_EQ(s->start_julian, e1);
+    EXPECT_DOUBLE_EQ(s->start_time, e1);
+    EXPECT_DOUBLE_EQ(s->time_tolerance, tol);
+    EXPECT_DOUBLE_EQ(s->ov_interval, 30.0);
+    EXPECT_DOUBLE_EQ(s->ov_next_time, e1);
+    EXPECT_DOUBLE_EQ(s->ov_last_time, e1 - 30.0 / 86400.0);
+    EXPECT_DOUBLE_EQ(s->infil_interval, 30.0);
+    EXPECT_DOUBLE_EQ(s->infil_next_time, e1 + 30.0 / 86400.0);
+    EXPECT_DOUBLE_EQ(s->precip_next_time, e1);
+    EXPECT_EQ(s->event_status, 0);
+
+    advance_clock(*s);  // first pass: the clock stays at the start
+    EXPECT_EQ(s->step, 0);
+    EXPECT_DOUBLE_EQ(s->now, e1);
+    EXPECT_EQ(s->year, 2004);
+    EXPECT_EQ(s->month, 2);
+    EXPECT_EQ(s->day, 29);
+    EXPECT_EQ(s->hour, 23);
+    EXPECT_EQ(s->minute, 59);
+    EXPECT_EQ(s->second, 0);
+    EXPECT_EQ(s->day_of_year, 60);
+    ASSERT_TRUE(due(s->ov_next_time, s->now));
+    s->ov_last_time = s->now;
+    s->ov_next_time = s->now + s->ov_interval_days;
+
+    int ov_due_passes = 0;
+    for (int pass = 2; pass <= 10; ++pass) {
+        advance_clock(*s);
+        if (due(s->ov_next_time, s->now)) {
+            ++ov_due_passes;
+            s->ov_last_time = s->now;
+            s->ov_next_time = s->now + s->ov_interval_days;
+        }
+    }
+    EXPECT_EQ(s->step, 9);
+    EXPECT_EQ(s->steps_started, 10);
+    EXPECT_DOUBLE_EQ(s->now, e1 + 9 * s->dt_days);
+    EXPECT_DOUBLE_EQ(s->elapsed_minutes, 1.5);
+    EXPECT_EQ(ov_due_passes, 3);  // every third pass: steps 3, 6, 9
+    EXPECT_EQ(s->month, 3);       // 2004-03-01 00:00:30
+    EXPECT_EQ(s->day, 1);
+    EXPECT_EQ(s->second, 30);
+    EXPECT_EQ(s->day_of_year, 61);
+}
+
+TEST_F(RunClock, DayOfYearUsesTheGregorianRule) {
+    event_run(date_to_julian(2100, 3, 1, 0, 0, 0.0));
+    init_clocks(*s);
+    advance_clock(*s);
+    EXPECT_EQ(s->day_of_year, 60);
+    EXPECT_EQ(month_lengths[2], 28);
+}
+
+TEST_F(RunClock, RelativeSeriesCountFromTheRunStartWithAPrecipitationFile) {
+    const double e1 = date_to_julian(2005, 6, 1, 12, 0, 0.0);
+    event_run(e1);
+    time_series& ts = new_time_series();
+    ts.relative = 1;
+    ts.times = {0.25};
+    ts.values = {1.0};
+    ts.count = 1;
+    time_series_to_absolute(s->now);  // the driver's call: now is still 0 here
+    init_clocks(*s);
+    EXPECT_DOUBLE_EQ(ts.times[0], e1 + 0.25);
+}
+
+TEST_F(RunClock, UniformRainRecordsAndMissingStartDate) {
+    s->run_parameters.timestep = 30.0;
+    s->dt = s->dt_copy = 30.0;
+    s->precip_unif = 1;
+    s->rain_duration = 30.0;
+    s->year = 2005;
+    s->start_julian = date_to_julian(2005, 3, 1, 14, 30, 0.0);
+    init_clocks(*s);
+    EXPECT_EQ(s->nrecords, 60);
+    EXPECT_EQ(s->event_number, 1);
+    EXPECT_EQ(s->event_status, 1);
+    EXPECT_DOUBLE_EQ(s->precip_next_time, s->start_julian);
+    EXPECT_DOUBLE_EQ(s->now, s->start_julian);
+
+    SetUp();
+    s->run_parameters.timestep = 30.0;
+    s->dt = s->dt_copy = 30.0;
+    s->precip_unif = 1;
+    const std::string out = captured([&] { init_clocks(*s); });
+    EXPECT_NE(out.find("You did not specify the starting date and time in the\n"), std::string::npos);
+    EXPECT_NE(out.find("cards.  Edit the project file.   Program terminated.\n"), std::string::npos);
+    EXPECT_EQ(err_rec.fatal, 1);
+    EXPECT_EQ(s->running, 0);
+}
+
+TEST_F(RunClock, ChannelClockRunsOnTheBaseStepOrOneMinuteWithALake) {
+    const double e1 = date_to_julian(2001, 5, 5, 0, 0, 0.0);
+    event_run(e1);
+    s->chan_explic = 1;
+    s->chan_time_step = 5.0;
+    init_clocks(*s);
+    EXPECT_DOUBLE_EQ(s->chan_interval, 10.0);
+    EXPECT_DOUBLE_EQ(s->chan_time_step, 10.0 / 60.0);
+    EXPECT_DOUBLE_EQ(s->chan_next_time, e1 + 10.0 / 86400.0);
+    EXPECT_EQ(s->lake_above_min, 0);
+
+    SetUp();
+    event_run(e1);
+    s->chan_explic = 1;
+    s->lakes_on = 1;
+    s->nlakes = 1;
+    s->lake_minwse.assign_zero(1);
+    s->lake_elev.assign_zero(1);
+    s->lake_minwse[1] = 100.0;
+    s->lake_elev[1] = 101.0;
+    init_clocks(*s);
+    EXPECT_DOUBLE_EQ(s->chan_interval, 60.0);
+    EXPECT_EQ(s->lake_above_min, 1);
+    EXPECT_EQ(s->chan_event_clock, 1);
+}
+
+TEST_F(RunClock, LongTermRunStartsAtTheFirstHydroMetHour) {
+    event_run(date_to_julian(2003, 7, 2, 0, 0, 0.0));
+    s->long_term = 1;
+    s->hmet_start_year = 2003;
+    s->hmet_start_month = 7;
+    s->hmet_start_day = 1;
+    s->hmet_start_hour = 6;
+    s->inf_redist = 1;
+    init_clocks(*s);
+    const double sj = date_to_julian(2003, 7, 1, 6, 0, 0.0);
+    EXPECT_DOUBLE_EQ(s->start_julian, sj);
+    EXPECT_EQ(s->start_time_code, 600);
+    EXPECT_EQ(s->start_date_code, 20030701);
+    EXPECT_DOUBLE_EQ(s->hmet_next_time, sj);
+    EXPECT_DOUBLE_EQ(s->et_interval, 3600.0);
+    EXPECT_DOUBLE_EQ(s->et_next_time, sj + 1.0 / 24.0);
+    EXPECT_DOUBLE_EQ(s->ov_next_time, s->event_starts[1]);  // event clocks sleep until the first event
+    EXPECT_EQ(s->redist_start_flag, 0);
+    advance_clock(*s);
+    EXPECT_TRUE(due(s->hmet_next_time, s->now));
+}
+
+TEST_F(RunClock, IntervalsThatMissThePassGridAreRefused) {
+    EXPECT_TRUE(interval_fits_time_step(30.0, 10.0));
+    EXPECT_TRUE(interval_fits_time_step(3600.0, 7.2));
+    EXPECT_TRUE(interval_fits_time_step(10.0, 10.0));
+    EXPECT_FALSE(interval_fits_time_step(25.0, 10.0));
+    EXPECT_FALSE(interval_fits_time_step(3600.0, 7.0));
+    EXPECT_FALSE(interval_fits_time_step(1.0, 10.0));
+    EXPECT_FALSE(interval_fits_time_step(10.0, 0.0));
+
+    event_run(date_to_julian(2001, 1, 1, 0, 0, 0.0));
+    s->gw_simulation = 1;
+    s->gw_timestep = 25.0;
+    const std::string out = captured([&] { init_clocks(*s); });
+    EXPECT_NE(out.find("groundwater interval of 25 s (GW_TIMESTEP)"), std::string::npos) << out;
+    EXPECT_EQ(err_rec.fatal, 1);
+    EXPECT_EQ(s->running, 0);
+}
+
+}  // namespace
+}  // namespace zorva

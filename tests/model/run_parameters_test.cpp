@@ -1,0 +1,156 @@
+// Tests of the run-parameter set-up: its failure codes, the rule that a code
+// left by the reader stands, and the working fields derived from method codes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "card_test_support.h"
+#include "model/transport/nutrient_model.h"
+
+namespace zorva {
+namespace {
+
+using card_testing::loaded_project;
+using card_testing::project;
+using card_testing::set_up;
+
+TEST(RunParameters, ProjectThatDoesNotOpenGivesCode3) {
+    loaded_project p;
+    clear_error(err_rec);
+    testing::internal::CaptureStderr();
+    card_testing::capture(p.out, [&] { read_run_parameters(*p.state, "no_such_dir/x.prj"); });
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error opening project file named: no_such_dir/x.prj\n");
+    EXPECT_EQ(err_rec.code, 3);
+    EXPECT_EQ(err_rec.fatal, 1);
+    EXPECT_EQ(p.out.find("finished reading"), std::string::npos);
+}
+
+TEST(RunParameters, QarnMapTypeGivesCode5AndStopsTheSetUp) {
+    loaded_project p;
+    set_up(p, project("MAP_TYPE 4\nQ5_INPUT q5.in\nSUMMARY s.sum\n"));
+    EXPECT_EQ(err_rec.code, 5);
+    EXPECT_EQ(err_rec.fatal, 1);
+    EXPECT_EQ(p.state->summary_path, "");  // the rest skipped
+    EXPECT_EQ(p.out.find("Q5_INPUT"), std::string::npos);  // the Q5 file is not opened
+}
+
+TEST(RunParameters, ACodeLeftByTheReaderIsNotOverwritten) {
+    const std::string long_name(130, 'n');
+    const struct {
+        std::string cards;
+        int code;
+    } cases[] = {
+        {"MAP_TYPE 4\nSUMMARY " + long_name + "\n", error_already_printed},
+        {"MAP_TYPE 4\nOV_INIT_NO2 no2.map\n", 79},
+        {"MAP_TYPE 4\nCALIB_OBJ_FUNC hmle\n", 104},
+        {"MAP_TYPE 4\nCALIB_COMP_DATA weekly\n", 103},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cards);
+        loaded_project p;
+        set_up(p, project(c.cards));
+        EXPECT_EQ(err_rec.code, c.code);
+        EXPECT_EQ(p.out.find("finished reading"), std::string::npos);
+    }
+}
+
+TEST(RunParameters, NutrientSummaryFileIsOpenedAndHeaded) {
+    loaded_project p;
+    const std::string sum = (p.dir.path() / "ntr.sum").string();
+    set_up(p, project("NUTRIENTS\nNTR_SUM " + sum + "\n"));
+    ASSERT_EQ(err_rec.code, 0);
+    EXPECT_EQ(p.state->nutrients_on, 1);
+    ASSERT_NE(p.state->nutrient_data, nullptr);
+    EXPECT_EQ(p.state->nutrient_data, p.state->options.nutrient_data.get());
+    p.state->nutrient_data->ntr_sum_fp.reset();
+    EXPECT_EQ(p.dir.read("ntr.sum"),
+              "\n\n     ***** Nutrient Mass Balance and Summary File *****\n\n"
+              "------------------------------------------------------------\n\n");
+}
+
+TEST(RunParameters, NutrientSummaryFileThatDoesNotOpenGivesCode130) {
+    loaded_project p;
+    set_up(p, project("NUTRIENTS\nNTR_SUM no_such_dir/ntr.sum\nSUMMARY s.sum\n"));
+    EXPECT_EQ(err_rec.code, 130);
+    EXPECT_EQ(p.state->summary_path, "");
+}
+
+TEST(RunParameters, ChannelMethodFlags) {
+    const struct {
+        const char* card;
+        int explic, init_run, drain, mesh;
+    } cases[] = {
+        {"", 0, 0, 0, 0},           {"CHAN_PREISS", 0, 0, 0, 0}, {"CHAN_DRAIN", 0, 1, 1, 0},
+        {"CHAN_EXPLIC", 1, 0, 0, 0}, {"DIFFUSIVE_WAVE", 1, 0, 0, 0}, {"CHAN_MESH", 0, 0, 0, 1},
+        {"CHAN_BACKWATER", 0, 1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.card);
+        loaded_project p;
+        set_up(p, project(std::string(c.card) + "\nK_RIVER 0.5\nM_RIVER 3\nSTREAM_CELL g.stm\n"));
+        const model_state& s = *p.state;
+        EXPECT_EQ(s.chan_explic, c.explic);
+        EXPECT_EQ(s.chan_init_run, c.init_run);
+        EXPECT_EQ(s.chan_drain, c.drain);
+        EXPECT_EQ(s.chan_mesh, c.mesh);
+        EXPECT_EQ(s.k_river, c.explic ? 0.5 : 0.0);
+        EXPECT_EQ(s.m_river, c.explic ? 3.0 : 1.0);  // the construction value without explicit routing
+        EXPECT_EQ(s.stream_cell_path, "");            // only with NON_ORTHO_CHANNELS
+    }
+}
+
+TEST(RunParameters, InfiltrationMethodFlags) {
+    const struct {
+        const char* cards;
+        int green_ampt, redist, layered, richards, cont;
+    } cases[] = {
+        {"GREEN_AMPT", 1, 0, 0, 0, 0},
+        {"INF_REDIST", 0, 1, 0, 0, 1},
+        {"INF_REDIST\nNO_CONT_INF_REDIST", 0, 1, 0, 0, 0},
+        {"INF_LAYERED_SOIL", 0, 0, 1, 0, 0},
+        {"GREEN_AMPT\nINF_RICHARDS", 0, 0, 0, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cards);
+        loaded_project p;
+        set_up(p, project(std::string(c.cards) + "\n"));
+        const model_state& s = *p.state;
+        EXPECT_EQ(s.green_ampt_on, c.green_ampt);
+        EXPECT_EQ(s.inf_redist, c.redist);
+        EXPECT_EQ(s.inf_layered_soil, c.layered);
+        EXPECT_EQ(s.inf_richards, c.richards);
+        EXPECT_EQ(s.cont_inf_redist, c.cont);
+    }
+}
+
+TEST(RunParameters, GroundwaterBlockNeedsWaterTableAndSimulation) {
+    loaded_project without;
+    set_up(without, project("GW_SIMULATION\nGW_TIMESTEP 60\n"));
+    EXPECT_EQ(without.state->gw_simulation, 0);
+    EXPECT_EQ(without.state->gw_timestep, 0.0);
+
+    loaded_project with;
+    set_up(with, project("WATER_TABLE wt.map\nGW_SIMULATION\nGW_TIMESTEP 60\nGW_OUTPUT head.out\n"));
+    const model_state& s = *with.state;
+    EXPECT_EQ(s.gw_simulation, 1);
+    EXPECT_EQ(s.stream_loss, 1);
+    EXPECT_EQ(s.gw_timestep, 60.0);
+    EXPECT_EQ(s.water_table_path, "wt.map");
+    EXPECT_EQ(s.gw_output, 1);
+    EXPECT_EQ(s.gw_output_path, "head.out");
+    EXPECT_EQ(s.aquifer_delta_z, -999.9);
+}
+
+TEST(RunParameters, ExchangePathsCarryTheFolderPrefix) {
+    loaded_project p;
+    set_up(p, project("TULP " + std::string(66, 't') + "\nMOIST_TO_TULP m.asc\nET_DEMAND_FROM_TULP e.asc\n"));
+    ASSERT_EQ(err_rec.code, 0);
+    EXPECT_EQ(p.state->tulp, 1);
+    EXPECT_EQ(p.state->tulp_path.size(), 75u);
+    EXPECT_EQ(p.state->moist_to_tulp_given, 1);
+    EXPECT_EQ(p.state->moist_to_tulp_path, "exchange/m.asc");
+    EXPECT_EQ(p.state->et_demand_from_tulp_path, "exchange/e.asc");
+}
+
+}  // namespace
+}  // namespace zorva

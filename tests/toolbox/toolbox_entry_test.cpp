@@ -1,0 +1,135 @@
+// Tests of the toolbox program's start-up and modes, run as a program in a
+// scratch folder: usage, output names, modes, stop-file removal and the
+// refusals of unsafe file names.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/test_support.h"
+#include "toolbox_test_fixture.h"
+
+namespace {
+
+using testing_support::RunResult;
+using testing_support::TempDir;
+using toolbox_test::ControlSpec;
+
+// A folder with the shell model's files and a control file `name`.
+void prepare(const TempDir& dir, const ControlSpec& spec, const std::string& name = "case.pst") {
+    const std::string fixtures = std::string(TESTS_DIR) + "/toolbox/fixtures/shell_model/";
+    for (const char* f : {"model.sh", "model.tpl", "model.ins"}) {
+        dir.write(f, testing_support::read_file(fixtures + f));
+    }
+    dir.write(name, spec.text());
+}
+
+ControlSpec mode(const char* word) {
+    ControlSpec s;
+    s.mode = word;
+    return s;
+}
+
+TEST(ToolboxEntry, NoArgumentPrintsUsage) {
+    TempDir dir;
+    const RunResult r = testing_support::run_program(TOOLBOX_BIN, "", dir.path());
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.out,
+              "\nNo command line arguments.\nAt the command prompt, please also enter the name\n"
+              "of the input control file following the Program name.\n");
+}
+
+TEST(ToolboxEntry, OutputNamesAndModes) {
+    const struct {
+        const char* mode;
+        const char* args;
+        int status;
+        const char* message;
+    } cases[] = {
+        {"scemua", "case", 0, ""},
+        {"unknown", "case.pst", 0, ""},
+        {"prediction", "case.pst", 1, "Currently, the Toolbox does not support prediction capabilities.\n"},
+        {"regularisation", "case.pst", 0, "At least one piece of prior information must be specified"},
+        {"estimation", "case.pst", 1, "The estimation mode is not available in this build of the toolbox."},
+        {"cmaes", "case.pst", 1, "The cmaes mode is not available"},
+        {"cmaesrbf", "case.pst", 1, "The cmaesrbf mode is not available"},
+        {"rbf", "case.pst", 1, "The rbf mode is not available"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        TempDir dir;
+        prepare(dir, mode(c.mode));
+        dir.write("pest.stp", "1\n");
+        const RunResult r = testing_support::run_program(TOOLBOX_BIN, c.args, dir.path());
+        EXPECT_EQ(r.exit_code, c.status) << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+        EXPECT_FALSE(dir.exists("pest.stp")) << "an old stop file is removed at start-up";
+        if (c.status == 0) {
+            for (const char* f : {"case.rec", "case.sen", "case.mtt", "case.par"}) {
+                EXPECT_TRUE(dir.exists(f)) << f;
+                EXPECT_EQ(dir.read(f), "") << f;
+            }
+        }
+    }
+}
+
+TEST(ToolboxEntry, BaseNameStopsAtTheFirstFullStopAndRestartAppends) {
+    TempDir dir;
+    prepare(dir, mode("scemua"), "run.new.pst");
+    dir.write("run.rec", "old record\n");
+    dir.write("run.sen", "old sensitivities\n");
+    RunResult r = testing_support::run_program(TOOLBOX_BIN, "run.new.pst /r", dir.path());
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(dir.read("run.rec"), "old record\n");
+    EXPECT_EQ(dir.read("run.sen"), "old sensitivities\n");
+    r = testing_support::run_program(TOOLBOX_BIN, "run.new.pst /x", dir.path());
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(dir.read("run.rec"), "");
+}
+
+TEST(ToolboxEntry, UnsafeOrFailingFilesAreRefused) {
+    const struct {
+        const char* what;
+        std::vector<std::string> templates;
+        const char* message;
+    } cases[] = {
+        {"input over the template", {"model.tpl model.tpl"}, "Model input file model.tpl is a template file"},
+        {"input over the instruction file", {"model.tpl ./model.ins"}, "is an instruction file (model.ins)"},
+        {"input over the control file", {"model.tpl case.pst"}, "is the control file"},
+        {"input over the run record", {"model.tpl sub/../case.rec"}, "is the run record"},
+        {"missing template", {"nothere.tpl model.in"}, "Cannot open template file nothere.tpl"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        ControlSpec spec = mode("scemua");
+        spec.templates = c.templates;
+        prepare(dir, spec);
+        std::filesystem::create_directory(dir.file("sub"));
+        const RunResult r = testing_support::run_program(TOOLBOX_BIN, "case.pst", dir.path());
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+        EXPECT_EQ(testing_support::read_file(dir.file("model.tpl")).rfind("ptf #", 0), 0u);
+    }
+    // An output file that cannot be opened (a folder holds its name).
+    TempDir dir;
+    prepare(dir, mode("scemua"));
+    std::filesystem::create_directory(dir.file("case.sen"));
+    const RunResult r = testing_support::run_program(TOOLBOX_BIN, "case.pst", dir.path());
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.out.find("Cannot open output file case.sen"), std::string::npos) << r.out;
+}
+
+TEST(ToolboxEntry, FileTextIsPrintedNeverUsedAsAFormat) {
+    TempDir dir;
+    ControlSpec spec = mode("scemua");
+    spec.params[0] = "%s%n%x none r 1 0 10 g1 1 0 1";
+    spec.ties.clear();
+    prepare(dir, spec);
+    dir.write("model.tpl", "ptf #\n#%s%n%x#\n#%d#\n");
+    const RunResult r = testing_support::run_program(TOOLBOX_BIN, "case.pst", dir.path());
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.out.find("parameter space 2 names \"%d\", which is not a parameter"), std::string::npos) << r.out;
+}
+
+}  // namespace

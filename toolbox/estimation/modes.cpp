@@ -1,0 +1,44 @@
+// Dispatch on the mode word of the control file; see modes.h.
+#include "toolbox/estimation/modes.h"
+
+#include <string>
+
+#include "common/print_format.h"
+
+namespace toolbox {
+namespace {
+
+// A mode whose driver this build does not hold.
+ErrorFlag Unavailable(const std::string& mode) {
+    rt::print("\nThe %s mode is not available in this build of the toolbox.\n", mode.c_str());
+    return 1;
+}
+
+}  // namespace
+
+ErrorFlag ScemuaCalibration(int, char**, ControlRecord&, OutputFileNames, std::FILE*, std::FILE*, std::FILE*,
+                            std::FILE*, TemplateFileTable&, InstructionFileTable&) {
+    return 0;
+}
+
+ErrorFlag DispatchMode(int argc, char** argv, ControlRecord& r, const OutputFileNames& names,
+                       OutputStreams& streams, TemplateFileTable& templates, InstructionFileTable& instructions) {
+    const std::string& mode = r.PESTMODE;
+    if (mode == "scemua") {
+        return ScemuaCalibration(argc, argv, r, names, streams.rec.get(), streams.sen.get(), streams.mtt.get(),
+                                 streams.par.get(), templates, instructions);
+    }
+    if (mode == "estimation") return Unavailable(mode);
+    if (mode == "regularization" || mode == "regularisation") {
+        if (r.NPRIOR == 0) {
+            rt::print("\nAt least one piece of prior information must be specified to run in regularization "
+                      "mode.\n");
+            return 0;
+        }
+        return Unavailable(mode);
+    }
+    if (mode == "cmaes" || mode == "cmaesrbf" || mode == "rbf") return Unavailable(mode);
+    return 0;
+}
+
+}  // namespace toolbox

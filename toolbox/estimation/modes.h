@@ -1,0 +1,38 @@
+// The mode drivers' common call and the dispatch on the control file's mode
+// word. Called by the toolbox entry.
+#pragma once
+
+#include <cstdio>
+
+#include "toolbox/estimation/control_record.h"
+#include "toolbox/estimation/file_bytes.h"
+#include "toolbox/estimation/instructions.h"
+#include "toolbox/estimation/output_names.h"
+#include "toolbox/estimation/templates.h"
+
+namespace toolbox {
+
+// The four output streams opened by the entry: run record, sensitivity file,
+// the .mtt file and the parameter file.
+struct OutputStreams {
+    FileHandle rec;
+    FileHandle sen;
+    FileHandle mtt;
+    FileHandle par;
+};
+
+// Every mode driver takes these arguments, in this order.
+using ModeDriver = ErrorFlag (*)(int argc, char** argv, ControlRecord& record, OutputFileNames names,
+                                 std::FILE* rec, std::FILE* sen, std::FILE* mtt, std::FILE* par,
+                                 TemplateFileTable& templates, InstructionFileTable& instructions);
+
+// Mode "scemua": does nothing and returns 0.
+ErrorFlag ScemuaCalibration(int argc, char** argv, ControlRecord& record, OutputFileNames names, std::FILE* rec,
+                            std::FILE* sen, std::FILE* mtt, std::FILE* par, TemplateFileTable& templates,
+                            InstructionFileTable& instructions);
+
+// Runs the driver of PESTMODE; returns its flag (0 for a word without a driver).
+ErrorFlag DispatchMode(int argc, char** argv, ControlRecord& record, const OutputFileNames& names,
+                       OutputStreams& streams, TemplateFileTable& templates, InstructionFileTable& instructions);
+
+}  // namespace toolbox
