@@ -324,7 +324,7 @@ struct state_pipe {
     array1d<int> superlink_nodes, sjunc_i, sjunc_j, sjunc_gnum;
     array2d<int> inlet_type, superlink_node_i, superlink_node_j, superlink_node_gnum;
     array2d<double> flow_to_superlink, superlink_tile_flow;
-    array1d<double> tile_cell_flow, tile_cell_work;
+    array1d<double> tile_flow_rate, tile_cell_work;
 };
 
 // 11. Channel network.

@@ -46,7 +46,7 @@ bool create_tile_arrays(model_state& s) {
     s.superlink_tile_flow = alloc_2d_double(s.superlink_max_nodes + 2, s.nsuperlinks + 1, false);
     bool ok = static_cast<bool>(s.superlink_tile_flow);
     if (!ok) rt::print("Error allocating memory for variable %s\n", "superlink_tile_flow");
-    return ok && alloc_1d_double(s.ncells, s.tile_cell_flow) && alloc_1d_double(s.ncells, s.tile_cell_work);
+    return ok && alloc_1d_double(s.ncells, s.tile_flow_rate) && alloc_1d_double(s.ncells, s.tile_cell_work);
 }
 
 bool create_tie_arrays(model_state& s) {

@@ -124,7 +124,7 @@ void free_all_arrays(model_state& state) {
     state.exfil_depth.release();
     // Pipe network and channel links.
     for (auto* a : {&state.superlink_nodes, &state.sjunc_i, &state.sjunc_j, &state.sjunc_gnum}) a->release();
-    state.tile_cell_flow.release();
+    state.tile_flow_rate.release();
     state.tile_cell_work.release();
     for (auto* a : {&state.nx1, &state.link_type, &state.stream_cell_nnodes, &state.lake_cell}) a->release();
     state.link_dx.release();
