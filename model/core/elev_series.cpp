@@ -5,7 +5,6 @@
 #include "common/number_read.h"
 #include "common/print_format.h"
 #include "model/core/error_record.h"
-#include "model/core/file_open.h"
 #include "model/core/series_rows.h"
 #include "model/core/time_series.h"
 
@@ -99,20 +98,7 @@ int read_elev_series(std::FILE* in, const std::string& file_name) {
     return 1;
 }
 
-int read_elev_series_file(const std::string& file_name) {
-    std::string name = file_name;
-    file_handle in = open_file(name, "r");
-    if (!in) {
-        rt::print("Error: Elevation series file not found [%s]\n", name.c_str());
-        return 0;
-    }
-    int count = 0;
-    int status = 0;
-    while ((status = read_elev_series(in.get(), name)) == 1) ++count;
-    if (status < 0) return -1;
-    rt::print("%d elevation series read from file %s\n", count, name.c_str());
-    return count;
-}
+int read_elev_series_file(const std::string& file_name) { return read_series_file(file_name, series_kind, read_elev_series); }
 
 elev_series* find_elev_series(const std::string& name) {
     for (elev_series& es : elev_series_list) {

@@ -104,20 +104,27 @@ bool check_conversion(const std::string& f, std::size_t& i, int& type, bool& lon
     return false;
 }
 
-bool format_uses_long(const std::string& format) {
-    int type = 0;
-    bool long_arg = false;
-    for (std::size_t i = 0; i < format.size(); ++i) {
+// Position just after the next '%' from `from` on that starts a conversion
+// ("%%" is a plain percent sign); npos when there is none.
+std::size_t next_conversion(const std::string& format, std::size_t from) {
+    for (std::size_t i = from; i < format.size(); ++i) {
         if (format[i] != '%') continue;
         if (i + 1 < format.size() && format[i + 1] == '%') {
             ++i;
             continue;
         }
-        ++i;
-        check_conversion(format, i, type, long_arg);
-        return long_arg && type == 0;
+        return i + 1;
     }
-    return false;
+    return std::string::npos;
+}
+
+bool format_uses_long(const std::string& format) {
+    std::size_t i = next_conversion(format, 0);
+    if (i == std::string::npos) return false;
+    int type = 0;
+    bool long_arg = false;
+    check_conversion(format, i, type, long_arg);
+    return long_arg && type == 0;
 }
 
 std::string format_pair_value(const replace_pair& pair) {
@@ -131,16 +138,9 @@ std::string format_pair_value(const replace_pair& pair) {
 bool replace_format_is_safe(const std::string& format, int& type) {
     int conversions = 0;
     int found_type = 0;
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format[i] != '%') continue;
-        if (i + 1 < format.size() && format[i + 1] == '%') {
-            ++i;
-            continue;
-        }
-        ++i;
+    for (std::size_t i = next_conversion(format, 0); i != std::string::npos; i = next_conversion(format, i)) {
         bool long_arg = false;
         if (!check_conversion(format, i, found_type, long_arg)) return false;
-        --i;  // the loop steps past the conversion letter
         ++conversions;
     }
     if (conversions != 1) return false;

@@ -1,12 +1,34 @@
 // Shared pieces of the time-series and elevation-series readers (see series_rows.h).
 #include "model/core/series_rows.h"
 
+#include <cctype>
+
 #include "common/print_format.h"
 #include "model/core/error_record.h"
+#include "model/core/file_handle.h"
+#include "model/core/file_open.h"
 #include "model/core/line_reader.h"
 #include "model/core/time_series.h"
 
 namespace zorva {
+
+int read_series_file(const std::string& file_name, const char* kind,
+                     int (*read_block)(std::FILE* in, const std::string& file_name)) {
+    std::string name = file_name;
+    file_handle in = open_file(name, "r");
+    if (!in) {
+        std::string title = kind;
+        title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
+        rt::print("Error: %s series file not found [%s]\n", title.c_str(), name.c_str());
+        return 0;
+    }
+    int count = 0;
+    int status = 0;
+    while ((status = read_block(in.get(), name)) == 1) ++count;
+    if (status < 0) return -1;
+    rt::print("%d %s series read from file %s\n", count, kind, name.c_str());
+    return count;
+}
 
 int read_series_line(std::FILE* in, std::string& line, std::size_t limit, const char* kind,
                      const std::string& file_name) {

@@ -1,5 +1,6 @@
-// Shared pieces of the time-series and elevation-series readers: checked line
-// reading, whole-number words and the refusal message of a bad block.
+// Shared pieces of the time-series and elevation-series readers: the file
+// loop, checked line reading, whole-number words and the refusal message of a
+// bad block.
 #pragma once
 
 #include <cstdio>
@@ -7,6 +8,13 @@
 #include <vector>
 
 namespace zorva {
+
+// Reads every block of the series file `file_name` with `read_block` (1 a
+// block read, 0 end of file, -1 refused) and prints how many were read. The
+// count; 0 when the file cannot be opened (message printed); -1 when a block
+// was refused. `kind` is "time" or "elevation".
+int read_series_file(const std::string& file_name, const char* kind,
+                     int (*read_block)(std::FILE* in, const std::string& file_name));
 
 // Reads the next line through the line reader (replacement applied). 1 read,
 // 0 end of file, -1 when longer than `limit` (refusal printed, code 4000).

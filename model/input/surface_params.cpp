@@ -31,6 +31,21 @@ void read_open_map(model_state& state, file_handle& file, const std::string& nam
     file.reset();
 }
 
+// Reads a real map by cell from the file the run opened, or else from its card
+// of the mapping table when the table holds that card; `what` names the map in
+// the progress line.
+void read_map_or_table(model_state& state, file_handle& file, const std::string& name, const char* what,
+                       int table_has_card, int card, array1d<double>& out) {
+    if (file) {
+        announce(state, "reading %s map from file: %s\n", what, name.c_str());
+        read_open_map(state, file, name, out);
+        return;
+    }
+    announce(state, "reading %s table and map from master table file\n", what);
+    if (state.mapping_table_given && table_has_card)
+        read_map_table(state, state.mapping_table_path, card, {&out, nullptr, nullptr, nullptr, nullptr, nullptr});
+}
+
 void copy_cells(int n, const array1d<double>& from, array1d<double>& to) {
     for (int c = 1; c <= n; ++c) to[c] = from[c];
 }
@@ -136,15 +151,8 @@ void read_interception(model_state& state) {
 void read_retention(model_state& state) {
     const int n = state.ncells;
     if (state.reten_depth_given == 1) {
-        if (state.reten_depth_fp) {
-            announce(state, "reading retention storage map from file: %s\n", state.reten_depth_path.c_str());
-            read_open_map(state, state.reten_depth_fp, state.reten_depth_path, state.reten_depth);
-        } else {
-            announce(state, "reading retention storage table and map from master table file\n");
-            if (state.mapping_table_given && state.mt_retention)
-                read_map_table(state, state.mapping_table_path, mt_card_retention,
-                               {&state.reten_depth, nullptr, nullptr, nullptr, nullptr, nullptr});
-        }
+        read_map_or_table(state, state.reten_depth_fp, state.reten_depth_path, "retention storage", state.mt_retention,
+                          mt_card_retention, state.reten_depth);
         if (err_rec.fatal) return;
         for (int c = 1; c <= n; ++c) state.reten_depth[c] /= 1000.0;
     } else if (state.retention_given == 1) {
@@ -157,15 +165,8 @@ void read_retention(model_state& state) {
 void read_roughness(model_state& state) {
     const int n = state.ncells;
     if (state.roughness_given) {
-        if (state.roughness_fp) {
-            announce(state, "reading roughness map from file: %s\n", state.roughness_path.c_str());
-            read_open_map(state, state.roughness_fp, state.roughness_path, state.roughness);
-        } else {
-            announce(state, "reading roughness table and map from master table file\n");
-            if (state.mapping_table_given && state.mt_roughness)
-                read_map_table(state, state.mapping_table_path, mt_card_roughness,
-                               {&state.roughness, nullptr, nullptr, nullptr, nullptr, nullptr});
-        }
+        read_map_or_table(state, state.roughness_fp, state.roughness_path, "roughness", state.mt_roughness,
+                          mt_card_roughness, state.roughness);
         if (err_rec.fatal) return;
         for (int c = 1; c <= n; ++c) {
             if (!(state.roughness[c] > 0.0)) {

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "model/input/input_sequence.h"
+#include "model_test_support.h"
 #include "soil_test_support.h"
 
 namespace {
 
 using namespace soil_testing;
+using model_testing::open_text;
+using testing_support::console_of;
 using zorva::err_rec;
 
 // Two links of two nodes; link 2 is a lake (type 4) and takes no hotstart line.

@@ -14,11 +14,7 @@ using testing_support::TempDir;
 
 const std::string start_line = "Serial version of ZORVA starting...\n";
 
-std::string usage() {
-    testing::internal::CaptureStdout();
-    zorva::print_usage();
-    return testing::internal::GetCapturedStdout();
-}
+std::string usage() { return testing_support::console_of([] { zorva::print_usage(); }); }
 
 TEST(CommandLine, UsageTextIsExact) {
     const std::string text = usage();

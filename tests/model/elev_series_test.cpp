@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <functional>
 #include <string>
 
 #include "model/core/error_record.h"
@@ -13,6 +12,8 @@
 namespace zorva {
 namespace {
 
+using testing_support::console_of;
+
 class ElevSeries : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -20,13 +21,6 @@ protected:
         clear_error(err_rec);
     }
     void TearDown() override { SetUp(); }
-    static std::string captured(const std::function<void()>& body) {
-        std::fflush(stdout);
-        testing::internal::CaptureStdout();
-        body();
-        std::fflush(stdout);
-        return testing::internal::GetCapturedStdout();
-    }
     testing_support::TempDir dir;
 };
 
@@ -34,7 +28,7 @@ TEST_F(ElevSeries, ReadsBlocksAndLooksUpLinearAndStep) {
     const auto path = dir.write("es.txt",
                                 "ZORVA_ES\nPOOL_1\n0 100\n10 200\n20 400\nEND_ES\n"
                                 "ZORVA_ES\nPOOL\nEND_ES\n");
-    const std::string out = captured([&] { EXPECT_EQ(read_elev_series_file(path.string()), 2); });
+    const std::string out = console_of([&] { EXPECT_EQ(read_elev_series_file(path.string()), 2); });
     EXPECT_EQ(out, "2 elevation series read from file " + path.string() + "\n");
     const elev_series* pool = find_elev_series("POOL");
     ASSERT_NE(pool, nullptr);
@@ -50,11 +44,11 @@ TEST_F(ElevSeries, ReadsBlocksAndLooksUpLinearAndStep) {
     EXPECT_EQ(err_rec.fatal, 0);
 
     const elev_series* empty = &elev_series_list.back();
-    const std::string msg = captured([&] { EXPECT_DOUBLE_EQ(elev_series_value(empty, 1.0), 0.0); });
+    const std::string msg = console_of([&] { EXPECT_DOUBLE_EQ(elev_series_value(empty, 1.0), 0.0); });
     EXPECT_NE(msg.find("elevation series [POOL] with no entries"), std::string::npos);
     EXPECT_EQ(err_rec.fatal, 1);
     clear_error(err_rec);
-    captured([] { elev_series_step_value(nullptr, 1.0); });
+    console_of([] { elev_series_step_value(nullptr, 1.0); });
     EXPECT_EQ(err_rec.fatal, 1);
 }
 
@@ -73,12 +67,12 @@ TEST_F(ElevSeries, BadRowsAreRefused) {
     for (const char* body : bodies) {
         SetUp();
         const auto path = dir.write("bad.es", std::string("ZORVA_ES\nGATE\n") + body + "END_ES\n");
-        const std::string out = captured([&] { EXPECT_EQ(read_elev_series_file(path.string()), -1); });
+        const std::string out = console_of([&] { EXPECT_EQ(read_elev_series_file(path.string()), -1); });
         EXPECT_NE(out.find("elevation series [GATE] in file " + path.string()), std::string::npos) << out;
         EXPECT_EQ(err_rec.fatal, 1);
         EXPECT_TRUE(elev_series_list.empty());
     }
-    const std::string out = captured([&] { EXPECT_EQ(read_elev_series_file(dir.file("none").string()), 0); });
+    const std::string out = console_of([&] { EXPECT_EQ(read_elev_series_file(dir.file("none").string()), 0); });
     EXPECT_EQ(out, "Error: Elevation series file not found [" + dir.file("none").string() + "]\n");
 }
 

@@ -1,22 +1,16 @@
 // Shared set-up of the grid-input tests: a fresh model state of a given grid,
-// files written into a scratch folder and opened as the run would, and the
-// console output of a call.
+// map headers, and a numbered watershed mask.
 #pragma once
 
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "model/core/allocators.h"
 #include "model/core/error_record.h"
-#include "model/core/file_handle.h"
 #include "model/core/model_state.h"
-#include "support/test_support.h"
 
 namespace grid_testing {
 
@@ -36,21 +30,6 @@ inline std::string header(int rows, int cols, double size = 10.0) {
     std::snprintf(text, sizeof text, "north: %g\nsouth: 0\neast: %g\nwest: 0\nrows: %d\ncols: %d\n", rows * size,
                   cols * size, rows, cols);
     return text;
-}
-
-inline zorva::file_handle open_text(const testing_support::TempDir& dir, const std::string& name,
-                                    const std::string& text) {
-    const auto path = dir.write(name, text);
-    return zorva::file_handle(std::fopen(path.string().c_str(), "r"));
-}
-
-// Console output of `call` (the model prints through stdio's stdout).
-inline std::string console_of(const std::function<void()>& call) {
-    std::fflush(stdout);
-    testing::internal::CaptureStdout();
-    call();
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
 }
 
 // A mask grid of the state's size with the given cells marked and numbered

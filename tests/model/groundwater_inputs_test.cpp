@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "model/input/groundwater_inputs.h"
+#include "model_test_support.h"
 #include "soil_test_support.h"
 
 namespace {
 
 using namespace soil_testing;
+using model_testing::open_text;
+using testing_support::console_of;
 using zorva::err_rec;
 
 std::unique_ptr<zorva::model_state> gw_state(testing_support::TempDir& dir, const std::string& boundary) {

@@ -5,11 +5,14 @@
 
 #include "model/input/input_sequence.h"
 #include "model/input/theta_locations.h"
+#include "model_test_support.h"
 #include "soil_test_support.h"
 
 namespace {
 
 using namespace soil_testing;
+using model_testing::open_text;
+using testing_support::console_of;
 using zorva::err_rec;
 
 std::unique_ptr<zorva::model_state> redist_state() {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "grid_test_support.h"
+#include "model_test_support.h"
 #include "model/input/input_sequence.h"
 #include "model/input/nutrient_start.h"
 #include "model/output/run_outputs.h"
@@ -14,10 +15,10 @@
 namespace {
 
 using namespace zorva;
-using grid_testing::console_of;
 using grid_testing::header;
 using grid_testing::make_state;
-using grid_testing::open_text;
+using model_testing::open_text;
+using testing_support::console_of;
 using testing_support::TempDir;
 
 int open_descriptors() {

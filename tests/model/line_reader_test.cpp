@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/core/file_handle.h"
+#include "model_test_support.h"
 #include "support/test_support.h"
 
 namespace zorva {
@@ -15,8 +16,7 @@ namespace {
 
 std::vector<std::string> read_all_lines(const std::string& text) {
     testing_support::TempDir dir;
-    const auto path = dir.write("in.txt", text);
-    file_handle f{std::fopen(path.string().c_str(), "r")};
+    file_handle f = model_testing::open_text(dir, "in.txt", text);
     std::vector<std::string> lines;
     std::string line = "stale";
     while (read_line(line, f.get()) == 1) lines.push_back(line);

@@ -4,16 +4,17 @@
 #include <gtest/gtest.h>
 
 #include "grid_test_support.h"
+#include "model_test_support.h"
 #include "model/input/raster.h"
 
 namespace {
 
 using namespace zorva;
-using grid_testing::console_of;
 using grid_testing::header;
 using grid_testing::make_state;
 using grid_testing::number_mask;
-using grid_testing::open_text;
+using model_testing::open_text;
+using testing_support::console_of;
 using testing_support::TempDir;
 
 // Reads `text` as a real map (mode 1) into `out` and gives the console output.

@@ -6,15 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <functional>
 #include <string>
 
 #include "model/core/file_handle.h"
 #include "model/core/line_reader.h"
+#include "model_test_support.h"
 #include "support/test_support.h"
 
 namespace zorva {
 namespace {
+
+using testing_support::console_of;
 
 class ReplaceParams : public ::testing::Test {
 protected:
@@ -25,13 +27,6 @@ protected:
     }
     void TearDown() override { SetUp(); }
 
-    static std::string captured(const std::function<void()>& body) {
-        std::fflush(stdout);
-        testing::internal::CaptureStdout();
-        body();
-        std::fflush(stdout);
-        return testing::internal::GetCapturedStdout();
-    }
     testing_support::TempDir dir;
 };
 
@@ -61,13 +56,13 @@ TEST_F(ReplaceParams, UnsafeFormatsAndMalformedLinesAreRefused) {
         "[ABCDEFGHIJKLMNOPQRSTUVWXYZ] %d",  // 28-character tag
     };
     for (const char* line : refused) {
-        const std::string out = captured([&] { EXPECT_EQ(parse_replace_pair(line), -1) << line; });
+        const std::string out = console_of([&] { EXPECT_EQ(parse_replace_pair(line), -1) << line; });
         EXPECT_NE(out.find("Error: Improperly formatted line in the replacement parameter file\nline:"),
                   std::string::npos)
             << line;
     }
     EXPECT_TRUE(replace_pair_list.empty());
-    const std::string out = captured([] { parse_replace_pair("[K] %s"); });
+    const std::string out = console_of([] { parse_replace_pair("[K] %s"); });
     EXPECT_NE(out.find("---> The format must be a C-style format in quotes, such as \"%4.2lf\"\n"), std::string::npos);
 
     int type = -1;
@@ -82,13 +77,12 @@ TEST_F(ReplaceParams, ReplacesWholeLinesThroughTheLineReader) {
     replace_pair_list.front().dvalue = 1.5;
     replace_pair_list.back().ivalue = 7;
     replace_on = 1;
-    const auto path = dir.write("in.txt", "KS [K] rows [N] and [K]\n[UNKNOWN] [N]\nplain\n");
-    file_handle f{std::fopen(path.string().c_str(), "r")};
+    file_handle f = model_testing::open_text(dir, "in.txt", "KS [K] rows [N] and [K]\n[UNKNOWN] [N]\nplain\n");
     std::string line;
-    std::string out = captured([&] { ASSERT_EQ(read_line(line, f.get()), 1); });
+    std::string out = console_of([&] { ASSERT_EQ(read_line(line, f.get()), 1); });
     EXPECT_EQ(line, "KS  1.50 rows 7 and  1.50");
     EXPECT_EQ(out, "");
-    out = captured([&] { ASSERT_EQ(read_line(line, f.get()), 1); });
+    out = console_of([&] { ASSERT_EQ(read_line(line, f.get()), 1); });
     EXPECT_EQ(line, "[UNKNOWN] 7");
     EXPECT_EQ(out, "Error: unable to match replace pair: [UNKNOWN] [N]\n");
     ASSERT_EQ(read_line(line, f.get()), 1);
@@ -101,7 +95,7 @@ TEST_F(ReplaceParams, ReplacementNeverGrowsALinePastTheLimit) {
     std::string line(max_replaced_line_length - 100, 'x');
     line += "[K]";
     const std::string before = line;
-    const std::string out = captured([&] { replace_in_line(line); });
+    const std::string out = console_of([&] { replace_in_line(line); });
     EXPECT_EQ(line, before);
     EXPECT_NE(out.find("would make the line longer than 19999 characters"), std::string::npos);
     line = "[K]";
@@ -111,7 +105,7 @@ TEST_F(ReplaceParams, ReplacementNeverGrowsALinePastTheLimit) {
 
 TEST_F(ReplaceParams, FilesPickTheChosenValueLine) {
     const auto params = dir.write("p.txt", "3\n  a [A] \"%4.2lf\"\n[B] %d\n[C] %s\n");
-    const std::string out = captured([&] { EXPECT_EQ(read_replace_params(params.string()), 0); });
+    const std::string out = console_of([&] { EXPECT_EQ(read_replace_params(params.string()), 0); });
     EXPECT_NE(out.find("line:[C] %s"), std::string::npos);  // rejected, still counted
     ASSERT_EQ(replace_pair_list.size(), 2u);
 
@@ -130,18 +124,18 @@ TEST_F(ReplaceParams, FilesPickTheChosenValueLine) {
 }
 
 TEST_F(ReplaceParams, FileErrorsReturnMinusOne) {
-    std::string out = captured([&] { EXPECT_EQ(read_replace_params(dir.file("none").string()), -1); });
+    std::string out = console_of([&] { EXPECT_EQ(read_replace_params(dir.file("none").string()), -1); });
     EXPECT_EQ(out, "Error: unable to open the replace parameter file.\n");
     const auto bad_count = dir.write("c.txt", "x\n");
-    out = captured([&] { EXPECT_EQ(read_replace_params(bad_count.string()), -1); });
+    out = console_of([&] { EXPECT_EQ(read_replace_params(bad_count.string()), -1); });
     EXPECT_EQ(out, "Error: unable to read the number of parameters in the parameter list file\n");
     const auto short_file = dir.write("e.txt", "3\n[A] %d\n");
-    out = captured([&] { EXPECT_EQ(read_replace_params(short_file.string()), -1); });
+    out = console_of([&] { EXPECT_EQ(read_replace_params(short_file.string()), -1); });
     EXPECT_EQ(out, "Error: unexpected end of parameter list file after 1 parameters. Expecting 3\n");
-    out = captured([&] { EXPECT_EQ(read_replace_vals(dir.file("none").string()), -1); });
+    out = console_of([&] { EXPECT_EQ(read_replace_vals(dir.file("none").string()), -1); });
     EXPECT_EQ(replace_on, 0);
     const auto long_line = dir.write("l.txt", std::string(1024, '1') + "\n");
-    out = captured([&] { EXPECT_EQ(read_replace_vals(long_line.string()), -1); });
+    out = console_of([&] { EXPECT_EQ(read_replace_vals(long_line.string()), -1); });
     EXPECT_NE(out.find("longer than 1023 characters"), std::string::npos);
     free_replace_pairs();
     EXPECT_TRUE(replace_pair_list.empty());

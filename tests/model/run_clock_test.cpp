@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,19 +14,14 @@
 #include "model/core/julian_dates.h"
 #include "model/core/model_state.h"
 #include "model/core/time_series.h"
+#include "support/test_support.h"
 
 namespace zorva {
 namespace {
 
-constexpr double tol = 0.01 / 86400.0;
+using testing_support::console_of;
 
-std::string captured(const std::function<void()>& body) {
-    std::fflush(stdout);
-    testing::internal::CaptureStdout();
-    body();
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
+constexpr double tol = 0.01 / 86400.0;
 
 bool due(double next, double now) { return std::fabs(next - now) < tol; }
 
@@ -141,7 +135,7 @@ TEST_F(RunClock, UniformRainRecordsAndMissingStartDate) {
     s->run_parameters.timestep = 30.0;
     s->dt = s->dt_copy = 30.0;
     s->precip_unif = 1;
-    const std::string out = captured([&] { init_clocks(*s); });
+    const std::string out = console_of([&] { init_clocks(*s); });
     EXPECT_NE(out.find("You did not specify the starting date and time in the\n"), std::string::npos);
     EXPECT_NE(out.find("cards.  Edit the project file.   Program terminated.\n"), std::string::npos);
     EXPECT_EQ(err_rec.fatal, 1);
@@ -208,7 +202,7 @@ TEST_F(RunClock, IntervalsThatMissThePassGridAreRefused) {
     event_run(date_to_julian(2001, 1, 1, 0, 0, 0.0));
     s->gw_simulation = 1;
     s->gw_timestep = 25.0;
-    const std::string out = captured([&] { init_clocks(*s); });
+    const std::string out = console_of([&] { init_clocks(*s); });
     EXPECT_NE(out.find("groundwater interval of 25 s (GW_TIMESTEP)"), std::string::npos) << out;
     EXPECT_EQ(err_rec.fatal, 1);
     EXPECT_EQ(s->running, 0);

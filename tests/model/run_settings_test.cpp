@@ -7,6 +7,7 @@
 #include "model/core/error_record.h"
 #include "model/core/model_state.h"
 #include "model/core/run_simulation.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -29,11 +30,10 @@ std::unique_ptr<model_state> fresh_state() {
 
 // Runs the set-up, capturing what it prints; returns the printed text.
 std::string settle(model_state& s) {
-    testing::internal::CaptureStdout();
-    zorva::init_run_settings(s);
-    if (err_rec.code > 0) zorva::report_error(err_rec);
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
+    return testing_support::console_of([&] {
+        zorva::init_run_settings(s);
+        if (err_rec.code > 0) zorva::report_error(err_rec);
+    });
 }
 
 TEST(RunSettings, WorkingTimeStep) {

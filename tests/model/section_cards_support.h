@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,10 +33,7 @@ inline std::unique_ptr<read_result> read_cards(const std::string& body) {
     const auto path = dir.write("cards.prj", "ZORVAPROJECT\n" + body);
     auto r = std::make_unique<read_result>();
     zorva::clear_error(zorva::err_rec);
-    testing::internal::CaptureStdout();
-    zorva::read_project_file(path.string(), r->opt, r->run, r->rain);
-    std::fflush(stdout);
-    r->out = testing::internal::GetCapturedStdout();
+    r->out = testing_support::console_of([&] { zorva::read_project_file(path.string(), r->opt, r->run, r->rain); });
     return r;
 }
 

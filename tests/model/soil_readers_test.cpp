@@ -5,11 +5,14 @@
 
 #include "model/core/error_record.h"
 #include "model/input/soil_readers.h"
+#include "model_test_support.h"
 #include "soil_test_support.h"
 
 namespace {
 
 using namespace soil_testing;
+using model_testing::open_text;
+using testing_support::console_of;
 using zorva::err_rec;
 
 TEST(SoilReaders, GreenAmptConversionsAndMoistureDeficit) {

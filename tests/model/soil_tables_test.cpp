@@ -5,11 +5,14 @@
 
 #include "model/input/richards_setup.h"
 #include "model/input/soil_tables.h"
+#include "model_test_support.h"
 #include "soil_test_support.h"
 
 namespace {
 
 using namespace soil_testing;
+using model_testing::open_text;
+using testing_support::console_of;
 using zorva::err_rec;
 
 // A Brooks-Corey class line: ks thetas thetar theta wp fc thick lam bp dz.

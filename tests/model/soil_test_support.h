@@ -4,19 +4,13 @@
 
 #include <cstdio>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include <functional>
-#include <memory>
-
-#include <gtest/gtest.h>
-
 #include "model/core/allocators.h"
 #include "model/core/error_record.h"
-#include "model/core/file_handle.h"
 #include "model/core/model_state.h"
-#include "support/test_support.h"
 
 namespace soil_testing {
 
@@ -26,21 +20,6 @@ inline std::string header(int rows, int cols) {
     std::snprintf(text, sizeof text, "north: %d\nsouth: 0\neast: %d\nwest: 0\nrows: %d\ncols: %d\n", rows * 10,
                   cols * 10, rows, cols);
     return text;
-}
-
-inline zorva::file_handle open_text(const testing_support::TempDir& dir, const std::string& name,
-                                    const std::string& text) {
-    const auto path = dir.write(name, text);
-    return zorva::file_handle(std::fopen(path.string().c_str(), "r"));
-}
-
-// Console output of `call` (the model prints through stdio's stdout).
-inline std::string console_of(const std::function<void()>& call) {
-    std::fflush(stdout);
-    testing::internal::CaptureStdout();
-    call();
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
 }
 
 // A state of rows x cols cells, all inside the watershed, numbered row by row.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "grid_test_support.h"
+#include "model_test_support.h"
 #include "model/input/cell_arrays.h"
 #include "model/input/input_sequence.h"
 #include "model/input/surface_params.h"
@@ -11,11 +12,11 @@
 namespace {
 
 using namespace zorva;
-using grid_testing::console_of;
 using grid_testing::header;
 using grid_testing::make_state;
 using grid_testing::number_mask;
-using grid_testing::open_text;
+using model_testing::open_text;
+using testing_support::console_of;
 using testing_support::TempDir;
 
 // A 2 x 2 grid, all four cells in the watershed, per-cell arrays allocated.

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <functional>
 #include <iterator>
 #include <string>
 
@@ -17,6 +16,8 @@
 namespace zorva {
 namespace {
 
+using testing_support::console_of;
+
 class TimeSeries : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -24,13 +25,6 @@ protected:
         clear_error(err_rec);
     }
     void TearDown() override { SetUp(); }
-    static std::string captured(const std::function<void()>& body) {
-        std::fflush(stdout);
-        testing::internal::CaptureStdout();
-        body();
-        std::fflush(stdout);
-        return testing::internal::GetCapturedStdout();
-    }
     testing_support::TempDir dir;
 };
 
@@ -41,7 +35,7 @@ TEST_F(TimeSeries, ReadsAbsoluteAndRelativeBlocks) {
                                 "between\n"
                                 "ZORVA_TS\n\"FLOW\"\nRELATIVE\n0 0 3 6 0 5.0\n0 0 4 0 0 7.0\nEND_TS\n"
                                 "ZORVA_TS\nLEVEL\nanything\n2004 1 1 0 0 1.0\nEND_TS\n");
-    const std::string out = captured([&] { EXPECT_EQ(read_time_series_file(path.string()), 3); });
+    const std::string out = console_of([&] { EXPECT_EQ(read_time_series_file(path.string()), 3); });
     EXPECT_EQ(out, "3 time series read from file " + path.string() + "\n");
     time_series* flow = find_time_series("FLOW");
     ASSERT_NE(flow, nullptr);
@@ -96,14 +90,14 @@ TEST_F(TimeSeries, LookupsClampInterpolateAndRestartTheSearch) {
 }
 
 TEST_F(TimeSeries, MissingSeriesAndIdsStopTheRun) {
-    std::string out = captured([] { EXPECT_DOUBLE_EQ(time_series_value(nullptr, 1.0), 0.0); });
+    std::string out = console_of([] { EXPECT_DOUBLE_EQ(time_series_value(nullptr, 1.0), 0.0); });
     EXPECT_NE(out.find("Error: attempting to extract a value from a time series that does not exist.\n"),
               std::string::npos);
     EXPECT_EQ(err_rec.fatal, 1);
     clear_error(err_rec);
     time_series& empty = new_time_series();
     empty.name = "E";
-    out = captured([&] { time_series_value(&empty, 1.0); });
+    out = console_of([&] { time_series_value(&empty, 1.0); });
     EXPECT_NE(out.find("time series [E] with no entries"), std::string::npos);
     EXPECT_EQ(err_rec.fatal, 1);
     clear_error(err_rec);
@@ -115,7 +109,7 @@ TEST_F(TimeSeries, MissingSeriesAndIdsStopTheRun) {
     ts_index_list.push_front({4, &ts});
     ts_index_read = 1;
     EXPECT_DOUBLE_EQ(time_series_value_by_id(4, 1.5), 2.0);
-    out = captured([] { time_series_value_by_id(5, 1.5); });
+    out = console_of([] { time_series_value_by_id(5, 1.5); });
     EXPECT_NE(out.find("unknown time series in the time series table"), std::string::npos);
     EXPECT_EQ(err_rec.fatal, 1);
     free_time_series_list();
@@ -138,7 +132,7 @@ TEST_F(TimeSeries, BadRowsAreRefusedNamingFileSeriesAndRow) {
     for (const Case& c : cases) {
         SetUp();
         const auto path = dir.write("bad.txt", std::string("ZORVA_TS\nS\nABSOLUTE\n") + c.rows + "END_TS\n");
-        const std::string out = captured([&] { EXPECT_EQ(read_time_series_file(path.string()), -1); });
+        const std::string out = console_of([&] { EXPECT_EQ(read_time_series_file(path.string()), -1); });
         EXPECT_NE(out.find(c.expect), std::string::npos) << out;
         EXPECT_NE(out.find(path.string()), std::string::npos);
         EXPECT_EQ(err_rec.code, error_already_printed);
@@ -148,18 +142,18 @@ TEST_F(TimeSeries, BadRowsAreRefusedNamingFileSeriesAndRow) {
 }
 
 TEST_F(TimeSeries, MissingFileOrNoBlocksIsNoError) {
-    std::string out = captured([&] { EXPECT_EQ(read_time_series_file(dir.file("none.ts").string()), 0); });
+    std::string out = console_of([&] { EXPECT_EQ(read_time_series_file(dir.file("none.ts").string()), 0); });
     EXPECT_EQ(out, "Error: Time series file not found [" + dir.file("none.ts").string() + "]\n");
     const auto path = dir.write("empty.ts", "nothing here\n");
-    out = captured([&] { EXPECT_EQ(read_time_series_file(path.string()), 0); });
+    out = console_of([&] { EXPECT_EQ(read_time_series_file(path.string()), 0); });
     EXPECT_EQ(out, "0 time series read from file " + path.string() + "\n");
     EXPECT_EQ(err_rec.code, 0);
     const auto long_line = dir.write("long.ts", "ZORVA_TS\n" + std::string(508, 'N') + "\n");
-    out = captured([&] { EXPECT_EQ(read_time_series_file(long_line.string()), -1); });
+    out = console_of([&] { EXPECT_EQ(read_time_series_file(long_line.string()), -1); });
     EXPECT_NE(out.find("longer than 507 characters"), std::string::npos);
     clear_error(err_rec);
     const auto long_name = dir.write("name.ts", "ZORVA_TS\n" + std::string(150, 'N') + "\nABSOLUTE\nEND_TS\n");
-    out = captured([&] { EXPECT_EQ(read_time_series_file(long_name.string()), -1); });
+    out = console_of([&] { EXPECT_EQ(read_time_series_file(long_name.string()), -1); });
     EXPECT_NE(out.find("longer than 149 characters"), std::string::npos);
 }
 

@@ -1,8 +1,10 @@
 // Helpers shared by the tests: a scratch folder that removes itself, file
-// reading and writing, and running a built program inside a folder.
+// reading and writing, running a built program inside a folder, and the
+// standard output of a call.
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace testing_support {
@@ -36,5 +38,9 @@ struct RunResult {
 // Runs `program args` in `dir` with standard input from /dev/null.
 RunResult run_program(const std::string& program, const std::string& args,
                       const std::filesystem::path& dir);
+
+// What `call` prints on standard output (stdio's stdout is flushed before
+// and after it).
+std::string console_of(const std::function<void()>& call);
 
 }  // namespace testing_support

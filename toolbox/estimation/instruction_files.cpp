@@ -6,21 +6,10 @@
 namespace toolbox {
 
 ErrorFlag OpenInstructionFiles(ControlRecord& r, InstructionFileTable& table) {
-    if (r.NINSFLE >= 26) {
-        rt::print("\n");
-        rt::print("Currently, the Toolbox does not support more than 25 instruction files.\n");
-        rt::print("Please recompile the code to accomodate the unusually large number of instruction files.\n");
-        rt::print("\n");
-        return 1;
-    }
-    for (int i = 1; i <= r.NINSFLE; ++i) {
-        const std::string& name = r.instructions[static_cast<std::size_t>(i)].INSFLE;
-        table.files[static_cast<std::size_t>(i - 1)] = OpenFile(name, "rb");
-        if (!table.files[static_cast<std::size_t>(i - 1)]) {
-            rt::print("\nCannot open instruction file %s\n", name.c_str());
-            return 1;
-        }
-    }
+    const auto name_of = [&r](int i) -> const std::string& {
+        return r.instructions[static_cast<std::size_t>(i)].INSFLE;
+    };
+    if (OpenFileTable(r.NINSFLE, "instruction", name_of, table.files) != 0) return 1;
     table.index.build(r);
     table.was_read.assign(static_cast<std::size_t>(r.NOBS) + 1, 0);
     return 0;

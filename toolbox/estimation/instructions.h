@@ -3,11 +3,11 @@
 // every model run (read).
 #pragma once
 
-#include <array>
 #include <vector>
 
 #include "toolbox/estimation/control_record.h"
 #include "toolbox/estimation/file_bytes.h"
+#include "toolbox/estimation/file_table.h"
 #include "toolbox/estimation/observation_index.h"
 #include "toolbox/estimation/output_names.h"
 
@@ -17,7 +17,7 @@ namespace toolbox {
 constexpr std::size_t output_piece_limit = 14999;
 
 struct InstructionFileTable {
-    std::array<FileHandle, file_table_size> files;  // slot i - 1 holds instruction file i
+    FileTable files;                                // slot i - 1 holds instruction file i
     std::vector<char> instructions;                 // work buffers of the reader
     std::vector<char> output;
     ObservationIndex index;

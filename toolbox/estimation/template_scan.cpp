@@ -84,22 +84,8 @@ char HeaderMarker(const std::vector<char>& bytes, const char* kind_p, const char
 }
 
 ErrorFlag OpenTemplateFiles(ControlRecord& r, TemplateFileTable& table) {
-    if (r.NTPLFLE >= 26) {
-        rt::print("\n");
-        rt::print("Currently, the Toolbox does not support more than 25 template files.\n");
-        rt::print("Please recompile the code to accomodate the unusually large number of template files.\n");
-        rt::print("\n");
-        return 1;
-    }
-    for (int i = 1; i <= r.NTPLFLE; ++i) {
-        const std::string& name = r.templates[static_cast<std::size_t>(i)].TEMPFLE;
-        table.files[static_cast<std::size_t>(i - 1)] = OpenFile(name, "rb");
-        if (!table.files[static_cast<std::size_t>(i - 1)]) {
-            rt::print("\nCannot open template file %s\n", name.c_str());
-            return 1;
-        }
-    }
-    return 0;
+    const auto name_of = [&r](int i) -> const std::string& { return r.templates[static_cast<std::size_t>(i)].TEMPFLE; };
+    return OpenFileTable(r.NTPLFLE, "template", name_of, table.files);
 }
 
 ErrorFlag ScanTemplateFiles(ControlRecord& r, TemplateFileTable& table) {

@@ -3,12 +3,12 @@
 // entry (open, scan, close) and by every model run (write).
 #pragma once
 
-#include <array>
 #include <string>
 #include <vector>
 
 #include "toolbox/estimation/control_record.h"
 #include "toolbox/estimation/file_bytes.h"
+#include "toolbox/estimation/file_table.h"
 #include "toolbox/estimation/output_names.h"
 
 namespace toolbox {
@@ -19,7 +19,7 @@ constexpr int template_marker_limit = 10000;
 constexpr long template_space_limit = 100;
 
 struct TemplateFileTable {
-    std::array<FileHandle, file_table_size> files;  // slot i - 1 holds template i
+    FileTable files;                                // slot i - 1 holds template i
     std::vector<char> bytes;                        // work buffers of the writer
     std::string text;
 };
