@@ -1,0 +1,49 @@
+// Two runs in one process, as a calibration makes them: the second starts from
+// the same defaults and reads its series afresh; nothing of the first is left.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "model/core/error_record.h"
+#include "model/core/run_simulation.h"
+#include "model/core/time_series.h"
+#include "support/test_support.h"
+
+namespace {
+
+using testing_support::console_of;
+using testing_support::TempDir;
+
+TEST(RepeatRuns, SecondRunStartsAfreshAndListsAreReleased) {
+    TempDir dir;
+    dir.write("series.txt", "ZORVA_TS\nINFLOW\nABSOLUTE\n2004 7 15 12 0 1.0\n2004 7 15 13 0 2.0\nEND_TS\n");
+    dir.write("mask.asc", "north: 20\nsouth: 0\neast: 20\nwest: 0\nrows: 2\ncols: 2\n1 1\n1 1\n");
+    dir.write("elev.asc", "north: 20\nsouth: 0\neast: 20\nwest: 0\nrows: 2\ncols: 2\n10 9\n9 8\n");
+    dir.write("run.prj",
+              "ZORVAPROJECT\nWATERSHED_MASK mask.asc\nELEVATION elev.asc\nROWS 2\nCOLS 2\nGRIDSIZE 10\n"
+              "OUTROW 2\nOUTCOL 2\nOUTSLOPE 0.01\nTOT_TIME 60\nTIMESTEP 30\nHYD_FREQ 5\nMAP_FREQ 60\n"
+              "MAP_TYPE 3\nSTART_DATE 2004 7 15\nSTART_TIME 12 0\nPRECIP_UNIF\nRAIN_INTENSITY 10\n"
+              "RAIN_DURATION 30\nMANNING_N 0.05\nSUMMARY run.sum\nOUTLET_HYDRO run.otl\n"
+              "TIME_SERIES_FILE series.txt\n");
+    const auto old = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const std::string first = console_of([] { zorva::run_simulation("run.prj"); });
+    EXPECT_TRUE(zorva::time_series_list.empty());
+    const std::string second = console_of([] { zorva::run_simulation("run.prj"); });
+    EXPECT_TRUE(zorva::time_series_list.empty());
+    std::filesystem::current_path(old);
+
+    // Both runs read the same inputs and stop at the same place; only the
+    // timing lines may differ.
+    auto without_times = [](std::string text) {
+        const auto pos = text.find("Run time:");
+        return pos == std::string::npos ? text : text.substr(0, pos);
+    };
+    EXPECT_NE(first.find("1 time series read from file series.txt"), std::string::npos) << first;
+    EXPECT_EQ(without_times(first), without_times(second));
+    const std::string times = dir.read("out_time.dat");
+    EXPECT_EQ(std::count(times.begin(), times.end(), '\n'), 2);
+}
+
+}  // namespace
