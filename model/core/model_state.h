@@ -375,7 +375,6 @@ struct state_precip {
 // 14. Sediment, snow, overland lakes and map output switches.
 struct state_sediment {
     sediment_options sed_options;
-    int erosion_on = 0;
 };
 
 // 15. The three option records, as read from the project file.

@@ -84,7 +84,8 @@ void read_project_file(const std::string& file_name, project_options& opt, run_p
     std::string name = file_name;
     file_handle in = open_file(name, "r");
     if (!in) {
-        rt::fprint(stderr, "Error opening project file named: %s\n", file_name.c_str());
+        // The opener has taken any surrounding quotes off `name`; the message shows it so.
+        rt::fprint(stderr, "Error opening project file named: %s\n", name.c_str());
         run.project_open_failed = 1;
         return;
     }

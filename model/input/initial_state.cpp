@@ -49,9 +49,11 @@ void read_richards_locations(model_state& s, std::FILE* in) {
     }
     s.ntheta_locations = n;
     s.theta_location_nodes = alloc_2d_int(n, m);
+    // A node list that cannot be made is announced and the reading goes on;
+    // the run stops only when a location could need it (n and m above 0).
+    if (!s.theta_location_nodes) rt::print("Error allocating memory for variable %s\n", "cell_num");
     if (!alloc_1d_int(n, s.theta_location_cell) || !alloc_1d_int(n, s.theta_location_ndepths) ||
-        !s.theta_location_nodes) {
-        rt::print("Error allocating memory for variable %s\n", "cell_num");
+        (!s.theta_location_nodes && n > 0 && m > 0)) {
         refuse_input("Error: the soil-moisture locations of %s could not be allocated.\n",
                      s.in_theta_location_path.c_str());
         return;

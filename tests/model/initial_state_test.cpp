@@ -116,6 +116,23 @@ TEST(InitialState, ThetaLocations) {
     EXPECT_EQ(s->theta_location_nodes[2][3], 3);
 }
 
+// A node list of size zero cannot be made: its message is printed and the
+// locations are read all the same.
+TEST(InitialState, ThetaLocationsWithoutNodesGoOn) {
+    testing_support::TempDir dir;
+    auto s = grid_state(2, 2);
+    s->in_theta_location_given = 1;
+    s->inf_richards = 1;
+    s->in_theta_location_fp = open_text(dir, "theta.txt", "2 0\n1 2 0\n2 2 0\n");
+    const std::string out = console_of([&] { zorva::read_theta_locations(*s); });
+    EXPECT_EQ(err_rec.fatal, 0) << out;
+    EXPECT_NE(out.find("Error allocating memory for variable cell_num\n"), std::string::npos) << out;
+    EXPECT_EQ(s->ntheta_locations, 2);
+    EXPECT_EQ(s->theta_location_cell[1], 2);
+    EXPECT_EQ(s->theta_location_cell[2], 4);
+    EXPECT_EQ(s->theta_location_ndepths[2], 0);
+}
+
 TEST(InitialState, ThetaLocationFaults) {
     testing_support::TempDir dir;
     struct fault {

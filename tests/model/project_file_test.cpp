@@ -169,15 +169,27 @@ TEST(ProjectFile, OverlongCardWordIsRefused) {
 }
 
 TEST(ProjectFile, OpenFailureSetsTheFlagAndPrintsOnTheErrorStream) {
-    loaded_project p;
-    p.state->run_parameters.rows = 5;
-    testing::internal::CaptureStderr();
-    read_project_file("\"no_such_dir/none.prj\"", p.state->options, p.state->run_parameters,
-                      p.state->rain_parameters);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Error opening project file named: \"no_such_dir/none.prj\"\n");
-    EXPECT_EQ(p.state->run_parameters.project_open_failed, 1);
-    EXPECT_EQ(p.state->run_parameters.rows, 5);
+    // The opener drops surrounding quotes from the name, and the message names
+    // the file as the opener tried it.
+    const struct {
+        const char* given;
+        const char* shown;
+    } cases[] = {
+        {"no_such_dir/none.prj", "no_such_dir/none.prj"},
+        {"\"no_such_dir/none.prj\"", "no_such_dir/none.prj"},
+        {"\"no_such_dir/half.prj", "no_such_dir/half.prj"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        loaded_project p;
+        p.state->run_parameters.rows = 5;
+        testing::internal::CaptureStderr();
+        read_project_file(c.given, p.state->options, p.state->run_parameters, p.state->rain_parameters);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  std::string("Error opening project file named: ") + c.shown + "\n");
+        EXPECT_EQ(p.state->run_parameters.project_open_failed, 1);
+        EXPECT_EQ(p.state->run_parameters.rows, 5);
+    }
 }
 
 TEST(ProjectFile, CardLookupShortensTheLineAndComparesWholeWords) {

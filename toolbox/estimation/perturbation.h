@@ -9,7 +9,9 @@ namespace toolbox {
 
 // The value at a relative offset f (0.01, -0.02, ...) from the parameter's
 // PARVAL: v + f|v| (f itself when v is 0), or for a "log" parameter the
-// logarithm of n + f n with n its natural value.
+// logarithm of n + f n with n its natural value. A "log" parameter of very
+// small natural value takes the same relative steps, so a trial never leaves
+// the neighbourhood of its bounds.
 double OffsetValue(const Parameter& p, double f);
 
 // Forward trial value. Returns false when no value different from PARVAL can
