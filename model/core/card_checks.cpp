@@ -1,20 +1,15 @@
 // Card consistency checks: refuses card sets the model cannot run, switches
-// off inputs the chosen methods do not use, prints the PVK start-up lines and
-// refuses process intervals that the base time step never reaches. Called by
-// the run driver right after the run-parameter set-up.
-#include <cmath>
-
+// off inputs the chosen methods do not use and prints the PVK start-up lines.
+// Called by the run driver right after the run-parameter set-up. (The process
+// intervals are checked by init_clocks, once the clocks have derived them.)
 #include "common/print_format.h"
 #include "model/core/error_record.h"
 #include "model/core/model_state.h"
-#include "model/core/run_clock.h"
 #include "model/core/startup.h"
 
 namespace zorva {
 
 namespace {
-
-constexpr double seconds_per_hour = 3600.0;
 
 // Stores a fatal finding; the driver reports it.
 bool refuse(int code) {
@@ -107,41 +102,11 @@ bool check_pvk(model_state& s) {
     return true;
 }
 
-// The base time step the clocks will run on (as the run settings derive it).
-double base_time_step(const run_params& rp) {
-    return rp.st_time_step < 0.01 ? rp.timestep : std::fmin(rp.timestep, rp.st_time_step);
-}
-
-bool refuse_interval(const run_params& rp, const char* card, double interval, double dt) {
-    rt::print("Error: the %s card gives a process interval of %lf s, which is not a whole multiple of the "
-              "base time step of %lf s (TIMESTEP %lf, ST_TIME_STEP %lf); the process would never be due "
-              "again after its first pass.\n",
-              card, interval, dt, rp.timestep, rp.st_time_step);
-    raise_error(error_already_printed, card, {}, 0, 0, true);
-    return false;
-}
-
-// Every process clock moves on by its interval from a pass of the base step;
-// an interval that is not a whole multiple of that step is never met again.
-bool check_intervals(model_state& s) {
-    const run_params& rp = s.run_parameters;
-    const double dt = base_time_step(rp);
-    if (!(dt > 0.001)) return true;  // refused by the run settings (code 52)
-    if (!interval_fits_time_step(rp.timestep, dt)) return refuse_interval(rp, "TIMESTEP", rp.timestep, dt);
-    if (s.gw_simulation && !interval_fits_time_step(s.gw_timestep, dt))
-        return refuse_interval(rp, "GW_TIMESTEP", s.gw_timestep, dt);
-    if (s.long_term && !interval_fits_time_step(seconds_per_hour, dt))
-        return refuse_interval(rp, "LONG_TERM", seconds_per_hour, dt);
-    if (s.sacramento && !interval_fits_time_step(seconds_per_hour, dt))
-        return refuse_interval(rp, "SACRAMENTO", seconds_per_hour, dt);
-    return true;
-}
-
 }  // namespace
 
 void check_project_cards(model_state& s) {
     check_methods(s) && check_long_term(s) && check_infiltration(s) && check_channel(s) &&
-        check_groundwater(s) && check_pvk(s) && check_intervals(s);
+        check_groundwater(s) && check_pvk(s);
 }
 
 }  // namespace zorva

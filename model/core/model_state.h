@@ -15,6 +15,7 @@
 #include "model/core/checked_array.h"
 #include "model/core/file_handle.h"
 #include "model/core/model_arrays.h"
+#include "model/core/process_clock.h"
 #include "model/core/project_options.h"
 #include "model/input/richards_arrays.h"
 #include "model/input/sacramento_file.h"
@@ -173,28 +174,12 @@ struct state_clocks {
     int lake_above_min = 0;     // a channel lake starts above its minimum level
     int chan_event_clock = 0;   // the channel clock runs on event time
     double chan_time_step = 0.0;  // channel step (minutes once the clocks start)
-    // Process clocks: interval (s), interval (days), last run, next due.
-    double ov_interval = 0.0, ov_interval_days = 0.0, ov_last_time = 0.0, ov_next_time = 0.0;
-    double infil_interval = 0.0, infil_interval_days = 0.0, infil_last_time = 0.0, infil_next_time = 0.0;
-    double chan_interval = 0.0, chan_interval_days = 0.0, chan_last_time = 0.0, chan_next_time = 0.0;
-    double hmet_interval = 0.0, hmet_interval_days = 0.0, hmet_last_time = 0.0, hmet_next_time = 0.0;
-    double et_interval = 0.0, et_interval_days = 0.0, et_last_time = 0.0, et_next_time = 0.0;
-    double gw_interval = 0.0, gw_interval_days = 0.0, gw_last_time = 0.0, gw_next_time = 0.0;
-    double con_interval = 0.0, con_interval_days = 0.0, con_last_time = 0.0, con_next_time = 0.0;
-    double slink_interval_days = 0.0, slink_last_time = 0.0, slink_next_time = 0.0;
-    double sac_interval = 0.0, sac_last_time = 0.0, sac_next_time = 0.0;  // sac_interval in days
-    double precip_last_time = 0.0, precip_next_time = 0.0;
-    // Constituent sub-clocks (next due, last run).
-    double ntr_next_time = 0.0, ntr_last_time = 0.0;
-    double src_mass_next_time = 0.0, src_mass_last_time = 0.0;
-    double con_exchange_next_time = 0.0, con_exchange_last_time = 0.0;
-    double con_source_next_time = 0.0, con_source_last_time = 0.0;
-    double ov_outlet_mass_next_time = 0.0, ov_outlet_mass_last_time = 0.0;
-    double chan_ov_exchange_next_time = 0.0, chan_ov_exchange_last_time = 0.0;
-    double chan_wq_next_time = 0.0, chan_wq_last_time = 0.0;
-    double chan_outlet_mass_next_time = 0.0, chan_outlet_mass_last_time = 0.0;
-    double chan_decay_next_time = 0.0, chan_decay_last_time = 0.0;
-    double stream_gw_con_next_time = 0.0, stream_gw_con_last_time = 0.0;
+    // Process clocks.
+    process_clock ov_clock, infil_clock, chan_clock, hmet_clock, et_clock, gw_clock, con_clock;
+    process_clock slink_clock, sac_clock, precip_clock;
+    // Constituent clocks that follow the overland, infiltration or channel clock.
+    process_clock ntr_clock, src_mass_clock, con_exchange_clock, con_source_clock, ov_outlet_mass_clock,
+        chan_ov_exchange_clock, chan_wq_clock, chan_outlet_mass_clock, chan_decay_clock, stream_gw_con_clock;
     // Event state of the schedule, set at the start by init_clocks.
     int event_mode = 0, event_status = 0, event_ended = 0, event_continue = 0;
     int precip_event_loaded = 0, tulp_exchange_due = 0;

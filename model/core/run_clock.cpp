@@ -16,10 +16,7 @@ namespace zorva {
 
 namespace {
 
-constexpr double seconds_per_day = 86400.0;
-constexpr double tolerance_seconds = 0.01;
 constexpr double hour_seconds = 3600.0;
-constexpr double hour_days = 1.0 / 24.0;
 constexpr double lake_chan_interval = 60.0;
 
 // Long-term run that starts its event clocks at the first event.
@@ -29,8 +26,11 @@ bool long_term_event_start(const model_state& s) {
 
 double first_event_start(const model_state& s) { return s.event_starts[1]; }
 
-// Start of the run (SJ); relative time series count from it.
+// Start of the run (SJ). Relative time series count from START_DATE and
+// START_TIME in every uniform-rain run (a long-term run starts its clock at
+// the first hydro-meteorological hour all the same), otherwise from SJ.
 void set_run_start(model_state& s) {
+    const double uniform_rain_start = s.start_julian;  // set with uniform rain by the run-parameter set-up
     if (s.long_term) {
         s.start_julian = date_to_julian(s.hmet_start_year, s.hmet_start_month, s.hmet_start_day,
                                         s.hmet_start_hour, 0, 0.0);
@@ -39,13 +39,13 @@ void set_run_start(model_state& s) {
     } else if (!s.precip_unif) {
         s.start_julian = first_event_start(s);
     }
-    make_series_absolute(s.start_julian);
+    make_series_absolute(s.precip_unif ? uniform_rain_start : s.start_julian);
 }
 
 // The PVK event the run starts at; false (reported) when the number names no event.
 bool set_master_clock(model_state& s) {
-    s.time_tolerance = tolerance_seconds / seconds_per_day;
-    s.dt_days = s.dt_copy / seconds_per_day;
+    s.time_tolerance = clock_tolerance_days;
+    s.dt_days = s.dt_copy / clock_seconds_per_day;
     s.now = s.start_julian;
     if (!s.pvk_mode) return true;
     if (!s.pvk_event_num_given) {
@@ -63,37 +63,32 @@ bool set_master_clock(model_state& s) {
 }
 
 void set_overland_and_pipe_clocks(model_state& s, double sj, double e1, bool lt_start) {
-    s.ov_interval = s.run_parameters.timestep;
-    s.ov_interval_days = s.ov_interval / seconds_per_day;
-    s.ov_next_time = lt_start ? e1 : sj;
-    s.ov_last_time = s.ov_next_time - s.ov_interval_days;
+    s.ov_clock.set_interval(s.run_parameters.timestep);
+    s.ov_clock.next_time = lt_start ? e1 : sj;
+    s.ov_clock.last_time = s.ov_clock.next_time - s.ov_clock.interval_days;
     if (s.storm_sewer) {
-        s.slink_interval_days = s.ov_interval_days;
-        s.slink_last_time = (s.long_term && s.gw_surface_any != 1) ? e1 : sj;
-        s.slink_next_time = s.slink_last_time + s.slink_interval_days;
+        s.slink_clock.set_interval(s.ov_clock.interval);
+        s.slink_clock.start_at((s.long_term && s.gw_surface_any != 1) ? e1 : sj);
     }
     if (s.pvk_event_num_given) {
-        s.ov_next_time = s.now;
-        s.ov_last_time = s.now - s.ov_interval_days;
+        s.ov_clock.next_time = s.now;
+        s.ov_clock.last_time = s.now - s.ov_clock.interval_days;
     }
 }
 
 void set_hmet_gw_sac_clocks(model_state& s, double sj) {
     if (s.long_term) {
-        s.hmet_interval = hour_seconds;
-        s.hmet_interval_days = hour_days;
-        s.hmet_next_time = sj;
-        s.hmet_last_time = sj - hour_days;
+        s.hmet_clock.set_interval(hour_seconds);
+        s.hmet_clock.next_time = sj;
+        s.hmet_clock.last_time = sj - s.hmet_clock.interval_days;
     }
     if (s.gw_simulation == 1) {
-        s.gw_interval = s.gw_timestep;
-        s.gw_interval_days = s.gw_interval / seconds_per_day;
-        s.gw_last_time = sj;
-        s.gw_next_time = sj + s.gw_interval_days;
+        s.gw_clock.set_interval(s.gw_timestep);
+        s.gw_clock.start_at(sj);
     }
     if (s.sacramento) {
-        s.sac_interval = hour_days;
-        s.sac_next_time = sj;
+        s.sac_clock.set_interval(hour_seconds);
+        s.sac_clock.next_time = sj;
     }
 }
 
@@ -103,45 +98,37 @@ bool infiltration_on(const model_state& s) {
 
 void set_infiltration_clock(model_state& s, double sj, double e1, bool lt_start) {
     if (!infiltration_on(s)) return;
+    process_clock& infil = s.infil_clock;
     if (s.inf_richards == 1 && lt_start) {
-        s.infil_interval = hour_seconds;
-        if (s.gw_simulation && s.gw_interval < s.infil_interval) s.infil_interval = s.gw_interval;
+        infil.set_interval(hour_seconds);
+        if (s.gw_simulation && s.gw_clock.interval < infil.interval) infil.set_interval(s.gw_clock.interval);
     } else {
-        s.infil_interval = s.ov_interval;
+        infil.set_interval(s.ov_clock.interval);
     }
-    s.infil_interval_days = s.infil_interval / seconds_per_day;
     if (lt_start && s.inf_richards != 1) {
-        s.infil_last_time = e1;
-        s.infil_next_time = e1 + s.infil_interval_days;
+        infil.start_at(e1);
     } else {
-        s.infil_last_time = sj;
-        s.infil_next_time = sj + s.infil_interval_days;
+        infil.start_at(sj);
         if (s.inf_redist) s.redist_start_flag = 1;
     }
     if (s.pvk_event_num_given) {
-        s.infil_last_time = s.now;
-        s.infil_next_time = s.now + s.dt_days;
+        infil.last_time = s.now;
+        infil.next_time = s.now + s.dt_days;
     }
-    if (s.gw_simulation && s.infil_interval < s.gw_interval && !s.inf_redist) {
-        s.gw_interval = s.infil_interval;
-        s.gw_interval_days = s.gw_interval / seconds_per_day;
-        s.gw_last_time = sj;
-        s.gw_next_time = sj + s.gw_interval_days;
+    // The groundwater clock runs no slower than infiltration (unless redistribution is on).
+    if (s.gw_simulation && infil.interval < s.gw_clock.interval && !s.inf_redist) {
+        s.gw_clock.set_interval(infil.interval);
+        s.gw_clock.start_at(sj);
     }
 }
 
 void set_et_clock(model_state& s, bool lt_start) {
     if (!s.inf_redist) return;
     if (lt_start) {
-        s.et_interval = s.hmet_interval;
-        s.et_interval_days = s.hmet_interval_days;
-        s.et_last_time = s.hmet_next_time;
-        s.et_next_time = s.hmet_next_time + hour_days;
+        s.et_clock.set_interval(s.hmet_clock.interval);
+        s.et_clock.start_at(s.hmet_clock.next_time);
     } else {
-        s.et_interval = s.infil_interval;
-        s.et_interval_days = s.infil_interval_days;
-        s.et_last_time = s.infil_last_time;
-        s.et_next_time = s.infil_next_time;
+        s.et_clock = s.infil_clock;
     }
 }
 
@@ -149,12 +136,12 @@ void set_et_clock(model_state& s, bool lt_start) {
 bool set_precip_clock(model_state& s, double e1) {
     if (s.precip_unif) {
         s.precip_read_status = 1;
-        s.nrecords = static_cast<int>(s.rain_duration * 60.0 / s.ov_interval);
-        s.precip_next_time = s.now;
+        s.nrecords = static_cast<int>(s.rain_duration * 60.0 / s.ov_clock.interval);
+        s.precip_clock.next_time = s.now;
         s.event_number = 1;
         s.event_status = 1;
     } else {
-        s.precip_next_time = s.pvk_event_num_given ? s.now : e1;
+        s.precip_clock.next_time = s.pvk_event_num_given ? s.now : e1;
         s.event_status = 0;
     }
     s.event_ended = 0;
@@ -175,93 +162,80 @@ bool lake_starts_above_min(const model_state& s, int lake) {
     return l < s.lake_minwse.extent() && l < s.lake_elev.extent() && s.lake_minwse[lake] < s.lake_elev[lake];
 }
 
+// The channel constituent clocks start with the channel clock.
+void set_channel_constituent_clocks(model_state& s) {
+    if (!s.chan_con_trans) return;
+    s.chan_wq_clock = s.chan_outlet_mass_clock = s.chan_clock;
+    if (s.soil_constituents_on) s.chan_decay_clock = s.chan_clock;
+    if (s.gw_simulation) s.stream_gw_con_clock = s.chan_clock;
+}
+
 void set_channel_clock(model_state& s, double sj, double e1) {
     if (s.chan_explic != 1) return;
-    s.chan_interval = s.dt;
-    s.chan_interval_days = s.dt / seconds_per_day;
+    process_clock& chan = s.chan_clock;
+    chan.set_interval(s.dt);
     s.chan_time_step = s.dt / 60.0;
-    s.chan_last_time = (s.long_term && s.chan_event_clock != 1) ? e1 : sj;
-    s.chan_next_time = s.chan_last_time + s.chan_interval_days;
+    chan.start_at((s.long_term && s.chan_event_clock != 1) ? e1 : sj);
     s.lake_above_min = 0;
     if (s.lakes_on == 1) {
         for (int l = 1; l <= s.nlakes; ++l) {
             if (!lake_starts_above_min(s, l)) continue;
-            s.chan_interval = std::max(lake_chan_interval, s.dt);
-            s.chan_interval_days = s.chan_interval / seconds_per_day;
+            chan.set_interval(std::max(lake_chan_interval, s.dt));
             s.chan_event_clock = 1;
             s.lake_above_min = 1;
-            s.chan_last_time = s.now;
-            s.chan_next_time = s.now + s.chan_interval_days;
+            chan.start_at(s.now);
         }
     }
     if (s.pvk_event_num_given) {
         s.chan_event_clock = 1;
-        s.chan_last_time = s.now;
-        s.chan_next_time = s.now + s.dt_days;
+        chan.last_time = s.now;
+        chan.next_time = s.now + s.dt_days;
     }
-    if (s.chan_con_trans) {
-        s.chan_wq_next_time = s.chan_outlet_mass_next_time = s.chan_next_time;
-        s.chan_wq_last_time = s.chan_outlet_mass_last_time = s.chan_last_time;
-        if (s.soil_constituents_on) {
-            s.chan_decay_next_time = s.chan_next_time;
-            s.chan_decay_last_time = s.chan_last_time;
-        }
-        if (s.gw_simulation) {
-            s.stream_gw_con_next_time = s.chan_next_time;
-            s.stream_gw_con_last_time = s.chan_last_time;
-        }
-    }
+    set_channel_constituent_clocks(s);
 }
 
 void set_constituent_clocks(model_state& s) {
     if (s.ov_con_trans) {
-        s.con_interval = s.ov_interval;
-        s.con_interval_days = s.ov_interval_days;
-        s.con_next_time = s.ntr_next_time = s.ov_outlet_mass_next_time = s.ov_next_time;
-        s.con_last_time = s.ntr_last_time = s.ov_outlet_mass_last_time = s.ov_last_time;
-        s.src_mass_next_time = s.infil_next_time;
-        s.src_mass_last_time = s.infil_last_time;
-        if (s.soil_constituents_on) {
-            s.con_exchange_next_time = s.con_source_next_time = s.ov_next_time;
-            s.con_exchange_last_time = s.con_source_last_time = s.ov_last_time;
-        }
+        s.con_clock = s.ntr_clock = s.ov_outlet_mass_clock = s.ov_clock;
+        s.src_mass_clock = s.infil_clock;
+        if (s.soil_constituents_on) s.con_exchange_clock = s.con_source_clock = s.ov_clock;
         if (s.ov_point_source) {
-            s.con_next_time = s.now + s.ov_interval_days;
-            s.con_last_time = s.ov_last_time = s.infil_last_time = s.now;
+            s.con_clock.next_time = s.now + s.ov_clock.interval_days;
+            s.con_clock.last_time = s.ov_clock.last_time = s.infil_clock.last_time = s.now;
         }
-        if (s.chan_explic) {
-            s.chan_ov_exchange_next_time = s.ov_next_time;
-            s.chan_ov_exchange_last_time = s.ov_last_time;
-        }
+        if (s.chan_explic) s.chan_ov_exchange_clock = s.ov_clock;
     }
-    if (s.nutrients_on) {
-        s.con_interval = s.ov_interval;
-        s.con_interval_days = s.ov_interval_days;
-    }
+    if (s.nutrients_on) s.con_clock.set_interval(s.ov_clock.interval);
 }
 
 // Refuses a process interval on which the process would run only once.
 bool check_interval(double interval_s, double dt_s, const char* process, const char* cards) {
     if (interval_fits_time_step(interval_s, dt_s)) return true;
-    rt::print("Error: the %s interval of %g s (%s) is not a whole multiple of the time step of %g s "
-              "(TIMESTEP, ST_TIME_STEP); the process would never run again after its first pass.\n",
+    rt::print("Error: the %s interval of %g s (%s) is not a whole multiple of the base time step of %g s "
+              "(TIMESTEP, ST_TIME_STEP); the process would never be due again after its first pass.\n",
               process, interval_s, cards, dt_s);
     raise_error(error_already_printed, cards, {}, 0, 0, true);
     return false;
 }
 
+// Every clock moves on by its interval from a pass of the base step, so each
+// interval a clock runs on must be a whole multiple of that step.
 bool check_process_intervals(const model_state& s) {
     const double dt = s.dt_copy;
-    if (!check_interval(s.ov_interval, dt, "overland", "TIMESTEP")) return false;
-    if (infiltration_on(s) && !check_interval(s.infil_interval, dt, "infiltration", "TIMESTEP, GW_TIMESTEP or one hour"))
+    if (!check_interval(s.ov_clock.interval, dt, "overland", "TIMESTEP")) return false;
+    if (infiltration_on(s) &&
+        !check_interval(s.infil_clock.interval, dt, "infiltration", "TIMESTEP, GW_TIMESTEP or one hour"))
         return false;
-    if (s.long_term && !check_interval(s.hmet_interval, dt, "hydro-meteorological", "one hour")) return false;
-    if (s.inf_redist && !check_interval(s.et_interval, dt, "evapotranspiration", "TIMESTEP or one hour"))
+    if (s.long_term && !check_interval(s.hmet_clock.interval, dt, "hydro-meteorological", "one hour")) return false;
+    if (s.inf_redist && !check_interval(s.et_clock.interval, dt, "evapotranspiration", "TIMESTEP or one hour"))
         return false;
-    if (s.gw_simulation == 1 && !check_interval(s.gw_interval, dt, "groundwater", "GW_TIMESTEP")) return false;
-    if (s.sacramento && !check_interval(s.sac_interval * seconds_per_day, dt, "Sacramento", "one hour"))
-        return false;
-    if (s.chan_explic == 1 && !check_interval(s.chan_interval, dt, "channel", "60 s with channel lakes"))
+    if (s.gw_simulation == 1) {
+        if (!check_interval(s.gw_clock.interval, dt, "groundwater", "GW_TIMESTEP or TIMESTEP")) return false;
+        // Between the events of a long-term run the groundwater clock runs on the card value.
+        if (s.long_term && !check_interval(s.gw_timestep, dt, "groundwater", "GW_TIMESTEP")) return false;
+    }
+    if (s.sacramento && !check_interval(s.sac_clock.interval, dt, "Sacramento", "one hour")) return false;
+    if (s.chan_explic == 1 && !check_interval(s.chan_clock.interval, dt, "channel", "60 s with channel lakes"))
         return false;
     return true;
 }
@@ -271,7 +245,7 @@ bool check_process_intervals(const model_state& s) {
 bool interval_fits_time_step(double interval_s, double dt_s) {
     if (!(dt_s > 0.0) || !(interval_s > 0.0) || !std::isfinite(interval_s)) return false;
     const double passes = std::round(interval_s / dt_s);
-    return passes >= 1.0 && std::fabs(interval_s - passes * dt_s) < tolerance_seconds;
+    return passes >= 1.0 && std::fabs(interval_s - passes * dt_s) < clock_tolerance_days * clock_seconds_per_day;
 }
 
 void init_clocks(model_state& s) {

@@ -66,7 +66,8 @@ double time_series_value_by_id(int id, double t);
 void make_series_absolute(double start);
 // The run driver's start-up hook (declared in startup.h). The driver's `now` is
 // not the run's start in every run (it is 0 with a precipitation file), so the
-// series are made absolute by init_clocks against start_julian instead; this
+// series are made absolute by init_clocks instead (against START_DATE and
+// START_TIME with uniform rain, else against the run's start); this
 // call changes nothing.
 void time_series_to_absolute(double now);
 

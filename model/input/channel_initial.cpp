@@ -114,15 +114,15 @@ bool read_tulp_map(model_state& s, const std::string& path, const char* open_mes
 void start_pvk_clocks(model_state& s) {
     const double now = s.now;
     const double dt = s.dt_days;
-    s.ov_next_time = now;
-    s.ov_last_time = now - dt;
-    s.infil_next_time = now + dt;
-    s.infil_last_time = now;
-    s.chan_next_time = now + dt;
-    s.chan_last_time = now;
+    s.ov_clock.next_time = now;
+    s.ov_clock.last_time = now - dt;
+    s.infil_clock.next_time = now + dt;
+    s.infil_clock.last_time = now;
+    s.chan_clock.next_time = now + dt;
+    s.chan_clock.last_time = now;
     if (s.ov_con_trans) {
-        s.con_next_time = now;
-        s.con_last_time = now - dt;
+        s.con_clock.next_time = now;
+        s.con_clock.last_time = now - dt;
     }
 }
 

@@ -1,7 +1,6 @@
 // Tests of the card consistency checks: every finding reached by a small
 // project, the first fatal finding winning, the two warnings printed at once,
-// the switches the checks clear, and the refusal of process intervals that the
-// base time step never reaches.
+// and the switches the checks clear.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -158,39 +157,14 @@ TEST(CardChecks, ExplicitRoutingWithErosionRoutesChannelSediment) {
     EXPECT_EQ(p.state->map_chan_discharge_given, 1);
 }
 
-TEST(CardChecks, RefusesIntervalsThatAreNotWholeMultiplesOfTheBaseStep) {
-    const check_case refused[] = {
-        {"TIMESTEP 25\nST_TIME_STEP 10\nRAIN_INTENSITY 10\nRAIN_DURATION 30\n", error_already_printed},
-        {base + "WATER_TABLE wt\nGW_SIMULATION\nGW_UNIF_POROSITY 0.3\nGW_UNIF_HYCOND 1\nGW_TIMESTEP 45\n",
-         error_already_printed},
-        {"TIMESTEP 7\nRAIN_INTENSITY 10\nRAIN_DURATION 30\n" + lt, error_already_printed},
-    };
-    for (const check_case& c : refused) {
-        SCOPED_TRACE(c.cards);
-        loaded_project p;
-        set_up(p, project(c.cards), true);
-        EXPECT_EQ(err_rec.code, c.code);
-        EXPECT_EQ(err_rec.fatal, 1);
-        EXPECT_NE(p.out.find("is not a whole multiple of the base time step"), std::string::npos) << p.out;
-    }
+TEST(CardChecks, LeaveProcessIntervalsToTheClocks) {
+    // The groundwater clock takes the 30 s infiltration interval: the card value
+    // 45 is not what it runs on, so the card checks do not refuse it.
     loaded_project p;
-    set_up(p, project("TIMESTEP 25\nST_TIME_STEP 10\nRAIN_INTENSITY 10\nRAIN_DURATION 30\n"), true);
-    EXPECT_NE(p.out.find("Error: the TIMESTEP card gives a process interval of 25.000000 s, which is not a whole "
-                         "multiple of the base time step of 10.000000 s (TIMESTEP 25.000000, ST_TIME_STEP "
-                         "10.000000); the process would never be due again after its first pass.\n"),
-              std::string::npos)
-        << p.out;
-
-    const std::string accepted[] = {
-        "TIMESTEP 30\nST_TIME_STEP 10\nRAIN_INTENSITY 10\nRAIN_DURATION 30\n",
-        base + gw,
-        base + lt,
-    };
-    for (const std::string& cards : accepted) {
-        loaded_project a;
-        set_up(a, project(cards), true);
-        EXPECT_EQ(err_rec.code, 0) << cards << a.out;
-    }
+    set_up(p, project(base + "GREEN_AMPT\n" + gw.substr(0, gw.find("GW_TIMESTEP")) + "GW_TIMESTEP 45\n"
+                                 "GW_UNIF_POROSITY 0.3\nGW_UNIF_HYCOND 1\n"), true);
+    EXPECT_EQ(err_rec.code, 0) << p.out;
+    EXPECT_EQ(err_rec.fatal, 0);
 }
 
 }  // namespace

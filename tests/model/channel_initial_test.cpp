@@ -92,8 +92,8 @@ TEST(ChannelInitial, PvkClocksAndTulpConductivity) {
     console_of([&] { zorva::read_tulp_exchange(*s); });
     EXPECT_EQ(err_rec.fatal, 0);
     EXPECT_NEAR(s->conductivity[4], 1e-5, 1e-18);
-    EXPECT_DOUBLE_EQ(s->ov_last_time, 2450000.5 - 0.01);
-    EXPECT_DOUBLE_EQ(s->chan_next_time, 2450000.5 + 0.01);
+    EXPECT_DOUBLE_EQ(s->ov_clock.last_time, 2450000.5 - 0.01);
+    EXPECT_DOUBLE_EQ(s->chan_clock.next_time, 2450000.5 + 0.01);
 
     auto t = grid_state(2, 2);
     t->pvk_mode = t->tulp = t->tulp_first = 1;

@@ -50,16 +50,6 @@ TEST(ProjectRun, OverlongNameStopsTheRunBeforeTheSetUp) {
     EXPECT_EQ(result.out.find("Manning"), std::string::npos);  // no later check ran
 }
 
-TEST(ProjectRun, IntervalThatTheBaseStepNeverReachesIsRefused) {
-    TempDir dir;
-    dir.write("run.prj", cards + "ST_TIME_STEP 20\n");
-    const auto result = run_program(ZORVA_BIN, "run.prj", dir.path());
-    EXPECT_NE(result.out.find("Error: the TIMESTEP card gives a process interval of 30.000000 s, which is not a "
-                              "whole multiple of the base time step of 20.000000 s"),
-              std::string::npos)
-        << result.out;
-}
-
 TEST(ProjectRun, ValidProjectIsReadAndCheckedThenGoesOn) {
     TempDir dir;
     dir.write("run.prj", cards);

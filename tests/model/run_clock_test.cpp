@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -22,8 +21,6 @@ namespace {
 using testing_support::console_of;
 
 constexpr double tol = 0.01 / 86400.0;
-
-bool due(double next, double now) { return std::fabs(next - now) < tol; }
 
 class RunClock : public ::testing::Test {
 protected:
@@ -54,12 +51,12 @@ TEST_F(RunClock, EventRunStartsAtTheFirstEventAndAdvancesByPassCount) {
     EXPECT_DOUBLE_EQ(s->start_julian, e1);
     EXPECT_DOUBLE_EQ(s->start_time, e1);
     EXPECT_DOUBLE_EQ(s->time_tolerance, tol);
-    EXPECT_DOUBLE_EQ(s->ov_interval, 30.0);
-    EXPECT_DOUBLE_EQ(s->ov_next_time, e1);
-    EXPECT_DOUBLE_EQ(s->ov_last_time, e1 - 30.0 / 86400.0);
-    EXPECT_DOUBLE_EQ(s->infil_interval, 30.0);
-    EXPECT_DOUBLE_EQ(s->infil_next_time, e1 + 30.0 / 86400.0);
-    EXPECT_DOUBLE_EQ(s->precip_next_time, e1);
+    EXPECT_DOUBLE_EQ(s->ov_clock.interval, 30.0);
+    EXPECT_DOUBLE_EQ(s->ov_clock.next_time, e1);
+    EXPECT_DOUBLE_EQ(s->ov_clock.last_time, e1 - 30.0 / 86400.0);
+    EXPECT_DOUBLE_EQ(s->infil_clock.interval, 30.0);
+    EXPECT_DOUBLE_EQ(s->infil_clock.next_time, e1 + 30.0 / 86400.0);
+    EXPECT_DOUBLE_EQ(s->precip_clock.next_time, e1);
     EXPECT_EQ(s->event_status, 0);
 
     advance_clock(*s);  // first pass: the clock stays at the start
@@ -72,17 +69,16 @@ TEST_F(RunClock, EventRunStartsAtTheFirstEventAndAdvancesByPassCount) {
     EXPECT_EQ(s->minute, 59);
     EXPECT_EQ(s->second, 0);
     EXPECT_EQ(s->day_of_year, 60);
-    ASSERT_TRUE(due(s->ov_next_time, s->now));
-    s->ov_last_time = s->now;
-    s->ov_next_time = s->now + s->ov_interval_days;
+    ASSERT_TRUE(s->ov_clock.due(s->now));
+    s->ov_clock.advance(s->now);
 
     int ov_due_passes = 0;
     for (int pass = 2; pass <= 10; ++pass) {
         advance_clock(*s);
-        if (due(s->ov_next_time, s->now)) {
+        if (s->ov_clock.due(s->now)) {
             ++ov_due_passes;
-            s->ov_last_time = s->now;
-            s->ov_next_time = s->now + s->ov_interval_days;
+            EXPECT_NEAR(s->ov_clock.seconds_since_last(s->now), 30.0, 1e-5);
+            s->ov_clock.advance(s->now);
         }
     }
     EXPECT_EQ(s->step, 9);
@@ -117,6 +113,37 @@ TEST_F(RunClock, RelativeSeriesCountFromTheRunStartWithAPrecipitationFile) {
     EXPECT_DOUBLE_EQ(ts.times[0], e1 + 0.25);
 }
 
+TEST_F(RunClock, RelativeSeriesCountFromTheStartDateWithUniformRain) {
+    // A long-term run starts its clock at the first hydro-meteorological hour,
+    // but with uniform rain its relative series count from START_DATE/START_TIME.
+    const double start = date_to_julian(2003, 7, 1, 12, 30, 0.0);
+    for (int long_term = 0; long_term <= 1; ++long_term) {
+        SCOPED_TRACE(long_term);
+        SetUp();
+        s->run_parameters.timestep = 30.0;
+        s->dt = s->dt_copy = 30.0;
+        s->precip_unif = 1;
+        s->rain_duration = 30.0;
+        s->year = 2003;
+        s->start_julian = s->now = start;  // as the run-parameter set-up leaves them
+        s->long_term = long_term;
+        s->inf_redist = long_term;
+        s->hmet_start_year = 2003;
+        s->hmet_start_month = 7;
+        s->hmet_start_day = 1;
+        s->hmet_start_hour = 6;
+        time_series& ts = new_time_series();
+        ts.relative = 1;
+        ts.times = {0.25};
+        ts.values = {1.0};
+        ts.count = 1;
+        time_series_to_absolute(s->now);
+        init_clocks(*s);
+        EXPECT_DOUBLE_EQ(ts.times[0], start + 0.25);
+    }
+    EXPECT_DOUBLE_EQ(s->start_julian, date_to_julian(2003, 7, 1, 6, 0, 0.0));
+}
+
 TEST_F(RunClock, UniformRainRecordsAndMissingStartDate) {
     s->run_parameters.timestep = 30.0;
     s->dt = s->dt_copy = 30.0;
@@ -128,7 +155,7 @@ TEST_F(RunClock, UniformRainRecordsAndMissingStartDate) {
     EXPECT_EQ(s->nrecords, 60);
     EXPECT_EQ(s->event_number, 1);
     EXPECT_EQ(s->event_status, 1);
-    EXPECT_DOUBLE_EQ(s->precip_next_time, s->start_julian);
+    EXPECT_DOUBLE_EQ(s->precip_clock.next_time, s->start_julian);
     EXPECT_DOUBLE_EQ(s->now, s->start_julian);
 
     SetUp();
@@ -148,9 +175,9 @@ TEST_F(RunClock, ChannelClockRunsOnTheBaseStepOrOneMinuteWithALake) {
     s->chan_explic = 1;
     s->chan_time_step = 5.0;
     init_clocks(*s);
-    EXPECT_DOUBLE_EQ(s->chan_interval, 10.0);
+    EXPECT_DOUBLE_EQ(s->chan_clock.interval, 10.0);
     EXPECT_DOUBLE_EQ(s->chan_time_step, 10.0 / 60.0);
-    EXPECT_DOUBLE_EQ(s->chan_next_time, e1 + 10.0 / 86400.0);
+    EXPECT_DOUBLE_EQ(s->chan_clock.next_time, e1 + 10.0 / 86400.0);
     EXPECT_EQ(s->lake_above_min, 0);
 
     SetUp();
@@ -163,7 +190,7 @@ TEST_F(RunClock, ChannelClockRunsOnTheBaseStepOrOneMinuteWithALake) {
     s->lake_minwse[1] = 100.0;
     s->lake_elev[1] = 101.0;
     init_clocks(*s);
-    EXPECT_DOUBLE_EQ(s->chan_interval, 60.0);
+    EXPECT_DOUBLE_EQ(s->chan_clock.interval, 60.0);
     EXPECT_EQ(s->lake_above_min, 1);
     EXPECT_EQ(s->chan_event_clock, 1);
 }
@@ -181,13 +208,41 @@ TEST_F(RunClock, LongTermRunStartsAtTheFirstHydroMetHour) {
     EXPECT_DOUBLE_EQ(s->start_julian, sj);
     EXPECT_EQ(s->start_time_code, 600);
     EXPECT_EQ(s->start_date_code, 20030701);
-    EXPECT_DOUBLE_EQ(s->hmet_next_time, sj);
-    EXPECT_DOUBLE_EQ(s->et_interval, 3600.0);
-    EXPECT_DOUBLE_EQ(s->et_next_time, sj + 1.0 / 24.0);
-    EXPECT_DOUBLE_EQ(s->ov_next_time, s->event_starts[1]);  // event clocks sleep until the first event
+    EXPECT_DOUBLE_EQ(s->hmet_clock.next_time, sj);
+    EXPECT_DOUBLE_EQ(s->et_clock.interval, 3600.0);
+    EXPECT_DOUBLE_EQ(s->et_clock.next_time, sj + 1.0 / 24.0);
+    EXPECT_DOUBLE_EQ(s->ov_clock.next_time, s->event_starts[1]);  // event clocks sleep until the first event
     EXPECT_EQ(s->redist_start_flag, 0);
     advance_clock(*s);
-    EXPECT_TRUE(due(s->hmet_next_time, s->now));
+    EXPECT_TRUE(s->hmet_clock.due(s->now));
+}
+
+TEST(ProcessClock, DueWithinTheToleranceAndThePointSourceVariant) {
+    process_clock c;
+    c.set_interval(30.0);
+    c.start_at(1000.0);
+    EXPECT_DOUBLE_EQ(c.interval_days, 30.0 / 86400.0);
+    const double next = c.next_time;
+    const struct {
+        double offset_s;  // now - next
+        bool due, due_or_past;
+    } cases[] = {
+        {0.0, true, true},  {0.005, true, true},   {-0.005, true, true},
+        {0.02, false, true}, {-0.02, false, false}, {60.0, false, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.offset_s);
+        const double now = next + k.offset_s / 86400.0;
+        EXPECT_EQ(c.due(now), k.due);
+        EXPECT_EQ(c.due_or_past(now), k.due_or_past);
+    }
+    c.advance(next);
+    EXPECT_DOUBLE_EQ(c.last_time, next);
+    EXPECT_DOUBLE_EQ(c.next_time, next + 30.0 / 86400.0);
+    process_clock sub;
+    sub.follow(next, c);
+    EXPECT_DOUBLE_EQ(sub.last_time, next);
+    EXPECT_DOUBLE_EQ(sub.next_time, c.next_time);
 }
 
 TEST_F(RunClock, IntervalsThatMissThePassGridAreRefused) {
@@ -199,13 +254,56 @@ TEST_F(RunClock, IntervalsThatMissThePassGridAreRefused) {
     EXPECT_FALSE(interval_fits_time_step(1.0, 10.0));
     EXPECT_FALSE(interval_fits_time_step(10.0, 0.0));
 
+    // Checked on the intervals the clocks run on; the groundwater clock takes the
+    // shorter infiltration interval, but between long-term events its card value.
+    const struct {
+        const char* name;
+        double timestep, dt, gw_timestep;
+        int infiltration, long_term;  // infiltration: 1 Green-Ampt, 2 Richards
+        const char* refused;  // part of the message, nullptr when accepted
+    } cases[] = {
+        {"overland 25 s on a 10 s step", 25.0, 10.0, 0.0, 0, 0, "overland interval of 25 s (TIMESTEP)"},
+        {"groundwater 25 s", 30.0, 10.0, 25.0, 0, 0, "groundwater interval of 25 s"},
+        {"groundwater 45 s without infiltration", 30.0, 30.0, 45.0, 0, 0, "groundwater interval of 45 s"},
+        {"groundwater takes the 30 s infiltration interval", 30.0, 30.0, 45.0, 1, 0, nullptr},
+        {"groundwater 60 s", 30.0, 10.0, 60.0, 0, 0, nullptr},
+        {"long-term groundwater between events", 30.0, 30.0, 45.0, 2, 1, "groundwater interval of 45 s (GW_TIMESTEP)"},
+        {"hourly clocks on a 7 s step", 7.0, 7.0, 0.0, 0, 1, "hydro-meteorological interval of 3600 s"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        SetUp();
+        event_run(date_to_julian(2001, 1, 1, 0, 0, 0.0));
+        s->run_parameters.timestep = k.timestep;
+        s->dt = s->dt_copy = k.dt;
+        s->green_ampt_on = k.infiltration == 1 ? 1 : 0;
+        s->inf_richards = k.infiltration == 2 ? 1 : 0;
+        s->long_term = k.long_term;
+        if (k.long_term && !s->inf_richards) s->inf_redist = 1;
+        if (k.long_term) s->gw_surface_any = 1;  // the run starts on event time
+        if (k.gw_timestep > 0.0) {
+            s->gw_simulation = 1;
+            s->gw_timestep = k.gw_timestep;
+        }
+        const std::string out = console_of([&] { init_clocks(*s); });
+        if (k.refused) {
+            EXPECT_NE(out.find(k.refused), std::string::npos) << out;
+            EXPECT_NE(out.find("is not a whole multiple of the base time step"), std::string::npos) << out;
+            EXPECT_EQ(err_rec.fatal, 1);
+            EXPECT_EQ(s->running, 0);
+        } else {
+            EXPECT_EQ(err_rec.fatal, 0) << out;
+            EXPECT_EQ(s->running, 1);
+        }
+    }
+    // GREEN_AMPT, TIMESTEP 30, GW_TIMESTEP 45: groundwater runs every 30 s.
+    SetUp();
     event_run(date_to_julian(2001, 1, 1, 0, 0, 0.0));
-    s->gw_simulation = 1;
-    s->gw_timestep = 25.0;
-    const std::string out = console_of([&] { init_clocks(*s); });
-    EXPECT_NE(out.find("groundwater interval of 25 s (GW_TIMESTEP)"), std::string::npos) << out;
-    EXPECT_EQ(err_rec.fatal, 1);
-    EXPECT_EQ(s->running, 0);
+    s->dt = s->dt_copy = 30.0;
+    s->green_ampt_on = s->gw_simulation = 1;
+    s->gw_timestep = 45.0;
+    init_clocks(*s);
+    EXPECT_DOUBLE_EQ(s->gw_clock.interval, 30.0);
 }
 
 }  // namespace
