@@ -1,8 +1,9 @@
 // The record of one simulation run: settings, switches, clocks, totals, the
 // per-cell, per-link and per-node arrays, open files, working file names and the
 // option records. The run driver creates one per run and destroys it at the end;
-// nothing in it outlives the run. The record is flat: the groups below are laid
-// out in order and every field is reached as state.field.
+// nothing in it outlives the run. The groups below are laid out in order and
+// every field of a group is reached as state.field; records handed whole to
+// other routines are named members (state.richards_nodes, state.sac).
 #pragma once
 
 #include <array>
@@ -30,7 +31,7 @@ constexpr std::size_t max_path_length = 249;          // working file names
 constexpr std::size_t max_project_path_length = 251;  // the project file name
 constexpr std::size_t max_tulp_path_length = 75;     // "exchange/" and the TULP card's name
 
-// 1. Open files of the run (closed by close_all_files).
+// Open files of the run (closed by close_all_files).
 struct state_files {
     file_handle summary_fp;
     // Soil, evapotranspiration, groundwater and location input files.
@@ -50,108 +51,64 @@ struct state_files {
         chan_velocity_fp, flood_stream_fp, pipe_head_fp, pipe_tile_fp, pipe_flow_fp;
 };
 
-// 2. Working run settings and outlet results.
+// The run itself: its project, calibration hand-over, console mode and run flag.
+struct state_run {
+    std::string project_path;
+    int optimize = 0;
+    calib_results* run_results = nullptr;              // the caller's record, or owned_run_results
+    std::unique_ptr<calib_results> owned_run_results;  // created when no caller passed one
+    int quiet = 0;
+    int super_quiet = 0;
+    int running = 0;  // the time loop goes on while non-zero
+};
+
+// Working run settings derived from the run-parameter cards.
 struct state_run_settings {
-    double dt = 0.0;
+    double timestep = 0.0;  // TIMESTEP card, s: the overland interval
+    double dt = 0.0;        // base time step of a loop pass, s
     double dt_copy = 0.0;
     int rows = 0;
     int cols = 0;
-    int tot_time = 0;
+    int cell_row = 0;  // the input readers size every cell grid by these two
+    int cell_col = 0;
+    int tot_time = 0;                     // minutes
     std::int64_t hyd_write_interval = 0;  // passes
     std::int64_t map_write_interval = 0;  // passes
     int outrow = 0;
     int outcol = 0;
     double outslope = 0.0;
-    double event_peak_q = 0.0;
-    double elapsed_minutes = 0.0;
-    double outlet_peak_q = 0.0;
-    double outlet_q = 0.0;
-    double peak_time = 0.0;
+    double gridsize = 0.0;  // m
+    double latitude = 0.0;
+    double longitude = 0.0;
+    double gmt = 0.0;  // time-zone offset, h
+    int gmt_given = 0;
+    int units = 0;
+    int qout_cfs = 0;
+    double m3_to_ft3 = 35.314667;
+    int map_type = 0;
+    int long_term = 0;
+    int strict_julian_date = 0;
+    int end_time_given = 0;
+    double end_julian = 0.0;
 };
 
-// 3. Header of the last grid read, the run flag and the cell neighbourhood.
+// The watershed grid: the header of the last map read, the cells and their
+// neighbours, ground elevations and slopes.
 struct state_grid {
     int map_rows = 0;
     int map_cols = 0;
-    int outlet_cell = 0;
     double grid_north = 0.0, grid_south = 0.0, grid_east = 0.0, grid_west = 0.0;
-    int running = 0;
-    int steps_started = 0;
-    double gridsize = 0.0;
-    std::int64_t step = 0;  // loop passes made
-    // Neighbour cell numbers (0 outside the watershed), the soil-type grid and
-    // the surface-layer water content by cell.
+    int grass_float_maps = 1;
+    int ncells = 0;
+    array2d<int> cell_number;  // [row][column], 0 outside the watershed
+    int outlet_cell = 0;
+    double watershed_area = 0.0;  // m2
+    // Neighbour cell numbers (0 none), elevation (m) and slopes (m/m) by cell.
     array1d<int> cell_right, cell_down, cell_left, cell_up;
-    array2d<int> soil_type;
-    array1d<double> surf_moisture;
+    array1d<double> elevation, slope_x, slope_y;
 };
 
-// 4. Whole-run and event water volumes; precipitation progress.
-struct state_volumes {
-    double discharge_volume = 0.0;
-    double surface_volume = 0.0;
-    double initial_ov_volume = 0.0;
-    double rain_volume = 0.0;
-    double infil_volume = 0.0;
-    double mass_balance_error = 0.0;
-    // Initial storages (m3) for the water balance.
-    double soil_column_volume_init = 0.0, soil_volume_init = 0.0, gw_volume_init = 0.0, olake_volume_init = 0.0;
-    double initial_surface_volume = 0.0;
-};
-
-// 5. Card switches copied from the option records.
-struct state_switches {
-    int units = 0;
-    double m3_to_ft3 = 35.314667;
-    int map_type = 0;
-    int lakes_on = 0;
-    int qout_cfs = 0;
-    int quiet = 0;
-    int long_term = 0;
-    int optimize = 0;
-    int gmt_given = 0;
-    // Working copies made by the run-parameter set-up from the project cards.
-    int flush_buffer_given = 0;
-    int mapping_table_given = 0, st_mapping_table_given = 0;
-    int ov_boundary = 0, flood_grid = 0, flood_stream = 0;
-    int interception_given = 0, dike_map_given = 0, lowspot_given = 0, reten_depth_given = 0;
-    int ov_con_trans_flag = 0;
-    double ov_decay_coef = 0.0, ov_disp_coef = 0.0, ov_mass_load = 0.0, ov_uptake_rate = 0.0;
-    int manning_n_given = 0, roughness_given = 0, retention_given = 0;
-    double manning_n = 0.0;
-    double retention = 0.0;  // uniform retention, 1.0 when none is given
-    int overland_lake_map = 0, storm_sewer = 0;
-    int wetlands_on = 0, strict_julian_date = 0;
-    int hmet_surfaways_given = 0, hmet_samson_given = 0, hmet_ruvo_given = 0;
-    int et_calc_penman = 0, et_calc_deardorff = 0, seasonal_rs = 0;
-    int albedo_given = 0, vheight_given = 0, tcoeff_given = 0, canopy_given = 0, wilting_point_given = 0;
-    double soil_moist_depth_cm = 0.0;
-    int chan_mesh = 0, chan_init_run = 0, chan_explic = 0, chan_drain = 0;
-    int trap_slot_xsecs = 0, table_slot_xsecs = 0, xsec_tables_read = 0;
-    int chan_depth_given = 0, chan_discharge_given = 0, chan_velocity_given = 0;
-    double max_courant_number = 0.0;
-    int overbank_flow = 0, non_ortho_channels = 0, head_bound = 0, m_lake_mode = 0;
-    double bound_depth = 0.0, k_river = 0.0, m_lake = 0.0;
-    int explic_backwater = 0, explic_hotstart = 0, stream_loss = 0;
-    int write_chan_hotstart = 0, read_chan_hotstart = 0;
-    double first_order_chan_q = 0.0, chan_decay_coef_value = 0.0, chan_disp_coef_value = 0.0, init_chan_conc = 0.0;
-    int out_con_location_given = 0, chan_con_trans = 0, chan_sed_routing = 0;
-    int green_ampt_on = 0, inf_redist = 0, inf_richards = 0, inf_layered_soil = 0, cont_inf_redist = 0;
-    int moisture_given = 0;
-    int conductivity_given = 0, capillary_given = 0, porosity_given = 0, pore_index_given = 0, residual_sat_given = 0;
-    int area_reduction_given = 0;
-    int sacramento = 0, sacramento_pars_given = 0;
-    int binary_datasets = 0, datasets_on = 0;
-    int depth_given = 0, include_channel_depth = 0, dis_rain_given = 0, inf_depth_given = 0, inf_rate_map_on = 0;
-    int surf_moist_given = 0, map_chan_depth_given = 0, discharge_given = 0, map_chan_discharge_given = 0;
-    int in_hyd_location_given = 0, out_dep_location_given = 0, in_theta_location_given = 0;
-    int ov_con_map_given = 0, ov_point_source = 0, sig_outlet_hydro_given = 0, lake_output_given = 0;
-    int gw_fluxboundtable = 0, kmx_hydro_given = 0;
-    int xwindows = 0, xrain = 0, xdepth = 0, xinfdep = 0, xsurf = 0, xchan = 0, xbig = 0;
-    double uniform_initial_moisture = 0.0;
-};
-
-// 6. Calendar date of the master clock.
+// Calendar date of the master clock.
 struct state_calendar {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0;
     int second = 0;        // whole seconds of `seconds`
@@ -159,13 +116,16 @@ struct state_calendar {
     int day_of_year = 0;
 };
 
-// 7. Clocks (Julian days unless noted).
+// Master clock, process clocks and the event schedule (Julian days unless noted).
 struct state_clocks {
     double start_julian = 0.0;
     double time_tolerance = 0.0;
     double dt_days = 0.0;
     double now = 0.0;
     double start_time = 0.0;
+    std::int64_t step = 0;  // loop passes made
+    int steps_started = 0;
+    double elapsed_minutes = 0.0;
     double event_start = 0.0;
     double event_end = 0.0;
     double end_time = 0.0;
@@ -183,75 +143,97 @@ struct state_clocks {
     // Event state of the schedule, set at the start by init_clocks.
     int event_mode = 0, event_status = 0, event_ended = 0, event_continue = 0;
     int precip_event_loaded = 0, tulp_exchange_due = 0;
-    // Read or cleared by init_clocks; placed here until their readers (precipitation,
-    // hydro-meteorology, channel lakes, constituents, exfiltration) take them over.
-    int nrecords = 0;
-    int hmet_start_year = 0, hmet_start_month = 0, hmet_start_day = 0, hmet_start_hour = 0;
-    int nlakes = 0;
-    array1d<double> lake_minwse, lake_elev;  // by lake 1..nlakes
-    int soil_constituents_on = 0;
-    double exfil_volume = 0.0, exfil_volume_event_start = 0.0, exfil_volume_run = 0.0;
 };
 
-// 8. Per-cell arrays and soil, ET, hydro-meteorological and overland settings.
-struct state_cells {
-    double latitude = 0.0;
-    double longitude = 0.0;
-    double gmt = 0.0;
+// Outlet discharges and peaks.
+struct state_outlet {
+    double outlet_q = 0.0;  // m3/s
+    double event_peak_q = 0.0;
+    double outlet_peak_q = 0.0;
+    double peak_time = 0.0;
     double event_min_q = 0.0;
-    double top_layer_depth_cm = 10.0;
+};
+
+// Whole-run and event water volumes (m3).
+struct state_volumes {
+    double discharge_volume = 0.0;
+    double surface_volume = 0.0;
+    double initial_ov_volume = 0.0;
+    double rain_volume = 0.0;
+    double infil_volume = 0.0;
+    double mass_balance_error = 0.0;
+    double exfil_volume = 0.0, exfil_volume_event_start = 0.0, exfil_volume_run = 0.0;
+    // Initial storages for the water balance.
+    double soil_column_volume_init = 0.0, soil_volume_init = 0.0, gw_volume_init = 0.0, olake_volume_init = 0.0;
+    double initial_surface_volume = 0.0;
+};
+
+// Method switches and "card given" flags copied by the run-parameter set-up.
+struct state_switches {
+    int flush_buffer_given = 0;
+    int flush_buffer = 5000;
+    int mapping_table_given = 0, st_mapping_table_given = 0;
+    int ov_boundary = 0, flood_grid = 0, flood_stream = 0;
+    int interception_given = 0, dike_map_given = 0, lowspot_given = 0, reten_depth_given = 0;
+    int ov_con_trans_flag = 0;
+    double ov_decay_coef = 0.0, ov_disp_coef = 0.0, ov_mass_load = 0.0, ov_uptake_rate = 0.0;
+    int manning_n_given = 0, roughness_given = 0, retention_given = 0;
+    double manning_n = 0.0;
+    double retention = 0.0;  // uniform retention, 1.0 when none is given
+    int ov_init_depth_given = 0;  // overland hotstart map
+    int init_elev_head_given = 0;
+    double init_elev_head = 0.0;  // initial water-surface elevation, m
+    int overland_lake_map = 0, storm_sewer = 0, lakes_on = 0;
+    int wetlands_on = 0;
+    int hmet_surfaways_given = 0, hmet_samson_given = 0, hmet_ruvo_given = 0;
+    int et_calc_penman = 0, et_calc_deardorff = 0, seasonal_rs = 0;
+    int albedo_given = 0, vheight_given = 0, tcoeff_given = 0, canopy_given = 0, wilting_point_given = 0;
+    double soil_moist_depth_cm = 0.0;
+    int chan_mesh = 0, chan_init_run = 0, chan_explic = 0, chan_drain = 0;
+    int trap_slot_xsecs = 0, table_slot_xsecs = 0, xsec_tables_read = 0;
+    int chan_depth_given = 0, chan_discharge_given = 0, chan_velocity_given = 0;
+    double max_courant_number = 0.0;
+    int overbank_flow = 0, non_ortho_channels = 0, head_bound = 0, m_lake_mode = 0;
+    double bound_depth = 0.0, k_river = 0.0, m_lake = 0.0, m_river = 1.0;
+    int explic_backwater = 0, explic_hotstart = 0, stream_loss = 0;
+    int write_chan_hotstart = 0, read_chan_hotstart = 0;
+    double first_order_chan_q = 0.0, chan_decay_coef_value = 0.0, chan_disp_coef_value = 0.0, init_chan_conc = 0.0;
+    int out_con_location_given = 0, chan_con_trans = 0, chan_sed_routing = 0;
+    int green_ampt_on = 0, inf_redist = 0, inf_richards = 0, inf_layered_soil = 0, cont_inf_redist = 0;
+    int moisture_given = 0;
+    int conductivity_given = 0, capillary_given = 0, porosity_given = 0, pore_index_given = 0, residual_sat_given = 0;
+    int area_reduction_given = 0;
+    int sacramento = 0, sacramento_pars_given = 0;
+    int binary_datasets = 0, datasets_on = 0;
+    int depth_given = 0, include_channel_depth = 0, dis_rain_given = 0, inf_depth_given = 0, inf_rate_map_on = 0;
+    int surf_moist_given = 0, map_chan_depth_given = 0, discharge_given = 0, map_chan_discharge_given = 0;
+    int in_hyd_location_given = 0, out_dep_location_given = 0, in_theta_location_given = 0;
+    int ov_con_map_given = 0, ov_point_source = 0, sig_outlet_hydro_given = 0, lake_output_given = 0;
+    int gw_fluxboundtable = 0, kmx_hydro_given = 0;
+    int write_satsource = 1;
+    int daily_output = 0;
+    double uniform_initial_moisture = 0.0;
+};
+
+// Display settings of the project (read and kept; this build draws nothing).
+struct state_display {
+    int xwindows = 0, xrain = 0, xdepth = 0, xinfdep = 0, xsurf = 0, xchan = 0, xbig = 0;
+    int x_freq = -1;
+    int xwin_width = 1000;
+    int xwin_height = 660;
+};
+
+// Overland flow: routing state, surface water, interception, retention,
+// roughness, dikes, low spots, wetlands, boundaries and overland lakes, by cell.
+struct state_overland {
     int overtype = 1;
     int ade_sweep = 1;
     int con_sweep = 1;
-    int ov_con_trans = 0;
-    double snow_latent_heat = 80.0;
-    double snow_longwave_out = 27.0;
-    int grass_float_maps = 1;
-    array1d<double> exfil_depth;  // exfiltration depth with a water table
-    // Soil-moisture output locations (cells; with Richards also node lists).
-    int ntheta_locations = 0;
-    array1d<int> theta_location_cell, theta_location_ndepths;
-    array2d<int> theta_location_nodes;
-    // Ground and overland water by cell (elevation m, depths m, slopes m/m).
-    double watershed_area = 0.0;  // m2
-    array1d<double> elevation, cell_work_b, soil_gw_work;
-    array1d<double> ov_depth, ov_depth_prev, depth_map, rain_rate, ov_depth_change, slope_x, slope_y,
-        ov_flux_x, ov_flux_y, cell_work, ov_step_work, max_ov_depth, ov_discharge;
-    array1d<int> gw_surface_cell;
-    // Soil and infiltration parameters by cell (conductivity m/s, capillary head m).
-    array1d<double> conductivity, capillary, porosity, pore_index, residual_sat, ga_column6, area_reduction;
-    array1d<double> moisture, ga_initial_theta, ga_pulse_infil_depth, ga_pulse_infil_prev, infil_rate,
-        recharge_depth, infil_depth;
-    // Green-Ampt with redistribution (soil column depths and water in cm).
-    array1d<double> ga_front_theta, ga_front_depth, infil_since_et, soil_column_depth_cm,
-        column_water_cm, top_layer_water_cm, lower_layer_water_cm;
-    array1d<int> ga_dry_mark, ga_redist_start_mark, ga_redist_state, ga_last_wet_mark;
-    array1d<double> cell_specific_yield, stream_nutrient_work, cell_topo_index;
-    array1d<int> cell_soil_type;
-    array1d<double> layered_ga_state;
-    // Richards soil columns: node tables per soil class, node counts per cell.
-    int soil_class_dim = 0;
-    array1d<int> layer1_last_node, layer2_last_node, layer3_last_node;
-    array1d<int> cell_soil_nodes, cell_wt_node, richards_cell_on;
-    array1d<double> richards_dt_hours, richards_cell_work_a, richards_cell_work_b;  // column set-up
-    array1d<double> water_table, water_table_work, aquifer_bottom, net_infil_depth;
-    array1d<double> soil_gw_vec1, soil_gw_vec2, soil_gw_vec3, soil_gw_vec4;  // soil-groundwater exchange
-    // Groundwater by cell (conductivities m/s).
-    array1d<int> gw_boundary;
-    array1d<double> stream_gw_work;
-    array1d<double> gw_cond_up, gw_cond_down, gw_cond_left, gw_cond_right, gw_diag, gw_rhs, ov_con_work;
-    array1d<double> gw_static_flux, gw_source, gw_sat_thickness, gw_trans_col, gw_trans_row, gw_dist_col,
-        gw_dist_row, gw_storage_coef, gw_porosity, gw_hycond, gw_hycond_row;
-    array1d<double> gw_solver_work1, gw_solver_work2, gw_solver_work3, gw_solver_work4;
-    // Long-term simulation and evapotranspiration by cell.
-    array1d<double> albedo, snow_water_equiv, frozen_ground_index, root_depth, cum_et_depth, et_rate_wet,
-        et_rate_dry, hmet_work1, hmet_work2;
-    array1d<double> vheight, tcoeff, canopy, wilting_point;
-    // Interception, retention and roughness by cell.
+    array1d<double> ov_depth, ov_depth_prev, depth_map, rain_rate, ov_depth_change, ov_flux_x, ov_flux_y, cell_work,
+        ov_step_work, max_ov_depth, ov_discharge, cell_work_b, exfil_depth;
     array1d<double> storage_capacity, interception_coeff, interception_store, net_rain_rate;
     array1d<double> reten_depth, roughness;
     array1d<int> olake_map_id, olake_cell;
-    // Dikes and their low spots, wetlands and overland boundary conditions.
     array1d<int> dike_cells;
     int nlowspots = 0;
     std::vector<low_spot> lowspots;  // 1-based, nlowspots + 1 records
@@ -262,12 +244,88 @@ struct state_cells {
     int noverland_lakes = 0;
     std::vector<lake_row> overland_lakes;
     int overland_lakes_set_up = 0;
-    int chan_sed_request = 0;  // channel sediment routing asked for; the channel set-up switches it on
-    int chan_con_active = 0;   // channel constituent arrays exist
 };
 
-// 9. Constituent mass books, indexed by constituent 1..nconstituents.
+// Soil and infiltration by cell (conductivity m/s, capillary head m; the
+// redistribution column depths and water in cm) and the soil-moisture
+// output locations.
+struct state_soil {
+    double top_layer_depth_cm = 10.0;
+    array2d<int> soil_type;  // soil-type grid
+    array1d<int> cell_soil_type;
+    array1d<double> surf_moisture;
+    array1d<double> conductivity, capillary, porosity, pore_index, residual_sat, ga_column6, area_reduction;
+    array1d<double> moisture, ga_initial_theta, ga_pulse_infil_depth, ga_pulse_infil_prev, infil_rate,
+        recharge_depth, infil_depth;
+    array1d<double> ga_front_theta, ga_front_depth, infil_since_et, soil_column_depth_cm, column_water_cm,
+        top_layer_water_cm, lower_layer_water_cm;
+    array1d<int> ga_dry_mark, ga_redist_start_mark, ga_redist_state, ga_last_wet_mark;
+    array1d<double> layered_ga_state;
+    array1d<double> cell_specific_yield, cell_topo_index;
+    int ntheta_locations = 0;
+    array1d<int> theta_location_cell, theta_location_ndepths;
+    array2d<int> theta_location_nodes;
+};
+
+// Richards soil columns: settings, the node arrays (handed to the column
+// routines as `richards_nodes`), node counts and work vectors.
+struct state_richards {
+    int richards_iter_max = 0, richards_k_option = 0, richards_c_option = 0, richards_upper_option = 0;
+    double richards_weight = 0.0, richards_dtheta_max = 0.0;
+    int soil_class_dim = 0;
+    int richards_node_dim = 0;
+    richards_node_arrays richards_nodes;
+    array1d<int> layer1_last_node, layer2_last_node, layer3_last_node;
+    array1d<int> cell_soil_nodes, cell_wt_node, richards_cell_on;
+    array1d<double> richards_dt_hours, richards_cell_work_a, richards_cell_work_b;  // column set-up
+    array1d<double> richards_node_work1, richards_node_work2;                        // per-node work vectors
+    array1d<double> net_infil_depth;
+    array1d<double> soil_gw_vec1, soil_gw_vec2, soil_gw_vec3, soil_gw_vec4, soil_gw_work;  // soil-groundwater exchange
+};
+
+// Hydro-meteorology, evapotranspiration and snow by cell.
+struct state_hmet_et {
+    int hmet_start_year = 0, hmet_start_month = 0, hmet_start_day = 0, hmet_start_hour = 0;  // first record
+    double snow_latent_heat = 80.0;
+    double snow_longwave_out = 27.0;
+    array1d<double> albedo, snow_water_equiv, frozen_ground_index, root_depth, cum_et_depth, et_rate_wet,
+        et_rate_dry, hmet_work1, hmet_work2;
+    array1d<double> vheight, tcoeff, canopy, wilting_point;
+};
+
+// Groundwater: settings, the water table and aquifer, wells and by-cell solver arrays (m/s).
+struct state_groundwater {
+    int water_table_given = 0, gw_assign_theta = 0, gw_simulation = 0, gw_lsor_dir = 0;
+    double gw_timestep = 0.0, gw_lsor_con = 0.0, single_unsat_sat = 0.0, gw_leakage_rate = 0.0;
+    int gw_sweep = 1;
+    double gw_relax_coeff = 1.0;
+    int gw_porosity_map_given = 0, gw_unif_porosity_given = 0, gw_hycond_map_given = 0, gw_unif_hycond_given = 0;
+    double gw_unif_porosity = 0.0, gw_unif_hycond = 0.0, aquifer_delta_z = 0.0;
+    int gw_well_level = 0, gw_output = 0;
+    int use_wells = 0;  // wells from the mapping table
+    int wells_on = 0;
+    int nstatic_flux = 0;
+    int nwell_level_points = 0;
+    array1d<int> well_level_row, well_level_col;
+    int gw_surface_any = 0;  // a cell whose water table reaches the surface
+    array1d<int> gw_surface_cell;
+    array1d<double> water_table, water_table_work, aquifer_bottom;
+    array1d<double> gw_leak_rate;
+    array1d<int> gw_boundary;
+    array1d<double> stream_gw_work;
+    array1d<double> gw_cond_up, gw_cond_down, gw_cond_left, gw_cond_right, gw_diag, gw_rhs;
+    array1d<double> gw_static_flux, gw_source, gw_sat_thickness, gw_trans_col, gw_trans_row, gw_dist_col,
+        gw_dist_row, gw_storage_coef, gw_porosity, gw_hycond, gw_hycond_row;
+    array1d<double> gw_solver_work1, gw_solver_work2, gw_solver_work3, gw_solver_work4;
+};
+
+// Constituent mass books, indexed by constituent 1..nconstituents.
 struct state_constituents {
+    int ov_con_trans = 0;
+    int soil_constituents_on = 0;
+    int nutrients_on = 0;
+    nutrient_model* nutrient_data = nullptr;  // the options' nutrient record, when on
+    array1d<double> ov_con_work, stream_nutrient_work;
     row_array ov_conc_cells;
     row_array ov_conc_prev_cells;
     row_array ov_mass_cells;
@@ -303,8 +361,9 @@ struct state_constituents {
     int ov_con_transport_switch = 1;
 };
 
-// 10. Pipe network: size, junction and node positions, their cells and tile drains.
+// Pipe network: report switches, size, junction and node positions, their cells and tile drains.
 struct state_pipe {
+    int pipe_head_given = 0, pipe_tile_given = 0, pipe_flow_given = 0;
     int nsuperjunctions = 0, nsuperlinks = 0, superlink_max_nodes = 0, tile_drains_present = 0;
     array1d<int> superlink_nodes, sjunc_i, sjunc_j, sjunc_gnum;
     array2d<int> inlet_type, superlink_node_i, superlink_node_j, superlink_node_gnum;
@@ -312,7 +371,7 @@ struct state_pipe {
     array1d<double> tile_flow_rate, tile_cell_work;
 };
 
-// 11. Channel network.
+// Channel network and its lakes.
 struct state_channel {
     int nlinks = 0;
     int link_dim = 0;
@@ -320,11 +379,16 @@ struct state_channel {
     int nhyd_locations = 0;
     int lake_init_pending = 1;
     double water_density_gm3 = 998200.0;
+    int chan_sed_request = 0;  // channel sediment routing asked for; the channel set-up switches it on
+    int chan_con_active = 0;   // channel constituent arrays exist
     // Channel [node][link] state and link data used at the channel start.
     array1d<int> nx1, link_type;
     array1d<double> link_dx;
     array2d<double> yp, bel, chan_depth, area;
-    array1d<int> lake_cell;  // channel-network lake of each cell (0 none)
+    // Channel-network lakes: lake of each cell (0 none); levels by lake 1..nlakes.
+    int nlakes = 0;
+    array1d<int> lake_cell;
+    array1d<double> lake_minwse, lake_elev;
     // Grid-stream cells: node count and cell number of each entry; cells holding channel nodes.
     int nstream_cells = 0;
     array1d<int> stream_cell_nnodes;
@@ -333,7 +397,7 @@ struct state_channel {
     double chan_volume_init = 0.0;  // m3
 };
 
-// 12. Channel and lake constituents.
+// Channel and lake constituents.
 struct state_chan_constituents {
     row_array chan_con_cells;
     array2d<double> chan_node_conc, chan_node_mass;  // [constituent][node_dim x link + node]
@@ -341,12 +405,12 @@ struct state_chan_constituents {
     std::string chan_con_out_path = "con_output";
 };
 
-// 13. Precipitation.
+// Precipitation: events, uniform rain and gage interpolation.
 struct state_precip {
     int nevents = 0;
     int event_number = 0;
     int precip_read_status = 1;
-    // Set up by the run-parameter set-up.
+    int nrecords = 0;  // overland steps with uniform rain
     int precip_unif = 0, precip_started = 0, rain_this_event = 0;
     int gage_thiessen = 0, gage_inv_distance = 0;  // gage interpolation switches
     int precip_type = 0;                           // non-zero for radar events
@@ -357,53 +421,44 @@ struct state_precip {
     std::array<double, 2000> event_starts{};  // Julian start of event k at [k], k from 1
 };
 
-// 14. Sediment, snow, overland lakes and map output switches.
+// Sediment settings.
 struct state_sediment {
     sediment_options sed_options;
 };
 
-// 15. The three option records, as read from the project file.
-struct state_option_records {
-    project_options options;
-    run_params run_parameters;
-    rain_params rain_parameters;
+// Sacramento soil-moisture accounting: the parameter and storage set and the
+// initial storages for the summaries (mm).
+struct state_sacramento {
+    sac_params sac;
+    int num_basins = 0;
+    double sac_uztwc_init = 0.0, sac_uzfwc_init = 0.0, sac_lztwc_init = 0.0, sac_lzfpc_init = 0.0,
+           sac_lzfsc_init = 0.0;
 };
 
-// 16. Working file names and further method settings.
-struct state_paths : richards_node_arrays {  // the Richards node arrays (PHEAD ... BETA)
-    int gw_sweep = 1;
-    double gw_relax_coeff = 1.0;
-    int write_satsource = 1;
-    double m_river = 1.0;
-    // Groundwater leakage by cell, the static fluxes and the well-level points.
-    array1d<double> gw_leak_rate;
-    int nstatic_flux = 0;
-    int wells_on = 0;
-    int nwell_level_points = 0;
-    array1d<int> well_level_row, well_level_col;
-    int gw_surface_any = 0;
-    // Richards soil columns: node dimension and per-node work vectors.
-    int richards_node_dim = 0;
-    array1d<double> richards_node_work1, richards_node_work2;                // per-node work vectors
-    // Settings copied by the run-parameter set-up (groundwater, Richards, PVK and TULP).
-    int water_table_given = 0, gw_assign_theta = 0, gw_simulation = 0, gw_lsor_dir = 0;
-    double gw_timestep = 0.0, gw_lsor_con = 0.0, single_unsat_sat = 0.0, gw_leakage_rate = 0.0;
-    int gw_porosity_map_given = 0, gw_unif_porosity_given = 0, gw_hycond_map_given = 0, gw_unif_hycond_given = 0;
-    double gw_unif_porosity = 0.0, gw_unif_hycond = 0.0, aquifer_delta_z = 0.0;
-    int gw_well_level = 0, gw_output = 0;
-    int richards_iter_max = 0, richards_k_option = 0, richards_c_option = 0, richards_upper_option = 0;
-    double richards_weight = 0.0, richards_dtheta_max = 0.0;
+// PVK environment, TULP and Q5 exchange settings.
+struct state_exchange {
     int pvk_mode = 0, tulp = 0, pvk_event_num = 0, pvk_event_num_given = 0, tulp_first = 0;
     int moist_to_tulp_given = 0, ksat_to_tulp_given = 0, rough_to_tulp_given = 0, poros_to_tulp_given = 0;
     int erosivity_to_tulp_given = 0, crop_fact_to_tulp_given = 0, net_erosion_to_tulp_given = 0;
     int moist_from_tulp_given = 0, ksat_from_tulp_given = 0, rough_from_tulp_given = 0;
     int erosivity_from_tulp_given = 0, crop_fact_from_tulp_given = 0, et_demand_from_tulp_given = 0;
     const project_options* q5_options = nullptr;  // the Q5 block of the options, when given
-    // Working file names (at most max_path_length characters).
+};
+
+// The three option records, as read from the project file. Only the
+// run-parameter set-up reads them; everything else reads the working fields.
+struct state_option_records {
+    project_options options;
+    run_params run_parameters;
+    rain_params rain_parameters;
+};
+
+// Working file names (at most max_path_length characters).
+struct state_paths {
     std::string watershed_mask_path, elevation_path, mapping_table_path, st_mapping_table_path, materials_path;
     std::string soil_type_map_path, soil_layer_input_file_path, roughness_path, storage_capacity_path;
-    std::string interception_coeff_path, reten_depth_path, dike_map_path, lowspot_file_path;
-    std::string overland_lake_map_path, overland_lake_file_path;
+    std::string interception_coeff_path, reten_depth_path, dike_map_path, lowspot_file_path, ov_init_depth_path;
+    std::string overland_lake_map_path, overland_lake_file_path, area_reduction_path;
     std::string conductivity_path, capillary_path, porosity_path, pore_index_path, residual_sat_path, moisture_path;
     std::string albedo_path, vheight_path, tcoeff_path, canopy_path, wilting_point_path, sacramento_path;
     std::string water_table_path, gw_fluxboundtable_path, gw_boundfile_path, gw_output_path, gw_porosity_map_path;
@@ -411,6 +466,8 @@ struct state_paths : richards_node_arrays {  // the Richards node arrays (PHEAD 
     std::string channel_input_path, stream_cell_path, links_path, nodes_path, section_table_path;
     std::string dis_profile_path, wat_surf_profile_path, dis_profile_out_path, wat_surf_profile_out_path;
     std::string write_chan_hotstart_path, read_chan_hotstart_path, storm_sewer_path, grid_pipe_path;
+    std::string pipe_head_path, pipe_tile_path, pipe_flow_path;
+    std::string chan_depth_path, chan_discharge_path, chan_velocity_path;
     std::string ov_point_source_path, chan_con_input_path, out_con_location_path;
     std::string tulp_path;  // "exchange/" + name, at most max_tulp_path_length characters
     std::string moist_to_tulp_path, ksat_to_tulp_path, rough_to_tulp_path, poros_to_tulp_path;
@@ -420,19 +477,11 @@ struct state_paths : richards_node_arrays {  // the Richards node arrays (PHEAD 
     std::string summary_path, outlet_hydro_path, sig_outlet_hydro_path, kmx_hydro_path;
     std::string in_hyd_location_path, out_hyd_location_path, in_theta_location_path, out_theta_location_path;
     std::string out_dep_location_path, lake_output_path, optimize_path, flood_grid_path, flood_stream_path;
-    std::string precip_path, hmet_file_path;
+    std::string precip_path, hmet_file_path, daily_output_path;
 };
 
-// 17. Mapping-table inventory, Sacramento, display, boundaries.
-struct state_tables : sac_params {  // the Sacramento parameter and storage set
-    int x_freq = -1;
-    int xwin_width = 1000;
-    int xwin_height = 660;
-    int flush_buffer = 5000;
-    int num_basins = 0;
-    double sac_uztwc_init = 0.0, sac_uzfwc_init = 0.0, sac_lztwc_init = 0.0, sac_lzfpc_init = 0.0,
-           sac_lzfsc_init = 0.0;  // initial storages for the summaries (mm)
-    // Mapping-table inventory (1 when the card and its index map are usable).
+// Mapping-table inventory (1 when the card and its index map are usable).
+struct state_map_tables {
     int mt_roughness = 0, mt_interception = 0, mt_retention = 0, mt_green_ampt_infiltration = 0;
     int mt_green_ampt_initial_soil_moisture = 0, mt_richards_havercamp = 0, mt_richards_brooks = 0;
     int mt_evapotranspiration = 0, mt_sediments = 0, mt_soil_erosion_props = 0, mt_contaminant_transport = 0;
@@ -442,49 +491,38 @@ struct state_tables : sac_params {  // the Sacramento parameter and storage set
     int st_roughness = 0, st_kvt_n = 0, st_kvt_p = 0, st_kvt_c = 0, st_kvt_oth = 0, st_code6 = 0;
 };
 
-// 18. Soil types.
+// Soil types.
 struct state_soil_types {
     std::array<soil_type_rec, soil_type_count> soil_types{};
 };
 
-// 19. Cells, project and run links.
-struct state_links {
-    int cell_row = 0;
-    int cell_col = 0;
-    int ncells = 0;
-    array2d<int> cell_number;
-    std::string project_path;
-    int nutrients_on = 0;
-    int end_time_given = 0;
-    double end_julian = 0.0;
-    int super_quiet = 0;
-    calib_results* run_results = nullptr;              // the caller's record, or owned_run_results
-    std::unique_ptr<calib_results> owned_run_results;  // created when no caller passed one
-    // Set by the run-parameter set-up.
-    nutrient_model* nutrient_data = nullptr;  // the options' nutrient record, when on
-    int daily_output = 0;
-    std::string daily_output_path;
-};
-
 struct model_state : state_files,
+                     state_run,
                      state_run_settings,
                      state_grid,
-                     state_volumes,
-                     state_switches,
                      state_calendar,
                      state_clocks,
-                     state_cells,
+                     state_outlet,
+                     state_volumes,
+                     state_switches,
+                     state_display,
+                     state_overland,
+                     state_soil,
+                     state_richards,
+                     state_hmet_et,
+                     state_groundwater,
                      state_constituents,
                      state_pipe,
                      state_channel,
                      state_chan_constituents,
                      state_precip,
                      state_sediment,
+                     state_sacramento,
+                     state_exchange,
                      state_option_records,
                      state_paths,
-                     state_tables,
-                     state_soil_types,
-                     state_links {
+                     state_map_tables,
+                     state_soil_types {
     model_state() = default;
     model_state(const model_state&) = delete;
     model_state& operator=(const model_state&) = delete;

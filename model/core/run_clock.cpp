@@ -63,7 +63,7 @@ bool set_master_clock(model_state& s) {
 }
 
 void set_overland_and_pipe_clocks(model_state& s, double sj, double e1, bool lt_start) {
-    s.ov_clock.set_interval(s.run_parameters.timestep);
+    s.ov_clock.set_interval(s.timestep);
     s.ov_clock.next_time = lt_start ? e1 : sj;
     s.ov_clock.last_time = s.ov_clock.next_time - s.ov_clock.interval_days;
     if (s.storm_sewer) {

@@ -193,9 +193,9 @@ bool open_channel_files(model_state& s) {
         if (!open_or_fail(s.dis_profile_out_fp, s.dis_profile_out_path, "w", "channel discharge")) return false;
     }
     // A missing overland hotstart map is fatal, but the remaining files are still opened.
-    if (s.options.ov_init_depth_given) {
-        s.ov_init_depth_fp = open_file(s.options.ov_init_depth, "r");
-        if (!s.ov_init_depth_fp) raise_error(code_cannot_open, "overland hotstart", s.options.ov_init_depth, 0, 0, true);
+    if (s.ov_init_depth_given) {
+        s.ov_init_depth_fp = open_file(s.ov_init_depth_path, "r");
+        if (!s.ov_init_depth_fp) raise_error(code_cannot_open, "overland hotstart", s.ov_init_depth_path, 0, 0, true);
     }
     if ((s.chan_explic || s.chan_mesh) && s.write_chan_hotstart &&
         !open_or_fail(s.write_chan_hotstart_fp, s.write_chan_hotstart_path, "w", "channel hotstart"))
@@ -236,13 +236,13 @@ bool open_location_files(model_state& s) {
 }
 
 bool open_channel_outputs(model_state& s) {
-    project_options& o = s.options;
-    if (s.chan_depth_given && !open_or_fail(s.chan_depth_fp, o.chan_depth, "w", "output channel depth")) return false;
+    if (s.chan_depth_given && !open_or_fail(s.chan_depth_fp, s.chan_depth_path, "w", "output channel depth"))
+        return false;
     if (s.chan_discharge_given &&
-        !open_or_fail(s.chan_discharge_fp, o.chan_discharge, "w", "output channel discharge"))
+        !open_or_fail(s.chan_discharge_fp, s.chan_discharge_path, "w", "output channel discharge"))
         return false;
     if (s.chan_velocity_given &&
-        !open_or_fail(s.chan_velocity_fp, o.chan_velocity, "w", "output channel velocity"))
+        !open_or_fail(s.chan_velocity_fp, s.chan_velocity_path, "w", "output channel velocity"))
         return false;
     return !s.flood_stream ||
            open_or_fail(s.flood_stream_fp, s.flood_stream_path, "w", "output flood stream stage");
@@ -258,10 +258,9 @@ bool open_direct(file_handle& fp, const std::string& name, const char* descripti
 
 bool open_pipe_reports(model_state& s) {
     if (!s.storm_sewer) return true;
-    const project_options& o = s.options;
-    if (o.pipe_head_given && !open_direct(s.pipe_head_fp, o.pipe_head, "superlink head")) return false;
-    if (o.pipe_tile_given && !open_direct(s.pipe_tile_fp, o.pipe_tile, "superlink tile")) return false;
-    return !o.pipe_flow_given || open_direct(s.pipe_flow_fp, o.pipe_flow, "superlink flow");
+    if (s.pipe_head_given && !open_direct(s.pipe_head_fp, s.pipe_head_path, "superlink head")) return false;
+    if (s.pipe_tile_given && !open_direct(s.pipe_tile_fp, s.pipe_tile_path, "superlink tile")) return false;
+    return !s.pipe_flow_given || open_direct(s.pipe_flow_fp, s.pipe_flow_path, "superlink flow");
 }
 
 // One nutrient hydrograph file of species k; reports a failure in the

@@ -70,6 +70,16 @@ void copy_overland(model_state& s) {
     s.storm_sewer = o.storm_sewer_given;
     s.storm_sewer_path = o.storm_sewer;
     s.grid_pipe_path = o.grid_pipe;
+    s.pipe_head_given = o.pipe_head_given;
+    s.pipe_head_path = o.pipe_head;
+    s.pipe_tile_given = o.pipe_tile_given;
+    s.pipe_tile_path = o.pipe_tile;
+    s.pipe_flow_given = o.pipe_flow_given;
+    s.pipe_flow_path = o.pipe_flow;
+    s.ov_init_depth_given = o.ov_init_depth_given;
+    s.ov_init_depth_path = o.ov_init_depth;
+    s.init_elev_head_given = o.init_elev_head_given;
+    s.init_elev_head = o.init_elev_head;
 }
 
 void copy_hmet_and_et(model_state& s) {
@@ -138,6 +148,9 @@ void set_channel_method(model_state& s) {
     s.chan_depth_given = o.chan_depth_given;
     s.chan_discharge_given = o.chan_discharge_given;
     s.chan_velocity_given = o.chan_velocity_given;
+    s.chan_depth_path = o.chan_depth;
+    s.chan_discharge_path = o.chan_discharge;
+    s.chan_velocity_path = o.chan_velocity;
     s.max_courant_number = o.max_courant_number;
     if (s.chan_explic) copy_explicit_channel(s);
 }
@@ -166,6 +179,7 @@ void set_infiltration_method(model_state& s) {
 
 void copy_groundwater(model_state& s) {
     const project_options& o = s.options;
+    s.use_wells = o.use_wells;
     s.water_table_given = o.water_table_given;
     if (!s.water_table_given) return;
     s.gw_assign_theta = o.gw_assign_theta;
@@ -212,6 +226,7 @@ void copy_soil_flags(model_state& s) {
     s.pore_index_given = o.pore_index_given || mt;
     s.residual_sat_given = o.residual_sat_given || mt;
     s.area_reduction_given = o.area_reduction_given;
+    s.area_reduction_path = o.area_reduction;
 }
 
 void set_precipitation(model_state& s) {

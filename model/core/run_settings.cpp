@@ -48,6 +48,7 @@ bool set_time_step(model_state& s) {
         return false;
     }
     s.dt_copy = s.dt;
+    s.timestep = rp.timestep;
     s.rows = rp.rows;
     s.cols = rp.cols;
     s.tot_time = rp.tot_time;

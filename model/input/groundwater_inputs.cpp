@@ -21,7 +21,7 @@ namespace {
 bool gw_table_card(const model_state& s) { return s.mapping_table_given && s.mt_groundwater; }
 
 bool richards_columns_ready(const model_state& s) {
-    return s.inf_richards && s.KS && s.THETAS && s.cell_soil_nodes;
+    return s.inf_richards && s.richards_nodes.KS && s.richards_nodes.THETAS && s.cell_soil_nodes;
 }
 
 // Prints on standard output unless super-quiet, and a second text in the summary file.
@@ -94,7 +94,7 @@ void read_static_fluxes(model_state& s) {
 
 // Step 2: wells from the mapping table, or static fluxes.
 void read_wells_or_fluxes(model_state& s) {
-    if (s.options.use_wells == 1) {
+    if (s.use_wells == 1) {
         s.wells_on = 1;
         announce(s, "reading well map from the master table file\n");
         read_well_table(s, s.mapping_table_path);
@@ -141,7 +141,7 @@ void read_hycond_and_porosity(model_state& s) {
     } else if (s.gw_unif_hycond_given) {
         fill_cells(s, s.gw_hycond, s.gw_unif_hycond);
     } else {
-        fill_from_last_node(s, s.gw_hycond, s.KS);
+        fill_from_last_node(s, s.gw_hycond, s.richards_nodes.KS);
     }
     if (err_rec.fatal) return;
     if (s.gw_porosity_map_given == 1) {
@@ -159,7 +159,7 @@ void read_hycond_and_porosity(model_state& s) {
     } else if (s.gw_unif_porosity_given) {
         fill_cells(s, s.gw_porosity, s.gw_unif_porosity);
     } else {
-        fill_from_last_node(s, s.gw_porosity, s.THETAS);
+        fill_from_last_node(s, s.gw_porosity, s.richards_nodes.THETAS);
     }
 }
 

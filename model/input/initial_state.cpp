@@ -179,9 +179,9 @@ void sum_initial_volumes(model_state& s, double area) {
                 redist_sum += column_m * area;
             }
         }
-        if (s.inf_richards == 1 && s.DZ && s.THETA) {
+        if (s.inf_richards == 1 && s.richards_nodes.DZ && s.richards_nodes.THETA) {
             for (int j = 1; j <= s.cell_soil_nodes[c] - 1; ++j) {
-                s.soil_volume_init += s.DZ[c][j] * s.THETA[c][j] / 100.0 * area;
+                s.soil_volume_init += s.richards_nodes.DZ[c][j] * s.richards_nodes.THETA[c][j] / 100.0 * area;
             }
         }
     }

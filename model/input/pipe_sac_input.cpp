@@ -131,12 +131,12 @@ void read_sacramento_params(model_state& state) {
     read_sacramento_input(fp.get(), s);
     fp.reset();
     if (err_rec.fatal) return;
-    s.sac_residual = 0.0;
-    s.sac_uztwc_init = s.uztwc;
-    s.sac_uzfwc_init = s.uzfwc;
-    s.sac_lztwc_init = s.lztwc;
-    s.sac_lzfpc_init = s.lzfpc;
-    s.sac_lzfsc_init = s.lzfsc;
+    s.sac.sac_residual = 0.0;
+    s.sac_uztwc_init = s.sac.uztwc;
+    s.sac_uzfwc_init = s.sac.uzfwc;
+    s.sac_lztwc_init = s.sac.lztwc;
+    s.sac_lzfpc_init = s.sac.lzfpc;
+    s.sac_lzfsc_init = s.sac.lzfsc;
 }
 
 }  // namespace zorva

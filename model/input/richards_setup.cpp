@@ -41,12 +41,13 @@ int read_richards_table(model_state& s) {
 bool alloc_node_arrays(model_state& s) {
     const int n = s.ncells;
     const int m = s.richards_node_dim;
+    richards_node_arrays& r = s.richards_nodes;
     std::pair<array2d<double>*, const char*> arrays[] = {
-        {&s.PHEAD, "PHEAD"},   {&s.KHEAD, "KHEAD"},     {&s.THETA, "THETA"},   {&s.WATCAP, "WATCAP"},
-        {&s.WATFLUX, "WATFLUX"}, {&s.SOURCE, "SOURCE"}, {&s.DZ, "DZ"},         {&s.KS, "KS"},
-        {&s.THETAS, "THETAS"}, {&s.THETAR, "THETAR"},   {&s.THETAWP, "THETAWP"}, {&s.THETAFC, "THETAFC"},
-        {&s.LAM, "LAM"},       {&s.BP, "BP"},           {&s.thehac, "thehac"}, {&s.BChc, "BChc"},
-        {&s.AHAV, "AHAV"},     {&s.BHAV, "BHAV"},       {&s.ALPHA, "ALPHA"},   {&s.BETA, "BETA"},
+        {&r.PHEAD, "PHEAD"},   {&r.KHEAD, "KHEAD"},     {&r.THETA, "THETA"},   {&r.WATCAP, "WATCAP"},
+        {&r.WATFLUX, "WATFLUX"}, {&r.SOURCE, "SOURCE"}, {&r.DZ, "DZ"},         {&r.KS, "KS"},
+        {&r.THETAS, "THETAS"}, {&r.THETAR, "THETAR"},   {&r.THETAWP, "THETAWP"}, {&r.THETAFC, "THETAFC"},
+        {&r.LAM, "LAM"},       {&r.BP, "BP"},           {&r.thehac, "thehac"}, {&r.BChc, "BChc"},
+        {&r.AHAV, "AHAV"},     {&r.BHAV, "BHAV"},       {&r.ALPHA, "ALPHA"},   {&r.BETA, "BETA"},
     };
     const std::size_t count = s.richards_c_option == 2 ? 20 : 16;
     for (std::size_t k = 0; k < count; ++k) {
@@ -81,12 +82,32 @@ void read_richards_soils(model_state& state) {
         s.root_depth[c] = penman ? std::min(s.vheight[c], soil_depth_m) : soil_depth_m;
     }
     if (!s.super_quiet) rt::print("Initialize Richards Params");
-    init_richards_column(s.cell_soil_type, s, s.layer1_last_node, s.layer2_last_node, s.layer3_last_node,
-                         s.richards_c_option, s.moisture, s.root_depth, s.cell_soil_nodes, s.cell_wt_node,
-                         s.elevation, s.aquifer_bottom, s.water_table_given, s.water_table, s.long_term,
-                         s.summary_fp.get(), s.gw_surface_cell, s.gw_assign_theta, s.richards_cell_work_a,
-                         s.richards_cell_work_b, s.gw_simulation, s.ncells, s.soil_types, s.aquifer_delta_z,
-                         s.gridsize);
+    init_richards_column(
+        {.ncells = s.ncells,
+         .richards_c_option = s.richards_c_option,
+         .water_table_given = s.water_table_given,
+         .long_term = s.long_term,
+         .gw_assign_theta = s.gw_assign_theta,
+         .gw_simulation = s.gw_simulation,
+         .aquifer_delta_z = s.aquifer_delta_z,
+         .gridsize = s.gridsize,
+         .soil_types = s.soil_types,
+         .cell_soil_type = s.cell_soil_type,
+         .layer1_last_node = s.layer1_last_node,
+         .layer2_last_node = s.layer2_last_node,
+         .layer3_last_node = s.layer3_last_node,
+         .root_depth = s.root_depth,
+         .cell_soil_nodes = s.cell_soil_nodes,
+         .cell_wt_node = s.cell_wt_node,
+         .elevation = s.elevation,
+         .aquifer_bottom = s.aquifer_bottom,
+         .water_table = s.water_table,
+         .summary = s.summary_fp.get()},
+        s.richards_nodes,
+        {.moisture = s.moisture,
+         .gw_surface_cell = s.gw_surface_cell,
+         .column_work_a = s.richards_cell_work_a,
+         .column_work_b = s.richards_cell_work_b});
     if (err_rec.fatal) return;
     for (int c = 1; c <= s.ncells; ++c) {
         if (s.richards_dt_hours) s.richards_dt_hours[c] = s.dt_copy / 3600.0;

@@ -222,7 +222,7 @@ void read_soils(model_state& state) {
 
 void read_area_reduction(model_state& state) {
     if (!state.area_reduction_given) return;
-    std::string name = state.options.area_reduction;
+    std::string name = state.area_reduction_path;
     if (!name.empty()) {
         file_handle fp = open_file(name, "r");
         if (!fp) {

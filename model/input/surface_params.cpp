@@ -64,15 +64,15 @@ file_handle open_dike_input(std::string& name) {
 
 void read_overland_hotstart(model_state& state) {
     const int n = state.ncells;
-    if (state.options.ov_init_depth_given) {
-        announce(state, "reading overland hotstart map from file: %s\n", state.options.ov_init_depth.c_str());
-        read_cell_map(state, state.ov_init_depth_fp.get(), state.options.ov_init_depth, raster_reals_first,
+    if (state.ov_init_depth_given) {
+        announce(state, "reading overland hotstart map from file: %s\n", state.ov_init_depth_path.c_str());
+        read_cell_map(state, state.ov_init_depth_fp.get(), state.ov_init_depth_path, raster_reals_first,
                       &state.ov_depth, nullptr);
         if (err_rec.fatal) return;
         copy_cells(n, state.ov_depth, state.ov_depth_prev);
     }
-    if (state.options.init_elev_head_given) {
-        const double head = state.options.init_elev_head;
+    if (state.init_elev_head_given) {
+        const double head = state.init_elev_head;
         for (int c = 1; c <= n; ++c)
             if (state.elevation[c] < head) state.ov_depth[c] = head - state.elevation[c];
         copy_cells(n, state.ov_depth, state.ov_depth_prev);

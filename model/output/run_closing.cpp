@@ -102,9 +102,10 @@ void free_all_arrays(model_state& state) {
     state.chan_node_conc.release();
     state.chan_node_mass.release();
     // Richards soil columns.
-    for (auto* a : {&state.PHEAD, &state.KHEAD, &state.THETA, &state.WATCAP, &state.WATFLUX, &state.SOURCE, &state.KS,
-                    &state.DZ, &state.THETAS, &state.THETAR, &state.THETAWP, &state.THETAFC, &state.LAM, &state.BP,
-                    &state.thehac, &state.BChc, &state.ALPHA, &state.BETA, &state.AHAV, &state.BHAV})
+    richards_node_arrays& nodes = state.richards_nodes;
+    for (auto* a : {&nodes.PHEAD, &nodes.KHEAD, &nodes.THETA, &nodes.WATCAP, &nodes.WATFLUX, &nodes.SOURCE, &nodes.KS,
+                    &nodes.DZ, &nodes.THETAS, &nodes.THETAR, &nodes.THETAWP, &nodes.THETAFC, &nodes.LAM, &nodes.BP,
+                    &nodes.thehac, &nodes.BChc, &nodes.ALPHA, &nodes.BETA, &nodes.AHAV, &nodes.BHAV})
         a->release();
     release_cell_arrays(state);
     state.exfil_depth.release();

@@ -15,12 +15,7 @@ void add_precip_step(model_state&) {}
 // The Richards column solver, the channel sections and the pipe-network
 // reader come with the water movement processes: a project that needs them
 // is refused at start-up, naming its card.
-void init_richards_column(const array1d<int>&, richards_node_arrays&, const array1d<int>&, const array1d<int>&,
-                          const array1d<int>&, int, array1d<double>&, const array1d<double>&, const array1d<int>&,
-                          const array1d<int>&, const array1d<double>&, const array1d<double>&, int,
-                          const array1d<double>&, int, std::FILE*, array1d<int>&, int, array1d<double>&,
-                          array1d<double>&, int, int, const std::array<soil_type_rec, soil_type_count>&, double,
-                          double) {
+void init_richards_column(const richards_column_inputs&, richards_node_arrays&, const richards_column_outputs&) {
     refuse_unbuilt("INF_RICHARDS", "the Richards-equation soil column solver");
 }
 void ex_section(model_state&, int) { refuse_unbuilt("CHAN_EXPLIC", "explicit channel routing"); }

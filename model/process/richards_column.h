@@ -12,17 +12,42 @@
 
 namespace zorva {
 
-void init_richards_column(const array1d<int>& cell_soil_type, richards_node_arrays& nodes,
-                          const array1d<int>& layer1_last_node, const array1d<int>& layer2_last_node,
-                          const array1d<int>& layer3_last_node, int richards_c_option,
-                          array1d<double>& moisture, const array1d<double>& root_depth,
-                          const array1d<int>& cell_soil_nodes, const array1d<int>& cell_wt_node,
-                          const array1d<double>& elevation, const array1d<double>& aquifer_bottom,
-                          int water_table_given, const array1d<double>& water_table, int long_term,
-                          std::FILE* summary, array1d<int>& gw_surface_cell, int gw_assign_theta,
-                          array1d<double>& column_work_a, array1d<double>& column_work_b,
-                          int gw_simulation, int ncells,
-                          const std::array<soil_type_rec, soil_type_count>& soil_types,
-                          double aquifer_delta_z, double gridsize);
+// What the column initialisation reads: the run's settings and, by cell, the
+// soil class, the last node of each soil layer, the root-zone depth, the node
+// counts, the ground, aquifer-bottom and water-table elevations.
+struct richards_column_inputs {
+    int ncells;
+    int richards_c_option;  // 1 Brooks-Corey, 2 Havercamp
+    int water_table_given;
+    int long_term;
+    int gw_assign_theta;
+    int gw_simulation;
+    double aquifer_delta_z;
+    double gridsize;
+    const std::array<soil_type_rec, soil_type_count>& soil_types;
+    const array1d<int>& cell_soil_type;
+    const array1d<int>& layer1_last_node;
+    const array1d<int>& layer2_last_node;
+    const array1d<int>& layer3_last_node;
+    const array1d<double>& root_depth;
+    const array1d<int>& cell_soil_nodes;
+    const array1d<int>& cell_wt_node;
+    const array1d<double>& elevation;
+    const array1d<double>& aquifer_bottom;
+    const array1d<double>& water_table;
+    std::FILE* summary;  // the run's summary file
+};
+
+// What it fills besides the node arrays: the initial water content by cell,
+// the cells whose water table reaches the surface and two column work vectors.
+struct richards_column_outputs {
+    array1d<double>& moisture;
+    array1d<int>& gw_surface_cell;
+    array1d<double>& column_work_a;
+    array1d<double>& column_work_b;
+};
+
+void init_richards_column(const richards_column_inputs& in, richards_node_arrays& nodes,
+                          const richards_column_outputs& out);
 
 }  // namespace zorva

@@ -69,8 +69,8 @@ TEST(InitialState, GroundwaterAndRichardsVolumes) {
               &s->ga_pulse_infil_depth, &s->ga_pulse_infil_prev, &s->recharge_depth, &s->infil_depth,
               &s->net_infil_depth});
     make_int(*s, {&s->richards_cell_on, &s->cell_soil_nodes});
-    s->DZ = zorva::alloc_2d_double(2, 4, false);
-    s->THETA = zorva::alloc_2d_double(2, 4, false);
+    s->richards_nodes.DZ = zorva::alloc_2d_double(2, 4, false);
+    s->richards_nodes.THETA = zorva::alloc_2d_double(2, 4, false);
     for (int c = 1; c <= 2; ++c) {
         s->water_table[c] = 5.0;
         s->aquifer_bottom[c] = 3.0;
@@ -78,8 +78,8 @@ TEST(InitialState, GroundwaterAndRichardsVolumes) {
         s->gw_leak_rate[c] = 7.0;
         s->cell_soil_nodes[c] = 3;
         for (int j = 1; j <= 3; ++j) {
-            s->DZ[c][j] = 10.0;
-            s->THETA[c][j] = 0.3;
+            s->richards_nodes.DZ[c][j] = 10.0;
+            s->richards_nodes.THETA[c][j] = 0.3;
         }
     }
     zorva::check_lake_levels(*s);

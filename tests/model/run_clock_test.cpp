@@ -33,7 +33,7 @@ protected:
     void TearDown() override { free_time_series_list(); }
     // A single-event run with a precipitation file: TIMESTEP 30, ST_TIME_STEP 10.
     void event_run(double e1) {
-        s->run_parameters.timestep = 30.0;
+        s->timestep = 30.0;
         s->dt = s->dt_copy = 10.0;
         s->event_starts[1] = e1;
         s->year = 0;
@@ -120,7 +120,7 @@ TEST_F(RunClock, RelativeSeriesCountFromTheStartDateWithUniformRain) {
     for (int long_term = 0; long_term <= 1; ++long_term) {
         SCOPED_TRACE(long_term);
         SetUp();
-        s->run_parameters.timestep = 30.0;
+        s->timestep = 30.0;
         s->dt = s->dt_copy = 30.0;
         s->precip_unif = 1;
         s->rain_duration = 30.0;
@@ -145,7 +145,7 @@ TEST_F(RunClock, RelativeSeriesCountFromTheStartDateWithUniformRain) {
 }
 
 TEST_F(RunClock, UniformRainRecordsAndMissingStartDate) {
-    s->run_parameters.timestep = 30.0;
+    s->timestep = 30.0;
     s->dt = s->dt_copy = 30.0;
     s->precip_unif = 1;
     s->rain_duration = 30.0;
@@ -159,7 +159,7 @@ TEST_F(RunClock, UniformRainRecordsAndMissingStartDate) {
     EXPECT_DOUBLE_EQ(s->now, s->start_julian);
 
     SetUp();
-    s->run_parameters.timestep = 30.0;
+    s->timestep = 30.0;
     s->dt = s->dt_copy = 30.0;
     s->precip_unif = 1;
     const std::string out = console_of([&] { init_clocks(*s); });
@@ -274,7 +274,7 @@ TEST_F(RunClock, IntervalsThatMissThePassGridAreRefused) {
         SCOPED_TRACE(k.name);
         SetUp();
         event_run(date_to_julian(2001, 1, 1, 0, 0, 0.0));
-        s->run_parameters.timestep = k.timestep;
+        s->timestep = k.timestep;
         s->dt = s->dt_copy = k.dt;
         s->green_ampt_on = k.infiltration == 1 ? 1 : 0;
         s->inf_richards = k.infiltration == 2 ? 1 : 0;

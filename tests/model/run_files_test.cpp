@@ -96,8 +96,8 @@ TEST(RunFiles, LocationOutputFailureNamesOutputThenLocationFile) {
 TEST(RunFiles, MissingOverlandHotstartIsFatalButLaterFilesStillOpen) {
     TempDir dir;
     auto s = state_in(dir);
-    s->options.ov_init_depth_given = 1;
-    s->options.ov_init_depth = dir.file("missing_hotstart.asc").string();
+    s->ov_init_depth_given = 1;
+    s->ov_init_depth_path = dir.file("missing_hotstart.asc").string();
     s->lake_output_given = 1;
     s->lake_output_path = dir.file("lakes.out").string();
     zorva::open_run_files(*s);

@@ -44,7 +44,7 @@ TEST(SoilReaders, AreaReductionKeepsTheRemainingFraction) {
     s->green_ampt_on = 1;
     s->area_reduction_given = 1;
     make(*s, {&s->area_reduction, &s->moisture});
-    s->options.area_reduction = dir.write("ar.map", uniform_map(2, 2, 0.25)).string();
+    s->area_reduction_path = dir.write("ar.map", uniform_map(2, 2, 0.25)).string();
     console_of([&] { zorva::read_soils(*s); });
     EXPECT_EQ(err_rec.fatal, 0);
     EXPECT_DOUBLE_EQ(s->area_reduction[3], 0.75);
@@ -55,7 +55,7 @@ TEST(SoilReaders, AreaReductionFileMissingStops) {
     s->green_ampt_on = 1;
     s->area_reduction_given = 1;
     make(*s, {&s->area_reduction});
-    s->options.area_reduction = "/nonexistent/ar.map";
+    s->area_reduction_path = "/nonexistent/ar.map";
     const std::string out = console_of([&] { zorva::read_area_reduction(*s); });
     EXPECT_EQ(err_rec.fatal, 1);
     EXPECT_NE(out.find("Can't open area reduction file named: /nonexistent/ar.map\n"), std::string::npos);

@@ -177,8 +177,8 @@ TEST(RichardsSetup, RootDepthThenTheUnbuiltSolverIsRefused) {
     EXPECT_EQ(s->richards_node_dim, 38);
     EXPECT_DOUBLE_EQ(s->root_depth[1], 0.5);
     EXPECT_DOUBLE_EQ(s->root_depth[2], 1.0);
-    EXPECT_TRUE(s->BChc);
-    EXPECT_FALSE(s->AHAV);
+    EXPECT_TRUE(s->richards_nodes.BChc);
+    EXPECT_FALSE(s->richards_nodes.AHAV);
     EXPECT_EQ(err_rec.fatal, 1);
     EXPECT_NE(out.find("INF_RICHARDS"), std::string::npos) << out;
 }
@@ -188,7 +188,7 @@ TEST(RichardsSetup, NoSoilTableIsRefusedBeforeSizing) {
     const std::string out = console_of([&] { zorva::read_richards_soils(*s); });
     EXPECT_EQ(err_rec.fatal, 1);
     EXPECT_NE(out.find("SOIL_LAYER_INPUT_FILE"), std::string::npos);
-    EXPECT_FALSE(s->PHEAD);
+    EXPECT_FALSE(s->richards_nodes.PHEAD);
 }
 
 }  // namespace

@@ -33,11 +33,11 @@ TEST(OverlandHotstart, MapAndInitialWaterSurfaceTogether) {
     TempDir dir;
     const double elev[] = {0.0, 1.0, 2.0, 3.0, 0.5};
     for (int c = 1; c <= 4; ++c) s->elevation[c] = elev[c];
-    s->options.ov_init_depth_given = 1;
-    s->options.ov_init_depth = "hot.asc";
+    s->ov_init_depth_given = 1;
+    s->ov_init_depth_path = "hot.asc";
     s->ov_init_depth_fp = open_text(dir, "hot.asc", header(2, 2) + "0.1 0.2\n0 0.3\n");
-    s->options.init_elev_head_given = 1;
-    s->options.init_elev_head = 2.5;
+    s->init_elev_head_given = 1;
+    s->init_elev_head = 2.5;
     console_of([&] { read_overland_hotstart(*s); });
     EXPECT_EQ(err_rec.fatal, 0);
     const double expected[] = {0.0, 1.5, 0.5, 0.0, 2.0};  // cells below 2.5 filled up to it
@@ -52,8 +52,8 @@ TEST(OverlandHotstart, EventModeOnlyWithWaterAboveTheThreshold) {
     for (auto [text, mode] : {std::pair{std::string("0 0\n0 0\n"), 0}, std::pair{std::string("0 0\n1e-15 0\n"), 1}}) {
         auto s = full_2x2();
         TempDir dir;
-        s->options.ov_init_depth_given = 1;
-        s->options.ov_init_depth = "hot.asc";
+        s->ov_init_depth_given = 1;
+        s->ov_init_depth_path = "hot.asc";
         s->ov_init_depth_fp = open_text(dir, "hot.asc", header(2, 2) + text);
         console_of([&] { read_overland_hotstart(*s); });
         EXPECT_EQ(s->event_mode, mode);
