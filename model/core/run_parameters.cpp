@@ -412,7 +412,7 @@ void copy_display_and_last(model_state& s) {
     s.super_quiet = o.super_quiet;
 }
 
-// Steps 7 to 10: Q5, the flags given with their cards, QARN and the mapping tables.
+// Q5 exchange, the flags given with their cards, the QARN refusal and the mapping tables.
 bool setup_exchange_and_tables(model_state& s) {
     const project_options& o = s.options;
     if (o.q5_input_given || o.q5_fluxes) s.q5_options = &s.options;

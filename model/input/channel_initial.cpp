@@ -23,7 +23,7 @@ namespace {
 
 bool is_storage_link(int type) { return type == 4 || type == 40 || type == 44; }
 
-// Step 2: one hotstart line per node of every link that carries flow.
+// Channel hotstart: one line per node of every link that carries flow.
 void read_channel_hotstart(model_state& s) {
     std::FILE* in = s.chan_depth_hotstart_fp.get();
     if (!in) {
@@ -57,7 +57,7 @@ void read_channel_hotstart(model_state& s) {
     }
 }
 
-// Step 4: section properties, the initial volume and the initial constituent mass.
+// Section properties, the initial channel volume and the initial constituent mass.
 void sum_channel_start(model_state& s) {
     ex_section(s, 2);
     if (err_rec.fatal) return;
@@ -77,7 +77,7 @@ void sum_channel_start(model_state& s) {
     }
 }
 
-// Step 5: marks the grid cells that hold channel nodes of the grid-stream file.
+// Marks the grid cells that hold channel nodes of the grid-stream file.
 void mark_stream_cells(model_state& s) {
     if (!alloc_1d_int(s.ncells, s.stream_cell_mark)) {
         refuse_input("Error allocating memory for variable %s\n", "stream_cell_mark");

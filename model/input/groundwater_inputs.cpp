@@ -1,4 +1,4 @@
-// Groundwater inputs: step 11 of the input sequence (read_inputs). Boundary
+// Groundwater inputs, read by the input sequence (read_inputs). Boundary
 // codes, wells or static fluxes, aquifer conductivity (cm/h to m/s) and
 // porosity, and the well-level output points.
 #include "model/input/groundwater_inputs.h"
@@ -60,7 +60,7 @@ bool on_grid(const model_state& s, int row, int col) {
     return row >= 1 && row <= s.rows && col >= 1 && col <= s.cols;
 }
 
-// Step 2.2: the static flux table.
+// The static flux table.
 void read_static_fluxes(model_state& s) {
     std::string name = s.gw_fluxboundtable_path;
     file_handle fp = open_file(name, "r");
@@ -92,7 +92,7 @@ void read_static_fluxes(model_state& s) {
     }
 }
 
-// Step 2: wells from the mapping table, or static fluxes.
+// Wells from the mapping table, or static fluxes.
 void read_wells_or_fluxes(model_state& s) {
     if (s.use_wells == 1) {
         s.wells_on = 1;
@@ -124,7 +124,7 @@ void fill_from_last_node(model_state& s, array1d<double>& a, array2d<double>& no
     for (int c = 1; c <= s.ncells; ++c) a[c] = nodes[c][s.cell_soil_nodes[c]];
 }
 
-// Steps 3 and 4: conductivity and porosity.
+// Aquifer conductivity and porosity.
 void read_hycond_and_porosity(model_state& s) {
     bool porosity_from_table = false;
     if (s.gw_hycond_map_given == 1) {
@@ -163,7 +163,7 @@ void read_hycond_and_porosity(model_state& s) {
     }
 }
 
-// Step 6: the well-level output points.
+// The well-level output points.
 void read_well_level_points(model_state& s) {
     std::FILE* in = s.well_location_fp.get();
     if (!in) {

@@ -1,6 +1,6 @@
 // Groundwater inputs of the input sequence: boundary codes, wells or static
 // fluxes, aquifer conductivity and porosity, well-level output points.
-// Called by read_inputs (step 11).
+// Called by read_inputs after the soil readers.
 #pragma once
 
 namespace zorva {

@@ -98,7 +98,7 @@ void read_plain_locations(model_state& s, std::FILE* in) {
     }
 }
 
-// Step 4 of the first pass: the soil column of Green-Ampt with redistribution.
+// The soil column of one cell for Green-Ampt with redistribution.
 void init_redist_cell(model_state& s, int c, double area) {
     s.ga_dry_mark[c] = 0;
     s.ga_redist_start_mark[c] = 0;

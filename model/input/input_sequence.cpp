@@ -29,7 +29,7 @@ constexpr int nutrient_kind = 2;
 
 bool fatal() { return err_rec.fatal != 0; }
 
-// Step 1: the two whole grids; a failure prints its message only.
+// The cell-number and soil-type grids; a failure prints its message only.
 void alloc_grids(model_state& s) {
     s.cell_number = alloc_2d_int(s.rows + 1, s.cols + 1);
     if (!s.cell_number) rt::print("Error allocating memory for variable %s\n", "mask");
@@ -39,8 +39,8 @@ void alloc_grids(model_state& s) {
 
 using reader = void (*)(model_state&);
 
-// Steps 7 to 19: each reader acts on its own cards; the fatal flag is tested
-// after every one of them.
+// The surface, soil, groundwater and Sacramento parameter readers, in reading
+// order: each acts on its own cards; the fatal flag is tested after every one.
 constexpr reader parameter_readers[] = {
     read_dike_map,   read_wetlands,    read_overland_boundary, read_soils,     read_groundwater,
     read_sacramento_params, read_interception, read_overland_lakes, read_retention, read_roughness,
@@ -50,7 +50,7 @@ bool infiltration_on(const model_state& s) {
     return s.inf_redist || s.green_ampt_on || s.inf_layered_soil || s.inf_richards;
 }
 
-// Steps 17 and 18.
+// Sediment and contaminant set-up, each when switched on.
 bool setup_constituents(model_state& s) {
     if (s.sed_options.erosion_on) {
         setup_sediments(s);
@@ -63,13 +63,13 @@ bool setup_constituents(model_state& s) {
     return true;
 }
 
-// Step 21.
+// The soil-groundwater work vector of the Richards, groundwater and channel exchanges.
 void alloc_soil_gw_work(model_state& s) {
     if (!s.inf_richards && !s.gw_simulation && !s.chan_explic) return;
     alloc_1d_double(std::max(s.ncells, s.richards_node_dim), s.soil_gw_work);
 }
 
-// Step 23.
+// Nutrient set-up: aquatic-environment file, species and their initial values.
 bool setup_nutrients(model_state& s) {
     read_aquatic_env_file(s);
     if (stop_after_aquatic_env_file()) return false;

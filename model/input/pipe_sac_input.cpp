@@ -1,4 +1,4 @@
-// Pipe-network and Sacramento input: steps 4 and 12 of the input sequence
+// Pipe-network and Sacramento input, read by the input sequence
 // (read_inputs). Hands the files to their readers, checks the network's size
 // limits, ties junctions and nodes to grid cells and keeps the initial
 // Sacramento storages for the end-of-run summaries.
@@ -61,7 +61,7 @@ bool create_tie_arrays(model_state& s) {
     return ok;
 }
 
-// Steps 8 and 9: the cell of every junction and every node.
+// The grid cell of every junction and every node.
 void tie_network_to_cells(model_state& s) {
     for (int j = 1; j <= s.nsuperjunctions; ++j) {
         const bool joined = s.inlet_type[0][j] == 999;

@@ -1,4 +1,4 @@
-// Pipe-network and Sacramento input of the input sequence (steps 4 and 12).
+// Pipe-network and Sacramento input of the input sequence.
 // Called by read_inputs.
 #pragma once
 

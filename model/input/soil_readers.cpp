@@ -1,4 +1,4 @@
-// Soil, evapotranspiration and water-table readers: step 10 of the input
+// Soil, evapotranspiration and water-table readers, called by the input
 // sequence (read_inputs). Fills the infiltration parameters of every cell from
 // maps, mapping-table cards or the soil tables, converting conductivity from
 // cm/h to m/s and capillary head from cm to m.
@@ -87,7 +87,7 @@ bool soil_arrays_present(model_state& s) {
     return true;
 }
 
-// Step 7 of read_soils: pore index and residual saturation of the redistribution method.
+// Pore index and residual saturation of the redistribution method.
 void read_redistribution_maps(model_state& s) {
     const bool table = mapping_table_has(s, s.mt_green_ampt_infiltration);
     if (!s.pore_index_given && !table) {
@@ -119,7 +119,7 @@ void read_redistribution_maps(model_state& s) {
     }
 }
 
-// Steps 2 to 6 of read_soils: the Green-Ampt parameters.
+// The Green-Ampt parameters: conductivity, capillary head, porosity and the other soil maps.
 void read_green_ampt_maps(model_state& s) {
     if (mapping_table_has(s, s.mt_green_ampt_infiltration)) {
         read_map_table(s, s.mapping_table_path, mt_card_green_ampt_infiltration,
@@ -171,7 +171,7 @@ void read_et_map(model_state& s, bool wanted, file_handle& fp, const std::string
     }
 }
 
-// Step 3 of read_et_params: initial moisture and, with plain Green-Ampt, the moisture deficit.
+// Initial moisture and, with plain Green-Ampt, the moisture deficit.
 void read_initial_moisture(model_state& s) {
     if (s.moisture_fp) {
         read_real_map(s, s.moisture_fp, s.moisture_path, "reading soil moisture map from file: %s\n", s.moisture);

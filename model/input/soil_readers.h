@@ -8,7 +8,7 @@ namespace zorva {
 
 struct model_state;
 
-// Step 10 of the input sequence; does nothing without an infiltration method.
+// Reads the soil parameters of every cell; does nothing without an infiltration method.
 void read_soils(model_state& state);
 void read_area_reduction(model_state& state);
 void read_et_params(model_state& state);

@@ -156,7 +156,7 @@ bool set_node_tables(model_state& s, int cls, const char* file_name) {
     return true;
 }
 
-// Node count of one cell's column (steps 5.2 and 5.3); false (refused) when
+// Node count of one cell's column from its layer depths and node spacing; false (refused) when
 // the node spacing below the soil layers gives no countable column.
 bool set_cell_nodes(model_state& s, int c, int cls) {
     const auto& v = s.soil_types[static_cast<std::size_t>(cls)].value;

@@ -91,7 +91,7 @@ TEST(InputSequence, FailedMaskStillAllocatesAndStopsBeforeTheElevation) {
     const std::string out = p.run();
     EXPECT_EQ(err_rec.fatal, 1);
     EXPECT_EQ(p.s->ncells, 0);
-    EXPECT_EQ(p.s->elevation.extent(), 1u);  // step 3 ran for 0 cells
+    EXPECT_EQ(p.s->elevation.extent(), 1u);  // the elevation grid was sized for 0 cells
     EXPECT_EQ(out.find("reading elevation map"), std::string::npos) << out;
 }
 

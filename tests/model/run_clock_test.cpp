@@ -85,7 +85,7 @@ TEST_F(RunClock, EventRunStartsAtTheFirstEventAndAdvancesByPassCount) {
     EXPECT_EQ(s->steps_started, 10);
     EXPECT_DOUBLE_EQ(s->now, e1 + 9 * s->dt_days);
     EXPECT_DOUBLE_EQ(s->elapsed_minutes, 1.5);
-    EXPECT_EQ(ov_due_passes, 3);  // every third pass: steps 3, 6, 9
+    EXPECT_EQ(ov_due_passes, 3);  // every third pass: at step counts 3, 6 and 9
     EXPECT_EQ(s->month, 3);       // 2004-03-01 00:00:30
     EXPECT_EQ(s->day, 1);
     EXPECT_EQ(s->second, 30);
