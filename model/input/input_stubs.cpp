@@ -35,7 +35,7 @@ void read_wetland_table(model_state&, const std::string&) {
 }
 
 void init_precip_events(model_state& state) {
-    const char* card = state.rain_parameters.precip_from_file ? "PRECIP_FILE" : "PRECIP_UNIF";
+    const char* card = state.precip_unif ? "PRECIP_UNIF" : "PRECIP_FILE";
     refuse_unbuilt(card, "precipitation");
 }
 
