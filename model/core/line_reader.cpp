@@ -58,6 +58,26 @@ int read_line(std::string& line, std::FILE* in) {
     return 1;
 }
 
+int read_whole_line(std::string& line, std::FILE* in) {
+    line.clear();
+    if (in == nullptr) return 0;
+    char buf[4096];
+    bool any = false;
+    while (std::fgets(buf, static_cast<int>(sizeof buf), in) != nullptr) {
+        any = true;
+        const std::size_t len = std::strlen(buf);
+        line.append(buf, len);
+        if (len > 0 && buf[len - 1] == '\n') break;
+    }
+    if (!any) return 0;
+    if (!line.empty() && line.back() == '\n') {
+        line.pop_back();
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+    }
+    if (replace_on) replace_in_line(line);
+    return 1;
+}
+
 int next_word(std::string& word, std::string& line) {
     word.clear();
     std::size_t pos = skip_separators(line, 0);

@@ -134,12 +134,13 @@ void store_int(map_target& t, value_tally& tally, int i, int j, int value) {
     if (k <= t.last_index) (*t.ints)[k] = value;
 }
 
-// Modes 1 and 3. False when the read ended with a reported failure.
+// Modes 1 and 3: each row is one line, read whole whatever its length.
+// False when the read ended with a reported failure.
 bool read_real_rows(std::FILE* in, const std::string& file_name, int rows, int cols,
                     map_target& t, value_tally& tally) {
     std::string line;
     for (int i = 1; i <= rows; ++i) {
-        if (std::feof(in) || read_line(line, in) == 0) {
+        if (std::feof(in) || read_whole_line(line, in) == 0) {
             fail_end_of_file(file_name);
             return false;
         }
