@@ -63,8 +63,7 @@ bool end_value(const elev_series* series, double x, double& value) {
         }
         return true;
     }
-    raise_error(error_already_printed);
-    report_error(err_rec);
+    stop_run(error_already_printed);
     return true;
 }
 

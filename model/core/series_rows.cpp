@@ -36,7 +36,7 @@ int read_series_line(std::FILE* in, std::string& line, std::size_t limit, const 
     if (line.size() <= limit) return 1;
     rt::print("Error: a line of the %s series file %s is longer than %d characters:\n%s\n", kind,
               file_name.c_str(), static_cast<int>(limit), line.c_str());
-    raise_error(error_already_printed, {}, file_name, 0, 0, true);
+    stop_run(error_already_printed, {}, file_name);
     return -1;
 }
 
@@ -56,7 +56,7 @@ void refuse_series_row(const char* what, const char* kind, const std::string& na
                        const std::string& file_name, const std::string& line) {
     rt::print("Error: %s in row %d of %s series [%s] in file %s:\n%s\n", what, row, kind, name.c_str(),
               file_name.c_str(), line.c_str());
-    raise_error(error_already_printed, name, file_name, row, 0, true);
+    stop_run(error_already_printed, name, file_name, row, 0);
 }
 
 bool series_name_from_line(std::string line, std::string& name, const char* kind,
@@ -74,7 +74,7 @@ bool series_name_from_line(std::string line, std::string& name, const char* kind
     if (length > max_series_name_length) {
         rt::print("Error: the %s series name %s in file %s is longer than %d characters.\n", kind, line.c_str(),
                   file_name.c_str(), static_cast<int>(max_series_name_length));
-        raise_error(error_already_printed, {}, file_name, 0, 0, true);
+        stop_run(error_already_printed, {}, file_name);
         return false;
     }
     name = word;

@@ -69,8 +69,7 @@ int find_interval(const time_series& ts, int from, double t) {
 
 double report_lookup_failure(const std::string& message) {
     rt::print("%s", message.c_str());
-    raise_error(error_already_printed);
-    report_error(err_rec);
+    stop_run(error_already_printed);
     return 0.0;
 }
 

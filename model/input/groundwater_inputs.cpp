@@ -66,8 +66,7 @@ void read_static_fluxes(model_state& s) {
     file_handle fp = open_file(name, "r");
     if (!fp) {
         rt::print("Can't open static flux table file: %s\n", name.c_str());
-        raise_error(error_already_printed);
-        report_error(err_rec);
+        stop_run(error_already_printed);
         return;
     }
     int n = 0;

@@ -13,8 +13,7 @@ namespace zorva {
 namespace {
 
 void fail_reported() {
-    raise_error(error_already_printed);
-    report_error(err_rec);
+    stop_run(error_already_printed);
 }
 
 const char* side_name(int direction) {

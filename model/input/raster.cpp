@@ -19,8 +19,7 @@ namespace {
 
 // Prints nothing more; stores the already-printed code and reports it at once.
 void fail_reported() {
-    raise_error(error_already_printed);
-    report_error(err_rec);
+    stop_run(error_already_printed);
 }
 
 void fail_end_of_file(const std::string& file_name) {

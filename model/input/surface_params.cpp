@@ -8,6 +8,7 @@
 
 #include "common/print_format.h"
 #include "model/core/allocators.h"
+#include "model/core/error_catalogue.h"
 #include "model/core/error_record.h"
 #include "model/core/file_open.h"
 #include "model/core/model_state.h"
@@ -21,8 +22,7 @@ namespace zorva {
 namespace {
 
 void fail_reported() {
-    raise_error(error_already_printed);
-    report_error(err_rec);
+    stop_run(error_already_printed);
 }
 
 // Reads a real map from a file the run opened, then closes it.
@@ -115,7 +115,7 @@ void read_overland_boundary(model_state& state) {
     alloc_1d_double(n, state.ov_boundary_value2);
     alloc_1d_int(n, state.ov_boundary_codes);
     if (!state.mt_overland_boundary) {
-        raise_error(84);
+        stop_run(error_code::no_overland_boundary_table);
         return;
     }
     if (state.mapping_table_given) {

@@ -20,8 +20,7 @@ namespace zorva {
 namespace {
 
 void fail_reported() {
-    raise_error(error_already_printed);
-    report_error(err_rec);
+    stop_run(error_already_printed);
 }
 
 // Cell sizes compared in tenths of a metre after adding one millimetre.

@@ -55,7 +55,7 @@ inline void set_up(loaded_project& p, const std::string& text, bool checks = fal
     const std::string name = p.file(text);
     capture(p.out, [&] {
         zorva::read_run_parameters(*p.state, name.c_str());
-        if (checks && zorva::err_rec.code == 0 && !zorva::err_rec.fatal) zorva::check_project_cards(*p.state);
+        if (checks && !zorva::err_rec.fatal) zorva::check_project_cards(*p.state);
     });
 }
 
