@@ -55,7 +55,7 @@ bool set_master_clock(model_state& s) {
     const int k = s.pvk_event_num;
     if (k < 1 || static_cast<std::size_t>(k) >= s.event_starts.size()) {
         rt::print("Error: PVK_EVENT_NUM %d names no precipitation event.\n", k);
-        raise_error(error_already_printed, "PVK_EVENT_NUM", {}, k, 0, true);
+        stop_run(error_already_printed, "PVK_EVENT_NUM", {}, k);
         return false;
     }
     s.now = s.event_starts[static_cast<std::size_t>(k)];
