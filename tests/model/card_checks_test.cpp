@@ -82,7 +82,7 @@ TEST(CardChecks, MethodConflictsOnWorkingFields) {
         s.green_ampt_on = c.green_ampt;
         s.inf_redist = c.redist;
         s.inf_richards = c.richards;
-        card_testing::capture(p.out, [&] { check_project_cards(s); });
+        p.out = testing_support::console_of([&] { check_project_cards(s); });
         EXPECT_TRUE(model_testing::stopped_with(p.out, c.code));
     }
 }
@@ -100,7 +100,7 @@ TEST(CardChecks, MessagesPrintAsTheCatalogueSays) {
     loaded_project q;
     set_up(q, project(base));
     q.state->inf_layered_soil = q.state->inf_richards = 1;
-    card_testing::capture(printed, [&] { check_project_cards(*q.state); });
+    printed = testing_support::console_of([&] { check_project_cards(*q.state); });
     EXPECT_EQ(printed,
               "\nError: You have specified both Layered Soil and Richards\n"
               "soil infiltration.  Please select only one in the \nproject file. \n");
@@ -109,7 +109,7 @@ TEST(CardChecks, MessagesPrintAsTheCatalogueSays) {
 TEST(CardChecks, GroundwaterWarningsPrintAndChecksGoOn) {
     loaded_project p;
     set_up(p, project(base + "WATER_TABLE wt\nGW_SIMULATION\nGW_TIMESTEP 60\nSACRAMENTO s\n"));
-    card_testing::capture(p.out, [&] { check_project_cards(*p.state); });
+    p.out = testing_support::console_of([&] { check_project_cards(*p.state); });
     EXPECT_EQ(p.out.substr(0, p.out.find("\nError")),
               "\nWarning: You have specified neither spatially-varied, uniform, or mapping table porosity for\n"
               "groundwater soil without using both the gw_unif_porosity and\n"
@@ -123,7 +123,7 @@ TEST(CardChecks, GroundwaterWarningsPrintAndChecksGoOn) {
 
     loaded_project q;
     set_up(q, project(base + "WATER_TABLE wt\nGW_SIMULATION\nGW_TIMESTEP 60\n"));
-    card_testing::capture(q.out, [&] { check_project_cards(*q.state); });
+    q.out = testing_support::console_of([&] { check_project_cards(*q.state); });
     EXPECT_EQ(err_rec.fatal, 0);
     EXPECT_EQ(err_rec.fatal, 0);  // warnings leave the run going
 }
@@ -131,7 +131,7 @@ TEST(CardChecks, GroundwaterWarningsPrintAndChecksGoOn) {
 TEST(CardChecks, PvkLinesArePrintedAndTheChecksPass) {
     loaded_project p;
     set_up(p, project(base + "PVK\nTULP tulp.txt\nPVK_EVENT_NUM 3\nSUPER_QUIET\n"));
-    card_testing::capture(p.out, [&] { check_project_cards(*p.state); });
+    p.out = testing_support::console_of([&] { check_project_cards(*p.state); });
     EXPECT_EQ(p.out,
               "Running ZORVA in PVK environment\n"
               "ZORVA will share data with TULP through file: exchange/tulp.txt\n"

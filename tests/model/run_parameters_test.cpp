@@ -19,7 +19,7 @@ TEST(RunParameters, ProjectThatDoesNotOpenGivesCode3) {
     loaded_project p;
     clear_error(err_rec);
     testing::internal::CaptureStderr();
-    card_testing::capture(p.out, [&] { read_run_parameters(*p.state, "no_such_dir/x.prj"); });
+    p.out = testing_support::console_of([&] { read_run_parameters(*p.state, "no_such_dir/x.prj"); });
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error opening project file named: no_such_dir/x.prj\n");
     EXPECT_TRUE(model_testing::stopped_with(p.out, 3));
     EXPECT_EQ(p.out.find("finished reading"), std::string::npos);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "card_test_support.h"
 #include "model/core/error_record.h"
 #include "model/core/project_file.h"
 #include "model/core/project_options.h"
@@ -32,8 +33,7 @@ inline std::unique_ptr<read_result> read_cards(const std::string& body) {
     testing_support::TempDir dir;
     const auto path = dir.write("cards.prj", "ZORVAPROJECT\n" + body);
     auto r = std::make_unique<read_result>();
-    zorva::clear_error(zorva::err_rec);
-    r->out = testing_support::console_of([&] { zorva::read_project_file(path.string(), r->opt, r->run, r->rain); });
+    r->out = card_testing::read_project_records(path.string(), r->opt, r->run, r->rain);
     return r;
 }
 
