@@ -32,8 +32,7 @@ constexpr series_form time_form = {
     "a time earlier than the row before"};
 
 double report_lookup_failure(const std::string& message) {
-    rt::print("%s", message.c_str());
-    stop_run(error_already_printed);
+    refuse_input("%s", message.c_str());
     return 0.0;
 }
 

@@ -128,8 +128,7 @@ void read_sacramento_params(model_state& state) {
     std::string name = s.sacramento_path;
     file_handle fp = open_file(name, "r");
     if (!fp) {
-        rt::print("Cannot open Sacramento input parameter file: %s\n", name.c_str());
-        stop_run(error_already_printed);
+        refuse_input("Cannot open Sacramento input parameter file: %s\n", name.c_str());
         return;
     }
     read_sacramento_input(fp.get(), s);

@@ -224,8 +224,7 @@ void read_area_reduction(model_state& state) {
     if (!name.empty()) {
         file_handle fp = open_file(name, "r");
         if (!fp) {
-            rt::print("Can't open area reduction file named: %s\n", name.c_str());
-            stop_run(error_already_printed);
+            refuse_input("Can't open area reduction file named: %s\n", name.c_str());
             return;
         }
         announce(state, "reading area reduction map from file: %s\n", name.c_str());
