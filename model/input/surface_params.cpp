@@ -21,10 +21,6 @@ namespace zorva {
 
 namespace {
 
-void fail_reported() {
-    stop_run(error_already_printed);
-}
-
 // Reads a real map from a file the run opened, then closes it.
 void read_open_map(model_state& state, file_handle& file, const std::string& name, array1d<double>& out) {
     read_cell_map(state, file.get(), name, raster_reals_first, &out, nullptr);
@@ -55,7 +51,7 @@ file_handle open_dike_input(std::string& name) {
     file_handle file = open_file(name, "r");
     if (!file) {
         rt::print("Can't open input dike mask file named: %s\n", name.c_str());
-        fail_reported();
+        stop_run(error_already_printed);
     }
     return file;
 }
@@ -171,7 +167,7 @@ void read_roughness(model_state& state) {
         for (int c = 1; c <= n; ++c) {
             if (!(state.roughness[c] > 0.0)) {
                 rt::print("Overland Manning n=0 at grid cell %d.  Program terminating.\n", c);
-                fail_reported();
+                stop_run(error_already_printed);
                 return;
             }
         }
@@ -180,7 +176,7 @@ void read_roughness(model_state& state) {
     if (!(state.manning_n > 0.0)) {
         rt::print("\nInvalid spatially uniform overland flow Manning n value=%lf\n", state.manning_n);
         rt::print("ZORVA exiting.\n");
-        fail_reported();
+        stop_run(error_already_printed);
         return;
     }
     for (int c = 1; c <= n; ++c) state.roughness[c] = state.manning_n;
