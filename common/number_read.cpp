@@ -91,22 +91,23 @@ bool read_integer(std::string_view text, long& value, std::size_t& used) {
     return true;
 }
 
-bool parse_decimal(std::string_view word, double& value) {
+namespace {
+
+// The whole word read by `read`; nothing stored unless it is all one number.
+template <class T>
+bool parse_whole(std::string_view word, T& value, bool (*read)(std::string_view, T&, std::size_t&)) {
     if (word.empty() || word[0] == ' ' || word[0] == '\t') return false;
-    double v = 0;
+    T v{};
     std::size_t used = 0;
-    if (!read_decimal(word, v, used) || used != word.size()) return false;
+    if (!read(word, v, used) || used != word.size()) return false;
     value = v;
     return true;
 }
 
-bool parse_integer(std::string_view word, long& value) {
-    if (word.empty() || word[0] == ' ' || word[0] == '\t') return false;
-    long v = 0;
-    std::size_t used = 0;
-    if (!read_integer(word, v, used) || used != word.size()) return false;
-    value = v;
-    return true;
-}
+}  // namespace
+
+bool parse_decimal(std::string_view word, double& value) { return parse_whole(word, value, read_decimal); }
+
+bool parse_integer(std::string_view word, long& value) { return parse_whole(word, value, read_integer); }
 
 }  // namespace rt

@@ -37,6 +37,19 @@ bool element_count(std::initializer_list<std::size_t> extents, std::size_t& coun
     return product <= limit;
 }
 
+// Runs `fill` on `out`; false (and `out` released) when the memory is not to be had.
+template <class Array, class Fill>
+bool zero_filled(Array& out, Fill fill) {
+    try {
+        fill();
+        return true;
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    out.release();
+    return false;
+}
+
 // Sizes of a [rows + 1][cols + 1] table: elements and bytes, or false.
 template <class T>
 bool table_bytes(int rows, int cols, std::size_t& bytes) {
@@ -57,15 +70,7 @@ bool fill_table(int rows, int cols, array2d<T>& out) {
         out.release();
         return false;
     }
-    try {
-        out.assign_zero(static_cast<std::size_t>(rows), static_cast<std::size_t>(cols));
-    } catch (const std::bad_alloc&) {
-        out.release();
-        return false;
-    } catch (const std::length_error&) {
-        out.release();
-        return false;
-    }
+    if (!zero_filled(out, [&] { out.assign_zero(static_cast<std::size_t>(rows), static_cast<std::size_t>(cols)); })) return false;
     alloc_bytes += bytes;
     return true;
 }
@@ -81,15 +86,7 @@ bool fill_cube(std::size_t a, std::size_t b, std::size_t c, array3d<T>& out) {
         out.release();
         return false;
     }
-    try {
-        out.assign_zero_extents(a, b, c);
-    } catch (const std::bad_alloc&) {
-        out.release();
-        return false;
-    } catch (const std::length_error&) {
-        out.release();
-        return false;
-    }
+    if (!zero_filled(out, [&] { out.assign_zero_extents(a, b, c); })) return false;
     alloc_bytes += elements * sizeof(T) + level2 * sizeof(T*) + top * sizeof(T**);
     return true;
 }
@@ -103,15 +100,7 @@ bool fill_vector(int n, array1d<T>& out) {
     }
     std::size_t count = 0;
     if (n < 0 || !element_count<T>({static_cast<std::size_t>(n) + 1}, count)) return false;
-    try {
-        out.assign_zero(static_cast<std::size_t>(n));
-    } catch (const std::bad_alloc&) {
-        out.release();
-        return false;
-    } catch (const std::length_error&) {
-        out.release();
-        return false;
-    }
+    if (!zero_filled(out, [&] { out.assign_zero(static_cast<std::size_t>(n)); })) return false;
     alloc_bytes += count * sizeof(T);
     return true;
 }

@@ -3,6 +3,7 @@
 // Called by the run driver right after the run-parameter set-up. (The process
 // intervals are checked by init_clocks, once the clocks have derived them.)
 #include "common/print_format.h"
+#include "model/core/error_catalogue.h"
 #include "model/core/error_record.h"
 #include "model/core/model_state.h"
 #include "model/core/startup.h"
@@ -11,9 +12,11 @@ namespace zorva {
 
 namespace {
 
-// Stores a fatal finding; the driver reports it.
-bool refuse(int code) {
-    raise_error(code);
+namespace ec = error_code;
+
+// Stops the run on a finding, with its message.
+bool refuse(std::int32_t code) {
+    stop_run(code);
     return false;
 }
 
@@ -23,48 +26,48 @@ void clear_green_ampt_maps(model_state& s) {
 }
 
 bool check_methods(model_state& s) {
-    if (s.manning_n_given && s.roughness_given) return refuse(6);
-    if (s.long_term && s.et_calc_penman && s.et_calc_deardorff) return refuse(7);
-    if (s.hmet_surfaways_given + s.hmet_samson_given + s.hmet_ruvo_given >= 2) return refuse(8);
-    if (s.long_term && !s.et_calc_penman && !s.et_calc_deardorff) return refuse(9);
-    if (s.precip_unif && (s.rain_intensity == 0.0 || s.rain_duration == 0.0)) return refuse(11);
+    if (s.manning_n_given && s.roughness_given) return refuse(ec::roughness_twice);
+    if (s.long_term && s.et_calc_penman && s.et_calc_deardorff) return refuse(ec::two_et_methods);
+    if (s.hmet_surfaways_given + s.hmet_samson_given + s.hmet_ruvo_given >= 2) return refuse(ec::two_hmet_forms);
+    if (s.long_term && !s.et_calc_penman && !s.et_calc_deardorff) return refuse(ec::no_et_method);
+    if (s.precip_unif && (s.rain_intensity == 0.0 || s.rain_duration == 0.0)) return refuse(ec::no_precipitation);
     return true;
 }
 
 bool check_long_term(model_state& s) {
     if (!s.long_term) return true;
-    if (!s.inf_redist && !s.inf_richards) return refuse(20);
+    if (!s.inf_redist && !s.inf_richards) return refuse(ec::long_term_needs_redist);
     if (s.inf_richards || s.mt_evapotranspiration) return true;
-    if (!s.albedo_given) return refuse(21);
+    if (!s.albedo_given) return refuse(ec::no_albedo);
     if (!s.et_calc_penman) return true;
-    if (!s.vheight_given) return refuse(22);
-    if (!s.tcoeff_given) return refuse(23);
-    if (!s.canopy_given) return refuse(24);
-    if (!s.wilting_point_given) return refuse(25);
+    if (!s.vheight_given) return refuse(ec::no_vheight);
+    if (!s.tcoeff_given) return refuse(ec::no_tcoeff);
+    if (!s.canopy_given) return refuse(ec::no_canopy);
+    if (!s.wilting_point_given) return refuse(ec::no_wilting_point);
     return true;
 }
 
 bool check_infiltration(model_state& s) {
     if (s.inf_layered_soil == 1) {
-        if (s.green_ampt_on == 1) return refuse(26);
-        if (s.inf_redist == 1) return refuse(27);
-        if (s.inf_richards == 1) return refuse(31);
+        if (s.green_ampt_on == 1) return refuse(ec::layered_and_green_ampt);
+        if (s.inf_redist == 1) return refuse(ec::layered_and_redist);
+        if (s.inf_richards == 1) return refuse(ec::layered_and_richards);
         clear_green_ampt_maps(s);
     }
     if (s.inf_richards == 1) {
-        if (s.green_ampt_on == 1) return refuse(29);
-        if (s.inf_redist == 1) return refuse(30);
-        if (s.gw_simulation && s.aquifer_delta_z < 0.0) return refuse(32);
+        if (s.green_ampt_on == 1) return refuse(ec::richards_and_green_ampt);
+        if (s.inf_redist == 1) return refuse(ec::richards_and_redist);
+        if (s.gw_simulation && s.aquifer_delta_z < 0.0) return refuse(ec::no_aquifer_delta_z);
         clear_green_ampt_maps(s);
     }
-    if (s.green_ampt_on == 1 && s.inf_redist == 1) return refuse(33);
+    if (s.green_ampt_on == 1 && s.inf_redist == 1) return refuse(ec::green_ampt_and_redist);
     return true;
 }
 
 bool check_channel(model_state& s) {
-    if (s.chan_init_run == 1) return refuse(35);
+    if (s.chan_init_run == 1) return refuse(ec::implicit_channel);
     if (s.chan_explic == 1) {
-        if (s.chan_mesh == 1) return refuse(37);
+        if (s.chan_mesh == 1) return refuse(ec::explicit_and_mesh);
         if (s.sed_options.erosion_on == 1) s.chan_sed_routing = 1;
     } else {
         s.map_chan_discharge_given = 0;
@@ -72,19 +75,13 @@ bool check_channel(model_state& s) {
     return true;
 }
 
-// A warning is printed at once and the checks go on.
-void warn(int code) {
-    raise_error(code);
-    report_error(err_rec);
-}
-
 bool check_groundwater(model_state& s) {
     if (s.gw_simulation != 1) return true;
-    if (s.gw_porosity_map_given && s.gw_unif_porosity_given) return refuse(38);
-    if (!s.gw_porosity_map_given && !s.gw_unif_porosity_given && !s.mt_groundwater) warn(39);
-    if (s.gw_hycond_map_given && s.gw_unif_hycond_given) return refuse(40);
-    if (!s.gw_hycond_map_given && !s.gw_unif_hycond_given && !s.mt_groundwater) warn(41);
-    if (s.sacramento) return refuse(42);
+    if (s.gw_porosity_map_given && s.gw_unif_porosity_given) return refuse(ec::gw_porosity_twice);
+    if (!s.gw_porosity_map_given && !s.gw_unif_porosity_given && !s.mt_groundwater) warn(ec::gw_porosity_from_soil);
+    if (s.gw_hycond_map_given && s.gw_unif_hycond_given) return refuse(ec::gw_hycond_twice);
+    if (!s.gw_hycond_map_given && !s.gw_unif_hycond_given && !s.mt_groundwater) warn(ec::gw_hycond_from_soil);
+    if (s.sacramento) return refuse(ec::gw_and_sacramento);
     return true;
 }
 
@@ -94,11 +91,11 @@ bool check_pvk(model_state& s) {
         if (s.tulp) rt::print("ZORVA will share data with TULP through file: %s\n", s.tulp_path.c_str());
         if (s.pvk_event_num_given)
             rt::print("This is an event call of ZORVA by PVK, pvk_event_num=%d\n", s.pvk_event_num);
-        if (!s.tulp) return refuse(43);
-        if (s.pvk_event_num_given && s.pvk_event_num < 0) return refuse(44);
-        if (s.gw_simulation) return refuse(45);
+        if (!s.tulp) return refuse(ec::pvk_without_model);
+        if (s.pvk_event_num_given && s.pvk_event_num < 0) return refuse(ec::pvk_event_num_missing);
+        if (s.gw_simulation) return refuse(ec::pvk_groundwater);
     }
-    if (s.tulp && !s.pvk_mode) return refuse(46);
+    if (s.tulp && !s.pvk_mode) return refuse(ec::tulp_without_pvk);
     return true;
 }
 

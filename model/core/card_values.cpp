@@ -6,6 +6,7 @@
 
 #include "common/print_format.h"
 #include "model/core/card_table.h"
+#include "model/core/error_catalogue.h"
 #include "model/core/error_record.h"
 #include "model/core/line_reader.h"
 
@@ -13,7 +14,6 @@ namespace zorva {
 
 namespace {
 
-constexpr int code_nutrients_first = 79;
 
 std::string upper(std::string_view word) {
     std::string text(word);
@@ -43,7 +43,7 @@ bool card_name(card_context& c, std::string& out, std::size_t limit) {
         const std::string card = upper(c.word);
         rt::print("Error: the value of card %s on line %d of project file %s is longer than %d characters.\n",
                   card.c_str(), c.line_number, c.file_name.c_str(), static_cast<int>(limit));
-        raise_error(error_already_printed, card, c.file_name, c.line_number, 0, true);
+        stop_run(error_already_printed, card, c.file_name, c.line_number, 0);
         return false;
     }
     out = std::move(word);
@@ -52,7 +52,7 @@ bool card_name(card_context& c, std::string& out, std::size_t limit) {
 
 bool require_nutrient_record(card_context& c, const char* family) {
     if (c.opt.nutrient_data) return true;
-    raise_error(code_nutrients_first, family);
+    stop_run(error_code::nutrients_first, family);
     return false;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "model/core/card_table.h"
+#include "model/core/error_catalogue.h"
 #include "model/core/error_record.h"
 
 namespace zorva {
@@ -18,8 +19,6 @@ using po = project_options;
 // field, so it may hold at most 66 characters.
 constexpr std::size_t max_tulp_name_length = 66;
 
-constexpr int code_bad_calib_comp_data = 103;
-constexpr int code_bad_calib_obj_func = 104;
 
 card_result tulp_card(card_context& c) {
     if (!card_name(c, c.opt.tulp, max_tulp_name_length)) return card_result::stop_reading;
@@ -47,7 +46,7 @@ card_result calib_comp_data_card(card_context& c) {
         c.opt.calib_comp_data = 1;
     } else {
         c.opt.calib_comp_data = 2;
-        raise_error(code_bad_calib_comp_data);
+        stop_run(error_code::bad_calib_comp_data);
         return card_result::stop_reading;
     }
     return card_result::go_on;
@@ -64,7 +63,7 @@ card_result calib_obj_func_card(card_context& c) {
         c.opt.calib_obj_func = 1;
     } else {
         c.opt.calib_obj_func = 2;
-        raise_error(code_bad_calib_obj_func);
+        stop_run(error_code::bad_calib_obj_func);
         return card_result::stop_reading;
     }
     return card_result::go_on;

@@ -23,6 +23,59 @@ struct catalogue_entry {
     std::array<msg_arg, 3> args;  // fields in the order the format uses them
 };
 
+// The codes the model raises, named once here.
+namespace error_code {
+inline constexpr std::int32_t project_not_found = 3;
+inline constexpr std::int32_t cannot_open = 4;
+inline constexpr std::int32_t qarn_not_built = 5;
+inline constexpr std::int32_t roughness_twice = 6;
+inline constexpr std::int32_t two_et_methods = 7;
+inline constexpr std::int32_t two_hmet_forms = 8;
+inline constexpr std::int32_t no_et_method = 9;
+inline constexpr std::int32_t no_precipitation = 11;
+inline constexpr std::int32_t long_term_needs_redist = 20;
+inline constexpr std::int32_t no_albedo = 21;
+inline constexpr std::int32_t no_vheight = 22;
+inline constexpr std::int32_t no_tcoeff = 23;
+inline constexpr std::int32_t no_canopy = 24;
+inline constexpr std::int32_t no_wilting_point = 25;
+inline constexpr std::int32_t layered_and_green_ampt = 26;
+inline constexpr std::int32_t layered_and_redist = 27;
+inline constexpr std::int32_t richards_and_green_ampt = 29;
+inline constexpr std::int32_t richards_and_redist = 30;
+inline constexpr std::int32_t layered_and_richards = 31;
+inline constexpr std::int32_t no_aquifer_delta_z = 32;
+inline constexpr std::int32_t green_ampt_and_redist = 33;
+inline constexpr std::int32_t implicit_channel = 35;
+inline constexpr std::int32_t explicit_and_mesh = 37;
+inline constexpr std::int32_t gw_porosity_twice = 38;
+inline constexpr std::int32_t gw_porosity_from_soil = 39;  // warning
+inline constexpr std::int32_t gw_hycond_twice = 40;
+inline constexpr std::int32_t gw_hycond_from_soil = 41;  // warning
+inline constexpr std::int32_t gw_and_sacramento = 42;
+inline constexpr std::int32_t pvk_without_model = 43;
+inline constexpr std::int32_t pvk_event_num_missing = 44;
+inline constexpr std::int32_t pvk_groundwater = 45;
+inline constexpr std::int32_t tulp_without_pvk = 46;
+inline constexpr std::int32_t theta_location_output = 48;
+inline constexpr std::int32_t con_location_output = 49;
+inline constexpr std::int32_t dep_location_output = 50;
+inline constexpr std::int32_t hyd_location_output = 51;
+inline constexpr std::int32_t zero_time_step = 52;
+inline constexpr std::int32_t hyd_freq_missing = 55;  // warning
+inline constexpr std::int32_t no_outlet_slope = 56;
+inline constexpr std::int32_t no_lat_long = 57;
+inline constexpr std::int32_t no_gmt = 58;
+inline constexpr std::int32_t nutrients_first = 79;
+inline constexpr std::int32_t no_overland_boundary_table = 84;
+inline constexpr std::int32_t too_many_superjunctions = 99;
+inline constexpr std::int32_t too_many_superlink_nodes = 100;
+inline constexpr std::int32_t too_many_superlinks = 101;
+inline constexpr std::int32_t bad_calib_comp_data = 103;
+inline constexpr std::int32_t bad_calib_obj_func = 104;
+inline constexpr std::int32_t ntr_sum_not_opened = 130;
+}  // namespace error_code
+
 inline constexpr std::int32_t first_catalogue_code = 1;
 inline constexpr std::int32_t last_catalogue_code = 130;
 

@@ -2,6 +2,8 @@
 // model's readers call to print a pending code's message and set the fatal flag.
 #include "model/core/error_record.h"
 
+#include <cstdarg>
+
 #include "common/print_format.h"
 #include "model/core/error_catalogue.h"
 
@@ -32,6 +34,26 @@ void raise_error(std::int32_t code, std::string_view text1, std::string_view tex
     err_rec.int_arg2 = int2;
     err_rec.code = code;
     if (fatal) err_rec.fatal = 1;
+}
+
+void stop_run(std::int32_t code, std::string_view text1, std::string_view text2, std::int32_t int1,
+              std::int32_t int2) {
+    raise_error(code, text1, text2, int1, int2, true);
+    report_error(err_rec);
+    err_rec.fatal = 1;  // a stop stays a stop whatever the code's kind
+}
+
+void refuse_input(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    rt::vfprint(stdout, fmt, args);
+    va_end(args);
+    stop_run(error_already_printed);
+}
+
+void warn(std::int32_t code) {
+    raise_error(code);
+    report_error(err_rec);
 }
 
 void clear_error(error_record& rec) {

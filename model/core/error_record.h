@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/print_format.h"
+
 namespace zorva {
 
 // Code value of an error whose message the raiser has already printed.
@@ -32,8 +34,22 @@ void report_error(error_record& rec);
 // The same, printing on `out` instead of standard output.
 void report_error(error_record& rec, std::FILE* out);
 
-// Stores the arguments and the code in err_rec; with `fatal` true also raises
-// the fatal flag (it is never lowered here).
+// Every stop of a run: stores the arguments and `code` in err_rec, raises the
+// fatal flag and prints the code's message at once (report_error), so the
+// caller only returns and every reader above it sees the flag.
+void stop_run(std::int32_t code, std::string_view text1 = {}, std::string_view text2 = {},
+              std::int32_t int1 = 0, std::int32_t int2 = 0);
+
+// Prints the formatted message on standard output, then stops the run with
+// the already-printed code.
+void refuse_input(const char* fmt, ...) ZORVA_PRINTF_LIKE(1, 2);
+
+// A warning of the catalogue: printed at once; the run goes on.
+void warn(std::int32_t code);
+
+// Stores the arguments and the code in err_rec without printing; with `fatal`
+// true also raises the fatal flag (it is never lowered here). The run driver
+// reports a code left this way.
 void raise_error(std::int32_t code, std::string_view text1 = {}, std::string_view text2 = {},
                  std::int32_t int1 = 0, std::int32_t int2 = 0, bool fatal = false);
 

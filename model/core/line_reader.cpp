@@ -47,6 +47,19 @@ std::size_t plain_word_end(const std::string& line, std::size_t start) {
     return end;
 }
 
+// Takes the next word off the line and hands it to `read`, which stores its
+// number in `value` (left 0 when the word does not begin with one).
+template <class T, class Read>
+int next_number(std::string& line, T& value, Read read) {
+    value = T{};
+    const std::size_t start = skip_separators(line, 0);
+    if (start >= line.size()) return 0;
+    const std::size_t end = plain_word_end(line, start);
+    read(std::string_view(line).substr(start, end - start), value);
+    line.erase(0, skip_separators(line, end));
+    return 1;
+}
+
 }  // namespace
 
 int read_line(std::string& line, std::FILE* in) {
@@ -54,6 +67,26 @@ int read_line(std::string& line, std::FILE* in) {
     if (in == nullptr || std::fgets(buf, static_cast<int>(sizeof buf), in) == nullptr) return 0;
     const std::size_t len = cut_line_end(buf, std::strlen(buf), in);
     line.assign(buf, len);
+    if (replace_on) replace_in_line(line);
+    return 1;
+}
+
+int read_whole_line(std::string& line, std::FILE* in) {
+    line.clear();
+    if (in == nullptr) return 0;
+    char buf[4096];
+    bool any = false;
+    while (std::fgets(buf, static_cast<int>(sizeof buf), in) != nullptr) {
+        any = true;
+        const std::size_t len = std::strlen(buf);
+        line.append(buf, len);
+        if (len > 0 && buf[len - 1] == '\n') break;
+    }
+    if (!any) return 0;
+    if (!line.empty() && line.back() == '\n') {
+        line.pop_back();
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+    }
     if (replace_on) replace_in_line(line);
     return 1;
 }
@@ -89,30 +122,20 @@ int next_word(std::string& word, std::string& line) {
 }
 
 int next_double(std::string& line, double& value) {
-    value = 0.0;
-    const std::size_t start = skip_separators(line, 0);
-    if (start >= line.size()) return 0;
-    const std::size_t end = plain_word_end(line, start);
-    double number = 0.0;
-    std::size_t used = 0;
-    if (rt::read_decimal(std::string_view(line).substr(start, end - start), number, used)) value = number;
-    line.erase(0, skip_separators(line, end));
-    return 1;
+    return next_number(line, value, [](std::string_view word, double& v) {
+        double number = 0.0;
+        std::size_t used = 0;
+        if (rt::read_decimal(word, number, used)) v = number;
+    });
 }
 
 int next_int(std::string& line, int& value) {
-    value = 0;
-    const std::size_t start = skip_separators(line, 0);
-    if (start >= line.size()) return 0;
-    const std::size_t end = plain_word_end(line, start);
-    long number = 0;
-    std::size_t used = 0;
-    if (rt::read_integer(std::string_view(line).substr(start, end - start), number, used) &&
-        number >= INT_MIN && number <= INT_MAX) {
-        value = static_cast<int>(number);
-    }
-    line.erase(0, skip_separators(line, end));
-    return 1;
+    return next_number(line, value, [](std::string_view word, int& v) {
+        long number = 0;
+        std::size_t used = 0;
+        if (rt::read_integer(word, number, used) && number >= INT_MIN && number <= INT_MAX)
+            v = static_cast<int>(number);
+    });
 }
 
 std::size_t second_word(const std::string& line) {

@@ -22,6 +22,11 @@ inline constexpr std::size_t max_word_length = 255;
 // of the file or on a read error.
 int read_line(std::string& line, std::FILE* in);
 
+// Reads the next line whole, whatever its length, with the same end-of-line
+// handling and replacement as read_line. 1 when a line was read, 0 at the end
+// of the file or on a read error.
+int read_whole_line(std::string& line, std::FILE* in);
+
 // Takes the next word (separators blank, tab, comma, newline; a word in double
 // quotes may hold separators and loses its quotes) off the front of `line`,
 // with the separators after it. 1 when a word was taken, 0 when none is left

@@ -38,7 +38,7 @@ bool is_word_end(char ch) { return ch == ' ' || ch == '\t' || ch == '\n'; }
 card_result refuse_long_word(card_context& c) {
     rt::print("Error: the card word on line %d of project file %s is longer than %d characters.\n",
               c.line_number, c.file_name.c_str(), static_cast<int>(max_card_word_length));
-    raise_error(error_already_printed, {}, c.file_name, c.line_number, 0, true);
+    stop_run(error_already_printed, {}, c.file_name, c.line_number, 0);
     return card_result::stop_reading;
 }
 
@@ -52,8 +52,7 @@ void refuse_header() {
     rt::fprint(stderr, "File Does not Appear to be a Valid ZORVA/DORMAK Project file\n");
     rt::fprint(stderr, "Perhaps you Should Issue a 'dos2unix' Command if you are on a Unix machine?\n");
     rt::fprint(stderr, "ZORVA Terminating....\n");
-    raise_error(error_already_printed);
-    report_error(err_rec);
+    stop_run(error_already_printed);
 }
 
 }  // namespace
@@ -104,9 +103,9 @@ void read_project_file(const std::string& file_name, project_options& opt, run_p
         const card_action action = project_card_id(line, word);
         if (!action) continue;
         card_context context{opt, run, rain, line, word, line_number, name};
-        // A card that refuses its values, or a file it reads that leaves a
-        // code, ends the reading so that no later card overwrites the code.
-        if (action(context) == card_result::stop_reading || err_rec.code != 0) break;
+        // A card that refuses its values, or a file it reads that stops the
+        // run, ends the reading.
+        if (action(context) == card_result::stop_reading || err_rec.fatal) break;
     }
 }
 

@@ -55,7 +55,7 @@ bool set_master_clock(model_state& s) {
     const int k = s.pvk_event_num;
     if (k < 1 || static_cast<std::size_t>(k) >= s.event_starts.size()) {
         rt::print("Error: PVK_EVENT_NUM %d names no precipitation event.\n", k);
-        raise_error(error_already_printed, "PVK_EVENT_NUM", {}, k, 0, true);
+        stop_run(error_already_printed, "PVK_EVENT_NUM", {}, k);
         return false;
     }
     s.now = s.event_starts[static_cast<std::size_t>(k)];
@@ -146,12 +146,10 @@ bool set_precip_clock(model_state& s, double e1) {
     }
     s.event_ended = 0;
     if (s.precip_unif && s.year == 0) {
-        rt::print("You did not specify the starting date and time in the\n");
-        rt::print("project file.  You must do this for simulations with\n");
-        rt::print("uniform precipitation using the START_DATE and START_TIME\n");
-        rt::print("cards.  Edit the project file.   Program terminated.\n");
-        raise_error(error_already_printed, {}, {}, 0, 0, true);
-        report_error(err_rec);
+        refuse_input("You did not specify the starting date and time in the\n"
+                     "project file.  You must do this for simulations with\n"
+                     "uniform precipitation using the START_DATE and START_TIME\n"
+                     "cards.  Edit the project file.   Program terminated.\n");
         return false;
     }
     return true;
@@ -211,10 +209,9 @@ void set_constituent_clocks(model_state& s) {
 // Refuses a process interval on which the process would run only once.
 bool check_interval(double interval_s, double dt_s, const char* process, const char* cards) {
     if (interval_fits_time_step(interval_s, dt_s)) return true;
-    rt::print("Error: the %s interval of %g s (%s) is not a whole multiple of the base time step of %g s "
-              "(TIMESTEP, ST_TIME_STEP); the process would never be due again after its first pass.\n",
-              process, interval_s, cards, dt_s);
-    raise_error(error_already_printed, cards, {}, 0, 0, true);
+    refuse_input("Error: the %s interval of %g s (%s) is not a whole multiple of the base time step of %g s "
+                 "(TIMESTEP, ST_TIME_STEP); the process would never be due again after its first pass.\n",
+                 process, interval_s, cards, dt_s);
     return false;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/print_format.h"
+#include "model/core/error_catalogue.h"
 #include "model/core/error_record.h"
 #include "model/core/file_open.h"
 #include "model/core/model_state.h"
@@ -17,14 +18,12 @@ namespace zorva {
 
 namespace {
 
-constexpr int code_cannot_open = 4;
-
 // Opens `name` into `fp` through the file opener; on failure stores code 4
 // with the description, fatal. True when the file is open.
 bool open_or_fail(file_handle& fp, std::string& name, const char* mode, const char* description) {
     fp = open_file(name, mode);
     if (fp) return true;
-    raise_error(code_cannot_open, description, name, 0, 0, true);
+    stop_run(error_code::cannot_open, description, name);
     return false;
 }
 
@@ -33,16 +32,16 @@ bool open_or_fail(file_handle& fp, std::string& name, const char* mode, const ch
 bool open_unless_in_table(file_handle& fp, std::string& name, int in_table, const char* description) {
     fp = open_file(name, "r");
     if (fp || in_table) return true;
-    raise_error(code_cannot_open, description, name, 0, 0, true);
+    stop_run(error_code::cannot_open, description, name);
     return false;
 }
 
 // A location output whose failure has a code of its own with two names.
-bool open_location_output(file_handle& fp, std::string& name, int code, const std::string& text1,
+bool open_location_output(file_handle& fp, std::string& name, std::int32_t code, const std::string& text1,
                           const std::string& text2) {
     fp = open_file(name, "w");
     if (fp) return true;
-    raise_error(code, text1, text2, 0, 0, true);
+    stop_run(code, text1, text2);
     return false;
 }
 
@@ -96,12 +95,12 @@ bool open_soil_tables(model_state& s) {
         s.inf_richards && !s.mt_richards_havercamp && !s.mt_richards_brooks && !s.inf_layered_soil;
     s.soil_type_map_fp = open_file(s.soil_type_map_path, "r");
     if (!s.soil_type_map_fp && required) {
-        raise_error(code_cannot_open, "soil type", s.soil_type_map_path, 0, 0, true);
+        stop_run(error_code::cannot_open, "soil type", s.soil_type_map_path);
         return false;
     }
     s.soil_layer_input_fp = open_file(s.soil_layer_input_file_path, "r");
     if (!s.soil_layer_input_fp && required) {
-        raise_error(code_cannot_open, "multi-layer soil table", s.soil_layer_input_file_path, 0, 0, true);
+        stop_run(error_code::cannot_open, "multi-layer soil table", s.soil_layer_input_file_path);
         return false;
     }
     return true;
@@ -195,7 +194,7 @@ bool open_channel_files(model_state& s) {
     // A missing overland hotstart map is fatal, but the remaining files are still opened.
     if (s.ov_init_depth_given) {
         s.ov_init_depth_fp = open_file(s.ov_init_depth_path, "r");
-        if (!s.ov_init_depth_fp) raise_error(code_cannot_open, "overland hotstart", s.ov_init_depth_path, 0, 0, true);
+        if (!s.ov_init_depth_fp) stop_run(error_code::cannot_open, "overland hotstart", s.ov_init_depth_path);
     }
     if ((s.chan_explic || s.chan_mesh) && s.write_chan_hotstart &&
         !open_or_fail(s.write_chan_hotstart_fp, s.write_chan_hotstart_path, "w", "channel hotstart"))
@@ -210,7 +209,7 @@ bool open_channel_files(model_state& s) {
 bool open_location_files(model_state& s) {
     if (s.in_hyd_location_given) {
         if (!open_or_fail(s.in_hyd_location_fp, s.in_hyd_location_path, "r", "hydrograph location")) return false;
-        if (!open_location_output(s.in_hyd_output_fp, s.out_hyd_location_path, 51, s.out_hyd_location_path,
+        if (!open_location_output(s.in_hyd_output_fp, s.out_hyd_location_path, error_code::hyd_location_output, s.out_hyd_location_path,
                                   s.in_hyd_location_path))
             return false;
     }
@@ -219,16 +218,16 @@ bool open_location_files(model_state& s) {
         return false;
     if (s.lake_output_given && !open_or_fail(s.lake_output_fp, s.lake_output_path, "w", "lake output")) return false;
     if (s.out_dep_location_given &&
-        !open_location_output(s.out_dep_output_fp, s.out_dep_location_path, 50, s.out_dep_location_path,
+        !open_location_output(s.out_dep_output_fp, s.out_dep_location_path, error_code::dep_location_output, s.out_dep_location_path,
                               s.in_hyd_location_path))
         return false;
     if (s.out_con_location_given &&
-        !open_location_output(s.out_con_output_fp, s.out_con_location_path, 49, s.out_con_location_path,
+        !open_location_output(s.out_con_output_fp, s.out_con_location_path, error_code::con_location_output, s.out_con_location_path,
                               s.in_hyd_location_path))
         return false;
     if (s.in_theta_location_given) {
         if (!open_or_fail(s.in_theta_location_fp, s.in_theta_location_path, "r", "in_theta location")) return false;
-        if (!open_location_output(s.out_theta_location_fp, s.out_theta_location_path, 48, s.in_theta_location_path,
+        if (!open_location_output(s.out_theta_location_fp, s.out_theta_location_path, error_code::theta_location_output, s.in_theta_location_path,
                                   s.out_theta_location_path))
             return false;
     }
@@ -252,7 +251,7 @@ bool open_channel_outputs(model_state& s) {
 bool open_direct(file_handle& fp, const std::string& name, const char* description) {
     fp.reset(std::fopen(name.c_str(), "w"));
     if (fp) return true;
-    raise_error(code_cannot_open, description, name, 0, 0, true);
+    stop_run(error_code::cannot_open, description, name);
     return false;
 }
 
@@ -276,7 +275,7 @@ bool open_nutrient_file(nutrient_model& n, int k, const char* ending, const char
                    "Error opening nutrient %s output file (hydrograph style )\nfor the %s hydrograph file. \n"
                    "Given filename: %s\n",
                    kind, constituent_display_name(k).c_str(), name.c_str());
-    raise_error(code_cannot_open, std::string("nutrient ") + kind, name, 0, 0, true);
+    stop_run(error_code::cannot_open, std::string("nutrient ") + kind, name);
     return false;
 }
 

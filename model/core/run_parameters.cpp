@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/print_format.h"
+#include "model/core/error_catalogue.h"
 #include "model/core/error_record.h"
 #include "model/core/file_open.h"
 #include "model/core/julian_dates.h"
@@ -21,9 +22,6 @@ int pause_on_exit = 0;
 
 namespace {
 
-constexpr int code_project_not_opened = 3;
-constexpr int code_qarn_refused = 5;
-constexpr int code_ntr_sum_not_opened = 130;
 constexpr int map_type_qarn = 4;
 constexpr const char* exchange_folder = "exchange/";
 
@@ -36,7 +34,7 @@ bool setup_nutrients(model_state& s) {
     std::string name = n.ntr_sum_file;
     n.ntr_sum_fp = open_file(name, "w");
     if (!n.ntr_sum_fp) {
-        raise_error(code_ntr_sum_not_opened, "nutrient summary file", n.ntr_sum_file);
+        stop_run(error_code::ntr_sum_not_opened, "nutrient summary file", n.ntr_sum_file);
         return false;
     }
     rt::fprint(n.ntr_sum_fp.get(), "\n\n     ***** Nutrient Mass Balance and Summary File *****\n\n");
@@ -265,7 +263,7 @@ bool exchange_path(const char* card, const std::string& name, std::size_t limit,
     if (out.size() <= limit) return true;
     rt::print("Error: the %s card names %s, which gives an exchange path longer than %d characters.\n", card,
               name.c_str(), static_cast<int>(limit));
-    raise_error(error_already_printed, card, name, 0, 0, true);
+    stop_run(error_already_printed, card, name);
     return false;
 }
 
@@ -418,7 +416,7 @@ bool setup_exchange_and_tables(model_state& s) {
     if (o.q5_input_given || o.q5_fluxes) s.q5_options = &s.options;
     if (o.q5_input_given && s.run_parameters.map_type != map_type_qarn) {
         q5_open_inflow_file(s, o.q5_input);
-        if (err_rec.code != 0 || err_rec.fatal) return false;
+        if (err_rec.fatal) return false;
     }
     s.ov_boundary = o.ov_boundary;
     if (o.flood_grid_given) {
@@ -434,20 +432,20 @@ bool setup_exchange_and_tables(model_state& s) {
         s.flush_buffer = o.flush_buffer;
     }
     if (s.run_parameters.map_type == map_type_qarn) {
-        raise_error(code_qarn_refused, {}, {}, 0, 0, true);
+        stop_run(error_code::qarn_not_built);
         return false;
     }
     s.mapping_table_given = o.mapping_table_given;
     if (s.mapping_table_given) {
         s.mapping_table_path = o.mapping_table;
         map_table_inventory(s);
-        if (err_rec.code != 0 || err_rec.fatal) return false;
+        if (err_rec.fatal) return false;
     }
     s.st_mapping_table_given = o.st_mapping_table_given;
     if (s.st_mapping_table_given) {
         s.st_mapping_table_path = o.st_mapping_table;
         st_map_table_inventory(s);
-        if (err_rec.code != 0 || err_rec.fatal) return false;
+        if (err_rec.fatal) return false;
     }
     return true;
 }
@@ -458,12 +456,12 @@ void read_run_parameters(model_state& s, const char* project_file) {
     if (!s.optimize) rt::print("reading run parameters from project file: %s\n", project_file);
     read_project_file(project_file, s.options, s.run_parameters, s.rain_parameters);
     if (s.run_parameters.project_open_failed) {
-        raise_error(code_project_not_opened, {}, {}, 0, 0, true);
+        stop_run(error_code::project_not_found);
         return;
     }
-    // A code the reader left (an early nutrient card, a bad calibration word,
-    // a refused header or value) stands: nothing below may overwrite it.
-    if (err_rec.code != 0 || err_rec.fatal) return;
+    // A stop of the reader (an early nutrient card, a bad calibration word,
+    // a refused header or value) ends the set-up here.
+    if (err_rec.fatal) return;
 
     const project_options& o = s.options;
     if (o.pause) pause_on_exit = 1;

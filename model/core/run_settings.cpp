@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "common/print_format.h"
+#include "model/core/error_catalogue.h"
 #include "model/core/error_record.h"
 #include "model/core/model_state.h"
 #include "model/core/run_simulation.h"
@@ -12,12 +13,6 @@
 namespace zorva {
 
 namespace {
-
-constexpr int code_zero_time_step = 52;
-constexpr int code_hyd_freq_missing = 55;
-constexpr int code_outlet_slope = 56;
-constexpr int code_lat_long = 57;
-constexpr int code_gmt = 58;
 
 // Passes in an output interval of `minutes`, truncated toward zero. A result
 // of zero passes (an interval shorter than the time step) or one beyond the
@@ -28,7 +23,7 @@ bool passes_per_interval(double dt, double minutes, const char* card, std::int64
         rt::print("Error: the %s card gives an output interval of %g minutes, which is not at least one "
                   "time step of %g s.\n",
                   card, minutes, dt);
-        raise_error(error_already_printed, card, {}, 0, 0, true);
+        stop_run(error_already_printed, card);
         return false;
     }
     passes = static_cast<std::int64_t>(value);
@@ -44,7 +39,7 @@ bool set_time_step(model_state& s) {
         s.dt = std::fmin(rp.timestep, rp.st_time_step);
     }
     if (!(s.dt > 0.001)) {
-        raise_error(code_zero_time_step, {}, {}, 0, 0, true);
+        stop_run(error_code::zero_time_step);
         return false;
     }
     s.dt_copy = s.dt;
@@ -59,8 +54,7 @@ bool set_output_intervals(model_state& s) {
     const run_params& rp = s.run_parameters;
     double hyd_minutes = rp.hyd_freq;
     if (!(hyd_minutes > 0.0)) {
-        raise_error(code_hyd_freq_missing);
-        report_error(err_rec);
+        warn(error_code::hyd_freq_missing);
         hyd_minutes = 60.0;
     }
     if (!passes_per_interval(s.dt, hyd_minutes, "HYD_FREQ", s.hyd_write_interval)) return false;
@@ -79,14 +73,14 @@ bool set_outlet_and_position(model_state& s) {
     s.outrow = rp.outrow;
     s.outcol = rp.outcol;
     if (s.outslope < 1e-9) {
-        raise_error(code_outlet_slope, {}, {}, 0, 0, true);
+        stop_run(error_code::no_outlet_slope);
         return false;
     }
     s.gridsize = rp.gridsize;
     s.latitude = rp.latitude;
     s.longitude = rp.longitude;
     if (s.long_term && (s.latitude < 0.01 || s.longitude < 0.01)) {
-        raise_error(code_lat_long, {}, {}, 0, 0, true);
+        stop_run(error_code::no_lat_long);
         return false;
     }
     s.gmt = rp.gmt;
@@ -94,7 +88,7 @@ bool set_outlet_and_position(model_state& s) {
     s.gmt_given = rp.gmt_given;
     s.quiet = rp.quiet;
     if (s.long_term && !s.gmt_given) {
-        raise_error(code_gmt, {}, {}, 0, 0, true);
+        stop_run(error_code::no_gmt);
         return false;
     }
     return true;

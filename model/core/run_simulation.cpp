@@ -9,6 +9,7 @@
 #include "common/cpu_clock.h"
 #include "common/print_format.h"
 #include "model/calibration/calib_results.h"
+#include "model/core/error_catalogue.h"
 #include "model/core/error_record.h"
 #include "model/core/model_state.h"
 #include "model/core/run_clock.h"
@@ -63,8 +64,8 @@ bool start_run(model_state& s, const std::string& project_file, calib_results* r
     if (project_file.size() > max_project_path_length) {
         rt::fprint(stderr, "Error opening project file named: %s\n", project_file.c_str());
         rt::fprint(stderr, "The name is longer than %d characters.\n", static_cast<int>(max_project_path_length));
-        raise_error(3);
-        return run_may_continue();
+        stop_run(error_code::project_not_found);
+        return false;
     }
     s.project_path = project_file;
 

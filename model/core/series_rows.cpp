@@ -36,7 +36,7 @@ int read_series_line(std::FILE* in, std::string& line, std::size_t limit, const 
     if (line.size() <= limit) return 1;
     rt::print("Error: a line of the %s series file %s is longer than %d characters:\n%s\n", kind,
               file_name.c_str(), static_cast<int>(limit), line.c_str());
-    raise_error(error_already_printed, {}, file_name, 0, 0, true);
+    stop_run(error_already_printed, {}, file_name);
     return -1;
 }
 
@@ -56,7 +56,7 @@ void refuse_series_row(const char* what, const char* kind, const std::string& na
                        const std::string& file_name, const std::string& line) {
     rt::print("Error: %s in row %d of %s series [%s] in file %s:\n%s\n", what, row, kind, name.c_str(),
               file_name.c_str(), line.c_str());
-    raise_error(error_already_printed, name, file_name, row, 0, true);
+    stop_run(error_already_printed, name, file_name, row, 0);
 }
 
 bool series_name_from_line(std::string line, std::string& name, const char* kind,
@@ -74,11 +74,67 @@ bool series_name_from_line(std::string line, std::string& name, const char* kind
     if (length > max_series_name_length) {
         rt::print("Error: the %s series name %s in file %s is longer than %d characters.\n", kind, line.c_str(),
                   file_name.c_str(), static_cast<int>(max_series_name_length));
-        raise_error(error_already_printed, {}, file_name, 0, 0, true);
+        stop_run(error_already_printed, {}, file_name);
         return false;
     }
     name = word;
     return true;
+}
+
+int read_series_head(std::FILE* in, const series_form& form, const std::string& file_name, std::string& name,
+                     bool& started) {
+    started = false;
+    std::string line;
+    int status = 0;
+    while ((status = read_series_line(in, line, max_series_line_length, form.kind, file_name)) == 1) {
+        if (line.compare(0, 8, form.start) == 0) break;
+    }
+    if (status <= 0) return status;
+    started = true;
+    status = read_series_line(in, line, max_series_line_length, form.kind, file_name);
+    if (status == 1 && !series_name_from_line(line, name, form.kind, file_name)) return -1;
+    return status;
+}
+
+int read_series_rows(std::FILE* in, const series_form& form, const std::string& file_name, const std::string& name,
+                     const std::function<bool(const std::string&, double&, double&)>& parse,
+                     std::vector<double>& keys, std::vector<double>& values, int& count) {
+    std::string line;
+    int status = 0;
+    while ((status = read_series_line(in, line, max_series_line_length, form.kind, file_name)) == 1) {
+        if (line.compare(0, 6, form.end) == 0) break;
+        const int row = count + 1;
+        double key = 0.0;
+        double value = 0.0;
+        if (!parse(line, key, value)) {
+            refuse_series_row(form.short_row, form.kind, name, row, file_name, line);
+            return -1;
+        }
+        if (count > 0 && key < keys.back()) {
+            refuse_series_row(form.decreasing, form.kind, name, row, file_name, line);
+            return -1;
+        }
+        keys.push_back(key);
+        values.push_back(value);
+        ++count;
+    }
+    return status < 0 ? -1 : 1;
+}
+
+int find_row_interval(const std::vector<double>& keys, int count, int from, double x) {
+    for (int i = from; i < count - 1; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        if (keys[k] <= x && x <= keys[k + 1]) return i;
+    }
+    return -1;
+}
+
+double interpolate_rows(const std::vector<double>& keys, const std::vector<double>& values, int i, double x) {
+    const auto k = static_cast<std::size_t>(i);
+    const double span = keys[k + 1] - keys[k];
+    if (!(span > 0.0)) return values[k + 1];
+    const double f = (x - keys[k]) / span;
+    return (1.0 - f) * values[k] + f * values[k + 1];
 }
 
 }  // namespace zorva

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,5 +34,34 @@ void refuse_series_row(const char* what, const char* kind, const std::string& na
 // the name limit.
 bool series_name_from_line(std::string line, std::string& name, const char* kind,
                            const std::string& file_name);
+
+// The words and messages of one kind of series block.
+struct series_form {
+    const char* kind;        // "time" or "elevation"
+    const char* start;       // the block's first line, e.g. "ZORVA_TS" (8 characters compared)
+    const char* end;         // the block's last line, e.g. "END_TS" (6 characters compared)
+    const char* short_row;   // refusal of a row without its numbers
+    const char* decreasing;  // refusal of a row whose key is below the row before
+};
+
+// Skips to the block's start line and reads its name line into `name`:
+// 1 both read, 0 end of file (after the start line `name` stays empty and
+// `started` is true), -1 refused.
+int read_series_head(std::FILE* in, const series_form& form, const std::string& file_name, std::string& name,
+                     bool& started);
+
+// Reads the block's rows up to its end line: `parse` takes a row's key and
+// value (false for a short row); keys may not decrease. 1 read (or the file
+// ended), -1 a row was refused.
+int read_series_rows(std::FILE* in, const series_form& form, const std::string& file_name, const std::string& name,
+                     const std::function<bool(const std::string&, double&, double&)>& parse,
+                     std::vector<double>& keys, std::vector<double>& values, int& count);
+
+// First row i from `from` on with keys[i] <= x <= keys[i + 1]; -1 when none.
+int find_row_interval(const std::vector<double>& keys, int count, int from, double x);
+
+// Linear value between rows i and i + 1 at x; the later value where the two
+// rows share a key.
+double interpolate_rows(const std::vector<double>& keys, const std::vector<double>& values, int i, double x);
 
 }  // namespace zorva

@@ -27,50 +27,12 @@ bool word_to_int(const std::string& word, int& value) {
     return true;
 }
 
-// Reads the rows of a block up to its END_TS line. False when a row was
-// refused (reported, code stored).
-bool read_time_series_rows(std::FILE* in, time_series& ts, const std::string& file_name) {
-    std::string line;
-    int status = 0;
-    while ((status = read_series_line(in, line, max_series_line_length, series_kind, file_name)) == 1) {
-        if (time_series_line_kind(line) == 3) break;
-        const int row = ts.count + 1;
-        double time = 0.0;
-        double value = 0.0;
-        if (!parse_time_series_row(line, ts.relative, time, value)) {
-            refuse_series_row("a blank or short row (year, month, day, hour, minute and value expected)",
-                              series_kind, ts.name, row, file_name, line);
-            return false;
-        }
-        if (ts.count > 0 && time < ts.times.back()) {
-            refuse_series_row("a time earlier than the row before", series_kind, ts.name, row, file_name, line);
-            return false;
-        }
-        ts.times.push_back(time);
-        ts.values.push_back(value);
-        ++ts.count;
-    }
-    return status >= 0;
-}
-
-double interpolate(const time_series& ts, int i, double t) {
-    const double span = ts.times[static_cast<std::size_t>(i) + 1] - ts.times[static_cast<std::size_t>(i)];
-    if (!(span > 0.0)) return ts.values[static_cast<std::size_t>(i) + 1];
-    const double f = (t - ts.times[static_cast<std::size_t>(i)]) / span;
-    return (1.0 - f) * ts.values[static_cast<std::size_t>(i)] + f * ts.values[static_cast<std::size_t>(i) + 1];
-}
-
-int find_interval(const time_series& ts, int from, double t) {
-    for (int i = from; i < ts.count - 1; ++i) {
-        if (ts.times[static_cast<std::size_t>(i)] <= t && t <= ts.times[static_cast<std::size_t>(i) + 1]) return i;
-    }
-    return -1;
-}
+constexpr series_form time_form = {
+    series_kind, "ZORVA_TS", "END_TS", "a blank or short row (year, month, day, hour, minute and value expected)",
+    "a time earlier than the row before"};
 
 double report_lookup_failure(const std::string& message) {
-    rt::print("%s", message.c_str());
-    raise_error(error_already_printed);
-    report_error(err_rec);
+    refuse_input("%s", message.c_str());
     return 0.0;
 }
 
@@ -100,18 +62,22 @@ bool parse_time_series_row(const std::string& line, int relative, double& time, 
 time_series& new_time_series() { return time_series_list.emplace_back(); }
 
 int read_time_series(std::FILE* in, const std::string& file_name) {
-    std::string line;
-    int status = 0;
-    while ((status = read_series_line(in, line, max_series_line_length, series_kind, file_name)) == 1) {
-        if (time_series_line_kind(line) == 0) break;
-    }
-    if (status <= 0) return status;
+    std::string name;
+    bool started = false;
+    int status = read_series_head(in, time_form, file_name, name, started);
+    if (!started) return status;
     time_series& ts = new_time_series();
-    status = read_series_line(in, line, max_series_line_length, series_kind, file_name);
-    if (status == 1 && !series_name_from_line(line, ts.name, series_kind, file_name)) status = -1;
+    ts.name = name;
+    std::string line;
     if (status == 1) status = read_series_line(in, line, max_series_line_length, series_kind, file_name);
     if (status == 1) ts.relative = time_series_line_kind(line) == 1 ? 1 : 0;
-    if (status < 0 || (status == 1 && !read_time_series_rows(in, ts, file_name))) {
+    if (status == 1) {
+        status = read_series_rows(
+            in, time_form, file_name, ts.name,
+            [&ts](const std::string& row, double& t, double& v) { return parse_time_series_row(row, ts.relative, t, v); },
+            ts.times, ts.values, ts.count);
+    }
+    if (status < 0) {
         time_series_list.pop_back();
         return -1;
     }
@@ -139,14 +105,14 @@ double time_series_value(time_series* series, double t) {
     if (ts.count == 1 || t <= ts.times.front()) return ts.values.front();
     if (t >= ts.times.back()) return ts.values.back();
     const int from = (ts.cursor >= 0 && ts.cursor < ts.count - 1) ? ts.cursor : 0;
-    int i = find_interval(ts, from, t);
-    if (i < 0) i = find_interval(ts, 0, t);
+    int i = find_row_interval(ts.times, ts.count, from, t);
+    if (i < 0) i = find_row_interval(ts.times, ts.count, 0, t);
     if (i < 0) {
         rt::print("Error: something is really messed up with your time series [%s].\n", ts.name.c_str());
         return 0.0;
     }
     ts.cursor = i;
-    return interpolate(ts, i, t);
+    return interpolate_rows(ts.times, ts.values, i, t);
 }
 
 double time_series_value_by_id(int id, double t) {

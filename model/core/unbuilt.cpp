@@ -9,8 +9,7 @@ namespace zorva {
 
 void refuse_unbuilt(const char* card, const char* what) {
     rt::print("Error: the %s card asks for %s, which this build of ZORVA does not include.\n", card, what);
-    raise_error(error_already_printed, card, {}, 0, 0, true);
-    report_error(err_rec);
+    stop_run(error_already_printed, card);
 }
 
 }  // namespace zorva

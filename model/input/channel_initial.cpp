@@ -38,8 +38,7 @@ void read_channel_hotstart(model_state& s) {
             if (!read_line(line, in)) {
                 rt::print("Error: the channel hotstart file %s ends before the line of link %d, node %d.\n",
                           s.wat_surf_profile_path.c_str(), l, n);
-                raise_error(error_already_printed, "channel hotstart", s.wat_surf_profile_path, l, n, true);
-                report_error(err_rec);
+                stop_run(error_already_printed, "channel hotstart", s.wat_surf_profile_path, l, n);
                 return;
             }
             int link_read = 0, node_read = 0;
@@ -103,8 +102,7 @@ bool read_tulp_map(model_state& s, const std::string& path, const char* open_mes
     file_handle fp = open_file(name, "r");
     if (!fp) {
         rt::print(open_message, name.c_str());
-        raise_error(error_already_printed);
-        report_error(err_rec);
+        stop_run(error_already_printed);
         return false;
     }
     read_cell_map(s, fp.get(), name, raster_reals_first, &dest, nullptr);

@@ -65,9 +65,7 @@ void read_static_fluxes(model_state& s) {
     std::string name = s.gw_fluxboundtable_path;
     file_handle fp = open_file(name, "r");
     if (!fp) {
-        rt::print("Can't open static flux table file: %s\n", name.c_str());
-        raise_error(error_already_printed);
-        report_error(err_rec);
+        refuse_input("Can't open static flux table file: %s\n", name.c_str());
         return;
     }
     int n = 0;

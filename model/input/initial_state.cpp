@@ -17,9 +17,7 @@ namespace zorva {
 namespace {
 
 void end_of_theta_file(const model_state& s) {
-    rt::print("End of file reached in file %s, exiting\n", s.in_theta_location_path.c_str());
-    raise_error(error_already_printed);
-    report_error(err_rec);
+    refuse_input("End of file reached in file %s, exiting\n", s.in_theta_location_path.c_str());
 }
 
 // Reads a row and column and gives the cell there; false after a refusal or the end of the file.

@@ -6,14 +6,12 @@
 
 #include "common/print_format.h"
 #include "model/core/allocators.h"
-#include "model/core/error_catalogue.h"
 #include "model/core/error_record.h"
 #include "model/core/model_state.h"
 #include "model/input/cell_arrays.h"
 #include "model/input/groundwater_inputs.h"
 #include "model/input/input_sequence.h"
 #include "model/input/later_setups.h"
-#include "model/input/nutrient_start.h"
 #include "model/input/pipe_sac_input.h"
 #include "model/input/soil_readers.h"
 #include "model/input/surface_params.h"
@@ -72,7 +70,7 @@ void alloc_soil_gw_work(model_state& s) {
 // Nutrient set-up: aquatic-environment file, species and their initial values.
 bool setup_nutrients(model_state& s) {
     read_aquatic_env_file(s);
-    if (stop_after_aquatic_env_file()) return false;
+    if (fatal()) return false;
     alloc_ov_species_set(s);
     assign_ov_nutrient_init(s);
     if (fatal()) return false;
@@ -83,20 +81,6 @@ bool setup_nutrients(model_state& s) {
 }
 
 }  // namespace
-
-bool stop_after_aquatic_env_file() {
-    if (err_rec.code != 0) {
-        const catalogue_entry* entry = find_catalogue_entry(err_rec.code);
-        if (entry && entry->kind == msg_kind::warning) {
-            report_error(err_rec);
-            rt::print("Error: the nutrient set-up cannot go on after the aquatic environment file.  "
-                      "ZORVA terminating.\n");
-            err_rec.fatal = 1;
-        }
-        return true;
-    }
-    return fatal();
-}
 
 void read_inputs(model_state& state) {
     alloc_grids(state);

@@ -12,11 +12,6 @@ namespace zorva {
 
 namespace {
 
-void fail_reported() {
-    raise_error(error_already_printed);
-    report_error(err_rec);
-}
-
 const char* side_name(int direction) {
     switch (direction) {
         case 1: return "top";
@@ -147,7 +142,7 @@ void build_connectivity(model_state& state) {
     if (!state.dike_map_given || !state.lowspot_given || state.dike_cells.empty() || state.cell_up.empty()) return;
     for (int s = 1; s <= state.nlowspots && static_cast<std::size_t>(s) < state.lowspots.size(); ++s) {
         if (!check_low_spot(state, state.lowspots[static_cast<std::size_t>(s)])) {
-            fail_reported();
+            stop_run(error_already_printed);
             return;
         }
     }

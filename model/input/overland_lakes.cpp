@@ -31,8 +31,7 @@ bool sum_lake_volumes(model_state& state) {
             rt::print("There is a lake cell in lake %d that is above the initial lake water surface\n", k);
             rt::print("elevation in that lake, which is specified as %f.  This situation is not\n", lake.stage);
             rt::print("physically realistic.  Check your lake map.  Program terminated.\n");
-            raise_error(error_already_printed);
-            report_error(err_rec);
+            stop_run(error_already_printed);
             return false;
         }
         lake.volume += (lake.stage - state.elevation[c]) * area;

@@ -9,6 +9,7 @@
 
 #include "common/print_format.h"
 #include "model/core/allocators.h"
+#include "model/core/error_catalogue.h"
 #include "model/core/error_record.h"
 #include "model/core/file_open.h"
 #include "model/core/model_state.h"
@@ -20,14 +21,10 @@ namespace zorva {
 
 namespace {
 
-constexpr int max_superjunctions = 1000;
-constexpr int max_superlink_nodes = 50;
-constexpr int max_superlinks = 1000;
-
-// Opens a pipe-network file by its name; code 4 with the description on failure.
+// Opens a pipe-network file by its name; stops the run naming it on failure.
 file_handle open_pipe_file(const std::string& name) {
     file_handle fp(std::fopen(name.c_str(), "r"));
-    if (!fp) raise_error(4, "tile drain grid pipe", name);
+    if (!fp) stop_run(error_code::cannot_open, "tile drain grid pipe", name);
     return fp;
 }
 
@@ -80,6 +77,25 @@ void tie_network_to_cells(model_state& s) {
 
 }  // namespace
 
+bool superlink_sizes_fit(const model_state& s) {
+    constexpr int max_superjunctions = 1000;
+    constexpr int max_superlink_nodes = 50;
+    constexpr int max_superlinks = 1000;
+    if (s.nsuperjunctions > max_superjunctions) {
+        stop_run(error_code::too_many_superjunctions);
+        return false;
+    }
+    if (s.superlink_max_nodes > max_superlink_nodes) {
+        stop_run(error_code::too_many_superlink_nodes);
+        return false;
+    }
+    if (s.nsuperlinks > max_superlinks) {
+        stop_run(error_code::too_many_superlinks);
+        return false;
+    }
+    return true;
+}
+
 void read_superlink_input(model_state& state) {
     model_state& s = state;
     if (s.storm_sewer != 1) return;
@@ -98,18 +114,7 @@ void read_superlink_input(model_state& state) {
     if (!s.super_quiet) {
         rt::print("read superlink pipe file, %d junctions, %d links\n", s.nsuperjunctions, s.nsuperlinks);
     }
-    if (s.nsuperjunctions > max_superjunctions) {
-        raise_error(99);
-        return;
-    }
-    if (s.superlink_max_nodes > max_superlink_nodes) {
-        raise_error(100);
-        return;
-    }
-    if (s.nsuperlinks > max_superlinks) {
-        raise_error(101);
-        return;
-    }
+    if (!superlink_sizes_fit(s)) return;
     if (!create_tie_arrays(s)) {
         refuse_input("Error: the pipe-network cell arrays could not be allocated.\n");
         return;
@@ -123,9 +128,7 @@ void read_sacramento_params(model_state& state) {
     std::string name = s.sacramento_path;
     file_handle fp = open_file(name, "r");
     if (!fp) {
-        rt::print("Cannot open Sacramento input parameter file: %s\n", name.c_str());
-        raise_error(error_already_printed);
-        report_error(err_rec);
+        refuse_input("Cannot open Sacramento input parameter file: %s\n", name.c_str());
         return;
     }
     read_sacramento_input(fp.get(), s);

@@ -17,15 +17,8 @@ namespace zorva {
 
 namespace {
 
-// Prints nothing more; stores the already-printed code and reports it at once.
-void fail_reported() {
-    raise_error(error_already_printed);
-    report_error(err_rec);
-}
-
 void fail_end_of_file(const std::string& file_name) {
-    rt::print("Unexpected end of file in file: %s\n", file_name.c_str());
-    fail_reported();
+    refuse_input("Unexpected end of file in file: %s\n", file_name.c_str());
 }
 
 enum class token_status { ok, end_of_file };
@@ -65,7 +58,7 @@ bool read_header_value(std::FILE* in, const std::string& file_name, std::size_t 
 void fail_header(const char* key, const std::string& word, const std::string& file_name) {
     rt::print("Error: the %s value \"%s\" of the header is not a number in map: %s\n", key,
               word.c_str(), file_name.c_str());
-    fail_reported();
+    stop_run(error_already_printed);
 }
 
 bool read_header_double(std::FILE* in, const std::string& file_name, std::size_t width,
@@ -134,12 +127,13 @@ void store_int(map_target& t, value_tally& tally, int i, int j, int value) {
     if (k <= t.last_index) (*t.ints)[k] = value;
 }
 
-// Modes 1 and 3. False when the read ended with a reported failure.
+// Modes 1 and 3: each row is one line, read whole whatever its length.
+// False when the read ended with a reported failure.
 bool read_real_rows(std::FILE* in, const std::string& file_name, int rows, int cols,
                     map_target& t, value_tally& tally) {
     std::string line;
     for (int i = 1; i <= rows; ++i) {
-        if (std::feof(in) || read_line(line, in) == 0) {
+        if (std::feof(in) || read_whole_line(line, in) == 0) {
             fail_end_of_file(file_name);
             return false;
         }
@@ -166,7 +160,7 @@ bool read_int_stream(std::FILE* in, const std::string& file_name, int rows, int 
             if (!rt::parse_integer(word, value) || value < INT_MIN || value > INT_MAX) {
                 rt::print("Error: the value \"%s\" at row %d column %d is not an integer in map: %s\n",
                           word.c_str(), i, j, file_name.c_str());
-                fail_reported();
+                stop_run(error_already_printed);
                 return false;
             }
             store_int(t, tally, i, j, static_cast<int>(value));
@@ -185,7 +179,7 @@ bool size_matches(const std::string& file_name, int rows, int cols, int expected
         rt::print("Incorrect number of rows in map: %s\n", file_name.c_str());
     else
         rt::print("Incorrect number of columns in map: %s\n", file_name.c_str());
-    fail_reported();
+    stop_run(error_already_printed);
     return false;
 }
 

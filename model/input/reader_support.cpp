@@ -1,4 +1,4 @@
-// Announce lines, refusals and formatted stream reads shared by the soil,
+// Announce lines and formatted stream reads shared by the soil,
 // groundwater and initial-state readers.
 #include "model/input/reader_support.h"
 
@@ -25,15 +25,6 @@ void announce(model_state& state, const char* fmt, ...) {
         rt::vfprint(state.summary_fp.get(), fmt, args);
         va_end(args);
     }
-}
-
-void refuse_input(const char* fmt, ...) {
-    va_list args;
-    va_start(args, fmt);
-    rt::vfprint(stdout, fmt, args);
-    va_end(args);
-    raise_error(error_already_printed, {}, {}, 0, 0, true);
-    report_error(err_rec);
 }
 
 namespace {

@@ -1,11 +1,12 @@
 // Small services of the soil, groundwater and initial-state readers: the
-// announce line (console unless super-quiet, and the summary file), formatted
-// number reads from a stream, and the refusal of a project with a message.
+// announce line (console unless super-quiet, and the summary file) and
+// formatted number reads from a stream.
 #pragma once
 
 #include <cstdio>
 
 #include "common/print_format.h"
+#include "model/core/error_record.h"  // refuse_input
 
 namespace zorva {
 
@@ -13,10 +14,6 @@ struct model_state;
 
 // Prints the line on standard output unless super-quiet, and in the summary file when open.
 void announce(model_state& state, const char* fmt, ...) ZORVA_PRINTF_LIKE(2, 3);
-
-// Prints the message on standard output, stores code 4000 with the fatal flag
-// and reports it at once.
-void refuse_input(const char* fmt, ...) ZORVA_PRINTF_LIKE(1, 2);
 
 // Formatted reads from a stream ("%d", "%lf"): white space is skipped, then a
 // word is taken and its decimal start read. False at the end of the stream or

@@ -93,8 +93,7 @@ void read_redistribution_maps(model_state& s) {
     if (!s.pore_index_given && !table) {
         std::fputs("For infiltration redistribution, pore index map must be specified\n", stderr);
         std::fputs("Program stopped.\n", stderr);
-        raise_error(error_already_printed);
-        report_error(err_rec);
+        stop_run(error_already_printed);
         return;
     }
     if (s.pore_index_fp) {
@@ -107,8 +106,7 @@ void read_redistribution_maps(model_state& s) {
     if (!s.residual_sat_given && !table) {
         std::fputs("For infiltration redistribution, the pore index map must be specified\n", stderr);
         std::fputs("Program stopped.\n", stderr);
-        raise_error(error_already_printed);
-        report_error(err_rec);
+        stop_run(error_already_printed);
         return;
     }
     if (s.residual_sat_fp) {
@@ -226,9 +224,7 @@ void read_area_reduction(model_state& state) {
     if (!name.empty()) {
         file_handle fp = open_file(name, "r");
         if (!fp) {
-            rt::print("Can't open area reduction file named: %s\n", name.c_str());
-            raise_error(error_already_printed);
-            report_error(err_rec);
+            refuse_input("Can't open area reduction file named: %s\n", name.c_str());
             return;
         }
         announce(state, "reading area reduction map from file: %s\n", name.c_str());

@@ -22,6 +22,9 @@ namespace {
 // Column (0-based) where layer 1 starts on a mapping-table class line.
 constexpr std::size_t layer1_column = 87;
 
+// Most nodes one layer (or the part of a column below the soil layers) may hold.
+constexpr double max_layer_nodes = 1.0e6;
+
 bool class_in_range(int cls) { return cls >= 0 && cls < soil_type_count; }
 
 void refuse_class(int cls, const char* file_name) {
@@ -136,7 +139,9 @@ bool ensure_node_tables(model_state& s) {
            alloc_1d_int(soil_type_count, s.layer3_last_node);
 }
 
-// Node tables of one class; false (refused) when a node spacing is not above 0.
+// Node tables of one class; false (refused) when a node spacing is not above
+// 0 or a layer's thickness over its spacing is not a node count of 0 to
+// max_layer_nodes.
 bool set_node_tables(model_state& s, int cls, const char* file_name) {
     const auto& v = s.soil_types[static_cast<std::size_t>(cls)].value;
     int count[3] = {0, 0, 0};
@@ -148,7 +153,14 @@ bool set_node_tables(model_state& s, int cls, const char* file_name) {
                          cls, file_name, layer + 1);
             return false;
         }
-        count[layer] = static_cast<int>(thick / dz);
+        const double nodes = thick / dz;
+        if (!(nodes >= 0.0 && nodes <= max_layer_nodes)) {
+            refuse_input("Error: soil class %d in the soil table %s has a thickness of %g cm and a node spacing of "
+                         "%g cm in layer %d, which give no node count between 0 and %g.\n",
+                         cls, file_name, thick, dz, layer + 1, max_layer_nodes);
+            return false;
+        }
+        count[layer] = static_cast<int>(nodes);
     }
     s.layer1_last_node[cls] = count[0];
     s.layer2_last_node[cls] = count[1] + count[0];
@@ -172,7 +184,7 @@ bool set_cell_nodes(model_state& s, int c, int cls) {
         n = last3 + 1;
     } else {
         const double q = g / s.aquifer_delta_z;
-        if (std::isnan(q) || q > 1.0e6) {
+        if (std::isnan(q) || q > max_layer_nodes) {
             refuse_input("Error: AQUIFER_DELTA_Z of %g m gives cell %d a soil column of too many nodes.\n",
                          s.aquifer_delta_z, c);
             return false;
@@ -253,6 +265,11 @@ int read_soil_table(std::FILE* in, const char* file_name, bool from_mapping_tabl
         const int cls = s.cell_soil_type[c];
         if (!class_in_range(cls)) {
             refuse_input("Error: cell %d has soil class %d, outside 0 to 150.\n", c, cls);
+            return 0;
+        }
+        if (!read_class[cls]) {
+            refuse_input("Error: soil class %d of the soil-type map (cell %d) is not in the soil table %s.\n", cls, c,
+                         file_name);
             return 0;
         }
         const auto& v = s.soil_types[static_cast<std::size_t>(cls)].value;

@@ -37,9 +37,9 @@ bool read_layered_soil_table(std::FILE* in, const char* file_name, model_state& 
 // Fills the class records, the node tables, cell_soil_nodes and cell_wt_node
 // (and, from the soil-layer file in a long-term run, the cell's albedo,
 // vheight, tcoeff and canopy). Returns the largest cell_soil_nodes plus 2, or
-// 0 after a refusal (class number outside 0..150, node spacing 0, a mapping
-// table line shorter than column 88, a soil-map class outside 0..150; code
-// 4000, reported).
+// 0 after a refusal (class number outside 0..150, node spacing 0, a layer
+// node count out of range, a mapping table line shorter than column 88, a
+// soil-map class outside 0..150 or absent from the table; code 4000, reported).
 int read_soil_table(std::FILE* in, const char* file_name, bool from_mapping_table, model_state& state);
 
 }  // namespace zorva

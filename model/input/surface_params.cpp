@@ -8,6 +8,7 @@
 
 #include "common/print_format.h"
 #include "model/core/allocators.h"
+#include "model/core/error_catalogue.h"
 #include "model/core/error_record.h"
 #include "model/core/file_open.h"
 #include "model/core/model_state.h"
@@ -19,11 +20,6 @@
 namespace zorva {
 
 namespace {
-
-void fail_reported() {
-    raise_error(error_already_printed);
-    report_error(err_rec);
-}
 
 // Reads a real map from a file the run opened, then closes it.
 void read_open_map(model_state& state, file_handle& file, const std::string& name, array1d<double>& out) {
@@ -55,7 +51,7 @@ file_handle open_dike_input(std::string& name) {
     file_handle file = open_file(name, "r");
     if (!file) {
         rt::print("Can't open input dike mask file named: %s\n", name.c_str());
-        fail_reported();
+        stop_run(error_already_printed);
     }
     return file;
 }
@@ -115,7 +111,7 @@ void read_overland_boundary(model_state& state) {
     alloc_1d_double(n, state.ov_boundary_value2);
     alloc_1d_int(n, state.ov_boundary_codes);
     if (!state.mt_overland_boundary) {
-        raise_error(84);
+        stop_run(error_code::no_overland_boundary_table);
         return;
     }
     if (state.mapping_table_given) {
@@ -171,7 +167,7 @@ void read_roughness(model_state& state) {
         for (int c = 1; c <= n; ++c) {
             if (!(state.roughness[c] > 0.0)) {
                 rt::print("Overland Manning n=0 at grid cell %d.  Program terminating.\n", c);
-                fail_reported();
+                stop_run(error_already_printed);
                 return;
             }
         }
@@ -180,7 +176,7 @@ void read_roughness(model_state& state) {
     if (!(state.manning_n > 0.0)) {
         rt::print("\nInvalid spatially uniform overland flow Manning n value=%lf\n", state.manning_n);
         rt::print("ZORVA exiting.\n");
-        fail_reported();
+        stop_run(error_already_printed);
         return;
     }
     for (int c = 1; c <= n; ++c) state.roughness[c] = state.manning_n;

@@ -19,11 +19,6 @@ namespace zorva {
 
 namespace {
 
-void fail_reported() {
-    raise_error(error_already_printed);
-    report_error(err_rec);
-}
-
 // Cell sizes compared in tenths of a metre after adding one millimetre.
 bool same_cell_size(double a, double b) {
     return std::trunc((a + 0.001) * 10.0) == std::trunc((b + 0.001) * 10.0);
@@ -42,7 +37,7 @@ bool check_cell_size(model_state& state, double header_size, bool north_south) {
         rt::print("from the WATERSHED_MASK header.  Check your data to make sure they agree.\n");
         rt::print("ZORVA terminating.\n\n");
     }
-    fail_reported();
+    stop_run(error_already_printed);
     return false;
 }
 
@@ -100,7 +95,7 @@ void read_elevation(model_state& state) {
 
     if (state.outlet_cell == 0 && !state.chan_explic) {
         print_outlet_outside();
-        fail_reported();
+        stop_run(error_already_printed);
         return;
     }
     announce(state, "outlet is in grid cell: %d\n", state.outlet_cell);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "card_test_support.h"
+#include "model_test_support.h"
 #include "model/core/error_catalogue.h"
 
 namespace zorva {
@@ -59,7 +60,7 @@ TEST(CardChecks, EachFindingIsReached) {
         SCOPED_TRACE(c.cards);
         loaded_project p;
         set_up(p, project(c.cards), true);
-        EXPECT_EQ(err_rec.code, c.code);
+        EXPECT_TRUE(model_testing::stopped_with(p.out, c.code));
     }
 }
 
@@ -80,8 +81,8 @@ TEST(CardChecks, MethodConflictsOnWorkingFields) {
         s.green_ampt_on = c.green_ampt;
         s.inf_redist = c.redist;
         s.inf_richards = c.richards;
-        check_project_cards(s);
-        EXPECT_EQ(err_rec.code, c.code);
+        p.out = testing_support::console_of([&] { check_project_cards(s); });
+        EXPECT_TRUE(model_testing::stopped_with(p.out, c.code));
     }
 }
 
@@ -89,8 +90,7 @@ TEST(CardChecks, MessagesPrintAsTheCatalogueSays) {
     loaded_project p;
     set_up(p, project(base + "MANNING_N 0.05\nROUGHNESS r.map\n"), true);
     std::string printed;
-    card_testing::capture(printed, [] { report_error(err_rec); });
-    EXPECT_EQ(printed,
+    EXPECT_EQ(p.out.substr(p.out.find("finished reading project file\n") + 30),
               "\nError: You have specified both spatially-varied and uniform Manning roughness\n"
               "using both the ROUGHNESS and MANNING_N project file cards.  Only one of\n"
               "these may be specified.  Select only one option.\n");
@@ -99,8 +99,7 @@ TEST(CardChecks, MessagesPrintAsTheCatalogueSays) {
     loaded_project q;
     set_up(q, project(base));
     q.state->inf_layered_soil = q.state->inf_richards = 1;
-    check_project_cards(*q.state);
-    card_testing::capture(printed, [] { report_error(err_rec); });
+    printed = testing_support::console_of([&] { check_project_cards(*q.state); });
     EXPECT_EQ(printed,
               "\nError: You have specified both Layered Soil and Richards\n"
               "soil infiltration.  Please select only one in the \nproject file. \n");
@@ -109,8 +108,8 @@ TEST(CardChecks, MessagesPrintAsTheCatalogueSays) {
 TEST(CardChecks, GroundwaterWarningsPrintAndChecksGoOn) {
     loaded_project p;
     set_up(p, project(base + "WATER_TABLE wt\nGW_SIMULATION\nGW_TIMESTEP 60\nSACRAMENTO s\n"));
-    card_testing::capture(p.out, [&] { check_project_cards(*p.state); });
-    EXPECT_EQ(p.out,
+    p.out = testing_support::console_of([&] { check_project_cards(*p.state); });
+    EXPECT_EQ(p.out.substr(0, p.out.find("\nError")),
               "\nWarning: You have specified neither spatially-varied, uniform, or mapping table porosity for\n"
               "groundwater soil without using both the gw_unif_porosity and\n"
               "gw_porosity_map project file cards. Groundwater porosities will be the.\n"
@@ -119,24 +118,24 @@ TEST(CardChecks, GroundwaterWarningsPrintAndChecksGoOn) {
               "conductivity for groundwater soil without using both the gw_unif_hycond\n"
               "and gw_hycond_map project file cards. Groundwater hydraulic conductivies \n"
               "will be taken from the soil input table.\n");
-    EXPECT_EQ(err_rec.code, 42);  // the Sacramento check after the warnings
+    EXPECT_TRUE(model_testing::stopped_with(p.out, 42));  // the Sacramento check after the warnings
 
     loaded_project q;
     set_up(q, project(base + "WATER_TABLE wt\nGW_SIMULATION\nGW_TIMESTEP 60\n"));
-    card_testing::capture(q.out, [&] { check_project_cards(*q.state); });
-    EXPECT_EQ(err_rec.code, 0);
+    q.out = testing_support::console_of([&] { check_project_cards(*q.state); });
+    EXPECT_EQ(err_rec.fatal, 0);
     EXPECT_EQ(err_rec.fatal, 0);  // warnings leave the run going
 }
 
 TEST(CardChecks, PvkLinesArePrintedAndTheChecksPass) {
     loaded_project p;
     set_up(p, project(base + "PVK\nTULP tulp.txt\nPVK_EVENT_NUM 3\nSUPER_QUIET\n"));
-    card_testing::capture(p.out, [&] { check_project_cards(*p.state); });
+    p.out = testing_support::console_of([&] { check_project_cards(*p.state); });
     EXPECT_EQ(p.out,
               "Running ZORVA in PVK environment\n"
               "ZORVA will share data with TULP through file: exchange/tulp.txt\n"
               "This is an event call of ZORVA by PVK, pvk_event_num=3\n");
-    EXPECT_EQ(err_rec.code, 0);
+    EXPECT_EQ(err_rec.fatal, 0);
 }
 
 TEST(CardChecks, ClearsSwitchesTheMethodsDoNotUse) {
@@ -144,7 +143,7 @@ TEST(CardChecks, ClearsSwitchesTheMethodsDoNotUse) {
     set_up(p, project(base + "INF_LAYERED_SOIL\nMOISTURE m\nCONDUCTIVITY k\nPOROSITY p\nCHAN_DISCHARGE q\n"));
     ASSERT_EQ(p.state->conductivity_given, 1);
     check_project_cards(*p.state);
-    EXPECT_EQ(err_rec.code, 0);
+    EXPECT_EQ(err_rec.fatal, 0);
     EXPECT_EQ(p.state->moisture_given + p.state->conductivity_given + p.state->porosity_given, 0);
     EXPECT_EQ(p.state->map_chan_discharge_given, 0);  // no explicit routing
 }
@@ -152,7 +151,7 @@ TEST(CardChecks, ClearsSwitchesTheMethodsDoNotUse) {
 TEST(CardChecks, ExplicitRoutingWithErosionRoutesChannelSediment) {
     loaded_project p;
     set_up(p, project(base + "CHAN_EXPLIC\nSOIL_EROSION 0\nCHAN_DISCHARGE q\n"), true);
-    EXPECT_EQ(err_rec.code, 0);
+    EXPECT_EQ(err_rec.fatal, 0);
     EXPECT_EQ(p.state->chan_sed_routing, 1);
     EXPECT_EQ(p.state->map_chan_discharge_given, 1);
 }
@@ -163,8 +162,7 @@ TEST(CardChecks, LeaveProcessIntervalsToTheClocks) {
     loaded_project p;
     set_up(p, project(base + "GREEN_AMPT\n" + gw.substr(0, gw.find("GW_TIMESTEP")) + "GW_TIMESTEP 45\n"
                                  "GW_UNIF_POROSITY 0.3\nGW_UNIF_HYCOND 1\n"), true);
-    EXPECT_EQ(err_rec.code, 0) << p.out;
-    EXPECT_EQ(err_rec.fatal, 0);
+    EXPECT_EQ(err_rec.fatal, 0) << p.out;
 }
 
 }  // namespace

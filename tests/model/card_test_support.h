@@ -1,5 +1,5 @@
 // Helpers of the project-card tests: write a project file into a scratch
-// folder, read it into a fresh run state, and capture standard output.
+// folder and read it into a fresh run state or the bare option records.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -31,31 +31,26 @@ struct loaded_project {
     std::string file(const std::string& text) { return dir.write("run.prj", text).string(); }
 };
 
-// Runs `call` with standard output captured into `out`.
-template <class F>
-void capture(std::string& out, F call) {
-    testing::internal::CaptureStdout();
-    call();
-    std::fflush(stdout);
-    out = testing::internal::GetCapturedStdout();
+// Reads the project file `path` into the three records, the error record
+// cleared first and left as the reading left it; gives what was printed.
+inline std::string read_project_records(const std::string& path, zorva::project_options& opt,
+                                        zorva::run_params& run, zorva::rain_params& rain) {
+    zorva::clear_error(zorva::err_rec);
+    return testing_support::console_of([&] { zorva::read_project_file(path, opt, run, rain); });
 }
 
 // Reads `text` as a project file into the option records only.
 inline void read_cards(loaded_project& p, const std::string& text) {
-    zorva::clear_error(zorva::err_rec);
-    const std::string name = p.file(text);
-    capture(p.out, [&] {
-        zorva::read_project_file(name, p.state->options, p.state->run_parameters, p.state->rain_parameters);
-    });
+    p.out = read_project_records(p.file(text), p.state->options, p.state->run_parameters, p.state->rain_parameters);
 }
 
 // Reads `text` through the run-parameter set-up (and the card checks when asked).
 inline void set_up(loaded_project& p, const std::string& text, bool checks = false) {
     zorva::clear_error(zorva::err_rec);
     const std::string name = p.file(text);
-    capture(p.out, [&] {
+    p.out = testing_support::console_of([&] {
         zorva::read_run_parameters(*p.state, name.c_str());
-        if (checks && zorva::err_rec.code == 0 && !zorva::err_rec.fatal) zorva::check_project_cards(*p.state);
+        if (checks && !zorva::err_rec.fatal) zorva::check_project_cards(*p.state);
     });
 }
 

@@ -92,7 +92,7 @@ TEST(ChannelCards, PrintOnlyCardsChangeNothing) {
     for (const auto& c : cases) {
         auto r = read_cards(c.line);
         EXPECT_EQ(r->out, c.printed);
-        EXPECT_EQ(err_rec.code, 0);
+        EXPECT_EQ(err_rec.fatal, 0);
         // the cards store nothing: the records equal a header-only file's
         EXPECT_EQ(r->opt.max_courant_number, none->opt.max_courant_number);
         EXPECT_EQ(r->run.channel_method, 0);
@@ -106,7 +106,7 @@ TEST(ChannelCards, PrintOnlyCardsChangeNothing) {
 TEST(ChannelCards, IgnoredCardsReadNothingAndWarnNot) {
     auto r = read_cards("LAKE 1 2 3\nLAKE_ELEV x\nLAKES_MASK m.map\nLAKES_ELEVATION e.map\nFLINE\nROWS 4\n");
     EXPECT_EQ(r->out, "");
-    EXPECT_EQ(err_rec.code, 0);
+    EXPECT_EQ(err_rec.fatal, 0);
     EXPECT_EQ(r->run.rows, 4);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/core/error_catalogue.h"
+#include "model_test_support.h"
 #include "section_cards_support.h"
 
 namespace {
@@ -71,12 +72,11 @@ TEST(ExchangeCards, PvkEventNumber) {
 TEST(ExchangeCards, TulpNameLimit) {
     const std::string longest(66, 't');
     auto r = read_cards("TULP " + longest + "\n");
-    EXPECT_EQ(err_rec.code, 0);
+    EXPECT_EQ(err_rec.fatal, 0);
     EXPECT_EQ(r->opt.tulp, longest);
     EXPECT_EQ(("exchange/" + r->opt.tulp).size(), 75u);
 
     auto refused = read_cards("PVK\nTULP " + std::string(67, 't') + "\nTULP_FIRST\n");
-    EXPECT_NE(err_rec.code, 0);
     EXPECT_NE(err_rec.fatal, 0);
     EXPECT_NE(refused->out.find("TULP"), std::string::npos) << refused->out;
     EXPECT_NE(refused->out.find("line 3"), std::string::npos) << refused->out;
@@ -110,7 +110,10 @@ TEST(ExchangeCards, CalibrationWords) {
         auto r = read_cards(std::string(c.line) + "ROWS 6\n");
         EXPECT_EQ(r->opt.calib_comp_data, c.comp) << c.line;
         EXPECT_EQ(r->opt.calib_obj_func, c.obj) << c.line;
-        EXPECT_EQ(err_rec.code, c.code) << c.line;
+        if (c.code)
+            EXPECT_TRUE(model_testing::stopped_with(r->out, c.code)) << c.line;
+        else
+            EXPECT_EQ(err_rec.fatal, 0) << c.line;
         EXPECT_EQ(r->run.rows, c.code ? 0 : 6) << c.line;  // a bad word ends the reading
         zorva::clear_error(err_rec);
     }

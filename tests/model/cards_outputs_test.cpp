@@ -57,7 +57,7 @@ TEST(OutputCards, NameCardsStoreTheNameFlagAndWorkingPath) {
         loaded_project p;
         // Given twice: the later name wins and the flag stays 1.
         set_up(p, project(std::string(c.card) + " first.out\n" + c.card + " \"out dir/second.out\"\n"));
-        EXPECT_EQ(err_rec.code, 0);
+        EXPECT_EQ(err_rec.fatal, 0);
         EXPECT_EQ(p.state->options.*c.name, "out dir/second.out");
         if (c.given) {
             EXPECT_EQ(p.state->options.*c.given, 1);

@@ -114,7 +114,7 @@ TEST(RunControlCards, EachCardSetsItsField) {
         loaded_project p;
         read_cards(p, project(std::string(c.cards) + "\n"));
         SCOPED_TRACE(c.cards);
-        EXPECT_EQ(err_rec.code, 0);
+        EXPECT_EQ(err_rec.fatal, 0);
         EXPECT_EQ(p.out, "");
         c.check(*p.state);
     }
@@ -186,7 +186,7 @@ TEST(RunControlCards, SetUpTakesUpTheWorkingFields) {
         loaded_project p;
         set_up(p, project(std::string(c.cards) + "\n"));
         SCOPED_TRACE(c.cards);
-        EXPECT_EQ(err_rec.code, 0);
+        EXPECT_EQ(err_rec.fatal, 0);
         EXPECT_EQ(err_rec.fatal, 0);
         c.check(*p.state);
     }

@@ -139,7 +139,7 @@ TEST(SurfaceSoilCards, OvertypeWordsAndNumbers) {
     for (const auto& c : cases) {
         auto r = read_cards(c.lines);
         EXPECT_EQ(r->opt.overtype, c.overtype) << c.lines;
-        EXPECT_EQ(err_rec.code, 0) << c.lines;
+        EXPECT_EQ(err_rec.fatal, 0) << c.lines;
     }
 }
 
@@ -234,7 +234,7 @@ TEST(SurfaceSoilCards, OverlongValuesAreRefused) {
     // 127 characters are accepted whole
     const std::string name(127, 'e');
     auto r = read_cards("ELEVATION " + name + "\n");
-    EXPECT_EQ(err_rec.code, 0);
+    EXPECT_EQ(err_rec.fatal, 0);
     EXPECT_EQ(r->opt.elevation, name);
 }
 

@@ -8,6 +8,7 @@
 
 #include "model/core/error_catalogue.h"
 #include "model/transport/nutrient_model.h"
+#include "model_test_support.h"
 #include "section_cards_support.h"
 
 namespace {
@@ -113,7 +114,7 @@ TEST(TransportCards, SpeciesFamiliesFillTheirSlots) {
     }
     body += "OV_DOC_INIT 10.5\nOV_DOC_FOC foc.map\nOV_DISPERSION\n";
     auto r = read_cards(body);
-    ASSERT_EQ(err_rec.code, 0) << r->out;
+    ASSERT_EQ(err_rec.fatal, 0) << r->out;
     EXPECT_EQ(r->out, "");
     const nutrient_model& n = *r->opt.nutrient_data;
     for (std::size_t k = 0; k < species.size(); ++k) {
@@ -186,7 +187,7 @@ TEST(TransportCards, NutrientCardBeforeNutrientsEndsReading) {
     };
     for (const auto& c : cases) {
         auto r = read_cards(std::string("ROWS 3\n") + c.card + "\nCOLS 4\nNUTRIENTS\n");
-        EXPECT_EQ(err_rec.code, 79) << c.card;
+        EXPECT_TRUE(model_testing::stopped_with(r->out, 79)) << c.card;
         EXPECT_EQ(err_rec.text_arg1, c.family) << c.card;
         EXPECT_EQ(r->run.rows, 3) << c.card;
         EXPECT_EQ(r->run.cols, 0) << c.card;  // not read
@@ -203,7 +204,7 @@ TEST(TransportCards, IgnoredCardsNeedNoNutrientRecord) {
     auto r = read_cards(
         "OUT_EL_NO2 a\nOUT_EL_NO3\nOUT_EL_NH4\nOUT_EL_ON\nOUT_EL_OP\nOUT_EL_PO4\nOUT_EL_CBOD\nSOURCEFILE s.txt\n"
         "ROWS 2\n");
-    EXPECT_EQ(err_rec.code, 0);
+    EXPECT_EQ(err_rec.fatal, 0);
     EXPECT_EQ(r->out, "");
     EXPECT_EQ(r->run.rows, 2);
     EXPECT_EQ(r->opt.nutrient_data, nullptr);

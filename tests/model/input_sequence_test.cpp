@@ -1,7 +1,7 @@
 // Tests of the input sequence: a small project read through, the stop at the
 // first fatal reader with every file closed afterwards, the failed mask that
-// still lets the pipe-network step run, and the ending after the nutrient
-// record's aquatic-environment file.
+// still lets the pipe-network step run, and the readers that stop the
+// sequence with a catalogue message.
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include "grid_test_support.h"
 #include "model_test_support.h"
 #include "model/input/input_sequence.h"
-#include "model/input/nutrient_start.h"
+#include "model/input/pipe_sac_input.h"
 #include "model/output/run_outputs.h"
 
 namespace {
@@ -106,25 +106,64 @@ TEST(InputSequence, NutrientSetUpRefusedBeforeTheChannelNetwork) {
     EXPECT_EQ(p.s->chan_con_active, 0);
 }
 
-TEST(AquaticEnvironmentFile, AWarningCodeEndsTheSequenceFatally) {
-    clear_error(err_rec);
-    EXPECT_FALSE(stop_after_aquatic_env_file());
-
-    // A warning of the catalogue: reported here and made fatal, so the run
-    // cannot go on without its nutrient species and channel network.
-    raise_error(14);
-    const std::string out = console_of([] { EXPECT_TRUE(stop_after_aquatic_env_file()); });
+// Readers that once stored a code without the fatal flag: each now stops
+// the sequence at once with its catalogue message.
+TEST(InputSequence, OverlandBoundaryWithoutItsTableStopsWithItsMessage) {
+    project p;
+    p.s->ov_boundary = 1;  // no OVERLAND_BOUNDARY table in a mapping table
+    p.s->reten_depth_given = 1;
+    p.s->reten_depth_path = "ret.asc";
+    p.s->reten_depth_fp = open_text(p.dir, "ret.asc", header(2, 2) + "1 1\n1 1\n");
+    const std::string out = p.run();
     EXPECT_EQ(err_rec.fatal, 1);
-    EXPECT_EQ(err_rec.code, 0);
-    EXPECT_NE(out.find("Error: the nutrient set-up cannot go on after the aquatic environment file."),
-              std::string::npos);
+    EXPECT_NE(out.find("\nError: The OV_BOUNDARY card has been specified in the project file but the \n"
+                       "       OVERLAND_BOUNDARY table was not found...\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("ret.asc"), std::string::npos) << out;  // later readers never ran
+}
 
-    // An error code stays pending for the run driver.
+TEST(InputSequence, MissingPipeNetworkFileStopsBeforeTheElevation) {
+    project p;
+    p.s->storm_sewer = 1;
+    p.s->storm_sewer_path = (p.dir.path() / "none.pipe").string();
+    const std::string out = p.run();
+    EXPECT_EQ(err_rec.fatal, 1);
+    EXPECT_NE(out.find("Error: Unable to open tile drain grid pipe file.\n  (File: " + p.s->storm_sewer_path + ")\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("reading elevation map"), std::string::npos) << out;
+}
+
+TEST(InputSequence, PipeNetworkBeyondTheSolverLimitsStops) {
+    struct limit_case {
+        int junctions, nodes, links;
+        const char* message;
+    };
+    const limit_case cases[] = {
+        {1001, 50, 1000, "Too many super-junctions (>1000!) in superlink.  Your network is too large.\n"},
+        {1000, 51, 1000, "Too many nodes (>50!) in one link in superlink.  Your network is too large.\n"},
+        {1000, 50, 1001, "Too many superlinks (>1000!) in superlink.  Your network is too large.\n"},
+    };
+    for (const limit_case& c : cases) {
+        clear_error(err_rec);
+        auto s = make_state(1, 1, 10.0);
+        s->nsuperjunctions = c.junctions;
+        s->superlink_max_nodes = c.nodes;
+        s->nsuperlinks = c.links;
+        bool fits = true;
+        const std::string out = console_of([&] { fits = superlink_sizes_fit(*s); });
+        EXPECT_FALSE(fits) << c.message;
+        EXPECT_EQ(err_rec.fatal, 1) << c.message;
+        EXPECT_EQ(out, std::string("\n") + c.message);
+    }
     clear_error(err_rec);
-    raise_error(84);
-    EXPECT_TRUE(stop_after_aquatic_env_file());
-    EXPECT_EQ(err_rec.code, 84);
-    clear_error(err_rec);
+    auto s = make_state(1, 1, 10.0);
+    s->nsuperjunctions = 1000;
+    s->superlink_max_nodes = 50;
+    s->nsuperlinks = 1000;
+    EXPECT_TRUE(superlink_sizes_fit(*s));
+    EXPECT_EQ(err_rec.fatal, 0);
 }
 
 }  // namespace

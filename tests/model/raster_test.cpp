@@ -58,6 +58,30 @@ TEST(RasterReader, SplitRowTakesTheNextLineAsTheNextRow) {
     EXPECT_DOUBLE_EQ(v[4], 0.0);
 }
 
+// A row line far longer than any line buffer is still one row: the values
+// of row 2 stay in row 2 instead of the tail of row 1 shifting them.
+TEST(RasterReader, LongRowLinesAreReadWhole) {
+    constexpr int cols = 2600;
+    auto s = make_state(2, cols, 10.0);
+    std::vector<std::pair<int, int>> cells;
+    for (int i = 1; i <= 2; ++i)
+        for (int j = 1; j <= cols; ++j) cells.emplace_back(i, j);
+    number_mask(*s, cells);
+    std::string text = header(2, cols);
+    for (int i = 1; i <= 2; ++i) {
+        for (int j = 1; j <= cols; ++j) text += std::to_string(i * 10000 + j) + ".125 ";
+        text += "\n";
+    }
+    ASSERT_GT(text.size(), 2u * 19999u);
+    array1d<double> v;
+    EXPECT_EQ(read_real(*s, text, v), "");
+    EXPECT_EQ(err_rec.fatal, 0);
+    EXPECT_DOUBLE_EQ(v[1], 10001.125);
+    EXPECT_DOUBLE_EQ(v[cols], 10000.0 + cols + 0.125);
+    EXPECT_DOUBLE_EQ(v[cols + 1], 20001.125);
+    EXPECT_DOUBLE_EQ(v[2 * cols], 20000.0 + cols + 0.125);
+}
+
 TEST(RasterReader, ZeroWarningsCountMaskCellsOnly) {
     auto s = make_state(3, 3, 10.0);
     number_mask(*s, {{1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 2}, {2, 3}, {3, 1}, {3, 2}, {3, 3}});

@@ -46,7 +46,7 @@ TEST_F(RunClock, EventRunStartsAtTheFirstEventAndAdvancesByPassCount) {
     event_run(e1);
     s->green_ampt_on = 1;
     init_clocks(*s);
-    ASSERT_EQ(err_rec.code, 0);
+    ASSERT_EQ(err_rec.fatal, 0);
     EXPECT_EQ(s->running, 1);
     EXPECT_DOUBLE_EQ(s->start_julian, e1);
     EXPECT_DOUBLE_EQ(s->start_time, e1);

@@ -12,6 +12,7 @@
 #include "model/core/run_files.h"
 #include "model/core/startup.h"
 #include "model/transport/nutrient_model.h"
+#include "model_test_support.h"
 #include "support/test_support.h"
 
 namespace {
@@ -38,7 +39,7 @@ TEST(RunFiles, AlwaysOpenedFilesAndTheirDescriptions) {
     TempDir dir;
     auto s = state_in(dir);
     zorva::open_run_files(*s);
-    EXPECT_EQ(err_rec.code, 0);
+    EXPECT_EQ(err_rec.fatal, 0);
     EXPECT_TRUE(s->watershed_mask_fp && s->elevation_fp && s->summary_fp && s->outlet_hydro_fp);
 
     struct Case {
@@ -52,8 +53,8 @@ TEST(RunFiles, AlwaysOpenedFilesAndTheirDescriptions) {
     for (const auto& c : cases) {
         auto t = state_in(dir);
         (*t).*c.path = dir.file("no_such_folder/x.dat").string();
-        zorva::open_run_files(*t);
-        EXPECT_EQ(err_rec.code, 4) << c.description;
+        const std::string out = testing_support::console_of([&] { zorva::open_run_files(*t); });
+        EXPECT_TRUE(model_testing::stopped_with(out, 4)) << c.description;
         EXPECT_EQ(err_rec.fatal, 1);
         EXPECT_EQ(err_rec.text_arg1, c.description);
         EXPECT_EQ(err_rec.text_arg2, dir.file("no_such_folder/x.dat").string());
@@ -68,15 +69,15 @@ TEST(RunFiles, MappingTableStandsInForMissingGreenAmptMaps) {
     s->conductivity_path = dir.file("missing_ks.asc").string();
     s->mt_green_ampt_infiltration = 1;
     zorva::open_run_files(*s);
-    EXPECT_EQ(err_rec.code, 0);
+    EXPECT_EQ(err_rec.fatal, 0);
     EXPECT_FALSE(s->conductivity_fp);
 
     auto t = state_in(dir);
     t->green_ampt_on = 1;
     t->conductivity_given = 1;
     t->conductivity_path = dir.file("missing_ks.asc").string();
-    zorva::open_run_files(*t);
-    EXPECT_EQ(err_rec.code, 4);
+    const std::string out = testing_support::console_of([&] { zorva::open_run_files(*t); });
+    EXPECT_TRUE(model_testing::stopped_with(out, 4));
     EXPECT_EQ(err_rec.text_arg1, "Ks");
 }
 
@@ -87,8 +88,8 @@ TEST(RunFiles, LocationOutputFailureNamesOutputThenLocationFile) {
     s->in_hyd_location_given = 1;
     s->in_hyd_location_path = dir.file("locs.txt").string();
     s->out_hyd_location_path = dir.file("nowhere/out.txt").string();
-    zorva::open_run_files(*s);
-    EXPECT_EQ(err_rec.code, 51);
+    const std::string out = testing_support::console_of([&] { zorva::open_run_files(*s); });
+    EXPECT_TRUE(model_testing::stopped_with(out, 51));
     EXPECT_EQ(err_rec.text_arg1, s->out_hyd_location_path);
     EXPECT_EQ(err_rec.text_arg2, s->in_hyd_location_path);
 }
@@ -100,8 +101,8 @@ TEST(RunFiles, MissingOverlandHotstartIsFatalButLaterFilesStillOpen) {
     s->ov_init_depth_path = dir.file("missing_hotstart.asc").string();
     s->lake_output_given = 1;
     s->lake_output_path = dir.file("lakes.out").string();
-    zorva::open_run_files(*s);
-    EXPECT_EQ(err_rec.code, 4);
+    const std::string out = testing_support::console_of([&] { zorva::open_run_files(*s); });
+    EXPECT_TRUE(model_testing::stopped_with(out, 4));
     EXPECT_EQ(err_rec.fatal, 1);
     EXPECT_EQ(err_rec.text_arg1, "overland hotstart");
     EXPECT_TRUE(s->lake_output_fp);
@@ -114,7 +115,7 @@ TEST(RunFiles, EvaporationOutputHeader) {
     auto s = state_in(dir);
     s->inf_redist = 1;
     zorva::open_run_files(*s);
-    EXPECT_EQ(err_rec.code, 0);
+    EXPECT_EQ(err_rec.fatal, 0);
     s->evap_out_fp.reset();
     std::filesystem::current_path(old);
     EXPECT_EQ(dir.read("evap_out"),
@@ -132,7 +133,7 @@ TEST(RunFiles, NutrientHydrographFilesAreAnnouncedAndOpened) {
     s->nutrients_on = 1;
     s->nutrient_data = &nutrients;
     zorva::open_run_files(*s);
-    EXPECT_EQ(err_rec.code, 0);
+    EXPECT_EQ(err_rec.fatal, 0);
     EXPECT_TRUE(nutrients.out_hyd_conc_fp[1] && nutrients.out_hyd_mass_fp[1]);
     nutrients.ntr_sum_fp.reset();
     EXPECT_EQ(dir.read("ntr.sum"), "Opening file: " + dir.file("res").string() + ".conc\nOpening file: " +
@@ -152,7 +153,7 @@ TEST(RunFiles, CalibrationRunsPrefixOutputsOnly) {
     zorva::calib_file_prefix = 0;
     s.reset();
     std::filesystem::current_path(old);
-    EXPECT_EQ(err_rec.code, 0);
+    EXPECT_EQ(err_rec.fatal, 0);
     EXPECT_TRUE(dir.exists("0_run.sum"));
     EXPECT_TRUE(dir.exists("0_run.otl"));
     EXPECT_FALSE(dir.exists("run.sum"));

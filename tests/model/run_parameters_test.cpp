@@ -1,10 +1,11 @@
-// Tests of the run-parameter set-up: its failure codes, the rule that a code
-// left by the reader stands, and the working fields derived from method codes.
+// Tests of the run-parameter set-up: its failure codes, the end of the set-up
+// at a stop of the reader, and the working fields derived from method codes.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "card_test_support.h"
+#include "model_test_support.h"
 #include "model/transport/nutrient_model.h"
 
 namespace zorva {
@@ -18,23 +19,21 @@ TEST(RunParameters, ProjectThatDoesNotOpenGivesCode3) {
     loaded_project p;
     clear_error(err_rec);
     testing::internal::CaptureStderr();
-    card_testing::capture(p.out, [&] { read_run_parameters(*p.state, "no_such_dir/x.prj"); });
+    p.out = testing_support::console_of([&] { read_run_parameters(*p.state, "no_such_dir/x.prj"); });
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error opening project file named: no_such_dir/x.prj\n");
-    EXPECT_EQ(err_rec.code, 3);
-    EXPECT_EQ(err_rec.fatal, 1);
+    EXPECT_TRUE(model_testing::stopped_with(p.out, 3));
     EXPECT_EQ(p.out.find("finished reading"), std::string::npos);
 }
 
 TEST(RunParameters, QarnMapTypeGivesCode5AndStopsTheSetUp) {
     loaded_project p;
     set_up(p, project("MAP_TYPE 4\nQ5_INPUT q5.in\nSUMMARY s.sum\n"));
-    EXPECT_EQ(err_rec.code, 5);
-    EXPECT_EQ(err_rec.fatal, 1);
+    EXPECT_TRUE(model_testing::stopped_with(p.out, 5));
     EXPECT_EQ(p.state->summary_path, "");  // the rest skipped
     EXPECT_EQ(p.out.find("Q5_INPUT"), std::string::npos);  // the Q5 file is not opened
 }
 
-TEST(RunParameters, ACodeLeftByTheReaderIsNotOverwritten) {
+TEST(RunParameters, AStopOfTheReaderEndsTheSetUp) {
     const std::string long_name(130, 'n');
     const struct {
         std::string cards;
@@ -49,8 +48,9 @@ TEST(RunParameters, ACodeLeftByTheReaderIsNotOverwritten) {
         SCOPED_TRACE(c.cards);
         loaded_project p;
         set_up(p, project(c.cards));
-        EXPECT_EQ(err_rec.code, c.code);
+        EXPECT_TRUE(model_testing::stopped_with(p.out, c.code));
         EXPECT_EQ(p.out.find("finished reading"), std::string::npos);
+        EXPECT_EQ(p.out.find("QARN"), std::string::npos) << p.out;  // the set-up went no further
     }
 }
 
@@ -58,7 +58,7 @@ TEST(RunParameters, NutrientSummaryFileIsOpenedAndHeaded) {
     loaded_project p;
     const std::string sum = (p.dir.path() / "ntr.sum").string();
     set_up(p, project("NUTRIENTS\nNTR_SUM " + sum + "\n"));
-    ASSERT_EQ(err_rec.code, 0);
+    ASSERT_EQ(err_rec.fatal, 0);
     EXPECT_EQ(p.state->nutrients_on, 1);
     ASSERT_NE(p.state->nutrient_data, nullptr);
     EXPECT_EQ(p.state->nutrient_data, p.state->options.nutrient_data.get());
@@ -71,7 +71,7 @@ TEST(RunParameters, NutrientSummaryFileIsOpenedAndHeaded) {
 TEST(RunParameters, NutrientSummaryFileThatDoesNotOpenGivesCode130) {
     loaded_project p;
     set_up(p, project("NUTRIENTS\nNTR_SUM no_such_dir/ntr.sum\nSUMMARY s.sum\n"));
-    EXPECT_EQ(err_rec.code, 130);
+    EXPECT_TRUE(model_testing::stopped_with(p.out, 130));
     EXPECT_EQ(p.state->summary_path, "");
 }
 
@@ -144,7 +144,7 @@ TEST(RunParameters, GroundwaterBlockNeedsWaterTableAndSimulation) {
 TEST(RunParameters, ExchangePathsCarryTheFolderPrefix) {
     loaded_project p;
     set_up(p, project("TULP " + std::string(66, 't') + "\nMOIST_TO_TULP m.asc\nET_DEMAND_FROM_TULP e.asc\n"));
-    ASSERT_EQ(err_rec.code, 0);
+    ASSERT_EQ(err_rec.fatal, 0);
     EXPECT_EQ(p.state->tulp, 1);
     EXPECT_EQ(p.state->tulp_path.size(), 75u);
     EXPECT_EQ(p.state->moist_to_tulp_given, 1);

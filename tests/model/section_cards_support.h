@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "card_test_support.h"
 #include "model/core/error_record.h"
 #include "model/core/project_file.h"
 #include "model/core/project_options.h"
@@ -32,8 +33,7 @@ inline std::unique_ptr<read_result> read_cards(const std::string& body) {
     testing_support::TempDir dir;
     const auto path = dir.write("cards.prj", "ZORVAPROJECT\n" + body);
     auto r = std::make_unique<read_result>();
-    zorva::clear_error(zorva::err_rec);
-    r->out = testing_support::console_of([&] { zorva::read_project_file(path.string(), r->opt, r->run, r->rain); });
+    r->out = card_testing::read_project_records(path.string(), r->opt, r->run, r->rain);
     return r;
 }
 
@@ -73,7 +73,7 @@ inline void check_name_cards(const std::vector<name_case>& cases) {
     std::string body;
     for (std::size_t i = 0; i < cases.size(); ++i) body += std::string(cases[i].card) + " " + numbered_name(i) + "\n";
     auto r = read_cards(body);
-    ASSERT_EQ(zorva::err_rec.code, 0) << r->out;
+    ASSERT_EQ(zorva::err_rec.fatal, 0) << r->out;
     EXPECT_EQ(r->out, "");
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].card);
@@ -111,7 +111,7 @@ inline void check_real_cards(const std::vector<real_case>& cases) {
     for (std::size_t i = 0; i < cases.size(); ++i)
         body += std::string(cases[i].card) + " " + std::to_string(i) + ".25\n";
     auto r = read_cards(body);
-    ASSERT_EQ(zorva::err_rec.code, 0) << r->out;
+    ASSERT_EQ(zorva::err_rec.fatal, 0) << r->out;
     auto none = read_cards("");
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const real_case& c = cases[i];
@@ -139,7 +139,7 @@ inline void check_int_cards(const std::vector<int_case>& cases) {
     for (std::size_t i = 0; i < cases.size(); ++i)
         body += std::string(cases[i].card) + " " + std::to_string(i + 3) + "\n";
     auto r = read_cards(body);
-    ASSERT_EQ(zorva::err_rec.code, 0) << r->out;
+    ASSERT_EQ(zorva::err_rec.fatal, 0) << r->out;
     auto none = read_cards("");
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const int_case& c = cases[i];
@@ -166,7 +166,7 @@ inline void check_switch_cards(const std::vector<switch_case>& cases) {
         EXPECT_EQ(none->opt.*c.field, 0);
         // card words are case-insensitive; a switch stays on when repeated
         auto on = read_cards(std::string(c.card) + "\n" + c.card + " 0\n");
-        EXPECT_EQ(zorva::err_rec.code, 0);
+        EXPECT_EQ(zorva::err_rec.fatal, 0);
         EXPECT_EQ(on->opt.*c.field, 1);
     }
 }
@@ -177,7 +177,6 @@ inline void check_switch_cards(const std::vector<switch_case>& cases) {
 inline void check_long_name_refused(const std::string& card, const std::string& first_line = "GRIDSIZE 30") {
     const std::string name(128, 'n');
     auto r = read_cards(first_line + "\n" + card + " " + name + "\nROWS 5\n");
-    EXPECT_NE(zorva::err_rec.code, 0) << card;
     EXPECT_NE(zorva::err_rec.fatal, 0) << card;
     EXPECT_NE(r->out.find(card), std::string::npos) << r->out;
     EXPECT_NE(r->out.find("line 3"), std::string::npos) << r->out;

@@ -96,8 +96,10 @@ TEST(SoilTables, UnknownOptionReadsNoClass) {
     auto s = richards_state(3, false);
     auto fp = open_text(dir, "soil.txt", two_classes_header + bc_layer(30, 25, 2) + bc_layer(20, 25, 2) +
                                              bc_layer(50, 25, 5));
-    zorva::read_soil_table(fp.get(), "soil.txt", false, *s);
-    EXPECT_EQ(err_rec.fatal, 0);
+    // No class is read, so the cells' class 5 has no column to give them.
+    const std::string out = console_of([&] { zorva::read_soil_table(fp.get(), "soil.txt", false, *s); });
+    EXPECT_EQ(err_rec.fatal, 1);
+    EXPECT_NE(out.find("soil class 5 of the soil-type map"), std::string::npos) << out;
     EXPECT_EQ(s->layer3_last_node[5], 0);
     EXPECT_DOUBLE_EQ(s->soil_types[5].value[zorva::soil_slot_ks], 0.0);
 }
@@ -137,6 +139,13 @@ TEST(SoilTables, RefusesBadClassesSpacingsAndShortLines) {
         {"node spacing 0", "1 0\n5\n" + bc_layer(30, 25, 2) + bc_layer(20, 25, 0) + bc_layer(50, 25, 5), false,
          "node spacing of 0"},
         {"table ends inside a class", "1 0\n5\n" + bc_layer(30, 25, 2) + "1 2 3\n", false, "node spacing of 0"},
+        {"map class absent from the table",
+         "1 0\n7\n" + bc_layer(30, 25, 2) + bc_layer(20, 25, 2) + bc_layer(50, 25, 5), false,
+         "soil class 5 of the soil-type map (cell 1) is not in the soil table t.txt"},
+        {"thickness of 1e12", "1 0\n5\n" + bc_layer(30, 25, 2) + bc_layer(1e12, 25, 2) + bc_layer(50, 25, 5),
+         false, "in layer 2, which give no node count"},
+        {"negative thickness", "1 0\n5\n" + bc_layer(-30, 25, 2) + bc_layer(20, 25, 2) + bc_layer(50, 25, 5),
+         false, "in layer 1, which give no node count"},
         {"mapping-table line short of column 88", "NUM_IDS 1\nX 0\nID header\n    5 short line 1 2 3\n", true,
          "ends before column 88"},
     };
