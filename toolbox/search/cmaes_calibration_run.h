@@ -33,6 +33,14 @@ struct CalibrationRun {
     int batch_size = 1;
     int model_runs = 0;
     int failed_candidate = -1;  // the candidate whose model run failed
+    // The best model-evaluated candidates: of the current generation and
+    // ever (a surrogate prediction never counts as a best value).
+    double generation_best = 0.0;
+    bool best_found = false;
+    double best_phi = 0.0;
+    double best_found_at = 0.0;
+    bool best_is_new = false;
+    std::vector<double> best_point;
     std::vector<double> predictions;
     std::vector<int> ranking;           // fixed for the generation
     std::vector<int> previous_ranking;

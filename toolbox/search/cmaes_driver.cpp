@@ -4,6 +4,7 @@
 #include "toolbox/search/cmaes_driver.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "common/print_format.h"
 #include "toolbox/estimation/file_bytes.h"
@@ -64,7 +65,21 @@ int keep_within_bounds(CalibrationRun& run) {
     return clipped;
 }
 
+// In "cmaesrbf" mode the engine's best point ever can be a prediction; it is
+// replaced by the best candidate that the model was run for.
+void keep_evaluated_best_ever(CalibrationRun& run) {
+    if (!run.archive || !run.best_found) return;
+    cmaes_t& e = run.engine;
+    const auto n = u(e.sp.N);
+    if (run.best_is_new) run.best_found_at = e.countevals;
+    run.best_is_new = false;
+    std::copy(run.best_point.begin(), run.best_point.end(), e.xbestever.begin());
+    e.xbestever[n] = run.best_phi;
+    e.xbestever[n + 1] = run.best_found_at;
+}
+
 bool run_generation(CalibrationRun& run, std::vector<double>& fitness) {
+    run.generation_best = std::numeric_limits<double>::infinity();
     SamplePopulation(run.engine);
     rt::print("\n");
     keep_within_bounds(run);
@@ -77,6 +92,7 @@ bool run_generation(CalibrationRun& run, std::vector<double>& fitness) {
         }
     }
     cmaes_UpdateDistribution(run.engine, fitness);
+    keep_evaluated_best_ever(run);
     cmaes_ApplySignals(run.engine, cmaes_signals_file);
     std::fflush(stdout);
     ++run.generation;
@@ -135,6 +151,13 @@ bool EvaluateCandidate(CalibrationRun& run, int k, std::vector<double>& fitness)
     rt::print("For i = %d, fitness value = %lf\n", k, phi);
     if (run.archive) run.archive->add(x.data(), phi);
     fitness[u(k)] = phi;
+    run.generation_best = std::min(run.generation_best, phi);
+    if (!run.best_found || phi < run.best_phi) {
+        run.best_found = true;
+        run.best_is_new = true;
+        run.best_phi = phi;
+        run.best_point.assign(x.begin(), x.begin() + static_cast<long>(run.adjustable.size()));
+    }
     return true;
 }
 
@@ -160,7 +183,8 @@ ErrorFlag CmaesCalibration(int, char**, ControlRecord& r, OutputFileNames names,
     } else {
         rt::print("Stop:\n%s\n", stop.c_str());
         if (evaluated) {
-            *best = run.engine.fitness[u(run.engine.index[0])];
+            // The best candidate of the last generation that the model was run for.
+            *best = run.generation_best;
             cmaes_AppendToFile(run.engine, "all", "allcmaes.dat");
         } else {
             rt::print("No candidate was evaluated: the search stopped before its first generation.\n");

@@ -1,0 +1,116 @@
+// End-to-end runs of the "cmaes", "cmaesrbf" and "rbf" modes with a small
+// shell-script model y(x) = a exp(b x), x = 0..4, fitted to five noisy values.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <regex>
+#include <string>
+
+#include "cmaes_test_support.h"
+
+namespace {
+
+using testing_support::TempDir;
+
+// The least-squares optimum of the five observations (Gauss-Newton to
+// convergence): a, b and phi.
+constexpr double kOptimumA = 2.036540738873474;
+constexpr double kOptimumB = -0.5120666219554987;
+constexpr double kOptimumPhi = 0.003005548210910462;
+
+struct Case {
+    std::string mode = "cmaes";
+    std::string a = "a none relative 1.0 0.1 10.0 g1 1.0 0.0 1";
+    std::string b = "b none relative -1.0 -3.0 0.0 g1 1.0 0.0 1";
+    std::string initials = "N 2\nseed 5\ninitialX 2\n1.0 -1.0\ninitialStandardDeviations 2\n0.5 0.2\n";
+    // Function values agreeing to 1e-10 fix phi to far better than 1e-4 relative.
+    std::string signals = "stop TolFun 1e-10\nstop TolFunHist 1e-11\n";
+};
+
+// Writes the model, the control file and the CMA-ES files into `dir`.
+void prepare(const TempDir& dir, const Case& c) {
+    const std::string fixtures = std::string(TESTS_DIR) + "/toolbox/fixtures/exp_model/";
+    for (const char* f : {"model.sh", "model.tpl", "model.ins"}) {
+        dir.write(f, testing_support::read_file(fixtures + f));
+    }
+    std::filesystem::permissions(dir.file("model.sh"), std::filesystem::perms::owner_all);
+    toolbox_test::ControlSpec spec;
+    spec.mode = c.mode;
+    spec.params = {c.a, c.b};
+    spec.obs = {"y0 2.05 1.0 heads", "y1 1.18 1.0 heads", "y2 0.76 1.0 heads", "y3 0.43 1.0 heads",
+                "y4 0.28 1.0 heads"};
+    dir.write("case.pst", spec.text());
+    dir.write("initials.par", c.initials);
+    if (!c.signals.empty()) dir.write("signals.par", c.signals);
+}
+
+// The best point and its value from the "all" block of "allcmaes.dat".
+struct BestEver {
+    double evaluations = 0.0;
+    double phi = 0.0;
+    double a = 0.0;
+    double b = 0.0;
+};
+
+BestEver best_ever(const TempDir& dir) {
+    const std::string all = dir.read("allcmaes.dat");
+    static const std::regex line(
+        "xbestever found after ([0-9]+) evaluations, function value (\\S+)\n\\s*(\\S+)\\s+(\\S+)\n");
+    std::smatch m;
+    BestEver b;
+    if (!std::regex_search(all, m, line)) return b;
+    b.evaluations = std::stod(m[1]);
+    b.phi = std::stod(m[2]);
+    b.a = std::stod(m[3]);
+    b.b = std::stod(m[4]);
+    return b;
+}
+
+int runs_logged(const TempDir& dir) {
+    const std::string log = dir.read("runs.log");
+    return static_cast<int>(std::count(log.begin(), log.end(), '\n'));
+}
+
+void expect_optimum(const TempDir& dir) {
+    const BestEver best = best_ever(dir);
+    EXPECT_NEAR(best.a, kOptimumA, 1e-3 * kOptimumA);
+    EXPECT_NEAR(best.b, kOptimumB, 1e-3 * std::fabs(kOptimumB));
+    EXPECT_NEAR(best.phi, kOptimumPhi, 1e-4 * kOptimumPhi);
+}
+
+TEST(CmaesCalibration, BothModesReachTheLeastSquaresOptimum) {
+    int runs[2] = {0, 0};
+    const char* modes[2] = {"cmaes", "cmaesrbf"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(modes[i]);
+        TempDir dir;
+        Case c;
+        c.mode = modes[i];
+        prepare(dir, c);
+        const auto result = testing_support::run_program(TOOLBOX_BIN, "case.pst", dir.path());
+        ASSERT_EQ(result.exit_code, 0) << result.out.substr(0, 2000);
+        expect_optimum(dir);
+        runs[i] = runs_logged(dir);
+        const std::string test_prn = dir.read("test.prn");
+        EXPECT_TRUE(std::regex_match(test_prn, std::regex("The best function value for iteration 1 is 0\\.00[0-9]{4}\n"
+                                                          "\nThe average of all the best function values is 0\\.00[0-9]{4}")))
+            << test_prn;
+        const std::string calls = dir.read("cmaes_calls3j.prn");
+        if (i == 0) {
+            // Without the surrogate nothing is archived: the archive count stays 1.
+            EXPECT_EQ(calls.rfind("1\t", 0), 0u) << calls;
+        } else {
+            // One archived point per model run; the count is one more.
+            EXPECT_EQ(calls.rfind(std::to_string(runs[i] + 1) + "\t", 0), 0u) << calls;
+        }
+        EXPECT_NE(calls.find("Stop:\nTolFun"), std::string::npos) << calls;
+        EXPECT_NE(result.out.find("For i = 0, fitness value = "), std::string::npos);
+    }
+    std::printf("model runs from seed 5: cmaes %d, cmaesrbf %d\n", runs[0], runs[1]);
+    RecordProperty("model_runs_cmaes", runs[0]);
+    RecordProperty("model_runs_cmaesrbf", runs[1]);
+}
+
+}  // namespace
