@@ -80,37 +80,34 @@ void expect_optimum(const TempDir& dir) {
     EXPECT_NEAR(best.phi, kOptimumPhi, 1e-4 * kOptimumPhi);
 }
 
-TEST(CmaesCalibration, BothModesReachTheLeastSquaresOptimum) {
-    int runs[2] = {0, 0};
-    const char* modes[2] = {"cmaes", "cmaesrbf"};
-    for (int i = 0; i < 2; ++i) {
-        SCOPED_TRACE(modes[i]);
-        TempDir dir;
-        Case c;
-        c.mode = modes[i];
-        prepare(dir, c);
-        const auto result = testing_support::run_program(TOOLBOX_BIN, "case.pst", dir.path());
-        ASSERT_EQ(result.exit_code, 0) << result.out.substr(0, 2000);
-        expect_optimum(dir);
-        runs[i] = runs_logged(dir);
-        const std::string test_prn = dir.read("test.prn");
-        EXPECT_TRUE(std::regex_match(test_prn, std::regex("The best function value for iteration 1 is 0\\.00[0-9]{4}\n"
-                                                          "\nThe average of all the best function values is 0\\.00[0-9]{4}")))
-            << test_prn;
-        const std::string calls = dir.read("cmaes_calls3j.prn");
-        if (i == 0) {
-            // Without the surrogate nothing is archived: the archive count stays 1.
-            EXPECT_EQ(calls.rfind("1\t", 0), 0u) << calls;
-        } else {
-            // One archived point per model run; the count is one more.
-            EXPECT_EQ(calls.rfind(std::to_string(runs[i] + 1) + "\t", 0), 0u) << calls;
-        }
-        EXPECT_NE(calls.find("Stop:\nTolFun"), std::string::npos) << calls;
-        EXPECT_NE(result.out.find("For i = 0, fitness value = "), std::string::npos);
-    }
-    std::printf("model runs from seed 5: cmaes %d, cmaesrbf %d\n", runs[0], runs[1]);
-    RecordProperty("model_runs_cmaes", runs[0]);
-    RecordProperty("model_runs_cmaesrbf", runs[1]);
+class CmaesModes : public testing::TestWithParam<const char*> {};
+
+// Both modes from seed 5; the model runs of each are printed side by side.
+TEST_P(CmaesModes, ReachTheLeastSquaresOptimum) {
+    const std::string mode = GetParam();
+    TempDir dir;
+    Case c;
+    c.mode = mode;
+    prepare(dir, c);
+    const auto result = testing_support::run_program(TOOLBOX_BIN, "case.pst", dir.path());
+    ASSERT_EQ(result.exit_code, 0) << result.out.substr(0, 2000);
+    expect_optimum(dir);
+    const int runs = runs_logged(dir);
+    const std::string test_prn = dir.read("test.prn");
+    EXPECT_TRUE(std::regex_match(test_prn, std::regex("The best function value for iteration 1 is 0\\.00[0-9]{4}\n"
+                                                      "\nThe average of all the best function values is 0\\.00[0-9]{4}")))
+        << test_prn;
+    const std::string calls = dir.read("cmaes_calls3j.prn");
+    // "cmaes" archives nothing (count 1); "cmaesrbf" archives every model run
+    // and the count is one more than the points stored.
+    const int archive_count = mode == "cmaes" ? 1 : runs + 1;
+    EXPECT_EQ(calls.rfind(std::to_string(archive_count) + "\t", 0), 0u) << calls;
+    EXPECT_NE(calls.find("Stop:\nTolFun"), std::string::npos) << calls;
+    EXPECT_NE(result.out.find("For i = 0, fitness value = "), std::string::npos);
+    std::printf("model runs from seed 5: %s %d\n", mode.c_str(), runs);
+    RecordProperty("model_runs", runs);
 }
+
+INSTANTIATE_TEST_SUITE_P(Search, CmaesModes, testing::Values("cmaes", "cmaesrbf"));
 
 }  // namespace
