@@ -9,6 +9,8 @@
 #include <string>
 
 #include "cmaes_test_support.h"
+#include "toolbox/estimation/parameters.h"
+#include "toolbox/search/cmaes_driver.h"
 
 namespace {
 
@@ -80,6 +82,46 @@ void expect_optimum(const TempDir& dir) {
     EXPECT_NEAR(best.phi, kOptimumPhi, 1e-4 * kOptimumPhi);
 }
 
+// Model runs and predictions per generation, from the console lines.
+struct GenerationCount {
+    int runs = 0;
+    int predicted = 0;
+};
+
+std::vector<GenerationCount> generations_of(const std::string& out) {
+    std::vector<GenerationCount> gens;
+    std::size_t at = out.find("\n\n\nFor i = ");
+    while (at != std::string::npos) {
+        const std::size_t next = out.find("\n\n\nFor i = ", at + 1);
+        const std::string chunk = out.substr(at, next == std::string::npos ? std::string::npos : next - at);
+        GenerationCount g;
+        for (std::size_t p = chunk.find("For i = "); p != std::string::npos; p = chunk.find("For i = ", p + 1)) {
+            const std::size_t end = chunk.find('\n', p);
+            const bool predicted = chunk.substr(p, end - p).find(", 9999999999999") != std::string::npos;
+            (predicted ? g.predicted : g.runs) += 1;
+        }
+        gens.push_back(g);
+        at = next;
+    }
+    return gens;
+}
+
+// lambda 6, two coordinates: the surrogate starts once 3 points are stored
+// (after generation 1); its first generation runs all 6 candidates in the
+// first batch, the next one runs 6 - 1 first.
+void expect_batches(const std::string& out) {
+    const std::vector<GenerationCount> gens = generations_of(out);
+    ASSERT_GE(gens.size(), 3u);
+    EXPECT_EQ(gens[0].runs, 6);
+    EXPECT_EQ(gens[0].predicted, 0);
+    EXPECT_EQ(gens[1].runs, 6);
+    EXPECT_EQ(gens[1].predicted, 0);
+    EXPECT_GE(gens[2].runs, 5);
+    int predicted = 0;
+    for (const GenerationCount& g : gens) predicted += g.predicted;
+    EXPECT_GT(predicted, 0);
+}
+
 class CmaesModes : public testing::TestWithParam<const char*> {};
 
 // Both modes from seed 5; the model runs of each are printed side by side.
@@ -104,10 +146,81 @@ TEST_P(CmaesModes, ReachTheLeastSquaresOptimum) {
     EXPECT_EQ(calls.rfind(std::to_string(archive_count) + "\t", 0), 0u) << calls;
     EXPECT_NE(calls.find("Stop:\nTolFun"), std::string::npos) << calls;
     EXPECT_NE(result.out.find("For i = 0, fitness value = "), std::string::npos);
+    if (mode == "cmaesrbf") expect_batches(result.out);
     std::printf("model runs from seed 5: %s %d\n", mode.c_str(), runs);
     RecordProperty("model_runs", runs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Search, CmaesModes, testing::Values("cmaes", "cmaesrbf"));
+
+TEST(CmaesCalibration, AStopBeforeTheFirstGenerationReportsThatNothingWasEvaluated) {
+    TempDir dir;
+    Case c;
+    c.signals = "stop now\n";
+    prepare(dir, c);
+    const auto result = testing_support::run_program(TOOLBOX_BIN, "case.pst", dir.path());
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_NE(result.out.find("Stop:\nManual: stop signal read\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("No candidate was evaluated: the search stopped before its first generation."),
+              std::string::npos);
+    EXPECT_EQ(dir.read("test.prn"), "");
+    EXPECT_FALSE(dir.exists("runs.log"));
+}
+
+TEST(CmaesCalibration, CandidatesThatStayOutsideTheBoundsAreClippedAndCounted) {
+    TempDir dir;
+    Case c;
+    c.b = "b none relative -1.0 -1.0000001 -1.0 g1 1.0 0.0 1";
+    c.signals = "stop MaxIter 1\n";
+    prepare(dir, c);
+    const auto result = testing_support::run_program(TOOLBOX_BIN, "case.pst", dir.path());
+    EXPECT_EQ(result.exit_code, 0) << result.out.substr(0, 2000);
+    const std::string note = "6 candidate(s) of generation 1 still outside the parameter bounds after 1000 draws "
+                             "were clipped to the bounds.";
+    EXPECT_NE(result.out.find(note), std::string::npos) << result.out.substr(0, 3000);
+    EXPECT_NE(dir.read("errcmaes.err").find(note), std::string::npos);
+    const std::string input = dir.read("model.in");
+    EXPECT_TRUE(input.find("b = -1.0000000E+000") != std::string::npos ||
+                input.find("b = -1.0000001E+000") != std::string::npos)
+        << input;
+}
+
+TEST(CmaesCalibration, CandidatesOnABoundAreKept) {
+    toolbox::ControlRecord r;
+    testing_support::TempDir dir;
+    ASSERT_EQ(toolbox_test::read_control(r, toolbox_test::ControlSpec().text()), 0);
+    toolbox::CountParameterKinds(r);
+    toolbox::cmaes_t t;
+    t.population = {{-10.0, 0.0}, {10.0, 4.0}, {10.000001, 2.0}, {0.0, -0.0001}};
+    EXPECT_EQ(toolbox::CmaesCandidateInBounds(t, r, 0), 1);  // a on its lower bound, log10(1) on b's
+    EXPECT_EQ(toolbox::CmaesCandidateInBounds(t, r, 1), 1);  // both on their upper bounds
+    EXPECT_EQ(toolbox::CmaesCandidateInBounds(t, r, 2), 0);
+    EXPECT_EQ(toolbox::CmaesCandidateInBounds(t, r, 3), 0);
+}
+
+TEST(CmaesCalibration, AFailedModelRunEndsTheSearch) {
+    TempDir dir;
+    Case c;
+    prepare(dir, c);
+    dir.write("model.sh", "#!/bin/sh\nrm -f model.out\n");
+    std::filesystem::permissions(dir.file("model.sh"), std::filesystem::perms::owner_all);
+    const auto result = testing_support::run_program(TOOLBOX_BIN, "case.pst", dir.path());
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_NE(result.out.find("The model run for candidate 0 failed; the CMA-ES search stops."), std::string::npos)
+        << result.out;
+    EXPECT_EQ(dir.read("test.prn"), "");
+}
+
+TEST(CmaesCalibration, RbfModeRunsTheSelfTest) {
+    TempDir dir;
+    Case c;
+    c.mode = "rbf";
+    prepare(dir, c);
+    const auto result = testing_support::run_program(
+        "/bin/sh", "-c 'echo 123456 | \"" + std::string(TOOLBOX_BIN) + "\" case.pst'", dir.path());
+    EXPECT_EQ(result.exit_code, 0) << result.out;
+    const std::string centres = dir.read("centers.txt");
+    EXPECT_EQ(std::count(centres.begin(), centres.end(), '\n'), 100);
+}
 
 }  // namespace
