@@ -22,7 +22,7 @@ double sphere(const std::vector<double>& x) {
 double ellipsoid(const std::vector<double>& x) {
     const double n = static_cast<double>(x.size());
     double s = 0.0;
-    for (std::size_t i = 0; i < x.size(); ++i) s += std::pow(1e6, n > 1 ? i / (n - 1) : 0.0) * x[i] * x[i];
+    for (std::size_t i = 0; i < x.size(); ++i) s += std::pow(1e6, n > 1 ? static_cast<double>(i) / (n - 1) : 0.0) * x[i] * x[i];
     return s;
 }
 

@@ -68,7 +68,6 @@ struct cmaes_t {
 };
 
 int N_of(const cmaes_t& t);
-int lambda_of(const cmaes_t& t);
 inline double& cov_at(cmaes_t& t, int i, int j) { return t.cov[static_cast<std::size_t>(i * N_of(t) + j)]; }
 inline double cov_at(const cmaes_t& t, int i, int j) { return t.cov[static_cast<std::size_t>(i * N_of(t) + j)]; }
 inline double& B_at(cmaes_t& t, int i, int j) { return t.B[static_cast<std::size_t>(i * N_of(t) + j)]; }
@@ -88,7 +87,13 @@ const std::vector<double>& cmaes_UpdateDistribution(cmaes_t& t, const std::vecto
 std::string cmaes_StopTests(cmaes_t& t);
 void cmaes_Release(cmaes_t& t);
 std::string cmaes_Banner(const cmaes_t& t);
+// Refused between sampling and update.
 void cmaes_SetMean(cmaes_t& t, const std::vector<double>& xmean);
+// One candidate drawn from the distribution into *x (N entries), or into a
+// new vector when x is null; returns the candidate.
+std::vector<double> cmaes_SampleOne(cmaes_t& t, std::vector<double>* x);
+// One candidate drawn into *x; a null x is fatal.
+void cmaes_ReSampleGiven(cmaes_t& t, std::vector<double>* x);
 
 // Largest and smallest diagonal element of cov into max_diag_c, min_diag_c.
 void cmaes_DiagonalExtremes(cmaes_t& t);
@@ -106,6 +111,8 @@ void WriteToFilePtr(cmaes_t& t, const std::string& keys, std::FILE* f);
 double cmaes_Get(cmaes_t& t, const std::string& key);
 const std::vector<double>* cmaes_PointerByKey(cmaes_t& t, const std::string& key);
 std::vector<double> cmaes_NewCopyByKey(cmaes_t& t, const std::string& key);
+// Copies N elements of the vector of `key` into *target (or a new vector).
+std::vector<double> cmaes_CopyByKey(cmaes_t& t, const std::string& key, std::vector<double>* target);
 
 // Ascending ranking of f by insertion sort; among equal values the later
 // element comes first.

@@ -130,7 +130,6 @@ double move_mean_and_paths(cmaes_t& t, double& psxps) {
 }  // namespace
 
 int N_of(const cmaes_t& t) { return t.sp.N; }
-int lambda_of(const cmaes_t& t) { return t.sp.lambda; }
 
 std::vector<double>& cmaes_Setup(cmaes_t& t, int N, const std::vector<double>* xstart,
                                  const std::vector<double>* stddev, unsigned seed, int lambda,
@@ -234,6 +233,17 @@ const std::vector<double>& cmaes_UpdateDistribution(cmaes_t& t, const std::vecto
     t.sigma *= std::exp((std::sqrt(psxps) / t.chi_n - 1.0) * sp.cs / sp.damps);
     t.state = 3.0;
     return t.xmean;
+}
+
+std::vector<double> cmaes_SampleOne(cmaes_t& t, std::vector<double>* x) {
+    std::vector<double> drawn(u(t.sp.N));
+    sample_into(t, x != nullptr ? *x : drawn);
+    return x != nullptr ? *x : drawn;
+}
+
+void cmaes_ReSampleGiven(cmaes_t& t, std::vector<double>* x) {
+    if (x == nullptr) FatalError("cmaes_ReSampleSingle(): Missing input double *x");
+    sample_into(t, *x);
 }
 
 void cmaes_SetMean(cmaes_t& t, const std::vector<double>& xmean) {

@@ -74,10 +74,14 @@ const std::vector<double>* cmaes_PointerByKey(cmaes_t& t, const std::string& s) 
     return nullptr;
 }
 
-std::vector<double> cmaes_NewCopyByKey(cmaes_t& t, const std::string& key) {
+std::vector<double> cmaes_CopyByKey(cmaes_t& t, const std::string& key, std::vector<double>* target) {
     const std::vector<double>* v = cmaes_PointerByKey(t, key);
-    if (v == nullptr) FatalError("cmaes_NewCopyByKey(): No match found for key '" + key + "'");
-    return std::vector<double>(v->begin(), v->begin() + t.sp.N);
+    if (v == nullptr) FatalError("cmaes_CopyByKey(): No match found for key '" + key + "'");
+    std::vector<double> copy(v->begin(), v->begin() + t.sp.N);
+    if (target != nullptr) *target = copy;
+    return copy;
 }
+
+std::vector<double> cmaes_NewCopyByKey(cmaes_t& t, const std::string& key) { return cmaes_CopyByKey(t, key, nullptr); }
 
 }  // namespace toolbox
