@@ -132,6 +132,19 @@ TEST(CmaesEngineDeathTest, ResumeOfAnotherDimensionStops) {
               std::string::npos);
 }
 
+TEST(CmaesEngine, CheckedEigenDecompositionsAreExactAndMinimalChangesAreKept) {
+    SphereRun a(6, "diffMinChange 1\n1e-3\n");
+    a.folder.dir.write("signals.par", "check eigen 1\n");
+    a.run(200);
+    EXPECT_EQ(a.t.flg_check_eigen, 1);
+    EXPECT_GT(a.t.gen_of_eigensys_update, 10.0);
+    const std::string log = a.folder.dir.exists("errcmaes.err") ? a.folder.dir.read("errcmaes.err") : "";
+    EXPECT_EQ(log.find("imprecise result detected"), std::string::npos) << log;
+    // Sampling raises sigma until every coordinate's standard deviation is 1e-3 or more.
+    SamplePopulation(a.t);
+    for (int i = 0; i < 3; ++i) EXPECT_GE(a.t.sigma * std::sqrt(a.t.cov[static_cast<std::size_t>(i * 4)]), 0.999e-3);
+}
+
 TEST(CmaesEngine, RankingPutsTheLaterOfEqualValuesFirst) {
     std::vector<int> index(4);
     AscendingIndexOrder({3.0, 1.0, 1.0, 2.0}, index);
