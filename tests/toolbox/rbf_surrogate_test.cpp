@@ -92,6 +92,18 @@ TEST(RbfSurrogate, ArchiveGrowsPastFiveThousandPointsAndPredicts) {
     EXPECT_EQ(SurrogateArchive(10, 10).threshold(), 55);
 }
 
+TEST(RbfSurrogate, CentresOnOneLineNeverPredictANonNumber) {
+    SurrogateArchive archive(2, 4);
+    for (int i = 0; i < 3; ++i) {
+        const double x[2] = {1.0 * i, 2.0 * i};
+        archive.add(x, i * i);
+    }
+    std::vector<std::vector<double>> population = {{0.5, 1.0}, {1.0, 0.0}, {3.0, 1.0}, {-1.0, 5.0}};
+    std::vector<double> predictions(4);
+    archive.predict(population, predictions);
+    for (double p : predictions) EXPECT_FALSE(std::isnan(p));
+}
+
 std::string self_test(const std::string& input, int nadj, int& status, std::string& console) {
     cmaes_test::Folder folder;
     ControlRecord r = cmaes_test::record_with(nadj);

@@ -3,6 +3,7 @@
 #include "toolbox/search/surrogate_archive.h"
 
 #include <cmath>
+#include <limits>
 
 #include "common/print_format.h"
 #include "toolbox/estimation/file_bytes.h"
@@ -80,8 +81,11 @@ void SurrogateArchive::predict(const std::vector<std::vector<double>>& populatio
     const int n = choose_centres(centroid_);
     system_.factorise(centres_, n, N_);
     system_.solve(centre_values_, coefficients_);
+    // A singular system (centres on one line, say) can give values that are
+    // not numbers; such a candidate is predicted to be the worst.
     for (int i = 0; i < lambda_; ++i) {
-        predictions[u(i)] = RbfValue(coefficients_, centres_, population[u(i)].data(), n, N_);
+        const double p = RbfValue(coefficients_, centres_, population[u(i)].data(), n, N_);
+        predictions[u(i)] = std::isfinite(p) ? p : std::numeric_limits<double>::infinity();
     }
 }
 
