@@ -13,10 +13,9 @@ namespace {
 // The runtime's 24-character local time form followed by its newline.
 std::string time_line() {
     const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[64];
-    std::strftime(text, sizeof text, "%a %b %d %H:%M:%S %Y\n", &local);
+    const std::tm* local = std::localtime(&now);
+    char text[64] = "Thu Jan  1 00:00:00 1970\n";
+    if (local != nullptr) std::strftime(text, sizeof text, "%a %b %d %H:%M:%S %Y\n", local);
     // The runtime's form pads the day with a blank, not a zero.
     if (text[8] == '0') text[8] = ' ';
     return text;
