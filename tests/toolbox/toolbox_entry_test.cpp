@@ -51,9 +51,9 @@ TEST(ToolboxEntry, OutputNamesAndModes) {
         {"prediction", "case.pst", 1, "Currently, the Toolbox does not support prediction capabilities.\n"},
         {"regularisation", "case.pst", 0, "At least one piece of prior information must be specified"},
         {"estimation", "case.pst", 1, "The estimation mode is not available in this build of the toolbox."},
-        {"cmaes", "case.pst", 1, "The cmaes mode is not available"},
-        {"cmaesrbf", "case.pst", 1, "The cmaesrbf mode is not available"},
-        {"rbf", "case.pst", 1, "The rbf mode is not available"},
+        {"cmaes", "case.pst", 1, "readpara_readpara_t(): problem dimension N undefined."},  // no initials.par
+        {"cmaesrbf", "case.pst", 1, "readpara_readpara_t(): problem dimension N undefined."},
+        {"rbf", "case.pst", 1, "The seed must be a whole number"},  // no seed on standard input
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/print_format.h"
+#include "toolbox/search/cmaes_driver.h"
 
 namespace toolbox {
 namespace {
@@ -37,7 +38,11 @@ ErrorFlag DispatchMode(int argc, char** argv, ControlRecord& r, const OutputFile
         }
         return Unavailable(mode);
     }
-    if (mode == "cmaes" || mode == "cmaesrbf" || mode == "rbf") return Unavailable(mode);
+    if (mode == "cmaes" || mode == "cmaesrbf") {
+        return RunCmaesMode(argc, argv, r, names, streams.rec.get(), streams.sen.get(), streams.mtt.get(),
+                            streams.par.get(), templates, instructions);
+    }
+    if (mode == "rbf") return RbfTest(argc, argv, r);
     return 0;
 }
 
