@@ -57,9 +57,9 @@ TEST(CommandLine, VersionBannerNeedsASecondWord) {
     EXPECT_NE(banner.out.find("ZORVA Alpha version Tessaly 5.00f\n \n"), std::string::npos);
     EXPECT_NE(banner.out.find("Intended for use with KMX Version 8.1 or higher\n \n"), std::string::npos);
 
-    // A lone -v is a project file name: the run cannot open it.
+    // A lone -v is a project file name: the run cannot open it and fails.
     auto run = run_program(ZORVA_BIN, "-v", dir.path());
-    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.exit_code, 1);
     EXPECT_NE(run.out.find("Error opening project file named: -v"), std::string::npos);
     EXPECT_TRUE(dir.exists("out_time.dat"));
 }
