@@ -17,14 +17,7 @@ const std::string start_line = "Serial version of ZORVA starting...\n";
 std::string usage() { return testing_support::console_of([] { zorva::print_usage(); }); }
 
 TEST(CommandLine, UsageTextIsExact) {
-    const std::string text = usage();
-    EXPECT_EQ(text.substr(0, 37), "\nUsage: zorva [-option] [inputfile]\n\n");
-    EXPECT_NE(text.find("mc_intputfile is\n  the Monte Carlo input file, and sen_inputfile is the sensitivity "
-                        "input file.\n\n"),
-              std::string::npos);
-    int lines = 0;
-    for (char c : text) lines += c == '\n';
-    EXPECT_EQ(lines, 33);
+    EXPECT_EQ(usage(), testing_support::read_file(std::string(TESTS_DIR) + "/model/fixtures/usage.txt"));
 }
 
 struct ModeCase {
