@@ -2,12 +2,19 @@
 // element starts at zero, and two- and three-dimensional arrays are row-pointer
 // tables into one contiguous block, so a[i][j] reads as in the model's loops.
 // The allocators that fill these (with the model's messages) are in allocators.h.
+// Builds without NDEBUG check every first index against the held extent.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <vector>
 
 namespace zorva {
+
+// True when i indexes one of the `size` elements held.
+inline bool index_held(std::ptrdiff_t i, std::size_t size) {
+    return i >= 0 && static_cast<std::size_t>(i) < size;
+}
 
 template <class T>
 class array1d {
@@ -22,8 +29,14 @@ public:
     void assign_zero(std::size_t n) { v_.assign(n + 1, T{}); }
     void release() { std::vector<T>().swap(v_); }
 
-    T& operator[](std::ptrdiff_t i) { return v_[static_cast<std::size_t>(i)]; }
-    const T& operator[](std::ptrdiff_t i) const { return v_[static_cast<std::size_t>(i)]; }
+    T& operator[](std::ptrdiff_t i) {
+        assert(index_held(i, v_.size()));
+        return v_[static_cast<std::size_t>(i)];
+    }
+    const T& operator[](std::ptrdiff_t i) const {
+        assert(index_held(i, v_.size()));
+        return v_[static_cast<std::size_t>(i)];
+    }
     T* data() { return v_.empty() ? nullptr : v_.data(); }
     const T* data() const { return v_.empty() ? nullptr : v_.data(); }
     bool empty() const { return v_.empty(); }
@@ -58,8 +71,14 @@ public:
         rows_ = cols_ = 0;
     }
 
-    T* operator[](std::ptrdiff_t i) { return table_[static_cast<std::size_t>(i)]; }
-    const T* operator[](std::ptrdiff_t i) const { return table_[static_cast<std::size_t>(i)]; }
+    T* operator[](std::ptrdiff_t i) {
+        assert(index_held(i, table_.size()));
+        return table_[static_cast<std::size_t>(i)];
+    }
+    const T* operator[](std::ptrdiff_t i) const {
+        assert(index_held(i, table_.size()));
+        return table_[static_cast<std::size_t>(i)];
+    }
     T** rows_table() { return table_.empty() ? nullptr : table_.data(); }
     T* block() { return block_.empty() ? nullptr : block_.data(); }
     bool empty() const { return table_.empty(); }
@@ -101,8 +120,14 @@ public:
         std::vector<T**>().swap(top_);
     }
 
-    T** operator[](std::ptrdiff_t i) { return top_[static_cast<std::size_t>(i)]; }
-    T* const* operator[](std::ptrdiff_t i) const { return top_[static_cast<std::size_t>(i)]; }
+    T** operator[](std::ptrdiff_t i) {
+        assert(index_held(i, top_.size()));
+        return top_[static_cast<std::size_t>(i)];
+    }
+    T* const* operator[](std::ptrdiff_t i) const {
+        assert(index_held(i, top_.size()));
+        return top_[static_cast<std::size_t>(i)];
+    }
     T*** table() { return top_.empty() ? nullptr : top_.data(); }
     T* block() { return block_.empty() ? nullptr : block_.data(); }
     bool empty() const { return top_.empty(); }

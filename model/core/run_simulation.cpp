@@ -117,7 +117,7 @@ void append_run_time(double seconds) {
 
 }  // namespace
 
-void run_simulation(const std::string& project_file, calib_results* results) {
+bool run_simulation(const std::string& project_file, calib_results* results) {
     const double started = rt::cpu_seconds();
     auto state = std::make_unique<model_state>();
     construct_model_state(*state);
@@ -142,6 +142,7 @@ void run_simulation(const std::string& project_file, calib_results* results) {
     destroy_model_state(*state);
     state.reset();
     append_run_time(rt::cpu_seconds() - started);
+    return err_rec.fatal == 0;
 }
 
 }  // namespace zorva

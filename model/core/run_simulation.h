@@ -10,9 +10,10 @@ namespace zorva {
 struct model_state;
 struct calib_results;
 
-// Runs one simulation of the project; results show only in messages and files.
+// Runs one simulation of the project; results show in messages and files.
 // A calibration trial passes the record that receives its event peaks and volumes.
-void run_simulation(const std::string& project_file, calib_results* results = nullptr);
+// Returns false when a fatal error stopped the run.
+bool run_simulation(const std::string& project_file, calib_results* results = nullptr);
 
 // Derives the working time step, grid, output intervals, outlet and geographic
 // settings from the run parameters and checks them; stores a code on failure.

@@ -12,4 +12,11 @@ void refuse_unbuilt(const char* card, const char* what) {
     stop_run(error_already_printed, card);
 }
 
+void stop_unbuilt_routine(const char* routine) {
+    rt::print("Internal error: %s was called with its process switched on, but its body is not part of this "
+              "build of ZORVA.  ZORVA terminating.\n",
+              routine);
+    raise_error(error_already_printed, routine, {}, 0, 0, true);
+}
+
 }  // namespace zorva

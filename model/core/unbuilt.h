@@ -8,4 +8,9 @@ namespace zorva {
 // Prints the message, stores a fatal code and reports it at once.
 void refuse_unbuilt(const char* card, const char* what);
 
+// Stops the run from inside a routine whose body this build lacks but whose
+// process is switched on: prints an internal-error message naming the routine
+// and stores a fatal code in the error record for the run driver to report.
+void stop_unbuilt_routine(const char* routine);
+
 }  // namespace zorva

@@ -1,5 +1,6 @@
 // Entry of the watershed model program: announces itself, reads the command
 // line and starts a project run, a calibration mode or the version banner.
+// The exit status is 1 when a project run stopped on a fatal error, else 0.
 #include <cstdio>
 
 #include "common/print_format.h"
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
 
     switch (cmd.mode) {
     case mode_project:
-        run_simulation(cmd.input_file);
+        if (!run_simulation(cmd.input_file)) return 1;
         break;
     case mode_sce:
         run_sce_mode(cmd.input_file);

@@ -15,7 +15,9 @@ void q5_open_inflow_file(model_state&, const std::string&) {
 
 void open_dataset_files(model_state&) {}
 void write_linknode_headers(model_state&) {}
-void tulp_exchange_step(model_state&) {}
+void tulp_exchange_step(model_state& state) {
+    if (state.tulp) stop_unbuilt_routine("tulp_exchange_step");
+}
 void end_event(model_state&) {}
 void write_hydrograph_outputs(model_state&) {}
 void write_maps(model_state&) {}

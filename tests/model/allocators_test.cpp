@@ -71,6 +71,22 @@ void expect_table_layout(array2d<T>& a, int rows, int cols) {
     }
 }
 
+// Debug builds stop at an index outside the held elements.
+TEST(ArrayIndexDeathTest, DebugBuildsStopOutsideTheHeldElements) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "index checks are compiled out";
+#else
+    array1d<double> a;
+    alloc_1d_double(3, a);
+    array2d<int> g = alloc_2d_int(2, 2);
+    a[3] = 1.0;
+    g[2][2] = 1;
+    EXPECT_DEATH(a[4] = 1.0, "index_held");
+    EXPECT_DEATH(a[-1] = 1.0, "index_held");
+    EXPECT_DEATH(g[3][0] = 1, "index_held");
+#endif
+}
+
 TEST(Alloc2d, RowsPointIntoOneZeroedBlock) {
     const std::size_t before = alloc_bytes;
     testing::internal::CaptureStdout();

@@ -3,6 +3,7 @@
 // the PVK clocks and the TULP conductivity map.
 #include <gtest/gtest.h>
 
+#include "model/core/run_clock.h"
 #include "model/input/input_sequence.h"
 #include "model_test_support.h"
 #include "soil_test_support.h"
@@ -81,10 +82,17 @@ TEST(ChannelInitial, ShortOrEmptyHotstartIsAnEndOfFileError) {
 
 TEST(ChannelInitial, PvkClocksAndTulpConductivity) {
     testing_support::TempDir dir;
+    // A run starting at PVK event 2: the exchange maps are read before the
+    // clocks start, and the clocks the run gets start at that event.
     auto s = grid_state(2, 2);
+    const double e2 = 2450000.5;
+    s->event_starts[1] = e2 - 1.0;
+    s->event_starts[2] = e2;
     s->pvk_event_num_given = 1;
-    s->now = 2450000.5;
-    s->dt_days = 0.01;
+    s->pvk_event_num = 2;
+    s->timestep = 30.0;
+    s->dt = s->dt_copy = 10.0;
+    s->green_ampt_on = 1;
     s->pvk_mode = s->tulp = s->tulp_first = 1;
     s->ksat_from_tulp_given = 1;
     s->ksat_from_tulp_path = dir.write("ksat.map", uniform_map(2, 2, 3.6)).string();
@@ -92,8 +100,13 @@ TEST(ChannelInitial, PvkClocksAndTulpConductivity) {
     console_of([&] { zorva::read_tulp_exchange(*s); });
     EXPECT_EQ(err_rec.fatal, 0);
     EXPECT_NEAR(s->conductivity[4], 1e-5, 1e-18);
-    EXPECT_DOUBLE_EQ(s->ov_clock.last_time, 2450000.5 - 0.01);
-    EXPECT_DOUBLE_EQ(s->chan_clock.next_time, 2450000.5 + 0.01);
+    console_of([&] { zorva::init_clocks(*s); });
+    EXPECT_EQ(err_rec.fatal, 0);
+    EXPECT_DOUBLE_EQ(s->now, e2);
+    EXPECT_DOUBLE_EQ(s->ov_clock.next_time, e2);
+    EXPECT_DOUBLE_EQ(s->ov_clock.last_time, e2 - 30.0 / 86400.0);
+    EXPECT_DOUBLE_EQ(s->infil_clock.last_time, e2);
+    EXPECT_DOUBLE_EQ(s->infil_clock.next_time, e2 + 10.0 / 86400.0);
 
     auto t = grid_state(2, 2);
     t->pvk_mode = t->tulp = t->tulp_first = 1;

@@ -17,14 +17,7 @@ const std::string start_line = "Serial version of ZORVA starting...\n";
 std::string usage() { return testing_support::console_of([] { zorva::print_usage(); }); }
 
 TEST(CommandLine, UsageTextIsExact) {
-    const std::string text = usage();
-    EXPECT_EQ(text.substr(0, 37), "\nUsage: zorva [-option] [inputfile]\n\n");
-    EXPECT_NE(text.find("mc_intputfile is\n  the Monte Carlo input file, and sen_inputfile is the sensitivity "
-                        "input file.\n\n"),
-              std::string::npos);
-    int lines = 0;
-    for (char c : text) lines += c == '\n';
-    EXPECT_EQ(lines, 33);
+    EXPECT_EQ(usage(), testing_support::read_file(std::string(TESTS_DIR) + "/model/fixtures/usage.txt"));
 }
 
 struct ModeCase {
@@ -57,9 +50,9 @@ TEST(CommandLine, VersionBannerNeedsASecondWord) {
     EXPECT_NE(banner.out.find("ZORVA Alpha version Tessaly 5.00f\n \n"), std::string::npos);
     EXPECT_NE(banner.out.find("Intended for use with KMX Version 8.1 or higher\n \n"), std::string::npos);
 
-    // A lone -v is a project file name: the run cannot open it.
+    // A lone -v is a project file name: the run cannot open it and fails.
     auto run = run_program(ZORVA_BIN, "-v", dir.path());
-    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.exit_code, 1);
     EXPECT_NE(run.out.find("Error opening project file named: -v"), std::string::npos);
     EXPECT_TRUE(dir.exists("out_time.dat"));
 }

@@ -85,13 +85,18 @@ TEST(InputSequence, StopsAtTheFirstFatalReaderAndEveryFileIsClosed) {
     EXPECT_EQ(open_descriptors(), before);
 }
 
+// After a failed mask the cell arrays are still allocated and the pipe-network
+// input still runs (here it fails to open its file); the elevation is not read.
 TEST(InputSequence, FailedMaskStillAllocatesAndStopsBeforeTheElevation) {
     project p;
     p.s->gridsize = 30.0;  // the header says 10 m
+    p.s->storm_sewer = 1;
+    p.s->storm_sewer_path = (p.dir.path() / "pipes.txt").string();
     const std::string out = p.run();
     EXPECT_EQ(err_rec.fatal, 1);
     EXPECT_EQ(p.s->ncells, 0);
-    EXPECT_EQ(p.s->elevation.extent(), 1u);  // the elevation grid was sized for 0 cells
+    EXPECT_EQ(p.s->elevation.extent(), 1u);  // allocated for 0 cells
+    EXPECT_EQ(err_rec.text_arg2, p.s->storm_sewer_path);  // the pipe input tried its file
     EXPECT_EQ(out.find("reading elevation map"), std::string::npos) << out;
 }
 

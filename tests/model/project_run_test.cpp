@@ -1,5 +1,6 @@
 // End-to-end runs of the model program on small projects: what it prints
-// while reading the project, setting up and checking the cards.
+// while reading the project, setting up and checking the cards, and the exit
+// status of a run that stops on a fatal error.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,7 +23,7 @@ TEST(ProjectRun, ConflictingCardsStopTheRunWithTheCatalogueMessage) {
     TempDir dir;
     dir.write("run.prj", cards + "MANNING_N 0.05\nROUGHNESS r.map\nHMET_SAMSON a\nHMET_RUVO b\n");
     const auto result = run_program(ZORVA_BIN, "run.prj", dir.path());
-    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.exit_code, 1);
     const std::string expected =
         "Serial version of ZORVA starting...\n"
         "reading run parameters from project file: run.prj\n"
@@ -41,7 +42,7 @@ TEST(ProjectRun, OverlongNameStopsTheRunBeforeTheSetUp) {
     TempDir dir;
     dir.write("run.prj", cards + "SUMMARY " + std::string(200, 's') + "\nMANNING_N 0.05\nROUGHNESS r\n");
     const auto result = run_program(ZORVA_BIN, "run.prj", dir.path());
-    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.exit_code, 1);
     EXPECT_NE(result.out.find("Error: the value of card SUMMARY on line 18 of project file run.prj is longer "
                               "than 127 characters.\n"),
               std::string::npos)
@@ -50,19 +51,32 @@ TEST(ProjectRun, OverlongNameStopsTheRunBeforeTheSetUp) {
     EXPECT_EQ(result.out.find("Manning"), std::string::npos);  // no later check ran
 }
 
-TEST(ProjectRun, ValidProjectIsReadAndCheckedThenGoesOn) {
+// A project with its maps gets through the cards, the maps and the cell
+// connectivity, and stops only at the precipitation this build lacks.
+TEST(ProjectRun, ValidProjectIsReadSetUpAndConnected) {
     TempDir dir;
-    dir.write("run.prj", cards);
+    const std::string header = "north: 90\nsouth: 0\neast: 90\nwest: 0\nrows: 3\ncols: 3\n";
+    dir.write("run.msk", header + "0 1 0\n1 1 1\n0 1 0\n");
+    dir.write("run.ele", header + "3 2 3\n2 1.5 2\n3 1 3\n");
+    dir.write("run.prj", cards + "WATERSHED_MASK run.msk\nELEVATION run.ele\nPRECIP_UNIF\nMANNING_N 0.05\n"
+                         "SUMMARY run.sum\nOUTLET_HYDRO run.otl\n");
     const auto result = run_program(ZORVA_BIN, "run.prj", dir.path());
-    EXPECT_EQ(result.exit_code, 0) << result.out;
+    EXPECT_EQ(result.exit_code, 1) << result.out;
     const std::string expected =
         "Serial version of ZORVA starting...\n"
         "reading run parameters from project file: run.prj\n"
         "Warning: unknown card found in the project file: mystery_card\n"
         "Units flag = 0\n"
-        "finished reading project file\n";
+        "finished reading project file\n"
+        "Warning: Write solution time step not specified, defaulting to 6 hours.\n"
+        "reading watershed mask from file: run.msk\n"
+        "number of grid cells in watershed: 5\n"
+        "reading elevation map from file: run.ele\n"
+        "outlet is in grid cell: 3\n"
+        "building cell to cell connectivity information\n"
+        "Error: the PRECIP_UNIF card asks for precipitation, which this build of ZORVA does not include.\n"
+        "\nRun time:";
     EXPECT_EQ(result.out.substr(0, expected.size()), expected) << result.out;
-    EXPECT_NE(result.out.find("Run time:"), std::string::npos) << result.out;
 }
 
 }  // namespace

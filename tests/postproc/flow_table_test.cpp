@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"non_number_in_hydrograph_is_reported", "hydrograph_qnan.otl", "dates_three.txt", 1,
              row("05/01/1982", "00:00", "      1.50000000"),
              "\"torrand_cal_1982.otl\" line 2: \"1.#QNAN\" is not a number"}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Case>& param_info) { return std::string(param_info.param.name); });
 
 TEST(FlowTableWords, DateAndTimeWordsUpToNinetyNineCharactersAreCopied) {
     TempDir dir;

@@ -81,7 +81,9 @@ TEST(NumericsArrays, TheRestOfTheFamilyIndexesAsItsBoundsSay) {
     UCharVector c = cvector(1, 2);
     ULongVector l = lvector(1, 2);
     FloatVector f = vector(1, 2);
-    EXPECT_EQ(c[2] + l[2] + f[2], 0.0F);
+    EXPECT_EQ(c[2], 0);
+    EXPECT_EQ(l[2], 0UL);
+    EXPECT_EQ(f[2], 0.0F);
 }
 
 TEST(NumericsArraysDeathTest, FailedAllocationsEndWithTheThreeLines) {

@@ -123,6 +123,73 @@ TEST(ToolboxRestartFile, WrittenStateReadsBackExactlyInBothLayouts) {
     }
 }
 
+// The written file, item by item: Broyden settings, both Jacobians, the
+// iteration, phi and its history, the best values, the record's simulated
+// values, parameters, group phi and lambda, the change counters, the start
+// values and the run count.
+TEST(ToolboxRestartFile, EstimationLayoutItemOrder) {
+    TempDir dir;
+    ScopedCwd cwd(dir.path());
+    ControlSpec spec;
+    spec.broyden = "1 0 0.5 2";
+    spec.noptmax = 2;
+    spec.obs = {"y1 10.0 1.0 heads"};
+    ControlRecord r;
+    ASSERT_EQ(toolbox_test::read_control(r, spec.text()), 0);
+    r.NADJ = 1;
+    OutputFileNames names;
+    FilesNamesForWrite("case.pst", names);
+    RestartState s;
+    s.J = double_matrix(1, 1, 1, 1);
+    s.Jbest = double_matrix(1, 1, 1, 1);
+    s.phi_history = dvector(1, 2);
+    s.best_params = dvector(1, 2);
+    s.best_sim = dvector(1, 1);
+    s.start_values = dvector(1, 1);
+    s.J[1][1] = 1.5;
+    s.Jbest[1][1] = 2.5;
+    s.iteration = 2;
+    s.phi = 4.0;
+    s.phi_history[1] = 8.0;
+    s.phi_history[2] = 6.0;
+    s.best_params[1] = 0.25;
+    s.best_params[2] = 0.75;
+    s.best_sim[1] = 9.5;
+    s.best_phi = 3.0;
+    s.best_iteration = 1;
+    s.switched = 0;
+    r.obs[1].SIMVAL = 10.5;
+    r.obs[1].SIMTRIAL = 11.5;
+    r.params[1].PARVAL = 1.25;
+    r.params[2].PARVAL = 2.0;
+    r.obs_groups[1].GROUPPHI = 0.125;
+    r.RLAMBDA1 = 5.0;
+    s.largest_change = 0.0625;
+    s.small_change_count = 3;
+    s.last_change = 0.03125;
+    s.start_values[1] = 2.0;
+    s.total_runs = 7;
+    ASSERT_EQ(WriteRestartFile(s, r, names), 0);
+    // Reals in the shortest form that reads back exactly.
+    EXPECT_EQ(dir.read("case.rst"),
+              "1\n0\n0.5\n2\n"
+              "1.5\t\n"
+              "2.5\t\n"
+              "2\n4\n"
+              "8\n6\n"
+              "0.25\n0.75\n"
+              "9.5\n"
+              "3\n1\n0\n"
+              "10.5\n"
+              "11.5\n"
+              "1.25\n2\n"
+              "0.125\n"
+              "5\n"
+              "0.0625\n3\n0.03125\n"
+              "2\n"
+              "7\n");
+}
+
 TEST(ToolboxRestartFile, ShortFileIsRefusedAndMissingFileEndsTheRun) {
     TempDir dir;
     ScopedCwd cwd(dir.path());
