@@ -46,8 +46,9 @@ TEST(ToolboxEntry, OutputNamesAndModes) {
         int status;
         const char* message;
     } cases[] = {
-        {"scemua", "case", 0, ""},
-        {"unknown", "case.pst", 0, ""},
+        {"scemua", "case", 0, nullptr},
+        {"unknown", "case.pst", 1, "The mode \"unknown\" of the control file is unknown"},
+        {"Estimation", "case.pst", 1, "The mode \"Estimation\" of the control file is unknown"},
         {"prediction", "case.pst", 1, "Currently, the Toolbox does not support prediction capabilities.\n"},
         {"regularisation", "case.pst", 0, "At least one piece of prior information must be specified"},
         {"estimation", "case.pst", 1, "The estimation mode is not available in this build of the toolbox."},
@@ -62,7 +63,11 @@ TEST(ToolboxEntry, OutputNamesAndModes) {
         dir.write("pest.stp", "1\n");
         const RunResult r = testing_support::run_program(TOOLBOX_BIN, c.args, dir.path());
         EXPECT_EQ(r.exit_code, c.status) << r.out;
-        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+        if (c.message == nullptr) {
+            EXPECT_EQ(r.out, "") << "a silent mode prints nothing";
+        } else {
+            EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+        }
         EXPECT_FALSE(dir.exists("pest.stp")) << "an old stop file is removed at start-up";
         if (c.status == 0) {
             for (const char* f : {"case.rec", "case.sen", "case.mtt", "case.par"}) {
@@ -70,6 +75,21 @@ TEST(ToolboxEntry, OutputNamesAndModes) {
                 EXPECT_EQ(dir.read(f), "") << f;
             }
         }
+    }
+}
+
+TEST(ToolboxEntry, DerivativeWordsAreCheckedOnlyWhereAJacobianIsComputed) {
+    ControlSpec spec;
+    spec.groups = {"g1 relative 0.01 0.0 always_4 2.0 parabolic"};
+    for (const char* word : {"scemua", "estimation"}) {
+        SCOPED_TRACE(word);
+        spec.mode = word;
+        TempDir dir;
+        prepare(dir, spec);
+        const RunResult r = testing_support::run_program(TOOLBOX_BIN, "case.pst", dir.path());
+        const bool jacobian = std::string(word) == "estimation";
+        EXPECT_EQ(r.exit_code, jacobian ? 1 : 0) << r.out;
+        EXPECT_EQ(r.out.find("FORCEN \"always_4\"") != std::string::npos, jacobian) << r.out;
     }
 }
 

@@ -14,6 +14,14 @@ ErrorFlag Unavailable(const std::string& mode) {
     return 1;
 }
 
+// A mode word that no driver answers: nothing would run.
+ErrorFlag UnknownMode(const std::string& mode) {
+    rt::print("\nThe mode \"%s\" of the control file is unknown: it must be estimation, regularization,\n"
+              "regularisation, cmaes, cmaesrbf, rbf or scemua.\n",
+              mode.c_str());
+    return 1;
+}
+
 }  // namespace
 
 ErrorFlag ScemuaCalibration(int, char**, ControlRecord&, OutputFileNames, std::FILE*, std::FILE*, std::FILE*,
@@ -38,7 +46,7 @@ ErrorFlag DispatchMode(int argc, char** argv, ControlRecord& r, const OutputFile
         return Unavailable(mode);
     }
     if (mode == "cmaes" || mode == "cmaesrbf" || mode == "rbf") return Unavailable(mode);
-    return 0;
+    return UnknownMode(mode);
 }
 
 }  // namespace toolbox
