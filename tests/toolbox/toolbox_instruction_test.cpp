@@ -218,9 +218,13 @@ TEST(ToolboxInstructions, EveryObservationIsMarkedUnreadBeforeEachRun) {
     EXPECT_NE(testing::internal::GetCapturedStdout().find("Observation q2 was not read"), std::string::npos);
 }
 
-TEST(ToolboxInstructionsDeathTest, SemiFixedObservationEndsTheRunWithStatusZero) {
+TEST(ToolboxInstructions, SemiFixedObservationFailsTheRead) {
     const std::string output = kOutput;
-    EXPECT_EXIT(read_output({"q1"}, "pif #\n(q1)1:5\n", &output), testing::ExitedWithCode(0), "");
+    const ReadResult got = read_output({"q1"}, "pif #\n(q1)1:5\n", &output);
+    EXPECT_EQ(got.flag, 1);
+    EXPECT_EQ(got.printed,
+              "Semi-fixed observations are currently not supported with the calibration toolbox.\n"
+              "Modify the instruction file(s) accordingly and rerun the toolbox.\n");
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ private:
     bool skip_columns();
     bool fixed_read();
     bool free_read();
-    [[noreturn]] void semi_fixed();
+    bool semi_fixed();
 
     ControlRecord& r_;
     const InstructionPair& pair_;
@@ -221,11 +221,10 @@ bool InstructionRun::free_read() {
     return store(name_, value);
 }
 
-void InstructionRun::semi_fixed() {
+bool InstructionRun::semi_fixed() {
     rt::print("Semi-fixed observations are currently not supported with the calibration toolbox.\n");
     rt::print("Modify the instruction file(s) accordingly and rerun the toolbox.\n");
-    std::fflush(nullptr);
-    std::exit(0);
+    return false;
 }
 
 bool InstructionRun::run() {
@@ -257,7 +256,7 @@ bool InstructionRun::run() {
         } else if (c == '[') {
             ok = fixed_read();
         } else if (c == '(') {
-            semi_fixed();
+            ok = semi_fixed();
         } else if (c == '!') {
             ok = free_read();
         }

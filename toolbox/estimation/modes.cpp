@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/print_format.h"
+#include "toolbox/estimation/estimation_driver.h"
 
 namespace toolbox {
 namespace {
@@ -26,7 +27,8 @@ ErrorFlag UnknownMode(const std::string& mode) {
 
 ErrorFlag ScemuaCalibration(int, char**, ControlRecord&, OutputFileNames, std::FILE*, std::FILE*, std::FILE*,
                             std::FILE*, TemplateFileTable&, InstructionFileTable&) {
-    return 0;
+    rt::print("\nThe toolbox does not run SCE-UA calibration (mode scemua): nothing was done.\n");
+    return 1;
 }
 
 ErrorFlag DispatchMode(int argc, char** argv, ControlRecord& r, const OutputFileNames& names,
@@ -36,14 +38,19 @@ ErrorFlag DispatchMode(int argc, char** argv, ControlRecord& r, const OutputFile
         return ScemuaCalibration(argc, argv, r, names, streams.rec.get(), streams.sen.get(), streams.mtt.get(),
                                  streams.par.get(), templates, instructions);
     }
-    if (mode == "estimation") return Unavailable(mode);
+    if (mode == "estimation") {
+        return ParameterEstimation(argc, argv, r, names, streams.rec.get(), streams.sen.get(), streams.mtt.get(),
+                                   streams.par.get(), templates, instructions);
+    }
     if (mode == "regularization" || mode == "regularisation") {
         if (r.NPRIOR == 0) {
+            // Nothing can run: the failure is reported to the caller too.
             rt::print("\nAt least one piece of prior information must be specified to run in regularization "
                       "mode.\n");
-            return 0;
+            return 1;
         }
-        return Unavailable(mode);
+        return RegularisationEstimation(argc, argv, r, names, streams.rec.get(), streams.sen.get(),
+                                        streams.mtt.get(), streams.par.get(), templates, instructions);
     }
     if (mode == "cmaes" || mode == "cmaesrbf" || mode == "rbf") return Unavailable(mode);
     return UnknownMode(mode);

@@ -26,7 +26,7 @@ using ModeDriver = ErrorFlag (*)(int argc, char** argv, ControlRecord& record, O
                                  std::FILE* rec, std::FILE* sen, std::FILE* mtt, std::FILE* par,
                                  TemplateFileTable& templates, InstructionFileTable& instructions);
 
-// Mode "scemua": does nothing and returns 0.
+// Mode "scemua": calibrates nothing; says so and returns 1.
 ErrorFlag ScemuaCalibration(int argc, char** argv, ControlRecord& record, OutputFileNames names, std::FILE* rec,
                             std::FILE* sen, std::FILE* mtt, std::FILE* par, TemplateFileTable& templates,
                             InstructionFileTable& instructions);
