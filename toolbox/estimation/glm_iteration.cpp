@@ -109,8 +109,7 @@ void GlmDriver::count_small_changes() {
         const Parameter& p = r_.params[static_cast<std::size_t>(list_[k])];
         const double start = NaturalOf(p, s_.start_values[k]);
         const double now = NaturalValue(p);
-        // A parameter that started at 0 has no relative change: its absolute change counts.
-        const double change = start == 0.0 ? std::fabs(start - now) : std::fabs((start - now) / start);
+        const double change = ParameterChange(start, now);
         if (change > largest) largest = change;
         s_.last_change = change;
     }

@@ -1,6 +1,7 @@
 // TestConvergence and TestLambdaStop; see stop_tests.h.
 #include "toolbox/estimation/stop_tests.h"
 
+#include <cmath>
 #include <string>
 
 #include "common/print_format.h"
@@ -89,6 +90,10 @@ ErrorFlag TestLambdaStop(std::FILE* rec, double start_phi, int n, const DoubleVe
         selected = lowest(n, phi);
     }
     return 0;
+}
+
+double ParameterChange(double start, double now) {
+    return start == 0.0 ? std::fabs(start - now) : std::fabs((start - now) / start);
 }
 
 }  // namespace toolbox

@@ -22,4 +22,9 @@ ErrorFlag TestConvergence(std::FILE* rec, int iteration, int best_iteration, int
 ErrorFlag TestLambdaStop(std::FILE* rec, double start_phi, int n, const DoubleVector& phi,
                          const ControlRecord& record, int& selected);
 
+// The change of a parameter over an iteration, relative to its starting
+// value; for a start of 0, where a relative change has no meaning, the
+// absolute change.
+double ParameterChange(double start, double now);
+
 }  // namespace toolbox
