@@ -192,6 +192,16 @@ TEST(ToolboxInstructions, NonFiniteModelValuesAreErrorsNamingTheObservationAndLi
                 << got.printed;
         }
     }
+    // Signed, exponent and underflowing forms read as before.
+    for (const auto& [text, expected] : {std::pair{"+1.5", 1.5}, {"-2.5e+003", -2500.0}, {"1e-400", 0.0}, {".5", 0.5}}) {
+        SCOPED_TRACE(text);
+        for (const char* ins : {"pif #\nw !q1!\n", "pif #\n[q1]3:12\n"}) {
+            const std::string line = std::string("x ") + text + "\n";
+            const ReadResult got = read_output({"q1"}, ins, &line);
+            ASSERT_EQ(got.flag, 0) << got.printed;
+            EXPECT_EQ(got.values, std::vector<double>{expected});
+        }
+    }
     // A finite number just before a '#' elsewhere on the line is still a number.
     const std::string output = "x 2.5 #note\n";
     const ReadResult got = read_output({"q1"}, "pif #\nw !q1!\n", &output);

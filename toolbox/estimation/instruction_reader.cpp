@@ -2,6 +2,7 @@
 // over the bytes of its model output file (marker search, line advance,
 // blank skip, column skip, fixed-column and non-fixed reads).
 #include <algorithm>
+#include <charconv>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -42,6 +43,21 @@ bool is_non_finite_form(std::string_view text) {
     if (starts_with_word(rest, "nan") || starts_with_word(rest, "inf")) return true;
     while (i < text.size() && ((text[i] >= '0' && text[i] <= '9') || text[i] == '.')) ++i;
     return i < text.size() && text[i] == '#';
+}
+
+// The decimal number at the start of `text`, as rt::read_decimal reads it:
+// std::from_chars takes the common forms (it reads the same longest decimal
+// prefix and rounds the same way) and the decimal reader the rest (a leading
+// "+", values out of range).
+bool read_number(std::string_view text, double& value, std::size_t& used) {
+    if (!text.empty() && text[0] != '+') {
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (ec == std::errc()) {
+            used = static_cast<std::size_t>(end - text.data());
+            return true;
+        }
+    }
+    return rt::read_decimal(text, value, used);
 }
 
 const char* const non_finite_message = "the model wrote a non-finite value (nan, inf or a #-form such as 1.#QNAN)";
@@ -196,7 +212,7 @@ bool InstructionRun::fixed_read() {
     const std::string_view number(out_.data() + from, out_.size() - from);
     if (is_non_finite_form(number)) return fail(non_finite_message, name_);
     double value = 0.0;
-    if (!rt::read_decimal(number, value, used)) return fail("no number was found at the given columns", name_);
+    if (!read_number(number, value, used)) return fail("no number was found at the given columns", name_);
     const std::size_t after = from + used;
     std::size_t q = after;
     while (q < out_.size() && (out_[q] == ' ' || out_[q] == '\r')) ++q;
@@ -215,7 +231,7 @@ bool InstructionRun::free_read() {
     double value = 0.0;
     std::size_t used = 0;
     if (start == opos_) return fail("the number at the cursor is empty", name_);
-    if (!rt::read_decimal(std::string_view(out_.data() + start, opos_ - start), value, used)) {
+    if (!read_number(std::string_view(out_.data() + start, opos_ - start), value, used)) {
         return fail("no number was found at the cursor", name_);
     }
     return store(name_, value);

@@ -1,6 +1,9 @@
 // The run header, record start, iteration headers and weight-factor lines of
 // the drivers, and the parameter file; see reports.h.
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "common/print_format.h"
 #include "toolbox/estimation/parameters.h"
@@ -123,13 +126,18 @@ ErrorFlag WriteWeightFactor(const ControlRecord& r, std::FILE* rec, int, int, do
 
 void WriteParameterFile(std::FILE* par, const std::string& name, const ControlRecord& r,
                         const DoubleVector* values) {
-    // Reopened empty, so a shorter set of values leaves no tail of the last one.
-    if (par == nullptr || std::freopen(name.c_str(), "w", par) == nullptr) return;
+    if (par == nullptr) return;
+    std::rewind(par);
     for (int i = 1; i <= r.NPAR; ++i) {
         const Parameter& p = r.params[static_cast<std::size_t>(i)];
         rt::fprint(par, "%lf\n", NaturalOf(p, values != nullptr ? (*values)[i] : p.PARVAL));
     }
     std::fflush(par);
+    // Cut the file where this set of values ends, so that a shorter set leaves
+    // no tail of the one before.
+    const long end = std::ftell(par);
+    std::error_code ignored;
+    if (end >= 0) std::filesystem::resize_file(name, static_cast<std::uintmax_t>(end), ignored);
 }
 
 }  // namespace toolbox
