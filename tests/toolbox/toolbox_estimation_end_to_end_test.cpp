@@ -217,4 +217,19 @@ TEST(ToolboxEstimationEndToEnd, NoptmaxZeroAndMinusOne) {
     }
 }
 
+TEST(ToolboxEstimationEndToEnd, UnusableLambdaSettingsAreRefusedBeforeAnyRun) {
+    for (const char* lambdas : {"-1.0 2.0 0.3 0.03 10", "5.0 0.0 0.3 0.03 10", "5.0 2.0 0.3 0.03 0"}) {
+        SCOPED_TRACE(lambdas);
+        ScriptModel m({"a", "b"}, "a * x + b * x * x", 6);
+        ControlSpec spec = script_spec({"a none relative 1.0 -50 50 g1 1.0 0.0 1",
+                                        "b none relative 1.0 -50 50 g1 1.0 0.0 1"},
+                                       ScriptModel::observations(linear_data()));
+        spec.lambdas = lambdas;
+        const auto run = m.run(spec);
+        EXPECT_EQ(run.exit_code, 1);
+        EXPECT_NE(run.out.find("The lambda settings of the control file cannot be used"), std::string::npos) << run.out;
+        EXPECT_EQ(m.runs(), 0);
+    }
+}
+
 }  // namespace

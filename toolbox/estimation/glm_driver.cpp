@@ -153,7 +153,17 @@ void GlmDriver::completion() {
     WriteOptimisationResults(f_.rec, s_.phi, K, R, V, eigenvalues, r_, singular);
 }
 
+// Lambda settings that would send infinite or undefined values to the model.
+ErrorFlag GlmDriver::check_lambda_settings() const {
+    if (r_.RLAMBDA1 >= 0.0 && r_.RLAMFAC > 0.0 && r_.NUMLAM >= 1) return 0;
+    rt::print("\nThe lambda settings of the control file cannot be used: RLAMBDA1 must be 0 or more (it is %g),\n"
+              "RLAMFAC more than 0 (it is %g) and NUMLAM 1 or more (it is %d).\n",
+              r_.RLAMBDA1, r_.RLAMFAC, r_.NUMLAM);
+    return 1;
+}
+
 ErrorFlag GlmDriver::run() {
+    if (check_lambda_settings() != 0) return 1;
     set_up();
     if (!restart_) {
         if (model_run(slot_current, slot_current, true, s_.total_runs) != 0) return 1;

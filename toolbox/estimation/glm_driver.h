@@ -33,6 +33,7 @@ public:
 
 private:
     // Set-up, objective and model runs (glm_driver.cpp).
+    ErrorFlag check_lambda_settings() const;
     void set_up();
     void build_prior_matrix();
     void compute_phi(int mode);
