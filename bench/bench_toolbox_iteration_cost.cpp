@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "toolbox/estimation/control_file.h"
+#include "bench/toolbox_bench_case.h"
 #include "toolbox/estimation/instructions.h"
 #include "toolbox/estimation/model_run.h"
 #include "toolbox/estimation/objective.h"
@@ -32,21 +32,12 @@ constexpr double kModelSeconds = 0.1;
 
 // A working folder with the control, template, instruction and output files
 // of `npar` parameters and 20,000 observations, read and opened as at start-up.
-struct IterationCase {
-    fs::path old_cwd = fs::current_path();
-    fs::path dir;
-    toolbox::ControlRecord r;
-    toolbox::TemplateFileTable templates;
-    toolbox::InstructionFileTable instructions;
-    toolbox::OutputFileNames names;
+struct IterationCase : ToolboxBenchCase {
     IntVector list;
     DoubleMatrix J, X, N;
     DoubleVector Q, Qp, u;
 
-    explicit IterationCase(int npar) {
-        dir = fs::temp_directory_path() / ("bench_iteration_" + std::to_string(npar));
-        fs::create_directories(dir);
-        fs::current_path(dir);
+    explicit IterationCase(int npar) : ToolboxBenchCase("bench_iteration_" + std::to_string(npar)) {
         std::ostringstream pst, tpl, ins, out;
         pst << "pcf\n* control data\nnorestart estimation\n" << npar << " " << kObservations
             << " 1 0 1\n1 1 single point 1 0 0\n5.0 2.0 0.3 0.03 10\n3.0 3.0 0.001 0\n0.1 noaui\n"
@@ -69,12 +60,7 @@ struct IterationCase {
         std::ofstream("model.tpl") << tpl.str();
         std::ofstream("model.ins") << ins.str();
         std::ofstream("model.out") << out.str();
-        bool ok = toolbox::ReadControlText(r, "case.pst", pst.str()) == 0;
-        ok = ok && toolbox::OpenTemplateFiles(r, templates) == 0 && toolbox::ScanTemplateFiles(r, templates) == 0;
-        ok = ok && toolbox::OpenInstructionFiles(r, instructions) == 0;
-        ok = ok && toolbox::CountParameterKinds(r) == 0 && toolbox::SetTiedParameters(r) == 0;
-        ok = ok && toolbox::FilesNamesForWrite("case.pst", names) == 0;
-        if (!ok) std::abort();
+        start(pst.str());
         list = ivector(1, r.NADJ);
         toolbox::ListAdjustableParameters(r, list);
         J = double_matrix(1, r.NOBS, 1, r.NADJ);
@@ -92,15 +78,6 @@ struct IterationCase {
             }
         }
     }
-    ~IterationCase() {
-        templates = {};
-        instructions = {};
-        fs::current_path(old_cwd);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    IterationCase(const IterationCase&) = delete;
-    IterationCase& operator=(const IterationCase&) = delete;
 
     // What the toolbox does around one model run: write, read, phi.
     void run_bookkeeping(double& phi) {
