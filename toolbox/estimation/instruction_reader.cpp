@@ -3,7 +3,6 @@
 // blank skip, column skip, fixed-column and non-fixed reads).
 #include <algorithm>
 #include <charconv>
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -24,11 +23,11 @@ bool is_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
+// True when `text` starts with the lower-case `word` in any case.
 bool starts_with_word(std::string_view text, const char* word) {
-    const std::size_t n = std::strlen(word);
-    if (text.size() < n) return false;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) != word[i]) return false;
+    std::size_t i = 0;
+    for (; word[i] != '\0'; ++i) {
+        if (i >= text.size() || (text[i] | 0x20) != word[i]) return false;
     }
     return true;
 }
@@ -39,10 +38,12 @@ bool starts_with_word(std::string_view text, const char* word) {
 bool is_non_finite_form(std::string_view text) {
     std::size_t i = 0;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (i < text.size() && (text[i] | 0x20) != 'n' && (text[i] | 0x20) != 'i') {
+        while (i < text.size() && ((text[i] >= '0' && text[i] <= '9') || text[i] == '.')) ++i;
+        return i < text.size() && text[i] == '#';
+    }
     const std::string_view rest = text.substr(i);
-    if (starts_with_word(rest, "nan") || starts_with_word(rest, "inf")) return true;
-    while (i < text.size() && ((text[i] >= '0' && text[i] <= '9') || text[i] == '.')) ++i;
-    return i < text.size() && text[i] == '#';
+    return starts_with_word(rest, "nan") || starts_with_word(rest, "inf");
 }
 
 // The decimal number at the start of `text`, as rt::read_decimal reads it:
