@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/toolbox_bench_case.h"
 #include "toolbox/estimation/control_file.h"
 #include "toolbox/estimation/instructions.h"
 #include "toolbox/estimation/model_run.h"
@@ -29,18 +30,9 @@ void write_text(const fs::path& path, const std::string& text) {
 // A scratch folder holding a control file, a template of 10 parameters, an
 // instruction file and a model output file for `nobs` observations; the
 // folder is the working folder while the case lives.
-struct OverheadCase {
-    fs::path old_cwd = fs::current_path();
-    fs::path dir;
-    toolbox::ControlRecord r;
-    toolbox::TemplateFileTable templates;
-    toolbox::InstructionFileTable instructions;
-    toolbox::OutputFileNames names;
-
-    explicit OverheadCase(int nobs) {
-        dir = fs::temp_directory_path() / ("bench_toolbox_" + std::to_string(nobs) + "_" + std::to_string(std::rand()));
-        fs::create_directories(dir);
-        fs::current_path(dir);
+struct OverheadCase : ToolboxBenchCase {
+    explicit OverheadCase(int nobs)
+        : ToolboxBenchCase("bench_toolbox_" + std::to_string(nobs) + "_" + std::to_string(std::rand())) {
         std::string pst = "pcf\n* control data\nnorestart estimation\n";
         pst += std::to_string(kParameters) + " " + std::to_string(nobs) + " 1 0 2\n1 1 single point 1 0 0\n";
         pst += "5.0 2.0 0.3 0.03 10\n3.0 3.0 0.001 0\n0.1 noaui\n5 0.01 3 3 0.01 3\n1 1 1\n0 0 0.5 0\n0.0\n";
@@ -66,22 +58,8 @@ struct OverheadCase {
         write_text("model.tpl", tpl);
         write_text("model.ins", ins);
         write_text("model.out", out);
-        bool ok = toolbox::ReadControlText(r, "case.pst", pst) == 0;
-        ok = ok && toolbox::OpenTemplateFiles(r, templates) == 0 && toolbox::ScanTemplateFiles(r, templates) == 0;
-        ok = ok && toolbox::OpenInstructionFiles(r, instructions) == 0;
-        ok = ok && toolbox::CountParameterKinds(r) == 0 && toolbox::SetTiedParameters(r) == 0;
-        ok = ok && toolbox::FilesNamesForWrite("case.pst", names) == 0;
-        if (!ok) std::abort();
+        start(pst);
     }
-    ~OverheadCase() {
-        templates = {};
-        instructions = {};
-        fs::current_path(old_cwd);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    OverheadCase(const OverheadCase&) = delete;
-    OverheadCase& operator=(const OverheadCase&) = delete;
 };
 
 // Everything one model run costs the toolbox except the command itself.

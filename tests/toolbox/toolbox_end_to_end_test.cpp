@@ -102,7 +102,7 @@ TEST(ToolboxEndToEndDeathTest, StopFileEndsTheRunAfterTheCurrentModelRun) {
     DoubleMatrix J = double_matrix(1, m.r.NOBS, 1, m.r.NADJ);
     int rotation = 0;
     EXPECT_EXIT(CalculateJacobian(m.r, list, m.names, J, total_runs, 0, m.templates, m.instructions, 1, rotation),
-                testing::ExitedWithCode(0), "");
+                testing::ExitedWithCode(1), "");
     EXPECT_EQ(m.runs_logged(), 2);  // the initial run and the first Jacobian run
     EXPECT_TRUE(m.dir.exists("pest.stp"));
 }

@@ -21,6 +21,7 @@ void prepare(const TempDir& dir, const ControlSpec& spec, const std::string& nam
     for (const char* f : {"model.sh", "model.tpl", "model.ins"}) {
         dir.write(f, testing_support::read_file(fixtures + f));
     }
+    std::filesystem::permissions(dir.file("model.sh"), std::filesystem::perms::owner_all);
     dir.write(name, spec.text());
 }
 
@@ -39,21 +40,21 @@ TEST(ToolboxEntry, NoArgumentPrintsUsage) {
               "of the input control file following the Program name.\n");
 }
 
-TEST(ToolboxEntry, OutputNamesAndModes) {
+TEST(ToolboxEntry, ModesThatRunNothingSayWhyAndFail) {
     const struct {
         const char* mode;
         const char* args;
-        int status;
-        const char* message;
+        const char* printed;  // the whole console output
     } cases[] = {
-        {"scemua", "case", 0, ""},
-        {"unknown", "case.pst", 0, ""},
-        {"prediction", "case.pst", 1, "Currently, the Toolbox does not support prediction capabilities.\n"},
-        {"regularisation", "case.pst", 0, "At least one piece of prior information must be specified"},
-        {"estimation", "case.pst", 1, "The estimation mode is not available in this build of the toolbox."},
-        {"cmaes", "case.pst", 1, "readpara_readpara_t(): problem dimension N undefined."},  // no initials.par
-        {"cmaesrbf", "case.pst", 1, "readpara_readpara_t(): problem dimension N undefined."},
-        {"rbf", "case.pst", 1, "The seed must be a whole number"},  // no seed on standard input
+        {"scemua", "case", "\nThe toolbox does not run SCE-UA calibration (mode scemua): nothing was done.\n"},
+        {"unknown", "case.pst",
+         "\nThe mode \"unknown\" of the control file is unknown: it must be estimation, regularization,\n"
+         "regularisation, cmaes, cmaesrbf, rbf or scemua.\n"},
+        {"prediction", "case.pst",
+         "\nCurrently, the Toolbox does not support prediction capabilities.\nPlease change the MODE parameter in "
+         "the control\nfile to 'estimation' or 'regularization' and recommence execution of the Toolbox.\n\n"},
+        {"regularisation", "case.pst",
+         "\nAt least one piece of prior information must be specified to run in regularization mode.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -61,30 +62,79 @@ TEST(ToolboxEntry, OutputNamesAndModes) {
         prepare(dir, mode(c.mode));
         dir.write("pest.stp", "1\n");
         const RunResult r = testing_support::run_program(TOOLBOX_BIN, c.args, dir.path());
-        EXPECT_EQ(r.exit_code, c.status) << r.out;
-        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(r.out, c.printed);
         EXPECT_FALSE(dir.exists("pest.stp")) << "an old stop file is removed at start-up";
-        if (c.status == 0) {
-            for (const char* f : {"case.rec", "case.sen", "case.mtt", "case.par"}) {
-                EXPECT_TRUE(dir.exists(f)) << f;
-                EXPECT_EQ(dir.read(f), "") << f;
-            }
-        }
+        EXPECT_FALSE(dir.exists("model.in")) << "no model run";
+    }
+    // The global-search modes need their settings file (and the self-test a seed).
+    const struct {
+        const char* mode;
+        const char* message;
+    } search_cases[] = {
+        {"cmaes", "readpara_readpara_t(): problem dimension N undefined."},  // no initials.par
+        {"cmaesrbf", "readpara_readpara_t(): problem dimension N undefined."},
+        {"rbf", "The seed must be a whole number"},  // no seed on standard input
+    };
+    for (const auto& c : search_cases) {
+        SCOPED_TRACE(c.mode);
+        TempDir dir;
+        prepare(dir, mode(c.mode));
+        const RunResult r = testing_support::run_program(TOOLBOX_BIN, "case.pst", dir.path());
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+        EXPECT_FALSE(dir.exists("model.in")) << "no model run";
+    }
+}
+
+TEST(ToolboxEntry, EstimationWritesItsOutputsUnderTheBaseName) {
+    TempDir dir;
+    ControlSpec spec = mode("estimation");
+    spec.noptmax = 0;
+    prepare(dir, spec);
+    dir.write("pest.stp", "1\n");
+    const RunResult r = testing_support::run_program(TOOLBOX_BIN, "case", dir.path());
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_NE(r.out.find("Toolbox is running in parameter estimation mode.\n\nToolbox run record: case case\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_FALSE(dir.exists("pest.stp"));
+    EXPECT_EQ(dir.read("case.mtt"), "");
+    EXPECT_EQ(dir.read("case.par"), "2.000000\n100.000000\n");
+    EXPECT_NE(dir.read("case.rec").find("OPTIMISATION RESULTS"), std::string::npos);
+}
+
+TEST(ToolboxEntry, DerivativeWordsAreCheckedOnlyWhereAJacobianIsComputed) {
+    ControlSpec spec;
+    spec.groups = {"g1 relative 0.01 0.0 always_4 2.0 parabolic"};
+    for (const char* word : {"scemua", "estimation"}) {
+        SCOPED_TRACE(word);
+        spec.mode = word;
+        TempDir dir;
+        prepare(dir, spec);
+        const RunResult r = testing_support::run_program(TOOLBOX_BIN, "case.pst", dir.path());
+        const bool jacobian = std::string(word) == "estimation";
+        EXPECT_EQ(r.exit_code, 1) << r.out;
+        EXPECT_EQ(r.out.find("FORCEN \"always_4\"") != std::string::npos, jacobian) << r.out;
+        EXPECT_EQ(r.out.find("SCE-UA") != std::string::npos, !jacobian) << r.out;
     }
 }
 
 TEST(ToolboxEntry, BaseNameStopsAtTheFirstFullStopAndRestartAppends) {
     TempDir dir;
-    prepare(dir, mode("scemua"), "run.new.pst");
+    ControlSpec spec = mode("estimation");
+    spec.noptmax = 0;
+    prepare(dir, spec, "run.new.pst");
     dir.write("run.rec", "old record\n");
     dir.write("run.sen", "old sensitivities\n");
     RunResult r = testing_support::run_program(TOOLBOX_BIN, "run.new.pst /r", dir.path());
     ASSERT_EQ(r.exit_code, 0) << r.out;
-    EXPECT_EQ(dir.read("run.rec"), "old record\n");
+    EXPECT_EQ(dir.read("run.rec").rfind("old record\n", 0), 0u);
+    EXPECT_GT(dir.read("run.rec").size(), 11u);
     EXPECT_EQ(dir.read("run.sen"), "old sensitivities\n");
     r = testing_support::run_program(TOOLBOX_BIN, "run.new.pst /x", dir.path());
     ASSERT_EQ(r.exit_code, 0) << r.out;
-    EXPECT_EQ(dir.read("run.rec"), "");
+    EXPECT_EQ(dir.read("run.rec").rfind("                            OPTIMIZATION RECORD\n", 0), 0u);
 }
 
 TEST(ToolboxEntry, UnsafeOrFailingFilesAreRefused) {

@@ -163,7 +163,7 @@ TEST(ToolboxInstructions, BadInstructionsAndOutputsGiveOneClearError) {
         {"no closing exclamation", {"q1"}, "pif #\n!q1\n", "no closing \"!\""},
         {"no closing marker", {"q1"}, "pif #\n#FLOW !q1!\n", "the search text has no closing marker"},
         {"no number at the columns", {"q1"}, "pif #\n[q1]1:5\n", "no number was found at the given columns"},
-        {"no number at the cursor", {"q1"}, "pif #\n!q1!\n", "observation q1 (model output file model.out): no number"},
+        {"empty number at the cursor", {"q1"}, "pif #\n!q1!\n", "observation q1 (model output file model.out): the number"},
         {"observation left unread", {"q1", "q3"}, "pif #\n#FLOW# !q1!\n", "Observation q3 was not read"},
     };
     for (const auto& c : cases) {
@@ -177,6 +177,36 @@ TEST(ToolboxInstructions, BadInstructionsAndOutputsGiveOneClearError) {
     EXPECT_EQ(missing.flag, 1);
     EXPECT_NE(missing.printed.find("Cannot open model output file model.out (read through instruction file model.ins)"),
               std::string::npos);
+}
+
+TEST(ToolboxInstructions, NonFiniteModelValuesAreErrorsNamingTheObservationAndLine) {
+    for (const char* value : {"1.#QNAN", "1.#INF00", "-1.#IND00", "-1.#INF", "nan", "NaN", "-inf", "+Infinity"}) {
+        for (const char* ins : {"pif #\nw !q1!\n", "pif #\n[q1]3:12\n"}) {
+            SCOPED_TRACE(std::string(value) + " read by " + ins);
+            const std::string output = std::string("x ") + value + "\n";
+            const ReadResult got = read_output({"q1"}, ins, &output);
+            EXPECT_EQ(got.flag, 1);
+            EXPECT_NE(got.printed.find("line 2, observation q1 (model output file model.out): the model wrote a "
+                                       "non-finite value"),
+                      std::string::npos)
+                << got.printed;
+        }
+    }
+    // Signed, exponent and underflowing forms read as before.
+    for (const auto& [text, expected] : {std::pair{"+1.5", 1.5}, {"-2.5e+003", -2500.0}, {"1e-400", 0.0}, {".5", 0.5}}) {
+        SCOPED_TRACE(text);
+        for (const char* ins : {"pif #\nw !q1!\n", "pif #\n[q1]3:12\n"}) {
+            const std::string line = std::string("x ") + text + "\n";
+            const ReadResult got = read_output({"q1"}, ins, &line);
+            ASSERT_EQ(got.flag, 0) << got.printed;
+            EXPECT_EQ(got.values, std::vector<double>{expected});
+        }
+    }
+    // A finite number just before a '#' elsewhere on the line is still a number.
+    const std::string output = "x 2.5 #note\n";
+    const ReadResult got = read_output({"q1"}, "pif #\nw !q1!\n", &output);
+    ASSERT_EQ(got.flag, 0) << got.printed;
+    EXPECT_EQ(got.values, std::vector<double>{2.5});
 }
 
 TEST(ToolboxInstructions, EveryObservationIsMarkedUnreadBeforeEachRun) {
@@ -198,9 +228,13 @@ TEST(ToolboxInstructions, EveryObservationIsMarkedUnreadBeforeEachRun) {
     EXPECT_NE(testing::internal::GetCapturedStdout().find("Observation q2 was not read"), std::string::npos);
 }
 
-TEST(ToolboxInstructionsDeathTest, SemiFixedObservationEndsTheRunWithStatusZero) {
+TEST(ToolboxInstructions, SemiFixedObservationFailsTheRead) {
     const std::string output = kOutput;
-    EXPECT_EXIT(read_output({"q1"}, "pif #\n(q1)1:5\n", &output), testing::ExitedWithCode(0), "");
+    const ReadResult got = read_output({"q1"}, "pif #\n(q1)1:5\n", &output);
+    EXPECT_EQ(got.flag, 1);
+    EXPECT_EQ(got.printed,
+              "Semi-fixed observations are currently not supported with the calibration toolbox.\n"
+              "Modify the instruction file(s) accordingly and rerun the toolbox.\n");
 }
 
 }  // namespace

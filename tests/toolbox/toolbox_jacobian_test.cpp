@@ -113,6 +113,21 @@ TEST(ToolboxJacobian, SettingsAreCheckedAtStartUp) {
     }
 }
 
+TEST(ToolboxJacobian, OnlyTheGroupsOfAdjustableParametersAreChecked) {
+    ControlSpec spec;
+    // g2 holds only a fixed parameter; g3 no parameter; g1 takes forward
+    // differences only, so its DERMTHD is never used.
+    spec.groups = {"g1 relative 0.01 0.0 always_2 2.0 none", "g2 relative 0.01 0.0 bogus 2.0 bogus",
+                   "g3 relative 0.01 0.0 bogus 2.0 bogus"};
+    spec.params = {"a none relative 2.0 -10.0 10.0 g1 1.0 0.0 1", "b fixed relative 1.0 0.0 10.0 g2 1.0 0.0 1",
+                   "c fixed relative 1.0 0.0 10.0 g9 1.0 0.0 1"};
+    ControlRecord r;
+    ASSERT_EQ(toolbox_test::read_control(r, spec.text()), 0);
+    CountParameterKinds(r);
+    const std::string printed = testing_support::console_of([&r] { EXPECT_EQ(CheckDerivativeSettings(r), 0); });
+    EXPECT_EQ(printed, "");
+}
+
 TEST(ToolboxJacobian, ProgressTextIsErasedByBackspaces) {
     for (const auto& [count, backspaces] : {std::pair{9, 17}, {10, 18}, {999, 19}, {1000, 20}}) {
         testing::internal::CaptureStdout();

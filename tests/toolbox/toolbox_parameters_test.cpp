@@ -133,6 +133,15 @@ TEST(ToolboxObjective, PriorAndRegularisationTerms) {
     EXPECT_DOUBLE_EQ(reg, 4.25);
     EXPECT_DOUBLE_EQ(r.obs_groups[2].GROUPPHI, 9.0 * 4.25);
     EXPECT_DOUBLE_EQ(r.obs_groups[1].GROUPPHI, 4.0);
+
+    // A group that holds an observation and a prior equation keeps its
+    // measurement part in the total phi.
+    r.prior[2].OBGNME = "heads";
+    CalculateMeasurementPhi(r, 0, m);
+    CalculateRegularisationPhi(r, X, list, reg);
+    EXPECT_DOUBLE_EQ(reg, 4.25);
+    EXPECT_DOUBLE_EQ(r.obs_groups[1].GROUPPHI, 4.0 + 9.0 * 0.25);
+    EXPECT_DOUBLE_EQ(r.obs_groups[2].GROUPPHI, 9.0 * 4.0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // flushed; anything else is removed and the run goes on).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -22,7 +23,7 @@ RestartState make_state(const ControlRecord& r, int rows, double seed) {
     RestartState s;
     s.J = double_matrix(1, rows, 1, r.NADJ);
     s.Jbest = double_matrix(1, rows, 1, r.NADJ);
-    s.phi_history = dvector(1, r.NOPTMAX);
+    s.phi_history = dvector(1, std::max(r.NOPTMAX, 1) + 1);
     s.best_params = dvector(1, r.NPAR);
     s.best_sim = dvector(1, r.NOBS);
     s.start_values = dvector(1, r.NADJ);
@@ -34,7 +35,7 @@ RestartState make_state(const ControlRecord& r, int rows, double seed) {
     }
     s.iteration = r.NOPTMAX + 1;  // the end of the last iteration: one more than the history holds
     s.phi = seed / 7.0;
-    for (int k = 1; k <= r.NOPTMAX; ++k) s.phi_history[k] = seed * std::sqrt(k + 0.5);
+    for (int k = 1; k <= r.NOPTMAX + 1; ++k) s.phi_history[k] = seed * std::sqrt(k + 0.5);
     for (int i = 1; i <= r.NPAR; ++i) s.best_params[i] = std::log10(seed + i);
     for (int j = 1; j <= r.NOBS; ++j) s.best_sim[j] = 1.0 / (seed * j);
     s.best_phi = 0.1 * seed;
@@ -57,7 +58,7 @@ void expect_same(const RestartState& a, const RestartState& b, const ControlReco
     }
     EXPECT_EQ(a.iteration, b.iteration);
     EXPECT_EQ(a.phi, b.phi);
-    for (int k = 1; k <= r.NOPTMAX; ++k) EXPECT_EQ(a.phi_history[k], b.phi_history[k]);
+    for (int k = 1; k <= r.NOPTMAX + 1; ++k) EXPECT_EQ(a.phi_history[k], b.phi_history[k]);
     for (int i = 1; i <= r.NPAR; ++i) EXPECT_EQ(a.best_params[i], b.best_params[i]);
     for (int j = 1; j <= r.NOBS; ++j) EXPECT_EQ(a.best_sim[j], b.best_sim[j]);
     EXPECT_EQ(a.best_phi, b.best_phi);
@@ -203,8 +204,20 @@ TEST(ToolboxRestartFile, ShortFileIsRefusedAndMissingFileEndsTheRun) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(ReadRestartFile(s, r, names), 1);
     EXPECT_NE(testing::internal::GetCapturedStdout().find("case.rst is incomplete or damaged"), std::string::npos);
+    // A file written for more iterations than the history now holds.
+    RestartState longer = make_state(r, r.NOBS + r.NPRIOR, 1.0);
+    ASSERT_EQ(WriteRestartFile(longer, r, names), 0);
+    r.NOPTMAX = 2;
+    RestartState shorter = make_state(r, r.NOBS + r.NPRIOR, 1.0);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ReadRestartFile(shorter, r, names), 1);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("more iterations than NOPTMAX now allows"),
+              std::string::npos);
+    // A missing file is a failure of the run.
     std::remove("case.rst");
-    EXPECT_EXIT(ReadRestartFile(s, r, names), testing::ExitedWithCode(0), "");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ReadRestartFile(s, r, names), 1);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Error opening the restart file.\n"), std::string::npos);
 }
 
 TEST(ToolboxStopFile, NoRequestIsRemovedAndTheRunGoesOn) {
@@ -237,7 +250,7 @@ TEST(ToolboxStopFileDeathTest, RequestsEndTheRunWithReportsFlushed) {
                 std::fputs("last iteration", report);
                 CheckStopFile();
             },
-            testing::ExitedWithCode(0), "");
+            testing::ExitedWithCode(1), "");
         EXPECT_EQ(dir.read("report.rec"), "last iteration");
         EXPECT_NE(dir.read("console.txt").find(c.message), std::string::npos);
         EXPECT_TRUE(dir.exists("pest.stp"));

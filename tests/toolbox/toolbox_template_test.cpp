@@ -57,6 +57,13 @@ TEST(ToolboxTemplates, ValuesGoIntoSpacesAndTheRestIsCopied) {
     EXPECT_EQ(t.write(slot_second), "K = 1.0000000E-300  after\nB=1.0000000E-001;1.0000000E-300\n\n");
 }
 
+TEST(ToolboxTemplates, SpacesOfAnyWidthAreAccepted) {
+    TemplateSetup t;
+    const std::string wide = "#kh" + std::string(5000, ' ') + "#";
+    ASSERT_EQ(t.start(kh_spec(), "ptf #\nK = " + wide + " end\n"), 0);
+    EXPECT_EQ(t.write(slot_current), "K = 2.5000000E+000 end\n\n");
+}
+
 TEST(ToolboxTemplates, LineEndsAndOtherBytesPassUnchanged) {
     const std::string body = std::string("line one\r\nx=$kh$\ty\r\n\x01\xff\tbinary\nlast without end", 46);
     for (const char* header : {"ptf $\n", "jtf $\r\n"}) {
@@ -100,7 +107,6 @@ TEST(ToolboxTemplates, ScanRefusesBadTemplates) {
         {"space naming no parameter", "ptf #\nx=#   #\n", "parameter space 1 names \"\", which is not a parameter"},
         {"unknown name", "ptf #\n#kh# #zz#\n", "parameter space 2 names \"zz\", which is not a parameter"},
         {"too many markers", many, "holds more than 10000 markers"},
-        {"space too long", "ptf #\n#kh" + std::string(100, ' ') + "#\n", "parameter space 1 is longer than 100"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -19,6 +19,10 @@ struct ControlSpec {
     std::string mode = "estimation";
     std::string broyden = "0 0 0.5 0";
     int noptmax = 5;
+    // RLAMBDA1 RLAMFAC PHIRATSUF PHIREDLAM NUMLAM
+    std::string lambdas = "5.0 2.0 0.3 0.03 10";
+    // PHIREDSTP NPHISTP NPHINORED RELPARSTP NRELPAR
+    std::string stops = "0.01 3 3 0.01 3";
     bool svd = false;
     std::vector<std::string> groups = {"g1 relative 0.01 0.0 always_2 2.0 parabolic"};
     std::vector<std::string> params = {"a none relative 2.0 -10.0 10.0 g1 1.0 0.0 1",
@@ -38,8 +42,8 @@ struct ControlSpec {
         t += rstfle + " " + mode + "\n";
         t += n(params) + " " + n(obs) + " " + n(groups) + " " + n(prior) + " " + n(obs_groups) + "\n";
         t += n(templates) + " " + n(instructions) + " single point 1 0 0\n";
-        t += "5.0 2.0 0.3 0.03 10\n3.0 3.0 0.001 0\n0.1 noaui\n";
-        t += std::to_string(noptmax) + " 0.01 3 3 0.01 3\n1 1 1\n" + broyden + "\n0.0\n";
+        t += lambdas + "\n3.0 3.0 0.001 0\n0.1 noaui\n";
+        t += std::to_string(noptmax) + " " + stops + "\n1 1 1\n" + broyden + "\n0.0\n";
         if (svd) t += "* singular value decomposition\n1\n10 5e-7\n0\n";
         t += "* parameter groups\n";
         for (const auto& s : groups) t += s + "\n";

@@ -2,6 +2,7 @@
 // over the bytes of its model output file (marker search, line advance,
 // blank skip, column skip, fixed-column and non-fixed reads).
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -21,6 +22,46 @@ bool in_number_set(char c) {
 bool is_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
+
+// True when `text` starts with the lower-case `word` in any case.
+bool starts_with_word(std::string_view text, const char* word) {
+    std::size_t i = 0;
+    for (; word[i] != '\0'; ++i) {
+        if (i >= text.size() || (text[i] | 0x20) != word[i]) return false;
+    }
+    return true;
+}
+
+// True when the text at the start of a number is a failed model value: "nan"
+// or "inf" (any case, signed or not) or a #-form such as 1.#QNAN, 1.#INF00 or
+// -1.#IND00, which would otherwise read as +-1.
+bool is_non_finite_form(std::string_view text) {
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (i < text.size() && (text[i] | 0x20) != 'n' && (text[i] | 0x20) != 'i') {
+        while (i < text.size() && ((text[i] >= '0' && text[i] <= '9') || text[i] == '.')) ++i;
+        return i < text.size() && text[i] == '#';
+    }
+    const std::string_view rest = text.substr(i);
+    return starts_with_word(rest, "nan") || starts_with_word(rest, "inf");
+}
+
+// The decimal number at the start of `text`, as rt::read_decimal reads it:
+// std::from_chars takes the common forms (it reads the same longest decimal
+// prefix and rounds the same way) and the decimal reader the rest (a leading
+// "+", values out of range).
+bool read_number(std::string_view text, double& value, std::size_t& used) {
+    if (!text.empty() && text[0] != '+') {
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (ec == std::errc()) {
+            used = static_cast<std::size_t>(end - text.data());
+            return true;
+        }
+    }
+    return rt::read_decimal(text, value, used);
+}
+
+const char* const non_finite_message = "the model wrote a non-finite value (nan, inf or a #-form such as 1.#QNAN)";
 
 // One pass of an instruction file over one model output file.
 class InstructionRun {
@@ -45,7 +86,7 @@ private:
     bool skip_columns();
     bool fixed_read();
     bool free_read();
-    [[noreturn]] void semi_fixed();
+    bool semi_fixed();
 
     ControlRecord& r_;
     const InstructionPair& pair_;
@@ -169,10 +210,10 @@ bool InstructionRun::fixed_read() {
     const std::size_t at = c1 == 1 ? opos_ : opos_ + static_cast<std::size_t>(c1 - 2);
     std::size_t from = std::min(at, out_.size());
     while (from < out_.size() && is_space(out_[from])) ++from;
+    const std::string_view number(out_.data() + from, out_.size() - from);
+    if (is_non_finite_form(number)) return fail(non_finite_message, name_);
     double value = 0.0;
-    if (!rt::read_decimal(std::string_view(out_.data() + from, out_.size() - from), value, used)) {
-        return fail("no number was found at the given columns", name_);
-    }
+    if (!read_number(number, value, used)) return fail("no number was found at the given columns", name_);
     const std::size_t after = from + used;
     std::size_t q = after;
     while (q < out_.size() && (out_[q] == ' ' || out_[q] == '\r')) ++q;
@@ -184,20 +225,23 @@ bool InstructionRun::free_read() {
     if (!collect_until('!', name_)) return fail("the observation name has no closing \"!\"");
     while (opos_ < out_.size() && out_[opos_] == ' ') ++opos_;
     const std::size_t start = opos_;
+    if (is_non_finite_form(std::string_view(out_.data() + start, out_.size() - start))) {
+        return fail(non_finite_message, name_);
+    }
     while (opos_ < out_.size() && in_number_set(out_[opos_])) ++opos_;
     double value = 0.0;
     std::size_t used = 0;
-    if (!rt::read_decimal(std::string_view(out_.data() + start, opos_ - start), value, used)) {
+    if (start == opos_) return fail("the number at the cursor is empty", name_);
+    if (!read_number(std::string_view(out_.data() + start, opos_ - start), value, used)) {
         return fail("no number was found at the cursor", name_);
     }
     return store(name_, value);
 }
 
-void InstructionRun::semi_fixed() {
+bool InstructionRun::semi_fixed() {
     rt::print("Semi-fixed observations are currently not supported with the calibration toolbox.\n");
     rt::print("Modify the instruction file(s) accordingly and rerun the toolbox.\n");
-    std::fflush(nullptr);
-    std::exit(0);
+    return false;
 }
 
 bool InstructionRun::run() {
@@ -229,7 +273,7 @@ bool InstructionRun::run() {
         } else if (c == '[') {
             ok = fixed_read();
         } else if (c == '(') {
-            semi_fixed();
+            ok = semi_fixed();
         } else if (c == '!') {
             ok = free_read();
         }

@@ -4,6 +4,8 @@
 // of its settings. Called by the estimation and regularisation drivers.
 #pragma once
 
+#include <string>
+
 #include "toolbox/estimation/control_record.h"
 #include "toolbox/estimation/instructions.h"
 #include "toolbox/estimation/output_names.h"
@@ -15,9 +17,14 @@ namespace toolbox {
 // Index of the parameter's group (first PARGPNME equal to its PARGP), 0 when none.
 int ParameterGroupIndex(const ControlRecord& record, int i);
 
-// Refuses, with a message, unknown FORCEN or DERMTHD words, a BROYDEN other
-// than 0 or 1, an NPARRECALC outside 0..NADJ with Broyden updates on and an
-// adjustable parameter whose group is not listed. Called once at start-up.
+// True for the modes whose drivers compute a Jacobian.
+bool ModeComputesJacobian(const std::string& mode);
+
+// Refuses, with a message, an adjustable parameter whose group is not listed,
+// an unknown FORCEN in the group of an adjustable parameter (and an unknown
+// DERMTHD where that group may take three-point differences), a BROYDEN other
+// than 0 or 1 and an NPARRECALC outside 0..NADJ with Broyden updates on.
+// Called once at start-up in the modes that compute a Jacobian.
 ErrorFlag CheckDerivativeSettings(const ControlRecord& record);
 
 // Runs counted for the parameters that this iteration recomputes.

@@ -26,12 +26,13 @@ using ModeDriver = ErrorFlag (*)(int argc, char** argv, ControlRecord& record, O
                                  std::FILE* rec, std::FILE* sen, std::FILE* mtt, std::FILE* par,
                                  TemplateFileTable& templates, InstructionFileTable& instructions);
 
-// Mode "scemua": does nothing and returns 0.
+// Mode "scemua": calibrates nothing; says so and returns 1.
 ErrorFlag ScemuaCalibration(int argc, char** argv, ControlRecord& record, OutputFileNames names, std::FILE* rec,
                             std::FILE* sen, std::FILE* mtt, std::FILE* par, TemplateFileTable& templates,
                             InstructionFileTable& instructions);
 
-// Runs the driver of PESTMODE; returns its flag (0 for a word without a driver).
+// Runs the driver of PESTMODE and returns its flag; a word without a driver
+// is refused with a message naming it (flag 1).
 ErrorFlag DispatchMode(int argc, char** argv, ControlRecord& record, const OutputFileNames& names,
                        OutputStreams& streams, TemplateFileTable& templates, InstructionFileTable& instructions);
 

@@ -57,22 +57,18 @@ ErrorFlag CalculateRegularisationPhi(ControlRecord& r, const DoubleMatrix& X, co
     const std::vector<double> y = prior_products(r, X, list);
     const double w = r.WEIGHTFACTOR;
     phi = 0.0;
-    double a = 0.0;
     for (int g = 1; g <= r.NOBSGP; ++g) {
         ObservationGroup& group = r.obs_groups[static_cast<std::size_t>(g)];
+        double weighted = 0.0;
         for (int e = 1; e <= r.NPRIOR; ++e) {
             const PriorEquation& eq = r.prior[static_cast<std::size_t>(e)];
             if (eq.OBGNME != group.OBGNME) continue;
             const double d = eq.PIVAL - y[static_cast<std::size_t>(e)];
-            group.GROUPPHI += (d * eq.WEIGHT) * (d * eq.WEIGHT);
-            phi += group.GROUPPHI;
-            group.GROUPPHI = 0.0;
-            a += (d * w * eq.WEIGHT) * (d * w * eq.WEIGHT);
+            phi += (d * eq.WEIGHT) * (d * eq.WEIGHT);
+            weighted += (d * w * eq.WEIGHT) * (d * w * eq.WEIGHT);
         }
-        if (a > 0.0) {
-            group.GROUPPHI = a;
-            a = 0.0;
-        }
+        // The group keeps its measurement part and gains its weighted prior terms.
+        group.GROUPPHI += weighted;
     }
     return 0;
 }

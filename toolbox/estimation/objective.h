@@ -12,6 +12,9 @@ namespace toolbox {
 ErrorFlag CalculateMeasurementPhi(ControlRecord& record, int mode, double& phi);
 // X: NPRIOR x NADJ prior matrix; `list` the adjustable list.
 ErrorFlag CalculatePriorPhi(ControlRecord& record, const DoubleMatrix& X, const IntVector& list, double& phi);
+// phi = the sum of the unweighted prior terms; each group's GROUPPHI keeps
+// what the measurement function left in it and gains its prior terms
+// multiplied by the squared weight factor.
 ErrorFlag CalculateRegularisationPhi(ControlRecord& record, const DoubleMatrix& X, const IntVector& list,
                                      double& phi);
 

@@ -64,13 +64,13 @@ bool vector(IO& io, DoubleVector& v, int n) {
     return true;
 }
 
-// Entries 1..iteration; entries beyond the history's end carry the current phi.
+// Entries 1..iteration. A file whose iteration count does not fit the
+// history (written before NOPTMAX was lowered) is refused when read.
 template <class IO>
 bool history(IO& io, RestartState& s) {
+    if (s.iteration < 0 || s.iteration > s.phi_history.high()) return false;
     for (int k = 1; k <= s.iteration; ++k) {
-        double value = k <= s.phi_history.high() ? s.phi_history[k] : s.phi;
-        if (!io.real(value)) return false;
-        if (k <= s.phi_history.high()) s.phi_history[k] = value;
+        if (!io.real(s.phi_history[k])) return false;
     }
     return true;
 }
@@ -124,12 +124,12 @@ ErrorFlag read_file(RestartState& state, ControlRecord& r, const OutputFileNames
     if (!ReadWholeFile(names.rst, text)) {
         rt::print("\n\nError opening the restart file.\n");
         rt::print("Possibly previous run was not halted prematurely.\n\n");
-        std::fflush(nullptr);
-        std::exit(0);
+        return 1;
     }
     RestartReader in(std::move(text));
     if (!exchange(in, state, r, estimation)) {
-        rt::print("\nThe restart file %s is incomplete or damaged, or was written for another control file.\n",
+        rt::print("\nThe restart file %s is incomplete or damaged, or was written for another control file\n"
+                  "(or for more iterations than NOPTMAX now allows).\n",
                   names.rst.c_str());
         return 1;
     }

@@ -13,8 +13,8 @@ namespace toolbox {
 // own fields (BROYDEN, BROYDENCOND, BROYDENPHIRAT, NPARRECALC, SIMVAL,
 // SIMTRIAL, PARVAL, GROUPPHI and RLAMBDA1). The driver allocates the arrays:
 // J and Jbest with NOBS (+ NPRIOR in estimation) rows and NADJ columns,
-// phi_history 1..NOPTMAX, best_params 1..NPAR, best_sim 1..NOBS and
-// start_values 1..NADJ.
+// phi_history 1..max(NOPTMAX, 1) + 1 (the iteration count reaches NOPTMAX +
+// 1), best_params 1..NPAR, best_sim 1..NOBS and start_values 1..NADJ.
 struct RestartState {
     DoubleMatrix J;
     DoubleMatrix Jbest;
@@ -34,6 +34,8 @@ struct RestartState {
 };
 
 // Estimation layout (Jacobian rows NOBS + NPRIOR, the four Broyden items first).
+// A read returns 1, after a message, when the file is missing, short or
+// damaged, or holds more iterations than the history.
 ErrorFlag WriteRestartFile(const RestartState& state, ControlRecord& record, const OutputFileNames& names);
 ErrorFlag ReadRestartFile(RestartState& state, ControlRecord& record, const OutputFileNames& names);
 // Regularisation layout (Jacobian rows NOBS, no Broyden items).

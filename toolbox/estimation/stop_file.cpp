@@ -13,9 +13,10 @@
 namespace toolbox {
 namespace {
 
+// The run did not finish: a script that started it learns so from the status.
 [[noreturn]] void end_run() {
     std::fflush(nullptr);
-    std::exit(0);
+    std::exit(1);
 }
 
 // The integer at the start of the file (after white space), or 999.

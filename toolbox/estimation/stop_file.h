@@ -8,7 +8,7 @@ namespace toolbox {
 
 constexpr const char* stop_file_name = "pest.stp";
 
-// Returns 0, or flushes every open stream and ends the process with status 0
+// Returns 0, or flushes every open stream and ends the process with status 1
 // when the file asks for a stop (1), a stop with statistics (2) or a pause (3).
 // Any other content is no request: the file is removed.
 ErrorFlag CheckStopFile();

@@ -49,11 +49,6 @@ bool scan_spaces(const ControlRecord& r, TemplatePair& t, const std::vector<char
     for (int k = 1; k <= t.NSPACES; ++k) {
         const long open = t.MARKERPOS[static_cast<std::size_t>(2 * k - 1)] - 1;
         const long close = t.MARKERPOS[static_cast<std::size_t>(2 * k)] - 1;
-        if (close - open + 1 > template_space_limit) {
-            rt::print("\nTemplate file %s: parameter space %d is longer than %ld characters.\n", t.TEMPFLE.c_str(),
-                      k, template_space_limit);
-            return false;
-        }
         name.clear();
         for (long at = open; at <= close; ++at) {
             const char c = bytes[static_cast<std::size_t>(at)];

@@ -15,8 +15,6 @@ namespace toolbox {
 
 // Most markers in one template file.
 constexpr int template_marker_limit = 10000;
-// Longest parameter space, from its opening to its closing marker.
-constexpr long template_space_limit = 100;
 
 struct TemplateFileTable {
     FileTable files;                                // slot i - 1 holds template i

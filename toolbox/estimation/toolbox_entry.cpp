@@ -55,7 +55,8 @@ ErrorFlag StartAndRun(int argc, char** argv, ControlRecord& r, TemplateFileTable
         PrintPredictionRefusal();
         return 1;
     }
-    if (CountParameterKinds(r) != 0 || SetTiedParameters(r) != 0 || CheckDerivativeSettings(r) != 0) return 1;
+    if (CountParameterKinds(r) != 0 || SetTiedParameters(r) != 0) return 1;
+    if (ModeComputesJacobian(r.PESTMODE) && CheckDerivativeSettings(r) != 0) return 1;
     OutputFileNames names;
     if (FilesNamesForWrite(argv[1], names) != 0) return 1;
     const std::string control_file = ControlFileName(argv[1]);
