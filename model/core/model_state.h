@@ -18,6 +18,7 @@
 #include "model/core/model_arrays.h"
 #include "model/core/process_clock.h"
 #include "model/core/project_options.h"
+#include "model/input/radar_grid.h"
 #include "model/input/richards_arrays.h"
 #include "model/input/sacramento_file.h"
 #include "model/input/soil_type.h"
@@ -291,6 +292,14 @@ struct state_hmet_et {
     array1d<double> albedo, snow_water_equiv, frozen_ground_index, root_depth, cum_et_depth, et_rate_wet,
         et_rate_dry, hmet_work1, hmet_work2;
     array1d<double> vheight, tcoeff, canopy, wilting_point;
+    // The hour delivered by read_hmet, the dates of the data and its counts.
+    double hmet_direct_rad = 0.0, hmet_global_rad = 0.0, hmet_cloud_cover = 0.0, hmet_temperature = 0.0,
+           hmet_rel_humidity = 0.0, hmet_pressure = 0.0, hmet_wind_speed = 0.0;
+    int hmet_end_year = 0, hmet_end_month = 0, hmet_end_day = 0, hmet_end_hour = 0;  // last record
+    int hmet_nrecords = 0, hmet_call_count = 0, hmet_repaired = 0;
+    std::string hmet_station;  // SAMSON station name
+    double hmet_station_lat = 0.0, hmet_station_lon = 0.0;
+    int decimal_day_stamps = 1;
 };
 
 // Groundwater: settings, the water table and aquifer, wells and by-cell solver arrays (m/s).
@@ -419,6 +428,19 @@ struct state_precip {
     int start_time_code = 0, start_date_code = 0;
     int event_start_year = 0, event_start_month = 0, event_start_day = 0, event_start_hour = 0, event_start_minute = 0;
     std::array<double, 2000> event_starts{};  // Julian start of event k at [k], k from 1
+    // The event read last from the precipitation file (read_precip_event).
+    int precip_depths = 0, precip_rates = 0, precip_accum = 0;  // GAGES, RATES, ACCUM records
+    int ngages = 0;
+    int precip_event_cards = 0;          // EVENT cards found since the file was last rewound
+    int precip_line = 1;                 // line of the precipitation file read next
+    int radar_used = 0;                  // some event of the file names radar grid files
+    std::vector<double> gage_x, gage_y;  // by gage 1..ngages
+    std::vector<double> gage_values;     // gage g of record r at r x ngages + g
+    std::vector<std::array<std::int32_t, 6>> record_dates;  // records 1..nrecords: y, m, d, h, min, unused
+    std::vector<std::string> radar_filenames;  // record r at r - 1; entry nrecords repeats the last
+    radar_grid_rec radar_grid;
+    file_handle optimize_fp;                  // optimisation output, opened by the event start-up
+    std::vector<double> opt_location_volume;  // 100 entries when optimize_fp is open
 };
 
 // Sediment settings.

@@ -231,6 +231,7 @@ void set_precipitation(model_state& s) {
     const rain_params& r = s.rain_parameters;
     const run_params& rp = s.run_parameters;
     s.precip_unif = s.gage_thiessen = s.gage_inv_distance = s.precip_type = s.precip_started = 0;
+    s.precip_depths = s.precip_rates = s.precip_accum = 0;
     if (r.precip_from_file == 0) {
         s.precip_unif = 1;
         s.rain_intensity = r.rain_intensity;

@@ -6,6 +6,7 @@
 #include "model/input/input_sequence.h"
 #include "model/input/later_setups.h"
 #include "model/input/map_table.h"
+#include "model/input/precip_file.h"
 #include "model/input/sacramento_file.h"
 #include "model/input/surface_files.h"
 #include "model/input/table_inventory.h"
@@ -24,17 +25,13 @@ void setup_channel_network(model_state& state) {
     if (state.chan_explic) refuse_unbuilt("CHAN_EXPLIC", "the explicit channel network");
 }
 void setup_q5_segment_fluxes(model_state&) { refuse_unbuilt("Q5_FLUXES", "Q5 segment fluxes"); }
-void read_lake_file(std::vector<lake_row>&, std::FILE*, int, int) {
-    refuse_unbuilt("OVERLAND_LAKE_FILE", "overland lakes");
-}
-void read_lowspot_file(std::FILE*, const std::string&, std::vector<low_spot>&, int&) {
-    refuse_unbuilt("LOWSPOT_FILE", "dike low spots");
-}
 void read_wetland_table(model_state&, const std::string&) {
     refuse_unbuilt("MAPPING_TABLE", "wetlands (WETLAND_PROPERTIES)");
 }
 
-void init_precip_events(model_state& state) {
+// The precipitation file is read at start-up; the steps that distribute its
+// rain over the cells come with the precipitation processes.
+void refuse_unbuilt_precip_steps(model_state& state) {
     const char* card = state.precip_unif ? "PRECIP_UNIF" : "PRECIP_FILE";
     refuse_unbuilt(card, "precipitation");
 }

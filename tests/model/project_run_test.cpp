@@ -74,6 +74,7 @@ TEST(ProjectRun, ValidProjectIsReadSetUpAndConnected) {
         "reading elevation map from file: run.ele\n"
         "outlet is in grid cell: 3\n"
         "building cell to cell connectivity information\n"
+        "using precipitation data from file: \n"
         "Error: the PRECIP_UNIF card asks for precipitation, which this build of ZORVA does not include.\n"
         "\nRun time:";
     EXPECT_EQ(result.out.substr(0, expected.size()), expected) << result.out;

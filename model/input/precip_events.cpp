@@ -1,0 +1,159 @@
+// Start-up pass over the precipitation file: the first hydro-meteorological
+// read of long-term runs, the optimisation output, the count and start times
+// of the events, the radar model grid and the PVK event summary. Called once
+// per run by the run driver after the cell connectivity is built.
+#include <string>
+
+#include "common/print_format.h"
+#include "model/core/error_record.h"
+#include "model/core/file_open.h"
+#include "model/core/julian_dates.h"
+#include "model/core/model_state.h"
+#include "model/input/hmet_file.h"
+#include "model/input/input_sequence.h"
+#include "model/input/precip_file.h"
+#include "model/input/radar_grid.h"
+
+namespace zorva {
+
+namespace {
+
+constexpr int opt_locations = 100;
+constexpr const char* pvk_summary_path = "exchange/PVK_PRECIP.SUM";
+
+// Prints on the console unless super-quiet, and always into the summary file.
+void note(model_state& s, std::FILE* console, const std::string& line) {
+    if (!s.super_quiet) rt::fprint(console, "%s", line.c_str());
+    if (s.summary_fp) rt::fprint(s.summary_fp.get(), "%s", line.c_str());
+}
+
+bool open_optimize_output(model_state& s) {
+    if (!s.optimize) return true;
+    if (s.optimize_path.empty()) s.optimize_path = "zorva_optim.out";
+    s.optimize_fp = open_file(s.optimize_path, "w");
+    if (!s.optimize_fp) {
+        rt::fprint(stderr, "Problem opening optimization output file named:%s for writing\n",
+                   s.optimize_path.c_str());
+        stop_run(error_already_printed);
+        return false;
+    }
+    s.opt_location_volume.assign(opt_locations, 0.0);
+    note(s, stderr, rt::format("writing output for optimization to file %s\n", s.optimize_path.c_str()));
+    return true;
+}
+
+bool pvk_summary_wanted(const model_state& s) { return s.pvk_mode && s.pvk_event_num_given && s.pvk_event_num == 0; }
+
+// Reads every event, noting its start. The reader's last result.
+int scan_events(model_state& s, int& count) {
+    count = 0;
+    int got = 0;
+    while ((got = read_precip_event(s)) == 1) {
+        if (count == max_precip_events) {
+            refuse_input("Error: precipitation file %s holds more than %d events.\n", s.precip_path.c_str(),
+                         max_precip_events);
+            return 0;
+        }
+        ++count;
+        const auto& d = s.record_dates.size() > 1 ? s.record_dates[1] : std::array<std::int32_t, 6>{};
+        s.event_start_year = d[0];
+        s.event_start_month = d[1];
+        s.event_start_day = d[2];
+        s.event_start_hour = d[3];
+        s.event_start_minute = d[4];
+        s.event_starts[static_cast<std::size_t>(count)] = date_to_julian(d[0], d[1], d[2], d[3], d[4], 0.0);
+        if (s.precip_type == 2) s.radar_used = 1;
+    }
+    return got;
+}
+
+void report_end(model_state& s, int count) {
+    if (s.quiet) return;
+    rt::print("End of precipitation input file reached.\n");
+    if (s.pvk_mode) {
+        rt::print("Precip. file contains %d events.\n", count);
+    } else if (s.long_term) {
+        rt::print("Precip. file contains %d events\n", count);
+    } else {
+        rt::print("Precip. file contains %d events, simulating first event only\n", count);
+        rt::print("because LONG_TERM project file card not set in project file.\n");
+    }
+}
+
+bool write_pvk_summary(model_state& s, std::FILE* out) {
+    rt::fprint(out, "%d\n", s.nevents);
+    for (int k = 1; k <= s.nevents; ++k) {
+        int y = 0, m = 0, d = 0, h = 0, mi = 0;
+        double sec = 0.0;
+        julian_to_date(s.event_starts[static_cast<std::size_t>(k)], y, m, d, h, mi, sec);
+        rt::fprint(out, "%4d %2d %2d %2d %2d\n", y, m, d, h, mi);
+    }
+    std::fclose(out);
+    rt::print("ZORVA wrote precipitation data event summary to file: exchange/PVK_PRECIP.SUM\n");
+    rt::print("No simulations performed.  ZORVA terminated.\n\n");
+    stop_run(error_already_printed);
+    return false;
+}
+
+bool check_pvk_event(model_state& s) {
+    if (!s.pvk_mode || s.pvk_event_num <= s.nevents) return true;
+    rt::print("\n\nPVK has requested that ZORVA run event %d.\n", s.pvk_event_num);
+    rt::print("The precip file specified in the project file: %s\n", s.precip_path.c_str());
+    rt::print("contains only %d events.  PROGRAM TERMINATED.\n\n", s.nevents);
+    stop_run(error_already_printed);
+    return false;
+}
+
+// The events of the file; false when the run stops.
+bool read_all_events(model_state& s) {
+    std::FILE* pvk = nullptr;
+    if (pvk_summary_wanted(s)) {
+        std::string name = pvk_summary_path;
+        pvk = open_file(name, "w").release();
+        if (!pvk) {
+            rt::print("Unable to open file PVK_PRECIP.SUM for writing. Program terminated\n");
+            stop_run(error_already_printed);
+            return false;
+        }
+    }
+    file_handle pvk_fp(pvk);
+    s.precip_event_cards = 0;
+    s.precip_line = 1;
+    int count = 0;
+    const int got = scan_events(s, count);
+    if (err_rec.fatal) return false;
+    if (got == -1) {
+        rt::print("Unexpected end of file in rain gage data file.\n");
+        rt::print("Check the format of the data file.\nProgram terminated.");
+        rt::print("Check rain event %d, event after %d %d %d \n", count + 1, s.event_start_year, s.event_start_month,
+                  s.event_start_day);
+        stop_run(error_already_printed);
+        return false;
+    }
+    report_end(s, count);
+    s.nevents = (s.long_term || s.pvk_mode) ? count : 1;
+    if (s.radar_used) init_cell_grid_record(s, s.radar_grid);
+    std::rewind(s.precip_fp.get());
+    s.precip_event_cards = 0;
+    s.precip_line = 1;
+    if (pvk_fp) return write_pvk_summary(s, pvk_fp.release());
+    return check_pvk_event(s);
+}
+
+}  // namespace
+
+void init_precip_events(model_state& s) {
+    start_hmet_data(s);
+    if (err_rec.fatal) return;
+    if (!open_optimize_output(s)) return;
+    if (!s.quiet) {
+        note(s, stdout, rt::format("using precipitation data from file: %s\n", s.precip_path.c_str()));
+        if (pvk_summary_wanted(s))
+            note(s, stdout, "\n\nReading precip file to write PVK summary in file: PVK_PRECIP.SUM\n");
+    }
+    if (!s.precip_unif && !read_all_events(s)) return;
+    if (s.pvk_mode) s.long_term = 0;
+    refuse_unbuilt_precip_steps(s);
+}
+
+}  // namespace zorva
