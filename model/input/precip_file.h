@@ -1,7 +1,7 @@
 // The precipitation file: events of gage records (depths, rates or
 // accumulations) or of radar grid files. read_precip_event reads the next
-// event into the run state; init_precip_events is the start-up pass over the
-// whole file. Called by the run driver (start-up) and the precipitation
+// event into the run state; init_precip_events (input_sequence.h) is the
+// start-up pass over the whole file. Called by the run driver (start-up) and the precipitation
 // event step of the time loop.
 #pragma once
 
@@ -21,11 +21,6 @@ inline constexpr std::size_t max_radar_name_length = 149;
 // or after a format error (reported, fatal); -1 when the file ends inside an
 // event or a gage value does not read.
 int read_precip_event(model_state& state);
-
-// The start-up pass: first hydro-meteorological read of long-term runs, the
-// optimisation output, the count of events and their start times, the radar
-// model grid, the PVK summary. Failures stop the run.
-void init_precip_events(model_state& state);
 
 // Stops the run after the start-up pass while the precipitation steps of the
 // time loop are not part of the build (defined with their placeholders).

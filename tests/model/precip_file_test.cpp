@@ -10,6 +10,7 @@
 #include "model/core/error_record.h"
 #include "model/core/julian_dates.h"
 #include "model/core/model_state.h"
+#include "model/input/input_sequence.h"
 #include "model/input/precip_file.h"
 #include "model_test_support.h"
 
@@ -63,6 +64,8 @@ TEST(PrecipFile, GageEventIsReadWithDatesAndValues) {
     EXPECT_EQ(s.record_dates[2], second);
     EXPECT_EQ(f.read(out), 0);  // no further event
     EXPECT_EQ(err_rec.fatal, 0);
+    EXPECT_EQ(f.s->nrecords, 0);  // the record count is cleared for each event
+    EXPECT_EQ(f.s->precip_depths, 0);
 }
 
 TEST(PrecipFile, CountsInEitherOrderAndEveryRecordKind) {
