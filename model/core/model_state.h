@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "model/core/model_arrays.h"
 #include "model/core/process_clock.h"
 #include "model/core/project_options.h"
+#include "model/input/channel_records.h"
 #include "model/input/radar_grid.h"
 #include "model/input/richards_arrays.h"
 #include "model/input/sacramento_file.h"
@@ -404,6 +406,48 @@ struct state_channel {
     array2d<int> gst_gnum;
     array1d<int> stream_cell_mark;
     double chan_volume_init = 0.0;  // m3
+    // Channel input file: global cards, links, nodes and connectivity.
+    double chan_alpha = 0.0, chan_beta = 0.0, chan_theta = 0.0;
+    int max_nodes = 0;
+    int node_link_size = 0;
+    array1d<int> link_ref, nuslinks, dslink, link_nodes, break_erode_index;
+    array1d<double> inv_mannings_n;
+    array2d<int> uslinks, table_num;
+    array2d<double> qp, qp_vol, bottom, bankfull_dep, sslope, sslope2, max_eros, Krb, Mrb, slot_wid, slot_dep;
+    // The network as read (the routing's lake capture changes the working copy).
+    int nlinks_og = 0;
+    array1d<int> nx1_og, nuslinks_og, dslink_og, link_type_og;
+    array2d<int> og_uslinks;
+    // Hydraulic structures, point sources and pumps ([node][link] tables).
+    int nstruct_elements = 0;
+    std::vector<structure_element> structures;   // 1..nstruct_elements
+    std::vector<link_struct_range> link_structs;  // 0..link_dim
+    array2d<time_series*> stream_pointsource;
+    array2d<const pump_rec*> stream_pumps;
+    std::list<pump_rec> pump_list;  // every channel pump, newest first
+    // Break-point sections and their depth tables [row][table].
+    int max_npairs = 0, max_num_interp = 0, nxsec_tables = 0, nbreak_erode_links = 0;
+    array2d<double> xarea, xtw, xk, xp, xi1, xdkda;
+    array1d<int> table_npairs, table_npts;
+    array1d<double> table_dy;
+    array3d<double> xbp_lnn, ybp_lnn;  // [erodible link][node][pair]
+    array2d<double> max_yp, ch_sand_vol0;
+    // Grid-stream entries [stream cell][entry].
+    int max_stream_cell_nodes = 0;
+    array2d<int> gst_link, gst_node;
+    array2d<double> gst_pct, gst_sac_weight, gst_Vlat, gst_qriv, gst_qriv_vol, gst_Vp;
+    array1d<double> gst_lake_work;
+    // Network set-up: working [node][link] arrays, cells of the nodes, lakes and pipe outlets.
+    int chan_gw_exchange = 0;
+    double lake_volume_init_total = 0.0;  // m3
+    array1d<double> lake_volume;          // m3 by lake, from the lake set-up
+    array2d<double> yp_max_flood, area_old, conv, dconv, stdummy, topw, qriv, qlat;
+    array2d<int> con_vect;                            // cell number of each node
+    array1d<int> connect_index_a, connect_index_b;    // link and node of a channel cell
+    array1d<int> gw_boundary_og;
+    array1d<double> lake_stream_loss_work;
+    array1d<int> sjunc_outlet_node, sjunc_outlet_link;
+    array1d<double> sjunc_outlet_stage, sjunc_outlet_q;
 };
 
 // Channel and lake constituents.

@@ -21,9 +21,6 @@ void read_aquatic_env_file(model_state&) { refuse_unbuilt("NUTRIENTS", "nutrient
 void alloc_ov_species_set(model_state&) {}
 void assign_ov_nutrient_init(model_state&) {}
 void alloc_constituent_arrays(model_state&, int, int, int) {}
-void setup_channel_network(model_state& state) {
-    if (state.chan_explic) refuse_unbuilt("CHAN_EXPLIC", "the explicit channel network");
-}
 void setup_q5_segment_fluxes(model_state&) { refuse_unbuilt("Q5_FLUXES", "Q5 segment fluxes"); }
 void read_wetland_table(model_state&, const std::string&) {
     refuse_unbuilt("MAPPING_TABLE", "wetlands (WETLAND_PROPERTIES)");

@@ -1,0 +1,233 @@
+// Break-point cross-section cards of the channel input file: the marking
+// pass that counts the tables, and the cross-section pass that collects each
+// link's sections (NPAIRS, NUM_INTERP, X1) and hands them to the table
+// builder. Called by read_chan_input.
+#include <algorithm>
+
+#include "common/print_format.h"
+#include "model/core/allocators.h"
+#include "model/core/error_record.h"
+#include "model/core/line_reader.h"
+#include "model/core/model_state.h"
+#include "model/input/channel_read.h"
+#include "model/input/channel_xsec_tables.h"
+
+namespace zorva {
+
+namespace {
+
+bool is_breakpoint_type(int type) { return type == 20 || type == 21; }
+
+bool any_sections(const chan_reader& r) { return r.max_sections > 0; }
+
+void alloc_section_work(chan_reader& r) {
+    model_state& s = r.s;
+    alloc_1d_int(s.link_dim, r.link_first_node);
+    alloc_1d_int(s.link_dim, r.link_last_node);
+    for (auto* a : {&r.section_node, &r.section_npairs, &r.section_num_interp}) alloc_1d_int(r.max_sections, *a);
+    alloc_2d_double_named(s.max_npairs, r.max_sections, r.xbp, "xbp");
+    alloc_2d_double_named(s.max_npairs, r.max_sections, r.ybp, "ybp");
+}
+
+// NPAIRS in the marking pass: marks the node of a break-point link once.
+bool mark_section_node(chan_reader& r) {
+    if (!need_node(r, card_npairs)) return false;
+    model_state& s = r.s;
+    const int l = r.current_link;
+    const int n = r.current_node;
+    if (is_breakpoint_type(s.link_type[l])) {
+        std::string what;
+        if (n > s.link_nodes[l])
+            what = "the NPAIRS card at node " + std::to_string(n) + " of link " + std::to_string(l) +
+                   " lies beyond the link's " + std::to_string(s.link_nodes[l]) + " nodes";
+        else if (s.table_num[n][l] == 1)
+            what = "node " + std::to_string(n) + " of link " + std::to_string(l) + " has a second NPAIRS card";
+        if (!what.empty()) {
+            refuse_channel_line(r, what.c_str());
+            return false;
+        }
+    }
+    s.table_num[n][l] = 1;
+    return true;
+}
+
+// Tables of one break-point link with sections, first and last section node noted.
+int link_table_count(chan_reader& r, int l) {
+    model_state& s = r.s;
+    int marked = 0;
+    for (int n = 1; n <= s.link_nodes[l]; ++n) {
+        if (s.table_num[n][l] != 1) continue;
+        if (++marked == 1) r.link_first_node[l] = n;
+        if (marked == r.link_sections[l]) r.link_last_node[l] = n;
+    }
+    if (s.link_type[l] == 21) return s.link_nodes[l];
+    return r.link_last_node[l] - r.link_first_node[l] + 1;
+}
+
+void count_tables(chan_reader& r) {
+    model_state& s = r.s;
+    s.nxsec_tables = 0;
+    for (int l = 1; l <= s.nlinks; ++l) {
+        if (!is_breakpoint_type(s.link_type[l])) continue;
+        s.nxsec_tables += r.link_has_sections[l] ? link_table_count(r, l) : 1;
+    }
+}
+
+void alloc_tables(chan_reader& r) {
+    model_state& s = r.s;
+    const int rows = s.max_num_interp;
+    const int cols = s.nxsec_tables;
+    alloc_2d_double_named(rows, cols, s.xarea, "xarea");
+    alloc_2d_double_named(rows, cols, s.xtw, "xtw");
+    alloc_2d_double_named(rows, cols, s.xk, "xk");
+    alloc_2d_double_named(rows, cols, s.xp, "xp");
+    if (s.chan_mesh) {
+        alloc_2d_double_named(rows, cols, s.xi1, "xi1");
+        alloc_2d_double_named(rows, cols, s.xdkda, "xdkda");
+    }
+    alloc_1d_int(cols, s.table_npairs);
+    alloc_1d_int(cols, s.table_npts);
+    alloc_1d_double(cols, s.table_dy);
+}
+
+// Section reading state of the cross-section pass.
+struct section_cursor {
+    int section = 1;  // section being read in the current link
+    int pairs = 0;    // X1 cards read of it
+    bool open = false;
+    int table_counter = 0;
+};
+
+bool refuse_short_section(chan_reader& r, const section_cursor& c) {
+    if (!c.open) return false;
+    const std::string what = "section " + std::to_string(c.section) + " of link " + std::to_string(r.current_link) +
+                             " has " + std::to_string(c.pairs) + " X1 cards, fewer than its NPAIRS " +
+                             std::to_string(r.section_npairs[c.section]);
+    refuse_channel_line(r, what.c_str());
+    return true;
+}
+
+bool open_section(chan_reader& r, section_cursor& c) {
+    const int l = r.current_link;
+    const int type = l > 0 ? r.s.link_type[l] : 0;
+    int n = 0;
+    next_int(r.line, n);
+    std::string what;
+    if (!is_breakpoint_type(type))
+        what = "the NPAIRS card of link " + std::to_string(l) + " stands outside a BREAKPOINT or BREAK_ERODE link";
+    else if (c.section > r.link_sections[l])
+        what = "link " + std::to_string(l) + " has more sections here than NPAIRS cards in its block";
+    else if (n < 2)
+        what = "NPAIRS " + std::to_string(n) + " in link " + std::to_string(l) + " gives fewer than two points";
+    if (!what.empty()) {
+        refuse_channel_line(r, what.c_str());
+        return false;
+    }
+    r.section_npairs[c.section] = n;
+    r.section_node[c.section] = r.current_node;
+    c.pairs = 0;
+    c.open = true;
+    return true;
+}
+
+void hand_over_link(chan_reader& r, section_cursor& c) {
+    model_state& s = r.s;
+    const int l = r.current_link;
+    breakpoint_link_sections link;
+    link.link = l;
+    link.link_nodes = s.link_nodes[l];
+    link.link_type = s.link_type[l];
+    link.nsections = r.link_sections[l];
+    link.first_node = r.link_first_node[l];
+    link.last_node = r.link_last_node[l];
+    link.mannings_n = r.link_mannings[l];
+    link.xbp = &r.xbp;
+    link.ybp = &r.ybp;
+    link.section_node = &r.section_node;
+    link.section_npairs = &r.section_npairs;
+    link.section_num_interp = &r.section_num_interp;
+    read_breakpoint_xsecs(s, link, c.table_counter);
+    rt::print("\n");
+    c.section = 1;
+}
+
+bool read_x1(chan_reader& r, section_cursor& c) {
+    if (!c.open || c.pairs >= r.section_npairs[c.section]) {
+        rt::print("\n\nError: There are more X1 cards than the NPAIRS card specifies \n");
+        refuse_input("for table %d in link %d.\n", c.section, r.current_link);
+        return false;
+    }
+    const int k = ++c.pairs;
+    next_double(r.line, r.xbp[k][c.section]);
+    next_double(r.line, r.ybp[k][c.section]);
+    if (c.pairs < r.section_npairs[c.section]) return true;
+    c.open = false;
+    if (c.section++ == r.link_sections[r.current_link]) hand_over_link(r, c);
+    return !err_rec.fatal;
+}
+
+bool read_section_card(chan_reader& r, chan_card_code card, section_cursor& c) {
+    int value = 0;
+    switch (card) {
+        case card_link:
+            if (refuse_short_section(r, c)) return false;
+            c.section = 1;
+            return take_link_card(r, card);
+        case card_node: return need_link(r, card) && take_node_card(r, card);
+        case card_npairs: return !refuse_short_section(r, c) && open_section(r, c);
+        case card_num_interp:
+            next_int(r.line, value);
+            if (c.section <= r.max_sections) r.section_num_interp[c.section] = value;
+            return true;
+        case card_x1: return read_x1(r, c);
+        default: return true;
+    }
+}
+
+}  // namespace
+
+bool mark_breakpoint_sections(chan_reader& r) {
+    model_state& s = r.s;
+    if (r.breakpoint_links + r.break_erode_links == 0) return true;
+    if (!any_sections(r)) {
+        s.nxsec_tables = r.breakpoint_links + r.break_erode_links;
+        return true;
+    }
+    alloc_section_work(r);
+    for (int l = 1; l <= s.nlinks; ++l)
+        for (int n = 1; n <= s.link_nodes[l]; ++n) s.table_num[n][l] = 0;
+    chan_card_code card{};
+    while (next_card(r, card)) {
+        bool ok = true;
+        if (card == card_link) ok = take_link_card(r, card);
+        if (card == card_node) ok = need_link(r, card) && take_node_card(r, card);
+        if (card == card_npairs) ok = mark_section_node(r);
+        if (!ok) return false;
+    }
+    count_tables(r);
+    return true;
+}
+
+bool read_breakpoint_sections(chan_reader& r) {
+    model_state& s = r.s;
+    if (s.max_num_interp <= 0) {
+        refuse_input("Error: the number of interpolation points has not been specifiedfor any table. Each "
+                     "break-point cross-section table should have a NUM_INTERP ### card below the NPAIRS card\n");
+        return false;
+    }
+    alloc_tables(r);
+    const auto held = static_cast<std::size_t>(s.nbreak_erode_links + 1) * static_cast<std::size_t>(s.node_dim + 1) *
+                      static_cast<std::size_t>(s.max_npairs + 1);
+    for (auto* a : {&s.xbp_lnn, &s.ybp_lnn})
+        if (a->block()) std::fill_n(a->block(), held, 0.0);
+    if (!s.super_quiet) rt::print("Reading and interpolating break-point cross-sections ");
+    section_cursor c;
+    chan_card_code card{};
+    while (next_card(r, card))
+        if (!read_section_card(r, card, c)) return false;
+    if (refuse_short_section(r, c)) return false;
+    rt::print("\n");
+    return true;
+}
+
+}  // namespace zorva

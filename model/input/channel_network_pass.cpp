@@ -1,0 +1,228 @@
+// Network passes of the channel input file: the [node][link] arrays, the
+// CONNECT cards, the node data of the link blocks, the derived link values,
+// the computational nodes with their dry start and the copies of the network
+// as read. Called by read_chan_input after the marking pass.
+#include <algorithm>
+
+#include "common/print_format.h"
+#include "model/core/allocators.h"
+#include "model/core/error_record.h"
+#include "model/core/line_reader.h"
+#include "model/core/model_state.h"
+#include "model/input/channel_read.h"
+#include "model/input/channel_setup.h"
+
+namespace zorva {
+
+namespace {
+
+bool has_trapezoid_parameters(int type) { return type == 1 || type == 12 || type == 30 || type == 31; }
+
+// Links routed through a channel section need a Manning n.
+bool is_routed_type(int type) { return has_trapezoid_parameters(type) || type == 20 || type == 21; }
+
+void alloc_network_arrays(chan_reader& r) {
+    model_state& s = r.s;
+    s.uslinks = alloc_2d_int(s.link_dim, r.max_upstream);
+    if (!s.uslinks) rt::print("Error allocating memory for variable %s\n", "uslinks");
+    r.got_xsec = alloc_2d_int(s.node_dim, s.link_dim);
+    if (!r.got_xsec) rt::print("Error allocating memory for variable %s\n", "got_xsec");
+    alloc_node_link_table(s, s.yp, "yp");
+    alloc_node_link_table(s, s.qp, "qp");
+    alloc_node_link_table(s, s.qp_vol, "qp_vol");
+    alloc_node_link_table(s, s.bottom, "bottom");
+    alloc_node_link_table(s, s.bankfull_dep, "bankfull_dep");
+    alloc_node_link_table(s, s.bel, "bel");
+    alloc_node_link_table(s, s.sslope, "sslope");
+    alloc_node_link_table(s, s.sslope2, "sslope2");
+    alloc_node_link_table(s, s.max_eros, "max_eros");
+    if (r.gw_cards > 0 || s.stream_loss == 1) {
+        alloc_node_link_table(s, s.Krb, "Krb");
+        alloc_node_link_table(s, s.Mrb, "Mrb");
+    }
+    if (r.pointsource_cards > 0) s.stream_pointsource.assign_zero(static_cast<std::size_t>(s.node_dim),
+                                                                  static_cast<std::size_t>(s.link_dim));
+    if (r.pumpto_cards > 0)
+        s.stream_pumps.assign_zero(static_cast<std::size_t>(s.node_dim), static_cast<std::size_t>(s.link_dim));
+}
+
+bool connect_value_refused(chan_reader& r, const char* what, int value, int low, int high) {
+    if (value >= low && value <= high) return false;
+    const std::string text = std::string("the CONNECT card of link ") + std::to_string(r.current_link) + " gives " +
+                             what + " " + std::to_string(value) + ", outside " + std::to_string(low) + ".." +
+                             std::to_string(high);
+    refuse_channel_line(r, text.c_str());
+    return true;
+}
+
+// One CONNECT card: downstream link, upstream count and upstream links.
+bool read_connect(chan_reader& r) {
+    model_state& s = r.s;
+    if (!take_link_card(r, card_connect)) return false;
+    const int l = r.current_link;
+    int down = 0, n = 0;
+    next_int(r.line, down);
+    next_int(r.line, n);
+    if (connect_value_refused(r, "downstream link", down, 0, s.nlinks)) return false;
+    if (connect_value_refused(r, "upstream count", n, 0, r.max_upstream)) return false;
+    s.dslink[l] = down;
+    s.nuslinks[l] = n;
+    for (int k = 1; k <= n; ++k) {
+        int up = 0;
+        next_int(r.line, up);
+        if (connect_value_refused(r, "upstream link", up, 1, s.nlinks)) return false;
+        s.uslinks[l][k] = up;
+    }
+    return true;
+}
+
+bool read_connect_cards(chan_reader& r) {
+    int read = 0;
+    chan_card_code card{};
+    while (read < r.s.nlinks) {
+        if (!next_card(r, card)) {
+            rt::print("Premature end-of-file in the channel input file.\n");
+            rt::print("While searching for %d CONNECT cards\n", r.s.nlinks);
+            refuse_input("Program terminated in read_chan_input.\n");
+            return false;
+        }
+        if (card != card_connect) continue;
+        if (!read_connect(r)) return false;
+        ++read;
+    }
+    r.current_link = 0;
+    return true;
+}
+
+// Node cards of the network pass: the value at the current node and link.
+bool read_node_card(chan_reader& r, chan_card_code card) {
+    if (!need_node(r, card)) return false;
+    model_state& s = r.s;
+    const int n = r.current_node;
+    const int l = r.current_link;
+    switch (card) {
+        case card_elev: next_double(r.line, s.bel[n][l]); break;
+        case card_bottom_width: next_double(r.line, s.bottom[n][l]); break;
+        case card_bankfull_depth: next_double(r.line, s.bankfull_dep[n][l]); break;
+        case card_side_slope: next_double(r.line, s.sslope[n][l]); break;
+        case card_max_erosion: next_double(r.line, s.max_eros[n][l]); break;
+        default: r.got_xsec[n][l] = s.link_type[l]; break;  // XSEC
+    }
+    return true;
+}
+
+bool read_network_card(chan_reader& r, chan_card_code card) {
+    switch (card) {
+        case card_link: return take_link_card(r, card);
+        case card_node: return need_link(r, card) && take_node_card(r, card);
+        case card_elev:
+        case card_bottom_width:
+        case card_bankfull_depth:
+        case card_side_slope:
+        case card_max_erosion:
+        case card_xsec: return read_node_card(r, card);
+        default: return read_structure_card(r, card);
+    }
+}
+
+void set_bed_properties(chan_reader& r, int l) {
+    model_state& s = r.s;
+    if (!s.Krb || !s.Mrb) return;
+    const bool per_link = r.gw_cards > 0;
+    for (int n = 1; n <= s.link_nodes[l]; ++n) {
+        s.Krb[n][l] = per_link ? r.link_k_river[l] : s.k_river;
+        s.Mrb[n][l] = per_link ? r.link_m_river[l] : s.m_river;
+    }
+}
+
+bool set_mannings(chan_reader& r, int l) {
+    model_state& s = r.s;
+    if (r.link_mannings_given[l]) {
+        s.inv_mannings_n[l] = 1.0 / r.link_mannings[l];
+        return true;
+    }
+    if (!is_routed_type(s.link_type[l])) return true;  // lakes and structures route without it
+    refuse_input("Error: link %d of the channel input file %s has no MANNINGS_N card.\n", l,
+                 s.channel_input_path.c_str());
+    return false;
+}
+
+// The last XSEC node of a trapezoidal link gives its section to every node.
+bool copy_section_parameters(chan_reader& r, int l) {
+    model_state& s = r.s;
+    const int type = s.link_type[l];
+    int xs = 0;
+    for (int n = 1; n <= s.link_nodes[l]; ++n)
+        if (r.got_xsec[n][l] == type) xs = n;
+    if (!has_trapezoid_parameters(type)) return true;
+    if (xs == 0) {
+        refuse_input("Error: Cross section parameters not found for link %d.\n", l);
+        return false;
+    }
+    for (int n = 1; n <= s.link_nodes[l]; ++n) {
+        s.sslope[n][l] = s.sslope[xs][l];
+        s.bottom[n][l] = s.bottom[xs][l];
+        s.bankfull_dep[n][l] = s.bankfull_dep[xs][l];
+        if (type == 30 || type == 31) s.max_eros[n][l] = s.max_eros[xs][l];
+    }
+    return true;
+}
+
+bool set_link_values(chan_reader& r) {
+    for (int l = 1; l <= r.s.nlinks; ++l) {
+        set_bed_properties(r, l);
+        if (!set_mannings(r, l) || !copy_section_parameters(r, l)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool read_channel_network(chan_reader& r) {
+    alloc_network_arrays(r);
+    rewind_channel_file(r);
+    if (!read_connect_cards(r)) return false;
+    start_structure_ranges(r);
+    chan_card_code card{};
+    while (next_card(r, card))
+        if (!read_network_card(r, card)) return false;
+    if (err_rec.fatal) return false;  // a pump card refused on the way
+    return set_link_values(r);
+}
+
+void set_computational_nodes(model_state& s) {
+    for (int l = 1; l <= s.nlinks; ++l) {
+        const int type = s.link_type[l];
+        const bool between_nodes = type == 1 || type == 12 || type == 20 || type == 21 || type == 30;
+        s.nx1[l] = between_nodes ? s.link_nodes[l] - 1 : s.link_nodes[l];
+        s.nx1_og[l] = s.nx1[l];
+        for (int n = 1; n <= s.nx1[l]; ++n) {
+            s.bel[n][l] = (s.bel[n][l] + s.bel[n + 1][l]) * 0.5;
+            s.yp[n][l] = s.bel[n][l];
+            s.qp[n][l] = 0.0;
+        }
+    }
+}
+
+void copy_network_as_read(model_state& s) {
+    const int n = s.link_dim;
+    alloc_1d_int(n, s.nuslinks_og);
+    alloc_1d_int(n, s.dslink_og);
+    alloc_1d_int(n, s.link_type_og);
+    if (!s.nx1_og) alloc_1d_int(n, s.nx1_og);
+    const int cols = s.uslinks ? static_cast<int>(s.uslinks.cols()) : 0;
+    s.og_uslinks = alloc_2d_int(s.link_dim, cols);
+    if (!s.og_uslinks) rt::print("Error allocating memory for variable %s\n", "og_uslinks");
+    s.nlinks_og = s.nlinks;
+    for (int l = 1; l <= s.nlinks; ++l) {
+        s.nx1_og[l] = s.nx1[l];
+        s.nuslinks_og[l] = s.nuslinks[l];
+        s.dslink_og[l] = s.dslink[l];
+        s.link_type_og[l] = s.link_type[l];
+        if (!s.og_uslinks || !s.uslinks) continue;
+        const int up = std::min(s.nuslinks[l], cols);
+        for (int k = 1; k <= up; ++k) s.og_uslinks[l][k] = s.uslinks[l][k];
+    }
+}
+
+}  // namespace zorva

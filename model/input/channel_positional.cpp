@@ -1,0 +1,339 @@
+// Positional form of the channel input file: leading values, one link line
+// per link and one node block per link, read with formatted input. Link
+// numbers, node counts and upstream counts are checked before they address
+// an array. Called by read_chan_input when the file lacks the card header.
+#include <cctype>
+#include <string>
+
+#include "common/number_read.h"
+#include "common/print_format.h"
+#include "model/core/allocators.h"
+#include "model/core/error_record.h"
+#include "model/core/line_reader.h"
+#include "model/core/model_state.h"
+#include "model/input/channel_input.h"
+#include "model/input/channel_lakes.h"
+#include "model/input/channel_read.h"
+#include "model/input/channel_setup.h"
+
+namespace zorva {
+
+namespace {
+
+constexpr int max_positional_upstream = 3;
+
+// Formatted input ("%d", "%lf"): blanks skipped, the longest number at the
+// front of the next word taken; the stream stays before a word that does not
+// begin with a number, so every later value fails as well.
+class number_scanner {
+public:
+    explicit number_scanner(std::FILE* in) : in_(in) {}
+
+    template <class T>
+    bool scan(T& value) {
+        int ch = std::fgetc(in_);
+        while (ch != EOF && std::isspace(ch)) ch = std::fgetc(in_);
+        if (ch == EOF) return false;
+        std::ungetc(ch, in_);
+        const long start = std::ftell(in_);
+        std::string word;
+        for (ch = std::fgetc(in_); ch != EOF && !std::isspace(ch); ch = std::fgetc(in_))
+            word.push_back(static_cast<char>(ch));
+        std::size_t used = 0;
+        const bool ok = convert(word, value, used);
+        std::fseek(in_, start + static_cast<long>(ok ? used : 0), SEEK_SET);
+        return ok;
+    }
+
+    void skip_rest_of_line() {
+        int ch = std::fgetc(in_);
+        while (ch != EOF && ch != '\n') ch = std::fgetc(in_);
+    }
+
+private:
+    static bool convert(const std::string& word, double& value, std::size_t& used) {
+        return rt::read_decimal(word, value, used);
+    }
+    static bool convert(const std::string& word, int& value, std::size_t& used) {
+        long v = 0;
+        if (!rt::read_integer(word, v, used) || v < -2147483647L - 1 || v > 2147483647L) return false;
+        value = static_cast<int>(v);
+        return true;
+    }
+
+    std::FILE* in_;
+};
+
+// Integers at the front of a line, as "%d %d ..." converts them; the count converted.
+int line_ints(const std::string& line, int* out, int count) {
+    std::size_t pos = 0;
+    for (int k = 0; k < count; ++k) {
+        while (pos < line.size() && std::isspace(static_cast<unsigned char>(line[pos]))) ++pos;
+        long v = 0;
+        std::size_t used = 0;
+        if (!rt::read_integer(std::string_view(line).substr(pos), v, used)) return k;
+        out[k] = static_cast<int>(v);
+        pos += used;
+    }
+    return count;
+}
+
+// True when the fifth line begins with two integers (the short variant).
+bool short_variant(std::FILE* in) {
+    std::rewind(in);
+    std::string line;
+    for (int k = 0; k < 5; ++k)
+        if (!read_whole_line(line, in)) return false;
+    int two[2] = {0, 0};
+    return line_ints(line, two, 2) == 2;
+}
+
+struct positional_read {
+    model_state& s;
+    number_scanner scan;
+    double last_m = 0.0;  // Manning value of the last node line read
+};
+
+void read_leading_values(positional_read& p, bool short_form) {
+    model_state& s = p.s;
+    double spacing = 0.0, unused = 0.0;
+    if (short_form) {
+        s.chan_alpha = s.chan_beta = s.chan_theta = 1.0;
+        p.scan.scan(spacing);
+        p.scan.scan(s.chan_time_step);
+    } else {
+        p.scan.scan(s.chan_alpha);
+        p.scan.scan(s.chan_beta);
+        p.scan.scan(s.chan_theta);
+        p.scan.scan(spacing);
+        p.scan.scan(s.chan_time_step);
+        p.scan.scan(unused);
+        p.scan.scan(unused);
+    }
+    p.scan.scan(s.nlinks);
+    p.scan.scan(s.max_nodes);
+    s.node_dim = s.max_nodes + 1;
+    s.link_dim = s.nlinks + 1;
+    s.node_link_size = s.node_dim * s.link_dim;
+    if (s.nlinks < 1 || s.max_nodes < 1) return;
+    alloc_1d_double(s.link_dim, s.link_dx);
+    for (int l = 1; l <= s.nlinks; ++l) s.link_dx[l] = spacing;
+}
+
+bool refuse_link_line(const model_state& s, int l, const std::string& what) {
+    refuse_input("Error: link line %d of the channel input file %s %s.\n", l, s.channel_input_path.c_str(),
+                 what.c_str());
+    return false;
+}
+
+bool in_links(const model_state& s, int link) { return link >= 0 && link <= s.nlinks; }
+
+bool read_link_line(positional_read& p, std::FILE* in, int l) {
+    model_state& s = p.s;
+    std::string line;
+    read_whole_line(line, in);
+    int v[7] = {0, 0, 0, 0, 0, 0, 0};
+    line_ints(line, v, 7);
+    s.link_type[l] = v[1];
+    const int n = v[2];
+    if (n < 0 || n > max_positional_upstream)
+        return refuse_link_line(s, l, "gives " + std::to_string(n) + " upstream links; at most 3 are allowed");
+    const int down = n == 3 ? v[6] : v[5];
+    const int positions = n == 3 ? 3 : 2;
+    for (int k = 1; k <= positions; ++k) {
+        const int up = v[2 + k];
+        if (!in_links(s, up) || (k <= n && up == 0))
+            return refuse_link_line(s, l, "names upstream link " + std::to_string(up) + ", outside 1.." +
+                                              std::to_string(s.nlinks));
+        s.uslinks[l][k] = up;
+    }
+    if (!in_links(s, down))
+        return refuse_link_line(s, l, "names downstream link " + std::to_string(down) + ", outside 0.." +
+                                          std::to_string(s.nlinks));
+    s.nuslinks[l] = n;
+    s.dslink[l] = down;
+    return true;
+}
+
+bool any_link_of(const model_state& s, std::initializer_list<int> types) {
+    for (int l = 1; l <= s.nlinks; ++l)
+        for (int t : types)
+            if (s.link_type[l] == t) return true;
+    return false;
+}
+
+void alloc_node_arrays(model_state& s) {
+    auto table = [&s](array2d<double>& a, const char* label) { alloc_node_link_table(s, a, label); };
+    if (s.stream_loss) {
+        table(s.Krb, "Krb");
+        table(s.Mrb, "Mrb");
+    }
+    alloc_1d_int(s.link_dim, s.link_nodes);
+    alloc_1d_int(s.link_dim, s.nx1);
+    alloc_1d_int(s.link_dim, s.link_ref);
+    table(s.yp, "yp");
+    table(s.qp, "qp");
+    table(s.bottom, "bottom");
+    table(s.bankfull_dep, "bankfull_dep");
+    table(s.bel, "bel");
+    table(s.sslope, "sslope");
+    table(s.sslope2, "sslope2");
+    alloc_1d_double(s.link_dim, s.inv_mannings_n);
+    if (any_link_of(s, {8, 11, 13, 30})) {
+        s.table_num = alloc_2d_int(s.node_dim, s.link_dim);
+        if (!s.table_num) rt::print("Error allocating memory for variable %s\n", "table_num");
+    }
+    if (any_link_of(s, {10, 11})) {
+        table(s.slot_wid, "slot_wid");
+        table(s.slot_dep, "slot_dep");
+    }
+    if (any_link_of(s, {30})) {
+        table(s.max_eros, "max_eros");
+        s.chan_sed_routing = 1;
+    }
+}
+
+template <class... T>
+void scan_all(number_scanner& in, T&... values) {
+    ((void)in.scan(values), ...);
+}
+
+// One node line of link l at node n, by link type.
+void read_node_line(positional_read& p, int n, int l) {
+    model_state& s = p.s;
+    number_scanner& in = p.scan;
+    double m = 0.0;
+    const int type = s.link_type[l];
+    switch (type) {
+        case 1:
+        case 2:
+        case 3: scan_all(in, m, s.bottom[n][l], s.bankfull_dep[n][l], s.sslope[n][l], s.bel[n][l]); break;
+        case 4:
+            if (n >= 2) scan_all(in, s.inv_mannings_n[l], s.bottom[n][l]);
+            break;
+        case 8: scan_all(in, s.table_num[n][l], s.bel[n][l]); break;
+        case 9:
+            scan_all(in, m, s.bottom[n][l], s.bankfull_dep[n][l], s.sslope[n][l], s.sslope2[n][l], s.bel[n][l]);
+            break;
+        case 10:
+            scan_all(in, m, s.bottom[n][l], s.bankfull_dep[n][l], s.sslope[n][l], s.slot_wid[n][l], s.slot_dep[n][l],
+                     s.bel[n][l]);
+            s.bel[n][l] -= s.slot_dep[n][l];
+            break;
+        case 11:
+            scan_all(in, s.table_num[n][l], s.slot_wid[n][l], s.slot_dep[n][l], s.bel[n][l]);
+            s.bel[n][l] -= s.slot_dep[n][l];
+            break;
+        default: break;
+    }
+    if (type == 1 || type == 2 || type == 3 || type == 9 || type == 10) p.last_m = m;
+}
+
+// Node lines of the types that carry bed conductivity and thickness (12, 13) or erosion depth (30).
+void read_bed_node_line(positional_read& p, int n, int l) {
+    model_state& s = p.s;
+    number_scanner& in = p.scan;
+    double m = 0.0, krb = 0.0, mrb = 0.0;
+    const int type = s.link_type[l];
+    if (type == 12) {
+        scan_all(in, m, s.bottom[n][l], s.bankfull_dep[n][l], s.sslope[n][l], s.bel[n][l], krb, mrb);
+        p.last_m = m;
+    } else if (type == 13) {
+        scan_all(in, s.table_num[n][l], s.bel[n][l], krb, mrb);
+    } else {
+        scan_all(in, m, s.bottom[n][l], s.bankfull_dep[n][l], s.sslope[n][l], s.max_eros[n][l], s.bel[n][l]);
+        p.last_m = m;
+    }
+    if (type != 30 && s.stream_loss) {
+        s.Krb[n][l] = krb;
+        s.Mrb[n][l] = mrb;
+    }
+}
+
+void set_link_mannings(positional_read& p, int l) {
+    model_state& s = p.s;
+    switch (s.link_type[l]) {
+        case 1: case 9: case 10: case 12: case 30: s.inv_mannings_n[l] = 1.0 / p.last_m; break;
+        case 2: case 3: s.inv_mannings_n[l] = p.last_m; break;
+        case 4:
+            if (s.link_nodes[l] == 1) s.inv_mannings_n[l] = p.last_m;
+            break;
+        default: break;
+    }
+}
+
+bool read_node_block(positional_read& p, int l) {
+    model_state& s = p.s;
+    int number = 0;
+    p.scan.scan(number);
+    p.scan.scan(s.link_nodes[l]);
+    if (s.link_nodes[l] < 0 || s.link_nodes[l] > s.max_nodes) {
+        refuse_input("Error: link %d of the channel input file %s has %d nodes, outside 0..%d (MAXNODES).\n", l,
+                     s.channel_input_path.c_str(), s.link_nodes[l], s.max_nodes);
+        return false;
+    }
+    const int type = s.link_type[l];
+    const bool bed_type = type == 12 || type == 13 || type == 30;
+    for (int n = 1; n <= s.link_nodes[l]; ++n) {
+        if (bed_type)
+            read_bed_node_line(p, n, l);
+        else
+            read_node_line(p, n, l);
+        if (type != 12 && type != 13 && s.stream_loss) {
+            s.Krb[n][l] = s.k_river;
+            s.Mrb[n][l] = s.m_river;
+        }
+    }
+    set_link_mannings(p, l);
+    return true;
+}
+
+bool has_interior_nodes(int type) {
+    switch (type) {
+        case 1: case 5: case 6: case 8: case 9: case 12: case 13: case 20: case 21: case 30: return true;
+        default: return false;
+    }
+}
+
+void set_positional_nodes(model_state& s) {
+    for (int l = 1; l <= s.nlinks; ++l) {
+        if (s.link_type[l] == 4 && s.link_nodes[l] > 1) s.link_nodes[l] = 1;
+        s.nx1[l] = has_interior_nodes(s.link_type[l]) ? s.link_nodes[l] - 1 : 0;
+    }
+    s.nx1[s.nlinks] = s.link_nodes[s.nlinks];
+}
+
+}  // namespace
+
+int read_chan_positional(model_state& state, std::FILE* in) {
+    model_state& s = state;
+    positional_read p{s, number_scanner(in)};
+    const bool short_form = short_variant(in);
+    std::rewind(in);
+    read_leading_values(p, short_form);
+    if (s.nlinks < 1 || s.max_nodes < 1) {
+        refuse_input("Error: the channel input file %s gives %d links and at most %d nodes a link; both must be "
+                     "at least 1.\n",
+                     s.channel_input_path.c_str(), s.nlinks, s.max_nodes);
+        return 0;
+    }
+    for (auto* a : {&s.link_type, &s.nuslinks, &s.dslink}) alloc_1d_int(s.link_dim, *a);
+    s.uslinks = alloc_2d_int(s.link_dim, max_positional_upstream);
+    p.scan.skip_rest_of_line();
+    for (int l = 1; l <= s.nlinks; ++l)
+        if (!read_link_line(p, in, l)) return 0;
+    alloc_node_arrays(s);
+    for (int l = 1; l <= s.nlinks; ++l) {
+        s.link_ref[l] = l;
+        if (!read_node_block(p, l)) return 0;
+    }
+    set_positional_nodes(s);
+    if (s.lakes_on) {
+        read_channel_lakes(s, in, 0);
+        if (err_rec.fatal) return 0;
+    }
+    copy_network_as_read(s);
+    return 0;
+}
+
+}  // namespace zorva

@@ -1,0 +1,158 @@
+// Channel network set-up of the input sequence: reads the channel input file,
+// makes the routing's working arrays, and runs the channel readers and checks
+// in order, stopping at the first fatal error. Called once per run by
+// read_inputs.
+#include <cstdio>
+
+#include "common/print_format.h"
+#include "model/core/allocators.h"
+#include "model/core/error_record.h"
+#include "model/core/model_state.h"
+#include "model/core/unbuilt.h"
+#include "model/input/announce.h"
+#include "model/input/channel_contaminants.h"
+#include "model/input/channel_hotstart.h"
+#include "model/input/channel_input.h"
+#include "model/input/channel_locations.h"
+#include "model/input/channel_sac_weights.h"
+#include "model/input/channel_setup.h"
+#include "model/input/grid_stream.h"
+#include "model/input/later_setups.h"
+
+namespace zorva {
+
+namespace {
+
+constexpr int outlet_to_channel = 999;
+
+bool fatal() { return err_rec.fatal != 0 || err_rec.code != 0; }
+
+// Initial volume of the channel-network lakes and the groundwater boundary before lakes changed it.
+void keep_lake_start(model_state& s) {
+    if (!s.lakes_on) return;
+    for (int i = 1; i <= s.nlakes; ++i) s.lake_volume_init_total += s.lake_volume[i];
+    if (s.gw_simulation != 1) return;
+    alloc_1d_int(s.ncells, s.gw_boundary_og);
+    for (int c = 1; c <= s.ncells; ++c) s.gw_boundary_og[c] = s.gw_boundary[c];
+}
+
+void alloc_section_state(model_state& s) {
+    alloc_node_link_table(s, s.chan_depth, "chan_depth");
+    alloc_node_link_table(s, s.area, "area");
+    alloc_node_link_table(s, s.area_old, "area_old");
+    alloc_node_link_table(s, s.conv, "conv");
+    alloc_node_link_table(s, s.dconv, "dconv");
+    alloc_node_link_table(s, s.stdummy, "stdummy");
+    alloc_node_link_table(s, s.topw, "topw");
+}
+
+void alloc_exchange_arrays(model_state& s) {
+    if (s.stream_loss || s.chan_con_trans == 1) alloc_node_link_table(s, s.qriv, "qriv");
+    if (s.lakes_on && s.stream_loss) alloc_1d_double(s.ncells, s.lake_stream_loss_work);
+}
+
+void alloc_cell_links(model_state& s) {
+    s.con_vect = alloc_2d_int(s.node_dim, s.link_dim);
+    if (!s.con_vect) rt::print("Error allocating memory for variable %s\n", "con_vect");
+    alloc_node_link_table(s, s.qlat, "qlat");
+}
+
+// The readers and checks after the section state, in order; false at the first fatal error.
+bool run_channel_readers(model_state& s) {
+    read_channel_hotstart(s);
+    if (fatal()) return false;
+    if (s.nutrients_on) {
+        refuse_unbuilt("NUTRIENTS", "stream nutrient species");
+        return false;
+    }
+    alloc_exchange_arrays(s);
+    if (!s.chan_sed_request) s.chan_sed_routing = 0;
+    read_hyd_locations(s);
+    if (fatal()) return false;
+    read_sed_hyd_locations(s);
+    if (fatal()) return false;
+    alloc_cell_links(s);
+    alloc_gst_arrays(s);
+    if (fatal()) return false;
+    link_superlink_outlets(s);
+    if (fatal()) return false;
+    if (!s.non_ortho_channels)
+        cconnect(s.ncells, s.map_rows, s.map_cols, s.cell_number, s.connect_index_a, s.connect_index_b, s.con_vect);
+    check_sacramento_weights(s);
+    if (fatal()) return false;
+    alloc_channel_contaminants(s);
+    return !fatal();
+}
+
+}  // namespace
+
+void alloc_node_link_table(model_state& state, array2d<double>& table, const char* label) {
+    alloc_2d_double_named(state.node_dim, state.link_dim, table, label);
+}
+
+void alloc_channel_sediment(model_state& state) {
+    // Channel sediment routing needs soil erosion, which this build refuses
+    // before the channel set-up; a positional file's erodible links switch it
+    // on only until the set-up restores the requested value.
+    if (state.chan_sed_routing == 1 && state.chan_sed_request)
+        refuse_unbuilt("SOIL_EROSION", "channel sediment routing");
+}
+
+void link_superlink_outlets(model_state& state) {
+    model_state& s = state;
+    if (!s.storm_sewer) return;
+    const int n = s.nsuperjunctions;
+    alloc_1d_int(n, s.sjunc_outlet_node);
+    alloc_1d_int(n, s.sjunc_outlet_link);
+    alloc_1d_double(n, s.sjunc_outlet_stage);
+    alloc_1d_double(n, s.sjunc_outlet_q);
+    for (int j = 1; j <= n; ++j) {
+        if (s.inlet_type[0][j] != outlet_to_channel) continue;
+        s.sjunc_outlet_node[j] = s.sjunc_j[j];
+        s.sjunc_outlet_link[j] = s.sjunc_i[j];
+        if (s.sjunc_outlet_node[j] != 0 && s.sjunc_outlet_link[j] != 0) continue;
+        if (s.sjunc_outlet_node[j] == 0) rt::print("Superlink outlet channel node not found, at superjunction %d\n", j);
+        if (s.sjunc_outlet_link[j] == 0) rt::print("Superlink outlet channel link not found, at superjunction %d\n", j);
+        rt::print("Check your superlink input file to insure that superlink outlets\n");
+        rt::print("terminate on stream arcs.\n");
+        stop_run(error_already_printed);
+        return;
+    }
+}
+
+void cconnect(int ncells, int map_rows, int map_cols, const array2d<int>& cell_number,
+              const array1d<int>& connect_index_a, const array1d<int>& connect_index_b, array2d<int>& con_vect) {
+    if (connect_index_a.empty() || connect_index_b.empty() || con_vect.empty()) return;
+    for (int row = 1; row <= map_rows; ++row) {
+        for (int col = 1; col <= map_cols; ++col) {
+            const int v = cell_number[row][col];
+            if (v > ncells) {
+                rt::print("Warning in cconnect, vect>GNUM\n");
+                continue;
+            }
+            if (v == 0 || connect_index_a[v] == 0) continue;
+            const int link = connect_index_a[v];
+            const int node = connect_index_b[v];
+            if (node >= 0 && static_cast<std::size_t>(node) <= con_vect.rows() && link > 0 &&
+                static_cast<std::size_t>(link) <= con_vect.cols())
+                con_vect[node][link] = v;
+        }
+    }
+}
+
+void setup_channel_network(model_state& state) {
+    model_state& s = state;
+    if (!s.chan_explic) return;
+    announce(s, "reading channel input data from file %s\n", s.channel_input_path.c_str());
+    s.chan_gw_exchange = read_chan_input(s, s.channel_input_fp.get());
+    if (fatal()) return;
+    alloc_node_link_table(s, s.yp_max_flood, "yp_max_flood");
+    if (s.chan_sed_request) s.chan_sed_routing = 1;
+    alloc_channel_sediment(s);
+    if (fatal()) return;
+    keep_lake_start(s);
+    alloc_section_state(s);
+    run_channel_readers(s);
+}
+
+}  // namespace zorva
