@@ -16,6 +16,7 @@
 #include "model/calibration/calib_results.h"
 #include "model/core/checked_array.h"
 #include "model/core/file_handle.h"
+#include "model/core/loop_state.h"
 #include "model/core/model_arrays.h"
 #include "model/core/process_clock.h"
 #include "model/core/project_options.h"
@@ -588,7 +589,11 @@ struct model_state : state_files,
                      state_option_records,
                      state_paths,
                      state_map_tables,
-                     state_soil_types {
+                     state_soil_types,
+                     state_water_books,
+                     state_loop,
+                     state_chan_mass_books,
+                     state_pipe_step {
     model_state() = default;
     model_state(const model_state&) = delete;
     model_state& operator=(const model_state&) = delete;

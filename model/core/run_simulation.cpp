@@ -13,11 +13,10 @@
 #include "model/core/error_record.h"
 #include "model/core/model_state.h"
 #include "model/core/run_clock.h"
-#include "model/core/run_steps.h"
+#include "model/core/time_loop.h"
 #include "model/core/startup.h"
 #include "model/input/input_sequence.h"
 #include "model/output/run_outputs.h"
-#include "model/process/precip_steps.h"
 #include "model/transport/constituent_setup.h"
 
 namespace zorva {
@@ -25,24 +24,6 @@ namespace zorva {
 namespace {
 
 using step_routine = void (*)(model_state&);
-
-// The time loop: every pass calls these in this order.
-constexpr std::array<step_routine, 27> loop_steps = {
-    advance_clock,        precip_event_step,
-    event_start_step,     precip_update_step,
-    add_precip_step,      ov_point_source_step,
-    infiltration_step,    hmet_step,
-    sacramento_step,      et_step,
-    overland_step,        ov_transport_step,
-    superlink_step,       ov_constituent_source_step,
-    ov_constituent_transport_step, groundwater_step,
-    olake_step,           channel_step,
-    track_peaks,          chan_constituent_step,
-    chan_quality_step,    print_progress,
-    check_run_end,        tulp_exchange_step,
-    end_event,            write_hydrograph_outputs,
-    write_maps,
-};
 
 // Reports a pending code; true while the run may go on.
 bool run_may_continue() {
@@ -95,17 +76,6 @@ bool start_run(model_state& s, const std::string& project_file, calib_results* r
     return run_may_continue();
 }
 
-// Runs passes until the run flag drops; false when a fatal error stopped it.
-bool run_time_loop(model_state& s) {
-    do {
-        for (step_routine step : loop_steps) {
-            step(s);
-            if (!run_may_continue()) return false;
-        }
-    } while (s.running);
-    return true;
-}
-
 void append_run_time(double seconds) {
     if (std::FILE* f = std::fopen("out_time.dat", "a")) {
         rt::fprint(f, "total time (s): %8.2lf\n", seconds);
@@ -129,7 +99,7 @@ bool run_simulation(const std::string& project_file, calib_results* results) {
             rt::print("Running....\n");
         }
         if (state->summary_fp) rt::fprint(state->summary_fp.get(), "Running.... \n\n");
-        if (run_time_loop(*state)) {
+        if (run_time_loop(*state) == loop_end::run_ended) {
             write_final_summaries(*state);
             run_may_continue();
         }

@@ -1,0 +1,36 @@
+// The one place where the time-loop steps book water volumes and constituent
+// masses into the run's totals, so the end-of-run balances read exactly what
+// the steps booked. Volumes in m3; step masses in g, totals in kg.
+#pragma once
+
+#include "model/core/checked_array.h"
+
+namespace zorva {
+
+struct model_state;
+
+// Water that left through the outlet in one step: event and run totals.
+void book_outlet_volume(model_state& s, double volume);
+// Outlet water of the overland plane still to be given its constituent mass.
+void book_ov_outlet_water(model_state& s, double volume);
+// Water the overland point sources added.
+void book_point_source_volume(model_state& s, double volume);
+// Water moved from the stream cells into the channels.
+void book_lateral_inflow(model_state& s, double volume);
+// Depth d (m) infiltrated in cell i since the last step.
+void book_infiltrated_depth(model_state& s, int cell, double depth);
+// Evapotranspired depth (m) of one step over every cell; `event` books the event total too.
+void book_et_depth(model_state& s, double depth, bool event);
+// Moves the per-lake volumes of the step into the lake inflow and outflow totals.
+void book_lake_exchange(model_state& s);
+// Stream-aquifer water of one cell: gains of the channel when >= 0, losses otherwise.
+void book_stream_aquifer_volume(model_state& s, double volume);
+// The same for the aquifer water of a channel-network lake cell.
+void book_lake_aquifer_volume(model_state& s, double volume);
+
+// Books the step accumulator of constituent k (g) into each given total (kg)
+// and clears it. Totals may be null.
+void book_mass_step(checked_array<double>& step, int k, checked_array<double>* run, checked_array<double>* event,
+                    checked_array<double>* global);
+
+}  // namespace zorva

@@ -1,0 +1,117 @@
+// Fields of the run record that the time-loop steps keep between passes: the
+// flags one step raises for another, the channel state the steps read, the
+// peak and progress values, and the water and mass books that every step
+// writes through the booking routines (books.h).
+#pragma once
+
+#include <cstdint>
+
+#include "model/core/checked_array.h"
+#include "model/core/model_arrays.h"
+
+namespace zorva {
+
+// Water volumes booked by the steps (m3), written only through books.h.
+struct state_water_books {
+    double discharge_volume_sum = 0.0;   // outlet volume of the event
+    double outlet_volume_run = 0.0;      // outlet volume of the run
+    double ov_outlet_water_volume = 0.0;  // outlet water not yet given its constituent mass
+    double lateral_inflow_volume_run = 0.0, lateral_inflow_volume_event_start = 0.0;
+    double ov_point_volume_event = 0.0, ov_point_volume_run = 0.0;
+    double infil_volume_run = 0.0, infil_depth_sum = 0.0;
+    double et_volume_last_hour = 0.0;
+    double et_volume_run = 0.0, et_volume_event = 0.0, et_depth_step = 0.0;
+    double lake_inflow_volume = 0.0, lake_outflow_volume = 0.0;
+    double gw_input_volume_run = 0.0, gw_leakage_volume_run = 0.0, gw_pumping_volume_run = 0.0;
+    double gw_to_chan_volume = 0.0, chan_to_gw_volume = 0.0, gw_to_chan_volume_run = 0.0,
+           chan_to_gw_volume_run = 0.0;
+    double gw_to_lake_volume = 0.0, lake_to_gw_volume = 0.0, gw_to_lake_volume_run = 0.0,
+           lake_to_gw_volume_run = 0.0;
+    double gw_recharge_volume_run = 0.0, gw_head_boundary_flux_run = 0.0, gw_to_unsat_volume = 0.0;
+    double direct_evap_volume_run = 0.0, recharge_volume_run = 0.0, gw_trickle_volume_run = 0.0;
+    double direct_evap_volume = 0.0, net_infil_volume = 0.0, recharge_depth_sum = 0.0;
+    double basin_soil_water_init = 0.0, sac_subsurface_volume_start = 0.0;
+    double final_chan_volume = 0.0, initial_chan_volume = 0.0;
+    double sac_infil_volume = 0.0, sac_et_volume = 0.0, sac_baseflow_volume = 0.0, sac_runoff_volume_total = 0.0;
+    double sac_storage_init_mm = 0.0, sac_storage_init_vol = 0.0;
+    double sac_rain_total_mm = 0.0, sac_pet_total_mm = 0.0, sac_aet_total_mm = 0.0, sac_runoff_total_mm = 0.0,
+           sac_deep_recharge_total_mm = 0.0;
+};
+
+// Largest and smallest channel depth and discharge of the last progress line,
+// each with the node and link where it was found.
+struct stream_extremes {
+    double max_depth = 0.0, min_depth = 0.0, max_q = 0.0, min_q = 0.0;
+    int max_depth_node = 0, max_depth_link = 0, min_depth_node = 0, min_depth_link = 0;
+    int max_q_node = 0, max_q_link = 0, min_q_node = 0, min_q_link = 0;
+};
+
+// Flags, counters and channel state of the time loop.
+struct state_loop {
+    int ov_routing_active = 0;  // some cell holds routable surface water
+    int ov_flux_nonzero = 0;    // some cell face carries flow
+    int olake_update_due = 0;   // the overland step ran; the overland lakes follow
+    int stream_info = 0;
+    int chan_gw_exchange = 0;   // channel-network lakes exchange water with the aquifer
+    int ov_pump_given = 0;      // overland pumps move water every overland step
+    int erosion_mode = 1;       // 1: eroded soil held per cell; else size classes as constituents        // print the channel extremes with the progress line
+    int flush_counter = 0;
+    int first_rain_pending = 0;  // the rain step has yet to see the event's first rain
+    int redist_active = 0;       // redistribution has started for the event
+    int dry_chan_steps = 0;     // dry channel steps of this run's dry period
+    int chan_exchange_state = 0;  // result of the last channel routing or stream-aquifer exchange
+    std::int64_t chan_route_count = 0;
+    int hmet_call_count = 0, sac_call_count = 0;
+    int slink_call_count = 0;
+    double hmet_aet_cm = 0.0;
+    double hmet_temperature = 0.0;  // the hour's record
+    int snow_present = 0;
+    double sac_evap_mm = 0.0, sac_deep_recharge_mm = 0.0, sac_channel_inflow_mm = 0.0, sac_channel_q = 0.0;
+    double infil_depth_sum_at_sac = 0.0;
+    int peak_year = 0, peak_month = 0, peak_day = 0, peak_hour = 0, peak_minute = 0, peak_second = 0;
+    stream_extremes extremes;
+    // Channel discharge and outlet volume of the last channel step.
+    array2d<double> qp;  // [node][link], m3/s
+    double chan_outlet_volume_step = 0.0;
+    array1d<int> nx1_og;  // node counts of the links before the lake nodes were added
+    // Hydrograph locations: node and link of location 1..nhyd_locations.
+    array1d<int> hyd_location_node, hyd_location_link;
+    // Groundwater step: the water table before the solve, pumping (m/s), and
+    // water handed from the aquifer to the soil column (cm) by cell.
+    array1d<double> water_table_prev, gw_pump_rate, gw_to_unsat_depth;
+    // Stream-aquifer exchange per unit channel length (m2/s) and the grid cell of each node.
+    array2d<double> qriv;
+    array2d<int> con_vect;
+    array1d<double> source_flux;  // overland point-source inflow by cell, m3/s
+    array2d<double> yp_max_flood;  // [node][link] highest water surface of the run
+    // Channel-network lakes: volumes exchanged in the current step (m3).
+    array1d<double> lake_inflow_event, lake_outflow_event;
+    array1d<int> lake_cell_flag;
+    array1d<double> lake_stream_loss_work;  // per cell, m3
+};
+
+// Pipe-network values the pipe step hands the solver: inflow of each
+// superjunction (m3/s), outfall node, link and stage of each superjunction,
+// node flows and depths ([node][superlink], m).
+struct state_pipe_step {
+    array1d<double> sjunc_inflow, sjunc_outlet_stage;
+    array1d<int> sjunc_outlet_node, sjunc_outlet_link;
+    array2d<double> Q_node, slink_node_depth;
+    double outlet_sed_volume = 0.0;  // sediment that left through the outlet cell, m3
+};
+
+// Channel constituent masses of the channel step: per-node fluxes of the last
+// routing (g/s, [constituent][node_dim x link + node]), the step accumulators
+// (g) and their run totals (kg), by constituent.
+struct state_chan_mass_books {
+    array2d<double> chan_point_mass_flux, qriv_mass, chan_qlat_mass, chan_mass, q_node_mass;
+    checked_array<double> chan_outlet_mass_step, chan_point_mass_step, chan_decay_mass_step, chan_ov_mass_step,
+        chan_gw_mass_step;
+    checked_array<double> chan_outlet_mass_run, chan_point_mass_run, chan_decay_mass_run, chan_ov_mass_run,
+        chan_gw_mass_run;
+    checked_array<double> chan_outlet_mass_event, chan_point_mass_event, chan_decay_mass_event, chan_ov_mass_event,
+        chan_gw_mass_event;
+    checked_array<double> chan_wq_const_work;  // outlet mass pool of each constituent, g
+};
+
+}  // namespace zorva

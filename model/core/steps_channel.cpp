@@ -1,0 +1,175 @@
+// The channel step and the outlet peak tracker of the time loop.
+#include "model/core/books.h"
+#include "model/core/error_record.h"
+#include "model/core/julian_dates.h"
+#include "model/core/model_state.h"
+#include "model/core/physics_table.h"
+#include "model/core/run_steps.h"
+#include "model/core/step_support.h"
+
+namespace zorva {
+
+namespace {
+
+constexpr double near_step_days = 1e-6;  // a channel step this close to the last one uses the interval
+constexpr double shortest_dry_interval = 60.0;
+
+bool routable_link(int type) { return type != 4 && type != 40 && type != 44; }
+bool constituent_link(int type) { return type != 2 && routable_link(type); }
+
+void keep_lakes(model_state& s) {
+    book_lake_exchange(s);
+    physics().update_lake_extent(s);
+    if (s.lake_init_pending) {
+        for (int i = 1; i <= s.ncells; ++i)
+            if (s.lake_cell[i] > 0) s.lake_cell_flag[i] = 1;
+        s.lake_init_pending = 0;
+    }
+    book_lake_exchange(s);
+}
+
+void route_network(model_state& s, double dt) {
+    ++s.chan_route_count;
+    s.chan_exchange_state = physics().ex_flow_route(s, {dt});
+    s.outlet_q = s.qp[s.nx1[s.nlinks]][s.nlinks];
+}
+
+// Books the channel constituent fluxes of the routing; the outlet mass is the
+// outflow of the last node of the last link.
+void book_channel_masses(model_state& s, double dt) {
+    const int outlet_f = s.node_dim * s.nlinks + s.nx1[s.nlinks];
+    for (int k = 1; k <= s.nconstituents; ++k) {
+        for (int l = 1; l <= s.nlinks; ++l) {
+            if (!constituent_link(s.link_type[l])) continue;
+            for (int n = 1; n <= s.nx1[l]; ++n) {
+                const int f = s.node_dim * l + n;
+                s.chan_point_mass_step[k] += s.chan_point_mass_flux[k][f] * dt;
+                if (s.stream_loss) s.chan_gw_mass_step[k] += s.qriv_mass[k][f] * dt;
+                s.chan_ov_mass_step[k] += s.chan_qlat_mass[k][f] * dt;
+                s.chan_decay_mass_step[k] += s.chan_mass[k][f] * dt;
+            }
+        }
+        s.chan_outlet_mass_step[k] += s.q_node_mass[k][outlet_f] * dt;
+        book_mass_step(s.chan_gw_mass_step, k, &s.chan_gw_mass_run, nullptr, &s.GLOBAL_GW_MASS);
+        book_mass_step(s.chan_outlet_mass_step, k, &s.chan_outlet_mass_run, nullptr, &s.GLOBAL_MASS_OUT);
+        book_mass_step(s.chan_point_mass_step, k, &s.chan_point_mass_run, nullptr, &s.GLOBAL_POINT_SOURCE);
+        book_mass_step(s.chan_decay_mass_step, k, &s.chan_decay_mass_run, nullptr, &s.GLOBAL_MASS_DECAY);
+        book_mass_step(s.chan_ov_mass_step, k, &s.chan_ov_mass_run, nullptr, nullptr);
+    }
+}
+
+// Stream-aquifer water of the step when no groundwater model books it.
+void book_stream_exchange(model_state& s) {
+    for (int i = 1; i <= s.ncells; ++i) {
+        book_stream_aquifer_volume(s, s.stream_gw_work[i]);
+        s.stream_gw_work[i] = 0.0;
+        if (!is_lake_cell(s, i)) continue;
+        book_lake_aquifer_volume(s, s.lake_stream_loss_work[i]);
+        s.lake_stream_loss_work[i] = 0.0;
+    }
+}
+
+double channel_volume(const model_state& s) {
+    double v = 0.0;
+    for (int l = 1; l <= s.nlinks; ++l) {
+        if (!routable_link(s.link_type[l])) continue;
+        const int last = s.lakes_on ? s.nx1_og[l] : s.nx1[l];
+        for (int n = 1; n <= last; ++n) v += s.area[n][l] * s.link_dx[l];
+    }
+    return v;
+}
+
+double halved_to_a_minute(double interval) {
+    while (interval > shortest_dry_interval) interval /= 2.0;
+    return interval;
+}
+
+void lengthen_dry_interval(model_state& s) {
+    process_clock& c = s.chan_clock;
+    if (s.lake_above_min == 1) {
+        c.interval = halved_to_a_minute(s.gw_simulation ? s.gw_clock.interval : shortest_dry_interval);
+        if (s.chan_con_trans && s.dt < c.interval) c.interval = s.dt;
+        c.interval_days = c.interval / clock_seconds_per_day;
+        c.next_time = s.now + c.interval_days;
+    } else if (s.chan_exchange_state == 1) {
+        c.interval = halved_to_a_minute(s.gw_clock.interval);
+        c.interval_days = s.gw_clock.interval / clock_seconds_per_day;
+        c.next_time = s.now + c.interval_days;
+    } else if (s.outlet_q < 1e-6) {
+        c.interval_days = s.ov_clock.interval_days;
+        c.next_time = s.ov_clock.next_time;
+        s.chan_event_clock = 0;
+    }
+}
+
+// Between the events of a long-term run the channel clock slows down while
+// the channels are nearly empty.
+void dry_period_rule(model_state& s) {
+    if (s.rain_this_event > 0) {
+        s.dry_chan_steps = 0;
+        return;
+    }
+    if (!s.long_term || s.event_mode != 0 || s.ov_flux_nonzero != 0) return;
+    if (s.lakes_on == 1) {
+        s.lake_above_min = 0;
+        for (int l = 1; l <= s.nlakes; ++l)
+            if (s.lake_minwse[l] < s.lake_elev[l]) s.lake_above_min = 1;
+    }
+    if (s.dry_chan_steps != 0 && (s.lake_above_min != 0 || s.chan_exchange_state != 0)) return;
+    s.final_chan_volume = channel_volume(s);
+    if (!(0.01 * s.rain_volume > s.final_chan_volume || s.rain_volume == 0.0)) return;
+    ++s.dry_chan_steps;
+    lengthen_dry_interval(s);
+}
+
+double channel_step_length(const model_state& s) {
+    const double since = s.now - s.chan_clock.last_time;
+    return since > near_step_days ? since * clock_seconds_per_day : s.chan_clock.interval;
+}
+
+}  // namespace
+
+void channel_step(model_state& s) {
+    if (!s.chan_clock.due(s.now)) return;
+    const bool network = s.chan_explic == 1 || s.chan_mesh == 1;
+    const double dt = channel_step_length(s);
+    if (network) book_lateral_inflow(s, physics().lateral_inflow(s, {dt}));
+    if (network && s.lakes_on == 1) keep_lakes(s);
+    if (err_rec.fatal) return;
+    if (s.chan_explic == 1) route_network(s, dt);
+    if (s.lakes_on) book_lake_exchange(s);
+    if (s.chan_sed_routing == 1) {
+        physics().chan_sediment_transport(s, {dt, 0});
+        book_channel_masses(s, dt);
+    }
+    if (s.gw_simulation == 0 && (s.water_table_given || s.stream_loss)) book_stream_exchange(s);
+    if (s.flood_stream) update_node_maxima(s.nx1, s.yp, s.yp_max_flood, s.nlinks);
+    book_outlet_volume(s, s.chan_explic ? s.chan_outlet_volume_step : dt * s.outlet_q);
+    s.chan_clock.advance(s.now);
+    ++s.event_steps2;
+    dry_period_rule(s);
+}
+
+void track_peaks(model_state& s) {
+    if (s.outlet_q > s.outlet_peak_q) {
+        s.outlet_peak_q = s.outlet_q;
+        s.peak_time = s.now;
+        s.peak_year = s.year;
+        s.peak_month = s.month;
+        s.peak_day = s.day;
+        s.peak_hour = s.hour;
+        s.peak_minute = s.minute;
+        s.peak_second = s.second;
+    }
+    calib_results* r = s.run_results;
+    if (!s.optimize || !s.in_hyd_location_given || !s.chan_explic || !r) return;
+    // The tracker runs on every pass: each pass adds the discharge over one base step.
+    for (int h = 1; h <= s.nhyd_locations; ++h) {
+        const double q = s.qp[s.hyd_location_node[h]][s.hyd_location_link[h]];
+        const auto j = static_cast<std::size_t>(h);
+        r->running_volume[j] += q * s.dt;
+        if (q >= r->running_peak[j]) r->running_peak[j] = q;
+    }
+}
+
+}  // namespace zorva

@@ -1,0 +1,137 @@
+// The constituent steps: the overland sources and transport, and the channel
+// pools and water-quality routing. Each sub-step keeps a clock that follows
+// the overland, infiltration or channel clock.
+#include "model/core/books.h"
+#include "model/core/model_state.h"
+#include "model/core/physics_table.h"
+#include "model/core/run_steps.h"
+
+namespace zorva {
+
+namespace {
+
+using overland_routine = void (*)(model_state&, const overland_transport_args&);
+using channel_routine = void (*)(model_state&, const channel_transport_args&);
+
+bool type_one(model_state& s, int k) { return s.constituent_type[k] == 1; }
+
+// Runs an overland sub-step for every constituent (or only those of type 1)
+// when its clock is due, then lets the clock follow its master.
+void overland_sub_step(model_state& s, process_clock& c, const process_clock& master, overland_routine work,
+                       bool type_one_only) {
+    if (!c.due(s.now)) return;
+    const double dt = c.seconds_since_last(s.now);
+    for (int k = 1; k <= s.nconstituents; ++k)
+        if (!type_one_only || type_one(s, k)) work(s, {dt, k});
+    c.follow(s.now, master);
+}
+
+void channel_sub_step(model_state& s, process_clock& c, channel_routine work, bool type_one_only) {
+    if (!c.due(s.now)) return;
+    const double dt = c.seconds_since_last(s.now);
+    for (int k = 1; k <= s.nconstituents; ++k)
+        if (!type_one_only || type_one(s, k)) work(s, {dt, k});
+    c.follow(s.now, s.chan_clock);
+}
+
+// Outlet mass without channel routing: the outlet cell's concentration times the outlet water.
+void overland_outlet_mass(model_state& s) {
+    if (!s.ov_outlet_mass_clock.due(s.now)) return;
+    for (int k = 1; k <= s.nconstituents; ++k) {
+        const double* conc = s.ov_conc_cells.row(k);
+        if (conc) s.ov_exit_mass[k] += conc[s.outlet_cell] * s.ov_outlet_water_volume;
+    }
+    s.ov_outlet_water_volume = 0.0;
+    s.ov_outlet_mass_clock.follow(s.now, s.ov_clock);
+}
+
+// The outlet pool takes the outflow of the last node of the last link.
+void channel_outlet_mass(model_state& s) {
+    if (!s.chan_outlet_mass_clock.due(s.now)) return;
+    if (s.chan_outlet_volume_step > 0.0) {
+        const int f = s.node_dim * s.nlinks + s.nx1[s.nlinks];
+        for (int k = 1; k <= s.nconstituents; ++k)
+            s.chan_wq_const_work[k] += s.chan_node_conc[k][f] * s.chan_outlet_volume_step;
+    }
+    s.ov_outlet_water_volume = 0.0;
+    s.chan_outlet_mass_clock.follow(s.now, s.chan_clock);
+}
+
+void stream_gw_masses(model_state& s, const channel_transport_args& a) {
+    if (s.stream_loss) physics().stream_gw_constituent_exchange(s, a);
+    if (s.chan_gw_exchange) physics().gather_exchange_mass_to_nodes(s, a);
+}
+
+void book_overland_step_masses(model_state& s, int k) {
+    if (s.chan_explic == 0) {
+        book_mass_step(s.ov_out_dmt, k, &s.OV_MASS_OUT, &s.event_ov_mass_out, &s.GLOBAL_MASS_OUT);
+    } else {
+        book_mass_step(s.ov_qlat_dmt, k, &s.OV_QLAT_MASS, &s.event_ov_qlat_mass, nullptr);
+    }
+    book_mass_step(s.ov_point_dmt, k, &s.OV_POINT_MASS, &s.event_ov_point_mass, &s.GLOBAL_POINT_SOURCE);
+    book_mass_step(s.ov_decay_dmt, k, &s.OV_MASS_DECAY, &s.event_ov_decay_mass, &s.GLOBAL_MASS_DECAY);
+    book_mass_step(s.ov_infil_dmt, k, &s.OV_INFIL_MASS, &s.event_ov_infil_mass, nullptr);
+    book_mass_step(s.ov_uptake_dmt, k, &s.OV_UPTAKE_MASS, &s.event_ov_uptake_mass, nullptr);
+    book_mass_step(s.ov_precip_dmt, k, &s.OV_PRECIP_MASS, &s.event_ov_precip_mass, &s.GLOBAL_PRECIP_MASS);
+    s.ov_out_dmt[k] = s.ov_qlat_dmt[k] = 0.0;
+}
+
+void book_channel_step_masses(model_state& s, int k) {
+    book_mass_step(s.chan_outlet_mass_step, k, &s.chan_outlet_mass_run, &s.chan_outlet_mass_event,
+                   &s.GLOBAL_MASS_OUT);
+    book_mass_step(s.chan_point_mass_step, k, &s.chan_point_mass_run, &s.chan_point_mass_event,
+                   &s.GLOBAL_POINT_SOURCE);
+    book_mass_step(s.chan_decay_mass_step, k, &s.chan_decay_mass_run, &s.chan_decay_mass_event,
+                   &s.GLOBAL_MASS_DECAY);
+    book_mass_step(s.chan_ov_mass_step, k, &s.chan_ov_mass_run, &s.chan_ov_mass_event, nullptr);
+    book_mass_step(s.chan_gw_mass_step, k, &s.chan_gw_mass_run, &s.chan_gw_mass_event, &s.GLOBAL_GW_MASS);
+}
+
+}  // namespace
+
+void ov_constituent_source_step(model_state& s) {
+    if (!s.ov_con_trans) return;
+    const physics_table& p = physics();
+    if (s.rain_this_event != 0) overland_sub_step(s, s.ntr_clock, s.ov_clock, p.rain_constituent_loading, false);
+    overland_sub_step(s, s.src_mass_clock, s.infil_clock, p.add_cell_source_mass, false);
+    if (s.soil_constituents_on) {
+        overland_sub_step(s, s.con_exchange_clock, s.ov_clock, p.cell_constituent_exchange, true);
+        overland_sub_step(s, s.con_source_clock, s.ov_clock, p.cell_constituent_source, true);
+    }
+    if (s.chan_explic == 0) {
+        overland_outlet_mass(s);
+        return;
+    }
+    overland_sub_step(s, s.chan_ov_exchange_clock, s.ov_clock, p.chan_ov_constituent_exchange, false);
+}
+
+void ov_constituent_transport_step(model_state& s) {
+    if (!s.ov_con_trans || !s.con_clock.due(s.now)) return;
+    const double dt = (s.con_clock.next_time - s.con_clock.last_time) * clock_seconds_per_day;
+    for (int k = 1; k <= s.nconstituents; ++k) {
+        physics().ov_constituent_advect(s, {dt, k});
+        book_overland_step_masses(s, k);
+    }
+    s.con_clock.follow(s.now, s.ov_clock);
+    s.con_sweep = s.con_sweep == 1 ? 2 : 1;
+    for (int i = 1; i <= s.ncells; ++i) s.ov_depth_prev[i] = s.ov_depth[i];
+}
+
+void chan_constituent_step(model_state& s) {
+    if (!s.chan_con_trans) return;
+    if (s.soil_constituents_on) channel_sub_step(s, s.chan_decay_clock, physics().chan_constituent_decay, true);
+    channel_outlet_mass(s);
+    if (s.stream_loss || s.chan_gw_exchange) channel_sub_step(s, s.stream_gw_con_clock, stream_gw_masses, false);
+}
+
+void chan_quality_step(model_state& s) {
+    if (!s.chan_con_trans || !s.chan_wq_clock.due(s.now)) return;
+    const double dt = s.chan_wq_clock.seconds_since_last(s.now);
+    for (int k = 1; k <= s.nconstituents; ++k) {
+        physics().chan_wq_route(s, {dt, k});
+        book_channel_step_masses(s, k);
+    }
+    s.chan_wq_clock.follow(s.now, s.chan_clock);
+}
+
+}  // namespace zorva

@@ -1,0 +1,268 @@
+// The event start step: on the pass at the start of each event it brings the
+// soil up to date, writes the run totals so far, clears the event totals,
+// switches the clocks back to their event intervals and resets the channels.
+#include <cmath>
+#include <cstdio>
+
+#include "common/print_format.h"
+#include "model/core/books.h"
+#include "model/core/error_record.h"
+#include "model/core/model_state.h"
+#include "model/core/physics_table.h"
+#include "model/core/run_steps.h"
+#include "model/core/step_support.h"
+
+namespace zorva {
+
+namespace {
+
+void summary_line(const model_state& s, const char* fmt, double value) {
+    if (s.summary_fp) rt::fprint(s.summary_fp.get(), fmt, value);
+}
+
+// Pulls a clock's next due time back to `t` when that is earlier.
+void pull_back(double& next, double t) {
+    if (t < next) next = t;
+}
+
+double pulse_growth(const model_state& s) {
+    double sum = 0.0;
+    for (int i = 1; i <= s.ncells; ++i) sum += s.ga_pulse_infil_depth[i] - s.ga_pulse_infil_prev[i];
+    return sum;
+}
+
+// A long-term Richards run brings its soil columns over the dry period that ends here.
+void richards_catch_up(model_state& s, double dt) {
+    book_et_depth(s, physics().richards_solve(s, {dt}), false);
+    summary_line(s, "Total evaporation at beginning of event %lf \n", s.et_volume_run);
+    s.et_volume_event = 0.0;
+    s.infil_volume_run += cell_area(s) * pulse_growth(s);
+    if (s.now + s.ov_clock.interval_days < s.infil_clock.next_time) {
+        s.infil_clock.last_time = s.now;
+        s.infil_clock.next_time = s.now + s.ov_clock.interval_days;
+        if (s.ov_con_trans) s.src_mass_clock.next_time = s.infil_clock.next_time;
+    }
+}
+
+void clear_event_mass(model_state& s, int k) {
+    for (auto* a : {&s.event_ov_precip_mass, &s.event_ov_decay_mass, &s.event_ov_uptake_mass,
+                    &s.event_ov_qlat_mass, &s.event_ov_mass_out, &s.event_ov_exfil_mass, &s.event_ov_infil_mass,
+                    &s.event_ov_point_mass, &s.event_ov_mass_init, &s.event_ov_land_mass})
+        (*a)[k] = 0.0;
+}
+
+void start_overland_constituents(model_state& s) {
+    s.con_clock.next_time = s.ntr_clock.next_time = s.ov_outlet_mass_clock.next_time = s.ov_clock.next_time;
+    s.src_mass_clock.next_time = s.infil_clock.next_time;
+    if (s.mt_contaminant_transport)
+        s.con_source_clock.next_time = s.con_exchange_clock.next_time = s.ov_clock.next_time;
+    for (int k = 1; k <= s.nconstituents; ++k) {
+        clear_event_mass(s, k);
+        const double* conc = s.ov_conc_cells.row(k);
+        const double* land = s.ov_mass_load_cells.row(k);
+        for (int i = 1; i <= s.ncells; ++i) {
+            if (conc && !is_lake_cell(s, i))
+                s.event_ov_mass_init[k] += s.ov_depth[i] * conc[i] / 1000.0 * cell_area(s);
+            if (land) s.event_ov_land_mass[k] += land[i] / 1000.0;
+        }
+    }
+}
+
+// Clocks of the event: the infiltration, groundwater and ET clocks take the
+// overland interval again.
+void start_event_clocks(model_state& s) {
+    pull_back(s.ov_clock.last_time, s.now);
+    s.infil_clock.set_interval(s.ov_clock.interval);
+    pull_back(s.infil_clock.next_time, s.ov_clock.next_time + s.ov_clock.interval_days);
+    if (s.ov_con_trans) start_overland_constituents(s);
+    if (s.gw_simulation) {
+        s.gw_clock.set_interval(s.ov_clock.interval);
+        pull_back(s.gw_clock.next_time, s.ov_clock.next_time + s.ov_clock.interval_days);
+    }
+    if (s.inf_redist && s.long_term) {
+        s.et_clock.set_interval(s.infil_clock.interval);
+        pull_back(s.et_clock.next_time, s.infil_clock.next_time);
+    }
+}
+
+void reset_cell(model_state& s, int i) {
+    if (!s.inf_richards && !s.gw_simulation && !s.ov_point_source && !s.inf_redist) s.ov_depth_change[i] = 0.0;
+    if (s.green_ampt_on == 1 || s.inf_layered_soil == 1 || s.inf_richards == 1)
+        s.ga_pulse_infil_depth[i] = s.ga_pulse_infil_prev[i] = 0.0;
+    if (s.inf_layered_soil == 1 || s.inf_richards == 1) s.infil_rate[i] = 0.0;
+    if (s.inf_richards == 1) {
+        s.direct_evap_volume_run += s.cum_et_depth[i] / 100.0 * cell_area(s);
+        s.cum_et_depth[i] = 0.0;
+        s.net_infil_depth[i] = 0.0;
+    }
+    if (s.interception_given == 1) s.interception_store[i] = 0.0;
+}
+
+void write_run_totals(const model_state& s) {
+    summary_line(s, "Total direct evaporation at beginning of event %lf \n", s.direct_evap_volume_run);
+    summary_line(s, "Total flux from unsat to gw at beginning of event %lf \n", s.recharge_volume_run);
+    summary_line(s, "Total trickery into gw at beginning of event %lf \n", s.gw_trickle_volume_run);
+    summary_line(s, "Total infiltration into soil %lf \n", s.infil_volume_run);
+    summary_line(s, "Total groundwater recharge %lf \n", s.recharge_volume_run);
+}
+
+void clear_event_totals(model_state& s) {
+    s.recharge_depth_sum = 0.0;
+    if (s.steps_started != 1) s.event_steps = 1;
+    s.ga_step_counter = 1;
+    s.outlet_peak_q = s.rain_volume = s.initial_ov_volume = s.discharge_volume_sum = s.discharge_volume = 0.0;
+    s.event_peak_q = s.direct_evap_volume = s.net_infil_volume = s.exfil_volume = 0.0;
+    s.exfil_volume_event_start = s.exfil_volume_run;
+    s.first_rain_pending = 1;
+    calib_results* r = s.run_results;
+    if (s.in_hyd_location_given != 1 || s.optimize != 1 || !r) return;
+    // Every location is cleared, however many the run has.
+    for (std::size_t h = 1; h < r->running_peak.size() && h < r->running_volume.size(); ++h)
+        r->running_peak[h] = r->running_volume[h] = 0.0;
+}
+
+bool surface_starts_wet(const model_state& s) {
+    return s.inf_richards || s.gw_simulation || s.inf_redist || s.overland_lake_map || s.wetlands_on ||
+           s.ov_init_depth_given || s.init_elev_head_given;
+}
+
+void set_initial_surface_volume(model_state& s) {
+    if (surface_starts_wet(s)) {
+        double depth = 0.0;
+        for (int i = 1; i <= s.ncells; ++i) {
+            const int lake = s.overland_lake_map ? s.olake_cell[i] : 0;
+            depth += lake > 0 ? s.overland_lakes[static_cast<std::size_t>(lake)].stage - s.elevation[i]
+                              : s.ov_depth[i];
+        }
+        s.initial_ov_volume = cell_area(s) * depth;
+        if (s.initial_ov_volume > 1e-6) s.first_rain_pending = 0;
+    }
+    s.infil_volume = 0.0;
+    if (!s.super_quiet) rt::print("Initialized Arrays\n");
+}
+
+void set_single_event_end(model_state& s) {
+    if (s.long_term || s.pvk_mode) return;
+    if (!s.super_quiet) rt::print("simulation duration %d minutes\n", s.tot_time);
+    s.end_time = s.start_julian + s.tot_time / 1440.0;
+}
+
+// Moisture of a redistribution cell from its soil-moisture store, held inside
+// the residual-porosity range.
+double start_moisture(model_state& s, int i) {
+    const double d = s.soil_column_depth_cm[i];
+    double theta = s.porosity[i];
+    if (d > 1e-16) theta = s.top_layer_water_cm[i] / (d < s.top_layer_depth_cm ? d : s.top_layer_depth_cm);
+    const double thr = s.residual_sat[i], phi = s.porosity[i];
+    if (theta < thr || theta > phi) rt::print("cell: %d  thi: %lf  thr: %lf   phi: %lf\n", i, theta, thr, phi);
+    if (theta < thr) {
+        theta = thr + 0.01;
+        rt::print("Problem initializing inf_redist in main loop, thi<thr at grid cell %d, increasing it to %lf\n", i,
+                  theta);
+    } else if (theta > phi) {
+        theta = phi - 0.01;
+        rt::print("Problem initializing inf_redist in main loop, thi>phi at grid cell %d, decreasing it to %lf\n", i,
+                  theta);
+    }
+    return theta;
+}
+
+void start_redistribution(model_state& s) {
+    s.redist_active = 1;
+    s.basin_soil_water_init = 0.0;
+    for (int i = 1; i <= s.ncells; ++i) {
+        s.ga_dry_mark[i] = s.ga_redist_start_mark[i] = s.ga_redist_state[i] = s.ga_last_wet_mark[i] = 0;
+        s.ga_front_depth[i] = s.ga_pulse_infil_depth[i] = s.ga_pulse_infil_prev[i] = 0.0;
+        if (s.long_term) {
+            s.moisture[i] = start_moisture(s, i);
+            s.basin_soil_water_init += s.moisture[i] / s.porosity[i];
+            if (std::isnan(s.basin_soil_water_init)) rt::print("bad initial value of soil moisture cell %d\n", i);
+        }
+        if (!s.gw_simulation) {
+            s.recharge_volume_run += s.recharge_depth[i] / 100.0 * cell_area(s);
+            s.recharge_depth[i] = 0.0;
+        }
+        s.direct_evap_volume_run += s.cum_et_depth[i] / 100.0 * cell_area(s);
+        s.cum_et_depth[i] = 0.0;
+    }
+    if (s.long_term && s.ncells > 0) s.basin_soil_water_init /= s.ncells;
+}
+
+void start_channel_clocks(model_state& s) {
+    s.initial_chan_volume = 0.0;
+    s.chan_clock = s.ov_clock;
+    if (s.ov_con_trans) s.chan_ov_exchange_clock = s.ov_clock;
+    if (s.chan_con_trans) {
+        s.chan_wq_clock = s.chan_outlet_mass_clock = s.chan_clock;
+        if (s.mt_contaminant_transport) s.chan_decay_clock = s.chan_clock;
+        if (s.stream_loss) s.stream_gw_con_clock = s.chan_clock;
+    }
+    s.chan_event_clock = 1;
+    s.lateral_inflow_volume_event_start = s.lateral_inflow_volume_run;
+    s.gw_to_chan_volume = s.chan_to_gw_volume = 0.0;
+}
+
+bool routable_link(int type) { return type != 4 && type != 40 && type != 44; }
+
+// The channels start empty of flow (their areas keep the water they hold).
+void reset_channel_flow(model_state& s) {
+    const bool every_event = !s.inf_richards && !s.gw_simulation && !s.inf_redist;
+    if (!(s.steps_started == 1 || every_event) || s.explic_hotstart || s.read_chan_hotstart) return;
+    for (int l = 1; l <= s.nlinks; ++l)
+        for (int n = 1; n <= s.nx1[l]; ++n) {
+            s.qp[n][l] = 0.0;
+            s.yp[n][l] = s.bel[n][l];
+        }
+    if (s.head_bound && s.nlinks > 0) {
+        const int n = s.nx1[s.nlinks];
+        s.yp[n][s.nlinks] = s.bel[n][s.nlinks] + s.bound_depth;
+        s.chan_depth[n][s.nlinks] = s.bound_depth;
+    }
+}
+
+// Start volume of the channels; false (reported, fatal) for an area that is
+// not a number or negative.
+bool sum_channel_volume(model_state& s) {
+    for (int l = 1; l <= s.nlinks; ++l) {
+        if (!routable_link(s.link_type[l])) continue;
+        for (int n = 1; n <= s.nx1[l]; ++n) {
+            const double a = s.area[n][l];
+            if (std::isnan(a) || a < 0.0) {
+                rt::print("Negative Area Computed At Startup for [Node][Link]: [%d][%d] ltype: %d\n", n, l,
+                          s.link_type[l]);
+                stop_run(error_already_printed, "channel area at event start", {}, n, l);
+                return false;
+            }
+            s.initial_chan_volume += a * s.link_dx[l];
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void event_start_step(model_state& s) {
+    if (!(std::fabs(s.now - s.event_start) < s.time_tolerance)) return;
+    const double dt = s.infil_clock.seconds_since_last(s.now);
+    s.event_mode = 1;
+    if (s.long_term == 1 && s.steps_started != 1 && s.inf_richards) richards_catch_up(s, dt);
+    start_event_clocks(s);
+    if (s.sacramento)
+        s.sac_subsurface_volume_start =
+            (s.sac.uzfwc + s.sac.uztwc + s.sac.lztwc + s.sac.lzfsc + s.sac.lzfpc) * s.watershed_area / 1000.0;
+    for (int i = 1; i <= s.ncells; ++i) reset_cell(s, i);
+    write_run_totals(s);
+    clear_event_totals(s);
+    set_initial_surface_volume(s);
+    set_single_event_end(s);
+    if (s.inf_redist) start_redistribution(s);
+    if (s.chan_explic == 1) {
+        start_channel_clocks(s);
+        reset_channel_flow(s);
+        if (!sum_channel_volume(s)) return;
+    }
+    s.ov_point_volume_event = 0.0;
+    s.olake_update_due = 0;
+}
+
+}  // namespace zorva

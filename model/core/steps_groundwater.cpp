@@ -1,0 +1,228 @@
+// The groundwater step: the saturated flow over one groundwater interval, the
+// soil column that follows the water table, the groundwater books and the
+// exchange between the aquifer and the channels.
+#include <cmath>
+
+#include "common/print_format.h"
+#include "model/core/books.h"
+#include "model/core/error_record.h"
+#include "model/core/model_state.h"
+#include "model/core/physics_table.h"
+#include "model/core/run_steps.h"
+#include "model/core/step_support.h"
+#include "model/process/channel_section.h"
+
+namespace zorva {
+
+namespace {
+
+constexpr int head_boundary = 2;
+constexpr int stream_boundary = 4;
+constexpr int no_recharge_boundary = 5;
+constexpr double longest_chan_interval = 3600.0;
+
+// Books the stream and lake exchange of the previous groundwater step.
+void book_previous_exchange(model_state& s) {
+    for (int i = 1; i <= s.ncells; ++i) {
+        if (s.gw_boundary[i] == stream_boundary) book_stream_aquifer_volume(s, s.stream_gw_work[i]);
+        if (!(s.lakes_on && s.chan_gw_exchange == 1 && is_lake_cell(s, i))) continue;
+        book_lake_aquifer_volume(s, s.lake_stream_loss_work[i]);
+    }
+}
+
+void set_storage_coefficients(model_state& s) {
+    for (int i = 1; i <= s.ncells; ++i) {
+        if (s.inf_redist) {
+            const double u = s.elevation[i] - s.water_table[i];
+            double c = 1.0;
+            if (u > 0.0) c = u > s.soil_moist_depth_cm / 100.0 ? s.gw_porosity[i] : s.porosity[i];
+            if (c <= 0.0) {
+                c = s.gw_porosity[i];
+                rt::print("there is a problem with groundwater storage term");
+            }
+            s.gw_storage_coef[i] = c;
+        }
+        s.water_table_prev[i] = s.water_table[i];
+    }
+}
+
+void book_recharge(model_state& s, int i, bool to_gw) {
+    if (s.event_steps != 1) s.recharge_depth_sum += s.recharge_depth[i];
+    const double v = s.recharge_depth[i] / 100.0 * cell_area(s);
+    if (to_gw) s.gw_recharge_volume_run += v;
+    s.recharge_volume_run += v;
+    s.recharge_depth[i] = 0.0;
+}
+
+// Fills newly exposed soil of x cm at the moisture given to such soil, the
+// part above the top-layer depth to the top layer.
+void fill_exposed_soil(model_state& s, int i, double old_depth, double x) {
+    const double water = x * s.ga_column6[i];
+    s.column_water_cm[i] += water;
+    const double top = s.top_layer_depth_cm;
+    const double to_top = old_depth >= top ? 0.0 : (old_depth + x <= top ? x : top - old_depth);
+    s.top_layer_water_cm[i] += to_top * s.ga_column6[i];
+    s.lower_layer_water_cm[i] += (x - to_top) * s.ga_column6[i];
+    s.recharge_depth[i] -= water;
+}
+
+// Holds the column's mean moisture within the residual-porosity range.
+void limit_column_moisture(model_state& s, int i) {
+    const double depth = s.soil_column_depth_cm[i];
+    if (!(depth > 1e-16)) return;
+    const double theta = s.column_water_cm[i] / depth;
+    double bound = theta;
+    if (theta > s.porosity[i]) bound = s.porosity[i];
+    if (theta < s.residual_sat[i]) bound = s.residual_sat[i];
+    if (bound == theta) return;
+    s.recharge_depth[i] += (theta - bound) * depth;
+    const double top = depth < s.top_layer_depth_cm ? depth : s.top_layer_depth_cm;
+    s.column_water_cm[i] = bound * depth;
+    s.top_layer_water_cm[i] = bound * top;
+    s.lower_layer_water_cm[i] = bound * (depth - top);
+}
+
+void follow_water_table(model_state& s, int i) {
+    double dwt = s.water_table[i] - s.water_table_prev[i];
+    const double d = (s.elevation[i] - s.water_table[i]) * 100.0;
+    const double col = s.soil_column_depth_cm[i];
+    const double smd = s.soil_moist_depth_cm;
+    if (d <= 1e-16) {
+        if (takes_part(s, i)) s.gw_surface_cell[i] = s.gw_surface_any = 1;
+        s.recharge_depth[i] += s.column_water_cm[i];
+        s.soil_column_depth_cm[i] = s.column_water_cm[i] = s.top_layer_water_cm[i] = s.lower_layer_water_cm[i] = 0.0;
+    } else if (col > d) {
+        s.soil_column_depth_cm[i] = d;
+    } else if (col < d && d > smd) {
+        s.soil_column_depth_cm[i] = smd;
+        if (col < smd) {
+            fill_exposed_soil(s, i, col, smd - col);
+            dwt += (smd - col) / 100.0;
+        }
+        s.gw_to_unsat_depth[i] += s.cell_specific_yield[i] * dwt * 100.0;
+    } else if (col < d) {
+        s.soil_column_depth_cm[i] = d;
+        if (dwt < 1e-16) fill_exposed_soil(s, i, col, d - col);
+    }
+    limit_column_moisture(s, i);
+    const double v = s.gw_to_unsat_depth[i] / 100.0 * cell_area(s);
+    s.gw_to_unsat_volume -= v;
+    s.gw_trickle_volume_run += v;
+}
+
+// The Green-Ampt soil columns after the solve; false (reported) for a water
+// table that is not a number.
+bool update_soil_columns(model_state& s) {
+    for (int i = 1; i <= s.ncells; ++i) {
+        if (s.gw_boundary[i] == head_boundary) {
+            s.recharge_volume_run += s.recharge_depth[i] / 100.0 * cell_area(s);
+            s.recharge_depth[i] = 0.0;
+            continue;
+        }
+        s.gw_surface_cell[i] = 0;
+        s.gw_to_unsat_depth[i] = 0.0;
+        book_recharge(s, i, s.gw_boundary[i] != no_recharge_boundary);
+        if (s.gw_boundary[i] == no_recharge_boundary) continue;
+        if (std::isnan(s.water_table[i])) {
+            rt::print("elevgw NaN in main()- point 6, grid cell %d\n", i);
+            stop_run(error_already_printed);
+            return false;
+        }
+        follow_water_table(s, i);
+    }
+    return true;
+}
+
+void book_fluxes(model_state& s, double dt) {
+    for (int i = 1; i <= s.ncells; ++i) {
+        s.gw_leakage_volume_run += s.gw_leak_rate[i] * dt * cell_area(s);
+        s.gw_pumping_volume_run += s.gw_pump_rate[i] * dt * cell_area(s);
+        if (s.gw_boundary[i] == head_boundary) s.gw_head_boundary_flux_run += s.water_table_work[i];
+        s.water_table_work[i] = 0.0;
+        if (s.gw_surface_cell[i] == 1) s.gw_surface_any = 1;
+    }
+}
+
+// A water table reaching the surface outside an event wakes the event clocks.
+void wake_event_clocks(model_state& s) {
+    if (s.gw_surface_any != 1 || s.event_continue != 0 || s.event_mode != 0) return;
+    s.event_mode = 1;
+    for (process_clock* c : {&s.ov_clock, &s.infil_clock}) {
+        c->set_interval(s.dt_copy);
+        c->advance(s.now);
+    }
+    if (s.inf_redist) s.et_clock = s.infil_clock;
+    if (s.ov_con_trans) {
+        s.con_clock = s.ov_clock;
+        s.src_mass_clock.next_time = s.infil_clock.next_time;
+        if (s.mt_contaminant_transport)
+            s.con_source_clock.next_time = s.con_exchange_clock.next_time = s.ov_clock.next_time;
+    }
+}
+
+// Channel areas after the exchange with the aquifer; a node cannot give more
+// than it holds, the rest goes back to its cell.
+void exchange_orthogonal(model_state& s, double dt) {
+    for (int l = 1; l <= s.nlinks; ++l) {
+        for (int n = 1; n <= s.nx1[l]; ++n) {
+            const int cell = s.con_vect[n][l];
+            const double dx = s.link_dx[l];
+            double v = s.area[n][l] * dx + s.qriv[n][l] * dt * dx;
+            s.stream_gw_work[cell] += s.qriv[n][l] * dt * dx;
+            if (v <= 0.0) {
+                s.stream_gw_work[cell] -= v;
+                v = 0.0;
+            }
+            s.area[n][l] = v / dx;
+        }
+    }
+}
+
+void start_channel_event_clock(model_state& s) {
+    s.chan_event_clock = 1;
+    double interval = s.gw_clock.interval;
+    while (interval > longest_chan_interval) interval /= 2.0;
+    s.chan_clock.set_interval(interval);
+    s.chan_clock.next_time = s.now;
+    s.chan_clock.last_time = s.now - s.gw_clock.interval_days;
+    if (!s.chan_con_trans) return;
+    for (process_clock* c : {&s.chan_wq_clock, &s.chan_outlet_mass_clock, &s.stream_gw_con_clock}) *c = s.chan_clock;
+    if (s.mt_contaminant_transport) s.chan_decay_clock = s.chan_clock;
+}
+
+void stream_aquifer_exchange(model_state& s, double dt) {
+    if (!s.chan_explic || !(s.stream_loss || s.chan_gw_exchange) || s.chan_event_clock != 0) return;
+    s.chan_exchange_state = physics().river_aquifer_exchange(s, {dt});
+    if (s.chan_exchange_state == 2) {
+        exchange_orthogonal(s, dt);
+        ex_section(s, 1);
+    } else if (s.chan_exchange_state == 1) {
+        for (int l = 1; l <= s.nlinks; ++l)
+            for (int n = 1; n <= s.nx1[l]; ++n) s.stream_gw_work[s.con_vect[n][l]] = 0.0;
+        start_channel_event_clock(s);
+    }
+}
+
+}  // namespace
+
+void groundwater_step(model_state& s) {
+    if (s.gw_simulation != 1 || !s.gw_clock.due(s.now)) return;
+    s.gw_surface_any = 0;
+    const double dt = (s.gw_clock.next_time - s.gw_clock.last_time) * clock_seconds_per_day;
+    if (s.stream_loss) book_previous_exchange(s);
+    if (!s.inf_richards) set_storage_coefficients(s);
+    s.gw_input_volume_run += physics().gw_solve(s, {dt});
+    if (err_rec.fatal) return;
+    if (s.inf_richards) {
+        s.gw_sweep = s.gw_sweep == 1 ? 2 : 1;
+        for (int i = 1; i <= s.ncells; ++i) book_recharge(s, i, s.gw_boundary[i] != 2 && s.gw_boundary[i] != 5);
+    } else if (!update_soil_columns(s)) {
+        return;
+    }
+    book_fluxes(s, dt);
+    wake_event_clocks(s);
+    stream_aquifer_exchange(s, dt);
+    s.gw_clock.advance(s.now);
+}
+
+}  // namespace zorva

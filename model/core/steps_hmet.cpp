@@ -1,0 +1,128 @@
+// The hydro-meteorological step of long-term runs: the next hourly record,
+// the hourly report, evapotranspiration rates, lake evaporation, frozen
+// ground and snow.
+#include <cmath>
+#include <cstdio>
+
+#include "common/print_format.h"
+#include "model/core/model_state.h"
+#include "model/core/physics_table.h"
+#include "model/core/run_steps.h"
+#include "model/core/step_support.h"
+
+namespace zorva {
+
+namespace {
+
+constexpr double hmet_data_ended = -10.0;  // next-due time once the data ran out
+constexpr double no_layer_value = 999.99;  // a soil layer no cell contributes to
+
+// Means over the cells that are neither overland-lake nor lake cells.
+struct hourly_means {
+    double infil = 0.0, recharge = 0.0, moisture = 0.0, pet = 0.0, frozen = 0.0;
+    double top = 0.0, lower = 0.0;
+    int n = 0, ntop = 0, nlower = 0;
+};
+
+double surface_moisture(const model_state& s, int i) {
+    if (s.inf_richards) return s.richards_nodes.THETA[i][1];
+    return s.soil_column_depth_cm[i] > 1e-16 ? s.column_water_cm[i] / s.soil_column_depth_cm[i] : s.porosity[i];
+}
+
+void add_layers(const model_state& s, int i, hourly_means& m) {
+    const double depth = s.soil_column_depth_cm[i];
+    if (depth > s.top_layer_depth_cm) {
+        m.top += s.top_layer_water_cm[i] / s.top_layer_depth_cm;
+        m.lower += s.lower_layer_water_cm[i] / (depth - s.top_layer_depth_cm);
+        ++m.ntop;
+        ++m.nlower;
+    } else if (depth > 1e-16) {
+        m.top += s.top_layer_water_cm[i] / depth;
+        ++m.ntop;
+    }
+}
+
+hourly_means average_cells(const model_state& s) {
+    hourly_means m;
+    for (int i = 1; i <= s.ncells; ++i) {
+        if (!takes_part(s, i)) continue;
+        const double theta = surface_moisture(s, i);
+        if (std::isnan(theta)) rt::print("Theta_all for cell %d is not a number \n", i);
+        m.infil += s.infil_rate[i];
+        m.recharge += s.recharge_depth[i];
+        m.moisture += theta;
+        m.pet += s.et_rate_wet[i] * 3600.0;
+        m.frozen += s.frozen_ground_index[i];
+        if (s.inf_redist) add_layers(s, i, m);
+        ++m.n;
+    }
+    if (m.n > 0) {
+        m.infil /= m.n, m.recharge /= m.n, m.moisture /= m.n, m.pet /= m.n, m.frozen /= m.n;
+    }
+    m.top = m.ntop > 0 ? m.top / m.ntop : no_layer_value;
+    m.lower = m.nlower > 0 ? m.lower / m.nlower : no_layer_value;
+    return m;
+}
+
+void write_evap_line(const model_state& s, const hourly_means& m) {
+    std::FILE* f = s.evap_out_fp.get();
+    if (!f) return;
+    rt::fprint(f, "%d/%d/%d  %2d:00", s.year, s.month, s.day, s.hour);
+    rt::fprint(f, " %10.4lf %12.6lf %12.6lf %12.6lf %10.4lf %7.2lf %6.0lf", m.moisture, m.pet, s.hmet_aet_cm, m.infil,
+               m.recharge, m.frozen, s.hmet_temperature);
+    if (s.inf_redist) rt::fprint(f, " %10.4lf %10.4lf", m.top, m.lower);
+    rt::fprint(f, "\n");
+}
+
+void count_flush(model_state& s) {
+    if (!s.flush_buffer_given || ++s.flush_counter != s.flush_buffer) return;
+    std::fflush(stdout);
+    s.flush_counter = 0;
+}
+
+void hourly_report(model_state& s) {
+    if (!s.inf_richards && !s.inf_redist) {
+        if (!s.green_ampt_on) return;
+        rt::print("longterm %d/%d/%d  %2d:00 Avg. Soil Moisture: %7.2lf  \n", s.year, s.month, s.day, s.hour, 0.0);
+        count_flush(s);
+        return;
+    }
+    const hourly_means m = average_cells(s);
+    const double area = cell_area(s) * m.n;
+    s.hmet_aet_cm = area > 0.0 ? (s.et_volume_run - s.et_volume_last_hour) / area * 100.0 : 0.0;
+    s.et_volume_last_hour = s.et_volume_run;
+    if (!s.super_quiet)
+        rt::print("%d/%d/%d %2d:00 PET cm/h %6.4lf AET cm/h %6.4lf Infil cm/h %6.4lf Theta %5.2lf \n", s.year, s.month,
+                  s.day, s.hour, m.pet, s.hmet_aet_cm, m.infil, m.moisture);
+    write_evap_line(s, m);
+}
+
+// Frozen ground and snow follow every due hour, the end of the data included.
+void frozen_ground_and_snow(model_state& s) {
+    physics().frozen_ground_index_update(s, s.hmet_temperature);
+    if (s.snow_present && s.event_continue == 0) s.snow_present = physics().snow_melt(s);
+}
+
+}  // namespace
+
+void hmet_step(model_state& s) {
+    if (!s.long_term || !s.hmet_clock.due(s.now)) return;
+    if (physics().read_hmet(s) == -1) {
+        if (s.event_continue != 0 && s.event_number == s.nevents) {
+            s.hmet_clock.next_time = hmet_data_ended;
+        } else {
+            s.running = 0;
+            rt::print("End of meteorology data reached.  ZORVA terminated\n");
+        }
+        frozen_ground_and_snow(s);
+        return;
+    }
+    hourly_report(s);
+    physics().evapo_trans(s);
+    if (s.lakes_on) physics().lake_evaporation(s);
+    ++s.hmet_call_count;
+    s.hmet_clock.advance(s.now);
+    frozen_ground_and_snow(s);
+}
+
+}  // namespace zorva

@@ -1,0 +1,129 @@
+// The overland step and the overland lake step of the time loop.
+#include <cmath>
+
+#include "common/print_format.h"
+#include "model/core/books.h"
+#include "model/core/error_record.h"
+#include "model/core/model_state.h"
+#include "model/core/physics_table.h"
+#include "model/core/run_steps.h"
+#include "model/core/step_support.h"
+
+namespace zorva {
+
+namespace {
+
+// Sets the routable-water and face-flux flags from the cells taking part;
+// false (reported, fatal) when a depth is not a number.
+bool scan_surface(model_state& s) {
+    for (int i = 1; i <= s.ncells; ++i) {
+        if (!takes_part(s, i)) continue;
+        const double h = s.ov_depth[i];
+        if (std::isnan(h)) {
+            rt::print("h NaN in main()- point 3, grid cell %d\n", i);
+            stop_run(error_already_printed);
+            return false;
+        }
+        if (h > wet_depth) s.ov_routing_active = 1;
+        if (std::fabs(s.ov_flux_x[i]) > wet_depth || std::fabs(s.ov_flux_y[i]) > wet_depth) s.ov_flux_nonzero = 1;
+    }
+    return true;
+}
+
+void apply_boundaries(model_state& s, double dt) {
+    if (s.ov_boundary) {
+        physics().update_ov_boundary_heads(s, s.now);
+        physics().ov_boundary_flux(s, dt);
+    }
+    if (s.ov_pump_given) physics().apply_overland_pumps(s, dt);
+}
+
+void route_surface(model_state& s, double dt) {
+    const overland_route_args args{dt};
+    s.outlet_q = s.overtype == 1 ? physics().explicit_overland_route(s, args) : physics().ade_overland_route(s, args);
+    if (s.flood_grid) {
+        for (int i = 1; i <= s.ncells; ++i)
+            if (s.ov_depth[i] > s.max_ov_depth[i]) s.max_ov_depth[i] = s.ov_depth[i];
+    }
+    s.ade_sweep = s.ade_sweep == 1 ? 2 : 1;
+}
+
+// A single-event run with channel routing ends once the rain has stopped and
+// the surface is dry.
+void end_single_event_when_dry(model_state& s) {
+    s.final_chan_volume = 0.0;
+    rt::print("Rainfall for this event has ended.\n");
+    if (s.summary_fp) {
+        rt::fprint(s.summary_fp.get(), "Rainfall for this event ended. Runoff is complete\n");
+        std::fflush(s.summary_fp.get());
+    }
+    s.running = 0;
+}
+
+void sleep_groundwater_clocks(model_state& s) {
+    const bool chan_idle = s.chan_event_clock == 0;
+    if (chan_idle) {
+        s.gw_clock.set_interval(s.gw_timestep);
+        s.gw_clock.next_time = s.now;
+    }
+    if (s.infil_clock.interval <= s.gw_timestep) return;
+    if (chan_idle && s.hmet_clock.next_time < s.now) s.gw_clock.next_time = s.hmet_clock.next_time;
+    s.infil_clock.set_interval(s.gw_clock.interval);
+    s.infil_clock.next_time = s.now + s.gw_clock.interval_days;
+}
+
+// Between the events of a long-term run the short clocks sleep until the next event.
+void sleep_until_next_event(model_state& s) {
+    s.event_mode = 0;
+    s.ov_clock.next_time = next_event_start(s);
+    s.ov_clock.last_time = s.ov_clock.next_time - s.ov_clock.interval_days;
+    s.outlet_q = 0.0;
+    if (s.inf_richards || s.gw_simulation || s.inf_redist) {
+        s.infil_clock.set_interval(s.hmet_clock.interval);
+        s.et_clock.set_interval(s.hmet_clock.interval);
+        s.infil_clock.next_time = s.et_clock.next_time = s.hmet_clock.next_time;
+    }
+    if (s.gw_simulation) sleep_groundwater_clocks(s);
+}
+
+// The end rules that follow the event's rain.
+// The flags keep what the scan before routing found.
+void after_rain(model_state& s) {
+    if (!scan_surface(s)) return;
+    if (!s.long_term && !s.ov_routing_active && !s.pvk_mode && s.chan_explic == 1 && 0.01 * s.rain_volume > 0.0) {
+        end_single_event_when_dry(s);
+    } else if (s.long_term && !s.gw_surface_any && !s.ov_pump_given && !s.overbank_flow &&
+               (!s.ov_routing_active || !s.ov_flux_nonzero)) {
+        sleep_until_next_event(s);
+    }
+}
+
+}  // namespace
+
+void overland_step(model_state& s) {
+    if (!s.ov_clock.due(s.now)) return;
+    const double dt = s.ov_clock.seconds_since_last(s.now);
+    s.ov_flux_nonzero = 0;
+    s.ov_routing_active = 0;
+    apply_boundaries(s, dt);
+    if (err_rec.fatal || !scan_surface(s)) return;
+    if (s.ov_routing_active) route_surface(s, dt);
+    if (s.overland_lake_map) s.olake_update_due = 1;
+    if (s.lakes_on) book_lake_exchange(s);
+    if (s.sed_options.erosion_on == 1 && s.erosion_mode == 1) physics().overland_erosion(s, {dt, 0});
+    if (s.chan_explic == 0) {
+        book_outlet_volume(s, s.outlet_q * dt);
+        if (s.ov_con_trans) book_ov_outlet_water(s, s.outlet_q * dt);
+    }
+    s.ov_clock.advance(s.now);
+    if (s.rain_this_event == 0) after_rain(s);
+}
+
+void olake_step(model_state& s) {
+    if (!s.overland_lake_map || !s.olake_update_due) return;
+    physics().olake_extent(s);
+    for (int l = 1; l <= s.noverland_lakes; ++l) s.overland_lakes[static_cast<std::size_t>(l)].added_volume = 0.0;
+    s.olake_update_due = 0;
+}
+
+}  // namespace zorva

@@ -1,0 +1,99 @@
+// The overland contaminant transport step of erosion runs and the pipe-network step.
+#include <cmath>
+
+#include "model/core/books.h"
+#include "model/core/error_record.h"
+#include "model/core/model_state.h"
+#include "model/core/physics_table.h"
+#include "model/core/run_steps.h"
+#include "model/core/step_support.h"
+
+namespace zorva {
+
+namespace {
+
+constexpr int channel_outfall_inlet = 999;
+constexpr double shallowest_pipe_depth = 1e-4;
+
+bool surface_inlet(int type) { return type >= 1 && type <= 9; }
+
+double flux_magnitude(const model_state& s, int cell) {
+    return std::sqrt(s.ov_flux_x[cell] * s.ov_flux_x[cell] + s.ov_flux_y[cell] * s.ov_flux_y[cell]);
+}
+
+// Books the overland step accumulators of constituent k and its rain mass.
+void book_overland_masses(model_state& s, int k) {
+    if (s.chan_explic == 0) {
+        book_mass_step(s.ov_out_dmt, k, &s.OV_MASS_OUT, nullptr, &s.GLOBAL_MASS_OUT);
+        s.ov_qlat_dmt[k] = 0.0;
+    } else {
+        book_mass_step(s.ov_qlat_dmt, k, &s.OV_QLAT_MASS, nullptr, nullptr);
+        s.ov_out_dmt[k] = 0.0;
+    }
+    book_mass_step(s.ov_point_dmt, k, &s.OV_POINT_MASS, nullptr, &s.GLOBAL_POINT_SOURCE);
+    book_mass_step(s.ov_decay_dmt, k, &s.OV_MASS_DECAY, nullptr, &s.GLOBAL_MASS_DECAY);
+    book_mass_step(s.ov_infil_dmt, k, &s.OV_INFIL_MASS, nullptr, nullptr);
+    book_mass_step(s.ov_uptake_dmt, k, &s.OV_UPTAKE_MASS, nullptr, nullptr);
+    double* rain = s.precip_mass_cells.row(k);
+    double* lateral = s.lateral_mass_cells.row(k);
+    for (int i = 1; i <= s.ncells; ++i) {
+        if (rain) {
+            s.OV_PRECIP_MASS[k] += rain[i] / 1000.0;
+            s.GLOBAL_PRECIP_MASS[k] += rain[i] / 1000.0;
+            rain[i] = 0.0;
+        }
+        if (lateral) lateral[i] = 0.0;
+    }
+}
+
+void set_inlet_inflow(model_state& s) {
+    for (int j = 1; j <= s.nsuperjunctions; ++j) {
+        if (surface_inlet(s.inlet_type[0][j])) s.flow_to_superlink[0][j] = flux_magnitude(s, s.sjunc_gnum[j]);
+        if (s.chan_explic && s.inlet_type[0][j] == channel_outfall_inlet) {
+            const int n = s.sjunc_outlet_node[j], l = s.sjunc_outlet_link[j];
+            s.sjunc_outlet_stage[j] = s.chan_depth[n][l] + s.bel[n][l];
+        }
+        s.sjunc_inflow[j] = 0.0;
+    }
+    for (int l = 1; l <= s.nsuperlinks; ++l) {
+        for (int k = 1; k <= s.superlink_nodes[l]; ++k) {
+            if (surface_inlet(s.inlet_type[k][l]))
+                s.flow_to_superlink[k][l] = flux_magnitude(s, s.superlink_node_gnum[k][l]);
+            s.Q_node[k][l] = 0.0;
+        }
+        for (int k = 1; k <= s.superlink_nodes[l] + 1; ++k)
+            if (s.slink_node_depth[k][l] < shallowest_pipe_depth) s.slink_node_depth[k][l] = shallowest_pipe_depth;
+    }
+}
+
+void drain_tiles(model_state& s) {
+    for (int l = 1; l <= s.nsuperlinks; ++l)
+        for (int k = 1; k <= s.superlink_nodes[l]; ++k) s.superlink_tile_flow[k][l] = 0.0;
+    s.tile_drains_present = physics().tile_drain_inflow(s);
+}
+
+}  // namespace
+
+void ov_transport_step(model_state& s) {
+    if (!s.ov_con_trans || s.sed_options.erosion_on != 1 || !s.con_clock.due(s.now)) return;
+    const double dt = (s.con_clock.next_time - s.con_clock.last_time) * clock_seconds_per_day;
+    s.outlet_sed_volume = physics().ov_contaminant_transport(s, {dt, 0});
+    s.con_sweep = s.con_sweep == 1 ? 2 : 1;
+    for (int k = 1; k <= s.nconstituents; ++k) book_overland_masses(s, k);
+    for (int i = 1; i <= s.ncells; ++i) s.ov_depth_prev[i] = s.ov_depth[i];
+    s.con_clock.advance(s.now);
+}
+
+// The pipe clock moves on from the current time, so rounding at Julian-date
+// magnitudes cannot carry it past the due test.
+void superlink_step(model_state& s) {
+    if (!s.storm_sewer || !s.slink_clock.due(s.now)) return;
+    const double dt = s.slink_clock.seconds_since_last(s.now);
+    set_inlet_inflow(s);
+    physics().superlink_solve(s, {dt, s.slink_call_count});
+    ++s.slink_call_count;
+    s.slink_clock.advance(s.now);
+    if (s.tile_drains_present) drain_tiles(s);
+}
+
+}  // namespace zorva

@@ -1,0 +1,170 @@
+// The progress line and the run-end rules that close every pass of the loop.
+#include <cstdio>
+
+#include "common/print_format.h"
+#include "model/core/model_state.h"
+#include "model/core/run_steps.h"
+#include "model/core/step_support.h"
+
+namespace zorva {
+
+namespace {
+
+constexpr double hmet_data_ended = -10.0;  // hydro-met next-due time once the data ran out
+
+// Extremes of depth and discharge over every node of every link.
+void find_stream_extremes(model_state& s) {
+    stream_extremes& e = s.extremes;
+    e = stream_extremes{-5000.0, 5000.0, -5000.0, 5000.0, -1, -1, -1, -1, -1, -1, -1, -1};
+    for (int l = 1; l <= s.nlinks; ++l) {
+        for (int n = 1; n <= s.nx1[l]; ++n) {
+            const double d = s.yp[n][l] - s.bel[n][l];
+            const double q = s.qp[n][l];
+            if (d < e.min_depth) e.min_depth = d, e.min_depth_node = n, e.min_depth_link = l;
+            if (d > e.max_depth) e.max_depth = d, e.max_depth_node = n, e.max_depth_link = l;
+            if (q < e.min_q) e.min_q = q, e.min_q_node = n, e.min_q_link = l;
+            if (q > e.max_q) e.max_q = q, e.max_q_node = n, e.max_q_link = l;
+        }
+    }
+}
+
+void print_stream_extremes(model_state& s) {
+    find_stream_extremes(s);
+    const stream_extremes& e = s.extremes;
+    rt::print("    ==> Max Yp (N %d, L %d) = %lf\n", e.max_depth_node, e.max_depth_link, e.max_depth);
+    rt::print("    ==> Min Yp (N %d, L %d) = %lf\n", e.min_depth_node, e.min_depth_link, e.min_depth);
+    rt::print("    ==> Max Qp (N %d, L %d) = %lf\n", e.max_q_node, e.max_q_link, e.max_q);
+    rt::print("    ==> Min Qp (N %d, L %d) = %lf\n", e.min_q_node, e.min_q_link, e.min_q);
+}
+
+void print_line(const model_state& s) {
+    if (s.qout_cfs) {
+        rt::print("event %2d elapsed time %8.2lf  %2d/%2.2d/%2.2d %2.2d:%2.2d:%2.2d Qout=%10.1lf cfs\n", s.event_number,
+                  s.elapsed_minutes, s.month, s.day, s.year, s.hour, s.minute, s.second, s.m3_to_ft3 * s.outlet_q);
+    } else {
+        rt::print("event %2d elapsed time %8.2lf  %2d/%2.2d/%2.2d %2.2d:%2.2d:%2.2d Qout=%8.2lf cms\n", s.event_number,
+                  s.elapsed_minutes, s.month, s.day, s.year, s.hour, s.minute, s.second, s.outlet_q);
+    }
+}
+
+void end_event_now(model_state& s) {
+    s.event_continue = 0;
+    s.tulp_exchange_due = 1;
+    s.event_ended = 1;
+}
+
+bool some_node_above_min_q(const model_state& s) {
+    if (!s.chan_explic) return false;
+    for (int l = 1; l <= s.nlinks; ++l)
+        for (int n = 1; n <= s.nx1[l]; ++n)
+            if (s.qp[n][l] > s.event_min_q) return true;
+    return false;
+}
+
+double surface_volume_of(const model_state& s) {
+    double v = 0.0;
+    for (int i = 1; i <= s.ncells; ++i) v += s.ov_depth[i] * cell_area(s);
+    return v;
+}
+
+void move_constituent_clocks(model_state& s) {
+    s.con_clock.next_time = s.ov_clock.next_time;
+    s.con_clock.last_time = s.ov_clock.last_time;
+    s.src_mass_clock.next_time = s.infil_clock.next_time;
+    s.ntr_clock.next_time = s.ov_clock.next_time;
+    if (!s.chan_explic) s.ov_outlet_mass_clock.next_time = s.ov_clock.next_time;
+    if (s.soil_constituents_on) s.con_exchange_clock.next_time = s.con_source_clock.next_time = s.ov_clock.next_time;
+}
+
+void follow_channel_clock(model_state& s, process_clock& sub) {
+    sub.next_time = s.chan_clock.next_time;
+    sub.last_time = s.chan_clock.last_time;
+}
+
+// The short clocks sleep until the next event's start, unless a process that
+// runs between events keeps them going.
+void move_clocks_to_next_event(model_state& s, int point) {
+    if (s.inf_richards || s.gw_simulation || s.ov_point_source || s.inf_redist || s.lake_above_min) return;
+    s.ov_clock.next_time = next_event_start(s);
+    s.ov_clock.last_time = s.ov_clock.next_time - s.ov_clock.interval_days;
+    if (s.chan_explic) {
+        s.chan_clock.next_time = s.ov_clock.next_time;
+        if (point == 1) s.chan_event_clock = 0;
+    }
+    if (s.ov_con_trans) move_constituent_clocks(s);
+    if (s.chan_con_trans && (point == 1 || s.chan_explic)) {
+        follow_channel_clock(s, s.chan_wq_clock);
+        follow_channel_clock(s, s.chan_outlet_mass_clock);
+        if (s.soil_constituents_on) follow_channel_clock(s, s.chan_decay_clock);
+        if (s.stream_loss) follow_channel_clock(s, s.stream_gw_con_clock);
+    }
+}
+
+void end_event_at_point(model_state& s, int point) {
+    end_event_now(s);
+    if (s.event_number == s.nevents) {
+        s.running = 0;
+        if (!s.super_quiet) rt::print("simulation ended normally at point %d\n", point);
+    }
+    move_clocks_to_next_event(s, point);
+}
+
+bool storage_keeps_run(const model_state& s) { return s.water_table_given || s.sacramento; }
+
+void low_discharge_rules(model_state& s) {
+    const bool last_event = s.event_number == s.nevents;
+    if (last_event) {
+        s.surface_volume = surface_volume_of(s);
+        if (s.rain_volume > 0.0 && s.surface_volume - s.initial_ov_volume >= 0.05 * s.rain_volume &&
+            !storage_keeps_run(s)) {
+            s.running = 1;
+            return;
+        }
+    }
+    if (s.event_min_q <= s.outlet_peak_q) {
+        end_event_at_point(s, 2);
+    } else if (some_node_above_min_q(s)) {
+        s.running = 1;
+    } else {
+        end_event_at_point(s, 1);
+    }
+}
+
+}  // namespace
+
+void print_progress(model_state& s) {
+    const double owner_last = (s.chan_explic || s.chan_mesh) ? s.chan_clock.last_time : s.ov_clock.last_time;
+    if (owner_last != s.now || s.quiet) return;
+    if (!s.super_quiet) print_line(s);
+    if (s.flush_buffer_given && ++s.flush_counter == s.flush_buffer) {
+        std::fflush(stdout);
+        s.flush_counter = 0;
+    }
+    if (s.stream_info) print_stream_extremes(s);
+}
+
+void check_run_end(model_state& s) {
+    if (s.end_time_given && s.end_julian < s.now) {
+        end_event_now(s);
+        s.running = 0;
+        return;
+    }
+    if (s.long_term == 0) {
+        if (s.end_time < s.now && s.pvk_mode == 0) {
+            s.running = 0;
+            s.event_ended = 1;
+        }
+        if (!s.pvk_mode) return;
+    }
+    if (!s.event_continue || (s.event_status != 0 && s.event_status != 3)) return;
+    if (s.outlet_q >= s.event_min_q) {
+        if (s.event_number == s.nevents && s.hmet_clock.next_time == hmet_data_ended && storage_keeps_run(s)) {
+            end_event_now(s);
+            s.running = 0;
+        }
+        return;
+    }
+    low_discharge_rules(s);
+}
+
+}  // namespace zorva

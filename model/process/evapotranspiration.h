@@ -1,0 +1,26 @@
+// Evapotranspiration, lake evaporation, frozen ground and snow: the hourly
+// processes of long-term runs and the soil-moisture update of redistribution
+// runs, called through the physics table (model/core/physics_table.h).
+#pragma once
+
+namespace zorva {
+
+struct model_state;
+
+// Per-cell wet and dry evapotranspiration rates for the hour of the record
+// held in the state.
+void evapo_trans(model_state& state);
+// Removes the hour's evaporation from the channel-network lakes.
+void lake_evaporation(model_state& state);
+void frozen_ground_index_update(model_state& state, double temperature);
+// Melts snow over the hour; the result is the new snow-present flag.
+int snow_melt(model_state& state);
+
+struct et_update_args {
+    double dt = 0.0;  // seconds since the ET step last acted
+    double top_layer_depth_cm = 0.0;
+};
+// Soil-moisture update of redistribution runs; returns the evapotranspired depth (m).
+double et_soil_moisture_update(model_state& state, const et_update_args& args);
+
+}  // namespace zorva

@@ -1,0 +1,19 @@
+// Saturated groundwater and the stream-aquifer exchange, called by the
+// groundwater step through the physics table (model/core/physics_table.h).
+#pragma once
+
+namespace zorva {
+
+struct model_state;
+
+struct gw_solve_args {
+    double dt = 0.0;  // seconds of the groundwater interval
+};
+
+// Advances the water table over dt; returns the source volume of the step (m3).
+double gw_solve(model_state& state, const gw_solve_args& args);
+// Exchange flows between the aquifer and the channels; returns 1 while the
+// channels are idle, 2 after the exchange changed the channel areas.
+int river_aquifer_exchange(model_state& state, const gw_solve_args& args);
+
+}  // namespace zorva

@@ -1,0 +1,20 @@
+// Infiltration and soil water: the Green-Ampt variants and the Richards
+// solver. The infiltration step calls exactly one of them per interval
+// through the physics table (model/core/physics_table.h).
+#pragma once
+
+namespace zorva {
+
+struct model_state;
+
+struct infiltration_args {
+    double dt = 0.0;  // seconds since the infiltration step last acted
+};
+
+void green_ampt_redist(model_state& state, const infiltration_args& args);
+void green_ampt_infil(model_state& state, const infiltration_args& args);
+void layered_green_ampt(model_state& state, const infiltration_args& args);
+// Returns the evapotranspired depth of the interval (m).
+double richards_solve(model_state& state, const infiltration_args& args);
+
+}  // namespace zorva

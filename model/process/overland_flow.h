@@ -1,0 +1,27 @@
+// Overland flow: the two routers, the overland boundary conditions and the
+// extent of the overland lakes. The overland step of the time loop calls them
+// through the physics table (model/core/physics_table.h).
+#pragma once
+
+namespace zorva {
+
+struct model_state;
+
+// What the overland step hands a router besides the run record.
+struct overland_route_args {
+    double dt = 0.0;  // seconds of the overland interval
+};
+
+// Route the surface water of every cell over dt; the result is the outlet
+// discharge (m3/s).
+double explicit_overland_route(model_state& state, const overland_route_args& args);
+double ade_overland_route(model_state& state, const overland_route_args& args);
+
+// Heads of the type-3 boundary cells at `now`, then the boundary fluxes over dt.
+void update_ov_boundary_heads(model_state& state, double now);
+void ov_boundary_flux(model_state& state, double dt);
+
+// New extent of every overland lake after an overland step.
+void olake_extent(model_state& state);
+
+}  // namespace zorva
