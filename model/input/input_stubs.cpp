@@ -5,10 +5,7 @@
 #include "model/core/unbuilt.h"
 #include "model/input/input_sequence.h"
 #include "model/input/later_setups.h"
-#include "model/input/map_table.h"
-#include "model/input/sacramento_file.h"
 #include "model/input/surface_files.h"
-#include "model/input/table_inventory.h"
 
 namespace zorva {
 
@@ -30,34 +27,11 @@ void read_lake_file(std::vector<lake_row>&, std::FILE*, int, int) {
 void read_lowspot_file(std::FILE*, const std::string&, std::vector<low_spot>&, int&) {
     refuse_unbuilt("LOWSPOT_FILE", "dike low spots");
 }
-void read_wetland_table(model_state&, const std::string&) {
-    refuse_unbuilt("MAPPING_TABLE", "wetlands (WETLAND_PROPERTIES)");
-}
 
 void init_precip_events(model_state& state) {
     const char* card = state.precip_unif ? "PRECIP_UNIF" : "PRECIP_FILE";
     refuse_unbuilt(card, "precipitation");
 }
 
-// The table inventories come with the mapping-table readers.
-void map_table_inventory(model_state&) { refuse_unbuilt("MAPPING_TABLE", "mapping tables"); }
-void st_map_table_inventory(model_state&) { refuse_unbuilt("ST_MAPPING_TABLE", "stream mapping tables"); }
-
-// Mapping-table card readers and the Sacramento parameter file come later.
-int read_map_table(model_state&, const std::string&, int, const map_table_columns&, int, double*) {
-    refuse_unbuilt("MAPPING_TABLE", "mapping-table cards");
-    return 0;
-}
-int read_richards_soil_table(model_state&, const std::string&, int) {
-    refuse_unbuilt("MAPPING_TABLE", "the Richards soil card of the mapping table");
-    return 0;
-}
-int read_well_table(model_state&, const std::string&) {
-    refuse_unbuilt("USE_WELLS", "wells from the WELL_TABLE card of the mapping table");
-    return 0;
-}
-void read_sacramento_input(std::FILE*, model_state&) {
-    refuse_unbuilt("SACRAMENTO", "Sacramento soil-moisture accounting");
-}
 
 }  // namespace zorva
