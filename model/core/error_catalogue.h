@@ -76,6 +76,26 @@ inline constexpr std::int32_t bad_calib_obj_func = 104;
 inline constexpr std::int32_t ntr_sum_not_opened = 130;
 }  // namespace error_code
 
+// Codes of the mapping-table, index-map and stream-map readers.
+namespace error_code {
+inline constexpr std::int32_t map_table_not_opened = 64;
+inline constexpr std::int32_t index_map_not_opened = 65;
+inline constexpr std::int32_t map_table_no_entries = 66;
+inline constexpr std::int32_t wetland_id_count = 67;
+inline constexpr std::int32_t too_many_wetland_ids = 68;
+inline constexpr std::int32_t contaminant_tables = 69;
+inline constexpr std::int32_t index_map_short = 70;
+inline constexpr std::int32_t index_id_above_table = 71;
+inline constexpr std::int32_t index_map_rows_cols = 72;
+inline constexpr std::int32_t index_map_rows = 73;
+inline constexpr std::int32_t index_map_cols = 74;
+inline constexpr std::int32_t sediment_class_count = 91;
+inline constexpr std::int32_t stream_map_not_opened = 115;
+inline constexpr std::int32_t stream_map_header = 116;
+inline constexpr std::int32_t stream_map_size = 117;
+inline constexpr std::int32_t stream_map_value = 118;
+}  // namespace error_code
+
 inline constexpr std::int32_t first_catalogue_code = 1;
 inline constexpr std::int32_t last_catalogue_code = 130;
 

@@ -52,50 +52,40 @@ struct state_loop {
     int ov_flux_nonzero = 0;    // some cell face carries flow
     int olake_update_due = 0;   // the overland step ran; the overland lakes follow
     int stream_info = 0;
-    int chan_gw_exchange = 0;   // channel-network lakes exchange water with the aquifer
     int ov_pump_given = 0;      // overland pumps move water every overland step
-    int erosion_mode = 1;       // 1: eroded soil held per cell; else size classes as constituents        // print the channel extremes with the progress line
+    int erosion_mode = 1;       // 1: eroded soil held per cell; else size classes as constituents
     int flush_counter = 0;
     int first_rain_pending = 0;  // the rain step has yet to see the event's first rain
     int redist_active = 0;       // redistribution has started for the event
     int dry_chan_steps = 0;     // dry channel steps of this run's dry period
     int chan_exchange_state = 0;  // result of the last channel routing or stream-aquifer exchange
     std::int64_t chan_route_count = 0;
-    int hmet_call_count = 0, sac_call_count = 0;
+    int sac_call_count = 0;
     int slink_call_count = 0;
     double hmet_aet_cm = 0.0;
-    double hmet_temperature = 0.0;  // the hour's record
     int snow_present = 0;
     double sac_evap_mm = 0.0, sac_deep_recharge_mm = 0.0, sac_channel_inflow_mm = 0.0, sac_channel_q = 0.0;
     double infil_depth_sum_at_sac = 0.0;
     int peak_year = 0, peak_month = 0, peak_day = 0, peak_hour = 0, peak_minute = 0, peak_second = 0;
     stream_extremes extremes;
-    // Channel discharge and outlet volume of the last channel step.
-    array2d<double> qp;  // [node][link], m3/s
+    // Outlet volume of the last channel step (the channel discharge qp is the network's).
     double chan_outlet_volume_step = 0.0;
-    array1d<int> nx1_og;  // node counts of the links before the lake nodes were added
     // Hydrograph locations: node and link of location 1..nhyd_locations.
     array1d<int> hyd_location_node, hyd_location_link;
     // Groundwater step: the water table before the solve, pumping (m/s), and
     // water handed from the aquifer to the soil column (cm) by cell.
     array1d<double> water_table_prev, gw_pump_rate, gw_to_unsat_depth;
-    // Stream-aquifer exchange per unit channel length (m2/s) and the grid cell of each node.
-    array2d<double> qriv;
-    array2d<int> con_vect;
     array1d<double> source_flux;  // overland point-source inflow by cell, m3/s
-    array2d<double> yp_max_flood;  // [node][link] highest water surface of the run
     // Channel-network lakes: volumes exchanged in the current step (m3).
     array1d<double> lake_inflow_event, lake_outflow_event;
     array1d<int> lake_cell_flag;
-    array1d<double> lake_stream_loss_work;  // per cell, m3
 };
 
 // Pipe-network values the pipe step hands the solver: inflow of each
 // superjunction (m3/s), outfall node, link and stage of each superjunction,
 // node flows and depths ([node][superlink], m).
 struct state_pipe_step {
-    array1d<double> sjunc_inflow, sjunc_outlet_stage;
-    array1d<int> sjunc_outlet_node, sjunc_outlet_link;
+    array1d<double> sjunc_inflow;
     array2d<double> Q_node, slink_node_depth;
     double outlet_sed_volume = 0.0;  // sediment that left through the outlet cell, m3
 };

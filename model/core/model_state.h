@@ -26,6 +26,7 @@
 #include "model/input/sacramento_file.h"
 #include "model/input/soil_type.h"
 #include "model/input/surface_records.h"
+#include "model/input/wetland_rec.h"
 #include "model/transport/sediment_options.h"
 
 namespace zorva {
@@ -242,6 +243,8 @@ struct state_overland {
     int nlowspots = 0;
     std::vector<low_spot> lowspots;  // 1-based, nlowspots + 1 records
     array1d<int> wetland_id;
+    int nwetlands = 0;
+    std::vector<wetland_rec> wetland_props;  // by wetland number 1..nwetlands (largest ID + 1 records)
     array1d<double> ov_boundary_value, ov_boundary_value2;
     array1d<int> ov_boundary_codes;
     // Overland lakes: 1-based records, noverland_lakes + 1 of them.

@@ -11,6 +11,7 @@
 #include "model/core/file_open.h"
 #include "model/core/model_state.h"
 #include "model/core/startup.h"
+#include "model/input/map_table.h"
 #include "model/transport/nutrient_model.h"
 #include "model/transport/nutrient_names.h"
 
@@ -88,11 +89,20 @@ void write_evaporation_header(model_state& s) {
     rt::fprint(f, "\n");
 }
 
+// Without a SOIL_TYPE_MAP card the soil-type map is the index map of the
+// mapping table's Richards card (Brooks-Corey for option 1, Havercamp for 2).
+void soil_type_map_from_table(model_state& s) {
+    if (!s.soil_type_map_path.empty() || !s.mapping_table_given) return;
+    if (s.richards_c_option == 1) s.soil_type_map_path = find_richards_index_map(s.mapping_table_path, 1);
+    if (s.richards_c_option == 2) s.soil_type_map_path = find_richards_index_map(s.mapping_table_path, 2);
+}
+
 bool open_soil_tables(model_state& s) {
     // Without a Richards entry in the mapping table and without layered soils
     // the Richards method needs both files; otherwise they are optional.
     const bool required =
         s.inf_richards && !s.mt_richards_havercamp && !s.mt_richards_brooks && !s.inf_layered_soil;
+    soil_type_map_from_table(s);
     s.soil_type_map_fp = open_file(s.soil_type_map_path, "r");
     if (!s.soil_type_map_fp && required) {
         stop_run(error_code::cannot_open, "soil type", s.soil_type_map_path);

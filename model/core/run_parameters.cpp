@@ -440,13 +440,11 @@ bool setup_exchange_and_tables(model_state& s) {
     if (s.mapping_table_given) {
         s.mapping_table_path = o.mapping_table;
         map_table_inventory(s);
-        if (err_rec.fatal) return false;
     }
     s.st_mapping_table_given = o.st_mapping_table_given;
     if (s.st_mapping_table_given) {
         s.st_mapping_table_path = o.st_mapping_table;
         st_map_table_inventory(s);
-        if (err_rec.fatal) return false;
     }
     return true;
 }

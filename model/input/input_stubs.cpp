@@ -5,11 +5,8 @@
 #include "model/core/unbuilt.h"
 #include "model/input/input_sequence.h"
 #include "model/input/later_setups.h"
-#include "model/input/map_table.h"
 #include "model/input/precip_file.h"
-#include "model/input/sacramento_file.h"
 #include "model/input/surface_files.h"
-#include "model/input/table_inventory.h"
 
 namespace zorva {
 
@@ -22,36 +19,12 @@ void alloc_ov_species_set(model_state&) {}
 void assign_ov_nutrient_init(model_state&) {}
 void alloc_constituent_arrays(model_state&, int, int, int) {}
 void setup_q5_segment_fluxes(model_state&) { refuse_unbuilt("Q5_FLUXES", "Q5 segment fluxes"); }
-void read_wetland_table(model_state&, const std::string&) {
-    refuse_unbuilt("MAPPING_TABLE", "wetlands (WETLAND_PROPERTIES)");
-}
 
 // The precipitation file is read at start-up; the steps that distribute its
 // rain over the cells come with the precipitation processes.
 void refuse_unbuilt_precip_steps(model_state& state) {
     const char* card = state.precip_unif ? "PRECIP_UNIF" : "PRECIP_FILE";
     refuse_unbuilt(card, "precipitation");
-}
-
-// The table inventories come with the mapping-table readers.
-void map_table_inventory(model_state&) { refuse_unbuilt("MAPPING_TABLE", "mapping tables"); }
-void st_map_table_inventory(model_state&) { refuse_unbuilt("ST_MAPPING_TABLE", "stream mapping tables"); }
-
-// Mapping-table card readers and the Sacramento parameter file come later.
-int read_map_table(model_state&, const std::string&, int, const map_table_columns&, int, double*) {
-    refuse_unbuilt("MAPPING_TABLE", "mapping-table cards");
-    return 0;
-}
-int read_richards_soil_table(model_state&, const std::string&, int) {
-    refuse_unbuilt("MAPPING_TABLE", "the Richards soil card of the mapping table");
-    return 0;
-}
-int read_well_table(model_state&, const std::string&) {
-    refuse_unbuilt("USE_WELLS", "wells from the WELL_TABLE card of the mapping table");
-    return 0;
-}
-void read_sacramento_input(std::FILE*, model_state&) {
-    refuse_unbuilt("SACRAMENTO", "Sacramento soil-moisture accounting");
 }
 
 }  // namespace zorva
