@@ -153,6 +153,31 @@ TEST(ToolboxUpgrade, ZeroOverZeroLengthAndEmptySensitivityAreGuarded) {
     EXPECT_EQ(printed, "   Parameter \"a\" has no effect on observations.\n");
 }
 
+TEST(ToolboxUpgrade, ScreeningGivesEachColumnItsCompositeSensitivity) {
+    // Observation and prior rows, one of each unweighted; the screening reads
+    // J by rows and must give every column exactly its own composite sensitivity.
+    ControlSpec spec;
+    spec.params = {"a none relative 1.0 -10.0 10.0 g1 1.0 0.0 1", "b none relative 1.0 -10.0 10.0 g1 1.0 0.0 1",
+                   "c none relative 1.0 -10.0 10.0 g1 1.0 0.0 1"};
+    spec.obs = {"y1 1.0 0.3 heads", "y2 1.0 0.0 heads", "y3 1.0 1.7 heads"};
+    spec.prior = {"p1 1.0 * a + 2.0 * b = 3.0 0.7 heads", "p2 1.0 * c = 1.0 0.0 heads",
+                  "p3 3.0 * b + 1.0 * c = 2.0 1.1 heads"};
+    System s(spec, false);
+    const double j[6][3] = {{0.1, -2.0, 1e-3}, {5.0, 5.0, 5.0}, {1.0 / 3, 7.0, -1e-9},
+                            {1.0, 2.0, 0.0},   {0.0, 0.0, 1.0}, {0.0, 3.0, 1.0}};
+    for (int i = 1; i <= 6; ++i) {
+        for (int k = 1; k <= 3; ++k) s.J[i][k] = j[i - 1][k - 1];
+    }
+    console_of([&] { ReportInsensitiveParameters(s.r, s.J, s.X, s.list, nullptr); });
+    for (int k = 1; k <= 3; ++k) {
+        int n = 0;
+        EXPECT_EQ(s.p(k).COMPSENS, CompositeSensitivity(s.r, s.J, s.X, k, nullptr, n)) << k;
+        EXPECT_EQ(n, 4);
+    }
+    EXPECT_NEAR(s.p(3).COMPSENS, std::sqrt(0.09e-6 + 1.7 * 1.7 * 1e-18 + 1.21) / 4, 1e-15);
+    EXPECT_EQ(s.r.NNOEFFECT, 0);
+}
+
 TEST(ToolboxUpgrade, LambdaSequenceAndBroydenUpdate) {
     System s(one_parameter(), false);
     s.r.RLAMBDA1 = 10.0;
