@@ -52,7 +52,8 @@ int ProgramMaker::next_instruction() {
 
 bool ProgramMaker::collect_until(char stop, std::string& text) {
     const void* found = ipos_ < ins_.size() ? std::memchr(ins_.data() + ipos_, stop, ins_.size() - ipos_) : nullptr;
-    const std::size_t end = found ? static_cast<std::size_t>(static_cast<const char*>(found) - ins_.data()) : ins_.size();
+    const std::size_t end =
+        found ? static_cast<std::size_t>(static_cast<const char*>(found) - ins_.data()) : ins_.size();
     text.assign(ins_.data() + ipos_, end - ipos_);
     iline_ += static_cast<int>(std::count(text.begin(), text.end(), '\n'));
     ipos_ = found ? end + 1 : end;
@@ -111,7 +112,9 @@ bool ProgramMaker::fixed_read() {
     if (!collect_until(':', text_)) return fail("the first column has no \":\" after it", name_);
     long c1 = 0;
     std::size_t used = 0;
-    if (!rt::read_integer(text_, c1, used) || c1 < 1) return fail("the first column is not a number of 1 or more", name_);
+    if (!rt::read_integer(text_, c1, used) || c1 < 1) {
+        return fail("the first column is not a number of 1 or more", name_);
+    }
     // The last column and the character after it are consumed unused.
     for (int c = next_instruction(); c != EOF && in_number_set(static_cast<char>(c)); c = next_instruction()) {
     }
@@ -129,7 +132,8 @@ void ProgramMaker::make() {
     p_.steps.clear();
     p_.texts.clear();
     const void* lf = ins_.empty() ? nullptr : std::memchr(ins_.data(), '\n', ins_.size());
-    const std::size_t header_end = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - ins_.data()) + 1 : ins_.size();
+    const std::size_t header_end =
+        lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - ins_.data()) + 1 : ins_.size();
     if (header_end < 5 || (std::memcmp(ins_.data(), "pif", 3) != 0 && std::memcmp(ins_.data(), "jif", 3) != 0) ||
         is_space(ins_[4])) {
         fail("the first line must begin with \"pif\" or \"jif\", a blank and the marker character");
