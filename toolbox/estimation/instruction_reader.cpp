@@ -64,7 +64,12 @@ bool OutputRun::fail(const InstructionStep& s, const char* what, bool with_name)
 
 std::size_t OutputRun::piece_end(std::size_t from) const {
     const std::size_t limit = std::min(out_.size(), from + output_piece_limit);
-    const void* lf = std::memchr(out_.data() + from, '\n', limit - from);
+    // Output lines are mostly short: look at the first bytes directly.
+    const std::size_t near = std::min(limit, from + 64);
+    for (std::size_t k = from; k < near; ++k) {
+        if (out_[k] == '\n') return k + 1;
+    }
+    const void* lf = std::memchr(out_.data() + near, '\n', limit - near);
     return lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - out_.data()) + 1 : limit;
 }
 
@@ -93,6 +98,9 @@ bool OutputRun::search(const InstructionStep& s) {
 }
 
 bool OutputRun::advance_lines(const InstructionStep& s) {
+    if (s.count == 1) {  // stays where it is, unless nothing is left
+        return opos_ < out_.size() ? true : fail(s, "the line advance \"l\" goes past the end of the file");
+    }
     std::size_t start = opos_;
     for (long k = 0; k < s.count; ++k) {
         if (opos_ >= out_.size()) return fail(s, "the line advance \"l\" goes past the end of the file");
