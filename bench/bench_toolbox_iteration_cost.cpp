@@ -3,10 +3,13 @@
 // that the iteration makes (one per parameter for a forward-difference
 // Jacobian and one per lambda tried, 3 here) with a model that takes 0.1 s;
 // and the peak memory of the process. The model itself is not run: its output
-// file is written once and read after every run, as the toolbox would.
+// file is written once and read after every run, as the toolbox would. The
+// share is given in elapsed time and in processor time (the latter is not
+// inflated when other programs load the machine).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -126,9 +129,12 @@ double peak_memory_kb() {
 void BM_OwnTimePerIteration(benchmark::State& state) {
     IterationCase c(static_cast<int>(state.range(0)));
     double seconds = 0.0;
+    double cpu_seconds = 0.0;  // processor time: what the toolbox itself used on a shared machine
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        const std::clock_t cpu_start = std::clock();
         c.iteration();
+        cpu_seconds += static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     const int runs = c.r.NADJ + kLambdas;
@@ -136,6 +142,9 @@ void BM_OwnTimePerIteration(benchmark::State& state) {
     state.counters["model_runs"] = runs;
     state.counters["own_ms"] = 1000.0 * per_iteration;
     state.counters["percent_of_runs"] = 100.0 * per_iteration / (runs * kModelSeconds);
+    const double cpu_per_iteration = cpu_seconds / static_cast<double>(state.iterations());
+    state.counters["own_cpu_ms"] = 1000.0 * cpu_per_iteration;
+    state.counters["cpu_percent_of_runs"] = 100.0 * cpu_per_iteration / (runs * kModelSeconds);
     state.counters["peak_memory_kB"] = peak_memory_kb();
 }
 BENCHMARK(BM_OwnTimePerIteration)->Arg(2)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();

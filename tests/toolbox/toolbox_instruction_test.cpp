@@ -156,6 +156,7 @@ TEST(ToolboxInstructions, BadInstructionsAndOutputsGiveOneClearError) {
         {"search text not found", {"q1"}, "pif #\n#NOPE# !q1!\n", "the search text \"NOPE\" was not found"},
         {"w with no blank", {"q1"}, "pif #\nl5 w w !q1!\n", "\"w\" found no blank before the end of the file"},
         {"l past the end", {"q1"}, "pif #\nl9 !q1!\n", "line 2 (model output file model.out): the line advance"},
+        {"l1 at the end of the file", {"q1"}, "pif #\n#99#\nl1 !q1!\n", "line 3 (model output file model.out)"},
         {"l count 0", {"q1"}, "pif #\nl0 !q1!\n", "needs a count of 1 or more"},
         {"t past the end", {"q1"}, "pif #\nt500 !q1!\n", "\"t\" goes past the end"},
         {"no closing bracket", {"q1"}, "pif #\n[q1 16:20\n", "no closing \"]\""},

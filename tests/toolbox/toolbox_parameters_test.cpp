@@ -103,6 +103,23 @@ TEST(ToolboxObjective, MeasurementPhiPerGroup) {
     EXPECT_DOUBLE_EQ(phi, 0.0);
 }
 
+TEST(ToolboxObjective, InterleavedGroupsAndARepeatedGroupName) {
+    ControlSpec spec;
+    spec.obs_groups = {"heads", "flows", "heads"};
+    spec.obs = {"h1 10 1.0 heads", "q1 5 2.0 flows", "h2 20 0.5 heads", "q2 1 1.0 flows"};
+    ControlRecord r;
+    ASSERT_EQ(toolbox_test::read_control(r, spec.text()), 0);
+    const double sim[] = {0, 12, 4, 16, 4};
+    for (int j = 1; j <= 4; ++j) r.obs[static_cast<std::size_t>(j)].SIMVAL = sim[j];
+    double phi = 0;
+    CalculateMeasurementPhi(r, 0, phi);
+    // Every group of the name takes the term, as each group sums its own.
+    EXPECT_DOUBLE_EQ(r.obs_groups[1].GROUPPHI, 4.0 + 4.0);
+    EXPECT_DOUBLE_EQ(r.obs_groups[2].GROUPPHI, 4.0 + 9.0);
+    EXPECT_DOUBLE_EQ(r.obs_groups[3].GROUPPHI, 4.0 + 4.0);
+    EXPECT_DOUBLE_EQ(phi, 29.0);
+}
+
 TEST(ToolboxObjective, PriorAndRegularisationTerms) {
     ControlSpec spec;
     spec.params = {"a none r 2 0 10 g1 1 0 1", "b log r 100 1 1000 g1 1 0 1"};

@@ -106,6 +106,50 @@ TEST(ToolboxUpgrade, BoundedApplicationHoldsAndFreezesAtBounds) {
     }
 }
 
+TEST(ToolboxUpgrade, StretchedStepThatPassesBothLowerBoundsEndsOnThem) {
+    // y = a x / (b + x) on x = 1..12 from a = 3.895158, b = 10.093501, with the
+    // forward-difference Jacobian at 1 % and lambda 1.25: the damped step is
+    // stretched about 47 times to the linear optimum along it, (-4.4514,
+    // -20.1674) by an independent calculation, which passes both lower bounds
+    // (0.001). Both parameters end on their bounds, held but not frozen.
+    const double observed[] = {0.8024, 1.1429, 1.3333, 1.4545, 1.5385, 1.6000,
+                               1.6471, 1.6842, 1.7143, 1.7391, 1.7600, 1.7778};
+    const double start[] = {3.895158, 10.093501};
+    ControlSpec spec;
+    spec.lambdas = "1.25 2.0 0.3 0.03 10";
+    spec.params = {"a none relative 3.895158 0.001 1000 g1 1.0 0.0 1",
+                   "b none relative 10.093501 0.001 1000 g1 1.0 0.0 1"};
+    spec.obs.clear();
+    for (int x = 1; x <= 12; ++x) {
+        spec.obs.push_back("y" + std::to_string(x) + " " + std::to_string(observed[x - 1]) + " 1.0 heads");
+    }
+    System s(spec, false);
+    const auto model = [](double a, double b, int x) { return a * x / (b + x); };
+    for (int x = 1; x <= 12; ++x) {
+        const double base = model(start[0], start[1], x);
+        s.r.obs[static_cast<std::size_t>(x)].SIMVAL = base;
+        const double da = 0.01 * start[0];
+        const double db = 0.01 * start[1];
+        s.J[x][1] = (model(start[0] + da, start[1], x) - base) / ((start[0] + da) - start[0]);
+        s.J[x][2] = (model(start[0], start[1] + db, x) - base) / ((start[1] + db) - start[1]);
+    }
+    DoubleVector u = dvector(1, 2);
+    const UpgradeSystem sys = s.sys();
+    UpgradeVector(sys, s.r, u);
+    OptimumUpgradeLength(sys, s.r, u);
+    EXPECT_NEAR(u[1], -4.45140613, 1e-6);
+    EXPECT_NEAR(u[2], -20.16735371, 1e-5);
+    const std::string printed = console_of([&] { ApplyUpgradeWithBounds(sys, s.r, u, s.list, nullptr); });
+    EXPECT_EQ(printed, "");
+    for (int k = 1; k <= 2; ++k) {
+        EXPECT_EQ(s.p(k).PARVAL, 0.001) << k;
+        EXPECT_EQ(s.p(k).ATLOWER, 1) << k;
+        EXPECT_EQ(s.p(k).FROZEN, 0) << k;
+        EXPECT_DOUBLE_EQ(u[k], 0.001 - start[k - 1]) << k;
+    }
+    EXPECT_EQ(s.r.NFROZEN, 0);
+}
+
 TEST(ToolboxUpgrade, RegularisedResolveKeepsTheFrozenParametersPriorTerms) {
     // y1 = a is observed as 0; the prior says a + b = 3 (weight factor 1).
     // b sits at its upper bound 1 and is frozen there, so the re-solve for a
@@ -151,6 +195,31 @@ TEST(ToolboxUpgrade, ZeroOverZeroLengthAndEmptySensitivityAreGuarded) {
     EXPECT_EQ(s.p(1).NOEFFECT, 1);
     EXPECT_EQ(s.p(1).COMPSENS, 0.0);
     EXPECT_EQ(printed, "   Parameter \"a\" has no effect on observations.\n");
+}
+
+TEST(ToolboxUpgrade, ScreeningGivesEachColumnItsCompositeSensitivity) {
+    // Observation and prior rows, one of each unweighted; the screening reads
+    // J by rows and must give every column exactly its own composite sensitivity.
+    ControlSpec spec;
+    spec.params = {"a none relative 1.0 -10.0 10.0 g1 1.0 0.0 1", "b none relative 1.0 -10.0 10.0 g1 1.0 0.0 1",
+                   "c none relative 1.0 -10.0 10.0 g1 1.0 0.0 1"};
+    spec.obs = {"y1 1.0 0.3 heads", "y2 1.0 0.0 heads", "y3 1.0 1.7 heads"};
+    spec.prior = {"p1 1.0 * a + 2.0 * b = 3.0 0.7 heads", "p2 1.0 * c = 1.0 0.0 heads",
+                  "p3 3.0 * b + 1.0 * c = 2.0 1.1 heads"};
+    System s(spec, false);
+    const double j[6][3] = {{0.1, -2.0, 1e-3}, {5.0, 5.0, 5.0}, {1.0 / 3, 7.0, -1e-9},
+                            {1.0, 2.0, 0.0},   {0.0, 0.0, 1.0}, {0.0, 3.0, 1.0}};
+    for (int i = 1; i <= 6; ++i) {
+        for (int k = 1; k <= 3; ++k) s.J[i][k] = j[i - 1][k - 1];
+    }
+    console_of([&] { ReportInsensitiveParameters(s.r, s.J, s.X, s.list, nullptr); });
+    for (int k = 1; k <= 3; ++k) {
+        int n = 0;
+        EXPECT_EQ(s.p(k).COMPSENS, CompositeSensitivity(s.r, s.J, s.X, k, nullptr, n)) << k;
+        EXPECT_EQ(n, 4);
+    }
+    EXPECT_NEAR(s.p(3).COMPSENS, std::sqrt(0.09e-6 + 1.7 * 1.7 * 1e-18 + 1.21) / 4, 1e-15);
+    EXPECT_EQ(s.r.NNOEFFECT, 0);
 }
 
 TEST(ToolboxUpgrade, LambdaSequenceAndBroydenUpdate) {

@@ -11,6 +11,7 @@ ErrorFlag OpenInstructionFiles(ControlRecord& r, InstructionFileTable& table) {
     };
     if (OpenFileTable(r.NINSFLE, "instruction", name_of, table.files) != 0) return 1;
     table.index.build(r);
+    table.programs.clear();
     table.was_read.assign(static_cast<std::size_t>(r.NOBS) + 1, 0);
     return 0;
 }

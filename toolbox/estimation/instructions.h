@@ -8,6 +8,7 @@
 #include "toolbox/estimation/control_record.h"
 #include "toolbox/estimation/file_bytes.h"
 #include "toolbox/estimation/file_table.h"
+#include "toolbox/estimation/instruction_program.h"
 #include "toolbox/estimation/observation_index.h"
 #include "toolbox/estimation/output_names.h"
 
@@ -21,6 +22,7 @@ struct InstructionFileTable {
     std::vector<char> instructions;                 // work buffers of the reader
     std::vector<char> output;
     ObservationIndex index;
+    std::vector<InstructionProgram> programs;       // per instruction file, made at its first read
     std::vector<unsigned char> was_read;  // per observation (1-based), set by a read
 };
 

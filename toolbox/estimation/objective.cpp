@@ -2,6 +2,7 @@
 // objective.h.
 #include "toolbox/estimation/objective.h"
 
+#include <string>
 #include <vector>
 
 namespace toolbox {
@@ -18,19 +19,48 @@ std::vector<double> prior_products(const ControlRecord& r, const DoubleMatrix& X
     return y;
 }
 
+// The first observation group named `name` (0 for none); `repeated` tells
+// whether a later group has the same name.
+int first_group(const ControlRecord& r, const std::string& name, bool& repeated) {
+    int first = 0;
+    repeated = false;
+    for (int g = 1; g <= r.NOBSGP; ++g) {
+        if (r.obs_groups[static_cast<std::size_t>(g)].OBGNME != name) continue;
+        if (first != 0) {
+            repeated = true;
+            break;
+        }
+        first = g;
+    }
+    return first;
+}
+
 }  // namespace
 
 ErrorFlag CalculateMeasurementPhi(ControlRecord& r, int mode, double& phi) {
     phi = 0.0;
     for (int g = 1; g <= r.NOBSGP; ++g) r.obs_groups[static_cast<std::size_t>(g)].GROUPPHI = 0.0;
-    for (int g = 1; g <= r.NOBSGP; ++g) {
-        ObservationGroup& group = r.obs_groups[static_cast<std::size_t>(g)];
+    if (mode == 0 || mode == 1) {
+        // One pass over the observations; each group still sums its own
+        // observations in index order. The group is looked up again only when
+        // the name changes from the observation before.
+        const std::string* name = nullptr;
+        int first = 0;
+        bool repeated = false;  // a later group has the same name and takes the term too
         for (int j = 1; j <= r.NOBS; ++j) {
             const Observation& o = r.obs[static_cast<std::size_t>(j)];
-            if (o.OBGNME != group.OBGNME || (mode != 0 && mode != 1)) continue;
+            if (name == nullptr || o.OBGNME != *name) {
+                name = &o.OBGNME;
+                first = first_group(r, *name, repeated);
+            }
+            if (first == 0) continue;
             const double s = mode == 0 ? o.SIMVAL : o.SIMTRIAL;
             const double t = (o.OBSVAL - s) * o.WEIGHT;
-            group.GROUPPHI += t * t;
+            r.obs_groups[static_cast<std::size_t>(first)].GROUPPHI += t * t;
+            for (int g = first + 1; repeated && g <= r.NOBSGP; ++g) {
+                ObservationGroup& group = r.obs_groups[static_cast<std::size_t>(g)];
+                if (group.OBGNME == *name) group.GROUPPHI += t * t;
+            }
         }
     }
     for (int g = 1; g <= r.NOBSGP; ++g) phi += r.obs_groups[static_cast<std::size_t>(g)].GROUPPHI;

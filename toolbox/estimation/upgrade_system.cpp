@@ -2,6 +2,8 @@
 // system; see upgrade_system.h.
 #include "toolbox/estimation/upgrade_system.h"
 
+#include <vector>
+
 namespace toolbox {
 namespace {
 
@@ -12,18 +14,27 @@ bool group_declared(const ControlRecord& r, const std::string& name) {
     return false;
 }
 
-// Adds c J_i,a q_i J_i,b over rows 1..rows to the upper triangle of N, row by
-// row so that J is read in storage order.
+// Sets the upper triangle of P to the sums of c J_i,a q_i J_i,b over rows
+// 1..rows. J is read row by row (its storage order) and each entry sums its
+// rows in order; the sums are kept in one packed work block whose rows the
+// compiler may treat as apart from J's.
 void add_products(const DoubleMatrix& J, int rows, const DoubleVector& q, double c, int n, DoubleMatrix& P) {
-    for (int a = 1; a <= n; ++a) {
-        for (int b = a; b <= n; ++b) P[a][b] = 0.0;
-    }
+    const std::size_t width = static_cast<std::size_t>(n);
+    std::vector<double> sums(width * (width + 1) / 2, 0.0);
+    std::vector<double> row(width, 0.0);
     for (int i = 1; i <= rows; ++i) {
-        const auto row = J[i];
-        for (int a = 1; a <= n; ++a) {
-            const double qa = c * q[i] * row[a];
-            for (int b = a; b <= n; ++b) P[a][b] += qa * row[b];
+        for (int a = 1; a <= n; ++a) row[static_cast<std::size_t>(a - 1)] = J[i][a];
+        const double* __restrict r = row.data();
+        double* __restrict s = sums.data();
+        for (std::size_t a = 0; a < width; ++a) {
+            const double qa = c * q[i] * r[a];
+            for (std::size_t b = a; b < width; ++b) s[b - a] += qa * r[b];
+            s += width - a;
         }
+    }
+    const double* s = sums.data();
+    for (int a = 1; a <= n; ++a) {
+        for (int b = a; b <= n; ++b) P[a][b] = *s++;
     }
 }
 
