@@ -115,7 +115,7 @@ void link_superlink_outlets(model_state& state) {
         if (s.sjunc_outlet_link[j] == 0) rt::print("Superlink outlet channel link not found, at superjunction %d\n", j);
         rt::print("Check your superlink input file to insure that superlink outlets\n");
         rt::print("terminate on stream arcs.\n");
-        stop_run(error_already_printed);
+        raise_error(error_already_printed, "superlink outlet", s.storm_sewer_path, j, 0, true);  // reported by the driver
         return;
     }
 }
