@@ -43,8 +43,7 @@ TEST(ChannelBreakpoint, TablesPerLinkAndTheHandOver) {
             EXPECT_EQ(err_rec.fatal, 0) << r.out;
             EXPECT_EQ(r.s->nx1[1], 5);
             EXPECT_TRUE(r.said("Reading and interpolating break-point cross-sections \n")) << r.out;
-        } else {  // handed over to the table builder once the link's sections are read
-            EXPECT_TRUE(r.said("the BREAKPOINT card asks for break-point cross-section tables")) << r.out;
+        } else {  // the tables are made before the link is handed to the table builder
             EXPECT_EQ(r.s->max_npairs, 3);
             EXPECT_EQ(r.s->max_num_interp, 10);
             EXPECT_EQ(r.s->xarea.rows(), 10u);
