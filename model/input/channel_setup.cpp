@@ -30,8 +30,9 @@ bool fatal() { return err_rec.fatal != 0 || err_rec.code != 0; }
 // Initial volume of the channel-network lakes and the groundwater boundary before lakes changed it.
 void keep_lake_start(model_state& s) {
     if (!s.lakes_on) return;
-    for (int i = 1; i <= s.nlakes; ++i) s.lake_volume_init_total += s.lake_volume[i];
-    if (s.gw_simulation != 1) return;
+    const int held = static_cast<int>(s.lake_volume.extent()) - 1;
+    for (int i = 1; i <= s.nlakes && i <= held; ++i) s.lake_volume_init_total += s.lake_volume[i];
+    if (s.gw_simulation != 1 || !s.gw_boundary) return;
     alloc_1d_int(s.ncells, s.gw_boundary_og);
     for (int c = 1; c <= s.ncells; ++c) s.gw_boundary_og[c] = s.gw_boundary[c];
 }
@@ -115,7 +116,7 @@ void link_superlink_outlets(model_state& state) {
         if (s.sjunc_outlet_link[j] == 0) rt::print("Superlink outlet channel link not found, at superjunction %d\n", j);
         rt::print("Check your superlink input file to insure that superlink outlets\n");
         rt::print("terminate on stream arcs.\n");
-        stop_run(error_already_printed);
+        raise_error(error_already_printed, "superlink outlet", s.storm_sewer_path, j, 0, true);  // reported by the driver
         return;
     }
 }

@@ -127,6 +127,11 @@ void free_all_arrays(model_state& state) {
     state.chan_mass_init_run.release();
     state.lake_elev.release();
     state.lake_minwse.release();
+    // Channel records that point into the series lists go before the lists.
+    state.pump_list.clear();
+    state.stream_pumps.release();
+    state.stream_pointsource.release();
+    state.structures.clear();
     // Process-wide lists last: time series (with their index), elevation
     // series, replacement pairs.
     free_time_series_list();

@@ -1,0 +1,144 @@
+// Channel network set-up: the same network in card and positional form, the
+// stop after a refused channel file, the requested sediment routing, the
+// pipe-network outlets on channel nodes and the node cells.
+#include <gtest/gtest.h>
+
+#include "channel_input_support.h"
+#include "model/input/channel_setup.h"
+#include "model/input/later_setups.h"
+
+namespace {
+
+using zorva::err_rec;
+
+// Two trapezoidal links, link 1 into link 2, in the positional form: the
+// elevations are those of the card form's computational nodes, and the last
+// link has one node fewer, since it keeps all of them.
+const std::string positional_network =
+    "1.0 1.0 0.7 30.0 60.0 0.0 0.0 2 3\n"
+    "1 1 0 0 0 2\n"
+    "2 1 1 1 0 0\n"
+    "1 3\n0.05 2.0 1.0 1.5 9.5\n0.05 2.0 1.0 1.5 8.5\n0.05 2.0 1.0 1.5 8.0\n"
+    "2 2\n0.04 3.0 1.0 1.5 7.5\n0.04 3.0 1.0 1.5 6.5\n";
+
+struct set_up {
+    testing_support::TempDir dir;
+    std::unique_ptr<zorva::model_state> s = soil_testing::grid_state(2, 2);
+    std::string out;
+
+    void run(const std::string& channel_file) {
+        s->chan_explic = 1;
+        s->channel_input_path = "chan.dat";
+        s->channel_input_fp = model_testing::open_text(dir, "chan.dat", channel_file);
+        s->summary_fp = zorva::file_handle(std::fopen(dir.file("summary.txt").string().c_str(), "w"));
+        out = testing_support::console_of([&] { zorva::setup_channel_network(*s); });
+        s->summary_fp.reset();
+    }
+};
+
+TEST(ChannelSetup, CardAndPositionalFormsGiveTheSameNetwork) {
+    set_up card, positional;
+    card.run(channel_testing::two_link_network());
+    positional.run(positional_network);
+    ASSERT_EQ(err_rec.fatal, 0) << card.out << positional.out;
+    const zorva::model_state& a = *card.s;
+    const zorva::model_state& b = *positional.s;
+    EXPECT_EQ(a.nlinks, b.nlinks);
+    EXPECT_EQ(a.node_dim, b.node_dim);
+    EXPECT_DOUBLE_EQ(a.chan_theta, b.chan_theta);
+    for (int l = 1; l <= 2; ++l) {
+        SCOPED_TRACE(l);
+        EXPECT_EQ(a.link_type[l], b.link_type[l]);
+        EXPECT_EQ(a.nx1[l], b.nx1[l]);
+        EXPECT_EQ(a.dslink[l], b.dslink[l]);
+        EXPECT_EQ(a.nuslinks[l], b.nuslinks[l]);
+        EXPECT_EQ(a.dslink_og[l], b.dslink_og[l]);
+        EXPECT_DOUBLE_EQ(a.link_dx[l], b.link_dx[l]);
+        EXPECT_DOUBLE_EQ(a.inv_mannings_n[l], b.inv_mannings_n[l]);
+        for (int n = 1; n <= a.nx1[l]; ++n) {
+            EXPECT_DOUBLE_EQ(a.bel[n][l], b.bel[n][l]) << n;
+            EXPECT_DOUBLE_EQ(a.bottom[n][l], b.bottom[n][l]) << n;
+            EXPECT_DOUBLE_EQ(a.bankfull_dep[n][l], b.bankfull_dep[n][l]) << n;
+            EXPECT_DOUBLE_EQ(a.sslope[n][l], b.sslope[n][l]) << n;
+        }
+    }
+    EXPECT_EQ(a.uslinks[2][1], b.uslinks[2][1]);
+    EXPECT_EQ(a.og_uslinks[2][1], b.og_uslinks[2][1]);
+    EXPECT_EQ(card.dir.read("summary.txt"), "reading channel input data from file chan.dat\n");
+    EXPECT_EQ(positional.dir.read("summary.txt"), card.dir.read("summary.txt"));
+    // The working arrays of the routing exist in both.
+    EXPECT_EQ(b.yp_max_flood.rows(), 4u);
+    EXPECT_EQ(b.con_vect.cols(), 3u);
+    EXPECT_EQ(a.topw.cols(), 3u);
+}
+
+TEST(ChannelSetup, RefusedChannelFileEndsTheSetUp) {
+    std::string text = channel_testing::two_link_network();
+    text.replace(text.find("MANNINGS_N 0.040000"), 19, "MANNINGS_N 0.0");
+    set_up p;
+    p.run(text);
+    EXPECT_EQ(err_rec.fatal, 1);
+    EXPECT_EQ(err_rec.code, 0);  // reported at once: nothing is pending
+    EXPECT_FALSE(p.s->yp_max_flood);
+    EXPECT_FALSE(p.s->chan_depth);
+    EXPECT_FALSE(p.s->con_vect);
+}
+
+TEST(ChannelSetup, WithoutExplicitRoutingNothingIsRead) {
+    set_up p;
+    p.s->chan_explic = 0;
+    zorva::setup_channel_network(*p.s);
+    EXPECT_EQ(err_rec.fatal, 0);
+    EXPECT_FALSE(p.s->con_vect);
+    EXPECT_EQ(p.s->nlinks, 0);
+}
+
+TEST(ChannelSetup, ReaderSwitchedSedimentRoutingGoesBackOff) {
+    std::string text = positional_network;
+    text.replace(text.find("2 1 1 1 0 0"), 11, "2 30 1 1 0 0");
+    text.replace(text.find("0.04 3.0 1.0 1.5 7.5"), 20, "0.04 3.0 1.0 1.5 0.5 7.5");
+    text.replace(text.find("0.04 3.0 1.0 1.5 6.5"), 20, "0.04 3.0 1.0 1.5 0.5 6.5");
+    set_up p;
+    p.run(text);
+    ASSERT_EQ(err_rec.fatal, 0) << p.out;
+    EXPECT_DOUBLE_EQ(p.s->max_eros[1][2], 0.5);
+    EXPECT_EQ(p.s->chan_sed_routing, 0);
+}
+
+TEST(ChannelSetup, PipeOutletWithoutChannelNodeStops) {
+    auto s = soil_testing::grid_state(1, 1);
+    s->storm_sewer = 1;
+    s->nsuperjunctions = 2;
+    s->inlet_type = zorva::alloc_2d_int(1, 2);
+    zorva::alloc_1d_int(2, s->sjunc_i);
+    zorva::alloc_1d_int(2, s->sjunc_j);
+    s->inlet_type[0][1] = 999;
+    s->sjunc_i[1] = 3;
+    s->sjunc_j[1] = 4;
+    s->inlet_type[0][2] = 999;
+    s->sjunc_i[2] = 3;  // link 3, node 0
+    const std::string out = testing_support::console_of([&] { zorva::link_superlink_outlets(*s); });
+    EXPECT_EQ(err_rec.fatal, 1);
+    EXPECT_EQ(s->sjunc_outlet_link[1], 3);
+    EXPECT_EQ(s->sjunc_outlet_node[1], 4);
+    EXPECT_EQ(out,
+              "Superlink outlet channel node not found, at superjunction 2\n"
+              "Check your superlink input file to insure that superlink outlets\n"
+              "terminate on stream arcs.\n");
+}
+
+TEST(ChannelSetup, NodeCellsFromTheChannelCells) {
+    auto s = soil_testing::grid_state(2, 2);
+    zorva::alloc_1d_int(4, s->connect_index_a);
+    zorva::alloc_1d_int(4, s->connect_index_b);
+    s->connect_index_a[3] = 2;  // cell 3 holds node 1 of link 2
+    s->connect_index_b[3] = 1;
+    s->cell_number[2][2] = 9;  // above ncells
+    zorva::array2d<int> con_vect = zorva::alloc_2d_int(3, 3);
+    const std::string out = testing_support::console_of(
+        [&] { zorva::cconnect(s->ncells, 2, 2, s->cell_number, s->connect_index_a, s->connect_index_b, con_vect); });
+    EXPECT_EQ(con_vect[1][2], 3);
+    EXPECT_EQ(out, "Warning in cconnect, vect>GNUM\n");
+}
+
+}  // namespace

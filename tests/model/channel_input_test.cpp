@@ -1,0 +1,199 @@
+// Channel input file, card form: card words, the header and global cards,
+// the counting pass with its summary and checks, connectivity, node data,
+// derived link values and the computational nodes.
+#include <gtest/gtest.h>
+
+#include "channel_input_support.h"
+#include "model/input/channel_cards.h"
+
+namespace {
+
+using channel_testing::channel_read;
+using channel_testing::globals;
+using channel_testing::trapezoid_link;
+using channel_testing::two_link_network;
+using zorva::err_rec;
+
+TEST(ChannelCards, KeywordIdTakesWholeWordsInAnyCase) {
+    struct card_case {
+        const char* line;
+        zorva::chan_card_code code;
+        const char* rest;
+    };
+    const card_case cases[] = {
+        {"LINK 5", zorva::card_link, " 5"},
+        {"  Mannings_N\t0.03", zorva::card_mannings_n, "\t0.03"},
+        {"gw_bed_conductivity 2", zorva::card_k_river, " 2"},
+        {"LINK5", zorva::card_other, ""},
+        {"LINKS", zorva::card_links, ""},
+        {"node 2, 3", zorva::card_node, " 2, 3"},
+        {" \t ", zorva::card_other, ""},
+        {"NUM_OUTLETS", zorva::card_num_outlets, ""},
+    };
+    for (const card_case& c : cases) {
+        std::string line = c.line;
+        EXPECT_EQ(zorva::chan_keyword_id(line), c.code) << c.line;
+        EXPECT_EQ(line, c.rest) << c.line;
+    }
+}
+
+TEST(ChannelInput, HeaderWordSelectsTheCardForm) {
+    for (const char* header : {"ZORVA_CHAN", "zorva_chan_file extra"}) {
+        channel_read r;
+        r.run(std::string(header) + "\n" + two_link_network().substr(11));
+        EXPECT_EQ(err_rec.fatal, 0) << header << r.out;
+        EXPECT_EQ(r.s->nlinks, 2) << header;
+    }
+    for (const char* header : {"zorva", ""}) {  // the positional form: card words do not convert
+        channel_read r;
+        r.run(std::string(header) + "\n" + two_link_network().substr(11));
+        EXPECT_EQ(err_rec.fatal, 1) << header;
+        EXPECT_TRUE(r.said("gives 0 links and at most 0 nodes a link")) << r.out;
+    }
+}
+
+TEST(ChannelInput, GlobalCardsInAnyOrderAndTheirPrematureEnd) {
+    channel_read r;
+    r.run("zorva_chan\nMAXNODES 3\n# comment\nDX 5\nLINKS 2\nTHETA 0.7\nALPHA 1.0\nALPHA 2.0\n" +
+          std::string("CONNECT 1 2 0\nCONNECT 2 0 1 1\n") + trapezoid_link(1, 0.05, 2.0, 10.0) +
+          trapezoid_link(2, 0.04, 3.0, 8.0));
+    EXPECT_EQ(err_rec.fatal, 0) << r.out;
+    EXPECT_DOUBLE_EQ(r.s->chan_alpha, 2.0);  // counted twice, the last value stands
+    EXPECT_DOUBLE_EQ(r.s->chan_beta, 0.0);
+    EXPECT_DOUBLE_EQ(r.s->chan_theta, 0.7);
+
+    channel_read four;
+    four.run("zorva_chan\nALPHA 1\nBETA 1\nTHETA 1\nLINKS 2\n");
+    EXPECT_EQ(four.result, 0);
+    EXPECT_EQ(err_rec.fatal, 1);
+    EXPECT_TRUE(four.said("Premature end-of-file in the channel input file.\n"
+                          "The channel input file does not contain all the required parameter cards.\n"))
+        << four.out;
+}
+
+TEST(ChannelInput, TwoLinkNetworkLinksNodesAndSummary) {
+    channel_read r;
+    r.run(two_link_network());
+    ASSERT_EQ(err_rec.fatal, 0) << r.out;
+    zorva::model_state& s = *r.s;
+    EXPECT_EQ(r.result, 0);
+    EXPECT_EQ(s.node_dim, 4);
+    EXPECT_EQ(s.link_dim, 3);
+    EXPECT_EQ(s.node_link_size, 12);
+    EXPECT_EQ(s.dslink[1], 2);
+    EXPECT_EQ(s.nuslinks[2], 1);
+    EXPECT_EQ(s.uslinks[2][1], 1);
+    EXPECT_EQ(s.og_uslinks[2][1], 1);
+    EXPECT_EQ(s.dslink_og[1], 2);
+    EXPECT_EQ(s.nlinks_og, 2);
+    for (int l = 1; l <= 2; ++l) {
+        EXPECT_EQ(s.link_type[l], 1);
+        EXPECT_EQ(s.link_type_og[l], 1);
+        EXPECT_EQ(s.link_nodes[l], 3);
+        EXPECT_EQ(s.nx1[l], 2);
+        EXPECT_EQ(s.nx1_og[l], 2);
+        EXPECT_DOUBLE_EQ(s.link_dx[l], 30.0);
+    }
+    EXPECT_DOUBLE_EQ(s.inv_mannings_n[1], 20.0);
+    EXPECT_DOUBLE_EQ(s.inv_mannings_n[2], 25.0);
+    // Computational nodes lie midway between the given ones and start dry.
+    EXPECT_DOUBLE_EQ(s.bel[1][1], 9.5);
+    EXPECT_DOUBLE_EQ(s.bel[2][1], 8.5);
+    EXPECT_DOUBLE_EQ(s.bel[3][1], 8.0);
+    EXPECT_DOUBLE_EQ(s.yp[2][2], 6.5);
+    // The XSEC node's section reaches every node of its link.
+    EXPECT_DOUBLE_EQ(s.bottom[3][1], 2.0);
+    EXPECT_DOUBLE_EQ(s.bottom[1][2], 3.0);
+    EXPECT_DOUBLE_EQ(s.sslope[3][2], 1.5);
+    EXPECT_TRUE(r.said("max. number of u.s. dependencies:      1\n"
+                       "number of trapezoidal links:           2\n"
+                       "number of breakpoint links:            0\n"))
+        << r.out;
+    EXPECT_TRUE(r.said("max number of xsec pairs:              0\n")) << r.out;
+}
+
+TEST(ChannelInput, LaterXsecNodeAndStreamBedProperties) {
+    // Link 1 gives sections at nodes 1 and 3 (the later wins) and a K_RIVER card.
+    std::string text = two_link_network();
+    text.insert(text.find("LINK 2"), "K_RIVER 0.5\nM_RIVER 2.0\nNODE 3\nXSEC\nBOTTOM_WIDTH 9.0\n");
+    channel_read r;
+    r.s->stream_loss = 1;
+    r.s->k_river = 7.0;
+    r.s->m_river = 8.0;
+    r.run(text);
+    ASSERT_EQ(err_rec.fatal, 0) << r.out;
+    EXPECT_DOUBLE_EQ(r.s->bottom[1][1], 9.0);
+    EXPECT_DOUBLE_EQ(r.s->Krb[2][1], 0.5);
+    EXPECT_DOUBLE_EQ(r.s->Mrb[3][1], 2.0);
+    EXPECT_DOUBLE_EQ(r.s->Krb[1][2], 0.0);  // a K_RIVER card elsewhere leaves this link without
+
+    channel_read project_values;
+    project_values.s->stream_loss = 1;
+    project_values.s->k_river = 7.0;
+    project_values.s->m_river = 8.0;
+    project_values.run(two_link_network());
+    EXPECT_DOUBLE_EQ(project_values.s->Krb[2][2], 7.0);
+    EXPECT_DOUBLE_EQ(project_values.s->Mrb[1][1], 8.0);
+}
+
+TEST(ChannelInput, LongLinesAreReadWhole) {
+    std::string text = two_link_network();
+    const std::string elev = "ELEV 10.000000\n";
+    text.replace(text.find(elev), elev.size(), "ELEV 10.0" + std::string(400, ' ') + "ELEV 99.0\n");
+    channel_read r;
+    r.run(text);
+    ASSERT_EQ(err_rec.fatal, 0) << r.out;
+    EXPECT_DOUBLE_EQ(r.s->bel[1][1], 9.5);  // the tail after the value is ignored
+}
+
+TEST(ChannelInput, MalformedFilesStopWithTheirMessage) {
+    struct bad_case {
+        const char* name;
+        std::string from, to;
+        const char* message;
+    };
+    const std::string net = two_link_network();
+    const bad_case cases[] = {
+        {"zero Manning", "MANNINGS_N 0.040000", "MANNINGS_N 0.0",
+         "Error encountered when reading the channel input file, link 2:\n    Manning's Roughness is 0.000\n"},
+        {"negative Manning", "MANNINGS_N 0.040000", "MANNINGS_N -0.03", "Manning's Roughness is 0.000"},
+        {"missing Manning", "MANNINGS_N 0.040000\n", "", "Error: link 2 of the channel input file chan.dat has no "
+                                                         "MANNINGS_N card.\n"},
+        {"CONNECT count", "CONNECT 2 0 1 1\n", "CONNECT 2 0 1 1\nCONNECT 2 0 1 1\n",
+         "Your channel input file contains 2 links, and 3 CONNECT cards\n"},
+        {"21 upstream links", "CONNECT 2 0 1 1", "CONNECT 2 0 21 1",
+         "in the read_chan_input subroutine was equal to 21, which is, frankly, a\n"},
+        {"LINK out of range", "LINK 2", "LINK 3",
+         "Error: the LINK card names link 3, outside 1..2 (LINKS) (line 24 of the channel input file chan.dat).\n"},
+        {"NODE above MAXNODES", "NODE 3\nELEV 6", "NODE 4\nELEV 6",
+         "the NODE card of link 2 names node 4, outside 1..3 (MAXNODES)"},
+        {"NODES above MAXNODES", "\nNODES 3", "\nNODES 4", "NODES 4 of link 1 lies outside 0..3 (MAXNODES)"},
+        {"CONNECT upstream link", "CONNECT 2 0 1 1", "CONNECT 2 0 1 7",
+         "the CONNECT card of link 2 gives upstream link 7, outside 1..2"},
+        {"CONNECT downstream link", "CONNECT 1 2 0", "CONNECT 1 -1 0",
+         "the CONNECT card of link 1 gives downstream link -1, outside 0..2"},
+        {"card before LINK", "CONNECT 2 0 1 1\n", "CONNECT 2 0 1 1\nDX 4\n", "the DX card stands before any LINK card"},
+        {"no XSEC node", "NODE 2\nXSEC\n", "NODE 2\n", "Error: Cross section parameters not found for link 2.\n"},
+    };
+    for (const bad_case& c : cases) {
+        std::string text = net;
+        const auto at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.name;
+        text.replace(at, c.from.size(), c.to);
+        channel_read r;
+        r.run(text);
+        EXPECT_EQ(err_rec.fatal, 1) << c.name;
+        EXPECT_TRUE(r.said(c.message)) << c.name << ":\n" << r.out;
+    }
+}
+
+TEST(ChannelInput, TinyManningIsAccepted) {
+    std::string text = two_link_network();
+    text.replace(text.find("MANNINGS_N 0.050000"), 19, "MANNINGS_N 1.0e-08");
+    channel_read r;
+    r.run(text);
+    EXPECT_EQ(err_rec.fatal, 0) << r.out;
+    EXPECT_DOUBLE_EQ(r.s->inv_mannings_n[1], 1.0e8);
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+// Grid-stream file: stream cells and their entries, the header that switches
+// the file off, refused counts and indexes, and the grid-stream work arrays.
+#include <gtest/gtest.h>
+
+#include "channel_input_support.h"
+#include "model/input/grid_stream.h"
+
+namespace {
+
+using channel_testing::channel_read;
+using zorva::err_rec;
+
+struct gst_read {
+    testing_support::TempDir dir;
+    std::unique_ptr<zorva::model_state> s = soil_testing::grid_state(3, 3);
+    std::string out;
+
+    explicit gst_read(const std::string& text) {
+        s->nlinks = 2;
+        s->max_nodes = 4;
+        s->stream_cell_path = "net.gst";
+        s->stream_cell_fp = model_testing::open_text(dir, "net.gst", text);
+        out = testing_support::console_of([&] { zorva::read_grid_stream_file(*s, s->stream_cell_fp.get()); });
+    }
+    bool said(const std::string& text) const { return out.find(text) != std::string::npos; }
+};
+
+const std::string two_cells =
+    "GRIDSTREAMFILE made by hand\nSTREAMCELLS 2\n# a comment\nCELLIJ 2 3\nNUMNODES 3\nLINKNODE 1 1 0.5\n"
+    "LINKNODE 1 2 0.25\nlinknode 2 1 0.25\nCELLIJ 3 1\nNUMNODES 1\nLINKNODE 2 3 1.0\n";
+
+TEST(GridStream, StreamCellsAndTheirEntries) {
+    gst_read r(two_cells);
+    ASSERT_EQ(err_rec.fatal, 0) << r.out;
+    const zorva::model_state& s = *r.s;
+    EXPECT_EQ(s.nstream_cells, 2);
+    EXPECT_EQ(s.max_stream_cell_nodes, 3);
+    EXPECT_EQ(s.stream_cell_nnodes[1], 3);
+    EXPECT_EQ(s.stream_cell_nnodes[2], 1);
+    EXPECT_EQ(s.gst_link[1][3], 2);
+    EXPECT_EQ(s.gst_node[1][2], 2);
+    EXPECT_DOUBLE_EQ(s.gst_pct[1][2], 0.25);
+    EXPECT_EQ(s.gst_gnum[1][1], 6);  // row 2, column 3 of a 3 x 3 grid
+    EXPECT_EQ(s.gst_gnum[2][1], 7);
+    EXPECT_EQ(s.gst_node[2][1], 3);
+    EXPECT_TRUE(r.said("Finished reading non-orthogonal channel information from gst file.\n")) << r.out;
+}
+
+TEST(GridStream, LowerCaseHeaderLeavesTheFileUnused) {
+    gst_read r("gridstreamfile\nSTREAMCELLS 2\n");
+    EXPECT_EQ(err_rec.fatal, 0);
+    EXPECT_EQ(r.s->nstream_cells, 0);
+    EXPECT_FALSE(r.s->gst_link);
+    EXPECT_TRUE(r.said("Finished reading")) << r.out;
+}
+
+TEST(GridStream, RefusedCountsAndIndexes) {
+    struct bad_case {
+        std::string text;
+        const char* message;
+    };
+    const std::string head = "GRIDSTREAMFILE\nSTREAMCELLS 1\n";
+    const bad_case cases[] = {
+        {"GRIDSTREAMFILE\nCELLIJ 1 1\n",
+         "The second card in the grid-stream file must be STREAMCELLS\nFile format error, program terminating.\n"},
+        {"GRIDSTREAMFILE\nSTREAMCELLS 0\n",
+         "The number of STREAMCELLS in the grid-stream (.gst) file\nmust be greater than 0.  File format error, "
+         "program terminating\n"},
+        {head + "CELLIJ 1 1\nNUMNODES 1\nCELLIJ 1 2\nNUMNODES 1\n", "NUMNODES 1 of stream cell 2 does not fit"},
+        {head + "CELLIJ 1 1\nNUMNODES 1\nLINKNODE 1 1 1\nCELLIJ 1 2\n", "there are more CELLIJ cards than STREAMCELLS 1"},
+        {head + "LINKNODE 1 1 1\nCELLIJ 1 1\nNUMNODES 1\n", "a LINKNODE card stands before any CELLIJ card"},
+        {head + "CELLIJ 1 1\nNUMNODES 1\nLINKNODE 1 1 0.5\nLINKNODE 1 2 0.5\n",
+         "stream cell 1 has more LINKNODE cards than its NUMNODES 1"},
+        {head + "CELLIJ 4 1\nNUMNODES 1\n", "CELLIJ 4 1 lies outside the grid of 3 rows and 3 columns"},
+        {head + "CELLIJ 1 1\nNUMNODES 1\nLINKNODE 3 1 1\n", "LINKNODE link 3 node 1 lies outside the network"},
+        {head + "CELLIJ 1 1\nNUMNODES 1\nLINKNODE 1 5 1\n", "LINKNODE link 1 node 5 lies outside the network"},
+    };
+    for (const bad_case& c : cases) {
+        gst_read r(c.text);
+        EXPECT_EQ(err_rec.fatal, 1) << c.text;
+        EXPECT_TRUE(r.said(c.message)) << c.text << r.out;
+    }
+}
+
+TEST(GridStream, NodeSpacingCheckAndExchangeArrays) {
+    gst_read r(two_cells);
+    zorva::model_state& s = *r.s;
+    s.non_ortho_channels = 1;
+    s.node_dim = 5;
+    s.link_dim = 3;
+    zorva::alloc_1d_int(2, s.link_type);
+    zorva::alloc_1d_double(2, s.link_dx);
+    s.link_type[1] = 40;  // a structure link needs no spacing
+    s.link_type[2] = 1;
+    s.link_dx[2] = 10.0;
+    s.stream_loss = 1;
+    s.lakes_on = 1;
+    zorva::alloc_gst_arrays(s);
+    EXPECT_EQ(err_rec.fatal, 0);
+    EXPECT_EQ(s.gst_qriv.cols(), 3u);
+    EXPECT_EQ(s.gst_Vp.rows(), 5u);
+    EXPECT_EQ(s.gst_lake_work.extent(), 10u);
+
+    s.link_dx[2] = 0.00005;
+    const std::string out = testing_support::console_of([&] { zorva::alloc_gst_arrays(s); });
+    EXPECT_EQ(err_rec.fatal, 1);
+    EXPECT_NE(out.find("\nYour channel node spacing is 0.000050 in link 2\n"
+                       "You must specify a realistic value.  Program terminated.\n"),
+              std::string::npos)
+        << out;
+}
+
+TEST(GridStream, ReadByTheChannelReaderWithNonOrthogonalChannels) {
+    channel_read r;
+    r.s->non_ortho_channels = 1;
+    r.s->stream_cell_path = "net.gst";
+    r.s->stream_cell_fp = model_testing::open_text(r.dir, "net.gst", two_cells);
+    r.run(channel_testing::two_link_network());
+    ASSERT_EQ(err_rec.fatal, 0) << r.out;
+    EXPECT_EQ(r.s->nstream_cells, 2);
+}
+
+}  // namespace
