@@ -409,6 +409,8 @@ void copy_display_and_last(model_state& s) {
     s.uniform_initial_moisture = 0.15;
     s.retention = o.retention_given ? o.retention : 1.0;
     s.super_quiet = o.super_quiet;
+    // Time-loop display: channel extremes with the progress line.
+    s.stream_info = o.stream_info;
 }
 
 // Q5 exchange, the flags given with their cards, the QARN refusal and the mapping tables.

@@ -106,6 +106,15 @@ inline int read_hmet(model_state& s) {
 inline void evapo_trans(model_state& s) { record(s, "evapo_trans", 0.0); }
 inline void frozen_ground(model_state&, double) {}
 
+inline double lateral(model_state& s, const zorva::channel_route_args& a) {
+    record(s, "lateral_inflow", a.dt);
+    return 0.0;
+}
+inline int channel_route(model_state& s, const zorva::channel_route_args& a) {
+    record(s, "ex_flow_route", a.dt);
+    return 0;
+}
+
 inline const zorva::physics_table& recording_physics() {
     static const zorva::physics_table table = [] {
         zorva::physics_table t = zorva::real_physics();
@@ -118,6 +127,8 @@ inline const zorva::physics_table& recording_physics() {
         t.read_hmet = read_hmet;
         t.evapo_trans = evapo_trans;
         t.frozen_ground_index_update = frozen_ground;
+        t.lateral_inflow = lateral;
+        t.ex_flow_route = channel_route;
         return t;
     }();
     return table;
@@ -160,6 +171,19 @@ protected:
         start = zorva::date_to_julian(2020, 6, 1, 0, 0, 0.0);
     }
     void TearDown() override { zorva::free_time_series_list(); }
+
+    // One channel link of two nodes, 100 m apart.
+    void one_link_network() {
+        s->chan_explic = 1;
+        s->nlinks = 1;
+        s->node_dim = 3;
+        for (auto* a : {&s->nx1, &s->link_type}) a->assign_zero(1);
+        s->link_dx.assign_zero(1);
+        for (auto* a : {&s->qp, &s->yp, &s->bel, &s->area, &s->chan_depth}) a->assign_zero(2, 1);
+        s->nx1[1] = 2;
+        s->link_type[1] = 1;
+        s->link_dx[1] = 100.0;
+    }
 
     // One uniform-rain event of tot_time minutes.
     void uniform_rain_run(int tot_time) {

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "model/core/books.h"
+#include "model/core/console_wait.h"
 #include "model/core/error_record.h"
 #include "model/core/julian_dates.h"
 #include "model/core/model_state.h"
@@ -278,6 +280,53 @@ TEST_F(Steps, BooksMoveStepMassesIntoEveryTotalOnce) {
     EXPECT_DOUBLE_EQ(event[2], 1.5);
     EXPECT_DOUBLE_EQ(global[2], 1.5);
     EXPECT_DOUBLE_EQ(step[2], 0.0);
+}
+
+}  // namespace
+}  // namespace zorva
+
+namespace zorva {
+namespace {
+
+TEST(ConsoleWait, GoesOnAfterOneLineOrAtTheEndOfTheInput) {
+    struct Case {
+        const char* input;
+        const char* left;  // what the next read finds
+    };
+    const Case cases[] = {{"go\nnext", "next"}, {"", ""}, {"no line end", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        std::FILE* in = std::tmpfile();
+        ASSERT_NE(in, nullptr);
+        std::fputs(c.input, in);
+        std::rewind(in);
+        wait_for_key(in);
+        char rest[16] = {};
+        const std::size_t n = std::fread(rest, 1, sizeof rest - 1, in);
+        EXPECT_EQ(std::string(rest, n), c.left);
+        std::fclose(in);
+    }
+}
+
+}  // namespace
+}  // namespace zorva
+
+namespace zorva {
+namespace {
+
+TEST(PhysicsPlaceholders, AStepCallingUnbuiltPhysicsStopsTheRunNamingTheRoutine) {
+    clear_error(err_rec);
+    auto s = std::make_unique<model_state>();
+    construct_model_state(*s);
+    s->ncells = 1;
+    for (auto* a : {&s->ov_depth, &s->ov_flux_x, &s->ov_flux_y}) a->assign_zero(1);
+    s->ov_depth[1] = 0.5;
+    s->ov_clock.set_interval(60.0);
+    s->ov_clock.start_at(s->now - s->ov_clock.interval_days);
+    const std::string out = testing_support::console_of([&] { overland_step(*s); });
+    EXPECT_NE(out.find("Internal error: explicit_overland_route was called"), std::string::npos) << out;
+    EXPECT_EQ(err_rec.fatal, 1);
+    clear_error(err_rec);
 }
 
 }  // namespace

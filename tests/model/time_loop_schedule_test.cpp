@@ -112,6 +112,23 @@ TEST_F(UniformRain, PassLimitStopsALoopWhoseEndRulesNeverFire) {
     EXPECT_EQ(s->step, 9);
 }
 
+TEST_F(UniformRain, WithChannelRoutingTheRunEndsWhenTheSurfaceDriesAfterTheRain) {
+    one_link_network();
+    uniform_rain_run(600);
+    loop_end how = loop_end::fatal;
+    const std::string out = console_of([&] { how = run(pass_limit); });
+    ASSERT_EQ(how, loop_end::run_ended) << out;
+    EXPECT_EQ(count_of(out, "Rainfall for this event has ended.\n"), 1u);
+    // The channel clock takes the overland interval at the event start.
+    const auto routed = passes_of("ex_flow_route");
+    ASSERT_FALSE(routed.empty());
+    for (std::size_t i = 0; i < routed.size(); ++i) EXPECT_EQ(routed[i], static_cast<std::int64_t>(2 * i));
+    for (double dt : lengths_of("ex_flow_route")) EXPECT_NEAR(dt, 120.0, 1e-4);
+    const auto surface = passes_of("overland_route");
+    EXPECT_EQ(s->step, surface.back() + 2);  // the first overland pass that finds no water
+    EXPECT_LT(s->step, 600);
+}
+
 class LongTerm : public LoopRun {
 protected:
     void SetUp() override {
