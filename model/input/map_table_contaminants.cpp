@@ -7,7 +7,6 @@
 #include "model/core/checked_array.h"
 #include "model/core/error_catalogue.h"
 #include "model/core/error_record.h"
-#include "model/core/file_open.h"
 #include "model/core/line_reader.h"
 #include "model/core/model_state.h"
 #include "model/input/map_table.h"

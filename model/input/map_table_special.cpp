@@ -10,7 +10,6 @@
 #include "common/number_read.h"
 #include "model/core/error_catalogue.h"
 #include "model/core/error_record.h"
-#include "model/core/file_open.h"
 #include "model/core/line_reader.h"
 #include "model/core/model_state.h"
 #include "model/core/time_series.h"

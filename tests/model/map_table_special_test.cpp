@@ -178,6 +178,22 @@ TEST_F(SpecialFixture, ContaminantWithoutRainConcentrationKeepsItsOwnSlot) {
     EXPECT_TRUE(stopped_with(out, 69));
 }
 
+TEST_F(SpecialFixture, WellMapAllowsCellsWithoutAWell) {
+    dir.write("t.cmt", table("WELL_TABLE A\nNUM_IDS 2\nheader\n" + row(1, {0, 3.5, 0}) + row(2, {2, 7.9, 0})));
+    dir.write("a.idx", index_map(2, 3, {0, 1, 0, 0, 2, 0}));
+    std::string out = console_of([&] { read_well_table(*s, path("t.cmt")); });
+    // The map and table are accepted; the wells themselves come with the groundwater processes.
+    EXPECT_NE(out.find("the USE_WELLS card asks for groundwater wells"), std::string::npos) << out;
+    EXPECT_EQ(out.find("below"), std::string::npos) << out;
+
+    clear_error(err_rec);
+    dir.write("a.idx", index_map(2, 3, {0, 1, 0, 0, 3, 0}));
+    out = console_of([&] { read_well_table(*s, path("t.cmt")); });
+    EXPECT_TRUE(stopped_with(out, 71));
+    EXPECT_EQ(err_rec.int_arg1, 2);
+    EXPECT_EQ(err_rec.int_arg2, 2);
+}
+
 TEST_F(SpecialFixture, RichardsIndexMapName) {
     dir.write("t.cmt", table("RICHARDS_EQN_INFILTRATION_BROOKS B\nNUM_IDS 1\n"));
     EXPECT_EQ(find_richards_index_map(path("t.cmt"), 1), path("b.idx"));
