@@ -1,20 +1,17 @@
 // The physics table (see physics_table.h) and its real entries.
 #include "model/core/physics_table.h"
 
-#include "model/core/unbuilt.h"
+#include "model/core/model_state.h"
+#include "model/input/channel_pumps.h"
+#include "model/input/hmet_file.h"
 #include "model/process/precip_steps.h"
 
 namespace zorva {
 
 namespace {
 
-// Entries whose routines belong to the input readers of this build's later
-// work: until they exist, a call stops the run naming the routine.
-int unbuilt_read_hmet(model_state&) {
-    stop_unbuilt_routine("read_hmet");
-    return -1;
-}
-void unbuilt_apply_overland_pumps(model_state&, double) { stop_unbuilt_routine("apply_overland_pumps"); }
+// The overland pumps withdraw from the surface water depth of their cells.
+void pump_from_cells(model_state& s, double dt) { apply_overland_pumps(s.ov_depth, dt, s.now, s.gridsize); }
 
 constexpr physics_table real_table = {
     precip_event_step,
@@ -24,13 +21,13 @@ constexpr physics_table real_table = {
     ade_overland_route,
     update_ov_boundary_heads,
     ov_boundary_flux,
-    unbuilt_apply_overland_pumps,
+    pump_from_cells,
     olake_extent,
     green_ampt_redist,
     green_ampt_infil,
     layered_green_ampt,
     richards_solve,
-    unbuilt_read_hmet,
+    read_hmet,
     evapo_trans,
     lake_evaporation,
     frozen_ground_index_update,
