@@ -395,6 +395,43 @@ struct state_channel {
     array2d<int> gst_gnum;
     array1d<int> stream_cell_mark;
     double chan_volume_init = 0.0;  // m3
+
+    // --- Lakes, location lists, Sacramento weights and break-point tables ---
+    // Channel-network lakes (1-based by lake; lake_search [lake][1 row, 2 column][point]).
+    array1d<int> link_lake, lake_search_npts, lake_ncells, lake_losses, lake_cell_flag;
+    array1d<double> lake_initwse, lake_maxwse, lake_volume, lake_volume_prev, lake_volume_old, lake_area,
+        lake_inflow_event, lake_outflow_event, lake_evap, lake_bed_thickness;
+    array3d<int> lake_search;
+    array2d<double> pct_flooded;  // [node][link]
+    // Network values the lists and tables read ([node][link] unless noted).
+    array1d<int> link_nodes, break_erode_index;
+    array1d<double> inv_mannings_n;
+    array2d<double> qp;
+    array2d<int> table_num;
+    // Channel hotstart and the hydrograph and sediment location lists.
+    file_handle read_chan_hotstart_fp, sed_hyd_location_fp, step_values_fp;
+    std::string sed_hyd_location_path;
+    int sed_hyd_locations_on = 0;
+    array1d<int> hyd_location_link, hyd_location_node;
+    int nsed_locations = 0;
+    array1d<int> sed_location_link, sed_location_node;
+    // Grid-stream entries and the Sacramento weights ([stream cell][entry]).
+    array2d<int> gst_link, gst_node;
+    array2d<double> gst_pct, gst_sac_weight;
+    array1d<int> connect_index_a;           // link of the channel node in each cell, 0 none
+    array1d<double> stream_cell_topo_index;  // by cell
+    // Break-point depth tables: columns [row][table], per-table counts and steps.
+    int nxsec_tables = 0, max_npairs = 0, max_num_interp = 0;
+    array1d<int> table_npts, table_npairs;
+    array1d<double> table_dy;
+    array2d<double> xarea, xtw, xp, xk, xi1, xdkda;
+    // Erodible break-point links: points per node [b][node][k], highest surface and
+    // reference sand volume per node [b][node], sand volume [node][link][class].
+    int nbreak_erode_links = 0;
+    array3d<double> xbp_lnn, ybp_lnn, ch_sand_vol;
+    array2d<double> max_yp, ch_sand_vol0;
+    double sed_porosity_value = 0.0;
+    // --- end of the lakes, lists, weights and tables block ---
 };
 
 // Channel and lake constituents.
