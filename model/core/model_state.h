@@ -440,6 +440,37 @@ struct state_chan_constituents {
     array2d<double> chan_node_conc, chan_node_mass;  // [constituent][node_dim x link + node]
     array1d<double> chan_mass_init_run;              // kg per constituent
     std::string chan_con_out_path = "con_output";
+
+    // --- Channel and lake constituent arrays and channel point inputs ---
+    // [constituent][node_dim x link + node] unless noted; totals per constituent.
+    int chan_gw_exchange = 0;  // lake seepage simulated (the channel reader's result)
+    file_handle chan_con_input_fp, chan_con_out_fp;
+    array2d<double> chan_point_Q;  // [node][link]
+    array2d<double> q_node_mass, chan_point_mass_flux, conc_qlat, chan_qlat_mass, chan_point_conc, chan_decay_coef,
+        chan_disp_coef, chan_disp, chan_mass, chan_gw_mass, qriv_mass;
+    array1d<double> chan_wq_const_work;
+    std::array<array1d<double>, 10> chan_wq_work;
+    array1d<double> chan_decay_mass_run, chan_mass_final, chan_point_mass_run, chan_gw_mass_run, chan_ov_mass_run,
+        chan_outlet_mass_run, chan_mass_error;
+    array1d<double> chan_decay_mass_event, chan_mass_init_event, chan_ov_mass_event, chan_gw_mass_event,
+        chan_point_mass_event, chan_outlet_mass_event;
+    array1d<double> chan_gw_mass_step, chan_outlet_mass_step, chan_point_mass_step, chan_decay_mass_step,
+        chan_ov_mass_step;
+    // Lakes: [constituent][lake]; totals per constituent.
+    array2d<double> lake_conc, lake_mass, lake_decay_coef, lake_chan_inflow_mass, lake_ov_inflow_mass,
+        lake_point_mass, lake_decay_mass, lake_precip_mass, lake_gw_mass, lake_chan_outflow_mass,
+        lake_chan_exchange_mass;
+    std::array<array1d<double>, 4> lake_wq_work;
+    array1d<double> cell_wq_work;
+    array1d<double> lake_mass_init_run, lake_mass_final_run, lake_mass_error_run, lake_decay_mass_run,
+        lake_point_mass_run, lake_gw_mass_run, lake_precip_mass_run, lake_outflow_mass_run, lake_inflow_mass_run,
+        lake_ov_mass_run, lake_exchange_mass_run;
+    array1d<double> lake_mass_init_event, lake_mass_final_event, lake_mass_error_event, lake_decay_mass_event,
+        lake_precip_mass_event, lake_gw_mass_event, lake_point_mass_event, lake_inflow_mass_event,
+        lake_outflow_mass_event, lake_ov_mass_event, lake_exchange_mass_event;
+    array1d<double> lake_gw_mass_step, lake_inflow_mass_step, lake_outflow_mass_step, lake_point_mass_step,
+        lake_decay_mass_step, lake_precip_mass_step, lake_ov_mass_step, lake_exchange_mass_step;
+    // --- end of the constituent arrays block ---
 };
 
 // Precipitation: events, uniform rain and gage interpolation.

@@ -12,6 +12,7 @@
 #include "model/core/file_open.h"
 #include "model/core/line_reader.h"
 #include "model/core/model_state.h"
+#include "model/input/channel_constituents.h"
 #include "model/input/input_sequence.h"
 #include "model/input/raster.h"
 #include "model/input/reader_support.h"
@@ -60,6 +61,7 @@ void read_channel_hotstart(model_state& s) {
 void sum_channel_start(model_state& s) {
     ex_section(s, 2);
     if (err_rec.fatal) return;
+    if (s.chan_con_trans) set_initial_channel_concentrations(s);
     for (int l = 1; l <= s.nlinks; ++l) {
         if (is_storage_link(s.link_type[l])) continue;
         for (int n = 1; n <= s.nx1[l]; ++n) {
