@@ -70,15 +70,10 @@ struct state_loop {
     stream_extremes extremes;
     // Outlet volume of the last channel step (the channel discharge qp is the network's).
     double chan_outlet_volume_step = 0.0;
-    // Hydrograph locations: node and link of location 1..nhyd_locations.
-    array1d<int> hyd_location_node, hyd_location_link;
     // Groundwater step: the water table before the solve, pumping (m/s), and
     // water handed from the aquifer to the soil column (cm) by cell.
     array1d<double> water_table_prev, gw_pump_rate, gw_to_unsat_depth;
     array1d<double> source_flux;  // overland point-source inflow by cell, m3/s
-    // Channel-network lakes: volumes exchanged in the current step (m3).
-    array1d<double> lake_inflow_event, lake_outflow_event;
-    array1d<int> lake_cell_flag;
 };
 
 // Pipe-network values the pipe step hands the solver: inflow of each

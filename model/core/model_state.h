@@ -452,6 +452,23 @@ struct state_channel {
     array1d<double> lake_stream_loss_work;
     array1d<int> sjunc_outlet_node, sjunc_outlet_link;
     array1d<double> sjunc_outlet_stage, sjunc_outlet_q;
+    // Channel-network lakes (1-based by lake; lake_search [lake][1 row, 2 column][point]).
+    array1d<int> link_lake, lake_search_npts, lake_ncells, lake_losses, lake_cell_flag;
+    array1d<double> lake_initwse, lake_maxwse, lake_volume_prev, lake_volume_old, lake_area, lake_evap,
+        lake_bed_thickness;
+    array1d<double> lake_inflow_event, lake_outflow_event;  // volumes exchanged in the current step (m3)
+    array3d<int> lake_search;
+    array2d<double> pct_flooded;  // [node][link]
+    // Channel hotstart and the hydrograph and sediment location lists.
+    file_handle read_chan_hotstart_fp, sed_hyd_location_fp, step_values_fp;
+    std::string sed_hyd_location_path;
+    int sed_hyd_locations_on = 0;
+    array1d<int> hyd_location_link, hyd_location_node;  // by location 1..nhyd_locations
+    int nsed_locations = 0;
+    array1d<int> sed_location_link, sed_location_node;
+    array1d<double> stream_cell_topo_index;  // by cell, for the Sacramento weights
+    array3d<double> ch_sand_vol;             // sand volume [node][link][class]
+    double sed_porosity_value = 0.0;
 };
 
 // Channel and lake constituents.
@@ -460,6 +477,28 @@ struct state_chan_constituents {
     array2d<double> chan_node_conc, chan_node_mass;  // [constituent][node_dim x link + node]
     array1d<double> chan_mass_init_run;              // kg per constituent
     std::string chan_con_out_path = "con_output";
+
+    // Channel constituent arrays and point inputs, [constituent][node_dim x link + node]
+    // unless noted (the step fluxes and mass books are in state_chan_mass_books).
+    file_handle chan_con_input_fp, chan_con_out_fp;
+    array2d<double> chan_point_Q;  // [node][link]
+    array2d<double> conc_qlat, chan_point_conc, chan_decay_coef, chan_disp_coef, chan_disp, chan_gw_mass;
+    std::array<array1d<double>, 10> chan_wq_work;
+    array1d<double> chan_mass_final, chan_mass_error, chan_mass_init_event;  // per constituent
+    // Lakes: [constituent][lake]; totals per constituent.
+    array2d<double> lake_conc, lake_mass, lake_decay_coef, lake_chan_inflow_mass, lake_ov_inflow_mass,
+        lake_point_mass, lake_decay_mass, lake_precip_mass, lake_gw_mass, lake_chan_outflow_mass,
+        lake_chan_exchange_mass;
+    std::array<array1d<double>, 4> lake_wq_work;
+    array1d<double> cell_wq_work;
+    array1d<double> lake_mass_init_run, lake_mass_final_run, lake_mass_error_run, lake_decay_mass_run,
+        lake_point_mass_run, lake_gw_mass_run, lake_precip_mass_run, lake_outflow_mass_run, lake_inflow_mass_run,
+        lake_ov_mass_run, lake_exchange_mass_run;
+    array1d<double> lake_mass_init_event, lake_mass_final_event, lake_mass_error_event, lake_decay_mass_event,
+        lake_precip_mass_event, lake_gw_mass_event, lake_point_mass_event, lake_inflow_mass_event,
+        lake_outflow_mass_event, lake_ov_mass_event, lake_exchange_mass_event;
+    array1d<double> lake_gw_mass_step, lake_inflow_mass_step, lake_outflow_mass_step, lake_point_mass_step,
+        lake_decay_mass_step, lake_precip_mass_step, lake_ov_mass_step, lake_exchange_mass_step;
 };
 
 // Precipitation: events, uniform rain and gage interpolation.

@@ -3,6 +3,7 @@
 // link's sections (NPAIRS, NUM_INTERP, X1) and hands them to the table
 // builder. Called by read_chan_input.
 #include <algorithm>
+#include <vector>
 
 #include "common/print_format.h"
 #include "model/core/allocators.h"
@@ -10,7 +11,7 @@
 #include "model/core/line_reader.h"
 #include "model/core/model_state.h"
 #include "model/input/channel_read.h"
-#include "model/input/channel_xsec_tables.h"
+#include "model/input/xsec_tables.h"
 
 namespace zorva {
 
@@ -130,25 +131,31 @@ bool open_section(chan_reader& r, section_cursor& c) {
     return true;
 }
 
-void hand_over_link(chan_reader& r, section_cursor& c) {
+// Per-section values 1..n of the reader as the table builder's 1-based vectors.
+std::vector<int> section_values(const array1d<int>& a, int n) {
+    std::vector<int> v(static_cast<std::size_t>(n) + 1, 0);
+    for (int k = 1; k <= n; ++k) v[static_cast<std::size_t>(k)] = a[k];
+    return v;
+}
+
+bool hand_over_link(chan_reader& r, section_cursor& c) {
     model_state& s = r.s;
     const int l = r.current_link;
-    breakpoint_link_sections link;
+    breakpoint_link link;
     link.link = l;
-    link.link_nodes = s.link_nodes[l];
-    link.link_type = s.link_type[l];
+    link.nodes = s.link_nodes[l];
+    link.type = s.link_type[l];
     link.nsections = r.link_sections[l];
     link.first_node = r.link_first_node[l];
     link.last_node = r.link_last_node[l];
     link.mannings_n = r.link_mannings[l];
-    link.xbp = &r.xbp;
-    link.ybp = &r.ybp;
-    link.section_node = &r.section_node;
-    link.section_npairs = &r.section_npairs;
-    link.section_num_interp = &r.section_num_interp;
-    read_breakpoint_xsecs(s, link, c.table_counter);
+    link.section_node = section_values(r.section_node, link.nsections);
+    link.section_npairs = section_values(r.section_npairs, link.nsections);
+    link.section_num_interp = section_values(r.section_num_interp, link.nsections);
+    if (!read_breakpoint_xsecs(s, link, r.xbp, r.ybp, c.table_counter)) return false;
     rt::print("\n");
     c.section = 1;
+    return true;
 }
 
 bool read_x1(chan_reader& r, section_cursor& c) {
@@ -162,7 +169,7 @@ bool read_x1(chan_reader& r, section_cursor& c) {
     next_double(r.line, r.ybp[k][c.section]);
     if (c.pairs < r.section_npairs[c.section]) return true;
     c.open = false;
-    if (c.section++ == r.link_sections[r.current_link]) hand_over_link(r, c);
+    if (c.section++ == r.link_sections[r.current_link] && !hand_over_link(r, c)) return false;
     return !err_rec.fatal;
 }
 

@@ -12,6 +12,7 @@
 #include "model/core/file_open.h"
 #include "model/core/line_reader.h"
 #include "model/core/model_state.h"
+#include "model/input/channel_constituents.h"
 #include "model/input/input_sequence.h"
 #include "model/input/raster.h"
 #include "model/input/reader_support.h"
@@ -23,8 +24,8 @@ namespace {
 
 bool is_storage_link(int type) { return type == 4 || type == 40 || type == 44; }
 
-// Channel hotstart: one line per node of every link that carries flow.
-void read_channel_hotstart(model_state& s) {
+// Water-surface profile of EXPLIC_HOTSTART: one line per node of every link that carries flow.
+void read_water_surface_profile(model_state& s) {
     std::FILE* in = s.chan_depth_hotstart_fp.get();
     if (!in) {
         refuse_input("Error: EXPLIC_HOTSTART needs the channel depth file of the water-surface profile card.\n");
@@ -60,6 +61,7 @@ void read_channel_hotstart(model_state& s) {
 void sum_channel_start(model_state& s) {
     ex_section(s, 2);
     if (err_rec.fatal) return;
+    if (s.chan_con_trans) set_initial_channel_concentrations(s);
     for (int l = 1; l <= s.nlinks; ++l) {
         if (is_storage_link(s.link_type[l])) continue;
         for (int n = 1; n <= s.nx1[l]; ++n) {
@@ -130,7 +132,7 @@ void init_channel_depths(model_state& state) {
     model_state& s = state;
     s.chan_event_clock = 0;
     if (s.explic_hotstart) {
-        read_channel_hotstart(s);
+        read_water_surface_profile(s);
         if (err_rec.fatal) return;
     }
     if (s.head_bound && s.nlinks > 0) {

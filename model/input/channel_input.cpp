@@ -105,8 +105,8 @@ bool read_after_counting(chan_reader& r) {
     }
     if (s.lakes_on) {
         rewind_channel_file(r);
-        read_channel_lakes(s, r.in, r.mlake_seen);
-        if (fatal()) return false;
+        const lake_counts counts{r.max_numpts, r.mlake_seen != 0};
+        if (!read_chan_lakes(s, r.in, counts) || fatal()) return false;
     }
     copy_network_as_read(s);
     return true;

@@ -329,8 +329,7 @@ int read_chan_positional(model_state& state, std::FILE* in) {
     }
     set_positional_nodes(s);
     if (s.lakes_on) {
-        read_channel_lakes(s, in, 0);
-        if (err_rec.fatal) return 0;
+        if (!read_chan_lakes(s, in, lake_counts{}) || err_rec.fatal) return 0;
     }
     copy_network_as_read(s);
     return 0;

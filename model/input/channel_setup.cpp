@@ -10,14 +10,13 @@
 #include "model/core/model_state.h"
 #include "model/core/unbuilt.h"
 #include "model/input/announce.h"
-#include "model/input/channel_contaminants.h"
-#include "model/input/channel_hotstart.h"
+#include "model/input/channel_constituents.h"
 #include "model/input/channel_input.h"
-#include "model/input/channel_locations.h"
-#include "model/input/channel_sac_weights.h"
+#include "model/input/channel_lists.h"
 #include "model/input/channel_setup.h"
 #include "model/input/grid_stream.h"
 #include "model/input/later_setups.h"
+#include "model/input/sac_channel_weights.h"
 
 namespace zorva {
 
@@ -60,18 +59,15 @@ void alloc_cell_links(model_state& s) {
 
 // The readers and checks after the section state, in order; false at the first fatal error.
 bool run_channel_readers(model_state& s) {
-    read_channel_hotstart(s);
-    if (fatal()) return false;
+    if (!read_channel_hotstart(s) || fatal()) return false;
     if (s.nutrients_on) {
         refuse_unbuilt("NUTRIENTS", "stream nutrient species");
         return false;
     }
     alloc_exchange_arrays(s);
     if (!s.chan_sed_request) s.chan_sed_routing = 0;
-    read_hyd_locations(s);
-    if (fatal()) return false;
-    read_sed_hyd_locations(s);
-    if (fatal()) return false;
+    if (!read_hyd_locations(s) || fatal()) return false;
+    if (!read_sed_hyd_locations(s) || fatal()) return false;
     alloc_cell_links(s);
     alloc_gst_arrays(s);
     if (fatal()) return false;
@@ -79,10 +75,8 @@ bool run_channel_readers(model_state& s) {
     if (fatal()) return false;
     if (!s.non_ortho_channels)
         cconnect(s.ncells, s.map_rows, s.map_cols, s.cell_number, s.connect_index_a, s.connect_index_b, s.con_vect);
-    check_sacramento_weights(s);
-    if (fatal()) return false;
-    alloc_channel_contaminants(s);
-    return !fatal();
+    if (!check_sacramento_weights(s) || fatal()) return false;
+    return alloc_channel_contaminants(s) && !fatal();
 }
 
 }  // namespace

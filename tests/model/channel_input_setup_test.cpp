@@ -142,3 +142,35 @@ TEST(ChannelSetup, NodeCellsFromTheChannelCells) {
 }
 
 }  // namespace
+
+// A break-point link of V sections flowing into a lake link, read end to end:
+// the break-point tables are built and the lake covers the cells below its surface.
+TEST(ChannelSetup, BreakpointLinkIntoALake) {
+    std::string text = channel_testing::globals(2, 3) + "CONNECT 1 2 0\nCONNECT 2 0 1 1\n" +
+                       "LINK 1\nDX 10\nNODES 3\nBREAKPOINT\nMANNINGS_N 0.03\n";
+    for (int n = 1; n <= 3; ++n) {
+        text += "NODE " + std::to_string(n) + "\nELEV " + std::to_string(12 - n) + "\n";
+        if (n != 2) text += "NPAIRS 3\nNUM_INTERP 10\nX1 0 1\nX1 1 0\nX1 2 1\n";
+    }
+    text += "LINK 2\nDX 10\nNODES 3\nLAKE\nMINWSE 9.5\nINITWSE 10.0\nMAXWSE 12\nNUMPTS 2\n1 1 1 2\n";
+    for (int n = 1; n <= 3; ++n) text += "NODE " + std::to_string(n) + "\nELEV 9.0\n";
+    set_up p;
+    soil_testing::make(*p.s, {&p.s->elevation});
+    for (int c = 1; c <= p.s->ncells; ++c) p.s->elevation[c] = 11.0;
+    p.s->elevation[1] = 9.0;
+    p.s->lakes_on = 1;
+    p.run(text);
+    ASSERT_EQ(err_rec.fatal, 0) << p.out;
+    const zorva::model_state& s = *p.s;
+    EXPECT_EQ(s.nlakes, 1);
+    EXPECT_EQ(s.link_lake[2], 1);
+    EXPECT_DOUBLE_EQ(s.lake_initwse[1], 10.0);
+    EXPECT_EQ(s.lake_cell[1], 1);  // below the surface
+    EXPECT_EQ(s.lake_cell[2], 0);  // above it
+    EXPECT_GT(s.lake_volume[1], 0.0);
+    ASSERT_GE(s.nxsec_tables, 2);
+    const int t = s.table_num[1][1];
+    ASSERT_GE(t, 1);
+    EXPECT_EQ(s.table_npts[t], 10);
+    EXPECT_GT(s.xarea[10][t], 0.0);  // the V holds water at its top row
+}

@@ -1,0 +1,107 @@
+// Channel and lake constituent set-up: coefficients and initial
+// concentrations of dry and wet nodes, point inputs at their flat index, lake
+// masses and totals, a missing point-input file, and the refusals of an
+// unwritable output file and of bad point inputs.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "channel_network_support.h"
+#include "model/input/channel_constituents.h"
+#include "model_test_support.h"
+
+namespace {
+
+using testing_support::console_of;
+using zorva::err_rec;
+
+// Two constituents; link 1 a channel of 4 given nodes, link 2 likewise, link 3
+// a lake of 1,000 m3 and link 4 a structure.
+std::unique_ptr<zorva::model_state> constituent_state(const testing_support::TempDir& dir,
+                                                      const std::string& point_inputs) {
+    auto s = channel_testing::network_state(4, 4);
+    s->chan_con_trans = 1;
+    s->nconstituents = 2;
+    s->GLOBAL_MASS_INIT.grow(2);
+    s->init_chan_conc = 5.0;
+    s->chan_decay_coef_value = 8.64;
+    s->chan_disp_coef_value = 0.3;
+    s->link_type[3] = 4;
+    s->link_type[4] = 40;
+    s->lakes_on = 1;
+    s->nlakes = 1;
+    s->link_lake[3] = 1;
+    zorva::alloc_1d_double(2, s->lake_volume);
+    s->lake_volume[1] = 1000.0;
+    s->area = zorva::alloc_2d_double(s->node_dim, s->link_dim, false);
+    s->chan_con_out_path = dir.file("con_output").string();
+    s->chan_con_input_path = point_inputs.empty() ? dir.file("none.txt").string()
+                                                  : dir.write("points.txt", point_inputs).string();
+    return s;
+}
+
+TEST(ChannelConstituents, NodesLakesAndPointInputs) {
+    testing_support::TempDir dir;
+    auto s = constituent_state(dir, "2\n3 2 0.5 7 8 9 extra words\n1 1\n0.25 1\n2\n");
+    ASSERT_TRUE(zorva::alloc_channel_contaminants(*s));
+    EXPECT_EQ(s->chan_con_active, 1);
+    const int f = s->node_dim * 2 + 3;
+    EXPECT_DOUBLE_EQ(s->chan_point_Q[3][2], 0.5);
+    EXPECT_DOUBLE_EQ(s->chan_point_conc[1][f], 7.0);
+    EXPECT_DOUBLE_EQ(s->chan_point_conc[2][f], 8.0);
+    EXPECT_DOUBLE_EQ(s->chan_point_Q[1][1], 0.25);  // the next input starts after the skipped words
+    EXPECT_DOUBLE_EQ(s->chan_point_conc[2][s->node_dim + 1], 2.0);
+    for (int c = 1; c <= 2; ++c) {
+        EXPECT_DOUBLE_EQ(s->lake_mass[c][1], 5000.0);
+        EXPECT_DOUBLE_EQ(s->lake_mass_init_run[c], 5.0);
+        EXPECT_DOUBLE_EQ(s->GLOBAL_MASS_INIT[c], 5.0);
+        EXPECT_DOUBLE_EQ(s->lake_decay_coef[c][1], 1e-4);
+        EXPECT_DOUBLE_EQ(s->chan_decay_coef[c][s->node_dim + 2], 1e-4);
+        EXPECT_DOUBLE_EQ(s->chan_disp_coef[c][s->node_dim + 2], 0.3);
+        EXPECT_DOUBLE_EQ(s->chan_decay_coef[c][s->node_dim * 4 + 1], 0.0);  // structure link
+    }
+    EXPECT_FALSE(s->GLOBAL_MASS_INIT.bad_index());
+    EXPECT_TRUE(dir.exists("con_output"));
+    // Concentrations follow the node areas once they exist: dry nodes stay at 0.
+    EXPECT_DOUBLE_EQ(s->chan_node_conc[1][s->node_dim + 1], 0.0);
+    s->area[1][1] = 2.0;
+    zorva::set_initial_channel_concentrations(*s);
+    EXPECT_DOUBLE_EQ(s->chan_node_conc[1][s->node_dim + 1], 5.0);
+    EXPECT_DOUBLE_EQ(s->chan_node_conc[2][s->node_dim + 1], 5.0);
+    EXPECT_DOUBLE_EQ(s->chan_node_conc[1][s->node_dim + 2], 0.0);
+}
+
+TEST(ChannelConstituents, MissingPointFileMeansNoPointInputs) {
+    testing_support::TempDir dir;
+    auto s = constituent_state(dir, "");
+    const std::string out = console_of([&] { EXPECT_TRUE(zorva::alloc_channel_contaminants(*s)); });
+    EXPECT_NE(out.find("to read channel contaminant file \nThere will be no point inputs to the channel file \n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(err_rec.fatal, 0);
+}
+
+TEST(ChannelConstituents, RefusedFiles) {
+    testing_support::TempDir dir;
+    const std::pair<const char*, const char*> cases[] = {
+        {"1\n3 5 0.5 1 2\n", "point input 1 of the channel contaminant file"},
+        {"1\n4 1 0.5 1 2\n", "names node 4 of link 1, outside the channel network"},
+        {"2\n3 2 0.5 1 2\n", "ends before a point input's node, link and discharge"},
+        {"1\n3 2 0.5 1\n", "ends before a point input's concentrations"},
+        {"1\n3 2 q 1 2\n", "a point input's node, link and discharge in file"},
+        {" \n", "ends before the point-input count"},
+    };
+    for (const auto& c : cases) {
+        auto s = constituent_state(dir, c.first);
+        s->node_dim = 4;  // nodes 1..3
+        const std::string out = console_of([&] { EXPECT_FALSE(zorva::alloc_channel_contaminants(*s)); });
+        EXPECT_EQ(err_rec.fatal, 1) << c.first;
+        EXPECT_NE(out.find(c.second), std::string::npos) << out;
+    }
+    auto s = constituent_state(dir, "0\n");
+    s->chan_con_out_path = (dir.path() / "no_folder" / "con_output").string();
+    const std::string out = console_of([&] { EXPECT_FALSE(zorva::alloc_channel_contaminants(*s)); });
+    EXPECT_NE(out.find("to write channel contam data \n"), std::string::npos) << out;
+}
+
+}  // namespace
