@@ -1,9 +1,10 @@
 // The mapping-table file with its index map over a 3 x 4 watershed. The first
 // byte picks the card (1..23) and which file the rest replaces: the table
 // (naming the fixed index map "land.idx") or the index map (read through a
-// fixed ROUGHNESS table).
+// fixed ROUGHNESS table). A fuzzed table is also taken through the inventory.
 #include "fuzz/fuzz_model.h"
 #include "model/input/map_table.h"
+#include "model/input/table_inventory.h"
 
 ZORVA_FUZZ_INIT
 
@@ -39,6 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     double conc[8] = {};
     zorva::read_map_table(*s, "table.cmt", card, dest, 0, conc);
+    if (table_given) {
+        fuzz::reset();
+        s->mapping_table_path = "table.cmt";
+        zorva::map_table_inventory(*s);
+    }
     fuzz::drop_state(s);
     fuzz::reset();
     return 0;
