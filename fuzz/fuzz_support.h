@@ -26,7 +26,8 @@ std::string write_input(const std::string& name, const std::uint8_t* data, std::
 zorva::file_handle open_input(const std::string& name, const std::uint8_t* data, std::size_t size);
 
 // Called once: stdin and stdout to the null device, the scratch folder made
-// the working folder (relative names in an input land there).
+// the working folder (relative names in an input land there, so the corpus
+// and artifact folders given to a target must be absolute paths).
 void start();
 
 }  // namespace fuzz
