@@ -3,19 +3,24 @@
 #   make test           build and run every test through CTest
 #   make test-sanitize  the same under AddressSanitizer and UndefinedBehaviorSanitizer
 #   make bench          build and run the benchmarks
+#   make fuzz           build the fuzz targets with clang and run each for
+#                       FUZZ_SECONDS (default 60)
 
 PACKAGES := g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev
+FUZZ_PACKAGES := clang libclang-rt-14-dev cmake ninja-build
+FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD_TYPE ?= RelWithDebInfo
 WERROR ?= $(if $(CI),ON,OFF)
 CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZORVA_WERROR=$(WERROR)
 
-.PHONY: all deps build example test test-sanitize bench clean
+.PHONY: all deps fuzz-deps build example test test-sanitize bench fuzz clean
 
 all: build
 
-deps:
-	@missing=""; for p in $(PACKAGES); do \
+# Installs the packages of $(1) that are missing (as root), or names them.
+define install_missing
+	@missing=""; for p in $(1); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -27,6 +32,13 @@ deps:
 	    echo "  sudo apt-get install -y$$missing"; exit 1; \
 	  fi; \
 	fi
+endef
+
+deps:
+	$(call install_missing,$(PACKAGES))
+
+fuzz-deps:
+	$(call install_missing,$(FUZZ_PACKAGES))
 
 build/build.ninja: | deps
 	cmake -S . -B build $(CMAKE_FLAGS)
@@ -57,5 +69,12 @@ bench: deps build-bench/build.ninja
 	cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bin/bench_*; do [ -x "$$b" ] && "$$b"; done; true
 
+build-fuzz/build.ninja: | fuzz-deps
+	CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVA_FUZZ=ON -DZORVA_TESTS=OFF
+
+fuzz: fuzz-deps build-fuzz/build.ninja
+	cmake --build build-fuzz -j $(JOBS)
+	fuzz/run_targets build-fuzz $(FUZZ_SECONDS)
+
 clean:
-	rm -rf build build-sanitize build-bench
+	rm -rf build build-sanitize build-bench build-fuzz

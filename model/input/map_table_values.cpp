@@ -74,13 +74,16 @@ int read_table_row(table_file& f, int& id, double* values, int nvalues) {
 
 bool read_table_rows(table_file& f, int n, int nvalues, table_rows& rows) {
     rows.nvalues = nvalues;
-    rows.ids.assign(static_cast<std::size_t>(n), 0);
-    rows.values.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(nvalues), 0.0);
+    // Rows grow as they are read: the count line alone never sizes the tables.
+    rows.ids.clear();
+    rows.values.clear();
     rows.largest_id = 0;
     for (int k = 0; k < n; ++k) {
         const int before = f.line_no;
-        int& id = rows.ids[static_cast<std::size_t>(k)];
+        int id = 0;
+        rows.values.resize(rows.values.size() + static_cast<std::size_t>(nvalues), 0.0);
         read_table_row(f, id, rows.values.data() + static_cast<std::ptrdiff_t>(k) * nvalues, nvalues);
+        rows.ids.push_back(id);
         if (err_rec.fatal) return false;
         if (f.line_no == before) {
             refuse_input("Error: mapping table file %s ends after %d of the %d rows of a table.\n", f.name.c_str(), k,

@@ -4,6 +4,7 @@
 // precipitation steps (pairing, values, copy).
 #include "model/input/radar_grid.h"
 
+#include <climits>
 #include <cstdio>
 #include <string>
 
@@ -63,6 +64,14 @@ bool read_header(std::FILE* in, const std::string& name, int& cols, int& rows, d
     return true;
 }
 
+// Whole radar cells of `size` in the distance `offset` (not negative). A
+// count past the int range (or not a number, from an odd header) gives
+// INT_MAX, which lies outside every grid.
+int radar_index(double offset, double size) {
+    const double k = offset / size;
+    return k < static_cast<double>(INT_MAX) ? static_cast<int>(k) : INT_MAX;
+}
+
 }  // namespace
 
 int read_radar_header(radar_grid_rec& g, const std::string& file_name) {
@@ -116,8 +125,8 @@ void map_cells_to_radar(radar_grid_rec& g, const array2d<int>& cell_number) {
             if (cell <= 0) continue;
             const double x = g.model_west + (j - 0.5) * g.model_cell_size;
             const double y = g.model_north - (i - 0.5) * g.model_cell_size;
-            const int r = y <= g.radar_north ? static_cast<int>((g.radar_north - y) / g.radar_cell_size) : 0;
-            const int c = x >= g.radar_west ? static_cast<int>((x - g.radar_west) / g.radar_cell_size) : 0;
+            const int r = y <= g.radar_north ? radar_index(g.radar_north - y, g.radar_cell_size) : 0;
+            const int c = x >= g.radar_west ? radar_index(x - g.radar_west, g.radar_cell_size) : 0;
             if (r > g.radar_rows - 1 || c > g.radar_cols - 1) {
                 rt::print("Error!! p_I=%d, p_J=%d\n", r, c);
                 stop_run(radar_mapping_error);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 #include "common/number_read.h"
@@ -64,7 +65,14 @@ bool read_cards(std::FILE* in, model_state& s, std::array<int, 21>& counter, int
         if (code == 0 || code == other_code) continue;
         double value = 0.0;
         if (!card_value(line, value, s, line_no)) return false;
-        if (code == 17) s.num_basins = static_cast<int>(value);
+        if (code == 17) {
+            if (!(value >= 0.0 && value <= std::numeric_limits<int>::max())) {
+                refuse_input("Error: the basin count on line %d of Sacramento parameter file %s is out of range.\n",
+                             line_no, s.sacramento_path.c_str());
+                return false;
+            }
+            s.num_basins = static_cast<int>(value);
+        }
         if (code == 17 || code == 18) continue;
         *card_field(s.sac, code) = value;
         ++counter[static_cast<std::size_t>(code)];

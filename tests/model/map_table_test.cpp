@@ -177,6 +177,8 @@ TEST_F(TableFixture, BadTablesAndMapsAreRefusedWithTheirMessages) {
          land_ids, "the value \"abc\" on line 9", 0},
         {"fewer rows than counted", head + rows3.substr(0, rows3.size() / 3), land_ids,
          "ends after 1 of the 3 rows", 0},
+        {"count far above the rows", "ROUGHNESS \"Land Use\"\nNUM_IDS 2147483647\nheader\n" + rows3, land_ids,
+         "ends after 3 of the 2147483647 rows", 0},
         {"card absent", "RETENTION \"Land Use\"\nNUM_IDS 1\n", land_ids, "", 66},
         {"count 0", "ROUGHNESS \"Land Use\"\nNUM_IDS 0\nheader\n", land_ids, "", 66},
         {"count line missing", "ROUGHNESS \"Land Use\"\nheader\n" + rows3, land_ids, "", 66},

@@ -86,6 +86,17 @@ TEST(RadarGrid, CellSouthOfTheRadarGridStopsTheRun) {
     EXPECT_TRUE(model_testing::stopped_with(out, 102));
 }
 
+TEST(RadarGrid, CellIndexPastTheIntRangeStopsTheRun) {
+    radar_fixture f;
+    const std::string name = f.file("r.asc", "ncols 3\nnrows 2\nxllcorner -1e300\nyllcorner 1e300\ncellsize 1e-300\n"
+                                             "NODATA_value -999\n1 1 1\n1 1 1\n");
+    ASSERT_EQ(read_radar_header(f.g, name), 0);
+    init_cell_grid_record(*f.s, f.g);
+    const std::string out = console_of([&] { map_cells_to_radar(f.g, f.s->cell_number); });
+    EXPECT_NE(out.find("Error!! p_I=2147483647, p_J=2147483647\n"), std::string::npos) << out;
+    EXPECT_TRUE(model_testing::stopped_with(out, 102));
+}
+
 TEST(RadarGrid, PairingBeforeAnyHeaderStopsTheRun) {
     radar_fixture f;
     init_cell_grid_record(*f.s, f.g);

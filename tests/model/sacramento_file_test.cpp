@@ -98,6 +98,9 @@ TEST_F(SacFixture, RefusedFilesPrintTheirLines) {
         {"ZORVA_SACRAMENTO\nuztwm 1x0\n" + cards(),
          "Error: the value \"1x0\" on line 2 of Sacramento parameter file " + dir.file("sac.txt").string() +
              " is not a number.\n"},
+        {"ZORVA_SACRAMENTO\nnum_basins 1e300\n" + cards(),
+         "Error: the basin count on line 2 of Sacramento parameter file " + dir.file("sac.txt").string() +
+             " is out of range.\n"},
     };
     for (const auto& [text, expected] : cases) {
         clear_error(err_rec);

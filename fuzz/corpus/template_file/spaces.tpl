@@ -1,0 +1,3 @@
+ptf #
+K = #a   #  after
+B=#b#;#a#
