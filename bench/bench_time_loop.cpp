@@ -1,5 +1,5 @@
 // Cost of one pass of the time loop (nanoseconds per pass, one pass per
-// iteration, 1,000,000 passes): with every process step switched off, and with
+// iteration, 1,000,000 passes, the pass plan made once as the loop makes it): with every process step switched off, and with
 // only the overland step due on every tenth pass, its router a test double
 // that returns at once.
 #include <benchmark/benchmark.h>
@@ -54,7 +54,8 @@ std::unique_ptr<model_state> idle_run(bool overland) {
 void run_passes(benchmark::State& state, bool overland) {
     zorva::physics_override use(bench_physics());
     auto s = idle_run(overland);
-    for (auto _ : state) benchmark::DoNotOptimize(zorva::run_loop_pass(*s));
+    const zorva::loop_plan plan(*s);
+    for (auto _ : state) benchmark::DoNotOptimize(plan.run_pass(*s));
     state.SetLabel(overland ? "overland due every tenth pass" : "every step off");
 }
 

@@ -32,18 +32,16 @@ double date_to_julian(int year, int month, int day, int hour, int minute, double
     return static_cast<double>(n) + (t - half_day_seconds) / seconds_per_day;
 }
 
-void julian_to_date(double julian, int& year, int& month, int& day, int& hour, int& minute,
-                    double& seconds) {
+julian_split split_julian(double julian) {
     const double x = julian + rounding_days;
     const long j = static_cast<long>(x);
     const double f = x - static_cast<double>(j);
-    long n = j;
-    double g = f + 0.5;
-    if (f >= 0.5) {
-        n = j + 1;
-        g = f - 0.5;
-    }
-    const long jp = n - day_number_offset;
+    if (f >= 0.5) return {j + 1, f - 0.5};
+    return {j, f + 0.5};
+}
+
+void day_number_to_date(long day_number, int& year, int& month, int& day) {
+    const long jp = day_number - day_number_offset;
     const long c = (4 * jp - 1) / 146097;
     long d = (4 * jp - 1 - 146097 * c) / 4;
     const long a = (4 * d + 3) / 1461;
@@ -58,11 +56,21 @@ void julian_to_date(double julian, int& year, int& month, int& day, int& hour, i
         ++y;
     }
     year = static_cast<int>(y);
-    double s = g * 24.0 * 3600.0;
+}
+
+void day_fraction_to_time(double day_fraction, int& hour, int& minute, double& seconds) {
+    double s = day_fraction * 24.0 * 3600.0;
     hour = static_cast<int>(s / 3600.0);
     s -= 3600.0 * hour;
     minute = static_cast<int>(s / 60.0);
     seconds = s - 60.0 * minute;
+}
+
+void julian_to_date(double julian, int& year, int& month, int& day, int& hour, int& minute,
+                    double& seconds) {
+    const julian_split t = split_julian(julian);
+    day_number_to_date(t.day_number, year, month, day);
+    day_fraction_to_time(t.day_fraction, hour, minute, seconds);
 }
 
 bool is_leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }

@@ -19,6 +19,18 @@ double date_to_julian(int year, int month, int day, int hour, int minute, double
 void julian_to_date(double julian, int& year, int& month, int& day, int& hour, int& minute,
                     double& seconds);
 
+// A Julian date as julian_to_date splits it (0.01 s added first): the number
+// of the calendar day it falls on and the fraction of that day since midnight.
+struct julian_split {
+    long day_number = 0;
+    double day_fraction = 0.0;
+};
+julian_split split_julian(double julian);
+// Calendar date of a day number of split_julian.
+void day_number_to_date(long day_number, int& year, int& month, int& day);
+// Time of day of a day fraction of split_julian; `seconds` includes the 0.01 s.
+void day_fraction_to_time(double day_fraction, int& hour, int& minute, double& seconds);
+
 // Gregorian leap year: divisible by 4, except centuries not divisible by 400.
 bool is_leap_year(int year);
 

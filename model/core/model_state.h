@@ -113,12 +113,19 @@ struct state_grid {
     array1d<double> elevation, slope_x, slope_y;
 };
 
+inline constexpr long no_calendar_day = -1;
+
 // Calendar date of the master clock.
 struct state_calendar {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0;
     int second = 0;        // whole seconds of `seconds`
     double seconds = 0.0;  // seconds of the minute (with the 0.01 s of the conversion)
     int day_of_year = 0;
+    // Day number of the date fields above (no_calendar_day: not yet derived) and
+    // the February length of their year; the master clock re-derives the date
+    // only when the day changes.
+    long calendar_day_number = no_calendar_day;
+    int calendar_feb_days = 28;
 };
 
 // Master clock, process clocks and the event schedule (Julian days unless noted).

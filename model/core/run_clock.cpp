@@ -237,6 +237,20 @@ bool check_process_intervals(const model_state& s) {
     return true;
 }
 
+// Calendar fields of `now`; the date part is derived again only on a new day.
+void set_calendar(model_state& s) {
+    const julian_split t = split_julian(s.now);
+    if (t.day_number != s.calendar_day_number) {
+        day_number_to_date(t.day_number, s.year, s.month, s.day);
+        s.calendar_feb_days = is_leap_year(s.year) ? 29 : 28;
+        s.calendar_day_number = t.day_number;
+        s.day_of_year = day_of_year_of(s.year, s.month, s.day);
+    }
+    month_lengths[2] = s.calendar_feb_days;
+    day_fraction_to_time(t.day_fraction, s.hour, s.minute, s.seconds);
+    s.second = static_cast<int>(s.seconds);
+}
+
 }  // namespace
 
 bool interval_fits_time_step(double interval_s, double dt_s) {
@@ -266,6 +280,7 @@ void init_clocks(model_state& s) {
     s.event_steps = s.ga_step_counter = s.event_steps2 = 0;
     s.step = 0;
     s.steps_started = 0;
+    s.calendar_day_number = no_calendar_day;
     s.precip_event_loaded = 0;
     s.running = 1;
     s.start_time = s.now;
@@ -280,10 +295,7 @@ void advance_clock(model_state& s) {
         s.elapsed_minutes = static_cast<double>(s.step) * s.dt / 60.0;
     }
     ++s.steps_started;
-    julian_to_date(s.now, s.year, s.month, s.day, s.hour, s.minute, s.seconds);
-    s.second = static_cast<int>(s.seconds);
-    month_lengths[2] = is_leap_year(s.year) ? 29 : 28;
-    s.day_of_year = day_of_year_of(s.year, s.month, s.day);
+    set_calendar(s);
 }
 
 }  // namespace zorva

@@ -3,6 +3,8 @@
 // error stops the run.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace zorva {
@@ -13,6 +15,21 @@ enum class loop_end {
     run_ended,   // the run-end rules cleared the run flag
     fatal,       // a step left the fatal flag set
     pass_limit,  // the caller's pass limit was reached first
+};
+
+// The step routines of one pass in their fixed order, less the steps whose
+// process the card switches keep off for the whole run (they would return at
+// once on every pass).
+class loop_plan {
+public:
+    explicit loop_plan(const model_state& state);
+    // Makes one pass; false when a step left the fatal flag set.
+    bool run_pass(model_state& state) const;
+
+private:
+    using step_routine = void (*)(model_state&);
+    std::array<step_routine, 27> steps_{};
+    std::size_t count_ = 0;
 };
 
 // Makes one pass of the loop; false when a step left the fatal flag set.

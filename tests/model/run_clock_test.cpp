@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -98,6 +99,30 @@ TEST_F(RunClock, DayOfYearUsesTheGregorianRule) {
     advance_clock(*s);
     EXPECT_EQ(s->day_of_year, 60);
     EXPECT_EQ(month_lengths[2], 28);
+}
+
+// The calendar fields match a full conversion of `now` on every pass, across
+// midnights, a leap day and a new year, and again after the state starts a
+// second run in another year.
+TEST_F(RunClock, CalendarMatchesTheFullConversionOnEveryPass) {
+    for (const double start : {date_to_julian(2003, 12, 31, 23, 0, 0.0), date_to_julian(2004, 2, 28, 23, 30, 0.0)}) {
+        event_run(start);
+        s->dt = s->dt_copy = 7.0;
+        init_clocks(*s);
+        ASSERT_EQ(err_rec.fatal, 0);
+        for (int pass = 1; pass <= 40000; ++pass) {
+            advance_clock(*s);
+            int y = 0, mo = 0, d = 0, h = 0, mi = 0;
+            double sec = 0.0;
+            julian_to_date(s->now, y, mo, d, h, mi, sec);
+            ASSERT_EQ((std::array<int, 6>{s->year, s->month, s->day, s->hour, s->minute, s->second}),
+                      (std::array<int, 6>{y, mo, d, h, mi, static_cast<int>(sec)}))
+                << "pass " << pass;
+            ASSERT_EQ(s->seconds, sec) << "pass " << pass;
+            ASSERT_EQ(s->day_of_year, day_of_year_of(y, mo, d)) << "pass " << pass;
+            ASSERT_EQ(month_lengths[2], is_leap_year(y) ? 29 : 28) << "pass " << pass;
+        }
+    }
 }
 
 TEST_F(RunClock, RelativeSeriesCountFromTheRunStartWithAPrecipitationFile) {
