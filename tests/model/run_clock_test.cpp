@@ -107,6 +107,7 @@ TEST_F(RunClock, DayOfYearUsesTheGregorianRule) {
 TEST_F(RunClock, CalendarMatchesTheFullConversionOnEveryPass) {
     for (const double start : {date_to_julian(2003, 12, 31, 23, 0, 0.0), date_to_julian(2004, 2, 28, 23, 30, 0.0)}) {
         event_run(start);
+        s->timestep = 7.0;
         s->dt = s->dt_copy = 7.0;
         init_clocks(*s);
         ASSERT_EQ(err_rec.fatal, 0);
