@@ -1,5 +1,5 @@
 # Build, test and run the watershed model, the toolbox and the post-processor.
-#   make example        build and run zorva on the bundled example project
+#   make example        build and run zorva on the Jacksboro example catchment
 #   make test           build and run every test through CTest
 #   make test-sanitize  the same under AddressSanitizer and UndefinedBehaviorSanitizer
 #   make bench          build and run the benchmarks
@@ -47,10 +47,11 @@ build: deps build/build.ninja
 	cmake --build build -j $(JOBS)
 
 example: build
-	@rm -rf build/example && cp -r examples/basin build/example
-	cd build/example && ../bin/zorva basin.prj
+	@rm -rf build/example && cp -r examples/jacksboro build/example
+	cd build/example && ../bin/zorva jacksboro.prj
 	@echo ""
-	@echo "Outputs of the example run are in build/example/"
+	@examples/report build/example/jacksboro.sum build/example/jacksboro.otl
+	@echo "Outputs of the example run, the depth maps among them, are in build/example/"
 
 test: build
 	cd build && ctest --output-on-failure -j $(JOBS)

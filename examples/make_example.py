@@ -252,42 +252,52 @@ def main():
         int(inside.sum()), rows, cols, CELL, len(links), outlet[0] + 1, outlet[1] + 1))
 
 
-def link_nodes(cells):
-    """Node cells of a link: one node a cell, at least two nodes."""
-    return cells if len(cells) > 1 else cells * 2
+def cell_beds(links, downstream, z):
+    """Bed elevation under each channel cell: ground less the bank-full depth,
+    falling along every link and never rising where links join."""
+    beds = []
+    for k, cells in enumerate(links):
+        ends = [beds[u][-1] for u, d in enumerate(downstream) if d == k + 1]
+        b = []
+        for n, cell in enumerate(cells):
+            limit = b[-1] if n > 0 else (min(ends) if ends else math.inf)
+            b.append(min(z[cell] - BANKFULL, limit - 0.01))
+        beds.append(b)
+    return beds
+
+
+def node_elevations(b):
+    """Given nodes on the cell edges of a link, so that each computational node
+    (midway between two given nodes) lies at its cell's bed."""
+    drop = b[0] - b[1] if len(b) > 1 else 0.01
+    edges = [b[0] + 0.5 * drop]
+    edges += [0.5 * (x + y) for x, y in zip(b, b[1:])]
+    edges.append(b[-1] - 0.5 * (b[-2] - b[-1] if len(b) > 1 else drop))
+    return edges
 
 
 def write_channels(links, downstream, z, acc):
     top = max(int(acc[c]) for cells in links for c in cells)
-    nodes = [link_nodes(cells) for cells in links]
+    beds = cell_beds(links, downstream, z)
     with open(os.path.join(OUT, "jacksboro.cif"), "w") as f:
         f.write("ZORVA_CHAN\nALPHA 1.0\nBETA 1.0\nTHETA 0.7\nLINKS %d\nMAXNODES %d\n" % (
-            len(links), max(len(n) for n in nodes)))
+            len(links), max(len(c) for c in links) + 1))
         for k in range(len(links)):
             ups = [u + 1 for u, d in enumerate(downstream) if d == k + 1]
             f.write("CONNECT %d %d %d%s\n" % (k + 1, downstream[k], len(ups), "".join(" %d" % u for u in ups)))
-        bed = {}
         for k, cells in enumerate(links):
             length = sum(math.hypot(a[0] - b[0], a[1] - b[1]) for a, b in zip(cells, cells[1:])) * CELL
-            dx = max(length / max(len(cells) - 1, 1), CELL / 2)
+            dx = length / (len(cells) - 1) if len(cells) > 1 else CELL
             width = 2.0 + 6.0 * math.sqrt(acc[cells[-1]] / top)
-            f.write("LINK %d\nDX %.2f\nNODES %d\nTRAPEZOID\nMANNINGS_N 0.035\n" % (k + 1, dx, len(nodes[k])))
-            for n, cell in enumerate(nodes[k]):
-                # Beds fall along each link and never rise at a confluence.
-                b = z[cell] - BANKFULL
-                if n > 0:
-                    b = min(b, bed[(k, n - 1)] - 0.01)
-                else:
-                    ins = [bed[(u, len(nodes[u]) - 1)] for u, d in enumerate(downstream) if d == k + 1]
-                    b = min([b] + [x - 0.01 for x in ins]) if ins else b
-                bed[(k, n)] = b
+            f.write("LINK %d\nDX %.2f\nNODES %d\nTRAPEZOID\nMANNINGS_N 0.035\n" % (k + 1, dx, len(cells) + 1))
+            for n, e in enumerate(node_elevations(beds[k])):
                 f.write("NODE %d\n" % (n + 1))
                 if n == 0:
                     f.write("XSEC\nBOTTOM_WIDTH %.2f\nBANKFULL_DEPTH %.2f\nSIDE_SLOPE 1.0\n" % (width, BANKFULL))
-                f.write("ELEV %.2f\n" % b)
+                f.write("ELEV %.3f\n" % e)
     with open(os.path.join(OUT, "jacksboro.gst"), "w") as f:
         entries = {}
-        for k, cells in enumerate(nodes):
+        for k, cells in enumerate(links):
             for n, cell in enumerate(cells):
                 entries.setdefault(cell, []).append((k + 1, n + 1))
         f.write("GRIDSTREAMFILE\nSTREAMCELLS %d\n" % len(entries))
