@@ -1,0 +1,229 @@
+// Whole runs of zorva against results that do not depend on its code: a
+// tilted plane under steady rain reaches the discharge rain x area at the time
+// the kinematic-wave solution gives, along its rising limb; every run's water
+// balance closes from the volumes it writes; and a project run twice in one
+// process writes the same files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/core/run_simulation.h"
+#include "support/test_support.h"
+
+namespace {
+
+using testing_support::console_of;
+using testing_support::run_program;
+using testing_support::TempDir;
+
+// A plane of `rows` x `cols` cells falling southward by `slope`, rain of
+// `rain_mm_h` for the whole run, and the outlet at the middle of the southern
+// edge. The mask has a border of outside cells.
+struct plane {
+    int rows = 40;
+    int cols = 1;
+    double cell = 30.0;
+    double slope = 0.01;
+    double manning_n = 0.03;
+    double rain_mm_h = 50.0;
+    int minutes = 120;
+
+    double area() const { return rows * cols * cell * cell; }
+    double rain_m_s() const { return rain_mm_h / 1000.0 / 3600.0; }
+    // Time (s) at which the kinematic wave from the top edge reaches the outlet.
+    double equilibrium_time() const {
+        const double length = rows * cell;
+        return std::pow(manning_n * length / (std::sqrt(slope) * std::pow(rain_m_s(), 2.0 / 3.0)), 0.6);
+    }
+
+    void write(const TempDir& dir) const {
+        const int grid_rows = rows + 2, grid_cols = cols + 2;
+        char head[200];
+        std::snprintf(head, sizeof head, "north: %.1f\nsouth: 0.0\neast: %.1f\nwest: 0.0\nrows: %d\ncols: %d\n",
+                      grid_rows * cell, grid_cols * cell, grid_rows, grid_cols);
+        std::ostringstream mask, elev;
+        mask << head;
+        elev << head;
+        for (int r = 1; r <= grid_rows; ++r) {
+            for (int c = 1; c <= grid_cols; ++c) {
+                const bool inside = r > 1 && r < grid_rows && c > 1 && c < grid_cols;
+                mask << (inside ? 1 : 0) << (c < grid_cols ? " " : "\n");
+                char z[32];
+                std::snprintf(z, sizeof z, "%.6f", inside ? 100.0 - slope * cell * (r - 2) : 0.0);
+                elev << z << (c < grid_cols ? " " : "\n");
+            }
+        }
+        dir.write("plane.msk", mask.str());
+        dir.write("plane.ele", elev.str());
+        std::ostringstream prj;
+        prj << "ZORVAPROJECT\nWATERSHED_MASK plane.msk\nELEVATION plane.ele\nROWS " << grid_rows << "\nCOLS "
+            << grid_cols << "\nGRIDSIZE " << cell << "\nOUTROW " << grid_rows - 1 << "\nOUTCOL "
+            << (grid_cols + 1) / 2 << "\nOUTSLOPE " << slope << "\nTOT_TIME " << minutes
+            << "\nTIMESTEP 5\nHYD_FREQ 1\nMAP_FREQ 60\nMAP_TYPE 0\nSTART_DATE 2004 7 15\nSTART_TIME 12 0\n"
+               "PRECIP_UNIF\nRAIN_INTENSITY "
+            << rain_mm_h << "\nRAIN_DURATION " << minutes << "\nOVERTYPE explicit\nMANNING_N " << manning_n
+            << "\nSUMMARY plane.sum\nOUTLET_HYDRO plane.otl\nDEPTH depth\n";
+        dir.write("plane.prj", prj.str());
+    }
+};
+
+// (minutes, m3/s) rows of an outlet hydrograph; lines of any other form are
+// passed over.
+std::vector<std::pair<double, double>> hydrograph(const std::string& text) {
+    std::vector<std::pair<double, double>> rows;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        double t = 0.0, q = 0.0;
+        char rest = 0;
+        if (std::sscanf(line.c_str(), "%lf %lf %c", &t, &q, &rest) == 2) rows.emplace_back(t, q);
+    }
+    return rows;
+}
+
+// The volume of the summary line that begins with `label` (text up to its
+// first '=' or ':'), or NaN when the line is absent.
+double summary_volume(const std::string& summary, const std::string& label) {
+    std::istringstream in(summary);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(label, 0) != 0) continue;
+        const auto at = line.find_first_of("=:", label.size() - 1);
+        if (at != std::string::npos) return std::strtod(line.c_str() + at + 1, nullptr);
+    }
+    return std::nan("");
+}
+
+// Runs the built program on the project in `dir`; skips the test, naming the
+// routine, when this build still lacks a physics step the project needs.
+bool run_zorva(const TempDir& dir, std::string& out) {
+    const auto result = run_program(ZORVA_BIN, "plane.prj", dir.path());
+    out = result.out;
+    auto missing = out.find("this build of ZORVA does not include");
+    if (missing == std::string::npos) missing = out.find("not part of this build");
+    if (missing != std::string::npos) {
+        const auto before = out.rfind('\n', missing);
+        const auto from = before == std::string::npos ? 0 : before + 1;
+        out = out.substr(from, out.find('\n', missing) - from);
+        return false;
+    }
+    EXPECT_EQ(result.exit_code, 0) << out;
+    return true;
+}
+
+// Minutes at which the hydrograph first reaches `q` (linear between rows).
+double first_reach(const std::vector<std::pair<double, double>>& rows, double q) {
+    for (size_t k = 1; k < rows.size(); ++k)
+        if (rows[k].second >= q) {
+            const auto& [t0, q0] = rows[k - 1];
+            const auto& [t1, q1] = rows[k];
+            return q1 > q0 ? t0 + (t1 - t0) * (q - q0) / (q1 - q0) : t1;
+        }
+    return std::nan("");
+}
+
+TEST(TiltedPlane, ReachesRainTimesAreaAlongTheKinematicWave) {
+    TempDir dir;
+    const plane p;
+    p.write(dir);
+    std::string out;
+    if (!run_zorva(dir, out)) GTEST_SKIP() << "physics missing from this build: " << out;
+    const auto rows = hydrograph(dir.read("plane.otl"));
+    ASSERT_GT(rows.size(), 10u);
+    const double q_eq = p.rain_m_s() * p.area();
+    EXPECT_NEAR(rows.back().second, q_eq, 0.01 * q_eq);
+
+    // Equilibrium: the kinematic wave from the top edge reaches the outlet.
+    const double t_e = p.equilibrium_time() / 60.0;
+    EXPECT_NEAR(first_reach(rows, 0.98 * q_eq), t_e, 0.10 * t_e);
+    // Rising limb: q / q_eq = (t / t_e)^(5/3) before equilibrium.
+    for (double share : {0.25, 0.5, 0.75}) {
+        SCOPED_TRACE(share);
+        const double expected = std::pow(share, 5.0 / 3.0);
+        EXPECT_NEAR(first_reach(rows, expected * q_eq) / t_e, share, 0.10);
+    }
+}
+
+// Rain = outlet volume + storage change + losses, from the volumes the run
+// writes; each printed volume carries up to half a unit of its last place.
+void expect_balance_closes(const std::string& summary) {
+    auto v = [&](const char* label) {
+        const double x = summary_volume(summary, label);
+        EXPECT_FALSE(std::isnan(x)) << "no line " << label << "\n" << summary;
+        return x;
+    };
+    const double rain = v("Total amount of precip");
+    const double stored = v("Final volume on surface") - v("Initial volume on surface") +
+                          v("Final volume in channels") - v("Initial volume in channels") +
+                          v("Final volume in soils") - v("Initial volume in soils");
+    const double lost = v("Total amount of discharge") + v("Total amount of interception") +
+                        v("Total amount of evaporation") + v("Total direct evaporation") +
+                        v("Volume lost to specified slope boundary") +
+                        v("Volume lost to specified head boundary") -
+                        v("Volume gained from specified head boundary");
+    ASSERT_GT(rain, 0.0);
+    const double rounding = 13 * 0.005;
+    EXPECT_NEAR(rain, stored + lost, 1e-6 * rain + rounding);
+}
+
+TEST(TiltedPlane, WaterBalanceClosesFromTheWrittenVolumes) {
+    struct plane_case {
+        int rows, cols;
+        double cell;
+        int minutes;
+    };
+    // A narrow plane still rising, and a wide one of large rain volume.
+    for (const plane_case& c : {plane_case{40, 1, 30.0, 30}, plane_case{30, 30, 100.0, 60}}) {
+        SCOPED_TRACE(c.cols);
+        TempDir dir;
+        plane p;
+        p.rows = c.rows;
+        p.cols = c.cols;
+        p.cell = c.cell;
+        p.minutes = c.minutes;
+        p.write(dir);
+        std::string out;
+        if (!run_zorva(dir, out)) GTEST_SKIP() << "physics missing from this build: " << out;
+        expect_balance_closes(dir.read("plane.sum"));
+    }
+}
+
+// Files of a run without the lines that carry the clock.
+std::string without_clock(const std::string& text) {
+    std::istringstream in(text);
+    std::string line, kept;
+    while (std::getline(in, line))
+        if (line.find("ime") == std::string::npos && line.find("date") == std::string::npos) kept += line + "\n";
+    return kept;
+}
+
+TEST(TiltedPlane, SameProjectTwiceInOneProcessWritesTheSameFiles) {
+    TempDir dir;
+    plane p;
+    p.minutes = 30;
+    p.write(dir);
+    std::string out;
+    if (!run_zorva(dir, out)) GTEST_SKIP() << "physics missing from this build: " << out;
+    const auto old = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    std::map<std::string, std::string> first;
+    console_of([] { zorva::run_simulation("plane.prj"); });
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) first[e.path().filename()] = dir.read(e.path().filename());
+    console_of([] { zorva::run_simulation("plane.prj"); });
+    std::filesystem::current_path(old);
+    for (const auto& [name, text] : first) {
+        SCOPED_TRACE(name);
+        const std::string again = dir.read(name);
+        if (name.ends_with(".sum")) EXPECT_EQ(without_clock(again), without_clock(text));
+        else EXPECT_EQ(again, text);
+    }
+    EXPECT_TRUE(first.count("plane.otl"));
+}
+
+}  // namespace
