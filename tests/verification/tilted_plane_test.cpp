@@ -214,10 +214,12 @@ TEST(TiltedPlane, SameProjectTwiceInOneProcessWritesTheSameFiles) {
     std::filesystem::current_path(dir.path());
     std::map<std::string, std::string> first;
     console_of([] { zorva::run_simulation("plane.prj"); });
-    for (const auto& e : std::filesystem::directory_iterator(dir.path())) first[e.path().filename()] = dir.read(e.path().filename());
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        first[e.path().filename()] = dir.read(e.path().filename());
     console_of([] { zorva::run_simulation("plane.prj"); });
     std::filesystem::current_path(old);
     for (const auto& [name, text] : first) {
+        if (name == "out_time.dat") continue;  // gains one line a run by design
         SCOPED_TRACE(name);
         const std::string again = dir.read(name);
         if (name.ends_with(".sum")) EXPECT_EQ(without_clock(again), without_clock(text));
