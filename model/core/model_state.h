@@ -294,7 +294,8 @@ struct state_richards {
     array1d<double> richards_dt_hours, richards_cell_work_a, richards_cell_work_b;  // column set-up
     array1d<double> richards_node_work1, richards_node_work2;                        // per-node work vectors
     array1d<double> net_infil_depth;
-    array1d<double> soil_gw_vec1, soil_gw_vec2, soil_gw_vec3, soil_gw_vec4, soil_gw_work;  // soil-groundwater exchange
+    // One groundwater line's tridiagonal system (also the Richards column system) and the soil-groundwater exchange.
+    array1d<double> gw_line_super, gw_line_diag, gw_line_sub, gw_line_rhs, soil_gw_work;
 };
 
 // Hydro-meteorology, evapotranspiration and snow by cell.
@@ -338,7 +339,9 @@ struct state_groundwater {
     array1d<double> gw_cond_up, gw_cond_down, gw_cond_left, gw_cond_right, gw_diag, gw_rhs;
     array1d<double> gw_static_flux, gw_source, gw_sat_thickness, gw_trans_col, gw_trans_row, gw_dist_col,
         gw_dist_row, gw_storage_coef, gw_porosity, gw_hycond, gw_hycond_row;
-    array1d<double> gw_solver_work1, gw_solver_work2, gw_solver_work3, gw_solver_work4;
+    // gw_line_prev: the heads before a line update of the line relaxation.
+    array1d<double> gw_line_prev, gw_solver_work2, gw_solver_work3, gw_solver_work4;
+    array1d<double> gw_coupling_depth;  // cm moved from the soil column into the aquifer by the last coupling
 };
 
 // Constituent mass books, indexed by constituent 1..nconstituents.

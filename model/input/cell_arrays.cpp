@@ -80,10 +80,11 @@ void alloc_groundwater(model_state& s, int n) {
     if (s.gw_simulation == 1) {
         make(n, {&s.gw_static_flux, &s.gw_source, &s.gw_sat_thickness, &s.gw_trans_col, &s.gw_trans_row,
                  &s.gw_dist_col, &s.gw_dist_row, &s.gw_storage_coef, &s.gw_porosity, &s.gw_hycond,
-                 &s.gw_hycond_row, &s.gw_solver_work1, &s.gw_solver_work2, &s.gw_solver_work3,
-                 &s.gw_solver_work4});
+                 &s.gw_hycond_row, &s.gw_line_prev, &s.gw_solver_work2, &s.gw_solver_work3,
+                 &s.gw_solver_work4, &s.gw_coupling_depth, &s.gw_pump_rate, &s.water_table_prev,
+                 &s.gw_to_unsat_depth});
         if (!s.inf_richards)
-            make(n, {&s.aquifer_bottom, &s.soil_gw_vec1, &s.soil_gw_vec2, &s.soil_gw_vec3, &s.soil_gw_vec4});
+            make(n, {&s.aquifer_bottom, &s.gw_line_super, &s.gw_line_diag, &s.gw_line_sub, &s.gw_line_rhs});
     }
 }
 

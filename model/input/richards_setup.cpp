@@ -57,9 +57,9 @@ bool alloc_node_arrays(model_state& s) {
         }
     }
     const int exchange = s.gw_simulation == 1 ? std::max(m, n) : m;
-    bool ok = (s.root_depth || alloc_1d_double(n, s.root_depth)) && alloc_1d_double(exchange, s.soil_gw_vec1) &&
-              alloc_1d_double(exchange, s.soil_gw_vec2) && alloc_1d_double(exchange, s.soil_gw_vec3) &&
-              alloc_1d_double(exchange, s.soil_gw_vec4) && alloc_1d_double(m, s.richards_node_work1) &&
+    bool ok = (s.root_depth || alloc_1d_double(n, s.root_depth)) && alloc_1d_double(exchange, s.gw_line_super) &&
+              alloc_1d_double(exchange, s.gw_line_diag) && alloc_1d_double(exchange, s.gw_line_sub) &&
+              alloc_1d_double(exchange, s.gw_line_rhs) && alloc_1d_double(m, s.richards_node_work1) &&
               alloc_1d_double(m, s.richards_node_work2);
     if (!ok) refuse_input("Error: the Richards soil column vectors could not be allocated.\n");
     return ok;

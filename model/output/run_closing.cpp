@@ -8,6 +8,7 @@
 #include "model/core/replace_params.h"
 #include "model/core/time_series.h"
 #include "model/output/run_outputs.h"
+#include "model/process/groundwater_wells.h"
 #include "model/transport/nutrient_model.h"
 
 namespace zorva {
@@ -53,9 +54,9 @@ void release_cell_arrays(model_state& s) {
     release_all(s.stream_gw_work, s.gw_static_flux, s.gw_source, s.gw_sat_thickness, s.gw_boundary,
                 s.gw_surface_cell, s.gw_trans_col, s.gw_trans_row, s.gw_dist_col, s.gw_dist_row,
                 s.gw_storage_coef, s.gw_hycond, s.gw_hycond_row, s.gw_porosity, s.gw_cond_up, s.gw_cond_down,
-                s.gw_cond_left, s.gw_cond_right, s.gw_diag, s.gw_rhs, s.gw_solver_work1, s.gw_solver_work2,
-                s.gw_solver_work3, s.gw_solver_work4, s.soil_gw_vec1, s.soil_gw_vec2, s.soil_gw_vec3,
-                s.soil_gw_vec4, s.aquifer_bottom, s.water_table, s.water_table_work);
+                s.gw_cond_left, s.gw_cond_right, s.gw_diag, s.gw_rhs, s.gw_line_prev, s.gw_solver_work2,
+                s.gw_solver_work3, s.gw_solver_work4, s.gw_line_super, s.gw_line_diag, s.gw_line_sub,
+                s.gw_line_rhs, s.aquifer_bottom, s.water_table, s.water_table_work);
     release_all(s.richards_dt_hours, s.richards_cell_work_a, s.richards_cell_work_b, s.layer1_last_node,
                 s.layer2_last_node, s.layer3_last_node, s.cell_soil_nodes, s.cell_wt_node, s.richards_cell_on,
                 s.recharge_depth, s.et_rate_wet, s.et_rate_dry, s.cum_et_depth, s.net_infil_depth,
@@ -132,8 +133,9 @@ void free_all_arrays(model_state& state) {
     state.stream_pumps.release();
     state.stream_pointsource.release();
     state.structures.clear();
-    // Process-wide lists last: time series (with their index), elevation
-    // series, replacement pairs.
+    // Process-wide lists last: wells, time series (with their index),
+    // elevation series, replacement pairs.
+    release_well_instances();
     free_time_series_list();
     free_elev_series_list();
     free_replace_pairs();

@@ -4,7 +4,6 @@
 #include "model/core/unbuilt.h"
 #include "model/process/channel_routing.h"
 #include "model/process/evapotranspiration.h"
-#include "model/process/groundwater.h"
 #include "model/process/infiltration.h"
 #include "model/process/overland_flow.h"
 #include "model/process/pipe_network.h"
@@ -44,15 +43,6 @@ double et_soil_moisture_update(model_state&, const et_update_args&) {
     return 0.0;
 }
 void sac_sma_step(model_state&, const sac_step_args&) { stop_unbuilt_routine("sac_sma_step"); }
-
-double gw_solve(model_state&, const gw_solve_args&) {
-    stop_unbuilt_routine("gw_solve");
-    return 0.0;
-}
-int river_aquifer_exchange(model_state&, const gw_solve_args&) {
-    stop_unbuilt_routine("river_aquifer_exchange");
-    return 0;
-}
 
 double lateral_inflow(model_state&, const channel_route_args&) {
     stop_unbuilt_routine("lateral_inflow");

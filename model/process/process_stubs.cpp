@@ -3,7 +3,6 @@
 // a step called all the same stops the run, since every run has rain.
 #include "model/core/unbuilt.h"
 #include "model/process/channel_section.h"
-#include "model/process/groundwater_wells.h"
 #include "model/process/precip_steps.h"
 #include "model/process/richards_column.h"
 #include "model/process/superlink_reader.h"
@@ -24,13 +23,6 @@ void ex_section(model_state&, int) { refuse_unbuilt("CHAN_EXPLIC", "explicit cha
 int read_superlink_file(std::FILE*, std::FILE*, model_state&) {
     refuse_unbuilt("STORM_SEWER", "the pipe network");
     return 0;
-}
-
-// Wells come with the groundwater processes: a project whose well table has
-// been read is refused here, naming its card.
-void wells_from_map(const array2d<int>&, const array2d<int>&, int, int) {
-    well_list.clear();
-    refuse_unbuilt("USE_WELLS", "groundwater wells");
 }
 
 }  // namespace zorva
