@@ -1,52 +1,72 @@
 // Line relaxation of the groundwater head system: each grid row (or column)
-// is one tridiagonal system solved exactly with its neighbours' heads held,
-// then over-relaxed. Called by gw_solve once per Picard pass.
+// is one tridiagonal system solved exactly with its neighbours' heads held
+// (the elimination of tridiag_solve, fused with gathering the line), then
+// over-relaxed. Called by gw_solve once per Picard pass.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "common/print_format.h"
 #include "model/core/error_record.h"
 #include "model/process/groundwater_fields.h"
-#include "model/process/tridiag.h"
 
 namespace zorva {
 
 namespace {
 
-// Gathers the cells of one line into the line arrays; returns their count.
-// `along_row` walks columns of row `line`, else rows of column `line`.
+// Cell numbers of the current line, by position; grows with the longest line.
+std::vector<int> line_cells;
+
+// Gathers the cells of one line and eliminates the lower diagonal as it goes
+// (the tridiagonal elimination, keeping each row's reciprocal pivot in
+// line_diag); returns the number of cells. `along_row` walks the columns of
+// row `line`, else the rows of column `line`.
 int gather_line(const gw_line_system& q, const double* h, int line, bool along_row) {
     const int last = along_row ? q.cols : q.rows;
+    int* cells = line_cells.data();
     int m = 0;
+    double c_prev = 0.0, r_prev = 0.0, inv_prev = 0.0;
     for (int p = 1; p <= last; ++p) {
         const int k = along_row ? q.cell_number[line][p] : q.cell_number[p][line];
         if (k == 0) continue;
-        ++m;
-        q.line_diag[m] = q.diag[k];
+        cells[++m] = k;
         q.line_prev[k] = h[k];
+        double lower, upper, r;
         if (along_row) {
-            q.line_sub[m] = q.c_left[k];
-            q.line_super[m] = q.c_right[k];
-            q.line_rhs[m] = q.rhs[k] - h[q.up[k]] * q.c_up[k] - h[q.down[k]] * q.c_down[k];
+            lower = q.c_left[k];
+            upper = q.c_right[k];
+            r = q.rhs[k] - h[q.up[k]] * q.c_up[k] - h[q.down[k]] * q.c_down[k];
         } else {
-            q.line_sub[m] = q.c_up[k];
-            q.line_super[m] = q.c_down[k];
-            q.line_rhs[m] = q.rhs[k] - h[q.left[k]] * q.c_left[k] - h[q.right[k]] * q.c_right[k];
+            lower = q.c_up[k];
+            upper = q.c_down[k];
+            r = q.rhs[k] - h[q.left[k]] * q.c_left[k] - h[q.right[k]] * q.c_right[k];
         }
+        double b = q.diag[k];
+        if (m > 1) {
+            const double f = lower * inv_prev;
+            b -= f * c_prev;
+            r -= f * r_prev;
+        }
+        inv_prev = 1.0 / b;
+        q.line_diag[m] = inv_prev;
+        q.line_super[m] = c_prev = upper;
+        q.line_rhs[m] = r_prev = r;
     }
     return m;
 }
 
-// Moves the line's heads toward the solution; returns the largest unrelaxed change.
-double relax_line(const gw_line_system& q, double* h, int line, bool along_row, double largest) {
-    const int last = along_row ? q.cols : q.rows;
-    int m = 0;
-    for (int p = 1; p <= last; ++p) {
-        const int k = along_row ? q.cell_number[line][p] : q.cell_number[p][line];
-        if (k == 0) continue;
-        const double x = q.line_rhs[++m];
-        const double change = std::fabs(x - q.line_prev[k]);
+// Back-substitutes the line and moves its heads toward the solution; returns
+// the largest unrelaxed change so far.
+double relax_line(const gw_line_system& q, double* h, int m, double largest) {
+    const int* cells = line_cells.data();
+    double x = 0.0;
+    for (int i = m; i >= 1; --i) {
+        x = (q.line_rhs[i] - (i < m ? q.line_super[i] * x : 0.0)) * q.line_diag[i];
+        const int k = cells[i];
+        const double old = q.line_prev[k];
+        const double change = std::fabs(x - old);
         if (!(change <= largest)) largest = change;  // a NaN change is kept
-        h[k] = q.line_prev[k] + q.relax * (x - q.line_prev[k]);
+        h[k] = old + q.relax * (x - old);
     }
     return largest;
 }
@@ -59,9 +79,7 @@ double relax_pass(const gw_line_system& q, double* h) {
     for (int n = 1; n <= lines; ++n) {
         const int line = forward ? n : lines + 1 - n;
         const int m = gather_line(q, h, line, along_row);
-        if (m == 0) continue;
-        tridiag_solve(m, q.line_diag, q.line_super, q.line_sub, q.line_rhs);
-        largest = relax_line(q, h, line, along_row, largest);
+        if (m > 0) largest = relax_line(q, h, m, largest);
     }
     return largest;
 }
@@ -69,6 +87,8 @@ double relax_pass(const gw_line_system& q, double* h) {
 }  // namespace
 
 bool gw_line_sor(const gw_line_system& sys, double* head) {
+    const auto longest = static_cast<std::size_t>(std::max(sys.rows, sys.cols)) + 1;
+    if (line_cells.size() < longest) line_cells.resize(longest);
     for (int pass = 1;; ++pass) {
         const double largest = relax_pass(sys, head);
         if (largest < sys.tolerance) return true;
