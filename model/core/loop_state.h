@@ -74,6 +74,14 @@ struct state_loop {
     // water handed from the aquifer to the soil column (cm) by cell.
     array1d<double> water_table_prev, gw_pump_rate, gw_to_unsat_depth;
     array1d<double> source_flux;  // overland point-source inflow by cell, m3/s
+    // Output counters: ASCII grid map passes, outlet hydrograph rows, the
+    // long-term time stamp of the last hydrograph pass and the time-step
+    // numbers of the link/node files.
+    int map_number = 0;
+    long nhydro_rows = 0;
+    double output_time_stamp = 0.0;
+    int chan_depth_ts = 0, chan_discharge_ts = 0, chan_velocity_ts = 0;
+    int pipe_flow_ts = 0, pipe_head_ts = 0, pipe_tile_ts = 0, nutrient_linknode_ts = 0;
 };
 
 // Pipe-network values the pipe step hands the solver: inflow of each

@@ -27,6 +27,7 @@
 #include "model/input/soil_type.h"
 #include "model/input/surface_records.h"
 #include "model/input/wetland_rec.h"
+#include "model/output/q5_flux_rec.h"
 #include "model/transport/sediment_options.h"
 
 namespace zorva {
@@ -54,6 +55,9 @@ struct state_files {
         chan_discharge_hotstart_fp, in_hyd_location_fp, in_hyd_output_fp, sig_outlet_hydro_fp, lake_output_fp,
         out_dep_output_fp, out_con_output_fp, out_theta_location_fp, chan_depth_fp, chan_discharge_fp,
         chan_velocity_fp, flood_stream_fp, pipe_head_fp, pipe_tile_fp, pipe_flow_fp;
+    // Gridded dataset files, opened at start-up by open_dataset_files.
+    file_handle depth_ds_fp, discharge_ds_fp, rain_ds_fp, infdep_ds_fp, infrate_ds_fp, surf_moist_ds_fp,
+        gw_output_fp, ov_conc_ds_fp, flood_grid_fp;
 };
 
 // The run itself: its project, calibration hand-over, console mode and run flag.
@@ -562,6 +566,10 @@ struct state_exchange {
     int moist_from_tulp_given = 0, ksat_from_tulp_given = 0, rough_from_tulp_given = 0;
     int erosivity_from_tulp_given = 0, crop_fact_from_tulp_given = 0, et_demand_from_tulp_given = 0;
     const project_options* q5_options = nullptr;  // the Q5 block of the options, when given
+    int tulp_today = 0, tulp_next_event_day = 0;  // day numbers of the last exchange line
+    file_handle q5_inflow_fp;                      // Q5 inflow file
+    std::string q5_inflow_path;
+    std::unique_ptr<q5_flux_rec> q5_flux;          // Q5 segment fluxes, when on
 };
 
 // The three option records, as read from the project file. Only the

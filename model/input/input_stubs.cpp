@@ -18,7 +18,6 @@ void read_aquatic_env_file(model_state&) { refuse_unbuilt("NUTRIENTS", "nutrient
 void alloc_ov_species_set(model_state&) {}
 void assign_ov_nutrient_init(model_state&) {}
 void alloc_constituent_arrays(model_state&, int, int, int) {}
-void setup_q5_segment_fluxes(model_state&) { refuse_unbuilt("Q5_FLUXES", "Q5 segment fluxes"); }
 
 // The precipitation file is read at start-up; the steps that distribute its
 // rain over the cells come with the precipitation processes.
