@@ -135,3 +135,72 @@ TEST(ChannelRouting, NegativeOutletSlopeStopsTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// Channel link 1, structure link 2 holding one element, outlet link 3.
+std::unique_ptr<zorva::model_state> structure_network(const zorva::structure_element& e) {
+    auto s = network({link_shape{6, 50.0, 2.0, 1.0, 0.035, 0.002, 2}, link_shape{2, 50.0, 2.0, 1.0, 0.035, 0.001, 3},
+                      link_shape{6, 50.0, 3.0, 1.0, 0.035, 0.001, 0}});
+    s->link_type[2] = s->link_type_og[2] = 40;
+    for (int j = 1; j <= 6; ++j) s->bel[j][1] += 2.0;
+    s->structures.assign(2, e);
+    s->link_structs[2] = {1, 1, 1};
+    s->nstruct_elements = 1;
+    routing_testing::fill_depth(*s, 0.2);
+    zorva::ex_section(*s, 2);
+    return s;
+}
+
+TEST(ChannelRouting, WeirPassesSteadyInflowAtItsFormulaHead) {
+    zorva::structure_element weir;
+    weir.type = zorva::structure_type::weir;
+    weir.length = 5.0;
+    weir.disch_coeff_forward = weir.disch_coeff_reverse = 0.6;
+    auto s = structure_network(weir);
+    s->structures[1].upinvert = s->bel[6][1] + 0.3;
+    s->first_order_chan_q = 1.0;
+    route(*s, 180, 60.0);
+    ASSERT_FALSE(zorva::err_rec.fatal);
+    // Free flow Q = Cd (2/3) L sqrt(2g H^3 / 3), solved for H.
+    const double head = std::cbrt(3.0 * std::pow(1.0 / (0.6 * (2.0 / 3.0) * 5.0), 2.0) / 19.62);
+    EXPECT_NEAR(s->yp[6][1] - s->structures[1].upinvert, head, 0.005 * head);
+    EXPECT_NEAR(s->qp[1][2], 1.0, 0.005);
+}
+
+TEST(ChannelRouting, CulvertInletCoefficientDoesNotDependOnTheDatum) {
+    double coefficient[2] = {0.0, 0.0};
+    const double datum[2] = {5.0, -5.0};
+    for (int i = 0; i < 2; ++i) {
+        zorva::structure_element c;
+        c.type = zorva::structure_type::round_culvert;
+        c.length = 10.0;
+        c.slope = 0.01;  // no outlet invert given: it follows from the slope
+        c.upinvert = datum[i];
+        c.width = 1.0;
+        c.rough_coeff = 0.015;
+        c.disch_coeff_forward = c.disch_coeff_reverse = 0.8;
+        auto s = structure_network(c);
+        ASSERT_EQ(zorva::chan_flows(*s, s->qp, 0.0), 0);
+        coefficient[i] = s->structures[1].culvert_coeff;
+    }
+    EXPECT_GT(coefficient[0], 0.0);
+    EXPECT_NEAR(coefficient[1], coefficient[0], 1e-9);
+}
+
+TEST(ChannelRouting, OverbankInflowNeverTakesMoreThanTheCellHolds) {
+    auto s = junction_network();
+    s->overbank_flow = 1;
+    const int cell = s->gst_gnum[1][1];  // link 1, node 4
+    s->bankfull_dep[4][1] = 0.1;
+    s->yp[4][1] = s->bel[4][1] + 0.3;       // above its bank
+    s->elevation[cell] = s->bel[4][1] + 0.8;  // ground above the channel's water
+    s->ov_depth[cell] = 0.01;
+    for (int c : {s->gst_gnum[2][1], s->gst_gnum[3][1]}) s->ov_depth[c] = 0.0;
+    const double moved = zorva::lateral_inflow(*s, {60.0});
+    EXPECT_EQ(s->ov_depth[cell], 0.0);
+    EXPECT_NEAR(moved, 0.01 * 100.0, 1e-12);
+    EXPECT_NEAR(s->qlat[4][1] * s->link_dx[1] * 60.0, moved, 1e-12);
+}
+
+}  // namespace
