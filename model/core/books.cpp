@@ -41,6 +41,11 @@ void book_lake_exchange(model_state& s) {
     }
 }
 
+void book_lake_evaporation(model_state& s, int lake, double volume) {
+    s.lake_evap[lake] += volume;
+    s.lake_evap_volume += volume;
+}
+
 void book_stream_aquifer_volume(model_state& s, double volume) {
     if (volume >= 0.0) {
         s.gw_to_chan_volume += volume;

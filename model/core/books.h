@@ -23,6 +23,8 @@ void book_infiltrated_depth(model_state& s, int cell, double depth);
 void book_et_depth(model_state& s, double depth, bool event);
 // Moves the per-lake volumes of the step into the lake inflow and outflow totals.
 void book_lake_exchange(model_state& s);
+// Water evaporated from channel-network lake `lake`: lake and run totals.
+void book_lake_evaporation(model_state& s, int lake, double volume);
 // Stream-aquifer water of one cell: gains of the channel when >= 0, losses otherwise.
 void book_stream_aquifer_volume(model_state& s, double volume);
 // The same for the aquifer water of a channel-network lake cell.

@@ -36,6 +36,7 @@ struct state_water_books {
     double sac_storage_init_mm = 0.0, sac_storage_init_vol = 0.0;
     double sac_rain_total_mm = 0.0, sac_pet_total_mm = 0.0, sac_aet_total_mm = 0.0, sac_runoff_total_mm = 0.0,
            sac_deep_recharge_total_mm = 0.0;
+    double lake_evap_volume = 0.0;  // evaporated from the channel-network lakes in the run
 };
 
 // Largest and smallest channel depth and discharge of the last progress line,

@@ -483,6 +483,15 @@ struct state_channel {
     array1d<double> stream_cell_topo_index;  // by cell, for the Sacramento weights
     array3d<double> ch_sand_vol;             // sand volume [node][link][class]
     double sed_porosity_value = 0.0;
+    // Explicit routing: a break-point depth or area beyond its table this event;
+    // the router's first call of the run sized its work storage; volume through
+    // each hydrograph location; lake volumes at the channel step's start; lake-bed
+    // seepage rate (m/s, into the lake) and its booked volume by cell; water moved
+    // between each stream cell and the channels (m3).
+    int xsec_table_exceeded = 0;
+    int chan_route_ready = 0;
+    array1d<double> hyd_location_volume, lake_volume_start, lake_seepage_rate, lake_seepage_cell_volume,
+        cell_lateral_volume;
 };
 
 // Channel and lake constituents.

@@ -32,7 +32,6 @@ double richards_solve(model_state&, const infiltration_args&) {
 }
 
 void evapo_trans(model_state&) { stop_unbuilt_routine("evapo_trans"); }
-void lake_evaporation(model_state&) { stop_unbuilt_routine("lake_evaporation"); }
 void frozen_ground_index_update(model_state&, double) { stop_unbuilt_routine("frozen_ground_index_update"); }
 int snow_melt(model_state&) {
     stop_unbuilt_routine("snow_melt");
@@ -44,15 +43,6 @@ double et_soil_moisture_update(model_state&, const et_update_args&) {
 }
 void sac_sma_step(model_state&, const sac_step_args&) { stop_unbuilt_routine("sac_sma_step"); }
 
-double lateral_inflow(model_state&, const channel_route_args&) {
-    stop_unbuilt_routine("lateral_inflow");
-    return 0.0;
-}
-void update_lake_extent(model_state&) { stop_unbuilt_routine("update_lake_extent"); }
-int ex_flow_route(model_state&, const channel_route_args&) {
-    stop_unbuilt_routine("ex_flow_route");
-    return -1;
-}
 int superlink_solve(model_state&, const superlink_args&) {
     stop_unbuilt_routine("superlink_solve");
     return 0;
