@@ -210,6 +210,10 @@ bool couple_columns(const gw_fields& f, model_state& state, double remaining, do
 double gw_solve(model_state& state, const gw_solve_args& args) {
     const double dt = args.dt;
     const gw_fields f = gw_fields_from_state(state);
+    if (!f.head || !f.fixed_flux) {
+        refuse_input("Error: GW_SIMULATION needs the starting water table: give the WATER_TABLE card.\n");
+        return 0.0;
+    }
     if (f.wells) well_rates(f.now, f.gridsize, f.pump);
     double volume = build_sources(f, dt);
     size_work(f.ncells);

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "grid_test_support.h"
 #include "model/core/error_record.h"
 #include "model/process/groundwater.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -67,6 +69,38 @@ TEST(AquiferExchange, StreamRatesFollowTheWaterTable) {
         EXPECT_EQ(river_aquifer_exchange(*s, {60.0}), c.result) << c.table << " " << c.depth;
         EXPECT_NEAR(s->gst_qriv[1][1], c.rate, 1e-15) << c.table << " " << c.depth;
         EXPECT_NEAR(s->qriv[1][1], c.rate, 1e-15) << c.table << " " << c.depth;
+    }
+}
+
+// A break-point table of 0.5 m rows whose wetted perimeters are 2, 3 and 4 m.
+TEST(AquiferExchange, BreakPointPerimeterAndMissingTable) {
+    const double k = 0.001 / 100.0;
+    const double cases[][2] = {{0.25, 2.0 * 0.3149802624737183}, {0.75, 2.5}, {2.0, 5.0}};  // depth, perimeter
+    for (const auto& c : cases) {
+        auto s = one_reach();
+        s->link_type[1] = 20;
+        s->nxsec_tables = 1;
+        s->table_num[1][1] = 1;
+        s->table_dy.assign_zero(1);
+        s->table_npts.assign_zero(1);
+        s->xtw.assign_zero(3, 1);
+        s->table_dy[1] = 0.5;
+        s->table_npts[1] = 3;
+        s->xtw[1][1] = 2.0;
+        s->xtw[2][1] = 3.0;
+        s->xtw[3][1] = 4.0;
+        s->chan_depth[1][1] = c[0];
+        EXPECT_EQ(river_aquifer_exchange(*s, {60.0}), 2);
+        EXPECT_NEAR(s->qriv[1][1], -k * c[1], 1e-15) << c[0];
+        if (c[0] != 2.0) continue;
+        s->table_num[1][1] = 2;
+        std::string err;
+        testing::internal::CaptureStderr();
+        testing_support::console_of([&] { EXPECT_EQ(river_aquifer_exchange(*s, {60.0}), 0); });
+        err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("Error in section: Request for table beyond max. table number.\n"), std::string::npos);
+        EXPECT_EQ(err_rec.fatal, 1);
+        clear_error(err_rec);
     }
 }
 

@@ -171,6 +171,17 @@ TEST(GroundwaterSolver, NanHeadStopsTheSolve) {
     clear_error(err_rec);
 }
 
+TEST(GroundwaterSolver, MissingWaterTableIsRefused) {
+    aquifer a;
+    a.size = 3;
+    auto s = make_aquifer(a, [](int, int) { return 1; });
+    s->water_table.release();
+    const std::string out = console_of([&] { gw_solve(*s, {60.0}); });
+    EXPECT_EQ(err_rec.fatal, 1);
+    EXPECT_NE(out.find("GW_SIMULATION needs the starting water table"), std::string::npos) << out;
+    clear_error(err_rec);
+}
+
 TEST(Tridiagonal, SolvesAOneBasedSystem) {
     // Rows: [2 1 0 0], [1 3 1 0], [0 1 4 1], [0 0 1 5]; x = (1, -2, 3, -4).
     double b[] = {0, 2, 3, 4, 5};
