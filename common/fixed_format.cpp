@@ -41,7 +41,7 @@ std::size_t fixed_to_chars(char* out, std::size_t cap, double value, int width, 
         return general_path(out, cap, value, width, precision);
     static constexpr std::uint64_t powers[] = {1, 10, 100, 1000};
     const std::uint64_t scale = powers[precision];
-    const long double scaled = std::nearbyint(std::fabs(static_cast<long double>(value)) * scale);
+    const long double scaled = std::rint(std::fabs(static_cast<long double>(value)) * scale);
     const auto units = static_cast<std::uint64_t>(scaled);
     std::uint64_t whole = units / scale;
     std::uint64_t fraction = units % scale;
