@@ -10,7 +10,9 @@ namespace zorva {
 
 namespace {
 
-// The grid rows: `outside` text for cells outside the watershed, each value
+constexpr double no_data = -9999.99;
+
+// The grid rows: `outside` for cells outside the watershed, each value
 // printed with `value_format`, a line end after each row.
 void write_grid_rows(std::FILE* out, int rows, int cols, const array2d<int>& cell_number,
                      const array1d<double>& values, const char* value_format, double outside) {
@@ -25,6 +27,34 @@ void write_grid_rows(std::FILE* out, int rows, int cols, const array2d<int>& cel
     }
 }
 
+// The ESRI rows, each value "%6.2lf ", formatted into a chunk that goes out
+// with one write when it fills.
+void write_esri_rows(std::FILE* out, int rows, int cols, const array2d<int>& cell_number,
+                     const array1d<double>& values) {
+    constexpr std::size_t chunk_size = 16384;
+    constexpr std::size_t longest_value = 400;  // "%6.2lf " of the largest double
+    char chunk[chunk_size];
+    std::size_t used = 0;
+    long next = 1;
+    for (int i = 1; i <= rows; ++i) {
+        const int* row = cell_number[i];
+        for (int j = 1; j <= cols + 1; ++j) {
+            if (used + longest_value > chunk_size) {
+                std::fwrite(chunk, 1, used, out);
+                used = 0;
+            }
+            if (j > cols) {
+                chunk[used++] = '\n';
+                break;
+            }
+            const double v = row[j] == 0 ? no_data : values[next++];
+            used += rt::fixed_to_chars(chunk + used, chunk_size - used, v, 6, 2);
+            chunk[used++] = ' ';
+        }
+    }
+    std::fwrite(chunk, 1, used, out);
+}
+
 }  // namespace
 
 void write_ascii_grid(std::FILE* out, int rows, int cols, const array2d<int>& cell_number,
@@ -36,7 +66,7 @@ void write_ascii_grid(std::FILE* out, int rows, int cols, const array2d<int>& ce
     rt::fprint(out, "yllcenter %9.2lf\n", std::fmin(north, south) + cellsize / 2.0);
     rt::fprint(out, "cellsize %9.2lf\n", cellsize);
     rt::fprint(out, "NODATA_value -9999.99\n");
-    write_grid_rows(out, rows, cols, cell_number, values, "%6.2lf ", -9999.99);
+    write_esri_rows(out, rows, cols, cell_number, values);
 }
 
 void write_ascii_map(std::FILE* out, const array1d<double>& values, const array2d<int>& cell_number, int rows,

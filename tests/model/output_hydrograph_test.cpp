@@ -7,6 +7,7 @@
 
 #include "model/core/error_record.h"
 #include "model/core/julian_dates.h"
+#include "model/output/output_check.h"
 #include "model/output/run_outputs.h"
 #include "output_test_support.h"
 #include "support/test_support.h"
@@ -134,6 +135,19 @@ TEST_F(HydrographTest, FullDiskStopsTheRunNamingTheFile) {
     open(s_.outlet_hydro_fp, s_.outlet_hydro_path, "/dev/full");
     ASSERT_TRUE(s_.outlet_hydro_fp);
     const std::string out = console_of([&] { zorva::write_hydrograph_outputs(s_); });
+    EXPECT_EQ(zorva::err_rec.fatal, 1);
+    EXPECT_NE(out.find("/dev/full"), std::string::npos) << out;
+}
+
+TEST_F(HydrographTest, WriteLeftInTheBufferOfAFullDiskIsReportedAtTheClose) {
+    s_.in_hyd_location_given = 1;
+    s_.nhyd_locations = 0;
+    open(s_.in_hyd_output_fp, s_.out_hyd_location_path, "/dev/full");
+    ASSERT_TRUE(s_.in_hyd_output_fp);
+    zorva::write_hydrograph_outputs(s_);  // the short row stays in the stream's buffer
+    EXPECT_EQ(zorva::err_rec.fatal, 0);
+    const std::string out = console_of([&] { zorva::close_run_outputs(s_); });
+    EXPECT_FALSE(s_.in_hyd_output_fp);
     EXPECT_EQ(zorva::err_rec.fatal, 1);
     EXPECT_NE(out.find("/dev/full"), std::string::npos) << out;
 }
