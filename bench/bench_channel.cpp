@@ -63,3 +63,4 @@ void BM_route_hour(benchmark::State& state) {
 BENCHMARK(BM_route_hour)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
+BENCHMARK_MAIN();
