@@ -142,9 +142,25 @@ bool section_at_depth(model_state& s, int link, int node, double y, node_section
 bool section_from_areas(model_state& s, array2d<double>& area) {
     const int deepest = deepest_node(s);
     for (int j = 1; j <= deepest; ++j) {
+        // Row pointers of node j; a trapezoid holding water whose section is its own link's takes the short path.
+        const double* a = area[j];
+        const double* b = s.bottom[j];
+        const double* z = s.sslope[j];
+        const double* bel = s.bel[j];
+        double* depth = s.chan_depth[j];
+        double* yp = s.yp[j];
+        double* k = s.conv[j];
         for (int l = 1; l <= s.nlinks; ++l) {
             const int type = s.link_type[l];
-            if (j > s.nx1[l] || !(trapezoid_link(type) || table_link(type))) continue;
+            if (j > s.nx1[l]) continue;
+            if (trapezoid_link(type) && a[l] > 0.0 && s.link_ref[l] == l) {
+                const double y = trapezoid_depth(a[l], b[l], z[l]);
+                depth[l] = y;
+                yp[l] = bel[l] + y;
+                k[l] = y <= 0.0 ? 0.0 : trapezoid_conveyance(a[l], y, b[l], z[l], s.inv_mannings_n[l]);
+                continue;
+            }
+            if (!(trapezoid_link(type) || table_link(type))) continue;
             if (!node_from_area(s, area, l, j, type)) return false;
         }
     }
