@@ -1,10 +1,11 @@
 // Explicit channel routing of a synthetic network: 10,000 trapezoid links of
 // 20 nodes in a binary tree, routed for one simulated hour in one-minute
 // channel intervals. Reports node updates per second (routed nodes x passes
-// / wall seconds) and the share of the time spent in the section geometry.
+// / wall seconds, and per processor second) and the share of the time spent in the section geometry.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <vector>
 
 #include "model/process/channel_routing.h"
@@ -37,15 +38,17 @@ std::unique_ptr<zorva::model_state> tree_network() {
 void BM_route_hour(benchmark::State& state) {
     auto s = tree_network();
     const zorva::channel_work& w = zorva::route_work();
-    double routed = 0.0, geometry_seconds = 0.0, route_seconds = 0.0;
+    double routed = 0.0, geometry_seconds = 0.0, route_seconds = 0.0, route_cpu = 0.0;
     for (auto _ : state) {
         const long long passes0 = w.passes, calls0 = w.geometry_calls;
         const auto t0 = std::chrono::steady_clock::now();
+        const std::clock_t c0 = std::clock();
         for (int i = 0; i < intervals; ++i) {
             benchmark::DoNotOptimize(zorva::ex_flow_route(*s, {interval}));
             s->now += interval / 86400.0;
         }
         const auto t1 = std::chrono::steady_clock::now();
+        route_cpu += static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
         route_seconds += std::chrono::duration<double>(t1 - t0).count();
         routed += static_cast<double>(links) * nodes * static_cast<double>(w.passes - passes0);
         // The same number of geometry sweeps alone.
@@ -57,9 +60,11 @@ void BM_route_hour(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["node_updates_per_s"] = routed / route_seconds;
+    state.counters["node_updates_per_cpu_s"] = routed / route_cpu;  // less sensitive to a busy machine
     state.counters["geometry_share"] = geometry_seconds / route_seconds;
     state.counters["substeps"] = static_cast<double>(w.substeps);
 }
 BENCHMARK(BM_route_hour)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
+BENCHMARK_MAIN();

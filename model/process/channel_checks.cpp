@@ -11,9 +11,6 @@ namespace {
 constexpr int outlet_min_nodes = 2;  // the outlet slope reads the node above the last
 constexpr int table_min_rows = 2;    // extrapolation reads the last two rows
 
-bool is_trapezoid(int type) { return type == 1 || type == 12 || type == 30; }
-bool is_table(int type) { return type == 20 || type == 21; }
-
 bool check_table(const model_state& s, int link, int node) {
     const int t = s.table_num[node][link];
     const char* file = s.channel_input_path.c_str();
@@ -65,8 +62,8 @@ bool check_routing_network(model_state& s) {
     for (int l = 1; l <= s.nlinks; ++l) {
         const int type = s.link_type[l];
         for (int j = 1; j <= s.nx1[l]; ++j) {
-            if (is_trapezoid(type) && !check_trapezoid(s, l, j)) return false;
-            if (is_table(type) && !check_table(s, l, j)) return false;
+            if (trapezoid_link(type) && !check_trapezoid(s, l, j)) return false;
+            if (table_link(type) && !check_table(s, l, j)) return false;
         }
     }
     return true;

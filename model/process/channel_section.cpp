@@ -15,12 +15,8 @@ namespace zorva {
 namespace {
 
 constexpr double area_clip = 0.0001;    // a negative area or depth above -area_clip counts as 0
-constexpr double two_thirds = 0.6666666666666666;
 constexpr double five_thirds = 1.6666666666666667;
 constexpr double first_row_area_exponent = 0.6;
-
-bool is_trapezoid(int type) { return type == 1 || type == 12 || type == 30; }
-bool is_table(int type) { return type == 20 || type == 21; }
 
 int deepest_node(const model_state& s) {
     int m = 0;
@@ -71,7 +67,7 @@ bool node_from_area(model_state& s, array2d<double>& area, int link, int node, i
     double& a = area[node][link];
     double y = 0.0;
     double k = 0.0;
-    if (is_trapezoid(type)) {
+    if (trapezoid_link(type)) {
         if (a <= -area_clip) return stop_node("In ex_section - 1\n", "program stopped for negative area, node %d, link %d\n", node, link);
         if (a < 0.0) a = 0.0;
         if (a > 0.0) {
@@ -112,12 +108,13 @@ double trapezoid_depth(double area, double b, double z) {
 
 double trapezoid_conveyance(double area, double depth, double b, double z, double inv_n) {
     const double perimeter = b + 2.0 * depth * std::sqrt(1.0 + z * z);
-    return inv_n * area * std::pow(area / perimeter, two_thirds);
+    const double radius = area / perimeter;
+    return inv_n * area * std::cbrt(radius * radius);  // the 2/3 power of the hydraulic radius
 }
 
 bool section_at_depth(model_state& s, int link, int node, double y, node_section& out) {
     const int type = s.link_type[link];
-    if (is_trapezoid(type)) {
+    if (trapezoid_link(type)) {
         if (y < 0.0)
             return stop_node(type == 30 ? "In ex_section - 2\n" : "In ex_section - 1\n",
                              "program stopped for negative depth, node %d, link %d\n", node, link);
@@ -129,7 +126,7 @@ bool section_at_depth(model_state& s, int link, int node, double y, node_section
         out.conveyance = y <= 0.0 ? 0.0 : trapezoid_conveyance(out.area, y, b, z, s.inv_mannings_n[link]);
         return true;
     }
-    if (!is_table(type)) return true;
+    if (!table_link(type)) return true;
     if (y < 0.0) return stop_node("In ex_section - 3\n", "program stopped for negative depth, node %d, link %d\n", node, link);
     const int t = s.table_num[node][link];
     if (!table_held(s, t)) return false;
@@ -145,9 +142,25 @@ bool section_at_depth(model_state& s, int link, int node, double y, node_section
 bool section_from_areas(model_state& s, array2d<double>& area) {
     const int deepest = deepest_node(s);
     for (int j = 1; j <= deepest; ++j) {
+        // Row pointers of node j; a trapezoid holding water whose section is its own link's takes the short path.
+        const double* a = area[j];
+        const double* b = s.bottom[j];
+        const double* z = s.sslope[j];
+        const double* bel = s.bel[j];
+        double* depth = s.chan_depth[j];
+        double* yp = s.yp[j];
+        double* k = s.conv[j];
         for (int l = 1; l <= s.nlinks; ++l) {
             const int type = s.link_type[l];
-            if (j > s.nx1[l] || !(is_trapezoid(type) || is_table(type))) continue;
+            if (j > s.nx1[l]) continue;
+            if (trapezoid_link(type) && a[l] > 0.0 && s.link_ref[l] == l) {
+                const double y = trapezoid_depth(a[l], b[l], z[l]);
+                depth[l] = y;
+                yp[l] = bel[l] + y;
+                k[l] = y <= 0.0 ? 0.0 : trapezoid_conveyance(a[l], y, b[l], z[l], s.inv_mannings_n[l]);
+                continue;
+            }
+            if (!(trapezoid_link(type) || table_link(type))) continue;
             if (!node_from_area(s, area, l, j, type)) return false;
         }
     }
@@ -157,7 +170,7 @@ bool section_from_areas(model_state& s, array2d<double>& area) {
 bool areas_from_depths(model_state& s, array2d<double>& area) {
     for (int l = 1; l <= s.nlinks; ++l) {
         const int type = s.link_type[l];
-        if (!(is_trapezoid(type) || is_table(type))) continue;
+        if (!(trapezoid_link(type) || table_link(type))) continue;
         for (int j = 1; j <= s.nx1[l]; ++j) {
             node_section g;
             if (!section_at_depth(s, l, j, s.yp[j][l] - s.bel[j][l], g)) return false;

@@ -20,6 +20,10 @@ bool section_from_areas(model_state& state, array2d<double>& area);
 // Mode 2 into any area array; false after a fatal stop.
 bool areas_from_depths(model_state& state, array2d<double>& area);
 
+// Link types of the two section families.
+inline bool trapezoid_link(int type) { return type == 1 || type == 12 || type == 30; }
+inline bool table_link(int type) { return type == 20 || type == 21; }
+
 // Trapezoid of bottom width b and side slope z (horizontal per vertical).
 double trapezoid_depth(double area, double b, double z);
 double trapezoid_conveyance(double area, double depth, double b, double z, double inv_n);
