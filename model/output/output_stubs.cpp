@@ -18,9 +18,7 @@ void write_linknode_headers(model_state&) {}
 void tulp_exchange_step(model_state& state) {
     if (state.tulp) stop_unbuilt_routine("tulp_exchange_step");
 }
-void end_event(model_state&) {}
 void write_hydrograph_outputs(model_state&) {}
 void write_maps(model_state&) {}
-void write_final_summaries(model_state&) {}
 
 }  // namespace zorva
