@@ -58,6 +58,8 @@ struct state_files {
     // Gridded dataset files, opened at start-up by open_dataset_files.
     file_handle depth_ds_fp, discharge_ds_fp, rain_ds_fp, infdep_ds_fp, infrate_ds_fp, surf_moist_ds_fp,
         gw_output_fp, ov_conc_ds_fp, flood_grid_fp;
+    // End-of-run maps and the front end's hydrograph file.
+    file_handle gw_hotstart_fp, satsource_fp, kmx_hydro_fp;
 };
 
 // The run itself: its project, calibration hand-over, console mode and run flag.
@@ -182,6 +184,39 @@ struct state_volumes {
     // Initial storages for the water balance.
     double soil_column_volume_init = 0.0, soil_volume_init = 0.0, gw_volume_init = 0.0, olake_volume_init = 0.0;
     double initial_surface_volume = 0.0;
+    // Event water balance, formed when an event ends: run totals kept by the
+    // process steps, their copies at the event start and the event differences.
+    double olake_volume_final = 0.0;
+    double interception_volume = 0.0, interception_volume_event_start = 0.0, interception_volume_event = 0.0;
+    double slope_bound_volume_out = 0.0, slope_bound_volume_out_event_start = 0.0, slope_bound_volume_out_event = 0.0;
+    double head_bound_volume_out = 0.0, head_bound_volume_out_event_start = 0.0, head_bound_volume_out_event = 0.0;
+    double head_bound_volume_in = 0.0, head_bound_volume_in_event_start = 0.0, head_bound_volume_in_event = 0.0;
+    double stream_point_source_volume_run = 0.0, stream_point_source_volume_event_start = 0.0,
+           stream_point_source_volume_event = 0.0;
+    double stream_point_sink_volume_run = 0.0, stream_point_sink_volume_event_start = 0.0,
+           stream_point_sink_volume_event = 0.0;
+    double lake_point_source_volume_run = 0.0, lake_point_source_volume_event_start = 0.0,
+           lake_point_source_volume_event = 0.0;
+    double lake_point_sink_volume_run = 0.0, lake_point_sink_volume_event_start = 0.0,
+           lake_point_sink_volume_event = 0.0;
+    double lake_evap_volume = 0.0, lake_evap_volume_event_start = 0.0, lake_evap_volume_event = 0.0;
+    double ov_cleanup_volume = 0.0, ov_cleanup_volume_event_start = 0.0, ov_cleanup_volume_event = 0.0;
+    double snow_volume_init = 0.0, snow_volume_final = 0.0;
+    double lake_volume_init_event = 0.0, lake_volume_final_event = 0.0, sac_subsurface_volume_end = 0.0;
+    double recharge_volume = 0.0, soil_volume_event_start = 0.0, soil_volume_final = 0.0, richards_mass_error = 0.0;
+    int soil_nodes_start = 0, soil_nodes_end = 0;
+    double event_water_in = 0.0, event_water_out = 0.0;
+    double basin_soil_water_final = 0.0;  // fraction
+    int event_limit = 0;                  // events ended so far
+    // Whole-run water balance, formed at the end of the run.
+    double precip_volume_total = 0.0, olake_inflow_volume = 0.0, olake_outflow_volume = 0.0;
+    double superlink_volume = 0.0, gw_et_depth_total = 0.0, chan_point_volume_run = 0.0;
+    double lake_volume_final_run = 0.0, gw_volume_final = 0.0, gw_mass_error = 0.0, soil_column_volume_final = 0.0;
+    double snow_volume_final_run = 0.0, bound_volume_net_out = 0.0;
+    double storage_init_total = 0.0, storage_final_total = 0.0, overall_mass_error = 0.0, surface_mass_error = 0.0;
+    double soil_layer_mass_error = 0.0, lake_volume_error = 0.0, olake_volume_error = 0.0;
+    double sac_storage_final_mm = 0.0, sac_storage_final_vol = 0.0, sac_mm_to_m3 = 0.0;
+    double sac_et_total_vol = 0.0, sac_rain_total_vol = 0.0;
 };
 
 // Method switches and "card given" flags copied by the run-parameter set-up.
@@ -388,6 +423,7 @@ struct state_constituents {
     int nnutrient_species = 0;
     int num_contam = -1;
     int ov_con_transport_switch = 1;
+    std::vector<std::string> contamdescriptions;  // contaminant names from the mapping table, 1-based
 };
 
 // Pipe network: report switches, size, junction and node positions, their cells and tile drains.
@@ -492,6 +528,14 @@ struct state_channel {
     int chan_route_ready = 0;
     array1d<double> hyd_location_volume, lake_volume_start, lake_seepage_rate, lake_seepage_cell_volume,
         cell_lateral_volume;
+    // Channel sediment: wash-load volume [node][link][class] (class slot 0 the
+    // total), lateral sediment inflow totals [node][link][class], and the
+    // event's channel sediment volumes (m3; sed_into_chan: 0 wash load, 1 sand,
+    // 2 silt, 3 clay).
+    array3d<double> ch_wash_vol, qlat_tot_sed;
+    double chan_sand_volume_init = 0.0, chan_sand_volume_final = 0.0, chan_wash_volume_final = 0.0;
+    double outlet_sand_volume = 0.0, outlet_wash_volume = 0.0;
+    std::array<double, 4> sed_into_chan{};
 };
 
 // Channel and lake constituents.
@@ -551,11 +595,19 @@ struct state_precip {
     radar_grid_rec radar_grid;
     file_handle optimize_fp;                  // optimisation output, opened by the event start-up
     std::vector<double> opt_location_volume;  // 100 entries when optimize_fp is open
+    int rain_steps = 0;            // overland steps of the event with rain
+    double first_rain_time = 0.0;  // minutes into the run when the event's rain began
 };
 
 // Sediment settings.
 struct state_sediment {
     sediment_options sed_options;
+    // Overland sediment by cell, class and entry 1..4 (erosion, total in
+    // suspension, deposition, exiting; g), each class's specific gravity, and
+    // the watershed sums by class and entry (kg and m3).
+    array3d<double> mass_sed;
+    array1d<double> sed_specific_gravity;
+    array2d<double> GLOBAL_MASS_SED, GLOBAL_VOL_SED;
 };
 
 // Sacramento soil-moisture accounting: the parameter and storage set and the
@@ -614,6 +666,10 @@ struct state_paths {
     std::string in_hyd_location_path, out_hyd_location_path, in_theta_location_path, out_theta_location_path;
     std::string out_dep_location_path, lake_output_path, optimize_path, flood_grid_path, flood_stream_path;
     std::string precip_path, hmet_file_path, daily_output_path;
+    // End-of-run files: the fixed map names and the WRITE_OV_HOTSTART and FYSSI cards.
+    std::string gw_hotstart_path = "hotstart_file", satsource_path = "satsource_file";
+    std::string write_ov_hotstart_path, fyssi_path;
+    int write_ov_hotstart_given = 0, fyssi_given = 0;
 };
 
 // Mapping-table inventory (1 when the card and its index map are usable).
