@@ -199,7 +199,7 @@ struct state_volumes {
            lake_point_source_volume_event = 0.0;
     double lake_point_sink_volume_run = 0.0, lake_point_sink_volume_event_start = 0.0,
            lake_point_sink_volume_event = 0.0;
-    double lake_evap_volume = 0.0, lake_evap_volume_event_start = 0.0, lake_evap_volume_event = 0.0;
+    double lake_evap_volume_event_start = 0.0, lake_evap_volume_event = 0.0;
     double ov_cleanup_volume = 0.0, ov_cleanup_volume_event_start = 0.0, ov_cleanup_volume_event = 0.0;
     double snow_volume_init = 0.0, snow_volume_final = 0.0;
     double lake_volume_init_event = 0.0, lake_volume_final_event = 0.0, sac_subsurface_volume_end = 0.0;
