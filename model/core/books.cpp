@@ -46,6 +46,23 @@ void book_lake_evaporation(model_state& s, int lake, double volume) {
     s.lake_evap_volume += volume;
 }
 
+void book_cell_rain(model_state& s, double volume) {
+    s.rain_volume += volume;
+    s.precip_volume_total += volume;
+}
+
+void book_lake_rain(model_state& s, int lake, double volume) {
+    s.lake_volume[lake] += volume;
+    s.lake_inflow_volume += volume;
+    s.precip_volume_total += volume;
+    if (s.chan_con_trans) s.lake_precip_volume[lake] += volume;
+}
+
+void book_olake_rain(model_state& s, int lake, double volume) {
+    s.overland_lakes[static_cast<std::size_t>(lake)].added_volume += volume;
+    s.precip_volume_total += volume;
+}
+
 void book_stream_aquifer_volume(model_state& s, double volume) {
     if (volume >= 0.0) {
         s.gw_to_chan_volume += volume;

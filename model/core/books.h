@@ -30,6 +30,13 @@ void book_stream_aquifer_volume(model_state& s, double volume);
 // The same for the aquifer water of a channel-network lake cell.
 void book_lake_aquifer_volume(model_state& s, double volume);
 
+// Rain that reached the surface of the cells: event and run totals.
+void book_cell_rain(model_state& s, double volume);
+// Rain on channel-network lake `lake`: the lake, the lake inflow and the run's rain.
+void book_lake_rain(model_state& s, int lake, double volume);
+// Rain on overland lake `lake`: the lake's volume of the interval and the run's rain.
+void book_olake_rain(model_state& s, int lake, double volume);
+
 // Books the step accumulator of constituent k (g) into each given total (kg)
 // and clears it. Totals may be null.
 void book_mass_step(checked_array<double>& step, int k, checked_array<double>* run, checked_array<double>* event,

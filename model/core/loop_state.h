@@ -37,6 +37,8 @@ struct state_water_books {
     double sac_rain_total_mm = 0.0, sac_pet_total_mm = 0.0, sac_aet_total_mm = 0.0, sac_runoff_total_mm = 0.0,
            sac_deep_recharge_total_mm = 0.0;
     double lake_evap_volume = 0.0;  // evaporated from the channel-network lakes in the run
+    double precip_volume_total = 0.0;  // rain of the run, on cells and lakes
+    double olake_inflow_volume = 0.0, olake_outflow_volume = 0.0;  // overland lakes, run totals
 };
 
 // Largest and smallest channel depth and discharge of the last progress line,

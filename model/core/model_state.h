@@ -297,6 +297,7 @@ struct state_overland {
     int noverland_lakes = 0;
     std::vector<lake_row> overland_lakes;
     int overland_lakes_set_up = 0;
+    int olake_inflow_pending = 0;  // rain fell on an overland lake in this interval
 };
 
 // Soil and infiltration by cell (conductivity m/s, capillary head m; the
@@ -509,6 +510,7 @@ struct state_channel {
     array1d<double> lake_inflow_event, lake_outflow_event;  // volumes exchanged in the current step (m3)
     array3d<int> lake_search;
     array2d<double> pct_flooded;  // [node][link]
+    array1d<double> lake_precip_volume;  // rain on each lake in the channel step (m3), for constituents
     // Channel hotstart and the hydrograph and sediment location lists.
     file_handle read_chan_hotstart_fp, sed_hyd_location_fp, step_values_fp;
     std::string sed_hyd_location_path;
@@ -597,6 +599,14 @@ struct state_precip {
     std::vector<double> opt_location_volume;  // 100 entries when optimize_fp is open
     int rain_steps = 0;            // overland steps of the event with rain
     double first_rain_time = 0.0;  // minutes into the run when the event's rain began
+    // Rain of the current event: the record applied next, when the event was
+    // loaded (simulation time), the applied rates summed over cells and
+    // intervals, the intervals counted from the first rain, its time (minutes)
+    // and the nearest gage of each cell (Thiessen events).
+    int precip_record = 1;
+    double event_start_julian = 0.0;
+    double rain_rate_sum = 0.0;
+    array1d<int> gage_weights;
 };
 
 // Sediment settings.

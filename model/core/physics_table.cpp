@@ -32,6 +32,7 @@ constexpr physics_table real_table = {
     lake_evaporation,
     frozen_ground_index_update,
     snow_melt,
+    canopy_interception,
     et_soil_moisture_update,
     sac_sma_step,
     gw_solve,

@@ -42,6 +42,7 @@ struct physics_table {
     void (*lake_evaporation)(model_state&);
     void (*frozen_ground_index_update)(model_state&, double);
     int (*snow_melt)(model_state&);
+    void (*canopy_interception)(model_state&, double);
     double (*et_soil_moisture_update)(model_state&, const et_update_args&);
     void (*sac_sma_step)(model_state&, const sac_step_args&);
     // Groundwater.

@@ -114,6 +114,8 @@ void clear_event_totals(model_state& s) {
     s.event_peak_q = s.direct_evap_volume = s.net_infil_volume = s.exfil_volume = 0.0;
     s.exfil_volume_event_start = s.exfil_volume_run;
     s.first_rain_pending = 1;
+    s.precip_record = 1;
+    s.rain_rate_sum = 0.0;
     calib_results* r = s.run_results;
     if (s.in_hyd_location_given != 1 || s.optimize != 1 || !r) return;
     // Every location is cleared, however many the run has.
@@ -138,6 +140,8 @@ void set_initial_surface_volume(model_state& s) {
         if (s.initial_ov_volume > 1e-6) s.first_rain_pending = 0;
     }
     s.infil_volume = 0.0;
+    s.first_rain_time = 0.0;
+    s.rain_steps = 0;
     if (!s.super_quiet) rt::print("Initialized Arrays\n");
 }
 

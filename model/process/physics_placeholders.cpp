@@ -21,7 +21,6 @@ double ade_overland_route(model_state&, const overland_route_args&) {
 }
 void update_ov_boundary_heads(model_state&, double) { stop_unbuilt_routine("update_ov_boundary_heads"); }
 void ov_boundary_flux(model_state&, double) { stop_unbuilt_routine("ov_boundary_flux"); }
-void olake_extent(model_state&) { stop_unbuilt_routine("olake_extent"); }
 
 void green_ampt_redist(model_state&, const infiltration_args&) { stop_unbuilt_routine("green_ampt_redist"); }
 void green_ampt_infil(model_state&, const infiltration_args&) { stop_unbuilt_routine("green_ampt_infil"); }
@@ -33,6 +32,7 @@ double richards_solve(model_state&, const infiltration_args&) {
 
 void evapo_trans(model_state&) { stop_unbuilt_routine("evapo_trans"); }
 void frozen_ground_index_update(model_state&, double) { stop_unbuilt_routine("frozen_ground_index_update"); }
+void canopy_interception(model_state&, double) { stop_unbuilt_routine("canopy_interception"); }
 int snow_melt(model_state&) {
     stop_unbuilt_routine("snow_melt");
     return 0;

@@ -1,16 +1,10 @@
-// Precipitation steps whose bodies come with the precipitation processes.
-// Projects are refused at start-up until then (see the precipitation set-up);
-// a step called all the same stops the run, since every run has rain.
+// Start-up routines of water-movement processes whose bodies come with their
+// own work: a project that needs one is refused, naming its card.
 #include "model/core/unbuilt.h"
-#include "model/process/precip_steps.h"
 #include "model/process/richards_column.h"
 #include "model/process/superlink_reader.h"
 
 namespace zorva {
-
-void precip_event_step(model_state&) { stop_unbuilt_routine("precip_event_step"); }
-void precip_update_step(model_state&) { stop_unbuilt_routine("precip_update_step"); }
-void add_precip_step(model_state&) { stop_unbuilt_routine("add_precip_step"); }
 
 // The Richards column solver and the pipe-network
 // reader come with the water movement processes: a project that needs them
