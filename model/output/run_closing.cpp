@@ -46,7 +46,7 @@ void release_cell_arrays(model_state& s) {
                 s.dike_cells, s.wetland_id, s.albedo, s.vheight, s.tcoeff, s.canopy, s.wilting_point, s.root_depth,
                 s.elevation, s.slope_x, s.slope_y, s.storage_capacity, s.interception_coeff, s.interception_store,
                 s.reten_depth, s.roughness, s.cell_work, s.cell_work_b, s.ov_step_work, s.soil_gw_work,
-                s.ov_con_work, s.hmet_work1, s.hmet_work2);
+                s.ov_con_work, s.surface_temp, s.hmet_work2);
     std::vector<low_spot>().swap(s.lowspots);
     release_all(s.snow_water_equiv, s.olake_map_id, s.olake_cell, s.depth_map);
     std::vector<lake_row>().swap(s.overland_lakes);
@@ -56,7 +56,7 @@ void release_cell_arrays(model_state& s) {
                 s.gw_cond_left, s.gw_cond_right, s.gw_diag, s.gw_rhs, s.gw_solver_work1, s.gw_solver_work2,
                 s.gw_solver_work3, s.gw_solver_work4, s.soil_gw_vec1, s.soil_gw_vec2, s.soil_gw_vec3,
                 s.soil_gw_vec4, s.aquifer_bottom, s.water_table, s.water_table_work);
-    release_all(s.richards_dt_hours, s.richards_cell_work_a, s.richards_cell_work_b, s.layer1_last_node,
+    release_all(s.richards_dt_hours, s.soil_mean_ks, s.soil_column_depth, s.layer1_last_node,
                 s.layer2_last_node, s.layer3_last_node, s.cell_soil_nodes, s.cell_wt_node, s.richards_cell_on,
                 s.recharge_depth, s.et_rate_wet, s.et_rate_dry, s.cum_et_depth, s.net_infil_depth,
                 s.cell_topo_index, s.ov_boundary_value, s.ov_boundary_value2, s.ov_boundary_codes,
@@ -119,8 +119,8 @@ void free_all_arrays(model_state& state) {
     state.gw_leak_rate.release();
     state.well_level_row.release();
     state.well_level_col.release();
-    state.richards_node_work1.release();
-    state.richards_node_work2.release();
+    state.richards_kmean.release();
+    state.richards_head_prev.release();
     state.theta_location_cell.release();
     state.theta_location_ndepths.release();
     state.stream_cell_mark.release();
