@@ -59,8 +59,8 @@ struct richards_fixture {
         for (int c = 1; c <= n; ++c) sub_step[static_cast<std::size_t>(c)] = 0.01;
     }
 
-    void init(int long_term = 0) {
-        init_richards_column({ncells, 1, 1, long_term, 0, 0, 0.5, 10.0, types, type, l1, l2, l3, root, soil_nodes,
+    void init(int long_term = 0, int gw_simulation = 0) {
+        init_richards_column({ncells, 1, 1, long_term, 0, gw_simulation, 0.5, 10.0, types, type, l1, l2, l3, root, soil_nodes,
                               elevation, bottom, table, nullptr},
                              nodes, {moisture, wt_node, surface_cell, mean_ks, depth});
     }
@@ -102,6 +102,18 @@ TEST(RichardsColumn, SetUpPlacesTheWaterTableAndTheSoilDepth) {
     EXPECT_EQ(f.wt_node[1], 1);
     EXPECT_EQ(f.surface_cell[1], 1);
     EXPECT_NEAR(f.nodes.PHEAD[1][1], 1.0 + 30.0, 1e-9);
+}
+
+TEST(RichardsColumn, ShortAquiferColumnKeepsItsBottomNodesInside) {
+    richards_fixture f;
+    f.wt_node[1] = 5;  // fewer nodes than the aquifer bottom layers
+    f.table[1] = 99.0;
+    f.init(0, 1);
+    EXPECT_EQ(f.wt_node[1], 5);
+    EXPECT_DOUBLE_EQ(f.nodes.KS[1][5], 1e-6);
+    EXPECT_DOUBLE_EQ(f.nodes.KS[1][4], 1e-5);
+    EXPECT_DOUBLE_EQ(f.nodes.THETAS[1][1], 0.75);
+    EXPECT_DOUBLE_EQ(f.nodes.KS[1][0], 1.0);  // the ghost node is not an aquifer node
 }
 
 TEST(RichardsColumn, HydrostaticColumnStaysAtRestForTenDays) {
