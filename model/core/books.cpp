@@ -19,6 +19,8 @@ void book_point_source_volume(model_state& s, double volume) {
 
 void book_lateral_inflow(model_state& s, double volume) { s.lateral_inflow_volume_run += volume; }
 
+void book_interception_volume(model_state& s, double volume) { s.interception_volume += volume; }
+
 void book_infiltrated_depth(model_state& s, int cell, double depth) {
     s.infil_volume_run += depth * s.gridsize * s.gridsize;
     s.infil_depth[cell] += depth;

@@ -21,6 +21,8 @@ void book_lateral_inflow(model_state& s, double volume);
 void book_infiltrated_depth(model_state& s, int cell, double depth);
 // Evapotranspired depth (m) of one step over every cell; `event` books the event total too.
 void book_et_depth(model_state& s, double depth, bool event);
+// Rain the canopy caught in one interval.
+void book_interception_volume(model_state& s, double volume);
 // Moves the per-lake volumes of the step into the lake inflow and outflow totals.
 void book_lake_exchange(model_state& s);
 // Water evaporated from channel-network lake `lake`: lake and run totals.

@@ -331,8 +331,11 @@ struct state_richards {
     richards_node_arrays richards_nodes;
     array1d<int> layer1_last_node, layer2_last_node, layer3_last_node;
     array1d<int> cell_soil_nodes, cell_wt_node, richards_cell_on;
-    array1d<double> richards_dt_hours, richards_cell_work_a, richards_cell_work_b;  // column set-up
-    array1d<double> richards_node_work1, richards_node_work2;                        // per-node work vectors
+    // Sub-step carried between intervals (h); each column's mean saturated
+    // conductivity (cm/h) and soil depth (cm).
+    array1d<double> richards_dt_hours, soil_mean_ks, soil_column_depth;
+    // Interface conductivities and the heads of the previous iteration, by node.
+    array1d<double> richards_kmean, richards_head_prev;
     array1d<double> net_infil_depth;
     // One groundwater line's tridiagonal system (also the Richards column system) and the soil-groundwater exchange.
     array1d<double> gw_line_super, gw_line_diag, gw_line_sub, gw_line_rhs, soil_gw_work;
@@ -344,7 +347,7 @@ struct state_hmet_et {
     double snow_latent_heat = 80.0;
     double snow_longwave_out = 27.0;
     array1d<double> albedo, snow_water_equiv, frozen_ground_index, root_depth, cum_et_depth, et_rate_wet,
-        et_rate_dry, hmet_work1, hmet_work2;
+        et_rate_dry, surface_temp, hmet_work2;
     array1d<double> vheight, tcoeff, canopy, wilting_point;
     // The hour delivered by read_hmet, the dates of the data and its counts.
     double hmet_direct_rad = 0.0, hmet_global_rad = 0.0, hmet_cloud_cover = 0.0, hmet_temperature = 0.0,
@@ -354,6 +357,11 @@ struct state_hmet_et {
     std::string hmet_station;  // SAMSON station name
     double hmet_station_lat = 0.0, hmet_station_lon = 0.0;
     int decimal_day_stamps = 1;
+    double interception_volume = 0.0;  // water the canopy caught over the run, m3
+    array1d<double> melt_volume;       // snow melt by cell since the constituent step took it, m3
+    double lake_evap_volume = 0.0;     // water evaporated from the channel-network lakes, m3
+    double total_soil_infil = 0.0;     // depth the soil-moisture store took in, summed over cells, m
+    double total_gw_et = 0.0;          // evapotranspiration drawn from a water table at the surface, m
 };
 
 // Groundwater: settings, the water table and aquifer, wells and by-cell solver arrays (m/s).

@@ -22,26 +22,7 @@ double ade_overland_route(model_state&, const overland_route_args&) {
 void update_ov_boundary_heads(model_state&, double) { stop_unbuilt_routine("update_ov_boundary_heads"); }
 void ov_boundary_flux(model_state&, double) { stop_unbuilt_routine("ov_boundary_flux"); }
 
-void green_ampt_redist(model_state&, const infiltration_args&) { stop_unbuilt_routine("green_ampt_redist"); }
-void green_ampt_infil(model_state&, const infiltration_args&) { stop_unbuilt_routine("green_ampt_infil"); }
-void layered_green_ampt(model_state&, const infiltration_args&) { stop_unbuilt_routine("layered_green_ampt"); }
-double richards_solve(model_state&, const infiltration_args&) {
-    stop_unbuilt_routine("richards_solve");
-    return 0.0;
-}
 
-void evapo_trans(model_state&) { stop_unbuilt_routine("evapo_trans"); }
-void frozen_ground_index_update(model_state&, double) { stop_unbuilt_routine("frozen_ground_index_update"); }
-void canopy_interception(model_state&, double) { stop_unbuilt_routine("canopy_interception"); }
-int snow_melt(model_state&) {
-    stop_unbuilt_routine("snow_melt");
-    return 0;
-}
-double et_soil_moisture_update(model_state&, const et_update_args&) {
-    stop_unbuilt_routine("et_soil_moisture_update");
-    return 0.0;
-}
-void sac_sma_step(model_state&, const sac_step_args&) { stop_unbuilt_routine("sac_sma_step"); }
 
 int superlink_solve(model_state&, const superlink_args&) {
     stop_unbuilt_routine("superlink_solve");
