@@ -21,6 +21,10 @@ void book_lateral_inflow(model_state& s, double volume);
 void book_infiltrated_depth(model_state& s, int cell, double depth);
 // Evapotranspired depth (m) of one step over every cell; `event` books the event total too.
 void book_et_depth(model_state& s, double depth, bool event);
+// Volumes the overland boundaries moved in one step.
+void book_ov_boundary_volumes(model_state& s, double slope_out, double head_in, double head_out);
+// Water an overland router added to raise negative depths to zero.
+void book_ov_cleanup_volume(model_state& s, double volume);
 // Moves the per-lake volumes of the step into the lake inflow and outflow totals.
 void book_lake_exchange(model_state& s);
 // Stream-aquifer water of one cell: gains of the channel when >= 0, losses otherwise.

@@ -36,6 +36,9 @@ struct state_water_books {
     double sac_storage_init_mm = 0.0, sac_storage_init_vol = 0.0;
     double sac_rain_total_mm = 0.0, sac_pet_total_mm = 0.0, sac_aet_total_mm = 0.0, sac_runoff_total_mm = 0.0,
            sac_deep_recharge_total_mm = 0.0;
+    // Overland boundaries: lost over slope boundaries, gained from and lost to head boundaries.
+    double slope_bound_volume_out = 0.0, head_bound_volume_in = 0.0, head_bound_volume_out = 0.0;
+    double ov_cleanup_volume = 0.0;  // water the overland routers added to raise negative depths to zero
 };
 
 // Largest and smallest channel depth and discharge of the last progress line,

@@ -258,6 +258,7 @@ struct state_overland {
     int noverland_lakes = 0;
     std::vector<lake_row> overland_lakes;
     int overland_lakes_set_up = 0;
+    array1d<double> ov_flux_predictor;  // predictor discharges of the predictor-corrector router, m3/s
 };
 
 // Soil and infiltration by cell (conductivity m/s, capillary head m; the
