@@ -133,8 +133,8 @@ TEST(OverlandEntry, NegativeDepthsLeftByAStepAreFilledAndBookedAsTheirOwnTerm) {
     for (int overtype : {1, 3}) {
         auto s = state_of_plane();
         s->overtype = overtype;
-        s->ov_depth[1] = 0.01;
-        s->ov_depth[2] = -1e-3;
+        s->ov_depth[1] = -1e-3;  // upstream: nothing flows into it
+        s->ov_depth[2] = 0.01;
         const double q = overtype == 1 ? zorva::explicit_overland_route(*s, {10.0})
                                        : zorva::ade_overland_route(*s, {10.0});
         EXPECT_TRUE(std::isfinite(q));
