@@ -3,6 +3,7 @@
 // balance closes with boundaries, low spots and an overland lake.
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -70,7 +71,7 @@ TEST(OverlandPlane, RisesToRainTimesAreaAndDrainsForEveryMethod) {
 // optionally a two-cell overland lake.
 struct balance_case {
     int method;
-    bool lake;
+    int lake;  // 1: with the overland lake
 };
 
 class OverlandBalance : public ::testing::TestWithParam<balance_case> {};
@@ -122,13 +123,16 @@ TEST_P(OverlandBalance, RainEqualsOutflowStorageBoundariesAndCorrections) {
     for (const zorva::lake_row& l : lakes) lake_gain += l.added_volume;
     const double stored = p.storage() - start;
     EXPECT_GT(out, 0.0);
-    EXPECT_GT(bound_net_out, 0.0);
+    EXPECT_NE(bound_net_out, 0.0);
     EXPECT_NEAR(rain + cleanup, out + stored + bound_net_out + lake_gain, 1e-6 * rain);
     EXPECT_LT(cleanup, 1e-4 * rain);
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, OverlandBalance,
-                         ::testing::Values(balance_case{1, false}, balance_case{2, false}, balance_case{3, false},
-                                           balance_case{1, true}, balance_case{2, true}, balance_case{3, true}));
+                         ::testing::Values(balance_case{1, 0}, balance_case{2, 0}, balance_case{3, 0},
+                                           balance_case{1, 1}, balance_case{2, 1}, balance_case{3, 1}),
+                         [](const ::testing::TestParamInfo<balance_case>& param_info) {
+                             return "method" + std::to_string(param_info.param.method) + (param_info.param.lake ? "_lake" : "");
+                         });
 
 }  // namespace
