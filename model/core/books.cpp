@@ -34,6 +34,14 @@ void book_et_depth(model_state& s, double depth, bool event) {
     if (event) s.et_volume_event += volume;
 }
 
+void book_ov_boundary_volumes(model_state& s, double slope_out, double head_in, double head_out) {
+    s.slope_bound_volume_out += slope_out;
+    s.head_bound_volume_in += head_in;
+    s.head_bound_volume_out += head_out;
+}
+
+void book_ov_cleanup_volume(model_state& s, double volume) { s.ov_cleanup_volume += volume; }
+
 void book_lake_exchange(model_state& s) {
     for (int l = 1; l <= s.nlakes; ++l) {
         s.lake_inflow_volume += s.lake_inflow_event[l];

@@ -23,6 +23,10 @@ void book_infiltrated_depth(model_state& s, int cell, double depth);
 void book_et_depth(model_state& s, double depth, bool event);
 // Rain the canopy caught in one interval.
 void book_interception_volume(model_state& s, double volume);
+// Volumes the overland boundaries moved in one step.
+void book_ov_boundary_volumes(model_state& s, double slope_out, double head_in, double head_out);
+// Water an overland router added to raise negative depths to zero.
+void book_ov_cleanup_volume(model_state& s, double volume);
 // Moves the per-lake volumes of the step into the lake inflow and outflow totals.
 void book_lake_exchange(model_state& s);
 // Water evaporated from channel-network lake `lake`: lake and run totals.

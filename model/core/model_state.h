@@ -298,6 +298,7 @@ struct state_overland {
     std::vector<lake_row> overland_lakes;
     int overland_lakes_set_up = 0;
     int olake_inflow_pending = 0;  // rain fell on an overland lake in this interval
+    array1d<double> ov_flux_predictor;  // predictor discharges of the predictor-corrector router, m3/s
 };
 
 // Soil and infiltration by cell (conductivity m/s, capillary head m; the

@@ -11,16 +11,6 @@
 
 namespace zorva {
 
-double explicit_overland_route(model_state&, const overland_route_args&) {
-    stop_unbuilt_routine("explicit_overland_route");
-    return 0.0;
-}
-double ade_overland_route(model_state&, const overland_route_args&) {
-    stop_unbuilt_routine("ade_overland_route");
-    return 0.0;
-}
-void update_ov_boundary_heads(model_state&, double) { stop_unbuilt_routine("update_ov_boundary_heads"); }
-void ov_boundary_flux(model_state&, double) { stop_unbuilt_routine("ov_boundary_flux"); }
 
 
 

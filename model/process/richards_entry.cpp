@@ -47,8 +47,8 @@ double richards_solve(model_state& state, const infiltration_args& args) {
                                s.long_term,         s.water_table_given};
     const std::size_t nodes = s.richards_kmean.extent();
     const richards_work work{static_cast<int>(nodes),         s.richards_kmean.data(),
-                             s.soil_gw_vec1.data(),           s.soil_gw_vec2.data(),
-                             s.soil_gw_vec3.data(),           s.soil_gw_vec4.data(),
+                             s.gw_line_super.data(),           s.gw_line_diag.data(),
+                             s.gw_line_sub.data(),           s.gw_line_rhs.data(),
                              s.soil_gw_work.data(),           s.richards_head_prev.data(),
                              theta_start_work(nodes).data()};
     richards_report report;
