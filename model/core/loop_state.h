@@ -36,6 +36,24 @@ struct state_water_books {
     double sac_storage_init_mm = 0.0, sac_storage_init_vol = 0.0;
     double sac_rain_total_mm = 0.0, sac_pet_total_mm = 0.0, sac_aet_total_mm = 0.0, sac_runoff_total_mm = 0.0,
            sac_deep_recharge_total_mm = 0.0;
+    // Run totals of the overland boundaries, channel lakes, channel point
+    // sources and sinks, interception and surface clean-up, and their values
+    // at the start of the event (the event summary takes the differences).
+    double slope_bound_volume_out = 0.0, head_bound_volume_out = 0.0, head_bound_volume_in = 0.0;
+    double lake_evap_volume = 0.0, lake_point_source_volume = 0.0, lake_point_sink_volume = 0.0;
+    double stream_point_source_volume = 0.0, stream_point_sink_volume = 0.0;
+    double interception_volume = 0.0, ov_cleanup_volume = 0.0;
+    double slope_bound_volume_out_event_start = 0.0, head_bound_volume_out_event_start = 0.0,
+           head_bound_volume_in_event_start = 0.0;
+    double lake_evap_volume_event_start = 0.0, lake_point_source_volume_event_start = 0.0,
+           lake_point_sink_volume_event_start = 0.0;
+    double stream_point_source_volume_event_start = 0.0, stream_point_sink_volume_event_start = 0.0;
+    double interception_volume_event_start = 0.0, ov_cleanup_volume_event_start = 0.0;
+    // Storages at the start of the event: Richards soil water and its node
+    // count, channel-lake water, snow (and snow at the event end).
+    double soil_volume_event_start = 0.0;
+    int soil_nodes_start = 0;
+    double lake_volume_init_event = 0.0, snow_volume_init = 0.0, snow_volume_final = 0.0;
 };
 
 // Largest and smallest channel depth and discharge of the last progress line,
@@ -73,7 +91,19 @@ struct state_loop {
     // Groundwater step: the water table before the solve, pumping (m/s), and
     // water handed from the aquifer to the soil column (cm) by cell.
     array1d<double> water_table_prev, gw_pump_rate, gw_to_unsat_depth;
+    double gw_to_unsat_sum = 0.0;  // water the aquifer handed to the Richards columns in the solve, cm
     array1d<double> source_flux;  // overland point-source inflow by cell, m3/s
+    // Rain progress of the event: the next precipitation record, the elapsed
+    // minutes at the first rain, rain intervals since then and the sum of the
+    // applied rates.
+    int precip_record = 1;
+    double first_rain_time = 0.0;
+    int rain_steps = 0;
+    double rain_rate_sum = 0.0;
+    int xsec_table_exceeded = 0;                // a channel stage went past its section table
+    array1d<int> richards_step_count;           // steps of each cell's soil column in the event
+    array1d<double> lake_precip_volume;          // rain on each channel lake since the last loading, m3
+    int wetland_ground_lowered = 0;             // wetland cells' ground lowered by their depth (once per run)
 };
 
 // Pipe-network values the pipe step hands the solver: inflow of each

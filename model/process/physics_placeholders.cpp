@@ -31,6 +31,8 @@ double richards_solve(model_state&, const infiltration_args&) {
     stop_unbuilt_routine("richards_solve");
     return 0.0;
 }
+void brooks_corey_props(model_state&, int) { stop_unbuilt_routine("brooks_corey_props"); }
+void havercamp_props(model_state&, int) { stop_unbuilt_routine("havercamp_props"); }
 
 void evapo_trans(model_state&) { stop_unbuilt_routine("evapo_trans"); }
 void lake_evaporation(model_state&) { stop_unbuilt_routine("lake_evaporation"); }
