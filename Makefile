@@ -78,7 +78,7 @@ build-fuzz/build.ninja: | fuzz-deps
 	CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVA_FUZZ=ON -DZORVA_TESTS=OFF
 
 fuzz: fuzz-deps build-fuzz/build.ninja
-	cmake --build build-fuzz -j $(JOBS)
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_all
 	fuzz/run_targets build-fuzz $(FUZZ_SECONDS)
 
 clean:

@@ -21,6 +21,17 @@ void book_lateral_inflow(model_state& s, double volume) { s.lateral_inflow_volum
 
 void book_interception_volume(model_state& s, double volume) { s.interception_volume += volume; }
 
+void book_exfil_constituents(model_state& s, int cell, double e) {
+    if (s.exfil_volume_cells.empty()) return;
+    const double v = e * s.gridsize * s.gridsize;
+    s.exfil_volume_cells[cell] += v;
+    for (int k = 1; k <= s.nconstituents; ++k) {
+        double* mass = s.exfil_mass_cells.row(k);
+        const double* conc = e < 0.0 ? s.ov_conc_cells.row(k) : s.gw_conc_cells.row(k);
+        if (mass && conc) mass[cell] += v * conc[cell];
+    }
+}
+
 void book_infiltrated_depth(model_state& s, int cell, double depth) {
     s.infil_volume_run += depth * s.gridsize * s.gridsize;
     s.infil_depth[cell] += depth;

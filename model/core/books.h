@@ -19,6 +19,10 @@ void book_point_source_volume(model_state& s, double volume);
 void book_lateral_inflow(model_state& s, double volume);
 // Depth d (m) infiltrated in cell i since the last step.
 void book_infiltrated_depth(model_state& s, int cell, double depth);
+// Water of depth e (m, positive upward) exchanged between the water table and
+// the surface of cell i, with the constituent mass it carries: the surface
+// water's concentration going down, the groundwater's coming up.
+void book_exfil_constituents(model_state& s, int cell, double e);
 // Evapotranspired depth (m) of one step over every cell; `event` books the event total too.
 void book_et_depth(model_state& s, double depth, bool event);
 // Rain the canopy caught in one interval.

@@ -76,6 +76,7 @@ struct state_loop {
     // Groundwater step: the water table before the solve, pumping (m/s), and
     // water handed from the aquifer to the soil column (cm) by cell.
     array1d<double> water_table_prev, gw_pump_rate, gw_to_unsat_depth;
+    double gw_to_unsat_sum = 0.0;  // water the aquifer handed to the Richards columns in the solve, cm
     array1d<double> source_flux;  // overland point-source inflow by cell, m3/s
     // Output counters: ASCII grid map passes, outlet hydrograph rows, the
     // long-term time stamp of the last hydrograph pass and the time-step
@@ -85,6 +86,11 @@ struct state_loop {
     double output_time_stamp = 0.0;
     int chan_depth_ts = 0, chan_discharge_ts = 0, chan_velocity_ts = 0;
     int pipe_flow_ts = 0, pipe_head_ts = 0, pipe_tile_ts = 0, nutrient_linknode_ts = 0;
+    // Rain progress of the event: the next precipitation record, the elapsed
+    // minutes at the first rain, rain intervals since then and the sum of the
+    // applied rates.
+    array1d<int> richards_step_count;           // steps of each cell's soil column in the event
+    int wetland_ground_lowered = 0;             // wetland cells' ground lowered by their depth (once per run)
 };
 
 // Pipe-network values the pipe step hands the solver: inflow of each

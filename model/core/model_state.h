@@ -434,6 +434,10 @@ struct state_constituents {
     int num_contam = -1;
     int ov_con_transport_switch = 1;
     std::vector<std::string> contamdescriptions;  // contaminant names from the mapping table, 1-based
+    // Water exchanged with a water table at the surface since the last
+    // transport step (m3 by cell) and the constituent mass it carried (g).
+    array1d<double> exfil_volume_cells;
+    row_array exfil_mass_cells;
 };
 
 // Pipe network: report switches, size, junction and node positions, their cells and tile drains.
@@ -444,6 +448,12 @@ struct state_pipe {
     array2d<int> inlet_type, superlink_node_i, superlink_node_j, superlink_node_gnum;
     array2d<double> flow_to_superlink, superlink_tile_flow;
     array1d<double> tile_flow_rate, tile_cell_work;
+    // Grid-pipe tables: pipes of each pipe cell, and per [pipe cell][pipe] the
+    // superlink, node, grid cell and share of the pipe.
+    int npipe_cells = 0;
+    array1d<int> cell_npipes;
+    array2d<int> gpi_link, gpi_node, gpi_gnum;
+    array2d<double> gpi_pct;
 };
 
 // Channel network and its lakes.

@@ -47,6 +47,7 @@ void exchange_with_water_table(model_state& s, double dt, bool exactly_one) {
         }
         s.exfil_depth[i] += e;
         s.exfil_volume_run += e * cell_area(s);
+        if (s.ov_con_trans) book_exfil_constituents(s, i, e);
     }
 }
 
