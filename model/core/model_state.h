@@ -209,7 +209,6 @@ struct state_volumes {
     double basin_soil_water_final = 0.0;  // fraction
     int event_limit = 0;                  // events ended so far
     // Whole-run water balance, formed at the end of the run.
-    double precip_volume_total = 0.0, olake_inflow_volume = 0.0, olake_outflow_volume = 0.0;
     double superlink_volume = 0.0, gw_et_depth_total = 0.0, chan_point_volume_run = 0.0;
     double lake_volume_final_run = 0.0, gw_volume_final = 0.0, gw_mass_error = 0.0, soil_column_volume_final = 0.0;
     double snow_volume_final_run = 0.0, bound_volume_net_out = 0.0;
@@ -358,9 +357,7 @@ struct state_hmet_et {
     std::string hmet_station;  // SAMSON station name
     double hmet_station_lat = 0.0, hmet_station_lon = 0.0;
     int decimal_day_stamps = 1;
-    double interception_volume = 0.0;  // water the canopy caught over the run, m3
     array1d<double> melt_volume;       // snow melt by cell since the constituent step took it, m3
-    double lake_evap_volume = 0.0;     // water evaporated from the channel-network lakes, m3
     double total_soil_infil = 0.0;     // depth the soil-moisture store took in, summed over cells, m
     double total_gw_et = 0.0;          // evapotranspiration drawn from a water table at the surface, m
 };

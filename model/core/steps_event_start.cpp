@@ -185,10 +185,10 @@ void keep_event_start_volumes(model_state& s) {
     s.head_bound_volume_out_event_start = s.head_bound_volume_out;
     s.head_bound_volume_in_event_start = s.head_bound_volume_in;
     s.lake_evap_volume_event_start = s.lake_evap_volume;
-    s.lake_point_source_volume_event_start = s.lake_point_source_volume;
-    s.lake_point_sink_volume_event_start = s.lake_point_sink_volume;
-    s.stream_point_source_volume_event_start = s.stream_point_source_volume;
-    s.stream_point_sink_volume_event_start = s.stream_point_sink_volume;
+    s.lake_point_source_volume_event_start = s.lake_point_source_volume_run;
+    s.lake_point_sink_volume_event_start = s.lake_point_sink_volume_run;
+    s.stream_point_source_volume_event_start = s.stream_point_source_volume_run;
+    s.stream_point_sink_volume_event_start = s.stream_point_sink_volume_run;
     s.interception_volume_event_start = s.interception_volume;
     s.ov_cleanup_volume_event_start = s.ov_cleanup_volume;
 }

@@ -18,9 +18,4 @@ void alloc_ov_species_set(model_state&) {}
 void assign_ov_nutrient_init(model_state&) {}
 void alloc_constituent_arrays(model_state&, int, int, int) {}
 
-// Canopy interception comes with the snow and interception processes.
-void refuse_unbuilt_interception(model_state& state) {
-    if (state.interception_given) refuse_unbuilt("INTERCEPTION_COEFF", "canopy interception");
-}
-
 }  // namespace zorva

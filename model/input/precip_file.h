@@ -22,8 +22,5 @@ inline constexpr std::size_t max_radar_name_length = 149;
 // event or a gage value does not read.
 int read_precip_event(model_state& state);
 
-// Stops the run after the start-up pass when the project asks for canopy
-// interception, which this build does not include (defined with the placeholders).
-void refuse_unbuilt_interception(model_state& state);
 
 }  // namespace zorva

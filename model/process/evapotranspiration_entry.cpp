@@ -33,13 +33,6 @@ void evapo_trans(model_state& state) {
                   surface_temp_pass_limit, missed);
 }
 
-void lake_evaporation(model_state& state) {
-    model_state& s = state;
-    s.lake_evap_volume += lake_evaporation(s.nlakes, s.lake_area.data(), s.lake_volume.data(), s.lake_evap.data(),
-                                           s.hmet_wind_speed, s.hmet_temperature, s.hmet_rel_humidity);
-    update_lake_extent(s);
-}
-
 double et_soil_moisture_update(model_state& state, const et_update_args& args) {
     model_state& s = state;
     const soil_store_cells cells{s.ncells,

@@ -55,7 +55,7 @@ protected:
 };
 
 // Each project stops at a later step of the start-up: the project file, the
-// files it names, the inputs, the precipitation set-up (with the optimisation
+// files it names, the inputs, the first rain records (with the optimisation
 // file open).
 TEST_F(RunShutdown, StopAtAnyStartUpStepClosesFreesAndTimesTheRun) {
     struct row {
@@ -63,11 +63,18 @@ TEST_F(RunShutdown, StopAtAnyStartUpStepClosesFreesAndTimesTheRun) {
         std::string text;
         const char* message;
     };
+    // The last one opens the optimisation file, then meets two rain records at
+    // one time in the first pass.
+    std::string gage_project = project("OPTIMIZE opt.out\n");
+    const std::string unif = "PRECIP_UNIF\nRAIN_INTENSITY 10\nRAIN_DURATION 30\n";
+    gage_project.replace(gage_project.find(unif), unif.size(), "PRECIP_FILE rain.gag\n");
+    dir.write("rain.gag", "EVENT twice\nNRGAG 1\nNRPDS 3\nCOORD 5 5\nGAGES 2004 7 15 12 0 1.0\n"
+                          "GAGES 2004 7 15 12 10 1.0\nGAGES 2004 7 15 12 10 2.0\n");
     const std::vector<row> rows = {
         {"missing.prj", "", "The specified project file was not found."},
         {"nomask.prj", project("").replace(project("").find("mask.asc"), 8, "none.asc"), "none.asc"},
         {"short.prj", project("").replace(project("").find("elev.asc"), 8, "short.asc"), "short.asc"},
-        {"optim.prj", project("OPTIMIZE opt.out\n"), "precipitation"},
+        {"optim.prj", gage_project, "rain.gag have the same time"},
     };
     dir.write("short.asc", std::string(grid_2x2) + "10 9\n");
     const int before = open_descriptors();

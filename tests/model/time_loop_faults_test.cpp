@@ -318,10 +318,8 @@ TEST(PhysicsPlaceholders, AStepCallingUnbuiltPhysicsStopsTheRunNamingTheRoutine)
     clear_error(err_rec);
     auto s = std::make_unique<model_state>();
     construct_model_state(*s);
-    s->overland_lake_map = 1;
-    s->olake_update_due = 1;
-    const std::string out = testing_support::console_of([&] { olake_step(*s); });
-    EXPECT_NE(out.find("Internal error: olake_extent was called"), std::string::npos) << out;
+    const std::string out = testing_support::console_of([&] { physics().overland_erosion(*s, {1.0, 0}); });
+    EXPECT_NE(out.find("Internal error: overland_erosion was called"), std::string::npos) << out;
     EXPECT_EQ(err_rec.fatal, 1);
     clear_error(err_rec);
 }
