@@ -27,6 +27,10 @@ void book_lake_exchange(model_state& s);
 void book_stream_aquifer_volume(model_state& s, double volume);
 // The same for the aquifer water of a channel-network lake cell.
 void book_lake_aquifer_volume(model_state& s, double volume);
+// Tile-drain water of grid cell `cell` over one pipe step: taken out of the
+// aquifer (its water table lowered) when groundwater is simulated, otherwise
+// booked as boundary inflow.
+void book_tile_drain_volume(model_state& s, int cell, double volume);
 
 // Books the step accumulator of constituent k (g) into each given total (kg)
 // and clears it. Totals may be null.

@@ -66,10 +66,19 @@ void set_inlet_inflow(model_state& s) {
     }
 }
 
-void drain_tiles(model_state& s) {
+// Drain inflow for the next interval; the drained water of each pipe cell
+// over this interval is totalled by cell and taken from the aquifer.
+void drain_tiles(model_state& s, double dt) {
     for (int l = 1; l <= s.nsuperlinks; ++l)
         for (int k = 1; k <= s.superlink_nodes[l]; ++k) s.superlink_tile_flow[k][l] = 0.0;
     s.tile_drains_present = physics().tile_drain_inflow(s);
+    for (int c = 1; c <= s.npipe_cells; ++c) {
+        const int g = s.gpi_gnum[c][1];
+        const double volume = s.tile_flow_rate[g] * dt;
+        s.tile_cell_work[g] += volume;
+        s.tile_flow_rate[g] = 0.0;
+        book_tile_drain_volume(s, g, volume);
+    }
 }
 
 }  // namespace
@@ -93,7 +102,7 @@ void superlink_step(model_state& s) {
     physics().superlink_solve(s, {dt, s.slink_call_count});
     ++s.slink_call_count;
     s.slink_clock.advance(s.now);
-    if (s.tile_drains_present) drain_tiles(s);
+    if (s.tile_drains_present) drain_tiles(s, dt);
 }
 
 }  // namespace zorva

@@ -7,7 +7,6 @@
 #include "model/process/groundwater.h"
 #include "model/process/infiltration.h"
 #include "model/process/overland_flow.h"
-#include "model/process/pipe_network.h"
 #include "model/process/sacramento.h"
 
 namespace zorva {
@@ -62,14 +61,6 @@ void update_lake_extent(model_state&) { stop_unbuilt_routine("update_lake_extent
 int ex_flow_route(model_state&, const channel_route_args&) {
     stop_unbuilt_routine("ex_flow_route");
     return -1;
-}
-int superlink_solve(model_state&, const superlink_args&) {
-    stop_unbuilt_routine("superlink_solve");
-    return 0;
-}
-int tile_drain_inflow(model_state&) {
-    stop_unbuilt_routine("tile_drain_inflow");
-    return 0;
 }
 
 }  // namespace zorva

@@ -6,7 +6,6 @@
 #include "model/process/groundwater_wells.h"
 #include "model/process/precip_steps.h"
 #include "model/process/richards_column.h"
-#include "model/process/superlink_reader.h"
 
 namespace zorva {
 
@@ -14,17 +13,12 @@ void precip_event_step(model_state&) { stop_unbuilt_routine("precip_event_step")
 void precip_update_step(model_state&) { stop_unbuilt_routine("precip_update_step"); }
 void add_precip_step(model_state&) { stop_unbuilt_routine("add_precip_step"); }
 
-// The Richards column solver, the channel sections and the pipe-network
-// reader come with the water movement processes: a project that needs them
+// The Richards column solver and the channel sections come with the water movement processes: a project that needs them
 // is refused at start-up, naming its card.
 void init_richards_column(const richards_column_inputs&, richards_node_arrays&, const richards_column_outputs&) {
     refuse_unbuilt("INF_RICHARDS", "the Richards-equation soil column solver");
 }
 void ex_section(model_state&, int) { refuse_unbuilt("CHAN_EXPLIC", "explicit channel routing"); }
-int read_superlink_file(std::FILE*, std::FILE*, model_state&) {
-    refuse_unbuilt("STORM_SEWER", "the pipe network");
-    return 0;
-}
 
 // Wells come with the groundwater processes: a project whose well table has
 // been read is refused here, naming its card.
