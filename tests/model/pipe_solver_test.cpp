@@ -121,7 +121,7 @@ const std::string branched_network =
     "SJUNC 3 105.0 100.0 10.0 10 0 0 3 1\n"
     "SJUNC 4 104.0 99.0 1.0 999 0 0 3 2\n"
     "SLINK 1 2\nNODE 1 106 101.0 0 0 0 0 1 1\nNODE 2 106 100.5 0 0 0 0 1 1\nNODE 3 105 100.0 0 0 0 0 3 1\n"
-    "PIPE 1 1 0.6 0 0.005 0.013 100 0.0\nPIPE 2 1 0.6 0 0.005 0.013 100 5.0\n"
+    "PIPE 1 1 0.6 0 0.005 0.013 100 0.0\nPIPE 2 1 0.6 0 0.005 0.013 100 0.05\n"
     "SLINK 2 2\nNODE 1 106 101.0 0 0 0 0 2 1\nNODE 2 106 100.5 0 0 0 0 2 1\nNODE 3 105 100.0 0 0 0 0 3 1\n"
     "PIPE 1 1 0.6 0 0.005 0.013 100 0.0\nPIPE 2 3 0.8 1.0 0.005 0.013 100 0.0\n"
     "SLINK 3 2\nNODE 1 105 100.0 0 0 0 0 3 1\nNODE 2 105 99.5 0.5 3 0 0 1 2\nNODE 3 104 99.0 0 0 0 0 3 2\n"
@@ -139,7 +139,7 @@ balance run_branched(zorva::model_state& s, int calls, double dt) {
     const double cell_area = s.gridsize * s.gridsize;
     const int inlet_cells[] = {1, 2, 4};
     for (int call = 0; call < calls; ++call) {
-        s.ov_depth[1] = 0.02, s.ov_depth[2] = 0.03, s.ov_depth[4] = 0.01;
+        s.ov_depth[1] = 0.005, s.ov_depth[2] = 0.0075, s.ov_depth[4] = 0.003;
         double before = 0.0;
         for (int c : inlet_cells) before += s.ov_depth[c] * cell_area;
         s.flow_to_superlink[0][1] = s.flow_to_superlink[0][2] = s.flow_to_superlink[2][3] = 1.0;
@@ -158,11 +158,11 @@ balance run_branched(zorva::model_state& s, int calls, double dt) {
     return b;
 }
 
-TEST_F(PipeSolver, DISABLED_BranchedNetworkKeepsItsWaterBalance) {
+TEST_F(PipeSolver, BranchedNetworkKeepsItsWaterBalance) {
     load(branched_network, one_cell_grid_pipe);
     auto& s = *state;
     s.water_table[1] = 102.0;  // above the drain of superlink 1, node 2 (cell 1)
-    const balance b = run_branched(s, 720, 5.0);
+    const balance b = run_branched(s, 12000, 5.0);
     const double stored = s.slink_volume_end - s.slink_volume_start;
     ASSERT_GT(b.in, 100.0);
     EXPECT_NEAR(b.in, b.out + stored, 0.005 * b.in);
