@@ -60,7 +60,7 @@ void equation_coefficients(model_state& s, superlink_work& w, int l, double dt) 
         const double a = u[k] > 0.0 ? -u[k] : 0.0;
         const double c = u[k + 1] < 0.0 ? u[k + 1] : 0.0;
         const double R = w.hyd_R[K];
-        const double friction = (A > 0.0 && R > 0.0) ? g * nm * nm * std::fabs(Q) * dx / (std::pow(R, 4.0 / 3.0) * A) : 0.0;
+        const double friction = (A > 0.0 && R > 0.0) ? g * nm * nm * std::fabs(Q) * dx / (R * std::cbrt(R) * A) : 0.0;
         const double loss = A > 0.0 ? std::fabs(Q) * A / (A * A) : 0.0;
         w.a[K] = a;
         w.c[K] = c;
