@@ -113,4 +113,16 @@ void book_mass_step(checked_array<double>& step, int k, checked_array<double>* r
     step[k] = 0.0;
 }
 
+void book_tile_drain_volume(model_state& s, int cell, double volume) {
+    if (!s.gw_simulation) {
+        s.tile_boundary_volume_run += volume;
+        return;
+    }
+    double storage = s.gw_storage_coef ? s.gw_storage_coef[cell] : 0.0;
+    if (storage <= 0.0 && s.gw_porosity) storage = s.gw_porosity[cell];
+    if (storage <= 0.0) storage = 1.0;
+    s.water_table[cell] -= volume / (s.gridsize * s.gridsize * storage);
+    s.tile_aquifer_volume_run += volume;
+}
+
 }  // namespace zorva

@@ -39,6 +39,10 @@ void book_lake_evaporation(model_state& s, int lake, double volume);
 void book_stream_aquifer_volume(model_state& s, double volume);
 // The same for the aquifer water of a channel-network lake cell.
 void book_lake_aquifer_volume(model_state& s, double volume);
+// Tile-drain water of grid cell `cell` over one pipe step: taken out of the
+// aquifer (its water table lowered) when groundwater is simulated, otherwise
+// booked as boundary inflow.
+void book_tile_drain_volume(model_state& s, int cell, double volume);
 
 // Rain that reached the surface of the cells: event and run totals.
 void book_cell_rain(model_state& s, double volume);

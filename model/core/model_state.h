@@ -445,12 +445,25 @@ struct state_pipe {
     array2d<int> inlet_type, superlink_node_i, superlink_node_j, superlink_node_gnum;
     array2d<double> flow_to_superlink, superlink_tile_flow;
     array1d<double> tile_flow_rate, tile_cell_work;
-    // Grid-pipe tables: pipes of each pipe cell, and per [pipe cell][pipe] the
-    // superlink, node, grid cell and share of the pipe.
-    int npipe_cells = 0;
+    // Network read from the pipe-network file: array size, superlink ends and pipe
+    // counts, superjunction data (m, m2), [node][superlink] node and pipe data.
+    int superlink_dim = 0;
+    array1d<int> superlink_up_junction, superlink_down_junction, sjunc_inlet_flag;
+    array1d<double> sjunc_ground_elev, sjunc_invert_elev, sjunc_area, superlink_up_invert, superlink_down_invert,
+        sjunc_head;
+    array2d<double> junc_coord, node_ground_elev, slink_node_Zinv, As, node_xcoord, node_ycoord;
+    array2d<int> sec_type;
+    array2d<double> diameter, width, S0, M_n, dx, superlink_pipe_conductivity;
+    // Grid-pipe file: cells holding drain pipes and, [pipe cell][pipe], their pipes.
+    int npipe_cells = 0, max_cell_pipes = 0;
     array1d<int> cell_npipes;
     array2d<int> gpi_link, gpi_node, gpi_gnum;
     array2d<double> gpi_pct;
+    // Water volumes of the pipe solver (m3): stored at the first step, taken in, let out, stored now.
+    double slink_volume_start = 0.0, slink_volume_in = 0.0, slink_volume_out = 0.0, slink_volume_end = 0.0;
+    // Tile-drain water of the run (m3): taken from the aquifer, or entering at
+    // the boundary where no aquifer is simulated.
+    double tile_aquifer_volume_run = 0.0, tile_boundary_volume_run = 0.0;
 };
 
 // Channel network and its lakes.

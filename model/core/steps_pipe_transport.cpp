@@ -72,16 +72,18 @@ void set_inlet_inflow(model_state& s) {
     }
 }
 
-// Tile drain inflow for the solver's next call; each pipe cell's drain flow
-// (at the grid cell of its first pipe) is kept as a volume and cleared.
+// Drain inflow for the next interval; the drained water of each pipe cell
+// over this interval is totalled by cell and taken from the aquifer.
 void drain_tiles(model_state& s, double dt) {
     for (int l = 1; l <= s.nsuperlinks; ++l)
         for (int k = 1; k <= s.superlink_nodes[l]; ++k) s.superlink_tile_flow[k][l] = 0.0;
     s.tile_drains_present = physics().tile_drain_inflow(s);
-    for (int p = 1; p <= s.npipe_cells; ++p) {
-        const int g = s.gpi_gnum[p][1];
-        s.tile_cell_work[g] += s.tile_flow_rate[g] * dt;
+    for (int c = 1; c <= s.npipe_cells; ++c) {
+        const int g = s.gpi_gnum[c][1];
+        const double volume = s.tile_flow_rate[g] * dt;
+        s.tile_cell_work[g] += volume;
         s.tile_flow_rate[g] = 0.0;
+        book_tile_drain_volume(s, g, volume);
     }
 }
 
