@@ -7,6 +7,8 @@
 #                       FUZZ_SECONDS (default 60)
 
 PACKAGES := g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev
+# The map tests read the written grids back with GDAL's command-line tools.
+TEST_PACKAGES := gdal-bin
 FUZZ_PACKAGES := clang libclang-rt-14-dev cmake ninja-build
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -14,7 +16,7 @@ BUILD_TYPE ?= RelWithDebInfo
 WERROR ?= $(if $(CI),ON,OFF)
 CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZORVA_WERROR=$(WERROR)
 
-.PHONY: all deps fuzz-deps build example test test-sanitize bench fuzz clean
+.PHONY: all deps test-deps fuzz-deps build example test test-sanitize bench fuzz clean
 
 all: build
 
@@ -37,6 +39,9 @@ endef
 deps:
 	$(call install_missing,$(PACKAGES))
 
+test-deps:
+	$(call install_missing,$(TEST_PACKAGES))
+
 fuzz-deps:
 	$(call install_missing,$(FUZZ_PACKAGES))
 
@@ -51,15 +56,15 @@ example: build
 	cd build/example && ../bin/zorva jacksboro.prj
 	@echo ""
 	@examples/report build/example/jacksboro.sum build/example/jacksboro.otl
-	@echo "Outputs of the example run, the depth maps among them, are in build/example/"
+	@echo "Outputs of the example run are in build/example/"
 
-test: build
+test: build test-deps
 	cd build && ctest --output-on-failure -j $(JOBS)
 
 build-sanitize/build.ninja: | deps
 	cmake -S . -B build-sanitize $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DZORVA_SANITIZE=ON
 
-test-sanitize: deps build-sanitize/build.ninja
+test-sanitize: deps test-deps build-sanitize/build.ninja
 	cmake --build build-sanitize -j $(JOBS)
 	cd build-sanitize && ctest --output-on-failure -j $(JOBS)
 
@@ -74,7 +79,7 @@ build-fuzz/build.ninja: | fuzz-deps
 	CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVA_FUZZ=ON -DZORVA_TESTS=OFF
 
 fuzz: fuzz-deps build-fuzz/build.ninja
-	cmake --build build-fuzz -j $(JOBS)
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_all
 	fuzz/run_targets build-fuzz $(FUZZ_SECONDS)
 
 clean:

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -27,5 +28,13 @@ int vfprint(std::FILE* out, const char* fmt, va_list args);
 
 // Writes to standard output.
 int print(const char* fmt, ...) ZORVA_PRINTF_LIKE(1, 2);
+
+// Writes `value` into `out` as "%<width>.<precision>lf" prints it (right
+// aligned, at most `cap` characters, no terminating zero) and returns the
+// number of characters written, or 0 when `cap` is too small. For the long
+// runs of numbers in grid files: no format is parsed and nothing is allocated
+// for precisions 0 to 3 and magnitudes below 1e15; other values take the
+// general path above.
+std::size_t fixed_to_chars(char* out, std::size_t cap, double value, int width, int precision);
 
 }  // namespace rt

@@ -19,14 +19,37 @@ void book_point_source_volume(model_state& s, double volume);
 void book_lateral_inflow(model_state& s, double volume);
 // Depth d (m) infiltrated in cell i since the last step.
 void book_infiltrated_depth(model_state& s, int cell, double depth);
+// Water of depth e (m, positive upward) exchanged between the water table and
+// the surface of cell i, with the constituent mass it carries: the surface
+// water's concentration going down, the groundwater's coming up.
+void book_exfil_constituents(model_state& s, int cell, double e);
 // Evapotranspired depth (m) of one step over every cell; `event` books the event total too.
 void book_et_depth(model_state& s, double depth, bool event);
+// Rain the canopy caught in one interval.
+void book_interception_volume(model_state& s, double volume);
+// Volumes the overland boundaries moved in one step.
+void book_ov_boundary_volumes(model_state& s, double slope_out, double head_in, double head_out);
+// Water an overland router added to raise negative depths to zero.
+void book_ov_cleanup_volume(model_state& s, double volume);
 // Moves the per-lake volumes of the step into the lake inflow and outflow totals.
 void book_lake_exchange(model_state& s);
+// Water evaporated from channel-network lake `lake`: lake and run totals.
+void book_lake_evaporation(model_state& s, int lake, double volume);
 // Stream-aquifer water of one cell: gains of the channel when >= 0, losses otherwise.
 void book_stream_aquifer_volume(model_state& s, double volume);
 // The same for the aquifer water of a channel-network lake cell.
 void book_lake_aquifer_volume(model_state& s, double volume);
+// Tile-drain water of grid cell `cell` over one pipe step: taken out of the
+// aquifer (its water table lowered) when groundwater is simulated, otherwise
+// booked as boundary inflow.
+void book_tile_drain_volume(model_state& s, int cell, double volume);
+
+// Rain that reached the surface of the cells: event and run totals.
+void book_cell_rain(model_state& s, double volume);
+// Rain on channel-network lake `lake`: the lake, the lake inflow and the run's rain.
+void book_lake_rain(model_state& s, int lake, double volume);
+// Rain on overland lake `lake`: the lake's volume of the interval and the run's rain.
+void book_olake_rain(model_state& s, int lake, double volume);
 
 // Books the step accumulator of constituent k (g) into each given total (kg)
 // and clears it. Totals may be null.

@@ -36,6 +36,9 @@ struct state_water_books {
     double sac_storage_init_mm = 0.0, sac_storage_init_vol = 0.0;
     double sac_rain_total_mm = 0.0, sac_pet_total_mm = 0.0, sac_aet_total_mm = 0.0, sac_runoff_total_mm = 0.0,
            sac_deep_recharge_total_mm = 0.0;
+    double lake_evap_volume = 0.0;  // evaporated from the channel-network lakes in the run
+    double precip_volume_total = 0.0;  // rain of the run, on cells and lakes
+    double olake_inflow_volume = 0.0, olake_outflow_volume = 0.0;  // overland lakes, run totals
 };
 
 // Largest and smallest channel depth and discharge of the last progress line,
@@ -73,7 +76,21 @@ struct state_loop {
     // Groundwater step: the water table before the solve, pumping (m/s), and
     // water handed from the aquifer to the soil column (cm) by cell.
     array1d<double> water_table_prev, gw_pump_rate, gw_to_unsat_depth;
+    double gw_to_unsat_sum = 0.0;  // water the aquifer handed to the Richards columns in the solve, cm
     array1d<double> source_flux;  // overland point-source inflow by cell, m3/s
+    // Output counters: ASCII grid map passes, outlet hydrograph rows, the
+    // long-term time stamp of the last hydrograph pass and the time-step
+    // numbers of the link/node files.
+    int map_number = 0;
+    long nhydro_rows = 0;
+    double output_time_stamp = 0.0;
+    int chan_depth_ts = 0, chan_discharge_ts = 0, chan_velocity_ts = 0;
+    int pipe_flow_ts = 0, pipe_head_ts = 0, pipe_tile_ts = 0, nutrient_linknode_ts = 0;
+    // Rain progress of the event: the next precipitation record, the elapsed
+    // minutes at the first rain, rain intervals since then and the sum of the
+    // applied rates.
+    array1d<int> richards_step_count;           // steps of each cell's soil column in the event
+    int wetland_ground_lowered = 0;             // wetland cells' ground lowered by their depth (once per run)
 };
 
 // Pipe-network values the pipe step hands the solver: inflow of each

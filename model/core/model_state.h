@@ -27,6 +27,7 @@
 #include "model/input/soil_type.h"
 #include "model/input/surface_records.h"
 #include "model/input/wetland_rec.h"
+#include "model/output/q5_flux_rec.h"
 #include "model/transport/sediment_options.h"
 
 namespace zorva {
@@ -54,6 +55,11 @@ struct state_files {
         chan_discharge_hotstart_fp, in_hyd_location_fp, in_hyd_output_fp, sig_outlet_hydro_fp, lake_output_fp,
         out_dep_output_fp, out_con_output_fp, out_theta_location_fp, chan_depth_fp, chan_discharge_fp,
         chan_velocity_fp, flood_stream_fp, pipe_head_fp, pipe_tile_fp, pipe_flow_fp;
+    // Gridded dataset files, opened at start-up by open_dataset_files.
+    file_handle depth_ds_fp, discharge_ds_fp, rain_ds_fp, infdep_ds_fp, infrate_ds_fp, surf_moist_ds_fp,
+        gw_output_fp, ov_conc_ds_fp, flood_grid_fp;
+    // End-of-run maps and the front end's hydrograph file.
+    file_handle gw_hotstart_fp, satsource_fp, kmx_hydro_fp;
 };
 
 // The run itself: its project, calibration hand-over, console mode and run flag.
@@ -178,6 +184,38 @@ struct state_volumes {
     // Initial storages for the water balance.
     double soil_column_volume_init = 0.0, soil_volume_init = 0.0, gw_volume_init = 0.0, olake_volume_init = 0.0;
     double initial_surface_volume = 0.0;
+    // Event water balance, formed when an event ends: run totals kept by the
+    // process steps, their copies at the event start and the event differences.
+    double olake_volume_final = 0.0;
+    double interception_volume = 0.0, interception_volume_event_start = 0.0, interception_volume_event = 0.0;
+    double slope_bound_volume_out = 0.0, slope_bound_volume_out_event_start = 0.0, slope_bound_volume_out_event = 0.0;
+    double head_bound_volume_out = 0.0, head_bound_volume_out_event_start = 0.0, head_bound_volume_out_event = 0.0;
+    double head_bound_volume_in = 0.0, head_bound_volume_in_event_start = 0.0, head_bound_volume_in_event = 0.0;
+    double stream_point_source_volume_run = 0.0, stream_point_source_volume_event_start = 0.0,
+           stream_point_source_volume_event = 0.0;
+    double stream_point_sink_volume_run = 0.0, stream_point_sink_volume_event_start = 0.0,
+           stream_point_sink_volume_event = 0.0;
+    double lake_point_source_volume_run = 0.0, lake_point_source_volume_event_start = 0.0,
+           lake_point_source_volume_event = 0.0;
+    double lake_point_sink_volume_run = 0.0, lake_point_sink_volume_event_start = 0.0,
+           lake_point_sink_volume_event = 0.0;
+    double lake_evap_volume_event_start = 0.0, lake_evap_volume_event = 0.0;
+    double ov_cleanup_volume = 0.0, ov_cleanup_volume_event_start = 0.0, ov_cleanup_volume_event = 0.0;
+    double snow_volume_init = 0.0, snow_volume_final = 0.0;
+    double lake_volume_init_event = 0.0, lake_volume_final_event = 0.0, sac_subsurface_volume_end = 0.0;
+    double recharge_volume = 0.0, soil_volume_event_start = 0.0, soil_volume_final = 0.0, richards_mass_error = 0.0;
+    int soil_nodes_start = 0, soil_nodes_end = 0;
+    double event_water_in = 0.0, event_water_out = 0.0;
+    double basin_soil_water_final = 0.0;  // fraction
+    int event_limit = 0;                  // events ended so far
+    // Whole-run water balance, formed at the end of the run.
+    double superlink_volume = 0.0, gw_et_depth_total = 0.0, chan_point_volume_run = 0.0;
+    double lake_volume_final_run = 0.0, gw_volume_final = 0.0, gw_mass_error = 0.0, soil_column_volume_final = 0.0;
+    double snow_volume_final_run = 0.0, bound_volume_net_out = 0.0;
+    double storage_init_total = 0.0, storage_final_total = 0.0, overall_mass_error = 0.0, surface_mass_error = 0.0;
+    double soil_layer_mass_error = 0.0, lake_volume_error = 0.0, olake_volume_error = 0.0;
+    double sac_storage_final_mm = 0.0, sac_storage_final_vol = 0.0, sac_mm_to_m3 = 0.0;
+    double sac_et_total_vol = 0.0, sac_rain_total_vol = 0.0;
 };
 
 // Method switches and "card given" flags copied by the run-parameter set-up.
@@ -258,6 +296,8 @@ struct state_overland {
     int noverland_lakes = 0;
     std::vector<lake_row> overland_lakes;
     int overland_lakes_set_up = 0;
+    int olake_inflow_pending = 0;  // rain fell on an overland lake in this interval
+    array1d<double> ov_flux_predictor;  // predictor discharges of the predictor-corrector router, m3/s
 };
 
 // Soil and infiltration by cell (conductivity m/s, capillary head m; the
@@ -291,10 +331,14 @@ struct state_richards {
     richards_node_arrays richards_nodes;
     array1d<int> layer1_last_node, layer2_last_node, layer3_last_node;
     array1d<int> cell_soil_nodes, cell_wt_node, richards_cell_on;
-    array1d<double> richards_dt_hours, richards_cell_work_a, richards_cell_work_b;  // column set-up
-    array1d<double> richards_node_work1, richards_node_work2;                        // per-node work vectors
+    // Sub-step carried between intervals (h); each column's mean saturated
+    // conductivity (cm/h) and soil depth (cm).
+    array1d<double> richards_dt_hours, soil_mean_ks, soil_column_depth;
+    // Interface conductivities and the heads of the previous iteration, by node.
+    array1d<double> richards_kmean, richards_head_prev;
     array1d<double> net_infil_depth;
-    array1d<double> soil_gw_vec1, soil_gw_vec2, soil_gw_vec3, soil_gw_vec4, soil_gw_work;  // soil-groundwater exchange
+    // One groundwater line's tridiagonal system (also the Richards column system) and the soil-groundwater exchange.
+    array1d<double> gw_line_super, gw_line_diag, gw_line_sub, gw_line_rhs, soil_gw_work;
 };
 
 // Hydro-meteorology, evapotranspiration and snow by cell.
@@ -303,7 +347,7 @@ struct state_hmet_et {
     double snow_latent_heat = 80.0;
     double snow_longwave_out = 27.0;
     array1d<double> albedo, snow_water_equiv, frozen_ground_index, root_depth, cum_et_depth, et_rate_wet,
-        et_rate_dry, hmet_work1, hmet_work2;
+        et_rate_dry, surface_temp, hmet_work2;
     array1d<double> vheight, tcoeff, canopy, wilting_point;
     // The hour delivered by read_hmet, the dates of the data and its counts.
     double hmet_direct_rad = 0.0, hmet_global_rad = 0.0, hmet_cloud_cover = 0.0, hmet_temperature = 0.0,
@@ -313,6 +357,9 @@ struct state_hmet_et {
     std::string hmet_station;  // SAMSON station name
     double hmet_station_lat = 0.0, hmet_station_lon = 0.0;
     int decimal_day_stamps = 1;
+    array1d<double> melt_volume;       // snow melt by cell since the constituent step took it, m3
+    double total_soil_infil = 0.0;     // depth the soil-moisture store took in, summed over cells, m
+    double total_gw_et = 0.0;          // evapotranspiration drawn from a water table at the surface, m
 };
 
 // Groundwater: settings, the water table and aquifer, wells and by-cell solver arrays (m/s).
@@ -338,7 +385,9 @@ struct state_groundwater {
     array1d<double> gw_cond_up, gw_cond_down, gw_cond_left, gw_cond_right, gw_diag, gw_rhs;
     array1d<double> gw_static_flux, gw_source, gw_sat_thickness, gw_trans_col, gw_trans_row, gw_dist_col,
         gw_dist_row, gw_storage_coef, gw_porosity, gw_hycond, gw_hycond_row;
-    array1d<double> gw_solver_work1, gw_solver_work2, gw_solver_work3, gw_solver_work4;
+    // gw_line_prev: the heads before a line update of the line relaxation.
+    array1d<double> gw_line_prev, gw_solver_work2, gw_solver_work3, gw_solver_work4;
+    array1d<double> gw_coupling_depth;  // cm moved from the soil column into the aquifer by the last coupling
 };
 
 // Constituent mass books, indexed by constituent 1..nconstituents.
@@ -381,6 +430,11 @@ struct state_constituents {
     int nnutrient_species = 0;
     int num_contam = -1;
     int ov_con_transport_switch = 1;
+    std::vector<std::string> contamdescriptions;  // contaminant names from the mapping table, 1-based
+    // Water exchanged with a water table at the surface since the last
+    // transport step (m3 by cell) and the constituent mass it carried (g).
+    array1d<double> exfil_volume_cells;
+    row_array exfil_mass_cells;
 };
 
 // Pipe network: report switches, size, junction and node positions, their cells and tile drains.
@@ -391,6 +445,25 @@ struct state_pipe {
     array2d<int> inlet_type, superlink_node_i, superlink_node_j, superlink_node_gnum;
     array2d<double> flow_to_superlink, superlink_tile_flow;
     array1d<double> tile_flow_rate, tile_cell_work;
+    // Network read from the pipe-network file: array size, superlink ends and pipe
+    // counts, superjunction data (m, m2), [node][superlink] node and pipe data.
+    int superlink_dim = 0;
+    array1d<int> superlink_up_junction, superlink_down_junction, sjunc_inlet_flag;
+    array1d<double> sjunc_ground_elev, sjunc_invert_elev, sjunc_area, superlink_up_invert, superlink_down_invert,
+        sjunc_head;
+    array2d<double> junc_coord, node_ground_elev, slink_node_Zinv, As, node_xcoord, node_ycoord;
+    array2d<int> sec_type;
+    array2d<double> diameter, width, S0, M_n, dx, superlink_pipe_conductivity;
+    // Grid-pipe file: cells holding drain pipes and, [pipe cell][pipe], their pipes.
+    int npipe_cells = 0, max_cell_pipes = 0;
+    array1d<int> cell_npipes;
+    array2d<int> gpi_link, gpi_node, gpi_gnum;
+    array2d<double> gpi_pct;
+    // Water volumes of the pipe solver (m3): stored at the first step, taken in, let out, stored now.
+    double slink_volume_start = 0.0, slink_volume_in = 0.0, slink_volume_out = 0.0, slink_volume_end = 0.0;
+    // Tile-drain water of the run (m3): taken from the aquifer, or entering at
+    // the boundary where no aquifer is simulated.
+    double tile_aquifer_volume_run = 0.0, tile_boundary_volume_run = 0.0;
 };
 
 // Channel network and its lakes.
@@ -466,6 +539,7 @@ struct state_channel {
     array1d<double> lake_inflow_event, lake_outflow_event;  // volumes exchanged in the current step (m3)
     array3d<int> lake_search;
     array2d<double> pct_flooded;  // [node][link]
+    array1d<double> lake_precip_volume;  // rain on each lake in the channel step (m3), for constituents
     // Channel hotstart and the hydrograph and sediment location lists.
     file_handle read_chan_hotstart_fp, sed_hyd_location_fp, step_values_fp;
     std::string sed_hyd_location_path;
@@ -476,6 +550,23 @@ struct state_channel {
     array1d<double> stream_cell_topo_index;  // by cell, for the Sacramento weights
     array3d<double> ch_sand_vol;             // sand volume [node][link][class]
     double sed_porosity_value = 0.0;
+    // Explicit routing: a break-point depth or area beyond its table this event;
+    // the router's first call of the run sized its work storage; volume through
+    // each hydrograph location; lake volumes at the channel step's start; lake-bed
+    // seepage rate (m/s, into the lake) and its booked volume by cell; water moved
+    // between each stream cell and the channels (m3).
+    int xsec_table_exceeded = 0;
+    int chan_route_ready = 0;
+    array1d<double> hyd_location_volume, lake_volume_start, lake_seepage_rate, lake_seepage_cell_volume,
+        cell_lateral_volume;
+    // Channel sediment: wash-load volume [node][link][class] (class slot 0 the
+    // total), lateral sediment inflow totals [node][link][class], and the
+    // event's channel sediment volumes (m3; sed_into_chan: 0 wash load, 1 sand,
+    // 2 silt, 3 clay).
+    array3d<double> ch_wash_vol, qlat_tot_sed;
+    double chan_sand_volume_init = 0.0, chan_sand_volume_final = 0.0, chan_wash_volume_final = 0.0;
+    double outlet_sand_volume = 0.0, outlet_wash_volume = 0.0;
+    std::array<double, 4> sed_into_chan{};
 };
 
 // Channel and lake constituents.
@@ -535,11 +626,27 @@ struct state_precip {
     radar_grid_rec radar_grid;
     file_handle optimize_fp;                  // optimisation output, opened by the event start-up
     std::vector<double> opt_location_volume;  // 100 entries when optimize_fp is open
+    int rain_steps = 0;            // overland steps of the event with rain
+    double first_rain_time = 0.0;  // minutes into the run when the event's rain began
+    // Rain of the current event: the record applied next, when the event was
+    // loaded (simulation time), the applied rates summed over cells and
+    // intervals, the intervals counted from the first rain, its time (minutes)
+    // and the nearest gage of each cell (Thiessen events).
+    int precip_record = 1;
+    double event_start_julian = 0.0;
+    double rain_rate_sum = 0.0;
+    array1d<int> gage_weights;
 };
 
 // Sediment settings.
 struct state_sediment {
     sediment_options sed_options;
+    // Overland sediment by cell, class and entry 1..4 (erosion, total in
+    // suspension, deposition, exiting; g), each class's specific gravity, and
+    // the watershed sums by class and entry (kg and m3).
+    array3d<double> mass_sed;
+    array1d<double> sed_specific_gravity;
+    array2d<double> GLOBAL_MASS_SED, GLOBAL_VOL_SED;
 };
 
 // Sacramento soil-moisture accounting: the parameter and storage set and the
@@ -559,6 +666,10 @@ struct state_exchange {
     int moist_from_tulp_given = 0, ksat_from_tulp_given = 0, rough_from_tulp_given = 0;
     int erosivity_from_tulp_given = 0, crop_fact_from_tulp_given = 0, et_demand_from_tulp_given = 0;
     const project_options* q5_options = nullptr;  // the Q5 block of the options, when given
+    int tulp_today = 0, tulp_next_event_day = 0;  // day numbers of the last exchange line
+    file_handle q5_inflow_fp;                      // Q5 inflow file
+    std::string q5_inflow_path;
+    std::unique_ptr<q5_flux_rec> q5_flux;          // Q5 segment fluxes, when on
 };
 
 // The three option records, as read from the project file. Only the
@@ -594,6 +705,10 @@ struct state_paths {
     std::string in_hyd_location_path, out_hyd_location_path, in_theta_location_path, out_theta_location_path;
     std::string out_dep_location_path, lake_output_path, optimize_path, flood_grid_path, flood_stream_path;
     std::string precip_path, hmet_file_path, daily_output_path;
+    // End-of-run files: the fixed map names and the WRITE_OV_HOTSTART and FYSSI cards.
+    std::string gw_hotstart_path = "hotstart_file", satsource_path = "satsource_file";
+    std::string write_ov_hotstart_path, fyssi_path;
+    int write_ov_hotstart_given = 0, fyssi_given = 0;
 };
 
 // Mapping-table inventory (1 when the card and its index map are usable).

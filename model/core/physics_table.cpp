@@ -27,11 +27,14 @@ constexpr physics_table real_table = {
     green_ampt_infil,
     layered_green_ampt,
     richards_solve,
+    brooks_corey_props,
+    havercamp_props,
     read_hmet,
     evapo_trans,
     lake_evaporation,
     frozen_ground_index_update,
     snow_melt,
+    canopy_interception,
     et_soil_moisture_update,
     sac_sma_step,
     gw_solve,
@@ -39,6 +42,7 @@ constexpr physics_table real_table = {
     lateral_inflow,
     update_lake_extent,
     ex_flow_route,
+    ex_section,
     superlink_solve,
     tile_drain_inflow,
     overland_erosion,
@@ -56,16 +60,16 @@ constexpr physics_table real_table = {
     chan_wq_route,
 };
 
-const physics_table* active = &real_table;
-
 }  // namespace
+
+const physics_table* physics_in_force = &real_table;
 
 const physics_table& real_physics() { return real_table; }
 
-const physics_table& physics() { return *active; }
+physics_override::physics_override(const physics_table& table) : previous_(physics_in_force) {
+    physics_in_force = &table;
+}
 
-physics_override::physics_override(const physics_table& table) : previous_(active) { active = &table; }
-
-physics_override::~physics_override() { active = previous_; }
+physics_override::~physics_override() { physics_in_force = previous_; }
 
 }  // namespace zorva

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "model/process/channel_routing.h"
+#include "model/process/channel_section.h"
 #include "model/process/evapotranspiration.h"
 #include "model/process/groundwater.h"
 #include "model/process/infiltration.h"
@@ -36,12 +37,15 @@ struct physics_table {
     void (*green_ampt_infil)(model_state&, const infiltration_args&);
     void (*layered_green_ampt)(model_state&, const infiltration_args&);
     double (*richards_solve)(model_state&, const infiltration_args&);
+    void (*brooks_corey_props)(model_state&, int);
+    void (*havercamp_props)(model_state&, int);
     // The next hourly hydro-meteorological record; -1 at the end of the data.
     int (*read_hmet)(model_state&);
     void (*evapo_trans)(model_state&);
     void (*lake_evaporation)(model_state&);
     void (*frozen_ground_index_update)(model_state&, double);
     int (*snow_melt)(model_state&);
+    void (*canopy_interception)(model_state&, double);
     double (*et_soil_moisture_update)(model_state&, const et_update_args&);
     void (*sac_sma_step)(model_state&, const sac_step_args&);
     // Groundwater.
@@ -51,6 +55,7 @@ struct physics_table {
     double (*lateral_inflow)(model_state&, const channel_route_args&);
     void (*update_lake_extent)(model_state&);
     int (*ex_flow_route)(model_state&, const channel_route_args&);
+    void (*ex_section)(model_state&, int);
     int (*superlink_solve)(model_state&, const superlink_args&);
     int (*tile_drain_inflow)(model_state&);
     // Sediment and constituents.
@@ -72,8 +77,11 @@ struct physics_table {
 // The table of the real routines.
 const physics_table& real_physics();
 
+// The table in force (the real one unless a physics_override is alive).
+extern const physics_table* physics_in_force;
+
 // The table the steps call through.
-const physics_table& physics();
+inline const physics_table& physics() { return *physics_in_force; }
 
 // Installs `table` for the life of the object, then restores the previous one.
 class physics_override {

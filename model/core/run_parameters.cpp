@@ -371,6 +371,10 @@ void copy_paths(model_state& s) {
     s.lake_output_path = o.lake_output;
     s.kmx_hydro_path = o.kmx_hydro;
     s.kmx_hydro_given = o.kmx_hydro_given;
+    s.write_ov_hotstart_path = o.write_ov_hotstart;
+    s.write_ov_hotstart_given = o.write_ov_hotstart_given;
+    s.fyssi_path = o.fyssi;
+    s.fyssi_given = o.fyssi_given;
     s.storage_capacity_path = o.storage_capacity;
     s.interception_coeff_path = o.interception_coeff;
     s.reten_depth_path = o.reten_depth;

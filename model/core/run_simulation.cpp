@@ -16,6 +16,7 @@
 #include "model/core/time_loop.h"
 #include "model/core/startup.h"
 #include "model/input/input_sequence.h"
+#include "model/output/output_check.h"
 #include "model/output/run_outputs.h"
 #include "model/transport/constituent_setup.h"
 
@@ -105,6 +106,7 @@ bool run_simulation(const std::string& project_file, calib_results* results) {
         }
     }
 
+    close_run_outputs(*state);
     close_all_files(*state);
     free_all_arrays(*state);
     std::fflush(stdout);

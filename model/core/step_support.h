@@ -18,6 +18,10 @@ inline bool takes_part(const model_state& s, int i) { return !is_olake_cell(s, i
 
 inline double cell_area(const model_state& s) { return s.gridsize * s.gridsize; }
 
+// Links whose nodes hold routed channel water: not lake (4), structure (40)
+// or the positional form's code 44.
+inline bool routable_link(int type) { return type != 4 && type != 40 && type != 44; }
+
 // Start of the event after the current one (Julian days).
 inline double next_event_start(const model_state& s) {
     std::size_t k = static_cast<std::size_t>(s.event_number + 1);

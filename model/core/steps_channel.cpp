@@ -14,7 +14,6 @@ namespace {
 constexpr double near_step_days = 1e-6;  // a channel step this close to the last one uses the interval
 constexpr double shortest_dry_interval = 60.0;
 
-bool routable_link(int type) { return type != 4 && type != 40 && type != 44; }
 bool constituent_link(int type) { return type != 2 && routable_link(type); }
 
 void keep_lakes(model_state& s) {
@@ -66,6 +65,17 @@ void book_stream_exchange(model_state& s) {
         if (!is_lake_cell(s, i)) continue;
         book_lake_aquifer_volume(s, s.lake_stream_loss_work[i]);
         s.lake_stream_loss_work[i] = 0.0;
+    }
+}
+
+// Highest water level reached at each node of the erodible break-point links.
+void keep_break_link_maxima(model_state& s) {
+    constexpr int break_erode_link = 21;
+    for (int l = 1; l <= s.nlinks; ++l) {
+        if (s.link_type[l] != break_erode_link) continue;
+        double* highest = s.max_yp[s.break_erode_index[l]];
+        for (int n = 1; n <= s.nx1[l]; ++n)
+            if (s.yp[n][l] > highest[n]) highest[n] = s.yp[n][l];
     }
 }
 
@@ -137,6 +147,7 @@ void channel_step(model_state& s) {
     if (network && s.lakes_on == 1) keep_lakes(s);
     if (err_rec.fatal) return;
     if (s.chan_explic == 1) route_network(s, dt);
+    if (s.nbreak_erode_links > 0) keep_break_link_maxima(s);
     if (s.lakes_on) book_lake_exchange(s);
     if (s.chan_sed_routing == 1) {
         physics().chan_sediment_transport(s, {dt, 0});

@@ -117,11 +117,36 @@ void ov_constituent_transport_step(model_state& s) {
     for (int i = 1; i <= s.ncells; ++i) s.ov_depth_prev[i] = s.ov_depth[i];
 }
 
+// Rain on the channel lakes brings its constituents along; the loading waits
+// for a pass on which the water-quality routing is due.
+void lake_precip_loading(model_state& s) {
+    if (!s.chan_wq_clock.due(s.now) || s.lake_precip_volume.empty()) return;
+    for (int l = 1; l <= s.nlakes; ++l) {
+        for (int k = 1; k <= s.nconstituents; ++k) s.lake_precip_mass[k][l] += s.lake_precip_volume[l] * s.precip_conc[k];
+        s.lake_precip_volume[l] = 0.0;
+    }
+}
+
+// Channel areas and routed volumes of the water-quality step are the
+// starting values of the next one.
+void start_next_quality_step(model_state& s) {
+    for (int l = 1; l <= s.nlinks; ++l) {
+        for (int n = 1; n <= s.nx1[l]; ++n) {
+            s.area_old[n][l] = s.area[n][l];
+            s.qp_vol[n][l] = 0.0;
+        }
+    }
+    if (!s.stream_loss) return;
+    for (int c = 1; c <= s.nstream_cells; ++c)
+        for (int e = 1; e <= s.stream_cell_nnodes[c]; ++e) s.gst_qriv_vol[c][e] = 0.0;
+}
+
 void chan_constituent_step(model_state& s) {
     if (!s.chan_con_trans) return;
     if (s.soil_constituents_on) channel_sub_step(s, s.chan_decay_clock, physics().chan_constituent_decay, true);
     channel_outlet_mass(s);
     if (s.stream_loss || s.chan_gw_exchange) channel_sub_step(s, s.stream_gw_con_clock, stream_gw_masses, false);
+    if (s.lakes_on) lake_precip_loading(s);
 }
 
 void chan_quality_step(model_state& s) {
@@ -132,6 +157,7 @@ void chan_quality_step(model_state& s) {
         book_channel_step_masses(s, k);
     }
     s.chan_wq_clock.follow(s.now, s.chan_clock);
+    start_next_quality_step(s);
 }
 
 }  // namespace zorva

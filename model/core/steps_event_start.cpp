@@ -85,25 +85,112 @@ void start_event_clocks(model_state& s) {
     }
 }
 
-void reset_cell(model_state& s, int i) {
-    if (!s.inf_richards && !s.gw_simulation && !s.ov_point_source && !s.inf_redist) s.ov_depth_change[i] = 0.0;
+// Start of a cell's wetland: its depth and, once per run, its ground lowered
+// by the wetland's depth below the surrounding land.
+void start_wetland(model_state& s, int i, bool lower_ground) {
+    const int w = s.wetland_id.empty() ? 0 : s.wetland_id[i];
+    const bool known = w > 0 && static_cast<std::size_t>(w) < s.wetland_props.size();
+    s.ov_depth[i] = known ? s.wetland_props[static_cast<std::size_t>(w)].values[0] : 0.0;
+    if (known && lower_ground) s.elevation[i] -= s.wetland_props[static_cast<std::size_t>(w)].values[1];
+}
+
+// Surface start of a cell when no soil or groundwater process carries the
+// surface over from the last event.
+void start_surface(model_state& s, int i, bool lower_ground) {
+    const bool depth_given = s.ov_init_depth_given || s.init_elev_head_given;
+    if (!depth_given && s.wetlands_on) {
+        start_wetland(s, i, lower_ground);
+        return;
+    }
+    s.ov_depth_change[i] = 0.0;
+    if (depth_given && s.wetlands_on && !s.wetland_id.empty() && s.wetland_id[i] > 0)
+        start_wetland(s, i, lower_ground);
+}
+
+// Mean relative saturation of a Richards column over the soil-moisture
+// accounting depth.
+double column_saturation(const model_state& s, int i) {
+    const richards_node_arrays& r = s.richards_nodes;
+    double water = 0.0, depth = 0.0;
+    for (int j = 1; j < s.cell_soil_nodes[i]; ++j) {
+        water += r.THETA[i][j] / r.THETAS[i][j] * r.DZ[i][j];
+        depth += r.DZ[i][j + 1];
+        if (depth >= s.soil_moist_depth_cm) break;
+    }
+    return depth > 0.0 ? water / depth : 0.0;
+}
+
+void move_recharge_to_run(model_state& s, int i) {
+    s.recharge_volume_run += s.recharge_depth[i] / 100.0 * cell_area(s);
+    s.recharge_depth[i] = 0.0;
+}
+
+void start_richards_cell(model_state& s, int i) {
+    s.direct_evap_volume_run += s.cum_et_depth[i] / 100.0 * cell_area(s);
+    s.cum_et_depth[i] = 0.0;
+    s.net_infil_depth[i] = 0.0;
+    if (!s.richards_step_count.empty()) s.richards_step_count[i] = 1;
+    const richards_node_arrays& r = s.richards_nodes;
+    for (int j = 1; j < s.cell_soil_nodes[i]; ++j) {
+        s.soil_volume_event_start += r.THETA[i][j] * r.DZ[i][j] / 100.0 * cell_area(s);
+        ++s.soil_nodes_start;
+    }
+    if (s.long_term) s.basin_soil_water_init += column_saturation(s, i);
+    const double cap_hours = s.infil_clock.interval / 3600.0;
+    if (s.richards_dt_hours[i] > cap_hours) s.richards_dt_hours[i] = cap_hours;
+    if (!s.gw_simulation) move_recharge_to_run(s, i);
+}
+
+void reset_cell(model_state& s, int i, bool lower_ground) {
+    if (!s.inf_richards && !s.gw_simulation && !s.ov_point_source && !s.inf_redist) start_surface(s, i, lower_ground);
     if (s.green_ampt_on == 1 || s.inf_layered_soil == 1 || s.inf_richards == 1)
         s.ga_pulse_infil_depth[i] = s.ga_pulse_infil_prev[i] = 0.0;
     if (s.inf_layered_soil == 1 || s.inf_richards == 1) s.infil_rate[i] = 0.0;
-    if (s.inf_richards == 1) {
-        s.direct_evap_volume_run += s.cum_et_depth[i] / 100.0 * cell_area(s);
-        s.cum_et_depth[i] = 0.0;
-        s.net_infil_depth[i] = 0.0;
-    }
+    if (s.inf_layered_soil == 1) s.layered_ga_state[i] = 0.0;
+    if (s.inf_richards == 1) start_richards_cell(s, i);
     if (s.interception_given == 1) s.interception_store[i] = 0.0;
 }
 
-void write_run_totals(const model_state& s) {
+void reset_cells(model_state& s) {
+    if (s.inf_richards) {
+        s.basin_soil_water_init = s.soil_volume_event_start = 0.0;
+        s.soil_nodes_start = 0;
+    }
+    // Wetland cells sit below the land by the wetland depth: the ground is
+    // lowered once per run, not again at every later event.
+    const bool lower_ground = !s.wetland_ground_lowered;
+    for (int i = 1; i <= s.ncells; ++i) reset_cell(s, i, lower_ground);
+    if (s.wetlands_on) s.wetland_ground_lowered = 1;
+}
+
+void start_sacramento(model_state& s) {
+    s.sac_baseflow_volume = s.sac_et_volume = s.sac_infil_volume = 0.0;
+    s.sac_subsurface_volume_start =
+        (s.sac.uzfwc + s.sac.uztwc + s.sac.lztwc + s.sac.lzfsc + s.sac.lzfpc) * s.watershed_area / 1000.0;
+}
+
+void write_run_totals(model_state& s) {
     summary_line(s, "Total direct evaporation at beginning of event %lf \n", s.direct_evap_volume_run);
     summary_line(s, "Total flux from unsat to gw at beginning of event %lf \n", s.recharge_volume_run);
     summary_line(s, "Total trickery into gw at beginning of event %lf \n", s.gw_trickle_volume_run);
     summary_line(s, "Total infiltration into soil %lf \n", s.infil_volume_run);
     summary_line(s, "Total groundwater recharge %lf \n", s.recharge_volume_run);
+    if (s.inf_richards && s.long_term && s.ncells > 0) s.basin_soil_water_init /= s.ncells;
+}
+
+// The run totals the event summary compares against at the event end.
+void keep_event_start_volumes(model_state& s) {
+    s.exfil_volume_event_start = s.exfil_volume_run;
+    s.slope_bound_volume_out_event_start = s.slope_bound_volume_out;
+    s.head_bound_volume_out_event_start = s.head_bound_volume_out;
+    s.head_bound_volume_in_event_start = s.head_bound_volume_in;
+    s.lake_evap_volume_event_start = s.lake_evap_volume;
+    s.lake_point_source_volume_event_start = s.lake_point_source_volume_run;
+    s.lake_point_sink_volume_event_start = s.lake_point_sink_volume_run;
+    s.stream_point_source_volume_event_start = s.stream_point_source_volume_run;
+    s.stream_point_sink_volume_event_start = s.stream_point_sink_volume_run;
+    s.interception_volume_event_start = s.interception_volume;
+    s.ov_cleanup_volume_event_start = s.ov_cleanup_volume;
 }
 
 void clear_event_totals(model_state& s) {
@@ -112,8 +199,10 @@ void clear_event_totals(model_state& s) {
     s.ga_step_counter = 1;
     s.outlet_peak_q = s.rain_volume = s.initial_ov_volume = s.discharge_volume_sum = s.discharge_volume = 0.0;
     s.event_peak_q = s.direct_evap_volume = s.net_infil_volume = s.exfil_volume = 0.0;
-    s.exfil_volume_event_start = s.exfil_volume_run;
+    keep_event_start_volumes(s);
     s.first_rain_pending = 1;
+    s.precip_record = 1;
+    s.rain_rate_sum = 0.0;
     calib_results* r = s.run_results;
     if (s.in_hyd_location_given != 1 || s.optimize != 1 || !r) return;
     // Every location is cleared, however many the run has.
@@ -135,9 +224,13 @@ void set_initial_surface_volume(model_state& s) {
                               : s.ov_depth[i];
         }
         s.initial_ov_volume = cell_area(s) * depth;
+        // Water already on the surface counts as the event's first rain.
         if (s.initial_ov_volume > 1e-6) s.first_rain_pending = 0;
     }
     s.infil_volume = 0.0;
+    s.first_rain_time = s.rain_rate_sum = 0.0;
+    s.rain_steps = 0;
+    s.precip_record = 1;
     if (!s.super_quiet) rt::print("Initialized Arrays\n");
 }
 
@@ -200,9 +293,23 @@ void start_channel_clocks(model_state& s) {
     s.chan_event_clock = 1;
     s.lateral_inflow_volume_event_start = s.lateral_inflow_volume_run;
     s.gw_to_chan_volume = s.chan_to_gw_volume = 0.0;
+    s.xsec_table_exceeded = 0;
 }
 
-bool routable_link(int type) { return type != 4 && type != 40 && type != 44; }
+void clear_chan_mass_events(model_state& s) {
+    for (int k = 1; k <= s.nconstituents; ++k) {
+        for (auto* a : {&s.chan_outlet_mass_event, &s.chan_point_mass_event, &s.chan_decay_mass_event,
+                        &s.chan_ov_mass_event, &s.chan_gw_mass_event})
+            (*a)[k] = 0.0;
+        if (!s.chan_mass_init_event.empty()) s.chan_mass_init_event[k] = 0.0;
+        if (!s.lakes_on) continue;
+        for (auto* a : {&s.lake_decay_mass_event, &s.lake_inflow_mass_event, &s.lake_outflow_mass_event,
+                        &s.lake_ov_mass_event, &s.lake_gw_mass_event, &s.lake_precip_mass_event,
+                        &s.lake_point_mass_event, &s.lake_exchange_mass_event})
+            if (!a->empty()) (*a)[k] = 0.0;
+    }
+}
+
 
 // The channels start empty of flow (their areas keep the water they hold).
 void reset_channel_flow(model_state& s) {
@@ -234,9 +341,31 @@ bool sum_channel_volume(model_state& s) {
                 return false;
             }
             s.initial_chan_volume += a * s.link_dx[l];
+            if (!s.chan_con_trans) continue;
+            const int f = s.node_dim * l + n;
+            for (int k = 1; k <= s.nconstituents; ++k)
+                s.chan_mass_init_event[k] += a * s.link_dx[l] * s.chan_node_conc[k][f] / 1000.0;
         }
     }
     return true;
+}
+
+void sum_lake_volumes(model_state& s) {
+    s.lake_volume_init_event = 0.0;
+    for (int l = 1; l <= s.nlakes; ++l) s.lake_volume_init_event += s.lake_volume[l];
+    if (!s.chan_con_trans) return;
+    for (int k = 1; k <= s.nconstituents; ++k) {
+        s.lake_mass_init_event[k] = 0.0;
+        for (int l = 1; l <= s.nlakes; ++l) s.lake_mass_init_event[k] += s.lake_mass[k][l] / 1000.0;
+    }
+}
+
+void start_snow(model_state& s) {
+    s.snow_volume_final = s.snow_volume_init = 0.0;
+    if (!s.snow_present || s.snow_water_equiv.empty()) return;
+    for (int i = 1; i <= s.ncells; ++i)
+        if (!is_lake_cell(s, i)) s.snow_volume_init += s.snow_water_equiv[i];
+    s.snow_volume_init *= cell_area(s);
 }
 
 }  // namespace
@@ -247,10 +376,8 @@ void event_start_step(model_state& s) {
     s.event_mode = 1;
     if (s.long_term == 1 && s.steps_started != 1 && s.inf_richards) richards_catch_up(s, dt);
     start_event_clocks(s);
-    if (s.sacramento)
-        s.sac_subsurface_volume_start =
-            (s.sac.uzfwc + s.sac.uztwc + s.sac.lztwc + s.sac.lzfsc + s.sac.lzfpc) * s.watershed_area / 1000.0;
-    for (int i = 1; i <= s.ncells; ++i) reset_cell(s, i);
+    if (s.sacramento) start_sacramento(s);
+    reset_cells(s);
     write_run_totals(s);
     clear_event_totals(s);
     set_initial_surface_volume(s);
@@ -258,9 +385,12 @@ void event_start_step(model_state& s) {
     if (s.inf_redist) start_redistribution(s);
     if (s.chan_explic == 1) {
         start_channel_clocks(s);
+        if (s.chan_con_trans) clear_chan_mass_events(s);
         reset_channel_flow(s);
-        if (!sum_channel_volume(s)) return;
     }
+    if (s.lakes_on) sum_lake_volumes(s);
+    if (s.chan_explic == 1 && !sum_channel_volume(s)) return;
+    start_snow(s);
     s.ov_point_volume_event = 0.0;
     s.olake_update_due = 0;
 }

@@ -10,7 +10,6 @@
 #include "model/core/physics_table.h"
 #include "model/core/run_steps.h"
 #include "model/core/step_support.h"
-#include "model/process/channel_section.h"
 
 namespace zorva {
 
@@ -178,6 +177,91 @@ void exchange_orthogonal(model_state& s, double dt) {
     }
 }
 
+
+// Aquifer water of the channel-network lakes' cells over dt.
+void exchange_lake_cells(model_state& s, double dt) {
+    book_lake_exchange(s);
+    for (int c = 1; c <= s.ncells; ++c) {
+        const int l = s.lake_cell[c];
+        if (l <= 0) continue;
+        const double w = s.gst_lake_work[c] * dt * s.gridsize;
+        s.lake_volume[l] += w;
+        if (w > 0.0) {
+            s.lake_inflow_event[l] += w;
+        } else {
+            s.lake_outflow_event[l] -= w;
+        }
+        s.lake_stream_loss_work[c] += w;
+    }
+    book_lake_exchange(s);
+}
+
+// A node that would lose more than it holds takes its exchange again from its
+// grid-stream entries, each loss scaled down to what the node holds.
+void limit_node_loss(model_state& s, double dt, int l, int n) {
+    const double dx = s.link_dx[l];
+    const double loss = -s.qriv[n][l] * dt * dx;
+    if (!(s.qriv[n][l] < 0.0 && loss > s.gst_Vp[n][l])) return;
+    s.qriv[n][l] = 0.0;
+    for (int c = 1; c <= s.nstream_cells; ++c) {
+        for (int e = 1; e <= s.stream_cell_nnodes[c]; ++e) {
+            if (s.gst_link[c][e] != l || s.gst_node[c][e] != n) continue;
+            if (s.gst_qriv[c][e] < 0.0) s.gst_qriv[c][e] *= s.gst_Vp[n][l] / loss;
+            s.qriv[n][l] += s.gst_qriv[c][e] * s.gst_pct[c][e];
+            if (s.chan_con_trans) s.gst_qriv_vol[c][e] += s.gst_qriv[c][e] * dx * s.gst_pct[c][e] * dt;
+        }
+    }
+}
+
+// Channel areas after the exchange through the grid-stream entries; false
+// (reported, fatal) for a node left with a negative area.
+bool exchange_non_orthogonal_areas(model_state& s, double dt) {
+    for (int l = 1; l <= s.nlinks; ++l) {
+        const double dx = s.link_dx[l];
+        for (int n = 1; n <= s.nx1[l]; ++n) {
+            s.gst_Vp[n][l] = s.area[n][l] * dx;
+            limit_node_loss(s, dt, l, n);
+            s.gst_Vp[n][l] += s.qriv[n][l] * dt * dx;
+            double a = s.gst_Vp[n][l] / dx;
+            if (std::fabs(a) < 1e-15) a = 0.0;
+            s.area[n][l] = a;
+            if (a < 0.0) {
+                rt::print("Error undating channels for groundwater influence without routing: node %d link %d \n", n, l);
+                stop_run(error_already_printed, "channel area after the aquifer exchange", {}, n, l);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Stream-cell water of the exchange through the grid-stream entries.
+void book_entry_exchange(model_state& s, double dt) {
+    for (int c = 1; c <= s.nstream_cells; ++c) {
+        for (int e = 1; e <= s.stream_cell_nnodes[c]; ++e) {
+            const int l = s.gst_link[c][e], n = s.gst_node[c][e], g = s.gst_gnum[c][e];
+            if (l < 1 || !routable_link(s.link_type[l]) || n > s.nx1[l]) continue;
+            if (s.gw_boundary[g] == stream_boundary) {
+                s.stream_gw_work[g] += s.gst_qriv[c][e] * dt * s.link_dx[l] * s.gst_pct[c][e];
+            } else if (is_lake_cell(s, g)) {
+                s.stream_gw_work[g] = 0.0;
+            }
+        }
+    }
+}
+
+// The exchange of channels that cross the cells at any angle; false when it stopped the run.
+bool exchange_non_orthogonal(model_state& s, double dt) {
+    if (s.lakes_on == 1) exchange_lake_cells(s, dt);
+    if (s.chan_exchange_state == 2) {
+        if (!exchange_non_orthogonal_areas(s, dt)) return false;
+        book_entry_exchange(s, dt);
+    } else if (s.chan_exchange_state == 1) {
+        for (int i = 1; i <= s.ncells; ++i) s.stream_gw_work[i] = 0.0;
+    }
+    return true;
+}
+
 void start_channel_event_clock(model_state& s) {
     s.chan_event_clock = 1;
     double interval = s.gw_clock.interval;
@@ -193,13 +277,40 @@ void start_channel_event_clock(model_state& s) {
 void stream_aquifer_exchange(model_state& s, double dt) {
     if (!s.chan_explic || !(s.stream_loss || s.chan_gw_exchange) || s.chan_event_clock != 0) return;
     s.chan_exchange_state = physics().river_aquifer_exchange(s, {dt});
-    if (s.chan_exchange_state == 2) {
+    if (err_rec.fatal) return;
+    if (s.non_ortho_channels) {
+        if (!exchange_non_orthogonal(s, dt)) return;
+    } else if (s.chan_exchange_state == 2) {
         exchange_orthogonal(s, dt);
-        ex_section(s, 1);
     } else if (s.chan_exchange_state == 1) {
         for (int l = 1; l <= s.nlinks; ++l)
             for (int n = 1; n <= s.nx1[l]; ++n) s.stream_gw_work[s.con_vect[n][l]] = 0.0;
+    }
+    if (s.chan_exchange_state == 1) {
         start_channel_event_clock(s);
+    } else if (s.chan_exchange_state == 2) {
+        physics().ex_section(s, 1);
+    }
+}
+
+// The Richards columns after the solve: time step capped, node properties
+// from the new heads, recharge booked.
+void update_richards_columns(model_state& s) {
+    constexpr double longest_richards_hours = 1.0 / 360.0;
+    const physics_table& p = physics();
+    for (int i = 1; i <= s.ncells; ++i) {
+        if (s.richards_dt_hours[i] > longest_richards_hours) s.richards_dt_hours[i] = longest_richards_hours;
+        if (s.richards_c_option == 1) {
+            p.brooks_corey_props(s, i);
+        } else {
+            p.havercamp_props(s, i);
+        }
+        book_recharge(s, i, s.gw_boundary[i] != head_boundary && s.gw_boundary[i] != no_recharge_boundary);
+    }
+    if (s.gw_to_unsat_sum != 0.0) {
+        const double v = s.gw_to_unsat_sum / 100.0 * cell_area(s);
+        s.gw_to_unsat_volume -= v;
+        s.gw_trickle_volume_run += v;
     }
 }
 
@@ -215,13 +326,15 @@ void groundwater_step(model_state& s) {
     if (err_rec.fatal) return;
     if (s.inf_richards) {
         s.gw_sweep = s.gw_sweep == 1 ? 2 : 1;
-        for (int i = 1; i <= s.ncells; ++i) book_recharge(s, i, s.gw_boundary[i] != 2 && s.gw_boundary[i] != 5);
+        update_richards_columns(s);
+        if (err_rec.fatal) return;
     } else if (!update_soil_columns(s)) {
         return;
     }
     book_fluxes(s, dt);
     wake_event_clocks(s);
     stream_aquifer_exchange(s, dt);
+    if (err_rec.fatal) return;
     s.gw_clock.advance(s.now);
 }
 

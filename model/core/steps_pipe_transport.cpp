@@ -35,12 +35,18 @@ void book_overland_masses(model_state& s, int k) {
     book_mass_step(s.ov_infil_dmt, k, &s.OV_INFIL_MASS, nullptr, nullptr);
     book_mass_step(s.ov_uptake_dmt, k, &s.OV_UPTAKE_MASS, nullptr, nullptr);
     double* rain = s.precip_mass_cells.row(k);
+    double* exfil = s.exfil_mass_cells.row(k);
     double* lateral = s.lateral_mass_cells.row(k);
     for (int i = 1; i <= s.ncells; ++i) {
         if (rain) {
             s.OV_PRECIP_MASS[k] += rain[i] / 1000.0;
             s.GLOBAL_PRECIP_MASS[k] += rain[i] / 1000.0;
             rain[i] = 0.0;
+        }
+        if (exfil) {
+            s.OV_EXFIL_MASS[k] += exfil[i] / 1000.0;
+            s.GLOBAL_GW_MASS[k] += exfil[i] / 1000.0;
+            exfil[i] = 0.0;
         }
         if (lateral) lateral[i] = 0.0;
     }
@@ -66,10 +72,19 @@ void set_inlet_inflow(model_state& s) {
     }
 }
 
-void drain_tiles(model_state& s) {
+// Drain inflow for the next interval; the drained water of each pipe cell
+// over this interval is totalled by cell and taken from the aquifer.
+void drain_tiles(model_state& s, double dt) {
     for (int l = 1; l <= s.nsuperlinks; ++l)
         for (int k = 1; k <= s.superlink_nodes[l]; ++k) s.superlink_tile_flow[k][l] = 0.0;
     s.tile_drains_present = physics().tile_drain_inflow(s);
+    for (int c = 1; c <= s.npipe_cells; ++c) {
+        const int g = s.gpi_gnum[c][1];
+        const double volume = s.tile_flow_rate[g] * dt;
+        s.tile_cell_work[g] += volume;
+        s.tile_flow_rate[g] = 0.0;
+        book_tile_drain_volume(s, g, volume);
+    }
 }
 
 }  // namespace
@@ -80,7 +95,10 @@ void ov_transport_step(model_state& s) {
     s.outlet_sed_volume = physics().ov_contaminant_transport(s, {dt, 0});
     s.con_sweep = s.con_sweep == 1 ? 2 : 1;
     for (int k = 1; k <= s.nconstituents; ++k) book_overland_masses(s, k);
-    for (int i = 1; i <= s.ncells; ++i) s.ov_depth_prev[i] = s.ov_depth[i];
+    for (int i = 1; i <= s.ncells; ++i) {
+        if (!s.exfil_volume_cells.empty()) s.exfil_volume_cells[i] = 0.0;
+        s.ov_depth_prev[i] = s.ov_depth[i];
+    }
     s.con_clock.advance(s.now);
 }
 
@@ -93,7 +111,7 @@ void superlink_step(model_state& s) {
     physics().superlink_solve(s, {dt, s.slink_call_count});
     ++s.slink_call_count;
     s.slink_clock.advance(s.now);
-    if (s.tile_drains_present) drain_tiles(s);
+    if (s.tile_drains_present) drain_tiles(s, dt);
 }
 
 }  // namespace zorva

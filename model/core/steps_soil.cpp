@@ -29,7 +29,7 @@ double surface_exchange_depth(const model_state& s, int i, double dt) {
     if (s.gw_simulation && wt <= h) return -s.gw_leakage_rate / 360000.0 * dt;
     if (s.inf_redist) return (wt - h) * s.conductivity[i] / column_m * dt;
     if (s.gw_simulation) return (wt - h) * dt / s.gw_clock.interval * s.gw_storage_coef[i];
-    return (wt - h) * s.richards_cell_work_a[i] / s.richards_cell_work_b[i] * dt / 3600.0;
+    return (wt - h) * s.soil_mean_ks[i] / s.soil_column_depth[i] * dt / 3600.0;
 }
 
 // Redistribution exchanges on every marked cell, Richards on cells marked exactly 1.
@@ -47,6 +47,7 @@ void exchange_with_water_table(model_state& s, double dt, bool exactly_one) {
         }
         s.exfil_depth[i] += e;
         s.exfil_volume_run += e * cell_area(s);
+        if (s.ov_con_trans) book_exfil_constituents(s, i, e);
     }
 }
 

@@ -14,16 +14,17 @@ namespace zorva {
 
 namespace {
 
-using step_routine = void (*)(model_state&);
+using step_routine = loop_plan::step_routine;
+using step_clock = loop_plan::step_clock;
 
-void call_precip_event_step(model_state& s) { physics().precip_event_step(s); }
-void call_precip_update_step(model_state& s) { physics().precip_update_step(s); }
-void call_add_precip_step(model_state& s) { physics().add_precip_step(s); }
-
-// A step of the pass and whether the run's card switches let it act at all.
+// A step of the pass (a routine of the core, or an entry of the physics
+// table), whether the run's card switches let it act at all, and the process
+// clock it waits for (null when it looks on every pass).
 struct loop_step {
     step_routine routine;
+    step_routine physics_table::*physics_entry;
     bool (*on)(const model_state&);
+    step_clock clock;
 };
 
 bool always(const model_state&) { return true; }
@@ -39,34 +40,34 @@ bool overland_lakes_on(const model_state& s) { return s.overland_lake_map != 0; 
 bool chan_constituents_on(const model_state& s) { return s.chan_con_trans != 0; }
 
 // Every pass calls these in this order (the switched-off ones left out).
-constexpr std::array<loop_step, 27> loop_steps = {{
-    {advance_clock, always},
-    {call_precip_event_step, always},
-    {event_start_step, always},
-    {call_precip_update_step, always},
-    {call_add_precip_step, always},
-    {ov_point_source_step, point_sources_on},
-    {infiltration_step, always},
-    {hmet_step, long_term_on},
-    {sacramento_step, sacramento_on},
-    {et_step, redistribution_on},
-    {overland_step, always},
-    {ov_transport_step, erosion_transport_on},
-    {superlink_step, pipes_on},
-    {ov_constituent_source_step, ov_constituents_on},
-    {ov_constituent_transport_step, ov_constituents_on},
-    {groundwater_step, groundwater_on},
-    {olake_step, overland_lakes_on},
-    {channel_step, always},
-    {track_peaks, always},
-    {chan_constituent_step, chan_constituents_on},
-    {chan_quality_step, chan_constituents_on},
-    {print_progress, always},
-    {check_run_end, always},
-    {tulp_exchange_step, always},
-    {end_event, always},
-    {write_hydrograph_outputs, always},
-    {write_maps, always},
+const std::array<loop_step, 27> loop_steps = {{
+    {advance_clock, nullptr, always, nullptr},
+    {nullptr, &physics_table::precip_event_step, always, nullptr},
+    {event_start_step, nullptr, always, nullptr},
+    {nullptr, &physics_table::precip_update_step, always, nullptr},
+    {nullptr, &physics_table::add_precip_step, always, nullptr},
+    {ov_point_source_step, nullptr, point_sources_on, nullptr},
+    {infiltration_step, nullptr, always, &model_state::infil_clock},
+    {hmet_step, nullptr, long_term_on, &model_state::hmet_clock},
+    {sacramento_step, nullptr, sacramento_on, &model_state::sac_clock},
+    {et_step, nullptr, redistribution_on, &model_state::et_clock},
+    {overland_step, nullptr, always, &model_state::ov_clock},
+    {ov_transport_step, nullptr, erosion_transport_on, &model_state::con_clock},
+    {superlink_step, nullptr, pipes_on, &model_state::slink_clock},
+    {ov_constituent_source_step, nullptr, ov_constituents_on, nullptr},
+    {ov_constituent_transport_step, nullptr, ov_constituents_on, &model_state::con_clock},
+    {groundwater_step, nullptr, groundwater_on, &model_state::gw_clock},
+    {olake_step, nullptr, overland_lakes_on, nullptr},
+    {channel_step, nullptr, always, &model_state::chan_clock},
+    {track_peaks, nullptr, always, nullptr},
+    {chan_constituent_step, nullptr, chan_constituents_on, nullptr},
+    {chan_quality_step, nullptr, chan_constituents_on, &model_state::chan_wq_clock},
+    {print_progress, nullptr, always, nullptr},
+    {check_run_end, nullptr, always, nullptr},
+    {tulp_exchange_step, nullptr, always, nullptr},
+    {end_event, nullptr, always, nullptr},
+    {write_hydrograph_outputs, nullptr, always, nullptr},
+    {write_maps, nullptr, always, nullptr},
 }};
 
 // Reports a stored error; true when it stops the run.
@@ -79,12 +80,14 @@ bool stops_run() {
 
 loop_plan::loop_plan(const model_state& s) {
     for (const loop_step& step : loop_steps)
-        if (step.on(s)) steps_[count_++] = step.routine;
+        if (step.on(s)) steps_[count_++] = {step.routine ? step.routine : physics().*step.physics_entry, step.clock};
 }
 
 bool loop_plan::run_pass(model_state& s) const {
     for (std::size_t k = 0; k < count_; ++k) {
-        steps_[k](s);
+        const entry& e = steps_[k];
+        if (e.clock && !(s.*e.clock).due(s.now)) continue;
+        e.routine(s);
         if ((err_rec.code | err_rec.fatal) != 0 && stops_run()) return false;
     }
     return true;

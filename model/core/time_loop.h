@@ -7,9 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace zorva {
+#include "model/core/model_state.h"
 
-struct model_state;
+namespace zorva {
 
 enum class loop_end {
     run_ended,   // the run-end rules cleared the run flag
@@ -19,16 +19,24 @@ enum class loop_end {
 
 // The step routines of one pass in their fixed order, less the steps whose
 // process the card switches keep off for the whole run (they would return at
-// once on every pass).
+// once on every pass). A step that acts only when its own process clock is
+// due carries that clock, and the pass calls it only then. The precipitation
+// steps are taken from the physics table in force when the plan is made.
 class loop_plan {
 public:
     explicit loop_plan(const model_state& state);
     // Makes one pass; false when a step left the fatal flag set.
     bool run_pass(model_state& state) const;
 
-private:
     using step_routine = void (*)(model_state&);
-    std::array<step_routine, 27> steps_{};
+    using step_clock = process_clock model_state::*;
+    struct entry {
+        step_routine routine;
+        step_clock clock;  // null: called on every pass
+    };
+
+private:
+    std::array<entry, 27> steps_{};
     std::size_t count_ = 0;
 };
 

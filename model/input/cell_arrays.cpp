@@ -56,7 +56,7 @@ void alloc_soil(model_state& s, int n) {
     make_int(n, {&s.cell_soil_type});
     if (s.inf_layered_soil == 1) make(n, {&s.layered_ga_state});
     if (s.inf_richards == 1) {
-        make(n, {&s.richards_dt_hours, &s.richards_cell_work_a, &s.richards_cell_work_b});
+        make(n, {&s.richards_dt_hours, &s.soil_mean_ks, &s.soil_column_depth});
         s.soil_class_dim = soil_class_count;
         make_int(soil_class_count, {&s.layer1_last_node, &s.layer2_last_node, &s.layer3_last_node});
         make_int(n, {&s.cell_soil_nodes, &s.cell_wt_node, &s.richards_cell_on});
@@ -80,17 +80,18 @@ void alloc_groundwater(model_state& s, int n) {
     if (s.gw_simulation == 1) {
         make(n, {&s.gw_static_flux, &s.gw_source, &s.gw_sat_thickness, &s.gw_trans_col, &s.gw_trans_row,
                  &s.gw_dist_col, &s.gw_dist_row, &s.gw_storage_coef, &s.gw_porosity, &s.gw_hycond,
-                 &s.gw_hycond_row, &s.gw_solver_work1, &s.gw_solver_work2, &s.gw_solver_work3,
-                 &s.gw_solver_work4});
+                 &s.gw_hycond_row, &s.gw_line_prev, &s.gw_solver_work2, &s.gw_solver_work3,
+                 &s.gw_solver_work4, &s.gw_coupling_depth, &s.gw_pump_rate, &s.water_table_prev,
+                 &s.gw_to_unsat_depth});
         if (!s.inf_richards)
-            make(n, {&s.aquifer_bottom, &s.soil_gw_vec1, &s.soil_gw_vec2, &s.soil_gw_vec3, &s.soil_gw_vec4});
+            make(n, {&s.aquifer_bottom, &s.gw_line_super, &s.gw_line_diag, &s.gw_line_sub, &s.gw_line_rhs});
     }
 }
 
 void alloc_surface(model_state& s, int n) {
     if (s.long_term == 1) {
         make(n, {&s.albedo, &s.snow_water_equiv, &s.frozen_ground_index, &s.root_depth, &s.cum_et_depth,
-                 &s.et_rate_wet, &s.et_rate_dry, &s.hmet_work1, &s.hmet_work2});
+                 &s.et_rate_wet, &s.et_rate_dry, &s.surface_temp, &s.hmet_work2});
         if (s.et_calc_penman) make(n, {&s.vheight, &s.tcoeff, &s.canopy, &s.wilting_point});
     }
     if (s.interception_given == 1)

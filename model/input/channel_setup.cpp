@@ -17,6 +17,7 @@
 #include "model/input/grid_stream.h"
 #include "model/input/later_setups.h"
 #include "model/input/sac_channel_weights.h"
+#include "model/process/channel_section.h"
 
 namespace zorva {
 
@@ -145,6 +146,7 @@ void setup_channel_network(model_state& state) {
     if (s.chan_sed_request) s.chan_sed_routing = 1;
     alloc_channel_sediment(s);
     if (fatal()) return;
+    if (!check_routing_network(s)) return;
     keep_lake_start(s);
     alloc_section_state(s);
     run_channel_readers(s);

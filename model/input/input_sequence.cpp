@@ -17,6 +17,7 @@
 #include "model/input/surface_params.h"
 #include "model/input/theta_locations.h"
 #include "model/input/watershed_mask.h"
+#include "model/process/green_ampt.h"
 
 namespace zorva {
 
@@ -40,7 +41,7 @@ using reader = void (*)(model_state&);
 // The surface, soil, groundwater and Sacramento parameter readers, in reading
 // order: each acts on its own cards; the fatal flag is tested after every one.
 constexpr reader parameter_readers[] = {
-    read_dike_map,   read_wetlands,    read_overland_boundary, read_soils,     read_groundwater,
+    read_dike_map,   read_wetlands,    read_overland_boundary, read_soils,     check_green_ampt_soils, read_groundwater,
     read_sacramento_params, read_interception, read_overland_lakes, read_retention, read_roughness,
 };
 

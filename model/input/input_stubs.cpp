@@ -1,6 +1,5 @@
-// Input-side start-up routines whose full bodies come with the readers. The
-// precipitation set-up refuses every project until the precipitation
-// processes are part of the build, so no run goes on without its rain.
+// Input-side start-up routines whose full bodies come with the readers or
+// processes: each refuses the project that needs it.
 #include "model/core/model_state.h"
 #include "model/core/unbuilt.h"
 #include "model/input/input_sequence.h"
@@ -18,13 +17,5 @@ void read_aquatic_env_file(model_state&) { refuse_unbuilt("NUTRIENTS", "nutrient
 void alloc_ov_species_set(model_state&) {}
 void assign_ov_nutrient_init(model_state&) {}
 void alloc_constituent_arrays(model_state&, int, int, int) {}
-void setup_q5_segment_fluxes(model_state&) { refuse_unbuilt("Q5_FLUXES", "Q5 segment fluxes"); }
-
-// The precipitation file is read at start-up; the steps that distribute its
-// rain over the cells come with the precipitation processes.
-void refuse_unbuilt_precip_steps(model_state& state) {
-    const char* card = state.precip_unif ? "PRECIP_UNIF" : "PRECIP_FILE";
-    refuse_unbuilt(card, "precipitation");
-}
 
 }  // namespace zorva

@@ -4,6 +4,7 @@
 // Sacramento storages for the end-of-run summaries.
 #include "model/input/pipe_sac_input.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -53,7 +54,8 @@ bool create_tie_arrays(model_state& s) {
         rt::print("Error allocating memory for variable %s\n", "superlink_node_gnum");
         ok = false;
     }
-    ok = alloc_2d_double_named(s.superlink_max_nodes, s.nsuperjunctions, s.flow_to_superlink, "flow_to_superlink") &&
+    ok = alloc_2d_double_named(s.superlink_max_nodes, std::max(s.nsuperlinks, s.nsuperjunctions), s.flow_to_superlink,
+                                   "flow_to_superlink") &&
          ok;
     return ok;
 }

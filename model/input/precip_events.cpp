@@ -153,7 +153,6 @@ void init_precip_events(model_state& s) {
     }
     if (!s.precip_unif && !read_all_events(s)) return;
     if (s.pvk_mode) s.long_term = 0;
-    refuse_unbuilt_precip_steps(s);
 }
 
 }  // namespace zorva

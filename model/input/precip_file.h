@@ -22,8 +22,5 @@ inline constexpr std::size_t max_radar_name_length = 149;
 // event or a gage value does not read.
 int read_precip_event(model_state& state);
 
-// Stops the run after the start-up pass while the precipitation steps of the
-// time loop are not part of the build (defined with their placeholders).
-void refuse_unbuilt_precip_steps(model_state& state);
 
 }  // namespace zorva

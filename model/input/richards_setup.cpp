@@ -57,10 +57,10 @@ bool alloc_node_arrays(model_state& s) {
         }
     }
     const int exchange = s.gw_simulation == 1 ? std::max(m, n) : m;
-    bool ok = (s.root_depth || alloc_1d_double(n, s.root_depth)) && alloc_1d_double(exchange, s.soil_gw_vec1) &&
-              alloc_1d_double(exchange, s.soil_gw_vec2) && alloc_1d_double(exchange, s.soil_gw_vec3) &&
-              alloc_1d_double(exchange, s.soil_gw_vec4) && alloc_1d_double(m, s.richards_node_work1) &&
-              alloc_1d_double(m, s.richards_node_work2);
+    bool ok = (s.root_depth || alloc_1d_double(n, s.root_depth)) && alloc_1d_double(exchange, s.gw_line_super) &&
+              alloc_1d_double(exchange, s.gw_line_diag) && alloc_1d_double(exchange, s.gw_line_sub) &&
+              alloc_1d_double(exchange, s.gw_line_rhs) && alloc_1d_double(m, s.richards_kmean) &&
+              alloc_1d_double(m, s.richards_head_prev);
     if (!ok) refuse_input("Error: the Richards soil column vectors could not be allocated.\n");
     return ok;
 }
@@ -98,16 +98,16 @@ void read_richards_soils(model_state& state) {
          .layer3_last_node = s.layer3_last_node,
          .root_depth = s.root_depth,
          .cell_soil_nodes = s.cell_soil_nodes,
-         .cell_wt_node = s.cell_wt_node,
          .elevation = s.elevation,
          .aquifer_bottom = s.aquifer_bottom,
          .water_table = s.water_table,
          .summary = s.summary_fp.get()},
         s.richards_nodes,
         {.moisture = s.moisture,
+         .cell_wt_node = s.cell_wt_node,
          .gw_surface_cell = s.gw_surface_cell,
-         .column_work_a = s.richards_cell_work_a,
-         .column_work_b = s.richards_cell_work_b});
+         .soil_mean_ks = s.soil_mean_ks,
+         .soil_column_depth = s.soil_column_depth});
     if (err_rec.fatal) return;
     for (int c = 1; c <= s.ncells; ++c) {
         if (s.richards_dt_hours) s.richards_dt_hours[c] = s.dt_copy / 3600.0;

@@ -3,6 +3,8 @@
 // step through the physics table (model/core/physics_table.h).
 #pragma once
 
+#include "model/core/model_arrays.h"
+
 namespace zorva {
 
 struct model_state;
@@ -15,8 +17,19 @@ struct channel_route_args {
 double lateral_inflow(model_state& state, const channel_route_args& args);
 // Stage, area and cells of every channel-network lake from its volume.
 void update_lake_extent(model_state& state);
+// Depth map of the cells: surface water depths, lake depths over lake cells.
+void lake_depth_map(model_state& state, array1d<double>& depth_map);
 // Routes the network over dt and stores the outlet volume of the interval in
 // chan_outlet_volume_step; returns the exchange state (-1 after a failure).
 int ex_flow_route(model_state& state, const channel_route_args& args);
+
+// Node discharges of the whole network from the current geometry into q
+// ([node][link]); -1 after a fatal stop (message printed), else 0.
+int chan_flows(model_state& state, array2d<double>& q, double now);
+// Continuity over h seconds: new areas into `area` from the sub-step's start
+// areas it holds, the discharges qp and the node inflows.
+void chan_continuity(model_state& state, array2d<double>& area, double h, double now);
+// Capture of stream nodes by rising channel lakes and their release.
+void capture_and_release(model_state& state);
 
 }  // namespace zorva

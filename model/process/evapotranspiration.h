@@ -15,6 +15,8 @@ void lake_evaporation(model_state& state);
 void frozen_ground_index_update(model_state& state, double temperature);
 // Melts snow over the hour; the result is the new snow-present flag.
 int snow_melt(model_state& state);
+// Canopy interception over dt seconds: fills net_rain_rate from rain_rate.
+void canopy_interception(model_state& state, double dt);
 
 struct et_update_args {
     double dt = 0.0;  // seconds since the ET step last acted

@@ -16,4 +16,8 @@ double gw_solve(model_state& state, const gw_solve_args& args);
 // channels are idle, 2 after the exchange changed the channel areas.
 int river_aquifer_exchange(model_state& state, const gw_solve_args& args);
 
+// Re-fits the soil column of `cell` to its new water table and stores the
+// depth moved into the aquifer in gw_coupling_depth; false after a stop.
+bool couple_water_table(model_state& state, int cell);
+
 }  // namespace zorva

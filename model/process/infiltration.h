@@ -17,4 +17,9 @@ void layered_green_ampt(model_state& state, const infiltration_args& args);
 // Returns the evapotranspired depth of the interval (m).
 double richards_solve(model_state& state, const infiltration_args& args);
 
+// Moisture content and hydraulic conductivity of the nodes of one cell's
+// Richards column from their heads: Brooks-Corey or Havercamp relations.
+void brooks_corey_props(model_state& state, int cell);
+void havercamp_props(model_state& state, int cell);
+
 }  // namespace zorva

@@ -31,7 +31,6 @@ struct richards_column_inputs {
     const array1d<int>& layer3_last_node;
     const array1d<double>& root_depth;
     const array1d<int>& cell_soil_nodes;
-    const array1d<int>& cell_wt_node;
     const array1d<double>& elevation;
     const array1d<double>& aquifer_bottom;
     const array1d<double>& water_table;
@@ -39,12 +38,15 @@ struct richards_column_inputs {
 };
 
 // What it fills besides the node arrays: the initial water content by cell,
-// the cells whose water table reaches the surface and two column work vectors.
+// the bottom node of every column (the node holding the water table when one
+// is given), the cells whose water table reaches the surface, and each
+// column's soil depth (cm) and thickness-weighted saturated conductivity (cm/h).
 struct richards_column_outputs {
     array1d<double>& moisture;
+    array1d<int>& cell_wt_node;
     array1d<int>& gw_surface_cell;
-    array1d<double>& column_work_a;
-    array1d<double>& column_work_b;
+    array1d<double>& soil_mean_ks;
+    array1d<double>& soil_column_depth;
 };
 
 void init_richards_column(const richards_column_inputs& in, richards_node_arrays& nodes,

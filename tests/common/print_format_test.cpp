@@ -7,6 +7,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -243,3 +244,39 @@ TEST(PrintFormat, FprintToAFailingStreamReportsAnError) {
 }
 
 }  // namespace
+
+// The grid writers' fixed-point path prints what the general path prints,
+// exact ties and rounding carries included.
+TEST(FixedToChars, MatchesTheGeneralFormatter) {
+    const double values[] = {0.0,     -0.0,   0.125, 0.375,    2.675,  1.005,   0.5,       1.5,      2.5,
+                             -0.001,  9.995,  99.995, 123456.789, -9999.99, 1e-300, 999999999999999.0,
+                             1e15,    -3.5e20, 0.1 + 0.2};
+    for (const double v : values) {
+        for (int precision = 0; precision <= 4; ++precision) {
+            for (const int width : {0, 6, 12}) {
+                char out[400];
+                const std::size_t n = rt::fixed_to_chars(out, sizeof out, v, width, precision);
+                EXPECT_EQ(std::string(out, n), rt::format("%*.*lf", width, precision, v))
+                    << v << " " << width << " " << precision;
+            }
+        }
+    }
+    std::uint32_t seed = 12345;
+    for (int k = 0; k < 20000; ++k) {
+        seed = seed * 1664525u + 1013904223u;
+        const double v = (static_cast<double>(seed) - 2147483648.0) / 4096.0;
+        char out[64];
+        const std::size_t n = rt::fixed_to_chars(out, sizeof out, v, 6, 2);
+        ASSERT_EQ(std::string(out, n), rt::format("%6.2lf", v)) << v;
+    }
+}
+
+TEST(FixedToChars, NonFiniteValuesAndShortBuffers) {
+    char out[64];
+    const double inf = std::numeric_limits<double>::infinity();
+    std::size_t n = rt::fixed_to_chars(out, sizeof out, inf, 6, 2);
+    EXPECT_EQ(std::string(out, n), rt::format("%6.2lf", inf));
+    n = rt::fixed_to_chars(out, sizeof out, std::nan(""), 6, 2);
+    EXPECT_EQ(std::string(out, n), rt::format("%6.2lf", std::nan("")));
+    EXPECT_EQ(rt::fixed_to_chars(out, 3, 12.5, 6, 2), 0u);
+}

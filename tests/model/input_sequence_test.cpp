@@ -17,15 +17,10 @@ namespace {
 using namespace zorva;
 using grid_testing::header;
 using grid_testing::make_state;
+using model_testing::open_descriptors;
 using model_testing::open_text;
 using testing_support::console_of;
 using testing_support::TempDir;
-
-int open_descriptors() {
-    int n = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
-    return n;
-}
 
 // A 2 x 2 project, outlet at (2, 2), 10 m cells, with its mask and elevation
 // files open as the run opens them.

@@ -39,8 +39,7 @@ TEST(MapTableRun, RoughnessComesFromTheTable) {
     const auto result = run_program(ZORVA_BIN, "run.prj", dir.path());
     EXPECT_NE(result.out.find("reading roughness table and map from master table file\n"
                               "building cell to cell connectivity information\n"
-                              "using precipitation data from file: \n"
-                              "Error: the PRECIP_UNIF card asks for precipitation"),
+                              "using precipitation data from file: \n"),
               std::string::npos)
         << result.out;
 }

@@ -12,6 +12,7 @@
 #include "model/input/map_table.h"
 #include "model/input/map_table_special.h"
 #include "model/input/surface_files.h"
+#include "model/process/groundwater_wells.h"
 #include "model_test_support.h"
 
 namespace {
@@ -182,9 +183,17 @@ TEST_F(SpecialFixture, WellMapAllowsCellsWithoutAWell) {
     dir.write("t.cmt", table("WELL_TABLE A\nNUM_IDS 2\nheader\n" + row(1, {0, 3.5, 0}) + row(2, {2, 7.9, 0})));
     dir.write("a.idx", index_map(2, 3, {0, 1, 0, 0, 2, 0}));
     std::string out = console_of([&] { read_well_table(*s, path("t.cmt")); });
-    // The map and table are accepted; the wells themselves come with the groundwater processes.
-    EXPECT_NE(out.find("the USE_WELLS card asks for groundwater wells"), std::string::npos) << out;
-    EXPECT_EQ(out.find("below"), std::string::npos) << out;
+    // One well per marked cell, newest (last in grid order) first; the table's list is released.
+    ASSERT_EQ(err_rec.fatal, 0) << out;
+    std::vector<well_instance> wells(well_instance_list.begin(), well_instance_list.end());
+    ASSERT_EQ(wells.size(), 2u);
+    EXPECT_EQ(wells[0].id, 5);
+    EXPECT_EQ(wells[0].type, 2);
+    EXPECT_EQ(wells[0].series_id, 7);
+    EXPECT_EQ(wells[1].id, 2);
+    EXPECT_DOUBLE_EQ(wells[1].rate, 3.5);
+    EXPECT_TRUE(well_list.empty());
+    release_well_instances();
 
     clear_error(err_rec);
     dir.write("a.idx", index_map(2, 3, {0, 1, 0, 0, 3, 0}));

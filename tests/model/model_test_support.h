@@ -1,10 +1,11 @@
 // Helpers shared by the model's tests: a text file written into a scratch
 // folder and opened for reading as the run would open it, and the check that
-// a run was stopped with a given code.
+// a run was stopped with a given code; the count of open file descriptors.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,13 @@
 #include "support/test_support.h"
 
 namespace model_testing {
+
+// Number of file descriptors the process holds open.
+inline int open_descriptors() {
+    int n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+}
 
 inline zorva::file_handle open_text(const testing_support::TempDir& dir, const std::string& name,
                                     const std::string& text) {

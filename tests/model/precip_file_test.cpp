@@ -207,10 +207,9 @@ TEST(PrecipEvents, StartUpPassCountsEventsAndRewinds) {
             << out;
         EXPECT_EQ(f.s->nevents, 1);
         EXPECT_EQ(f.s->hmet_nrecords, 1);
-        // The pass stops at the precipitation steps this build lacks, after rewinding.
-        EXPECT_NE(out.find("asks for precipitation"), std::string::npos);
+        // The pass rewinds the file for the precipitation steps of the loop.
+        EXPECT_EQ(err_rec.fatal, 0) << out;
         std::string again;
-        clear_error(err_rec);
         EXPECT_EQ(f.read(again), 1);
         EXPECT_EQ(f.s->record_dates[1][2], 1);
     }

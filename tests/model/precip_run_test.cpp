@@ -35,15 +35,14 @@ TEST(PrecipRun, EventsAreReadAtStartUp) {
     dir.write("run.gag", two_events);
     dir.write("run.prj", project);
     const auto result = run_program(ZORVA_BIN, "run.prj", dir.path());
-    EXPECT_EQ(result.exit_code, 1);  // the precipitation steps are not part of this build yet
     EXPECT_NE(result.out.find("building cell to cell connectivity information\n"
                               "using precipitation data from file: run.gag\n"
                               "End of precipitation input file reached.\n"
                               "Precip. file contains 2 events, simulating first event only\n"
-                              "because LONG_TERM project file card not set in project file.\n"
-                              "Error: the PRECIP_FILE card asks for precipitation"),
+                              "because LONG_TERM project file card not set in project file.\n"),
               std::string::npos)
         << result.out;
+    EXPECT_EQ(result.out.find("asks for precipitation"), std::string::npos) << result.out;
     EXPECT_NE(dir.read("run.sum").find("using precipitation data from file: run.gag\n"), std::string::npos);
 }
 

@@ -52,7 +52,7 @@ TEST(ProjectRun, OverlongNameStopsTheRunBeforeTheSetUp) {
 }
 
 // A project with its maps gets through the cards, the maps and the cell
-// connectivity, and stops only at the precipitation this build lacks.
+// connectivity and starts its rain.
 TEST(ProjectRun, ValidProjectIsReadSetUpAndConnected) {
     TempDir dir;
     const std::string header = "north: 90\nsouth: 0\neast: 90\nwest: 0\nrows: 3\ncols: 3\n";
@@ -61,7 +61,6 @@ TEST(ProjectRun, ValidProjectIsReadSetUpAndConnected) {
     dir.write("run.prj", cards + "WATERSHED_MASK run.msk\nELEVATION run.ele\nPRECIP_UNIF\nMANNING_N 0.05\n"
                          "SUMMARY run.sum\nOUTLET_HYDRO run.otl\n");
     const auto result = run_program(ZORVA_BIN, "run.prj", dir.path());
-    EXPECT_EQ(result.exit_code, 1) << result.out;
     const std::string expected =
         "Serial version of ZORVA starting...\n"
         "reading run parameters from project file: run.prj\n"
@@ -74,9 +73,7 @@ TEST(ProjectRun, ValidProjectIsReadSetUpAndConnected) {
         "reading elevation map from file: run.ele\n"
         "outlet is in grid cell: 3\n"
         "building cell to cell connectivity information\n"
-        "using precipitation data from file: \n"
-        "Error: the PRECIP_UNIF card asks for precipitation, which this build of ZORVA does not include.\n"
-        "\nRun time:";
+        "using precipitation data from file: \n";
     EXPECT_EQ(result.out.substr(0, expected.size()), expected) << result.out;
 }
 

@@ -168,13 +168,14 @@ TEST(SoilTables, RefusesBadClassesSpacingsAndShortLines) {
 
 namespace {
 
-TEST(RichardsSetup, RootDepthThenTheUnbuiltSolverIsRefused) {
+TEST(RichardsSetup, RootDepthThenTheColumnsAreBuilt) {
     testing_support::TempDir dir;
     auto s = richards_state(1, false);
     s->long_term = 1;
     s->et_calc_penman = 1;
     s->soil_moist_depth_cm = 100.0;
-    make(*s, {&s->vheight, &s->moisture});
+    make(*s, {&s->vheight, &s->moisture, &s->soil_mean_ks, &s->soil_column_depth});
+    make_int(*s, {&s->gw_surface_cell});
     s->cell_soil_type[2] = 6;
     const std::string layers = bc_layer(30, 25, 2) + bc_layer(20, 25, 2) + bc_layer(50, 25, 5);
     // The long-term values of the soil-layer file give each cell its vegetation height.
@@ -188,8 +189,9 @@ TEST(RichardsSetup, RootDepthThenTheUnbuiltSolverIsRefused) {
     EXPECT_DOUBLE_EQ(s->root_depth[2], 1.0);
     EXPECT_TRUE(s->richards_nodes.BChc);
     EXPECT_FALSE(s->richards_nodes.AHAV);
-    EXPECT_EQ(err_rec.fatal, 1);
-    EXPECT_NE(out.find("INF_RICHARDS"), std::string::npos) << out;
+    EXPECT_EQ(err_rec.fatal, 0) << out;
+    EXPECT_DOUBLE_EQ(s->soil_column_depth[2], 100.0);
+    EXPECT_DOUBLE_EQ(s->richards_nodes.DZ[1][1], 2.0);
 }
 
 TEST(RichardsSetup, NoSoilTableIsRefusedBeforeSizing) {

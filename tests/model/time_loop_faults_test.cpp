@@ -318,13 +318,8 @@ TEST(PhysicsPlaceholders, AStepCallingUnbuiltPhysicsStopsTheRunNamingTheRoutine)
     clear_error(err_rec);
     auto s = std::make_unique<model_state>();
     construct_model_state(*s);
-    s->ncells = 1;
-    for (auto* a : {&s->ov_depth, &s->ov_flux_x, &s->ov_flux_y}) a->assign_zero(1);
-    s->ov_depth[1] = 0.5;
-    s->ov_clock.set_interval(60.0);
-    s->ov_clock.start_at(s->now - s->ov_clock.interval_days);
-    const std::string out = testing_support::console_of([&] { overland_step(*s); });
-    EXPECT_NE(out.find("Internal error: explicit_overland_route was called"), std::string::npos) << out;
+    const std::string out = testing_support::console_of([&] { physics().overland_erosion(*s, {1.0, 0}); });
+    EXPECT_NE(out.find("Internal error: overland_erosion was called"), std::string::npos) << out;
     EXPECT_EQ(err_rec.fatal, 1);
     clear_error(err_rec);
 }

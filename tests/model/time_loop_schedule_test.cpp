@@ -49,7 +49,9 @@ TEST_F(UniformRain, StepsActOnTheirPassesWithTheirLengthsAndTheRunEndsAtItsEndTi
     const std::int64_t last = first_pass_after(*s, s->start_julian + 30.0 / 1440.0);
     EXPECT_EQ(s->step, last);
     EXPECT_EQ(s->running, 0);
-    EXPECT_EQ(s->event_ended, 1);
+    // The end rules raised the event-ended flag and the same pass closed the event.
+    EXPECT_EQ(s->event_ended, 0);
+    EXPECT_EQ(s->event_limit, 1);
 
     // The router runs every second pass from the first while water lies on the
     // surface, always over the 120 s overland interval.

@@ -68,7 +68,7 @@ struct plane {
             << "\nTIMESTEP 5\nHYD_FREQ 1\nMAP_FREQ 60\nMAP_TYPE 0\nSTART_DATE 2004 7 15\nSTART_TIME 12 0\n"
                "PRECIP_UNIF\nRAIN_INTENSITY "
             << rain_mm_h << "\nRAIN_DURATION " << minutes << "\nOVERTYPE explicit\nMANNING_N " << manning_n
-            << "\nSUMMARY plane.sum\nOUTLET_HYDRO plane.otl\nDEPTH depth\n";
+            << "\nSUMMARY plane.sum\nOUTLET_HYDRO plane.otl\n";
         dir.write("plane.prj", prj.str());
     }
 };
@@ -139,9 +139,11 @@ TEST(TiltedPlane, ReachesRainTimesAreaAlongTheKinematicWave) {
     const double q_eq = p.rain_m_s() * p.area();
     EXPECT_NEAR(rows.back().second, q_eq, 0.01 * q_eq);
 
-    // Equilibrium: the kinematic wave from the top edge reaches the outlet.
+    // Equilibrium: the kinematic wave from the top edge reaches the outlet at
+    // t_e; the cell scheme approaches q_eq asymptotically, so the time is
+    // taken where the hydrograph comes within 5 % of it, (0.95)^(3/5) t_e.
     const double t_e = p.equilibrium_time() / 60.0;
-    EXPECT_NEAR(first_reach(rows, 0.98 * q_eq), t_e, 0.10 * t_e);
+    EXPECT_NEAR(first_reach(rows, 0.95 * q_eq), std::pow(0.95, 0.6) * t_e, 0.10 * t_e);
     // Rising limb: q / q_eq = (t / t_e)^(5/3) before equilibrium.
     for (double share : {0.25, 0.5, 0.75}) {
         SCOPED_TRACE(share);

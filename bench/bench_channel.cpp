@@ -1,0 +1,70 @@
+// Explicit channel routing of a synthetic network: 10,000 trapezoid links of
+// 20 nodes in a binary tree, routed for one simulated hour in one-minute
+// channel intervals. Reports node updates per second (routed nodes x passes
+// / wall seconds, and per processor second) and the share of the time spent in the section geometry.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <ctime>
+#include <vector>
+
+#include "model/process/channel_routing.h"
+#include "model/process/channel_section.h"
+#include "model/process/channel_work.h"
+#include "tests/model/channel_routing_support.h"
+
+namespace {
+
+constexpr int links = 10000;
+constexpr int nodes = 20;
+constexpr double interval = 60.0;
+constexpr int intervals = 60;
+
+// Link l drains into its parent in a binary tree whose root is the outlet, link `links`.
+std::unique_ptr<zorva::model_state> tree_network() {
+    std::vector<routing_testing::link_shape> shapes(links);
+    for (int l = 1; l <= links; ++l) {
+        const int h = links - l + 1;
+        routing_testing::link_shape& k = shapes[static_cast<std::size_t>(l - 1)];
+        k = {nodes, 100.0, 4.0, 1.5, 0.035, 0.002, h == 1 ? 0 : links - h / 2 + 1};
+    }
+    auto s = routing_testing::network(shapes);
+    s->first_order_chan_q = 0.2;
+    routing_testing::fill_depth(*s, 0.4);
+    zorva::ex_section(*s, 2);
+    return s;
+}
+
+void BM_route_hour(benchmark::State& state) {
+    auto s = tree_network();
+    const zorva::channel_work& w = zorva::route_work();
+    double routed = 0.0, geometry_seconds = 0.0, route_seconds = 0.0, route_cpu = 0.0;
+    for (auto _ : state) {
+        const long long passes0 = w.passes, calls0 = w.geometry_calls;
+        const auto t0 = std::chrono::steady_clock::now();
+        const std::clock_t c0 = std::clock();
+        for (int i = 0; i < intervals; ++i) {
+            benchmark::DoNotOptimize(zorva::ex_flow_route(*s, {interval}));
+            s->now += interval / 86400.0;
+        }
+        const auto t1 = std::chrono::steady_clock::now();
+        route_cpu += static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
+        route_seconds += std::chrono::duration<double>(t1 - t0).count();
+        routed += static_cast<double>(links) * nodes * static_cast<double>(w.passes - passes0);
+        // The same number of geometry sweeps alone.
+        const long long calls = w.geometry_calls - calls0;
+        state.PauseTiming();
+        const auto g0 = std::chrono::steady_clock::now();
+        for (long long c = 0; c < calls; ++c) zorva::section_from_areas(*s, s->area);
+        geometry_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - g0).count();
+        state.ResumeTiming();
+    }
+    state.counters["node_updates_per_s"] = routed / route_seconds;
+    state.counters["node_updates_per_cpu_s"] = routed / route_cpu;  // less sensitive to a busy machine
+    state.counters["geometry_share"] = geometry_seconds / route_seconds;
+    state.counters["substeps"] = static_cast<double>(w.substeps);
+}
+BENCHMARK(BM_route_hour)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
+BENCHMARK_MAIN();

@@ -1,0 +1,89 @@
+// The water balance of one event: input plus initial storage against output
+// plus final storage, with or without channels and Sacramento accounting.
+#include "model/core/model_state.h"
+#include "model/output/end_event_parts.h"
+#include "model/output/end_of_run.h"
+
+namespace zorva {
+
+namespace {
+
+constexpr double no_input = -1.0;
+
+void overland_only_balance(model_state& s) {
+    const double in = s.rain_volume + s.initial_ov_volume + s.exfil_volume + s.snow_volume_init +
+                      s.ov_point_volume_event + s.head_bound_volume_in_event;
+    if (in <= 0.0) {
+        s.mass_balance_error = no_input;
+        return;
+    }
+    s.event_water_in = in;
+    s.event_water_out = s.infil_volume + s.surface_volume + s.discharge_volume + s.direct_evap_volume +
+                        s.snow_volume_final + s.head_bound_volume_out_event + s.slope_bound_volume_out_event;
+    s.mass_balance_error = (in - s.event_water_out) / in;
+}
+
+bool channel_event_had_input(const model_state& s) {
+    return s.exfil_volume + s.rain_volume + s.initial_chan_volume + s.initial_ov_volume + s.gw_to_chan_volume +
+               s.snow_volume_init + s.ov_point_volume_event + s.sac_baseflow_volume + s.lake_volume_init_total +
+               s.head_bound_volume_in_event + s.lake_point_source_volume_event +
+               s.stream_point_source_volume_event >
+           0.0;
+}
+
+void channel_balance(model_state& s) {
+    s.event_water_in = s.rain_volume + s.exfil_volume + s.initial_chan_volume + s.initial_ov_volume +
+                       s.gw_to_chan_volume + s.gw_to_lake_volume + s.lake_volume_init_event + s.snow_volume_init +
+                       s.ov_point_volume_event + s.head_bound_volume_in_event + s.lake_point_source_volume_event +
+                       s.stream_point_source_volume_event;
+    s.event_water_out = s.infil_volume + s.surface_volume + s.final_chan_volume + s.discharge_volume +
+                        s.direct_evap_volume + s.snow_volume_final + s.lake_volume_final_event +
+                        s.chan_to_gw_volume + s.lake_to_gw_volume + s.head_bound_volume_out_event +
+                        s.slope_bound_volume_out_event + s.lake_point_sink_volume_event +
+                        s.stream_point_sink_volume_event + s.lake_evap_volume_event;
+    s.mass_balance_error = (s.event_water_in - s.event_water_out) / s.event_water_in;
+}
+
+// With Sacramento the error is -N/D, a positive error meaning that output
+// exceeded input; the printed input and output are D and D + N, so that
+// (In - Out) / In gives the same figure.
+void sacramento_balance(model_state& s) {
+    const double d = s.rain_volume + s.exfil_volume + s.initial_chan_volume + s.initial_ov_volume +
+                     s.snow_volume_init + s.ov_point_volume_event + s.lake_volume_init_event +
+                     s.sac_subsurface_volume_start + s.head_bound_volume_in_event;
+    const double n = s.sac_subsurface_volume_start + s.rain_volume + s.exfil_volume + s.initial_chan_volume +
+                     s.initial_ov_volume + (s.gw_to_chan_volume - s.chan_to_gw_volume) +
+                     (s.gw_to_lake_volume - s.lake_to_gw_volume) + s.lake_volume_init_event + s.snow_volume_init +
+                     s.ov_point_volume_event - s.surface_volume - s.final_chan_volume - s.discharge_volume -
+                     s.sac_subsurface_volume_end - s.direct_evap_volume - s.snow_volume_final -
+                     s.lake_volume_final_event + s.head_bound_volume_in_event -
+                     (s.head_bound_volume_out_event + s.slope_bound_volume_out_event);
+    s.event_water_in = d;
+    s.event_water_out = d + n;
+    s.mass_balance_error = d > 0.0 ? -n / d : 0.0;
+}
+
+}  // namespace
+
+void event_water_balance(model_state& s) {
+    if (!s.chan_explic && !s.chan_mesh) {
+        overland_only_balance(s);
+        return;
+    }
+    s.final_chan_volume = channel_water_and_mass(s, nullptr, nullptr);
+    if (s.sacramento) {
+        s.sac_subsurface_volume_end =
+            (s.sac.uzfwc + s.sac.uztwc + s.sac.lztwc + s.sac.lzfsc + s.sac.lzfpc) * s.watershed_area / 1000.0;
+        s.direct_evap_volume = s.sac_et_volume;
+    }
+    if (!channel_event_had_input(s)) {
+        s.mass_balance_error = no_input;
+        return;
+    }
+    if (s.sacramento)
+        sacramento_balance(s);
+    else
+        channel_balance(s);
+}
+
+}  // namespace zorva

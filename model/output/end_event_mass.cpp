@@ -1,0 +1,122 @@
+// What the end of an event leaves besides water: the channel sediment, the
+// overland and channel constituent masses, the basin soil water of a
+// long-term run, and the event's row for the optimisation file and the
+// calibration record.
+#include <cmath>
+
+#include "common/print_format.h"
+#include "model/core/model_state.h"
+#include "model/core/step_support.h"
+#include "model/output/end_event_parts.h"
+#include "model/output/end_of_run.h"
+
+namespace zorva {
+
+namespace {
+
+constexpr double calib_cfs = 35.32;  // m3 to ft3 in the optimisation rows and calibration values
+
+void total_channel_sediment(model_state& s) {
+    if (!s.sed_options.erosion_on || !s.chan_sed_routing || !s.ch_sand_vol || !s.nx1) return;
+    s.chan_sand_volume_final = s.chan_wash_volume_final = 0.0;
+    for (int l = 1; l <= s.nlinks; ++l) {
+        if (s.link_type[l] != 30 && s.link_type[l] != 21) continue;
+        for (int n = 1; n <= s.nx1[l]; ++n) {
+            s.chan_sand_volume_final += s.ch_sand_vol[n][l][0];
+            if (s.ch_wash_vol && s.area[n][l] > 0.0) s.chan_wash_volume_final += s.ch_wash_vol[n][l][0];
+        }
+    }
+}
+
+void total_overland_mass(model_state& s) {
+    if (!s.ov_con_trans) return;
+    const double a = cell_area(s);
+    for (int c = 1; c <= s.nconstituents; ++c) {
+        s.OV_MASS_FINAL[c] = s.OV_LAND_MASS_FINAL[c] = 0.0;
+        const double* conc = s.ov_conc_cells.row(c);
+        const double* land = s.ov_mass_load_cells.row(c);
+        for (int i = 1; i <= s.ncells; ++i) {
+            if (conc && !is_lake_cell(s, i)) s.OV_MASS_FINAL[c] += conc[i] * s.ov_depth[i] * a / 1000.0;
+            if (land) s.OV_LAND_MASS_FINAL[c] += land[i] / 1000.0;
+        }
+    }
+}
+
+void total_channel_mass(model_state& s) {
+    if (!s.chan_con_trans || s.chan_mass_final.empty()) return;
+    for (int c = 1; c <= s.nconstituents; ++c) s.chan_mass_final[c] = 0.0;
+    channel_water_and_mass(s, &s.chan_mass_final, nullptr);
+}
+
+// Soil water over the soil-moisture depth of one Richards column: layers are
+// taken until their depth reaches it, never past the column's last node.
+double richards_cell_water(const model_state& s, int i) {
+    const richards_node_arrays& r = s.richards_nodes;
+    double w = 0.0, z = 0.0;
+    for (int j = 1; j < s.cell_soil_nodes[i] && z < s.soil_moist_depth_cm; ++j) {
+        if (r.THETAS[i][j] > 0.0) w += r.THETA[i][j] / r.THETAS[i][j] * r.DZ[i][j];
+        z += r.DZ[i][j + 1];
+    }
+    return z > 0.0 ? w / z : 0.0;
+}
+
+}  // namespace
+
+void total_event_sediment_and_mass(model_state& s) {
+    total_channel_sediment(s);
+    total_overland_mass(s);
+    total_channel_mass(s);
+}
+
+double final_basin_soil_water(model_state& s) {
+    if (!s.long_term || s.ncells < 1) return 0.0;
+    double sum = 0.0;
+    if (s.inf_redist) {
+        for (int i = 1; i <= s.ncells; ++i) {
+            sum += s.porosity[i] > 0.0 ? s.ga_front_theta[i] / s.porosity[i] : 0.0;
+            if (std::isnan(sum)) rt::print("problem with final soil moisture in cell: %d\n", i);
+        }
+        return sum / s.ncells;
+    }
+    if (!s.inf_richards || s.soil_moist_depth_cm <= 0.0) return 0.0;
+    for (int i = 1; i <= s.ncells; ++i) sum += richards_cell_water(s, i);
+    return sum / s.ncells;
+}
+
+void write_optimize_row(model_state& s) {
+    if (!s.optimize || !s.optimize_fp) return;
+    std::FILE* f = s.optimize_fp.get();
+    const calib_results* r = s.run_results;
+    const bool locations = s.in_hyd_location_given == 1 && r;
+    const double k = s.qout_cfs ? calib_cfs : 1.0;
+    rt::fprint(f, s.qout_cfs ? "%d %8.2lf %13.1lf" : "%d %9.3lf %13.1lf", s.event_number, s.event_peak_q * k,
+               s.discharge_volume * k);
+    for (int i = 1; locations && i <= s.nhyd_locations; ++i) {
+        const auto h = static_cast<std::size_t>(i);
+        if (h >= r->running_peak.size() || h >= r->running_volume.size()) break;
+        rt::fprint(f, s.qout_cfs ? "%8.2lf %13.1lf" : "%9.3lf %13.1lf", r->running_peak[h] * k,
+                   r->running_volume[h] * k);
+    }
+    rt::fprint(f, "\n");
+    std::fflush(f);
+}
+
+void store_calib_results(model_state& s) {
+    calib_results* r = s.run_results;
+    if (!s.optimize || !r || s.event_number < 1) return;
+    const double k = s.qout_cfs ? calib_cfs : 1.0;
+    const std::size_t base = static_cast<std::size_t>(s.event_number - 1) * static_cast<std::size_t>(r->stride) + 1;
+    auto store = [&](std::size_t slot, double peak, double volume) {
+        if (slot < r->peaks.size()) r->peaks[slot] = peak * k;
+        if (slot < r->volumes.size()) r->volumes[slot] = volume * k;
+    };
+    store(base, s.event_peak_q, s.discharge_volume);
+    if (s.in_hyd_location_given != 1) return;
+    for (int i = 1; i <= s.nhyd_locations; ++i) {
+        const auto h = static_cast<std::size_t>(i);
+        if (h >= r->running_peak.size() || h >= r->running_volume.size()) break;
+        store(base + h, r->running_peak[h], r->running_volume[h]);
+    }
+}
+
+}  // namespace zorva

@@ -1,0 +1,76 @@
+// Sums and names shared by the event end and the run end: channel water and
+// constituent mass, constituent headings and the summary-file printer.
+#include <cstdarg>
+
+#include "common/print_format.h"
+#include "model/core/model_state.h"
+#include "model/output/end_of_run.h"
+#include "model/transport/nutrient_names.h"
+
+namespace zorva {
+
+namespace {
+
+bool skipped_link(int type) { return type == 4 || type == 40 || type == 44; }
+
+// Nodes of link l that hold channel water: up to the count read from the
+// channel file when lakes may have taken nodes over.
+int channel_nodes(const model_state& s, int l) {
+    int n = s.nx1[l];
+    if (s.lakes_on && s.nx1_og && s.nx1_og[l] < n) n = s.nx1_og[l];
+    return n;
+}
+
+}  // namespace
+
+double channel_water_and_mass(model_state& s, array1d<double>* mass, checked_array<double>* global) {
+    double water = 0.0;
+    if (!s.nx1 || !s.area || !s.link_dx) return water;
+    const bool with_mass = mass && !mass->empty() && s.chan_node_conc;
+    for (int l = 1; l <= s.nlinks; ++l) {
+        if (skipped_link(s.link_type[l])) continue;
+        for (int n = 1; n <= channel_nodes(s, l); ++n) {
+            const double v = s.area[n][l] * s.link_dx[l];
+            water += v;
+            if (!with_mass) continue;
+            const long flat = static_cast<long>(s.node_dim) * l + n;
+            for (int c = 1; c <= s.nconstituents; ++c) {
+                const double kg = s.chan_node_conc[c][flat] * v / 1000.0;
+                (*mass)[c] += kg;
+                if (global) (*global)[c] += kg;
+            }
+        }
+    }
+    return water;
+}
+
+int first_nutrient(model_state& s) {
+    for (int c = 1; c <= s.nconstituents && c <= s.constituent_type.n(); ++c)
+        if (s.constituent_type[c] == 2) return c;
+    return 0;
+}
+
+std::string constituent_name(model_state& s, int c, int c0) {
+    const int kind = c <= s.constituent_type.n() ? s.constituent_type[c] : 0;
+    std::string name;
+    if (kind == 1) {
+        const auto k = static_cast<std::size_t>(c);
+        if (k < s.contamdescriptions.size()) name = s.contamdescriptions[k];
+    } else if (kind == 2) {
+        const int k = c - c0;
+        if (c0 > 0 && k >= 0 && k <= 12) name = constituent_display_name(k);
+    } else {
+        return {};
+    }
+    return name.empty() ? rt::format("Constituent %d", c) : name;
+}
+
+void summary(const model_state& s, const char* fmt, ...) {
+    if (!s.summary_fp) return;
+    va_list args;
+    va_start(args, fmt);
+    rt::vfprint(s.summary_fp.get(), fmt, args);
+    va_end(args);
+}
+
+}  // namespace zorva

@@ -1,0 +1,106 @@
+// The run's last outputs, written once after the transport summaries: the
+// run's optimisation row, the final channel state and channel hotstart, the
+// saturated-source map and the channel lateral-sediment file. Part of
+// write_final_summaries.
+#include <cstdio>
+
+#include "common/print_format.h"
+#include "model/core/error_record.h"
+#include "model/core/file_open.h"
+#include "model/core/model_state.h"
+#include "model/output/end_of_run.h"
+
+namespace zorva {
+
+namespace {
+
+constexpr double calib_cfs = 35.32;
+
+void optimize_run_row(model_state& s) {
+    if (!s.optimize || !s.optimize_fp) return;
+    rt::fprint(s.optimize_fp.get(), "%d %13lf\n", s.event_number + 1,
+               s.outlet_volume_run * (s.qout_cfs ? calib_cfs : 1.0));
+    std::fflush(s.optimize_fp.get());
+}
+
+bool profile_link(const model_state& s, int l) {
+    const int t = s.link_type[l];
+    if (t == 40 || t == 2) return false;
+    return !(s.lakes_on && (t == 4 || t == 44));
+}
+
+void final_channel_state(model_state& s) {
+    if (s.explic_backwater != 1 || !s.nx1) return;
+    const int nlinks = s.lakes_on ? s.nlinks_og : s.nlinks;
+    for (int l = 1; l <= nlinks; ++l) {
+        if (!profile_link(s, l)) continue;
+        for (int n = 1; n <= s.nx1[l]; ++n) {
+            if (s.wat_surf_profile_out_fp) rt::fprint(s.wat_surf_profile_out_fp.get(), "%d %d %lf \n", n, l, s.yp[n][l]);
+            if (s.dis_profile_out_fp) rt::fprint(s.dis_profile_out_fp.get(), "%d %d %lf\n", n, l, s.qp[n][l]);
+        }
+    }
+}
+
+void channel_hotstart(model_state& s) {
+    if (!(s.chan_explic || s.chan_mesh) || !s.write_chan_hotstart || !s.write_chan_hotstart_fp || !s.nx1) return;
+    for (int l = 1; l <= s.nlinks; ++l)
+        for (int n = 1; n <= s.nx1[l]; ++n)
+            rt::fprint(s.write_chan_hotstart_fp.get(), "%4d %4d %8.3f %8.3f\n", n, l, s.yp[n][l] - s.bel[n][l],
+                       s.qp[n][l]);
+}
+
+bool saturated_source_map(model_state& s) {
+    if (!s.write_satsource || s.gw_surface_any != 1) return true;
+    s.satsource_fp = open_file(s.satsource_path, "w");
+    if (!s.satsource_fp) {
+        refuse_input("Can't open map for writing out sat. source info: %s\n", s.satsource_path.c_str());
+        return false;
+    }
+    std::FILE* f = s.satsource_fp.get();
+    rt::fprint(f, "north: %9.2lf\n", s.grid_north);
+    rt::fprint(f, "south: %9.2lf\n", s.grid_south);
+    rt::fprint(f, "east: %9.2lf\n", s.grid_east);
+    rt::fprint(f, "west: %9.2lf\n", s.grid_west);
+    rt::fprint(f, "rows: %5d\n", s.map_rows);
+    rt::fprint(f, "cols: %5d\n", s.map_cols);
+    int cell = 0;
+    for (int r = 1; r <= s.rows; ++r) {
+        for (int c = 1; c <= s.cols; ++c) {
+            if (s.cell_number[r][c] > 0)
+                rt::fprint(f, "%d ", s.gw_surface_cell[++cell]);
+            else
+                rt::fprint(f, "0 ");
+        }
+        rt::fprint(f, "\n");
+    }
+    s.satsource_fp.reset();
+    return true;
+}
+
+void lateral_sediment_file(model_state& s) {
+    if (!s.sed_options.erosion_on || !s.chan_sed_routing || !s.fyssi_given || !s.qlat_tot_sed || !s.nx1) return;
+    file_handle f = open_file(s.fyssi_path, "a");
+    if (!f) return;
+    const int last_link = static_cast<int>(s.nx1.extent()) - 1 < s.link_dim ? static_cast<int>(s.nx1.extent()) - 1
+                                                                            : s.link_dim;
+    for (int k = 1; k <= s.sed_options.nsed_classes; ++k) {
+        for (int l = 1; l <= last_link; ++l)
+            for (int n = 1; n <= s.nx1[l]; ++n) rt::fprint(f.get(), "%6.2lf ", s.qlat_tot_sed[n][l][k]);
+        rt::fprint(f.get(), "\n");
+    }
+    rt::fprint(f.get(), "\n----------------------------------------------------------\n");
+}
+
+}  // namespace
+
+bool write_final_outputs(model_state& s) {
+    optimize_run_row(s);
+    final_channel_state(s);
+    channel_hotstart(s);
+    if (!saturated_source_map(s)) return false;
+    s.ov_init_depth_fp.reset();
+    lateral_sediment_file(s);
+    return true;
+}
+
+}  // namespace zorva

@@ -1,0 +1,136 @@
+// write_maps, the last step of every loop pass: on map passes the watershed's
+// depth, discharge, rain, infiltration, surface moisture and groundwater head
+// go to numbered ESRI grid files (map type 0) or as one step to each open
+// dataset file (dataset map types).
+#include <cmath>
+#include <string>
+
+#include "common/print_format.h"
+#include "model/core/error_record.h"
+#include "model/core/file_open.h"
+#include "model/core/model_state.h"
+#include "model/output/dataset_files.h"
+#include "model/output/grid_writers.h"
+#include "model/output/lake_depth_map.h"
+#include "model/output/output_check.h"
+#include "model/output/run_outputs.h"
+
+namespace zorva {
+
+namespace {
+
+void ensure_cells(array1d<double>& a, int ncells) {
+    if (a.extent() < static_cast<std::size_t>(ncells) + 1) a.assign_zero(static_cast<std::size_t>(ncells));
+}
+
+// Overland depth of each cell, or with INCLUDE_CHANNEL_DEPTH the channel
+// water depth of a channel cell.
+void fill_grid_depth_map(model_state& s) {
+    ensure_cells(s.depth_map, s.ncells);
+    for (int i = 1; i <= s.map_rows; ++i) {
+        for (int j = 1; j <= s.map_cols; ++j) {
+            const int cell = s.cell_number[i][j];
+            if (cell == 0) continue;
+            const int link = s.connect_index_a.empty() ? 0 : s.connect_index_a[cell];
+            if (s.include_channel_depth && link != 0) {
+                const int node = s.connect_index_b[cell];
+                s.depth_map[cell] = s.yp[node][link] - s.bel[node][link];
+            } else {
+                s.depth_map[cell] = s.ov_depth[cell];
+            }
+        }
+    }
+}
+
+// Channel discharge on channel cells of an explicit network, else the
+// overland discharge from the two unit fluxes.
+void fill_discharge_map(model_state& s) {
+    ensure_cells(s.ov_discharge, s.ncells);
+    for (int i = 1; i <= s.ncells; ++i) {
+        const int link = s.connect_index_a.empty() ? 0 : s.connect_index_a[i];
+        if (s.chan_explic && link != 0) {
+            s.ov_discharge[i] = std::fabs(s.qp[s.connect_index_b[i]][link]);
+        } else {
+            s.ov_discharge[i] = s.gridsize * std::sqrt(s.ov_flux_x[i] * s.ov_flux_x[i] + s.ov_flux_y[i] * s.ov_flux_y[i]);
+        }
+    }
+}
+
+// One numbered ESRI grid map file; false (the run stopped) when it could not
+// be opened or written.
+bool write_numbered_map(model_state& s, const char* prefix, const array1d<double>& values, const char* what) {
+    std::string name = rt::format("%s%2.2d", prefix, s.map_number);
+    rt::print("opening file %s\n", name.c_str());
+    const std::string shown = name;
+    file_handle out = open_file(name, "w");
+    if (!out) {
+        refuse_input("Can't open %s for writing: %s\n", what, shown.c_str());
+        return false;
+    }
+    write_ascii_grid(out.get(), s.map_rows, s.map_cols, s.cell_number, values, s.grid_north, s.grid_south,
+                     s.grid_east, s.grid_west, s.gridsize);
+    return !close_failed(out, shown);
+}
+
+void write_grid_maps(model_state& s) {
+    ++s.map_number;
+    if (s.depth_given) {
+        fill_grid_depth_map(s);
+        if (!write_numbered_map(s, "depth/depth.", s.depth_map, "depth map")) return;
+    }
+    if (s.discharge_given) {
+        fill_discharge_map(s);
+        if (!write_numbered_map(s, "discharge.", s.ov_discharge, "discharge map")) return;
+    }
+    if (s.dis_rain_given && !write_numbered_map(s, "rain.", s.rain_rate, "rainfall map")) return;
+    if (s.inf_depth_given && !write_numbered_map(s, "infdep.", s.infil_depth, "Cum. infilt. depth map")) return;
+    if (s.inf_rate_map_on && !write_numbered_map(s, "infrate.", s.infil_rate, "infiltration rate map")) return;
+    if (s.surf_moist_given &&
+        !write_numbered_map(s, "surf.", s.surf_moisture, "surface moisture content map"))
+        return;
+    if (s.gw_output && s.gw_output_fp) {
+        write_ascii_grid(s.gw_output_fp.get(), s.map_rows, s.map_cols, s.cell_number, s.water_table, s.grid_north,
+                         s.grid_south, s.grid_east, s.grid_west, s.gridsize);
+        flush_failed(s.gw_output_fp.get(), s.gw_output_path);
+    }
+}
+
+// One dataset step of a kind; false when the write failed.
+bool write_kind_step(model_state& s, int kind, const array1d<double>& values) {
+    file_handle* f = dataset_file(s, kind);
+    if (f == nullptr || !*f) return true;
+    write_dataset_step(f->get(), s.map_rows, s.map_cols, s.cell_number, values, s.binary_datasets,
+                       s.elapsed_minutes);
+    return !flush_failed(f->get(), dataset_path(s, kind));
+}
+
+void write_dataset_maps(model_state& s) {
+    if (s.depth_given) {
+        ensure_cells(s.depth_map, s.ncells);
+        lake_depth_map(s.depth_map, s.ncells, s.cell_number, s.elevation, s.nlakes, s.lake_search, s.lake_elev,
+                       s.lake_ncells, s.ov_depth, s.lakes_on);
+        if (!write_kind_step(s, ds_depth, s.depth_map)) return;
+    }
+    if (s.discharge_given) {
+        fill_discharge_map(s);
+        if (!write_kind_step(s, ds_discharge, s.ov_discharge)) return;
+    }
+    if (s.gw_output && !write_kind_step(s, ds_groundwater_head, s.water_table)) return;
+    if (s.dis_rain_given && !write_kind_step(s, ds_rain, s.rain_rate)) return;
+    if (s.inf_depth_given && !write_kind_step(s, ds_infil_depth, s.infil_depth)) return;
+    if (s.inf_rate_map_on && !write_kind_step(s, ds_infil_rate, s.infil_rate)) return;
+    if (s.surf_moist_given) write_kind_step(s, ds_surf_moisture, s.surf_moisture);
+}
+
+}  // namespace
+
+void write_maps(model_state& s) {
+    if (s.map_write_interval <= 0 || (s.step - 1) % s.map_write_interval != 0) return;
+    if (s.map_type == 1) {
+        write_grid_maps(s);
+    } else if (s.datasets_on) {
+        write_dataset_maps(s);
+    }
+}
+
+}  // namespace zorva

@@ -1,0 +1,33 @@
+// The checked close of the run's output files, so that a write that failed
+// in the stream's buffer (a full disk) is still reported at the run's end.
+#include "model/core/model_state.h"
+#include "model/output/dataset_files.h"
+#include "model/output/output_check.h"
+#include "model/output/q5_exchange.h"
+
+namespace zorva {
+
+void close_run_outputs(model_state& s) {
+    struct output {
+        file_handle& file;
+        const std::string& name;
+    };
+    const output outputs[] = {
+        {s.outlet_hydro_fp, s.outlet_hydro_path},         {s.sig_outlet_hydro_fp, s.sig_outlet_hydro_path},
+        {s.in_hyd_output_fp, s.out_hyd_location_path},    {s.out_dep_output_fp, s.out_dep_location_path},
+        {s.out_con_output_fp, s.out_con_location_path},   {s.out_theta_location_fp, s.out_theta_location_path},
+        {s.gw_well_level_fp, s.gw_well_level_path},       {s.lake_output_fp, s.lake_output_path},
+        {s.chan_depth_fp, s.chan_depth_path},             {s.chan_discharge_fp, s.chan_discharge_path},
+        {s.chan_velocity_fp, s.chan_velocity_path},       {s.flood_stream_fp, s.flood_stream_path},
+        {s.pipe_flow_fp, s.pipe_flow_path},               {s.pipe_head_fp, s.pipe_head_path},
+        {s.pipe_tile_fp, s.pipe_tile_path},               {s.q5_inflow_fp, s.q5_inflow_path},
+    };
+    for (const output& o : outputs) close_failed(o.file, o.name);
+    for (int kind = ds_depth; kind <= ds_flood_grid; ++kind) {
+        file_handle* f = dataset_file(s, kind);
+        if (f != nullptr) close_failed(*f, dataset_path(s, kind));
+    }
+    if (s.q5_flux) close_failed(s.q5_flux->flux_fp, s.q5_flux->flux_path);
+}
+
+}  // namespace zorva

@@ -1,0 +1,182 @@
+// The end of a run: write_final_summaries forms the run's final storages and
+// writes the groundwater, Sacramento, global and lake water balances, then the
+// transport summaries and the final outputs. Called once by the run driver
+// after a normal end of the time loop.
+#include "model/core/model_state.h"
+#include "model/core/step_support.h"
+#include "model/output/end_of_run.h"
+#include "model/output/run_balance_parts.h"
+#include "model/output/run_outputs.h"
+
+namespace zorva {
+
+namespace {
+
+// Error in percent of `denominator`, 0 when that is not positive.
+double percent_of(double numerator, double denominator) {
+    return denominator > 0.0 ? numerator * 100.0 / denominator : 0.0;
+}
+
+void final_lakes(model_state& s) {
+    if (!s.lakes_on) return;
+    s.lake_volume_final_run = 0.0;
+    for (int k = 1; k <= s.nlakes; ++k) s.lake_volume_final_run += s.lake_volume[k];
+    if (!s.chan_con_trans || !s.lake_mass || s.lake_mass_final_run.empty()) return;
+    for (int c = 1; c <= s.nconstituents; ++c) {
+        s.lake_mass_final_run[c] = s.GLOBAL_MASS_FINAL[c] = 0.0;
+        for (int k = 1; k <= s.nlakes; ++k) {
+            s.lake_mass_final_run[c] += s.lake_mass[c][k] / 1000.0;
+            s.GLOBAL_MASS_FINAL[c] += s.lake_mass[c][k] / 1000.0;
+        }
+    }
+}
+
+void groundwater_summary(model_state& s) {
+    if (!s.gw_simulation) return;
+    for (int i = 1; i <= s.ncells; ++i)
+        s.gw_volume_final += (s.water_table[i] - s.aquifer_bottom[i]) * s.gw_porosity[i] * cell_area(s);
+    s.gw_mass_error = percent_of(s.gw_volume_final - s.gw_volume_init - s.gw_input_volume_run -
+                                     s.gw_head_boundary_flux_run,
+                                 s.gw_volume_init);
+    summary(s, "\n \n");
+    summary(s, "GROUNDWATER CALCULATIONS \n\n");
+    summary(s, "GW volume start =                %14.2lf \n", s.gw_volume_init);
+    summary(s, "GW volume end =                  %14.2lf \n", s.gw_volume_final);
+    summary(s, "Sat/unsat. trickery (into gw) =  %14.2lf \n", s.gw_trickle_volume_run);
+    summary(s, "Exfiltration back on overland =  %14.2lf \n", s.exfil_volume_run);
+    summary(s, "Recharge to groundwater =        %14.2lf \n", s.gw_recharge_volume_run);
+    summary(s, "Total inputs to groundwater=     %14.2lf \n", s.gw_input_volume_run);
+    summary(s, "Flux across head boundaries=     %14.2lf \n", s.gw_head_boundary_flux_run);
+    summary(s, "Leakage to deep aquifer+         %14.2lf \n", s.gw_leakage_volume_run);
+    summary(s, "Pumping                          %14.2lf \n", s.gw_pumping_volume_run);
+    summary(s, "Mass Balance error =             %14.2lf %%  \n", s.gw_mass_error);
+    summary(s, "\n");
+    summary(s, "If you have any head boundaries \n");
+    summary(s, "Mass balance errors are likely due to flux across boundary \n");
+    summary(s, "Which is not exactly calculated \n");
+}
+
+void final_surface_and_soil(model_state& s) {
+    const double a = cell_area(s);
+    s.surface_volume = s.soil_volume_final = s.soil_column_volume_final = 0.0;
+    for (int i = 1; i <= s.ncells; ++i) {
+        if (!is_lake_cell(s, i)) s.surface_volume += s.ov_depth[i] * a;
+        if (s.inf_richards) {
+            const richards_node_arrays& r = s.richards_nodes;
+            for (int j = 1; j < s.cell_soil_nodes[i]; ++j) s.soil_volume_final += r.THETA[i][j] * r.DZ[i][j] / 100.0 * a;
+        } else if (s.inf_redist) {
+            s.soil_column_volume_final += s.column_water_cm[i] / 100.0 * a;
+            s.soil_volume_final += s.column_water_cm[i] / 100.0 * a;
+            const double x = s.elevation[i] - (s.water_table ? s.water_table[i] : 0.0);
+            const double d = s.soil_moist_depth_cm / 100.0;
+            if (s.water_table_given && x > d) s.soil_volume_final += (x - d) * s.cell_specific_yield[i] * a;
+        }
+    }
+}
+
+void final_channels_and_snow(model_state& s) {
+    if (s.chan_con_trans && !s.chan_mass_final.empty())
+        for (int c = 1; c <= s.nconstituents; ++c) s.chan_mass_final[c] = 0.0;
+    s.final_chan_volume = 0.0;
+    if (s.chan_explic) {
+        const bool mass = s.chan_con_trans && !s.chan_mass_final.empty();
+        if (mass && !s.lakes_on)
+            for (int c = 1; c <= s.nconstituents; ++c) s.GLOBAL_MASS_FINAL[c] = 0.0;
+        s.final_chan_volume =
+            channel_water_and_mass(s, mass ? &s.chan_mass_final : nullptr, mass ? &s.GLOBAL_MASS_FINAL : nullptr);
+    }
+    if (s.snow_present)
+        for (int i = 1; i <= s.ncells; ++i) s.snow_volume_final_run += s.snow_water_equiv[i] * cell_area(s);
+    if (s.ov_boundary) s.bound_volume_net_out = s.head_bound_volume_out + s.slope_bound_volume_out - s.head_bound_volume_in;
+}
+
+void storage_totals(model_state& s) {
+    s.storage_init_total =
+        s.initial_surface_volume + s.chan_volume_init + s.soil_volume_init + s.gw_volume_init + s.lake_volume_init_total;
+    s.storage_final_total = s.surface_volume + s.final_chan_volume + s.soil_volume_final + s.gw_volume_final +
+                            s.snow_volume_final_run + s.lake_volume_final_run;
+}
+
+void global_balance(model_state& s) {
+    storage_totals(s);
+    double inputs = s.gw_head_boundary_flux_run + s.precip_volume_total + s.ov_point_volume_run + s.gw_to_lake_volume_run;
+    double outputs = s.outlet_volume_run + s.et_volume_run + s.bound_volume_net_out + s.lake_to_gw_volume_run +
+                     s.lake_evap_volume;
+    if (!s.gw_simulation) {
+        outputs += s.recharge_volume_run + s.chan_to_gw_volume_run;
+        inputs += s.gw_to_chan_volume_run;
+    } else {
+        outputs += (s.recharge_volume_run - s.gw_recharge_volume_run) + s.gw_leakage_volume_run + s.gw_pumping_volume_run;
+    }
+    const double t = s.storage_init_total + inputs;
+    s.overall_mass_error = percent_of(t - (s.storage_final_total + outputs), t);
+    const double i2 = s.precip_volume_total + s.gw_to_chan_volume_run + s.gw_to_lake_volume_run + s.exfil_volume_run +
+                      s.ov_point_volume_run;
+    const double stored = s.snow_volume_final_run + s.final_chan_volume + s.surface_volume + s.lake_volume_final_run;
+    s.surface_mass_error =
+        i2 <= 0.0 ? 0.0
+                  : percent_of((s.initial_surface_volume + s.chan_volume_init + s.lake_volume_init_total + i2) -
+                                   (s.chan_to_gw_volume_run + s.lake_to_gw_volume_run + s.direct_evap_volume_run +
+                                    s.outlet_volume_run + s.infil_volume_run + s.bound_volume_net_out +
+                                    s.lake_evap_volume + stored),
+                               i2 + stored);
+    if (s.inf_redist && s.soil_volume_init > 0.0)
+        s.soil_layer_mass_error = (s.soil_column_volume_init + s.infil_volume_run - s.soil_column_volume_final -
+                                   (s.et_volume_run - s.direct_evap_volume_run - s.gw_et_depth_total) -
+                                   s.recharge_volume_run) *
+                                  100.0 / (s.infil_volume_run + s.soil_volume_init);
+    else
+        s.soil_layer_mass_error = 0.0;
+}
+
+// With Sacramento the soil and groundwater storages and the errors come from
+// its stores (mm over the watershed).
+void sacramento_balance(model_state& s) {
+    const sac_params& p = s.sac;
+    const double w = s.watershed_area / 1000.0;
+    s.soil_volume_init = (s.sac_lztwc_init + s.sac_uztwc_init) * w;
+    s.gw_volume_init = (s.sac_lzfpc_init + s.sac_uzfwc_init + s.sac_lzfsc_init) * w;
+    s.soil_volume_final = (p.lztwc + p.uztwc) * w;
+    s.gw_volume_final = (p.uzfwc + p.lzfsc + p.lzfpc) * w;
+    s.et_volume_run = s.sac_aet_total_mm * w;
+    s.chan_to_gw_volume_run = s.sac_runoff_volume_total;
+    s.sac_deep_recharge_total_mm *= w;
+    storage_totals(s);
+    s.overall_mass_error =
+        percent_of(s.storage_final_total - s.storage_init_total - s.precip_volume_total + s.et_volume_run +
+                       s.outlet_volume_run - s.gw_head_boundary_flux_run - s.ov_point_volume_run,
+                   s.storage_init_total + s.precip_volume_total);
+    s.surface_mass_error =
+        percent_of((s.initial_surface_volume + s.precip_volume_total + s.chan_volume_init) +
+                       (s.gw_to_chan_volume_run - s.chan_to_gw_volume_run) + s.ov_point_volume_run -
+                       (s.direct_evap_volume_run + s.outlet_volume_run + s.infil_volume_run + s.final_chan_volume +
+                        s.snow_volume_final_run + s.surface_volume),
+                   s.precip_volume_total);
+}
+
+}  // namespace
+
+void write_run_balance(model_state& s) {
+    final_lakes(s);
+    if (s.long_term && s.inf_redist)
+        for (int i = 1; i <= s.ncells; ++i) s.direct_evap_volume_run += s.cum_et_depth[i] / 100.0 * cell_area(s);
+    groundwater_summary(s);
+    final_surface_and_soil(s);
+    final_channels_and_snow(s);
+    global_balance(s);
+    if (s.sacramento) {
+        write_sacramento_summary(s);
+        sacramento_balance(s);
+    }
+    if (s.storm_sewer) summary(s, "Volume from superlink=     %10.2f\n", s.superlink_volume);
+    write_global_balance_lines(s);
+    write_lake_balances(s);
+}
+
+void write_final_summaries(model_state& s) {
+    write_run_balance(s);
+    write_transport_summaries(s);
+    write_final_outputs(s);
+}
+
+}  // namespace zorva

@@ -1,0 +1,215 @@
+// tulp_exchange_step, step 24 of the loop pass: at an event end under PVK
+// with TULP, writes the soil and surface maps and the day-number line into
+// "exchange/", reads back the maps TULP returned and jumps the clocks over
+// the dry time; refreshes the erodible break-point sections; ends the event.
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "common/print_format.h"
+#include "model/core/error_record.h"
+#include "model/core/file_open.h"
+#include "model/core/julian_dates.h"
+#include "model/core/model_state.h"
+#include "model/input/raster.h"
+#include "model/input/xsec_tables.h"
+#include "model/output/grid_writers.h"
+#include "model/output/output_check.h"
+#include "model/output/run_outputs.h"
+#include "model/process/channel_section.h"
+
+namespace zorva {
+
+namespace {
+
+constexpr double ksat_cm_per_hour = 360000.0;  // m/s to cm/h
+constexpr int break_erode_link = 21;
+
+// Writes one exchange map; false (the run stopped) when it could not be
+// opened or written.
+bool write_exchange_map(model_state& s, const std::string& path, const array1d<double>& values,
+                        const char* failure) {
+    std::string name = path;
+    file_handle out = open_file(name, "w");
+    if (!out) {
+        refuse_input(failure, path.c_str());
+        return false;
+    }
+    write_grass_map(out.get(), s.map_rows, s.map_cols, s.cell_number, values, s.grid_north, s.grid_south,
+                    s.grid_east, s.grid_west);
+    return !close_failed(out, path);
+}
+
+bool write_maps_for_tulp(model_state& s) {
+    if (s.moist_to_tulp_given &&
+        !write_exchange_map(s, s.moist_to_tulp_path, s.infil_depth,
+                            "Can't open soil moisture exchange file %s for writing\n"))
+        return false;
+    if (s.rough_to_tulp_given &&
+        !write_exchange_map(s, s.rough_to_tulp_path, s.roughness, "Can't open roughness exchange file %s for writing\n"))
+        return false;
+    if (s.ksat_to_tulp_given) {
+        if (s.cell_work_b.extent() < static_cast<std::size_t>(s.ncells) + 1)
+            s.cell_work_b.assign_zero(static_cast<std::size_t>(s.ncells));
+        for (int i = 1; i <= s.ncells; ++i) s.cell_work_b[i] = s.conductivity[i] * ksat_cm_per_hour;
+        if (!write_exchange_map(s, s.ksat_to_tulp_path, s.cell_work_b, "Can't open Ksat exchange file %s for writing\n"))
+            return false;
+    }
+    if (s.poros_to_tulp_given &&
+        !write_exchange_map(s, s.poros_to_tulp_path, s.porosity, "Can't open Ksat exchange file %s for writing\n"))
+        return false;
+    return true;
+}
+
+// Day numbers counted from 01:00 on 31 December of the previous year.
+void set_day_numbers(model_state& s) {
+    const double origin = date_to_julian(s.year - 1, 12, 31, 1, 0, 0.0);
+    s.tulp_today = static_cast<int>(std::trunc(s.now - origin));
+    if (s.event_number < s.nevents) {
+        const double next_start = s.event_starts[static_cast<std::size_t>(s.event_number + 1)];
+        s.tulp_next_event_day = static_cast<int>(std::trunc(next_start - origin));
+    } else {
+        s.tulp_next_event_day = -1;
+    }
+}
+
+bool write_exchange_line(model_state& s) {
+    std::string name = s.tulp_path;
+    file_handle out = open_file(name, "w");
+    if (!out) {
+        refuse_input("unable to open tulp exchange file for writing\n");
+        return false;
+    }
+    if (s.event_number == s.nevents) {
+        rt::fprint(out.get(), "999 999\n");
+    } else {
+        rt::fprint(out.get(), "%3d %3d\n", s.tulp_today, s.tulp_next_event_day);
+    }
+    return !close_failed(out, s.tulp_path);
+}
+
+bool read_exchange_map(model_state& s, const std::string& path, array1d<double>& values, const char* failure) {
+    std::string name = path;
+    file_handle in = open_file(name, "r");
+    if (!in) {
+        refuse_input(failure, path.c_str());
+        return false;
+    }
+    read_cell_map(s, in.get(), name, raster_reals_first, &values, nullptr);
+    return err_rec.fatal == 0;
+}
+
+void bound_moisture(model_state& s) {
+    for (int i = 1; i <= s.ncells; ++i) {
+        double& m = s.moisture[i];
+        const double por = s.porosity[i];
+        if (s.long_term) {
+            const double res = s.residual_sat[i];
+            if (m > por) m = res + 0.99 * (por - res);
+            if (res >= m) m = res + 0.01 * (por - res);
+        } else {
+            if (m > por) m = 0.99 * por;
+            if (m < 0.1) m = 0.1;
+        }
+    }
+}
+
+bool read_maps_from_tulp(model_state& s) {
+    rt::print("reading TULP exchange maps\n");
+    std::fflush(stdout);
+    if (s.moist_from_tulp_given) {
+        if (!read_exchange_map(s, s.moist_from_tulp_path, s.moisture,
+                               "2 Can't open soil moisture exchange file %s for reading\n"))
+            return false;
+        bound_moisture(s);
+    }
+    if (s.rough_from_tulp_given) {
+        if (!read_exchange_map(s, s.rough_from_tulp_path, s.roughness,
+                               "2 Can't open roughness exchange file %s for reading\n"))
+            return false;
+        for (int i = 1; i <= s.ncells; ++i)
+            if (!(s.roughness[i] > 0.0)) s.roughness[i] = 0.04;
+    }
+    if (s.ksat_from_tulp_given) {
+        if (!read_exchange_map(s, s.ksat_from_tulp_path, s.conductivity,
+                               "2 Can't open Ksat exchange file %s for reading\n"))
+            return false;
+        for (int i = 1; i <= s.ncells; ++i) s.conductivity[i] /= ksat_cm_per_hour;
+    }
+    return true;
+}
+
+// Moves the clocks to one pass before the next event.
+void jump_to_next_event(model_state& s) {
+    s.running = s.event_number != s.nevents ? 1 : 0;
+    if (!s.running) return;
+    s.now = s.event_starts[static_cast<std::size_t>(s.event_number + 1)] - s.dt_days;
+    const double next = s.now + s.dt_days;
+    for (process_clock* c : {&s.ov_clock, &s.infil_clock}) {
+        c->last_time = s.now;
+        c->next_time = next;
+    }
+    if (s.chan_explic) {
+        s.chan_clock.last_time = s.now;
+        s.chan_clock.next_time = next;
+        if (s.chan_con_trans) {
+            for (process_clock* c : {&s.chan_wq_clock, &s.chan_outlet_mass_clock}) c->follow(s.now, s.chan_clock);
+            if (s.soil_constituents_on) s.chan_decay_clock.follow(s.now, s.chan_clock);
+            if (s.stream_loss) s.stream_gw_con_clock.follow(s.now, s.chan_clock);
+        }
+    }
+    if (s.ov_con_trans) {
+        s.con_clock.follow(s.now, s.ov_clock);
+        s.src_mass_clock.next_time = s.infil_clock.next_time;
+        s.ntr_clock.next_time = s.ov_clock.next_time;
+        if (!s.chan_explic) {
+            s.ov_outlet_mass_clock.next_time = s.ov_clock.next_time;
+        } else {
+            s.chan_ov_exchange_clock.follow(s.now, s.ov_clock);
+        }
+        if (s.soil_constituents_on) {
+            s.con_exchange_clock.next_time = s.ov_clock.next_time;
+            s.con_source_clock.next_time = s.ov_clock.next_time;
+        }
+    }
+}
+
+bool exchange_with_tulp(model_state& s) {
+    if (!write_maps_for_tulp(s)) return false;
+    set_day_numbers(s);
+    if (!write_exchange_line(s)) return false;
+    if (s.event_number < s.nevents && !s.pvk_event_num_given && !read_maps_from_tulp(s)) return false;
+    if (s.pvk_event_num_given) {
+        rt::print("End of PVK event %d\n", s.event_number);
+        s.running = 0;
+    } else if (!s.inf_richards && !s.gw_simulation && !s.inf_redist && !s.lake_above_min) {
+        jump_to_next_event(s);
+    }
+    return true;
+}
+
+// Rebuilds the erodible break-point sections for their new beds.
+bool refresh_erodible_sections(model_state& s) {
+    if (!xsec_update(s)) return false;
+    ex_section(s, 1);
+    if (err_rec.fatal) return false;
+    for (int link = 1; link <= s.nlinks; ++link) {
+        if (s.link_type[link] != break_erode_link) continue;
+        const int b = s.break_erode_index[link];
+        for (int node = 1; node <= s.link_nodes[link]; ++node)
+            if (s.yp[node][link] > s.max_yp[b][node]) s.ch_sand_vol0[b][node] = s.ch_sand_vol[node][link][0];
+    }
+    return true;
+}
+
+}  // namespace
+
+void tulp_exchange_step(model_state& s) {
+    if (s.tulp_exchange_due != 1) return;
+    if (s.pvk_mode && s.tulp && !exchange_with_tulp(s)) return;
+    if (s.nbreak_erode_links >= 1 && !refresh_erodible_sections(s)) return;
+    s.tulp_exchange_due = 0;
+    s.event_ended = 1;
+}
+
+}  // namespace zorva

@@ -1,0 +1,164 @@
+// Seepage between the aquifer and the channel lakes and stream reaches lying
+// on it. Called by the groundwater step and the explicit channel routing.
+#include <cmath>
+#include <cstdio>
+
+#include "common/print_format.h"
+#include "model/core/error_record.h"
+#include "model/core/model_state.h"
+#include "model/process/groundwater.h"
+
+namespace zorva {
+
+namespace {
+
+constexpr int stream_code = 4;
+constexpr int lake_code = 7;
+constexpr double wet = 1e-6;  // m: a node holding less is dry
+
+bool gw_cell_skipped(const model_state& s, int cell, int code) {
+    return s.water_table_given && s.gw_simulation == 1 && s.gw_boundary[cell] != code;
+}
+
+// Lake-bed seepage rate of every cell (positive into the lake).
+bool lake_seepage(model_state& s) {
+    if (s.chan_gw_exchange != 1 || !s.gst_lake_work || !s.lake_cell) return true;
+    for (int i = 1; i <= s.ncells; ++i) {
+        const int lake = s.lake_cell[i];
+        if (lake <= 0) {
+            s.gst_lake_work[i] = 0.0;
+            continue;
+        }
+        const double bed = s.lake_bed_thickness[lake] / 100.0;
+        if (!(bed > 0.0)) {
+            refuse_input("Error: lake %d exchanges water with the aquifer but its bed thickness is %g cm; it must "
+                         "be positive.\n",
+                         lake, s.lake_bed_thickness[lake]);
+            return false;
+        }
+        const double k = s.conductivity ? s.conductivity[i] : 0.0;
+        const double le = s.lake_elev[lake], z = s.elevation[i], h = s.water_table ? s.water_table[i] : z;
+        if (s.water_table_given && gw_cell_skipped(s, i, lake_code)) s.gst_lake_work[i] = 0.0;
+        else if (s.water_table_given && h > z) s.gst_lake_work[i] = k * (h - le) / bed * s.gridsize;
+        else if (le - z > 1e-16) s.gst_lake_work[i] = -k * (le - z) / bed * s.gridsize;
+    }
+    return true;
+}
+
+bool node_qualifies(const model_state& s, int link, int node) {
+    const int type = s.link_type[link];
+    if (type == 40 || type == 44 || type == 4) return false;
+    return !s.lakes_on || node <= s.nx1[link];
+}
+
+// Whether any grid-stream entry can exchange water with the aquifer.
+bool any_exchange(const model_state& s) {
+    for (int c = 1; c <= s.nstream_cells; ++c) {
+        for (int j = 1; j <= s.stream_cell_nnodes[c]; ++j) {
+            const int l = s.gst_link[c][j], n = s.gst_node[c][j], cell = s.gst_gnum[c][j];
+            if (!node_qualifies(s, l, n)) continue;
+            const double depth = s.chan_depth[n][l];
+            if (!s.water_table_given) {
+                if (depth > 1e-16) return true;
+                continue;
+            }
+            if (gw_cell_skipped(s, cell, stream_code)) continue;
+            if (s.water_table[cell] > s.bel[n][l] || depth > wet) return true;
+        }
+    }
+    return false;
+}
+
+void clear_rates(model_state& s) {
+    for (int l = 1; l <= s.nlinks; ++l)
+        for (int n = 1; n <= s.nx1_og[l]; ++n) s.qriv[n][l] = 0.0;
+    for (int c = 1; c <= s.nstream_cells; ++c)
+        for (int j = 1; j <= s.stream_cell_nnodes[c]; ++j) s.gst_qriv[c][j] = 0.0;
+}
+
+// Wetted perimeter from the node's break-point table; false (reported) for a
+// table number beyond the last table.
+bool table_perimeter(model_state& s, int t, double d, double& p) {
+    if (t < 1 || t > s.nxsec_tables) {
+        rt::fprint(stderr, "Error in section: Request for table beyond max. table number.\n");
+        stop_run(error_already_printed);
+        return false;
+    }
+    const double dy = s.table_dy[t];
+    const int rows = s.table_npts[t];
+    const auto w = [&](int r) { return s.xtw[r][t]; };
+    if (d < dy) {
+        p = w(1) * std::pow(d / dy, 5.0 / 3.0);
+    } else if (d > rows * dy) {
+        p = w(rows) + (w(rows) - w(rows - 1)) * (d - rows * dy) / dy;
+    } else {
+        const int r = static_cast<int>(d / dy);
+        const double f = (d - r * dy) / dy;
+        p = r + 1 > rows ? w(r) : (1.0 - f) * w(r) + f * w(r + 1);
+    }
+    return true;
+}
+
+// Exchange rate per unit length of one grid-stream entry (m2/s, into the
+// channel); false after a stop.
+bool entry_rate(model_state& s, int l, int n, int cell, double& rate) {
+    rate = 0.0;
+    const double depth = s.chan_depth[n][l], bel = s.bel[n][l], y = bel + depth;
+    const double h = s.water_table_given ? s.water_table[cell] : bel;
+    double d = depth > wet ? depth : 0.0;
+    if (s.water_table_given && h > y) d = h - bel;
+    else if (s.water_table_given && h > bel) d = depth;
+    double p = 0.0;
+    const int type = s.link_type[l];
+    if (type == 1 || type == 12 || type == 30) p = s.bottom[n][l] + 2.0 * d * s.sslope[n][l];
+    else if (type == 20 || type == 21) {
+        if (!table_perimeter(s, s.table_num[n][l], d, p)) return false;
+    } else {
+        return true;  // no perimeter is defined for other link types: no exchange
+    }
+    const double k = s.Krb[n][l] / 3600.0;
+    if (!s.water_table_given || h <= bel) {
+        rate = depth > wet ? -k / 100.0 * p : 0.0;
+        return true;
+    }
+    if (!(h > y || h < s.elevation[cell])) return true;
+    if (!(s.Mrb[n][l] > 0.0)) {
+        refuse_input("Error: node %d of link %d exchanges water with the aquifer but its bed thickness is %g cm; it "
+                     "must be positive.\n",
+                     n, l, s.Mrb[n][l]);
+        return false;
+    }
+    rate = (h - y) * k / s.Mrb[n][l] * p;
+    return true;
+}
+
+// Stream seepage of every grid-stream entry; returns the exchange result.
+int stream_seepage(model_state& s) {
+    const bool exists = any_exchange(s);
+    clear_rates(s);
+    if (!exists) return 0;
+    int result = 0;
+    for (int c = 1; c <= s.nstream_cells; ++c) {
+        for (int j = 1; j <= s.stream_cell_nnodes[c]; ++j) {
+            const int l = s.gst_link[c][j], n = s.gst_node[c][j], cell = s.gst_gnum[c][j];
+            if (!node_qualifies(s, l, n) || s.link_type[l] == 2) continue;
+            if (gw_cell_skipped(s, cell, stream_code)) continue;
+            double rate = 0.0;
+            if (!entry_rate(s, l, n, cell, rate)) return 0;
+            s.gst_qriv[c][j] = rate;
+            s.qriv[n][l] += rate * s.gst_pct[c][j];
+            if (s.qriv[n][l] > 0.0) result = 1;
+            else if (result != 1 && s.qriv[n][l] != 0.0 && s.chan_depth[n][l] > 0.0) result = 2;
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+int river_aquifer_exchange(model_state& state, const gw_solve_args&) {
+    if (!lake_seepage(state)) return 0;
+    return state.stream_loss ? stream_seepage(state) : 0;
+}
+
+}  // namespace zorva

@@ -1,0 +1,307 @@
+// The explicit channel router (ex_flow_route): a stable sub-step from the
+// Courant number, predictor and corrector continuity passes around the node
+// discharges, and the bookings of every accepted sub-step. Called by the
+// channel step through the physics table once per channel interval.
+#include <cmath>
+
+#include "common/print_format.h"
+#include "model/core/error_record.h"
+#include "model/core/model_state.h"
+#include "model/core/physics_table.h"
+#include "model/process/channel_routing.h"
+#include "model/process/channel_section.h"
+#include "model/process/channel_work.h"
+
+namespace zorva {
+
+namespace {
+
+constexpr double gravity = 9.81;
+constexpr double no_time = 1e-16;
+constexpr double shortest_substep = 0.001;  // s
+constexpr double settled_change = 0.01;     // m2: largest area change between passes that ends them
+constexpr int max_passes = 2;
+constexpr double rejected_area = -1e-08;
+
+int deepest_node(const model_state& s) {
+    int m = 0;
+    for (int l = 1; l <= s.nlinks; ++l)
+        if (routable_link(s.link_type[l]) && s.nx1[l] > m) m = s.nx1[l];
+    return m;
+}
+
+// The message of a node whose area is not a number or whose depth is negative.
+bool report_bad_node(bool nan_area, int link, int node) {
+    if (nan_area) {
+        rt::print("In ex_flow_route 1:  cross-sectional area is not a number at link %d node %d\n", link, node);
+    } else {
+        rt::print("in ex_flow_route 2, negative depth at link %d node %d\n", link, node);
+        rt::print("program stopped.\n");
+    }
+    return false;
+}
+
+int fail_route() {
+    stop_run(error_already_printed);
+    return -1;
+}
+
+// Largest Courant number of the network for the sub-step h; false after a fatal stop.
+bool courant_number(const model_state& s, double h, double& cmax) {
+    double largest = 0.0;  // of depth / dx^2
+    const int deepest = deepest_node(s);
+    for (int j = 1; j <= deepest; ++j) {
+        const double* a = s.area[j];
+        const double* yp = s.yp[j];
+        const double* bel = s.bel[j];
+        for (int l = 1; l <= s.nlinks; ++l) {
+            if (j > s.nx1[l] || !routable_link(s.link_type[l])) continue;
+            const double depth = yp[l] - bel[l];
+            if (std::isnan(a[l]) || depth < 0.0) return report_bad_node(std::isnan(a[l]), l, j);
+            const double dx = s.link_dx[l];
+            const double c = depth / (dx * dx);
+            if (c > largest) largest = c;
+        }
+    }
+    cmax = std::sqrt(gravity * largest) * h;
+    return true;
+}
+
+// Copies `from` into each of `to` over the routable nodes.
+void copy_nodes(const model_state& s, const array2d<double>& from, array2d<double>* to1, array2d<double>* to2 = nullptr) {
+    const int deepest = deepest_node(s);
+    for (int j = 1; j <= deepest; ++j) {
+        const double* src = from[j];
+        double* a = (*to1)[j];
+        double* b = to2 ? (*to2)[j] : nullptr;
+        for (int l = 1; l <= s.nlinks; ++l) {
+            if (j > s.nx1[l] || !routable_link(s.link_type[l])) continue;
+            a[l] = src[l];
+            if (b) b[l] = src[l];
+        }
+    }
+}
+
+void clip_negative(const model_state& s, array2d<double>& area) {
+    const int deepest = deepest_node(s);
+    for (int j = 1; j <= deepest; ++j) {
+        double* a = area[j];
+        for (int l = 1; l <= s.nlinks; ++l)
+            if (j <= s.nx1[l] && routable_link(s.link_type[l]) && a[l] < 0.0) a[l] = 0.0;
+    }
+}
+
+void average_discharges(model_state& s, const array2d<double>& q_new) {
+    for (int l = 1; l <= s.nlinks; ++l) {
+        const int type = s.link_type[l];
+        if (type == 4 || type == 44) continue;
+        for (int j = 1; j <= s.nx1[l]; ++j) s.qp[j][l] = (q_new[j][l] + s.qp[j][l]) * 0.5;
+    }
+}
+
+void restore_exchange(model_state& s, const channel_work& w) {
+    if (s.stream_loss) copy_nodes(s, w.qriv_old, &s.qriv);
+}
+
+// Largest area change between predictor and corrector; false when an area fell below the rejection level.
+bool pass_change(const model_state& s, const channel_work& w, double& change) {
+    const int deepest = deepest_node(s);
+    bool accepted = true;
+    for (int j = 1; j <= deepest; ++j) {
+        const double* a = s.area[j];
+        const double* p = w.area_iter[j];
+        for (int l = 1; l <= s.nlinks; ++l) {
+            if (j > s.nx1[l] || !routable_link(s.link_type[l])) continue;
+            const double d = std::fabs(a[l] - p[l]);
+            if (d > change) change = d;
+            if (a[l] < rejected_area) accepted = false;
+        }
+    }
+    return accepted;
+}
+
+enum class pass_result { accepted, rejected, failed };
+
+// The predictor/corrector passes of one sub-step of h seconds.
+pass_result run_passes(model_state& s, channel_work& w, double h) {
+    double change = 1.0;
+    for (int p = 1; change > settled_change && p <= max_passes; ++p) {
+        change = 0.0;
+        ++w.passes;
+        w.geometry_calls += p == 2 ? 2 : 1;
+        copy_nodes(s, w.substep_area, &s.area, &w.area_iter);
+        restore_exchange(s, w);
+        if (p == 2 && !section_from_areas(s, w.area_iter)) return pass_result::failed;
+        chan_continuity(s, w.area_iter, h, s.now);
+        clip_negative(s, w.area_iter);
+        if (!section_from_areas(s, w.area_iter)) return pass_result::failed;
+        if (chan_flows(s, w.qp_iter, s.now) == -1) return pass_result::failed;
+        average_discharges(s, w.qp_iter);
+        restore_exchange(s, w);
+        chan_continuity(s, s.area, h, s.now);
+        if (!pass_change(s, w, change)) return pass_result::rejected;
+    }
+    return pass_result::accepted;
+}
+
+void add_lake_inflow(model_state& s, int lake, double v) {
+    s.lake_volume[lake] += v;
+    if (v >= 0.0)
+        s.lake_inflow_event[lake] += v;
+    else
+        s.lake_outflow_event[lake] -= v;
+}
+
+// Inflow of the upstream links into the lake of `link` over h seconds.
+void book_lake_inflows(model_state& s, int link, int lake, double h, bool skip_lake_links) {
+    for (int k = 1; k <= s.nuslinks[link]; ++k) {
+        const int u = s.uslinks[link][k];
+        const int type = s.link_type[u];
+        if (type == 44 || (skip_lake_links && type == 4) || s.nx1[u] < 1) continue;
+        add_lake_inflow(s, lake, s.qp[s.nx1[u]][u] * h);
+    }
+}
+
+void book_lakes(model_state& s, double h) {
+    for (int l = 1; l <= s.nlinks; ++l) {
+        const int lake = s.link_lake ? s.link_lake[l] : 0;
+        if (lake < 1) continue;
+        if (s.link_type[l] == 44) {
+            book_lake_inflows(s, l, lake, h, true);
+        } else if (s.link_type[l] == 4) {
+            const int d = s.dslink[l];
+            const double v = d >= 1 ? s.qp[1][d] * h : 0.0;
+            s.lake_volume[lake] -= v;
+            if (v > 0.0)
+                s.lake_outflow_event[lake] += v;
+            else
+                s.lake_inflow_event[lake] -= v;
+            book_lake_inflows(s, l, lake, h, false);
+        }
+    }
+}
+
+void book_lake_seepage(model_state& s, double h) {
+    if (!s.lake_losses || s.lake_seepage_rate.empty()) return;
+    for (int lake = 1; lake <= s.nlakes; ++lake) {
+        if (!s.lake_losses[lake]) continue;
+        for (int k = 1; k <= s.lake_ncells[lake]; ++k) {
+            const int cell = s.cell_number[s.lake_search[lake][1][k]][s.lake_search[lake][2][k]];
+            const double v = s.lake_seepage_rate[cell] * h * s.gridsize;
+            s.lake_volume[lake] += v;
+            if (s.lake_seepage_rate[cell] > 0.0)
+                s.lake_inflow_event[lake] += v;
+            else
+                s.lake_outflow_event[lake] -= v;
+            if (s.chan_con_trans == 1) s.lake_seepage_cell_volume[cell] += v;
+        }
+    }
+}
+
+void book_stream_bed(model_state& s, const channel_work& w, double h) {
+    for (int c = s.nstream_cells; c >= 1; --c) {
+        for (int k = s.stream_cell_nnodes[c]; k >= 1; --k) {
+            const int l = s.gst_link[c][k];
+            const int j = s.gst_node[c][k];
+            if (!routable_link(s.link_type[l])) continue;
+            double& rate = s.gst_qriv[c][k];
+            if (j > s.nx1[l])
+                rate = 0.0;
+            else if (std::fabs(w.qriv_old[j][l]) >= no_time)
+                rate *= s.qriv[j][l] / w.qriv_old[j][l];
+            else
+                rate = 0.0;
+            const double v = s.link_dx[l] * rate * h * s.gst_pct[c][k];
+            s.stream_gw_work[s.gst_gnum[c][k]] += v;
+            if (s.chan_con_trans) s.gst_qriv_vol[c][k] += v;
+        }
+    }
+}
+
+void book_substep(model_state& s, const channel_work& w, double h, double& outlet) {
+    if (s.lakes_on) book_lakes(s, h);
+    if (s.lakes_on && s.chan_gw_exchange == 1 && s.nlakes > 0) book_lake_seepage(s, h);
+    if (s.stream_loss == 1) book_stream_bed(s, w, h);
+    if (s.chan_con_trans) {
+        for (int l = 1; l <= s.nlinks; ++l) {
+            if (s.link_type[l] == 4 || s.link_type[l] == 44) continue;
+            for (int j = 1; j <= s.nx1[l]; ++j) s.qp_vol[j][l] += s.qp[j][l] * h;
+        }
+    }
+    outlet += s.qp[s.nx1[s.nlinks]][s.nlinks] * h;
+    if (s.optimize && !s.hyd_location_volume.empty())
+        for (int i = 1; i <= s.nhyd_locations; ++i)
+            s.hyd_location_volume[i] += s.qp[s.hyd_location_node[i]][s.hyd_location_link[i]] * h;
+}
+
+bool too_short(double h) {
+    if (h >= shortest_substep) return false;
+    rt::print("The channel routing time step is getting really small\n");
+    rt::print("less than 1/1000 of a second\n");
+    rt::print("Reduce the model time step by a factor of 2 and try again.\n");
+    rt::print("Program stopped.\n");
+    return true;
+}
+
+// Sub-steps over dt seconds; -1 after a fatal stop, else the last exchange status.
+int route_interval(model_state& s, channel_work& w, double dt, double& outlet) {
+    int status = 0;
+    double remaining = dt;
+    double h = dt;
+    while (remaining > no_time) {
+        double cmax = 0.0;
+        if (!courant_number(s, h, cmax)) return fail_route();
+        if (cmax >= s.max_courant_number) h /= std::trunc(cmax / s.max_courant_number + 1.0);
+        if (s.stream_loss == 1 || s.chan_gw_exchange == 1) {
+            status = physics().river_aquifer_exchange(s, {h});
+            if (err_rec.fatal) return -1;
+        }
+        copy_nodes(s, s.area, &w.substep_area);
+        if (s.stream_loss) copy_nodes(s, s.qriv, &w.qriv_old);
+        for (;;) {
+            if (too_short(h)) return fail_route();
+            remaining -= h;
+            if (remaining <= shortest_substep) {
+                h += remaining;
+                remaining = 0.0;
+            }
+            const pass_result r = run_passes(s, w, h);
+            if (r == pass_result::failed) return -1;
+            if (r == pass_result::accepted) break;
+            remaining += h;
+            h *= 0.5;
+            copy_nodes(s, w.substep_area, &s.area);
+            restore_exchange(s, w);
+            if (!section_from_areas(s, w.area_iter)) return -1;
+        }
+        clip_negative(s, s.area);
+        ++w.substeps;
+        ++w.geometry_calls;
+        if (!section_from_areas(s, s.area)) return -1;
+        book_substep(s, w, h, outlet);
+    }
+    return status;
+}
+
+}  // namespace
+
+int ex_flow_route(model_state& s, const channel_route_args& args) {
+    if (!prepare_route_work(s)) return -1;
+    channel_work& w = route_work();
+    if (s.lakes_on) {
+        capture_and_release(s);
+        if (err_rec.fatal) return -1;
+    }
+    double outlet = 0.0;
+    int status = 0;
+    if (args.dt > no_time) {
+        status = route_interval(s, w, args.dt, outlet);
+        if (status == -1) return -1;
+    }
+    s.chan_outlet_volume_step = outlet;
+    for (int l = 1; l <= s.nlinks; ++l)
+        for (int j = 1; j <= s.nx1[l]; ++j) s.qlat[j][l] = 0.0;
+    return status;
+}
+
+}  // namespace zorva

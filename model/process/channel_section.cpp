@@ -1,0 +1,192 @@
+// Cross-section geometry of the explicit channel nodes: trapezoids by formula,
+// break-point sections by their depth tables, from areas to depths (mode 1)
+// and from depths to areas (mode 2). Called by the channel start-up, the
+// routing and the steps that set channel depths directly.
+#include "model/process/channel_section.h"
+
+#include <cmath>
+
+#include "common/print_format.h"
+#include "model/core/error_record.h"
+#include "model/core/model_state.h"
+
+namespace zorva {
+
+namespace {
+
+constexpr double area_clip = 0.0001;    // a negative area or depth above -area_clip counts as 0
+constexpr double five_thirds = 1.6666666666666667;
+constexpr double first_row_area_exponent = 0.6;
+
+int deepest_node(const model_state& s) {
+    int m = 0;
+    for (int l = 1; l <= s.nlinks; ++l)
+        if (s.nx1[l] > m) m = s.nx1[l];
+    return m;
+}
+
+bool stop_node(const char* first, const char* second, int node, int link) {
+    rt::print("%s", first);
+    rt::print(second, node, link);
+    stop_run(error_already_printed);
+    return false;
+}
+
+bool table_held(const model_state& s, int t) {
+    if (t >= 1 && t <= s.nxsec_tables) return true;
+    rt::fprint(stderr, "Error in section: Request for table beyond max. table number.\n");
+    stop_run(error_already_printed);
+    return false;
+}
+
+// Depth and conveyance of a break-point node holding area a > 0.
+void table_from_area(model_state& s, int t, double a, double& y, double& k) {
+    const int n = s.table_npts[t];
+    const double dy = s.table_dy[t];
+    const double a1 = s.xarea[1][t];
+    if (a < a1) {
+        y = dy * std::pow(a / a1, first_row_area_exponent);
+        k = s.xk[1][t] * std::pow(y, five_thirds) / std::pow(a1, five_thirds);
+        return;
+    }
+    if (a >= s.xarea[n][t]) {
+        if (a > s.xarea[n][t]) s.xsec_table_exceeded = 1;
+        y = n * dy + (a - s.xarea[n][t]) * dy / (s.xarea[n][t] - s.xarea[n - 1][t]);
+        k = s.xk[n][t] + (s.xk[n][t] - s.xk[n - 1][t]) * (y - n * dy) / dy;
+        return;
+    }
+    int i = 1;
+    for (int r = 1; r < n; ++r)
+        if (s.xarea[r][t] <= a && a < s.xarea[r + 1][t]) i = r;
+    y = i * dy + (a - s.xarea[i][t]) / ((s.xarea[i + 1][t] - s.xarea[i][t]) / dy);
+    k = s.xk[i][t] + (s.xk[i + 1][t] - s.xk[i][t]) / dy * (y - i * dy);
+}
+
+// Mode 1 at one node; false after a fatal stop.
+bool node_from_area(model_state& s, array2d<double>& area, int link, int node, int type) {
+    double& a = area[node][link];
+    double y = 0.0;
+    double k = 0.0;
+    if (trapezoid_link(type)) {
+        if (a <= -area_clip) return stop_node("In ex_section - 1\n", "program stopped for negative area, node %d, link %d\n", node, link);
+        if (a < 0.0) a = 0.0;
+        if (a > 0.0) {
+            const int r = s.link_ref[link];
+            const double b = s.bottom[node][r];
+            const double z = s.sslope[node][r];
+            y = trapezoid_depth(a, b, z);
+            if (y < 0.0 && y > -area_clip) y = 0.0;
+            k = y <= 0.0 ? 0.0 : trapezoid_conveyance(a, y, b, z, s.inv_mannings_n[link]);
+        }
+    } else {
+        if (a < 0.0) return stop_node("In ex_section - 4\n", "program stopped for negative area, node %d, link %d\n", node, link);
+        const int t = s.table_num[node][link];
+        if (!table_held(s, t)) return false;
+        if (a > 0.0) table_from_area(s, t, a, y, k);
+    }
+    s.chan_depth[node][link] = y;
+    s.yp[node][link] = s.bel[node][link] + y;
+    s.conv[node][link] = k;
+    return true;
+}
+
+double row_value(const array2d<double>& column, int t, int n, double dy, double y) {
+    if (y < dy) return column[1][t] * std::pow(y / dy, five_thirds);
+    const int i = static_cast<int>(y / dy);
+    if (i >= n) return column[n][t] + (column[n][t] - column[n - 1][t]) * (y - n * dy) / dy;
+    return column[i][t] + (column[i + 1][t] - column[i][t]) * (y - i * dy) / dy;
+}
+
+}  // namespace
+
+double trapezoid_depth(double area, double b, double z) {
+    // The root of (b + z y) y = A in the form that stays exact for z = 0 (y = A / b).
+    const double root = std::sqrt(4.0 * z * area + b * b);
+    const double sum = root + b;
+    return sum > 0.0 ? 2.0 * area / sum : 0.0;
+}
+
+double trapezoid_conveyance(double area, double depth, double b, double z, double inv_n) {
+    const double perimeter = b + 2.0 * depth * std::sqrt(1.0 + z * z);
+    const double radius = area / perimeter;
+    return inv_n * area * std::cbrt(radius * radius);  // the 2/3 power of the hydraulic radius
+}
+
+bool section_at_depth(model_state& s, int link, int node, double y, node_section& out) {
+    const int type = s.link_type[link];
+    if (trapezoid_link(type)) {
+        if (y < 0.0)
+            return stop_node(type == 30 ? "In ex_section - 2\n" : "In ex_section - 1\n",
+                             "program stopped for negative depth, node %d, link %d\n", node, link);
+        const int r = s.link_ref[link];
+        const double b = s.bottom[node][r];
+        const double z = s.sslope[node][r];
+        out.top_width = b + 2.0 * z * y;
+        out.area = (b + z * y) * y;
+        out.conveyance = y <= 0.0 ? 0.0 : trapezoid_conveyance(out.area, y, b, z, s.inv_mannings_n[link]);
+        return true;
+    }
+    if (!table_link(type)) return true;
+    if (y < 0.0) return stop_node("In ex_section - 3\n", "program stopped for negative depth, node %d, link %d\n", node, link);
+    const int t = s.table_num[node][link];
+    if (!table_held(s, t)) return false;
+    const int n = s.table_npts[t];
+    const double dy = s.table_dy[t];
+    if (y > n * dy) s.xsec_table_exceeded = 1;
+    out.area = row_value(s.xarea, t, n, dy, y);
+    out.top_width = row_value(s.xtw, t, n, dy, y);
+    out.conveyance = row_value(s.xk, t, n, dy, y);
+    return true;
+}
+
+bool section_from_areas(model_state& s, array2d<double>& area) {
+    const int deepest = deepest_node(s);
+    for (int j = 1; j <= deepest; ++j) {
+        // Row pointers of node j; a trapezoid holding water whose section is its own link's takes the short path.
+        const double* a = area[j];
+        const double* b = s.bottom[j];
+        const double* z = s.sslope[j];
+        const double* bel = s.bel[j];
+        double* depth = s.chan_depth[j];
+        double* yp = s.yp[j];
+        double* k = s.conv[j];
+        for (int l = 1; l <= s.nlinks; ++l) {
+            const int type = s.link_type[l];
+            if (j > s.nx1[l]) continue;
+            if (trapezoid_link(type) && a[l] > 0.0 && s.link_ref[l] == l) {
+                const double y = trapezoid_depth(a[l], b[l], z[l]);
+                depth[l] = y;
+                yp[l] = bel[l] + y;
+                k[l] = y <= 0.0 ? 0.0 : trapezoid_conveyance(a[l], y, b[l], z[l], s.inv_mannings_n[l]);
+                continue;
+            }
+            if (!(trapezoid_link(type) || table_link(type))) continue;
+            if (!node_from_area(s, area, l, j, type)) return false;
+        }
+    }
+    return true;
+}
+
+bool areas_from_depths(model_state& s, array2d<double>& area) {
+    for (int l = 1; l <= s.nlinks; ++l) {
+        const int type = s.link_type[l];
+        if (!(trapezoid_link(type) || table_link(type))) continue;
+        for (int j = 1; j <= s.nx1[l]; ++j) {
+            node_section g;
+            if (!section_at_depth(s, l, j, s.yp[j][l] - s.bel[j][l], g)) return false;
+            area[j][l] = g.area;
+            s.topw[j][l] = g.top_width;
+            s.conv[j][l] = g.conveyance;
+        }
+    }
+    return true;
+}
+
+void ex_section(model_state& state, int mode) {
+    if (mode == 1)
+        section_from_areas(state, state.area);
+    else
+        areas_from_depths(state, state.area);
+}
+
+}  // namespace zorva

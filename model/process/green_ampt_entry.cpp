@@ -1,0 +1,77 @@
+// Entry points of the Green-Ampt methods for the infiltration step: unpack
+// the model state into the kernels' arrays. Also the set-up check that every
+// cell has usable single-layer soil parameters.
+#include <cmath>
+
+#include "common/print_format.h"
+#include "model/core/error_record.h"
+#include "model/core/model_state.h"
+#include "model/process/green_ampt.h"
+#include "model/process/infiltration.h"
+
+namespace zorva {
+
+namespace {
+
+infil_surface surface_of(model_state& s) {
+    return {s.ncells, s.ov_depth.data(), s.ga_pulse_infil_depth.data(), s.infil_rate.data()};
+}
+
+green_ampt_soil soil_of(const model_state& s) {
+    return {s.conductivity.data(), s.capillary.data(), s.moisture.data(),
+            s.area_reduction_given ? s.area_reduction.data() : nullptr};
+}
+
+// A soil parameter a cell cannot do without: the per-cell value when its map
+// was given, else none (the per-soil-type tables are never filled).
+bool usable(int given, const array1d<double>& a, int i) {
+    return given && a && std::isfinite(a[i]) && a[i] > 0.0;
+}
+
+int soil_type_of(const model_state& s, int i) { return s.cell_soil_type ? s.cell_soil_type[i] : 0; }
+
+}  // namespace
+
+void green_ampt_infil(model_state& state, const infiltration_args& args) {
+    green_ampt_infil(surface_of(state), soil_of(state), args.dt);
+}
+
+void layered_green_ampt(model_state& state, const infiltration_args& args) {
+    const int missed = layered_green_ampt(surface_of(state),
+                                          {&state.soil_types, state.cell_soil_type.data(), state.layered_ga_state.data()},
+                                          args.dt);
+    if (missed > 0)
+        rt::print("Warning: the layered Green-Ampt iteration stopped after %d passes without converging in %d cells\n",
+                  layered_newton_limit, missed);
+}
+
+void green_ampt_redist(model_state& state, const infiltration_args& args) {
+    model_state& s = state;
+    const redist_soil soil{soil_of(s), s.porosity.data(), s.residual_sat.data(), s.pore_index.data()};
+    const redist_state st{s.ga_front_theta.data(),      s.ga_front_depth.data(), s.ga_redist_state.data(),
+                          s.ga_redist_start_mark.data(), s.ga_dry_mark.data(),    s.ga_last_wet_mark.data()};
+    const redist_skips skip{s.overland_lake_map ? s.olake_cell.data() : nullptr,
+                            s.lakes_on ? s.lake_cell.data() : nullptr, s.frozen_ground_index.data(),
+                            s.gw_surface_cell.data()};
+    green_ampt_redist(surface_of(s), soil, st, skip, s.ga_step_counter, args.dt);
+}
+
+void check_green_ampt_soils(model_state& state) {
+    const model_state& s = state;
+    if (!s.green_ampt_on && !s.inf_redist) return;
+    for (int i = 1; i <= s.ncells; ++i) {
+        const char* missing = nullptr;
+        if (!usable(s.conductivity_given, s.conductivity, i)) missing = "saturated conductivity";
+        else if (!usable(s.capillary_given, s.capillary, i)) missing = "capillary head";
+        else if (s.inf_redist && !usable(s.pore_index_given, s.pore_index, i)) missing = "pore-size index";
+        else if (s.inf_redist && !(s.porosity && s.residual_sat && s.porosity[i] > s.residual_sat[i]))
+            missing = "porosity above its residual water content";
+        if (!missing) continue;
+        refuse_input("Error: soil type %d (grid cell %d) has no %s: give it in the map or the "
+                     "GREEN_AMPT_INFILTRATION table.\n",
+                     soil_type_of(s, i), i, missing);
+        return;
+    }
+}
+
+}  // namespace zorva

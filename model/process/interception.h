@@ -1,0 +1,35 @@
+// Canopy interception: the canopy store takes its share of each interval's
+// rain and the rest reaches the ground as net rain. The rain step calls the
+// entry point with interception on, after the interval's rain rates are set
+// and before the rain is added to the cells (the net rain is what falls).
+#pragma once
+
+namespace zorva {
+
+struct model_state;
+
+// Divisor of the canopy parameters (and factor of the canopy resistance) by
+// month and latitude (degrees): 1 in summer, up to 4 in winter.
+double seasonal_divisor(int month, double latitude);
+
+// Per-cell arrays (1-based) of the interception kernel; rain in mm/h, the
+// store in mm. lake_cell is null when channel lakes are off.
+struct canopy_cells {
+    int ncells = 0;
+    const double* storage_capacity = nullptr;
+    const double* interception_coeff = nullptr;
+    const double* rain_rate = nullptr;
+    double* net_rain_rate = nullptr;
+    double* interception_store = nullptr;
+    const int* lake_cell = nullptr;
+};
+
+// Splits the rain of one interval of dt seconds; returns the depth caught,
+// summed over the cells (mm).
+double canopy_interception(const canopy_cells& cells, double divisor, double dt);
+
+// Entry point for the rain step: fills net_rain_rate from rain_rate and books
+// the caught volume.
+void canopy_interception(model_state& state, double dt);
+
+}  // namespace zorva

@@ -1,0 +1,242 @@
+// Extent of the overland lakes (see olake_extent.h) and the physics-table
+// entry that hands the kernel the run's arrays.
+#include "model/process/olake_extent.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <utility>
+
+#include "common/print_format.h"
+#include "model/core/error_record.h"
+#include "model/core/model_state.h"
+#include "model/process/overland_flow.h"
+
+namespace zorva {
+
+namespace {
+
+constexpr double no_change = 1e-10;    // m, a smaller stage change is ignored
+constexpr double same_level = 0.0001;  // m, cells this close in level move together
+
+// Work arrays kept across calls; they grow when a run has more cells.
+struct extent_work {
+    std::vector<std::pair<double, int>> cells;  // (key, cell) of the cells that join or leave
+    std::vector<char> listed;                   // a cell is already a candidate
+    std::vector<double> levels;                 // level of each group
+    std::vector<int> reach;                     // cells in the groups up to this one
+    void fit(int ncells) {
+        const auto n = static_cast<std::size_t>(ncells) + 1;
+        if (listed.size() < n) listed.assign(n, 0);
+        cells.reserve(n);
+        levels.reserve(n);
+        reach.reserve(n);
+    }
+};
+
+extent_work& work() {
+    static extent_work w;
+    return w;
+}
+
+// Groups the sorted keys: each group holds keys within same_level of its first.
+void group_levels(extent_work& w, bool by_key, const olake_grid& g) {
+    w.levels.clear();
+    w.reach.clear();
+    for (const auto& [key, cell] : w.cells) {
+        const double level = by_key ? key : g.elevation[cell];
+        if (w.levels.empty() || std::fabs(level - w.levels.back()) >= same_level) {
+            w.levels.push_back(level);
+            w.reach.push_back(w.reach.empty() ? 0 : w.reach.back());
+        }
+        ++w.reach.back();
+    }
+}
+
+// A step too small to move the stage, or one below the lowest stage: the
+// water is booked, the stage stays (at its lowest at most).
+void book_only(lake_row& lake, double v, const olake_totals& t) {
+    lake.volume += v;
+    if (v < 0.0)
+        t.outflow -= v;
+    else
+        t.inflow += v;
+}
+
+int joined_cells(const olake_grid& g, const array1d<int>& olake_cell, int l) {
+    int joined = 0;
+    for (int c = 1; c <= g.ncells; ++c)
+        if (olake_cell[c] == l && g.olake_map_id[c] != l) ++joined;
+    return joined;
+}
+
+bool cell_above(const olake_grid& g, const array1d<int>& olake_cell, int l, double stage) {
+    for (int c = 1; c <= g.ncells; ++c)
+        if (olake_cell[c] == l && g.elevation[c] > stage) return true;
+    return false;
+}
+
+// A falling lake whose new stage lies below some of its cells: the joined
+// cells are walked from the highest down until the volume taken fits.
+bool fall_with_cells(const olake_grid& g, array1d<int>& olake_cell, lake_row& lake, int l, double v) {
+    extent_work& w = work();
+    const double a = g.gridsize * g.gridsize;
+    const double s = lake.stage + v / (lake.cell_count * a);
+    w.cells.clear();
+    for (int c = 1; c <= g.ncells; ++c)
+        if (olake_cell[c] == l && g.olake_map_id[c] < 1) w.cells.emplace_back(s - g.elevation[c], c);
+    std::sort(w.cells.begin(), w.cells.end());
+    group_levels(w, false, g);
+    const int n = lake.cell_count;
+    const auto groups = w.levels.size();
+    double volume = (lake.stage - w.levels[0]) * n * a;  // water above the highest joined cells
+    std::size_t j = 0;
+    while (j + 1 < groups) {
+        const double slab = (w.levels[j] - w.levels[j + 1]) * (n - w.reach[j]) * a;
+        if (volume + slab + v > 0.0) break;
+        volume += slab;
+        ++j;
+    }
+    const int left = n - w.reach[j];
+    if (volume < 0.0 || left < 1) {
+        rt::print("Not enough volume in lake %d to satisfy drainage demand.\n", l);
+        rt::print("Program stopped in olake_extent\n");
+        stop_run(error_already_printed);
+        return false;
+    }
+    const double stage = (volume + v) / (left * a) + w.levels[j];
+    for (const auto& entry : w.cells) {
+        if (g.elevation[entry.second] <= stage) continue;
+        olake_cell[entry.second] = 0;
+        --lake.cell_count;
+    }
+    lake.stage = stage;
+    lake.volume += v;
+    return true;
+}
+
+bool fall(const olake_grid& g, array1d<int>& olake_cell, lake_row& lake, int l, double v, const olake_totals& t) {
+    const double s = lake.stage + v / (lake.cell_count * g.gridsize * g.gridsize);
+    t.outflow -= v;
+    if (s < lake.init_stage && joined_cells(g, olake_cell, l) == 0) {
+        rt::print(
+            "Lake %d is being drained below its' original elevation.  This "
+            "is not\n",
+            l);
+        rt::print("allowed.  Re-size your initial lake. Program stopped.\n");
+        stop_run(error_already_printed);
+        return false;
+    }
+    if (!cell_above(g, olake_cell, l, s)) {
+        lake.stage = s;
+        lake.volume += v;
+        return true;
+    }
+    return fall_with_cells(g, olake_cell, lake, l, v);
+}
+
+// Sides of cell c open to a neighbour in no overland lake.
+int open_sides(const olake_grid& g, const array1d<int>& olake_cell, int c) {
+    const int nb[4] = {g.cell_up[c], g.cell_right[c], g.cell_down[c], g.cell_left[c]};
+    int mask = 0;
+    for (int k = 0; k < 4; ++k)
+        if (nb[k] > 0 && olake_cell[nb[k]] == 0) mask |= 1 << k;
+    if (g.dike_cells) mask &= ~(*g.dike_cells)[c];
+    return mask;
+}
+
+// Neighbours whose water surface lies below stage s, each listed once, sorted
+// by that surface.
+void gather_candidates(const olake_grid& g, const array1d<double>& ov_depth, const array1d<int>& olake_cell, int l,
+                       double s) {
+    extent_work& w = work();
+    w.cells.clear();
+    for (int c = 1; c <= g.ncells; ++c) {
+        if (olake_cell[c] != l) continue;
+        const int mask = open_sides(g, olake_cell, c);
+        const int nb[4] = {g.cell_up[c], g.cell_right[c], g.cell_down[c], g.cell_left[c]};
+        for (int k = 0; k < 4; ++k) {
+            if (!(mask & (1 << k)) || w.listed[static_cast<std::size_t>(nb[k])]) continue;
+            const double surface = g.elevation[nb[k]] + ov_depth[nb[k]];
+            if (surface >= s) continue;
+            w.listed[static_cast<std::size_t>(nb[k])] = 1;
+            w.cells.emplace_back(surface, nb[k]);
+        }
+    }
+    for (const auto& entry : w.cells) w.listed[static_cast<std::size_t>(entry.second)] = 0;
+    std::sort(w.cells.begin(), w.cells.end());
+}
+
+// A rising lake takes in, group by group of equal water surface, the
+// neighbours that its volume v covers.
+void rise(const olake_grid& g, array1d<double>& ov_depth, array1d<int>& olake_cell, lake_row& lake, int l, double v,
+          const olake_totals& t) {
+    extent_work& w = work();
+    const double a = g.gridsize * g.gridsize;
+    const int n = lake.cell_count;
+    const double s = lake.stage + v / (n * a);
+    gather_candidates(g, ov_depth, olake_cell, l, s);
+    if (w.cells.empty()) {
+        lake.stage = s;
+        lake.volume += v;
+        t.inflow += v;
+        return;
+    }
+    group_levels(w, true, g);
+    double volume = (w.levels[0] - lake.stage) * n * a;  // raises the lake to the lowest surface
+    std::size_t j = 0;
+    while (j + 1 < w.levels.size()) {
+        const double slab = (w.reach[j] + n) * (w.levels[j + 1] - w.levels[j]) * a;
+        if (v < volume + slab) break;
+        volume += slab;
+        ++j;
+    }
+    const double stage = (v - volume) / ((w.reach[j] + n) * a) + w.levels[j];
+    double absorbed = 0.0;
+    for (const auto& entry : w.cells) {
+        const int c = entry.second;
+        if (g.elevation[c] >= stage) continue;
+        olake_cell[c] = l;
+        ++lake.cell_count;
+        absorbed += ov_depth[c] * a;
+        ov_depth[c] = 0.0;
+    }
+    lake.stage = stage;
+    lake.volume += v + absorbed;
+    t.inflow += v + absorbed;
+}
+
+}  // namespace
+
+bool olake_extent(const olake_grid& grid, array1d<double>& ov_depth, array1d<int>& olake_cell,
+                  std::vector<lake_row>& lakes, int nlakes, const olake_totals& totals) {
+    work().fit(grid.ncells);
+    const double a = grid.gridsize * grid.gridsize;
+    for (int l = 1; l <= nlakes; ++l) {
+        lake_row& lake = lakes[static_cast<std::size_t>(l)];
+        const double v = lake.added_volume;
+        if (lake.cell_count < 1 || v == 0.0) continue;
+        const double dh = v / (lake.cell_count * a);
+        if (lake.stage + dh < lake.init_stage) {
+            book_only(lake, v, totals);
+            lake.stage = lake.init_stage;
+        } else if (std::fabs(dh) < no_change) {
+            book_only(lake, v, totals);
+        } else if (dh < 0.0) {
+            if (!fall(grid, olake_cell, lake, l, v, totals)) return false;
+        } else {
+            rise(grid, ov_depth, olake_cell, lake, l, v, totals);
+        }
+    }
+    return true;
+}
+
+void olake_extent(model_state& s) {
+    const olake_grid grid{s.ncells,    s.gridsize,     s.elevation,
+                          s.cell_up,   s.cell_right,   s.cell_down,
+                          s.cell_left, s.olake_map_id, s.dike_map_given ? &s.dike_cells : nullptr};
+    olake_extent(grid, s.ov_depth, s.olake_cell, s.overland_lakes, s.noverland_lakes,
+                 {s.olake_inflow_volume, s.olake_outflow_volume});
+}
+
+}  // namespace zorva

@@ -1,0 +1,41 @@
+// Extent of the overland lakes: every overland step's volume delivered to a
+// lake is spread over its cells; neighbouring cells whose water surface lies
+// below the new stage join the lake, and cells above a falling stage leave.
+// The overland lake step calls the entry olake_extent(model_state&) through
+// the physics table; the kernel below takes the arrays it needs.
+#pragma once
+
+#include <vector>
+
+#include "model/core/model_arrays.h"
+#include "model/input/surface_records.h"
+
+namespace zorva {
+
+// The grid the lakes lie on; dike_cells is null without a dike map.
+struct olake_grid {
+    int ncells = 0;
+    double gridsize = 0.0;
+    const array1d<double>& elevation;
+    const array1d<int>& cell_up;
+    const array1d<int>& cell_right;
+    const array1d<int>& cell_down;
+    const array1d<int>& cell_left;
+    const array1d<int>& olake_map_id;  // lake of the overland lake map, 0 none
+    const array1d<int>* dike_cells;    // bits 1 up, 2 right, 4 down, 8 left block that side
+};
+
+// Run totals of the water moved into and out of the overland lakes (m3).
+struct olake_totals {
+    double& inflow;
+    double& outflow;
+};
+
+// Spreads each lake's added_volume over its cells and moves the lake
+// boundary (lakes 1..nlakes of `lakes`); joining cells give their surface
+// water to the lake. False (reported, fatal) when a lake cannot give up the
+// water asked of it; the lakes after it keep their state.
+bool olake_extent(const olake_grid& grid, array1d<double>& ov_depth, array1d<int>& olake_cell,
+                  std::vector<lake_row>& lakes, int nlakes, const olake_totals& totals);
+
+}  // namespace zorva

@@ -1,0 +1,174 @@
+// The alternating-direction overland router: method 2 sweeps one direction
+// at a time (with halving sub-steps on a plain grid, one pass with lakes),
+// method 3 forms a predictor and a corrector per direction. Called by
+// ade_overland_route (overland_entry.cpp).
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "model/process/overland_face_laws.h"
+#include "model/process/overland_kernels.h"
+
+namespace zorva {
+
+namespace {
+
+// One grid direction: its sweep, its discharge field, the neighbour the
+// discharge leaves to and the one that feeds each cell.
+struct direction {
+    void (*sweep)(const ov_grid&, const ov_lakes&, const double*, double*);
+    double* q;
+    const int* downstream;
+    const int* feed;
+    bool rows;
+};
+
+direction columns(const ov_router_io& io) { return {ade_sweep_x, io.flux_x, io.grid.right, io.grid.left, false}; }
+direction rows(const ov_router_io& io) { return {ade_sweep_y, io.flux_y, io.grid.down, io.grid.up, true}; }
+
+double outlet_drain(const ov_router_io& io, double* depth, double dt) {
+    const int o = io.outlet_cell;
+    return drain_outlet(depth[o], io.outslope, io.grid.rough[o], five_thirds, io.grid.dx, dt);
+}
+
+// Method 2 on a grid without lakes: restarts from the saved depths with half
+// the sub-step whenever a depth update rejects it.
+ov_route_result sweep_substeps(const ov_router_io& io, std::vector<double>& saved, int sweep, double dt) {
+    const ov_grid& g = io.grid;
+    const auto n = static_cast<std::size_t>(g.ncells) + 1;
+    if (saved.size() < n) saved.resize(n);
+    std::copy(io.depth, io.depth + n, saved.begin());
+    const direction first = sweep == 1 ? columns(io) : rows(io);
+    const direction second = sweep == 1 ? rows(io) : columns(io);
+    ov_route_result r;
+    for (double sub = dt;; sub *= 0.5) {
+        if (sub < 0.001) {
+            r.too_small_step = true;
+            r.outlet_q = -1.0;
+            return r;
+        }
+        std::copy(saved.begin(), saved.begin() + static_cast<std::ptrdiff_t>(n), io.depth);
+        double elapsed = 0.0, volume = 0.0, cleanup = 0.0;
+        bool rejected = false;
+        while (elapsed < dt && !rejected) {
+            for (const direction& d : {first, second}) {
+                d.sweep(g, io.lakes, io.depth, d.q);
+                if (ade_depth_update(io.depth, io.change, g.ncells, d.q, d.feed, g.dx, sub, cleanup) != 0) {
+                    rejected = true;
+                    break;
+                }
+            }
+            if (rejected) break;
+            if (io.outlet_drains) volume += outlet_drain(io, io.depth, sub) * sub;
+            elapsed += sub;
+        }
+        if (rejected) continue;
+        r.outlet_q = volume / dt;
+        r.cleanup_volume = cleanup;
+        return r;
+    }
+}
+
+// Books the faces of lake cell i to ordinary neighbours with discharges q over dt.
+void book_lake_faces(const ov_lakes& l, int i, int m, const direction& d, double dt) {
+    const int up = d.feed[i];
+    const int down = d.downstream[i];
+    if (up != 0 && l.lake_of(up) == 0) {
+        const double v = d.q[up] * dt;
+        if (l.mode == ov_lake_mode::overland) {
+            l.olakes[m].added_volume += v;
+        } else {
+            l.lake_volume[m] += v;
+            (v > 0.0 ? l.lake_inflow[m] : l.lake_outflow[m]) += std::fabs(v);
+        }
+    }
+    if (down != 0 && l.lake_of(down) == 0) {
+        const double v = d.q[i] * dt;
+        if (l.mode == ov_lake_mode::overland) {
+            l.olakes[m].added_volume -= v;
+        } else {
+            l.lake_volume[m] -= v;
+            (v >= 0.0 ? l.lake_outflow[m] : l.lake_inflow[m]) += std::fabs(v);
+        }
+    }
+}
+
+// Method 2 with lakes: one pass of each direction over the whole step.
+double sweep_one_pass(const ov_router_io& io, int sweep, double dt) {
+    const ov_grid& g = io.grid;
+    const double f = dt / (g.dx * g.dx);
+    double outlet_q = 0.0;
+    for (const direction& d : sweep == 1 ? std::array{rows(io), columns(io)} : std::array{columns(io), rows(io)}) {
+        d.sweep(g, io.lakes, io.depth, d.q);
+        for (int i = 1; i <= g.ncells; ++i) {
+            const int m = io.lakes.lake_of(i);
+            if (m != 0) {
+                book_lake_faces(io.lakes, i, m, d, dt);
+                continue;
+            }
+            double dh = (d.q[d.feed[i]] - d.q[i]) * f;
+            if (!d.rows && io.outlet_drains && i == io.outlet_cell) {
+                // The outlet term follows the depth before this update; it takes at most what the cell holds.
+                outlet_q = outlet_discharge(io.depth[i], io.outslope, g.rough[i], five_thirds, g.dx);
+                const double drain = std::min(outlet_q * f, std::max(io.depth[i] + dh, 0.0));
+                outlet_q = drain / f;
+                dh -= drain;
+            }
+            io.change[i] = dh;
+            io.depth[i] += dh;
+        }
+    }
+    return outlet_q;
+}
+
+// Method 3: per direction a predictor from the depths, a corrector from the
+// predicted depths and the mean of both discharges applied.
+double predictor_corrector(const ov_router_io& io, int sweep, double dt) {
+    const ov_grid& g = io.grid;
+    const ov_lakes& l = io.lakes;
+    const double f = dt / (g.dx * g.dx);
+    const auto n = static_cast<std::size_t>(g.ncells) + 1;
+    double outlet_q = 0.0;
+    for (const direction& d : sweep == 1 ? std::array{rows(io), columns(io)} : std::array{columns(io), rows(io)}) {
+        d.sweep(g, l, io.depth, d.q);
+        for (int i = 1; i <= g.ncells; ++i)
+            io.work[i] = io.depth[i] + (l.lake_of(i) != 0 ? 0.0 : (d.q[d.feed[i]] - d.q[i]) * f);
+        if (d.rows && io.outlet_drains) outlet_drain(io, io.work, dt);
+        std::copy(d.q, d.q + n, io.predictor);
+        d.sweep(g, l, io.work, d.q);
+        for (std::size_t i = 1; i < n; ++i) d.q[i] = 0.5 * (io.predictor[i] + d.q[i]);
+        for (int i = 1; i <= g.ncells; ++i) {
+            const int m = l.lake_of(i);
+            if (m == 0) {
+                io.depth[i] += (d.q[d.feed[i]] - d.q[i]) * f;
+            } else {
+                book_lake_faces(l, i, m, d, dt);
+            }
+        }
+        if (d.rows && io.outlet_drains) outlet_q = outlet_drain(io, io.depth, dt);
+    }
+    return outlet_q;
+}
+
+}  // namespace
+
+ov_route_result ade_route(const ov_router_io& io, std::vector<double>& saved, int method, int sweep, double dt) {
+    const ov_lakes& l = io.lakes;
+    if (l.mode == ov_lake_mode::channel) {
+        for (int m = 1; m <= l.nlakes; ++m) l.lake_inflow[m] = l.lake_outflow[m] = 0.0;
+    }
+    ov_route_result r;
+    if (method == 2 && l.mode == ov_lake_mode::plain) {
+        r = sweep_substeps(io, saved, sweep, dt);
+        if (r.too_small_step) return r;
+    } else if (method == 2) {
+        r.outlet_q = sweep_one_pass(io, sweep, dt);
+    } else if (method == 3) {
+        r.outlet_q = predictor_corrector(io, sweep, dt);
+    }
+    r.cleanup_volume += clear_negative_depths(io.grid, l, io.depth);
+    if (io.lowspots.count > 0) lowspot_flow(io.lowspots, io.grid.elevation, io.depth, dt, io.grid.dx);
+    return r;
+}
+
+}  // namespace zorva

@@ -1,0 +1,172 @@
+// The overland entry points of the physics table: they unpack the run record
+// for the routing, boundary and low-spot kernels (overland_kernels.h), keep
+// the routers' process-wide state and book what the kernels return.
+// Called by the overland step (model/core/steps_overland.cpp).
+#include <cstddef>
+
+#include "common/print_format.h"
+#include "model/core/books.h"
+#include "model/core/error_record.h"
+#include "model/core/model_state.h"
+#include "model/core/time_series.h"
+#include "model/process/overland_flow.h"
+#include "model/process/overland_kernels.h"
+
+namespace zorva {
+
+namespace {
+
+// Kept for the life of the process, across the runs of a calibration.
+explicit_router_memory explicit_memory;
+std::vector<double> ade_saved_depth;
+
+template <class T>
+void ensure_cells(array1d<T>& a, int ncells) {
+    if (a.extent() < static_cast<std::size_t>(ncells) + 1) a.assign_zero(static_cast<std::size_t>(ncells));
+}
+
+ov_grid grid_of(const model_state& s) {
+    ov_grid g;
+    g.ncells = s.ncells;
+    g.dx = s.gridsize;
+    g.right = s.cell_right.data();
+    g.down = s.cell_down.data();
+    g.left = s.cell_left.data();
+    g.up = s.cell_up.data();
+    g.elevation = s.elevation.data();
+    g.slope_x = s.slope_x.data();
+    g.slope_y = s.slope_y.data();
+    g.reten = s.reten_depth.data();
+    g.rough = s.roughness.data();
+    if (s.dike_map_given && s.dike_cells) g.dike = s.dike_cells.data();
+    if (s.wetlands_on && s.wetland_id) {
+        g.wetland = s.wetland_id.data();
+        g.wetland_props = s.wetland_props.data();
+    }
+    return g;
+}
+
+bool has_overland_lakes(const model_state& s) { return s.overland_lake_map != 0 && s.olake_cell; }
+bool has_channel_lakes(const model_state& s) { return s.lakes_on != 0 && s.lake_cell && s.nlakes > 0; }
+
+void set_lake_arrays(model_state& s, ov_lakes& l) {
+    if (l.mode == ov_lake_mode::overland) {
+        l.olake_cell = s.olake_cell.data();
+        l.olakes = s.overland_lakes.data();
+    } else if (l.mode == ov_lake_mode::channel) {
+        l.lake_cell = s.lake_cell.data();
+        l.lake_elev = s.lake_elev.data();
+        l.lake_volume = s.lake_volume.data();
+        l.lake_inflow = s.lake_inflow_event.data();
+        l.lake_outflow = s.lake_outflow_event.data();
+        l.nlakes = s.nlakes;
+    }
+}
+
+ov_lowspots lowspots_of(model_state& s) {
+    ov_lowspots spots;
+    if (!s.lowspot_given || s.nlowspots <= 0) return spots;
+    spots.count = s.nlowspots;
+    spots.spots = s.lowspots.data();
+    spots.cell_number = &s.cell_number;
+    spots.rows = s.rows;
+    spots.cols = s.cols;
+    if (has_overland_lakes(s)) {
+        spots.olake_cell = s.olake_cell.data();
+        spots.olakes = s.overland_lakes.data();
+    }
+    return spots;
+}
+
+ov_router_io router_io(model_state& s, ov_lake_mode mode) {
+    ensure_cells(s.ov_depth_change, s.ncells);
+    ensure_cells(s.cell_work, s.ncells);
+    ensure_cells(s.ov_flux_predictor, s.ncells);
+    ov_router_io io;
+    io.grid = grid_of(s);
+    io.lakes.mode = mode;
+    set_lake_arrays(s, io.lakes);
+    io.lowspots = lowspots_of(s);
+    io.depth = s.ov_depth.data();
+    io.change = s.ov_depth_change.data();
+    io.flux_x = s.ov_flux_x.data();
+    io.flux_y = s.ov_flux_y.data();
+    io.work = s.cell_work.data();
+    io.predictor = s.ov_flux_predictor.data();
+    io.outlet_cell = s.outlet_cell;
+    io.outslope = s.outslope;
+    io.outlet_drains = s.chan_explic == 0 && s.outlet_cell >= 1 && s.outlet_cell <= s.ncells;
+    io.quiet = s.quiet != 0;
+    return io;
+}
+
+// The channel lakes take the first cells of their search order.
+void mark_lake_cells(model_state& s) {
+    for (int m = 1; m <= s.nlakes; ++m) {
+        for (int k = 1; k <= s.lake_ncells[m]; ++k) {
+            const int cell = s.cell_number[s.lake_search[m][1][k]][s.lake_search[m][2][k]];
+            if (cell > 0) s.lake_cell[cell] = m;
+        }
+        s.lake_inflow_event[m] = s.lake_outflow_event[m] = 0.0;
+    }
+}
+
+void report_too_small_step() {
+    rt::print("The ADE overland routing time step is getting really small\n");
+    rt::print("less than 1/100 of a second\n");
+    rt::print("Reduce the model time step by a factor of 2 and try again.\n");
+    rt::print("Program stopped.\n");
+    stop_run(error_already_printed);
+}
+
+}  // namespace
+
+double explicit_overland_route(model_state& s, const overland_route_args& args) {
+    ov_lake_mode mode = ov_lake_mode::plain;
+    if (s.overland_lake_map == 1 && s.lakes_on == 0 && has_overland_lakes(s)) mode = ov_lake_mode::overland;
+    if ((s.overland_lake_map != 0 || s.lakes_on != 0) && has_channel_lakes(s)) mode = ov_lake_mode::channel;
+    if (mode == ov_lake_mode::channel) mark_lake_cells(s);
+    const ov_route_result r = explicit_route(router_io(s, mode), explicit_memory, args.dt);
+    book_ov_cleanup_volume(s, r.cleanup_volume);
+    return r.outlet_q;
+}
+
+double ade_overland_route(model_state& s, const overland_route_args& args) {
+    ov_lake_mode mode = ov_lake_mode::plain;
+    bool routes = s.overtype == 2 || s.overtype == 3;
+    if (s.overland_lake_map == 1) {
+        mode = ov_lake_mode::overland;
+        routes = routes && has_overland_lakes(s);
+    } else if (s.lakes_on == 1) {
+        mode = ov_lake_mode::channel;
+        routes = routes && has_channel_lakes(s);
+    } else if (s.overland_lake_map != 0 || s.lakes_on != 0) {
+        routes = false;
+    }
+    const ov_router_io io = router_io(s, mode);
+    const ov_route_result r = ade_route(io, ade_saved_depth, routes ? s.overtype : 0, s.ade_sweep, args.dt);
+    if (r.too_small_step) {
+        report_too_small_step();
+        return -1.0;
+    }
+    book_ov_cleanup_volume(s, r.cleanup_volume);
+    return r.outlet_q;
+}
+
+void update_ov_boundary_heads(model_state& s, double now) {
+    // The boundary value is the second OVERLAND_BOUNDARY column; the first holds the type.
+    bool any = false;
+    for (int i = 1; i <= s.ncells && !any; ++i) any = s.ov_boundary_codes[i] == 3;
+    if (!any) return;
+    const double head = time_series_value_by_id(1, now);
+    for (int i = 1; i <= s.ncells; ++i)
+        if (s.ov_boundary_codes[i] == 3) s.ov_boundary_value2[i] = head;
+}
+
+void ov_boundary_flux(model_state& s, double dt) {
+    const ov_boundary_volumes v =
+        boundary_flux(grid_of(s), s.ov_boundary_codes.data(), s.ov_boundary_value2.data(), s.ov_depth.data(), dt);
+    book_ov_boundary_volumes(s, v.slope_out, v.head_in, v.head_out);
+}
+
+}  // namespace zorva

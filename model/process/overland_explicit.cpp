@@ -1,0 +1,359 @@
+// The explicit overland router: diffusive-wave face fluxes on the column and
+// row faces with an adaptive sub-step, wetlands, channel-network lakes and
+// overland lakes. Called by explicit_overland_route (overland_entry.cpp).
+#include <algorithm>
+#include <cmath>
+
+#include "common/print_format.h"
+#include "model/process/overland_face_laws.h"
+#include "model/process/overland_kernels.h"
+
+namespace zorva {
+
+namespace {
+
+// One direction of faces: the neighbour, the ground slope, the dike bit and
+// the flux array, with the labels of its diagnostics.
+struct face_set {
+    const int* nb;
+    const double* slope0;
+    int dike_bit;
+    double* flux;
+    bool column;
+};
+
+// The unit flux of one face (m2/s) and whether the stability test applies.
+struct face_flow {
+    double q = 0.0;
+    bool tested = true;
+    double gain_i = 1.0;  // share of -T that cell i takes
+    double gain_j = 1.0;  // share of +T that cell j takes
+};
+
+enum class step_outcome { go_on, restart };
+
+class explicit_router {
+public:
+    explicit_router(const ov_router_io& io, explicit_router_memory& mem) : io_(io), g_(io.grid), mem_(mem) {}
+
+    ov_route_result run(double dt);
+
+private:
+    double initial_substep(double dt);
+    void save_start();
+    void restore_start();
+    void single_pass(double dt);
+    void substep_loop(double dt);
+    step_outcome sweep(const face_set& f);
+    face_flow face(int i, int j, const face_set& f) const;
+    face_flow ordinary_face(int i, int j, double s0) const;
+    face_flow wetland_face(int i, int j, double s) const;
+    face_flow cell_to_lake(int i, int m, bool column) const;
+    face_flow lake_to_cell(int i, int j, int m, bool column) const;
+    bool unstable(int i, double q, double t, const face_set& f);
+    void lake_pass();
+    void apply();
+    bool is_wetland(int i) const { return g_.wetland != nullptr && g_.wetland[i] > 0; }
+    wetland_params wet(int i) const { return wetland_of(g_.wetland_props[g_.wetland[i]]); }
+    face_set columns() const { return {g_.right, g_.slope_x, 2, io_.flux_x, true}; }
+    face_set rows() const { return {g_.down, g_.slope_y, 4, io_.flux_y, false}; }
+
+    const ov_router_io& io_;
+    const ov_grid& g_;
+    explicit_router_memory& mem_;
+    double sub_ = 0.0;
+    bool keep_going_ = false;
+    int divisions_ = 0;
+    bool header_printed_ = false;
+    double cleanup_ = 0.0;
+};
+
+double explicit_router::initial_substep(double dt) {
+    if (mem_.reduced_dt_steps > 0) {
+        --mem_.reduced_dt_steps;
+        mem_.reduced_dt_active = 1;
+        return mem_.reduced_dt;
+    }
+    if (mem_.reduced_dt_active) {
+        if (!io_.quiet) rt::print("Resetting time step to %4.2lf for overland flow...\n", dt);
+        mem_.reduced_dt_active = 0;
+    }
+    return dt;
+}
+
+void explicit_router::save_start() {
+    const auto n = static_cast<std::size_t>(g_.ncells) + 1;
+    if (mem_.saved_depth.size() < n) mem_.saved_depth.resize(n);
+    std::copy(io_.depth, io_.depth + n, mem_.saved_depth.begin());
+    if (io_.lakes.mode != ov_lake_mode::channel) return;
+    const auto nl = static_cast<std::size_t>(io_.lakes.nlakes) + 1;
+    if (mem_.saved_lake_volume.size() < nl) mem_.saved_lake_volume.resize(nl);
+    std::copy(io_.lakes.lake_volume, io_.lakes.lake_volume + nl, mem_.saved_lake_volume.begin());
+}
+
+void explicit_router::restore_start() {
+    const auto n = static_cast<std::size_t>(g_.ncells) + 1;
+    std::copy(mem_.saved_depth.begin(), mem_.saved_depth.begin() + static_cast<std::ptrdiff_t>(n), io_.depth);
+    std::fill(io_.change, io_.change + n, 0.0);
+    cleanup_ = 0.0;
+    if (io_.lakes.mode != ov_lake_mode::channel) return;
+    std::fill(io_.flux_x, io_.flux_x + n, 0.0);
+    std::fill(io_.flux_y, io_.flux_y + n, 0.0);
+    const ov_lakes& l = io_.lakes;
+    for (int m = 1; m <= l.nlakes; ++m) {
+        l.lake_volume[m] = mem_.saved_lake_volume[static_cast<std::size_t>(m)];
+        l.lake_inflow[m] = l.lake_outflow[m] = 0.0;
+    }
+}
+
+// Slope floored away from zero, as every face uses it.
+double floored(double s) { return std::fabs(s) < 1e-20 ? 1e-20 : s; }
+
+face_flow explicit_router::ordinary_face(int i, int j, double s0) const {
+    const double* h = io_.depth;
+    const bool plain = io_.lakes.mode == ov_lake_mode::plain;
+    const double eps = plain ? 1e-30 : 1e-20;
+    const double s = floored(s0 - (h[j] - h[i]) / g_.dx + eps);
+    if (is_wetland(i)) return wetland_face(i, j, s);
+    face_flow f;
+    if (io_.lakes.mode != ov_lake_mode::overland && h[i] < g_.reten[i]) {
+        f.tested = false;
+        return f;
+    }
+    const int u = s >= 0.0 ? i : j;
+    const double d = h[u] - (plain ? g_.reten[i] : g_.reten[u]);
+    f.q = manning_unit(s, g_.rough[i], d);
+    return f;
+}
+
+face_flow explicit_router::wetland_face(int i, int j, double s) const {
+    const double* h = io_.depth;
+    const wetland_params w = wet(i);
+    const bool j_wet = is_wetland(j);
+    double e = h[i] - w.thickness;
+    if (s < 0.0) e = j_wet ? h[j] - w.thickness : h[j] - g_.reten[j];
+    face_flow f;
+    if (e > 0.0) {
+        // Towards or from an ordinary neighbour the neighbour's Manning law carries the surface water.
+        f.q = j_wet ? w.thickness * s * w.layer_k + wetland_surface(s, e, w, five_thirds)
+                    : manning_unit(s, g_.rough[j], e);
+    } else if (s >= 0.0) {
+        f.q = s * h[i] * w.layer_k;
+    } else if (j_wet) {
+        f.q = s * h[j] * w.layer_k;
+    }
+    return f;
+}
+
+face_flow explicit_router::cell_to_lake(int i, int m, bool column) const {
+    const double* h = io_.depth;
+    const ov_lakes& l = io_.lakes;
+    const bool channel = l.mode == ov_lake_mode::channel;
+    const double eps = (!channel || column) ? 1e-20 : 0.0;
+    const double stage = l.surface(m);
+    const double s = floored((g_.elevation[i] + h[i] - stage) / g_.dx + eps);
+    face_flow f;
+    f.gain_j = 0.0;
+    if (is_wetland(i)) {
+        const wetland_params w = wet(i);
+        const double e = h[i] - w.thickness;
+        f.q = e > 0.0 ? w.thickness * s * w.layer_k + wetland_surface(s, e, w, five_thirds) : s * h[i] * w.layer_k;
+        return f;
+    }
+    const double d = (channel && s <= 0.0) ? stage - g_.elevation[i] : h[i] - g_.reten[i];
+    f.q = manning_unit(s, g_.rough[i], d);
+    return f;
+}
+
+face_flow explicit_router::lake_to_cell(int i, int j, int m, bool column) const {
+    const double* h = io_.depth;
+    const ov_lakes& l = io_.lakes;
+    const bool channel = l.mode == ov_lake_mode::channel;
+    const double eps = channel ? 0.0 : 1e-20;
+    (void)column;
+    const double stage = l.surface(m);
+    const double s = floored((stage - (g_.elevation[j] + h[j])) / g_.dx + eps);
+    face_flow f;
+    f.gain_i = 0.0;
+    f.tested = false;
+    if (is_wetland(j)) {
+        const wetland_params w = wet(j);
+        const double e = h[j] - w.thickness;
+        double e_surface = e;
+        if (channel && s >= 0.0) e_surface = stage - g_.elevation[i] - w.thickness;
+        f.q = e > 0.0 ? w.thickness * s * w.layer_k + wetland_surface(s, e_surface, w, five_thirds)
+                      : s * h[j] * w.layer_k;
+        return f;
+    }
+    const double d = (channel && s >= 0.0) ? stage - g_.elevation[j] : h[j] - g_.reten[j];
+    f.q = manning_unit(s, g_.rough[j], d);
+    return f;
+}
+
+face_flow explicit_router::face(int i, int j, const face_set& f) const {
+    const int mi = io_.lakes.lake_of(i);
+    const int mj = io_.lakes.lake_of(j);
+    if (mi == 0 && mj == 0) return ordinary_face(i, j, f.slope0[i]);
+    if (mi == 0) return cell_to_lake(i, mj, f.column);
+    return lake_to_cell(i, j, mi, f.column);
+}
+
+bool explicit_router::unstable(int i, double q, double t, const face_set& f) {
+    const double u = std::fabs(q) * sub_ / g_.dx;
+    const double h_next = io_.depth[i] - t;
+    if (u < 0.06 && std::fabs(t) <= 0.1 && h_next >= -0.0001) return false;
+    if (!io_.quiet) {
+        if (!header_printed_) rt::print("\n");
+        header_printed_ = true;
+        const char axis = f.column ? 'x' : 'y';
+        if (u >= 0.06) {
+            rt::print("  ]%c:_U_%2.4lf H%2.4lf Q:%4.2lf dt:%4.2lf j:%d\n", axis, u, t, q, sub_, i);
+            rt::print("    -> Cell Exceded Celerity Check\n");
+        } else if (std::fabs(t) > 0.1) {
+            rt::print("  ]%c:U%2.4lf _H_%2.4lf Q:%4.2lf dt:%4.2lf j:%d\n", axis, u, t, q, sub_, i);
+            rt::print("    -> Cell Exceeded Max Height Change\n");
+        } else {
+            rt::print("  ]%c: h+dh < 0.00   (h+dh=%lf)  j:%d\n", axis, h_next, i);
+            rt::print("    -> Outflow Exceeded Water Depth\n");
+        }
+    }
+    return true;
+}
+
+step_outcome explicit_router::sweep(const face_set& f) {
+    const bool channel = io_.lakes.mode == ov_lake_mode::channel;
+    const bool checked = io_.lakes.mode != ov_lake_mode::overland;
+    const double per_dx = sub_ / g_.dx;
+    for (int i = 1; i <= g_.ncells; ++i) {
+        if (channel && io_.depth[i] < 0.0) {
+            cleanup_ -= io_.depth[i] * g_.dx * g_.dx;
+            io_.depth[i] = 0.0;
+        }
+        const int j = f.nb[i];
+        if (j == 0 || dike_closed(g_.dike, i, f.dike_bit) ||
+            (io_.lakes.lake_of(i) != 0 && io_.lakes.lake_of(j) != 0)) {
+            f.flux[i] = 0.0;
+            continue;
+        }
+        const face_flow flow = face(i, j, f);
+        const double t = flow.q * per_dx;
+        f.flux[i] = flow.q;
+        io_.change[i] -= flow.gain_i * t;
+        io_.change[j] += flow.gain_j * t;
+        if (io_.lakes.mode == ov_lake_mode::overland) {
+            const int m = io_.lakes.lake_of(flow.gain_j == 0.0 ? j : i);
+            if (flow.gain_j == 0.0) io_.lakes.olakes[m].added_volume += t * g_.dx * g_.dx;
+            if (flow.gain_i == 0.0) io_.lakes.olakes[m].added_volume -= t * g_.dx * g_.dx;
+        }
+        if (!f.column && std::isnan(t) && is_wetland(i) && io_.lakes.mode == ov_lake_mode::plain && !io_.quiet)
+            rt::print("uh oh...   dhh[%d]: %lf\n", i, t);
+        if (!checked || !flow.tested || keep_going_ || !unstable(i, flow.q, t, f)) continue;
+        if (sub_ <= 0.005) {
+            keep_going_ = true;
+        } else if (divisions_ < 5) {
+            sub_ /= 3.0;
+            if (!io_.quiet) rt::print(" *Changing overland time step to %4.2lf seconds...\n", sub_);
+            ++divisions_;
+            mem_.reduced_dt = sub_;
+            mem_.reduced_dt_steps = 4;
+            return step_outcome::restart;
+        } else {
+            keep_going_ = true;
+            if (!io_.quiet) rt::print(" *Time step to small to divide, continuing with current time step\n");
+        }
+    }
+    return step_outcome::go_on;
+}
+
+// Books the faces between an ordinary cell and a channel lake into the lake.
+void explicit_router::lake_pass() {
+    const ov_lakes& l = io_.lakes;
+    const double* h = io_.depth;
+    for (const face_set& f : {columns(), rows()}) {
+        for (int i = 1; i <= g_.ncells; ++i) {
+            const int j = f.nb[i];
+            if (j == 0 || dike_closed(g_.dike, i, f.dike_bit)) continue;
+            const int mi = l.lake_of(i);
+            const int mj = l.lake_of(j);
+            if ((mi == 0) == (mj == 0)) continue;
+            const int cell = mi == 0 ? i : j;
+            const int m = mi == 0 ? mj : mi;
+            const double v = std::fabs(f.flux[i]) * g_.dx * sub_;
+            const double s = g_.elevation[cell] + h[cell] - l.lake_elev[m];
+            if (s > 0.0) {
+                l.lake_volume[m] += v;
+                l.lake_inflow[m] += v;
+            } else if (s < 0.0) {
+                l.lake_volume[m] -= v;
+                l.lake_outflow[m] += v;
+            }
+        }
+    }
+}
+
+void explicit_router::apply() {
+    for (int i = 1; i <= g_.ncells; ++i) {
+        if (io_.lakes.lake_of(i) == 0) io_.depth[i] += io_.change[i];
+        io_.change[i] = 0.0;
+    }
+}
+
+void explicit_router::single_pass(double dt) {
+    sub_ = dt;
+    sweep(columns());
+    apply();
+    sweep(rows());
+    apply();
+}
+
+void explicit_router::substep_loop(double dt) {
+    for (;;) {
+        restore_start();
+        double elapsed = 0.0;
+        bool restarted = false;
+        while (!restarted) {
+            const bool rows_first = mem_.sweep_parity == 1;
+            restarted = sweep(rows_first ? rows() : columns()) == step_outcome::restart ||
+                        sweep(rows_first ? columns() : rows()) == step_outcome::restart;
+            if (restarted) break;
+            if (io_.lakes.mode == ov_lake_mode::channel) lake_pass();
+            apply();
+            elapsed += sub_;
+            if (std::fabs(elapsed - dt) < 0.0001 || elapsed > dt) return;
+        }
+    }
+}
+
+ov_route_result explicit_router::run(double dt) {
+    mem_.sweep_parity = (mem_.sweep_parity + 1) % 2;
+    const auto n = static_cast<std::size_t>(g_.ncells) + 1;
+    std::fill(io_.change, io_.change + n, 0.0);
+    sub_ = initial_substep(dt);
+    save_start();
+    if (io_.lakes.mode == ov_lake_mode::overland) {
+        single_pass(dt);
+    } else {
+        substep_loop(dt);
+    }
+    ov_route_result r;
+    r.cleanup_volume = cleanup_ + clear_negative_depths(g_, io_.lakes, io_.depth);
+    if (io_.lowspots.count > 0) lowspot_flow(io_.lowspots, g_.elevation, io_.depth, dt, g_.dx);
+    if (io_.outlet_drains) {
+        const int o = io_.outlet_cell;
+        r.outlet_q = drain_outlet(io_.depth[o], io_.outslope, g_.rough[o], 1.666667, g_.dx, dt);
+    }
+    for (std::size_t i = 1; i < n; ++i) {
+        io_.flux_x[i] *= g_.dx;
+        io_.flux_y[i] *= g_.dx;
+    }
+    return r;
+}
+
+}  // namespace
+
+ov_route_result explicit_route(const ov_router_io& io, explicit_router_memory& mem, double dt) {
+    explicit_router router(io, mem);
+    return router.run(dt);
+}
+
+}  // namespace zorva

@@ -1,0 +1,87 @@
+// The rain step of the time loop: at each overland interval of an event it
+// adds the rain that fell to the cells' surface water (or to the snow pack of
+// a freezing long-term run) and to the lakes, and keeps the rainfall totals.
+#include <cmath>
+
+#include "common/print_format.h"
+#include "model/core/books.h"
+#include "model/core/error_record.h"
+#include "model/core/model_state.h"
+#include "model/core/physics_table.h"
+#include "model/core/step_support.h"
+#include "model/process/precip_steps.h"
+
+namespace zorva {
+
+namespace {
+
+constexpr double mm_hours_per_m_second = 3600000.0;  // (mm/h) x s / this = m
+
+bool on_lake(const model_state& s, int c) { return is_olake_cell(s, c) || is_lake_cell(s, c); }
+
+// Rain on lake cells goes to the lakes (at the gross rate, interception or
+// not). The cells keep their rates, so the lakes get the rain of every
+// interval until the next record.
+void rain_on_lakes(model_state& s, double dt) {
+    const double to_volume = dt * cell_area(s) / mm_hours_per_m_second;
+    for (int c = 1; c <= s.ncells; ++c) {
+        if (is_olake_cell(s, c)) {
+            book_olake_rain(s, s.olake_cell[c], s.rain_rate[c] * to_volume);
+            s.olake_inflow_pending = 1;
+        } else if (is_lake_cell(s, c)) {
+            book_lake_rain(s, s.lake_cell[c], s.rain_rate[c] * to_volume);
+        }
+    }
+}
+
+// Rain on the cells; false (reported, fatal) when a depth is not a number.
+bool rain_on_cells(model_state& s, double dt) {
+    const bool as_rain = !s.long_term || s.hmet_temperature >= 0.0;
+    const array1d<double>& rate = s.interception_given ? s.net_rain_rate : s.rain_rate;
+    double rate_sum = 0.0;
+    for (int c = 1; c <= s.ncells; ++c) {
+        if (on_lake(s, c)) continue;
+        const double q = rate[c];
+        const double depth = q * dt / mm_hours_per_m_second;
+        rate_sum += q;
+        if (as_rain) {
+            s.ov_depth[c] += depth;
+            if (std::isnan(s.ov_depth[c])) {
+                rt::print("h NaN in main()- point 1, grid cell %d\n", c);
+                stop_run(error_already_printed);
+                return false;
+            }
+        } else {
+            s.snow_water_equiv[c] += depth;
+            s.snow_present = 1;
+        }
+        s.ov_depth_change[c] = 0.0;
+    }
+    book_cell_rain(s, rate_sum * dt * cell_area(s) / mm_hours_per_m_second);
+    s.rain_rate_sum += rate_sum;
+    return true;
+}
+
+}  // namespace
+
+void add_precip_step(model_state& s) {
+    if (!s.ov_clock.due(s.now) || s.event_status != 1) return;
+    const double dt = s.ov_clock.seconds_since_last(s.now);
+    if (s.precip_unif) ++s.precip_read_status;
+    if (s.interception_given) physics().canopy_interception(s, dt);
+    if (err_rec.fatal) return;
+    if (s.overland_lake_map)
+        for (int l = 1; l <= s.noverland_lakes; ++l) s.overland_lakes[static_cast<std::size_t>(l)].added_volume = 0.0;
+    rain_on_lakes(s, dt);
+    if (!rain_on_cells(s, dt)) return;
+    if (s.rain_rate_sum > 0.0) {
+        ++s.rain_steps;
+        if (s.first_rain_pending == 1) {
+            s.first_rain_pending = 0;
+            s.first_rain_time = s.elapsed_minutes;
+        }
+    }
+    if (s.snow_present && s.hmet_temperature > 0.0) s.snow_present = physics().snow_melt(s);
+}
+
+}  // namespace zorva

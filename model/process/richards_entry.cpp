@@ -1,0 +1,65 @@
+// Entry point of the Richards method for the infiltration step: hands the
+// state's columns, settings and work vectors to the solver and warns about
+// what it could not solve.
+#include <vector>
+
+#include "common/print_format.h"
+#include "model/core/model_state.h"
+#include "model/process/infiltration.h"
+#include "model/process/richards_solver.h"
+
+namespace zorva {
+
+namespace {
+
+// Water contents at the start of a sub-step: kept for the process and grown
+// when a later run has longer columns.
+std::vector<double>& theta_start_work(std::size_t size) {
+    static std::vector<double> work;
+    if (work.size() < size) work.resize(size);
+    return work;
+}
+
+}  // namespace
+
+double richards_solve(model_state& state, const infiltration_args& args) {
+    model_state& s = state;
+    const richards_cells cells{s.ncells,
+                               &s.richards_nodes,
+                               s.cell_wt_node.data(),
+                               s.richards_dt_hours.data(),
+                               s.richards_cell_on.data(),
+                               s.recharge_depth.data(),
+                               s.net_infil_depth.data(),
+                               s.root_depth.data(),
+                               s.ov_depth.data(),
+                               s.infil_rate.data(),
+                               s.ga_pulse_infil_depth.data(),
+                               s.et_rate_wet.data(),
+                               s.et_rate_dry.data(),
+                               s.cum_et_depth.data(),
+                               s.rain_rate.data(),
+                               s.frozen_ground_index.data(),
+                               s.lakes_on ? s.lake_cell.data() : nullptr,
+                               s.water_table_given ? s.gw_surface_cell.data() : nullptr};
+    const richards_options opt{s.richards_k_option, s.richards_c_option, s.richards_upper_option,
+                               s.richards_iter_max, s.richards_weight,   s.richards_dtheta_max,
+                               s.long_term,         s.water_table_given};
+    const std::size_t nodes = s.richards_kmean.extent();
+    const richards_work work{static_cast<int>(nodes),         s.richards_kmean.data(),
+                             s.gw_line_super.data(),           s.gw_line_diag.data(),
+                             s.gw_line_sub.data(),           s.gw_line_rhs.data(),
+                             s.soil_gw_work.data(),           s.richards_head_prev.data(),
+                             theta_start_work(nodes).data()};
+    richards_report report;
+    const double et = richards_solve(cells, opt, work, args.dt, report);
+    if (report.nan_solutions > 0)
+        rt::print("Warning: the Richards solver found %d head values that were not numbers and kept the old heads\n",
+                  report.nan_solutions);
+    if (report.unconverged > 0)
+        rt::print("Warning: %d Richards sub-steps stopped at their iteration limit without converging\n",
+                  report.unconverged);
+    return et;
+}
+
+}  // namespace zorva

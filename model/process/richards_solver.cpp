@@ -1,0 +1,390 @@
+// Richards equation in head form on each cell's soil column: a flux or
+// ponded-head top, root-zone evapotranspiration, a fixed-head bottom at a
+// water table or free drainage. Sub-steps adapt to the water-content change;
+// each is solved by Picard iteration over a tridiagonal system, and water
+// contents follow from the face fluxes so the column keeps its water.
+#include "model/process/richards_solver.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/process/richards_props.h"
+#include "model/process/tridiag.h"
+
+namespace zorva {
+
+namespace {
+
+constexpr double ponded_sub_step = 0.001388888888888889;  // h (5 s)
+constexpr double dry_surface_sub_step = 0.02;             // h
+constexpr double min_sub_step = 1e-7;                     // h: the interval always moves on
+
+// One column and what its sub-steps share.
+struct column {
+    const richards_cells& cells;
+    const richards_options& opt;
+    const richards_work& w;
+    richards_node_arrays& n;
+    richards_report& report;
+    int c;
+    int last;         // bottom node N
+    double e;         // potential evapotranspiration, cm/h
+    double et_cm;     // evapotranspiration of the interval, cm
+};
+
+// The top of the column for one sub-step.
+struct top_boundary {
+    bool head = false;
+    double h0 = 0.0;       // head of the ghost node at a head boundary
+    double supply = 0.0;   // surface water available over the sub-step, cm
+    bool exhausted = false;
+};
+
+// Result of one converged (or stopped) sub-step.
+struct sub_step_result {
+    double q_top = 0.0, q_bottom = 0.0, max_change = 0.0, extraction = 0.0;
+    bool exhausted = false;
+    bool surface_water = false;  // water stood on the surface for the sub-step
+};
+
+void interface_conductivities(column& col, const top_boundary& top) {
+    double* k = col.n.KHEAD[col.c];
+    const double* ks = col.n.KS[col.c];
+    for (int j = 1; j <= col.last; ++j) {
+        col.w.kmean[j] = col.opt.k_option == 2 ? ks[j] * std::sqrt(k[j - 1] * k[j])
+                                               : ks[j] * (col.opt.weight * k[j - 1] + (1.0 - col.opt.weight) * k[j]);
+    }
+    if (!top.head) {
+        col.w.kmean[1] = 0.0;
+    } else if (col.opt.upper_option == 3) {
+        col.w.kmean[1] = col.opt.k_option == 2 ? ks[1] * std::sqrt(k[1])
+                                               : ks[1] * (col.opt.weight + (1.0 - col.opt.weight) * k[1]);
+    } else if (col.opt.upper_option == 2) {
+        col.w.kmean[1] = ks[1];
+    } else {
+        col.w.kmean[1] = ks[1] * k[1];
+    }
+}
+
+// Assembles and solves the heads of nodes 1..N-1; returns false when a
+// solution value was not a number (the old head is kept there).
+bool solve_heads(column& col, double s, const top_boundary& top) {
+    const int c = col.c, last = col.last;
+    const double* dz = col.n.DZ[c];
+    const double* cap = col.n.WATCAP[c];
+    const double* src = col.n.SOURCE[c];
+    double* h = col.n.PHEAD[c];
+    const double* km = col.w.kmean;
+    const int m = last - 1;
+    for (int j = 1; j <= m; ++j) {
+        const double dp = 0.5 * (dz[j] + dz[j + 1]);
+        const double dm = 0.5 * (dz[j - 1] + dz[j]);
+        col.w.super[j] = -km[j + 1] / (dz[j] * dp);
+        col.w.sub[j] = -km[j] / (dz[j] * dm);
+        col.w.diag[j] = km[j] / (dz[j] * dm) + cap[j] / s + km[j + 1] / (dz[j] * dp);
+        col.w.rhs[j] = km[j] / dz[j] + cap[j] / s * col.w.head_start[j] - km[j + 1] / dz[j] + src[j];
+    }
+    if (m < 1) return true;
+    if (top.head) col.w.rhs[1] -= col.w.sub[1] * top.h0;
+    if (col.opt.water_table_given) {
+        col.w.rhs[m] -= h[last] * col.w.super[m];
+    } else {
+        col.w.diag[m] += col.w.super[m];
+    }
+    col.w.super[m] = 0.0;
+    tridiag_solve(m, col.w.diag, col.w.super, col.w.sub, col.w.rhs);
+    bool ok = true;
+    for (int j = 1; j <= m; ++j) {
+        if (std::isnan(col.w.rhs[j])) {
+            ++col.report.nan_solutions;
+            ok = false;
+        } else {
+            h[j] = col.w.rhs[j];
+        }
+    }
+    if (!col.opt.water_table_given) h[last] = h[last - 1];
+    h[0] = top.head ? top.h0 : h[1];
+    return ok;
+}
+
+// Face flux of node j's upper face (cm/h, downward positive).
+double face_flux(const column& col, int j) {
+    const double* dz = col.n.DZ[col.c];
+    const double* h = col.n.PHEAD[col.c];
+    const double dm = 0.5 * (dz[j - 1] + dz[j]);
+    return col.w.kmean[j] - (h[j] - h[j - 1]) * col.w.kmean[j] / dm;
+}
+
+// True when the flux boundary cannot hold: node 1 cannot take the supply, or
+// a node is impossibly dry for its water content.
+bool flux_boundary_fails(const column& col) {
+    const int c = col.c;
+    const double* ks = col.n.KS[c];
+    const double* k = col.n.KHEAD[c];
+    const double capacity = ks[1] * k[1];  // gravity flux through the top face
+    if (col.n.DZ[c][1] * col.n.SOURCE[c][1] > capacity) return true;
+    for (int j = 1; j < col.last; ++j)
+        if (col.n.PHEAD[c][j] < -1e7 && col.n.THETA[c][j] > 0.95 * col.n.THETAS[c][j]) return true;
+    return false;
+}
+
+// New water contents from the face fluxes, then heads or contents by node state.
+double update_contents(column& col, double s, top_boundary& top) {
+    const int c = col.c, last = col.last;
+    double* th = col.n.THETA[c];
+    double* h = col.n.PHEAD[c];
+    const double* ts = col.n.THETAS[c];
+    double largest = 0.0;
+    for (int j = 1; j < last; ++j) {
+        const double q_in = col.n.WATFLUX[c][j], q_out = col.n.WATFLUX[c][j + 1];
+        const double src = j == 1 && !top.head ? 0.0 : col.n.SOURCE[c][j];
+        double v = col.w.theta_start[j] + ((q_in - q_out) / col.n.DZ[c][j] + src) * s;
+        if (v < col.n.THETAR[c][j]) v = col.n.THETAR[c][j];
+        th[j] = v;
+        largest = std::max(largest, std::fabs(v - col.w.theta_start[j]));
+    }
+    th[0] = th[1];
+    for (int j = 1; j < last; ++j) {
+        const bool unsaturated = th[j - 1] < ts[j - 1] && th[j] < ts[j] && th[j + 1] < ts[j + 1];
+        if (j == 1 && top.exhausted && th[1] < 0.999999 * ts[1] && h[1] >= 0.0) {
+            top.exhausted = false;
+            soil_head_from_theta(col.n, c, 1, col.opt.c_option);
+        } else if (unsaturated) {
+            soil_head_from_theta(col.n, c, j, col.opt.c_option);
+        } else {
+            soil_theta_from_head(col.n, c, j, col.opt.c_option);
+        }
+    }
+    if (!col.opt.water_table_given) {
+        h[last] = h[last - 1];
+        th[last] = th[last - 1];
+    }
+    soil_props(col.n, c, last, col.opt.c_option);
+    if (top.head) h[0] = top.h0;
+    th[0] = th[1];
+    return largest;
+}
+
+// Largest relative head change (percent) against the previous iteration.
+double relative_head_change(const column& col) {
+    const double* h = col.n.PHEAD[col.c];
+    double largest = 0.0;
+    for (int j = 1; j < col.last; ++j) {
+        if (h[j] == 0.0) continue;
+        largest = std::max(largest, std::fabs((h[j] - col.w.head_iter[j]) / h[j]) * 100.0);
+    }
+    return largest;
+}
+
+void save_start(column& col) {
+    for (int j = 0; j <= col.last; ++j) {
+        col.w.head_start[j] = col.n.PHEAD[col.c][j];
+        col.w.theta_start[j] = col.n.THETA[col.c][j];
+        col.n.SOURCE[col.c][j] = 0.0;
+    }
+}
+
+void restore_start(column& col, bool heads) {
+    for (int j = 0; j <= col.last; ++j) {
+        col.n.THETA[col.c][j] = col.w.theta_start[j];
+        if (heads) col.n.PHEAD[col.c][j] = col.w.head_start[j];
+    }
+    soil_props(col.n, col.c, col.last, col.opt.c_option);
+}
+
+// Root-zone extraction of a (negative) supply over the nodes within the root depth.
+void root_extraction(column& col, double a, double s) {
+    const double r = col.cells.root_depth[col.c] * 100.0;
+    if (!(r > 0.0)) return;
+    const int c = col.c;
+    double top_of_node = 0.0;
+    for (int j = 1; j < col.last && top_of_node < r; ++j) {
+        const double th = col.n.THETA[c][j], wp = col.n.THETAWP[c][j], fc = col.n.THETAFC[c][j];
+        double f = 1.0;
+        if (th <= wp) f = 0.0;
+        else if (th < fc) f = (th - wp) / (fc - wp);
+        col.n.SOURCE[c][j] = a / (r * s) * f;
+        top_of_node += col.n.DZ[c][j];
+    }
+}
+
+top_boundary choose_boundary(column& col, double a, double s) {
+    top_boundary top;
+    top.supply = a;
+    const int c = col.c;
+    const int state = col.cells.top_state[c];
+    const double dz0 = col.n.DZ[c][0];
+    if (state == 2 && a > 1e-10) {
+        top.head = true;
+        top.h0 = a - 0.5 * dz0;
+    } else if ((state == 2 && col.n.PHEAD[c][1] >= 0.0) || state == 3) {
+        top.head = true;
+        top.h0 = -0.5 * dz0;
+    } else if (a > 0.0) {
+        col.n.SOURCE[c][1] = a / s / col.n.DZ[c][1];
+        col.cells.top_state[c] = 1;
+    } else {
+        root_extraction(col, a, s);
+    }
+    return top;
+}
+
+// One sub-step of length s (h): boundary, Picard iterations, fluxes and contents.
+sub_step_result sub_step(column& col, double s) {
+    const int c = col.c;
+    save_start(col);
+    double& ov = col.cells.ov_depth[c];
+    const double demand = col.e * s;
+    double a = ov * 100.0 - demand;
+    if (col.opt.long_term) {
+        const double taken = std::min(demand, std::max(ov * 100.0, 0.0));
+        col.cells.cum_et_depth[c] += taken;
+        col.et_cm += taken;
+    }
+    if (a < 0.0 && col.cells.et_rate_dry) a = std::max(a, -3600.0 * col.cells.et_rate_dry[c] * s);
+    top_boundary top = choose_boundary(col, a, s);
+    bool switched = false;
+    const int limit_flux = std::max(1, col.opt.iter_max);
+    double largest = 0.0;
+    for (int iter = 0;;) {
+        const int limit = top.head ? 5 : limit_flux;
+        for (int j = 0; j <= col.last; ++j) col.w.head_iter[j] = col.n.PHEAD[c][j];
+        interface_conductivities(col, top);
+        const bool numbers = solve_heads(col, s, top);
+        for (int j = 1; j <= col.last; ++j) col.n.WATFLUX[c][j] = face_flux(col, j);
+        if (!top.head) {
+            if (!switched && (!numbers || flux_boundary_fails(col))) {
+                switched = true;
+                col.cells.top_state[c] = 2;
+                restore_start(col, true);
+                for (int j = 0; j <= col.last; ++j) col.n.SOURCE[c][j] = 0.0;
+                top.head = true;
+                top.h0 = (a > 1e-10 ? a : 0.0) - 0.5 * col.n.DZ[c][0];
+                iter = 0;
+                continue;
+            }
+            // Node 1's source enters through the top face instead.
+            col.n.WATFLUX[c][1] = col.n.DZ[c][1] * col.n.SOURCE[c][1];
+        } else {
+            const double cap = std::max(a / s, 0.0);
+            if (col.n.WATFLUX[c][1] > cap) {
+                col.n.WATFLUX[c][1] = cap;
+                top.exhausted = true;
+            }
+        }
+        largest = update_contents(col, s, top);
+        ++iter;
+        if (relative_head_change(col) <= 0.1) break;
+        if (iter >= limit) {
+            ++col.report.unconverged;
+            break;
+        }
+        for (int j = 0; j <= col.last; ++j) col.n.THETA[c][j] = col.w.theta_start[j];
+    }
+    sub_step_result r;
+    if (!top.head && a <= 0.0) {
+        for (int j = 1; j < col.last; ++j) r.extraction -= col.n.SOURCE[c][j] * col.n.DZ[c][j] * s;
+    }
+    r.surface_water = a > 0.0;
+    r.q_top = col.n.WATFLUX[c][1];
+    r.q_bottom = col.n.WATFLUX[c][col.last];
+    r.max_change = largest;
+    r.exhausted = top.exhausted;
+    return r;
+}
+
+
+// Surface water after a sub-step and the boundary state it leaves; returns
+// the longest next sub-step the surface allows.
+double settle_surface(column& col, const sub_step_result& r, double s, double next) {
+    const int c = col.c;
+    double& ov = col.cells.ov_depth[c];
+    col.cells.infil_rate[c] = r.q_top;
+    if (r.surface_water && ov > 0.0) {
+        const double depth = ov - (col.e + r.q_top) * s / 100.0;
+        if (depth <= 1e-16) {
+            ov = 0.0;
+            const bool saturated = col.cells.top_state[c] == 2 && col.n.THETA[c][1] >= col.n.THETAS[c][1];
+            col.cells.top_state[c] = saturated ? 3 : 1;
+            if (saturated) next = std::min(next, dry_surface_sub_step);
+        } else {
+            ov = depth;
+            const double out_rate = col.e + r.q_top;
+            if (out_rate > 0.0) next = std::min(next, depth * 100.0 / out_rate);
+        }
+    } else {
+        ov = 0.0;
+        col.cells.top_state[c] = 1;
+        if (r.q_top < 0.0) col.cells.infil_rate[c] = -r.extraction / s;
+    }
+    return next;
+}
+
+void book_sub_step(column& col, const sub_step_result& r, double s) {
+    const int c = col.c;
+    const double q = col.cells.infil_rate[c];
+    if (q > 0.0) {
+        col.cells.infil_depth[c] += q * s / 100.0;
+    } else {
+        col.et_cm -= q * s;
+    }
+    col.cells.cum_infil[c] += r.q_top * s / 100.0;
+    col.cells.recharge[c] += r.q_bottom * s;
+}
+
+void advance_column(column& col, double dt_h) {
+    const int c = col.c;
+    double s = std::min(col.cells.sub_step[c], dt_h);
+    if (s > 0.001 && col.n.PHEAD[c][1] > 0.0) s = ponded_sub_step;
+    double remaining = dt_h;
+    double carried = col.cells.sub_step[c];
+    while (remaining > 1e-16) {
+        if (!(s > 0.0)) s = std::min(remaining, min_sub_step);
+        const sub_step_result r = sub_step(col, s);
+        ++col.report.sub_steps;
+        double next = s * col.opt.dtheta_max / std::max(r.max_change, 0.0001);
+        if (r.exhausted) next = std::min(next, dry_surface_sub_step);
+        next = std::max(settle_surface(col, r, s, next), min_sub_step);
+        book_sub_step(col, r, s);
+        remaining -= s;
+        carried = next;
+        s = std::min(next, dt_h);
+        if (remaining < s || remaining - s < 1e-8) s = remaining;
+    }
+    col.cells.sub_step[c] = carried;
+}
+
+bool skipped(const richards_cells& cells, int c) {
+    if (cells.frozen_ground_index && cells.frozen_ground_index[c] > 83.0) return true;
+    return cells.lake_cell && cells.lake_cell[c] > 0;
+}
+
+}  // namespace
+
+double richards_solve(const richards_cells& cells, const richards_options& opt, const richards_work& work, double dt,
+                      richards_report& report) {
+    const double dt_h = dt / 3600.0;
+    double total_cm = 0.0;
+    for (int c = 1; c <= cells.ncells; ++c) {
+        if (skipped(cells, c)) continue;
+        const bool dry_sky = !cells.rain_rate || cells.rain_rate[c] <= 1e-16;
+        const double e = dry_sky && opt.long_term ? cells.et_rate_wet[c] * 3600.0 : 0.0;
+        if (cells.sat_source_cell && cells.sat_source_cell[c] == 1) {
+            if (opt.long_term) {
+                const double taken = std::min(e * dt_h, std::max(cells.ov_depth[c] * 100.0, 0.0));
+                cells.ov_depth[c] -= taken / 100.0;
+                cells.cum_et_depth[c] += taken;
+                total_cm += taken;
+            }
+            continue;
+        }
+        const int last = std::min(cells.wt_node[c], work.size - 1);
+        if (last < 2) continue;
+        column col{cells, opt, work, *cells.nodes, report, c, last, e, 0.0};
+        advance_column(col, dt_h);
+        total_cm += col.et_cm;
+    }
+    return total_cm / 100.0;
+}
+
+}  // namespace zorva

@@ -1,0 +1,107 @@
+// Snowmelt from the condensation, convection, long-wave and rain heat of the
+// hour, and the frozen-ground index. Called by the rain step and the hourly
+// hydro-meteorological step.
+#include "model/process/snow.h"
+
+#include <cmath>
+#include <vector>
+
+#include "model/core/model_state.h"
+#include "model/process/evapotranspiration.h"
+
+namespace zorva {
+
+namespace {
+
+bool in_lake(const int* olake_cell, const int* lake_cell, int i) {
+    return (olake_cell && olake_cell[i] > 0) || (lake_cell && lake_cell[i] > 0);
+}
+
+// Heat reaching the pack from the air (cal/cm2/h): condensation, convection
+// and long-wave terms.
+double air_heat(const snow_weather& w, const snow_constants& k) {
+    const double t = w.temperature;
+    const double wind = w.wind_speed * 0.0002 / 1000.0 * 3600.0;
+    const double qe = 600.0 * wind * (2.749e8 * std::exp(-4278.6 / (t + 242.8)) * w.rel_humidity / 100.0 - 6.11);
+    const double qh = 600.0 * 0.00061 * w.pressure * wind * t;
+    const double ql = 4.956e-9 * std::pow(t + 273.15, 4.0) - k.surface_longwave;
+    return qe + qh + ql;
+}
+
+}  // namespace
+
+int snow_melt(const snow_cells& cells, const snow_weather& w, const snow_constants& k, double dt) {
+    const double q_air = air_heat(w, k);
+    int snow_left = 0;
+    for (int i = 1; i <= cells.ncells; ++i) {
+        double& swe = cells.snow_water_equiv[i];
+        if (in_lake(cells.olake_cell, cells.lake_cell, i) || !(swe > 0.0)) continue;
+        const double qr = cells.rain ? cells.rain[i] / 10.0 * w.temperature : 0.0;
+        double melt = (qr + q_air) / k.fusion_heat * dt / 360000.0;
+        if (melt < 0.0) melt = 0.0;
+        swe -= melt;
+        if (swe < 0.0) {
+            melt += swe;
+            swe = 0.0;
+        }
+        cells.ov_depth[i] += melt;
+        if (swe > 0.0) snow_left = 1;
+        if (!cells.melt_volume) continue;
+        const double v = melt * cells.gridsize * cells.gridsize;
+        cells.melt_volume[i] += v;
+        for (int c = 1; c <= cells.ncon; ++c)
+            if (cells.mass_rows[c]) cells.mass_rows[c][i] += cells.conc[c] * v;
+    }
+    return snow_left;
+}
+
+void frozen_ground_index_update(int ncells, double* index, const double* snow_water_equiv, const int* olake_cell,
+                                const int* lake_cell, double temperature) {
+    const double k = temperature >= 0.0 ? 0.5 : 0.08;
+    for (int i = 1; i <= ncells; ++i) {
+        if (in_lake(olake_cell, lake_cell, i)) continue;
+        const double v = 0.99875 * index[i] - std::exp(-0.4 * k * snow_water_equiv[i] * 100.0) * temperature / 24.0;
+        index[i] = v < 0.0 ? 0.0 : v;
+    }
+}
+
+int snow_melt(model_state& state, int rain_flag, double dt) {
+    model_state& s = state;
+    const bool constituents = s.ov_con_trans != 0;
+    // Row pointers of the constituent masses, kept for the process and grown
+    // when a run has more constituents.
+    static std::vector<double*> mass_rows;
+    int ncon = 0;
+    if (constituents) {
+        if (s.melt_volume.empty()) s.melt_volume.assign_zero(static_cast<std::size_t>(s.ncells));
+        ncon = s.num_contam > 0 ? s.num_contam : 0;
+        if (mass_rows.size() < static_cast<std::size_t>(ncon) + 1) mass_rows.resize(static_cast<std::size_t>(ncon) + 1);
+        for (int k = 1; k <= ncon; ++k) mass_rows[static_cast<std::size_t>(k)] = s.precip_mass_cells.row(k);
+    }
+    const double* rain = nullptr;
+    if (rain_flag) rain = s.interception_given == 1 ? s.net_rain_rate.data() : s.rain_rate.data();
+    const snow_cells cells{s.ncells,
+                           s.snow_water_equiv.data(),
+                           s.ov_depth.data(),
+                           constituents ? s.melt_volume.data() : nullptr,
+                           rain,
+                           s.overland_lake_map ? s.olake_cell.data() : nullptr,
+                           s.lakes_on ? s.lake_cell.data() : nullptr,
+                           s.gridsize,
+                           ncon,
+                           mass_rows.data(),
+                           ncon > 0 ? s.precip_conc.data() : nullptr};
+    const snow_weather w{s.hmet_temperature, s.hmet_wind_speed, s.hmet_rel_humidity, s.hmet_pressure};
+    return snow_melt(cells, w, {s.snow_longwave_out, s.snow_latent_heat}, dt);
+}
+
+int snow_melt(model_state& state) { return snow_melt(state, 0, 3600.0); }
+
+void frozen_ground_index_update(model_state& state, double temperature) {
+    model_state& s = state;
+    frozen_ground_index_update(s.ncells, s.frozen_ground_index.data(), s.snow_water_equiv.data(),
+                               s.overland_lake_map ? s.olake_cell.data() : nullptr,
+                               s.lakes_on ? s.lake_cell.data() : nullptr, temperature);
+}
+
+}  // namespace zorva

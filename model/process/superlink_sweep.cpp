@@ -1,0 +1,286 @@
+// The implicit pipe-network step: within each superlink the node continuity
+// and pipe momentum equations are reduced by forward and backward recurrences
+// to linear relations between the end flows and the heads of the two end
+// superjunctions; the superjunction continuity equations then give the new
+// heads, and the heads give back every node depth and pipe flow.
+#include <algorithm>
+#include <cmath>
+
+#include "model/core/error_record.h"
+#include "model/core/model_state.h"
+#include "model/process/superlink_geometry.h"
+#include "model/process/superlink_work.h"
+
+namespace zorva {
+
+namespace {
+
+constexpr double g = 9.81;
+constexpr double pi = 3.14159;
+constexpr double shallowest = 1e-4;
+constexpr int channel_outfall = 999;
+constexpr int surface_outfall = 888;
+
+// Mean depth, area, top width, radius and velocity of every pipe of superlink l.
+void pipe_geometry(model_state& s, superlink_work& w, int l) {
+    const int n = s.superlink_nodes[l];
+    for (int k = 1; k <= n + 1; ++k) s.slink_node_depth[k][l] = std::max(s.slink_node_depth[k][l], shallowest);
+    for (int k = 1; k <= n; ++k) {
+        const double d = s.diameter[k][l];
+        const double mean = 0.5 * (s.slink_node_depth[k][l] + s.slink_node_depth[k + 1][l]);
+        pipe_section sec;
+        if (d <= mean) {
+            sec = {pi * d * d / 4.0, pi * d, 0.01 * d};
+        } else {
+            sec = superlink_section_geom(s.sec_type[k][l], d, mean, s.width[k][l]);
+        }
+        const std::size_t i = w.at(l, k);
+        w.A[i] = sec.area;
+        w.top_width[static_cast<std::size_t>(k)] = sec.top_width;
+        w.hyd_R[static_cast<std::size_t>(k)] = sec.perimeter > 0.0 ? sec.area / sec.perimeter : 0.0;
+        w.l_veloc[static_cast<std::size_t>(k)] = sec.area > 0.0 ? w.Q[i] / sec.area : 0.0;
+    }
+    const auto L = static_cast<std::size_t>(l);
+    w.area_up[L] = superlink_section_geom(s.sec_type[1][l], s.diameter[1][l], s.slink_node_depth[1][l], s.width[1][l]).area;
+    w.area_down[L] =
+        superlink_section_geom(s.sec_type[n][l], s.diameter[n][l], s.slink_node_depth[n + 1][l], s.width[n][l]).area;
+}
+
+// Momentum (a, b, c, P) of every pipe and continuity (E, D) of every node.
+void equation_coefficients(model_state& s, superlink_work& w, int l, double dt) {
+    const int n = s.superlink_nodes[l];
+    auto* u = w.n_veloc.data();
+    const auto* lv = w.l_veloc.data();
+    u[1] = lv[1];
+    u[n + 1] = lv[n];
+    for (int k = 2; k <= n; ++k) u[k] = (lv[k] * s.dx[k][l] + lv[k - 1] * s.dx[k - 1][l]) / (s.dx[k][l] + s.dx[k - 1][l]);
+    for (int k = 1; k <= n; ++k) {
+        const auto K = static_cast<std::size_t>(k);
+        const double A = w.A[w.at(l, k)], Q = w.Q[w.at(l, k)], dx = s.dx[k][l], nm = s.M_n[k][l];
+        const double a = u[k] > 0.0 ? -u[k] : 0.0;
+        const double c = u[k + 1] < 0.0 ? u[k + 1] : 0.0;
+        const double R = w.hyd_R[K];
+        const double friction = (A > 0.0 && R > 0.0) ? g * nm * nm * std::fabs(Q) * dx / (R * std::cbrt(R) * A) : 0.0;
+        const double loss = A > 0.0 ? std::fabs(Q) * A / (A * A) : 0.0;
+        w.a[K] = a;
+        w.c[K] = c;
+        w.b[K] = dx / dt + friction + loss - a - c;
+        w.P[K] = Q * dx / dt + A * g * s.S0[k][l] * dx;
+    }
+    for (int k = 1; k <= n + 1; ++k) {
+        const auto K = static_cast<std::size_t>(k);
+        const double here = k <= n ? w.top_width[K] * s.dx[k][l] / 2.0 : 0.0;
+        const double before = k > 1 ? w.top_width[K - 1] * s.dx[k - 1][l] / 2.0 : 0.0;
+        const double surface = here + before + s.As[k][l];
+        w.E[K] = surface / dt;
+        w.D[K] = surface * s.slink_node_depth[k][l] / dt + s.Q_node[k][l];
+    }
+}
+
+void recurrences(const model_state& s, superlink_work& w, int l) {
+    const int n = s.superlink_nodes[l];
+    const double* a = w.a.data();
+    const double* b = w.b.data();
+    const double* c = w.c.data();
+    const double* P = w.P.data();
+    const double* E = w.E.data();
+    const double* D = w.D.data();
+    double* U = w.U.data() + w.at(l, 0);
+    double* V = w.V.data() + w.at(l, 0);
+    double* W = w.W.data() + w.at(l, 0);
+    double* X = w.X.data() + w.at(l, 0);
+    double* Y = w.Y.data() + w.at(l, 0);
+    double* Z = w.Z.data() + w.at(l, 0);
+    const double* A = w.A.data() + w.at(l, 0);
+    double T = a[1] + b[1] + c[1];
+    U[1] = (E[2] * c[1] - g * A[1]) / T;
+    V[1] = (P[1] - D[2] * c[1]) / T;
+    W[1] = g * A[1] / T;
+    for (int k = 2; k <= n; ++k) {
+        const double G = (g * A[k] - E[k] * a[k]) / (U[k - 1] - E[k]);
+        T = a[k] + b[k] + c[k] - G;
+        U[k] = (E[k + 1] * c[k] - g * A[k]) / T;
+        V[k] = (D[k] * a[k] + P[k] - c[k] * D[k + 1] - (V[k - 1] + D[k]) * G) / T;
+        W[k] = -G * W[k - 1] / T;
+    }
+    double O = a[n] + b[n] + c[n];
+    X[n] = (g * A[n] - E[n] * a[n]) / O;
+    Y[n] = (D[n] * a[n] + P[n]) / O;
+    Z[n] = -g * A[n] / O;
+    for (int k = n - 1; k >= 1; --k) {
+        const double H = (g * A[k] - c[k] * E[k + 1]) / (X[k + 1] + E[k + 1]);
+        O = a[k] + b[k] + c[k] + H;
+        X[k] = (g * A[k] - E[k] * a[k]) / O;
+        Y[k] = (a[k] * D[k] + P[k] - c[k] * D[k + 1] - H * (D[k + 1] - Y[k + 1])) / O;
+        Z[k] = H * Z[k + 1] / O;
+    }
+}
+
+// End-depth relations y = gam Q + mu H + kap at both ends, then the end-flow
+// relations in the two superjunction heads.
+void end_relations(const model_state& s, superlink_work& w, int l) {
+    const int n = s.superlink_nodes[l];
+    const auto L = static_cast<std::size_t>(l);
+    const double qu = w.slink_q_up[L], qd = w.slink_q_down[L];
+    superlink_norm_calc(s.sec_type[1][l], s.diameter[1][l], s.width[1][l], s.M_n[1][l], std::fabs(qu),
+                        std::fabs(s.S0[1][l]), w.yn_up[L]);
+    superlink_crit_calc(s.sec_type[1][l], s.diameter[1][l], s.width[1][l], std::fabs(qu), w.yc_up[L]);
+    superlink_norm_calc(s.sec_type[n][l], s.diameter[n][l], s.width[n][l], s.M_n[n][l], std::fabs(qd),
+                        std::fabs(s.S0[n][l]), w.yn_down[L]);
+    superlink_crit_calc(s.sec_type[n][l], s.diameter[n][l], s.width[n][l], std::fabs(qd), w.yc_down[L]);
+    const double h_up = s.sjunc_head[s.superlink_up_junction[l]];
+    const double h_down = s.sjunc_head[s.superlink_down_junction[l]];
+    if (qu >= 0.0 || w.yc_up[L] <= h_up - s.superlink_up_invert[l]) {
+        w.us_gam[L] = 0.0, w.us_mu[L] = 1.0, w.us_kap[L] = -s.superlink_up_invert[l];
+    } else {
+        w.us_mu[L] = w.us_kap[L] = 0.0;
+        w.us_gam[L] = std::fabs(qu) < 1e-11 ? 0.0 : std::min(w.yc_up[L], w.yn_up[L]) / qu;
+    }
+    if (qd <= 0.0 || w.yc_down[L] <= h_down - s.superlink_down_invert[l]) {
+        w.ds_mu[L] = 1.0, w.ds_kap[L] = -s.superlink_down_invert[l];
+        const double den = 2.0 * w.area_down[L] * w.area_down[L] * g;
+        w.ds_gam[L] = std::fabs(den) <= 1e-9 ? 0.0 : std::fabs(qd) / den;
+    } else {
+        w.ds_mu[L] = w.ds_kap[L] = 0.0;
+        w.ds_gam[L] = std::fabs(qd) < 1e-11 ? 0.0 : std::min(w.yc_down[L], w.yn_down[L]) / qd;
+    }
+    const double X1 = w.X[w.at(l, 1)], Y1 = w.Y[w.at(l, 1)], Z1 = w.Z[w.at(l, 1)];
+    const double Un = w.U[w.at(l, n)], Vn = w.V[w.at(l, n)], Wn = w.W[w.at(l, n)];
+    const double ug = w.us_gam[L], um = w.us_mu[L], uk = w.us_kap[L];
+    const double dg = w.ds_gam[L], dm = w.ds_mu[L], dk = w.ds_kap[L];
+    const double ds = (1.0 - X1 * ug) * (1.0 - Un * dg) - Z1 * dg * Wn * ug;
+    const double up_rest = Z1 * dk + X1 * uk + Y1, down_rest = Un * dk + Wn * uk + Vn;
+    w.Dstar[L] = ds;
+    w.us_alpha[L] = (dg * Z1 * Wn * um + (1.0 - Un * dg) * X1 * um) / ds;
+    w.us_beta[L] = (dg * Z1 * Un * dm + (1.0 - Un * dg) * Z1 * dm) / ds;
+    w.us_chi[L] = (dg * Z1 * down_rest + (1.0 - Un * dg) * up_rest) / ds;
+    w.ds_alpha[L] = (Wn * X1 * ug * um + (1.0 - X1 * ug) * Wn * um) / ds;
+    w.ds_beta[L] = (Wn * ug * Z1 * dm + (1.0 - X1 * ug) * Un * dm) / ds;
+    w.ds_chi[L] = (ug * Wn * up_rest + (1.0 - X1 * ug) * down_rest) / ds;
+}
+
+// Continuity of every superjunction in the new heads; fixed-head ones keep theirs.
+int solve_heads(model_state& s, superlink_work& w, double dt) {
+    const int m = s.nsuperjunctions;
+    lu_system& F = w.F;
+    std::fill(F.a.begin(), F.a.end(), 0.0);
+    for (int j = 1; j <= m; ++j) {
+        const auto J = static_cast<std::size_t>(j);
+        if (s.sjunc_inlet_flag[j] == 1) {
+            F.at(j, j) = 1.0;
+            F.rhs[J] = w.sjunc_fixed_head[J];
+            continue;
+        }
+        F.at(j, j) = s.sjunc_area[j] / dt;
+        F.rhs[J] = s.sjunc_area[j] / dt * s.sjunc_head[j] + s.sjunc_inflow[j];
+    }
+    for (int l = 1; l <= s.nsuperlinks; ++l) {
+        const auto L = static_cast<std::size_t>(l);
+        const int up = s.superlink_up_junction[l], down = s.superlink_down_junction[l];
+        if (s.sjunc_inlet_flag[down] != 1) {
+            F.at(down, down) -= w.ds_beta[L];
+            F.at(down, up) -= w.ds_alpha[L];
+            F.rhs[static_cast<std::size_t>(down)] += w.ds_chi[L];
+        }
+        if (up != down && s.sjunc_inlet_flag[up] != 1) {
+            F.at(up, up) += w.us_alpha[L];
+            F.at(up, down) += w.us_beta[L];
+            F.rhs[static_cast<std::size_t>(up)] -= w.us_chi[L];
+        }
+    }
+    if (ludcmp(F) != 0) {
+        stop_run(error_already_printed);
+        return -1;
+    }
+    lu_back_substitute(F);
+    for (int j = 1; j <= m; ++j) {
+        double h = F.rhs[static_cast<std::size_t>(j)];
+        if (h < s.sjunc_invert_elev[j] - 0.001) h = s.sjunc_invert_elev[j];
+        s.sjunc_head[j] = h;
+    }
+    return 0;
+}
+
+// End flows and depths from the new heads, then the interior depths and flows.
+void back_to_superlink(model_state& s, superlink_work& w, int l) {
+    const int n = s.superlink_nodes[l];
+    const auto L = static_cast<std::size_t>(l);
+    const double hu = s.sjunc_head[s.superlink_up_junction[l]];
+    const double hd = s.sjunc_head[s.superlink_down_junction[l]];
+    const double qu = w.us_alpha[L] * hu + w.us_beta[L] * hd + w.us_chi[L];
+    const double qd = w.ds_alpha[L] * hu + w.ds_beta[L] * hd + w.ds_chi[L];
+    w.slink_q_up[L] = qu;
+    w.slink_q_down[L] = qd;
+    double* Q = w.Q.data() + w.at(l, 0);
+    Q[1] = qu;
+    Q[n] = qd;
+    auto* y = &s.slink_node_depth;
+    const double y1 = w.us_gam[L] * qu + w.us_mu[L] * hu + w.us_kap[L];
+    const double yn1 = w.ds_gam[L] * qd + w.ds_mu[L] * hd + w.ds_kap[L];
+    (*y)[1][l] = y1;
+    (*y)[n + 1][l] = yn1;
+    const double* X = w.X.data() + w.at(l, 0);
+    const double* Yc = w.Y.data() + w.at(l, 0);
+    const double* Z = w.Z.data() + w.at(l, 0);
+    const double* U = w.U.data() + w.at(l, 0);
+    const double* V = w.V.data() + w.at(l, 0);
+    const double* W = w.W.data() + w.at(l, 0);
+    for (int k = n; k >= 2; --k) {
+        double yk = (Q[k] - Yc[k] - Z[k] * yn1) / X[k];
+        if (std::fabs(yk) > 10.0 * s.diameter[k][l]) yk = 0.0;
+        if (yk < 0.0) yk = 1e-7;
+        (*y)[k][l] = yk;
+        if (k > 2) Q[k - 1] = W[k - 1] * y1 + U[k - 1] * yk + V[k - 1];
+    }
+}
+
+void outfalls(model_state& s, const superlink_work& w, double dt) {
+    const double cell_area = s.gridsize * s.gridsize;
+    for (int j = 1; j <= s.nsuperjunctions; ++j) s.sjunc_outlet_q[j] = 0.0;
+    for (int l = 1; l <= s.nsuperlinks; ++l) {
+        const int j = s.superlink_down_junction[l];
+        const double q = w.slink_q_down[static_cast<std::size_t>(l)];
+        if (s.inlet_type[0][j] == channel_outfall) {
+            s.sjunc_outlet_q[j] += q;
+            s.slink_volume_out += q * dt;
+        } else if (s.inlet_type[0][j] == surface_outfall) {
+            s.ov_depth[s.sjunc_gnum[j]] += q * dt / cell_area;
+            s.slink_volume_out += q * dt;
+        }
+    }
+}
+
+}  // namespace
+
+double superlink_stored_volume(const model_state& s, const superlink_work& w) {
+    double v = 0.0;
+    for (int l = 1; l <= s.nsuperlinks; ++l) {
+        const int n = s.superlink_nodes[l];
+        for (int k = 1; k <= n; ++k) v += w.A[w.at(l, k)] * s.dx[k][l] + s.As[k][l] * s.slink_node_depth[k][l];
+        v += s.As[n + 1][l] * s.slink_node_depth[n + 1][l];
+    }
+    for (int j = 1; j <= s.nsuperjunctions; ++j)
+        if (s.sjunc_inlet_flag[j] != 1) v += (s.sjunc_head[j] - s.sjunc_invert_elev[j]) * s.sjunc_area[j];
+    return v;
+}
+
+double superlink_start_volume(model_state& s, superlink_work& w) {
+    for (int l = 1; l <= s.nsuperlinks; ++l) pipe_geometry(s, w, l);
+    return superlink_stored_volume(s, w);
+}
+
+int superlink_advance(model_state& s, superlink_work& w, double dt) {
+    for (int l = 1; l <= s.nsuperlinks; ++l) {
+        pipe_geometry(s, w, l);
+        equation_coefficients(s, w, l, dt);
+        recurrences(s, w, l);
+        end_relations(s, w, l);
+    }
+    if (solve_heads(s, w, dt) != 0) return -1;
+    for (int l = 1; l <= s.nsuperlinks; ++l) back_to_superlink(s, w, l);
+    outfalls(s, w, dt);
+    s.slink_volume_end = superlink_stored_volume(s, w);
+    return 0;
+}
+
+}  // namespace zorva

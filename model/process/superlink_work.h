@@ -1,0 +1,56 @@
+// Work storage of the pipe-network solver, kept for the process and grown
+// when a later run needs more. Per-node values are stored superlink by
+// superlink: element (l, k) at l * stride + k.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "model/process/superlink_lu.h"
+
+namespace zorva {
+
+struct model_state;
+
+struct superlink_work {
+    std::size_t stride = 0;  // nodes per superlink held, node 0 included
+    // Per pipe and node: flow (m3/s), flow area at the mean depth (m2) and the
+    // forward (U, V, W) and backward (X, Y, Z) recurrence coefficients.
+    std::vector<double> Q, A, U, V, W, X, Y, Z;
+    // Per node of the superlink being worked on.
+    std::vector<double> top_width, hyd_R, l_veloc, n_veloc, a, b, c, P, E, D;
+    // Per superlink: end flows, end relations and flow areas at the end nodes.
+    std::vector<double> slink_q_up, slink_q_down, us_gam, us_mu, us_kap, ds_gam, ds_mu, ds_kap, us_alpha,
+        us_beta, us_chi, ds_alpha, ds_beta, ds_chi, Dstar, area_up, area_down, yc_up, yn_up, yc_down, yn_down;
+    // Per superjunction.
+    std::vector<double> sjunc_rhs, sjunc_fixed_head;
+    lu_system F;
+    // Volumes (m3) of the run: taken in by inlets, by tile drains, returned by surcharge.
+    double inlet_volume = 0.0, tile_volume = 0.0, surcharge_volume = 0.0;
+    // Of one call: surface volume available to the inlets and taken by them.
+    double available_volume = 0.0, taken_volume = 0.0;
+    int dried_cells = 0, surcharge_count = 0;
+
+    std::size_t at(int l, int k) const { return static_cast<std::size_t>(l) * stride + static_cast<std::size_t>(k); }
+    // Sizes the storage for the network of `s`, keeping it when large enough.
+    void fit(const model_state& s);
+};
+
+// The solver's process-wide storage.
+superlink_work& superlink_storage();
+
+// One interval of the network after the surface exchange: superlink
+// coefficients, superjunction heads, node depths and pipe flows, outfalls and
+// the stored volume. 0, or -1 for a singular superjunction system (run stopped).
+// First interval of a run: totals cleared, heads at the inverts, depths and
+// flows at their starting values, the starting volume stored.
+void superlink_start_run(model_state& s, superlink_work& w);
+
+// Water held in the pipes, at the nodes and in the superjunctions (m3).
+double superlink_stored_volume(const model_state& s, const superlink_work& w);
+// The same after working out every pipe's flow area from the node depths.
+double superlink_start_volume(model_state& s, superlink_work& w);
+
+int superlink_advance(model_state& s, superlink_work& w, double dt);
+
+}  // namespace zorva

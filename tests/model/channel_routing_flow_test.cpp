@@ -1,0 +1,206 @@
+// The explicit channel router driven through its entry points on hand-built
+// networks: the normal depth of a long uniform reach, the water balance of a
+// junction network fed by its stream cells, a weir link and a channel lake.
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "channel_routing_support.h"
+#include "model/core/error_record.h"
+#include "model/process/channel_routing.h"
+#include "model/process/channel_section.h"
+
+namespace {
+
+using routing_testing::channel_volume;
+using routing_testing::link_shape;
+using routing_testing::network;
+
+// Depth at which Manning's formula carries q in a trapezoid, by bisection.
+double manning_normal_depth(double q, double b, double z, double n, double slope) {
+    double lo = 0.0, hi = 20.0;
+    for (int i = 0; i < 200; ++i) {
+        const double y = 0.5 * (lo + hi);
+        const double a = (b + z * y) * y;
+        const double p = b + 2.0 * y * std::sqrt(1.0 + z * z);
+        const double carried = a * std::pow(a / p, 2.0 / 3.0) * std::sqrt(slope) / n;
+        (carried < q ? lo : hi) = y;
+    }
+    return 0.5 * (lo + hi);
+}
+
+// Routes `steps` channel intervals of dt seconds, lateral inflow first as the channel step does.
+double route(zorva::model_state& s, int steps, double dt) {
+    double outlet = 0.0;
+    for (int i = 0; i < steps; ++i) {
+        zorva::lateral_inflow(s, {dt});
+        EXPECT_NE(zorva::ex_flow_route(s, {dt}), -1);
+        outlet += s.chan_outlet_volume_step;
+        s.now += dt / 86400.0;
+    }
+    return outlet;
+}
+
+TEST(ChannelRouting, LongUniformReachSettlesToTheNormalDepth) {
+    auto s = network({link_shape{40, 100.0, 5.0, 2.0, 0.03, 0.001, 0}});
+    s->first_order_chan_q = 10.0;
+    routing_testing::fill_depth(*s, 0.5);
+    zorva::ex_section(*s, 2);
+    route(*s, 480, 60.0);
+    ASSERT_FALSE(zorva::err_rec.fatal);
+    const double normal = manning_normal_depth(10.0, 5.0, 2.0, 0.03, 0.001);
+    for (int j = 5; j <= 35; ++j) EXPECT_NEAR(s->chan_depth[j][1], normal, 0.01 * normal) << "node " << j;
+    EXPECT_NEAR(s->qp[40][1], 10.0, 0.01 * 10.0);
+}
+
+// Two source links joining into the outlet link, each with a stream cell.
+std::unique_ptr<zorva::model_state> junction_network() {
+    auto s = network({link_shape{8, 50.0, 2.0, 1.0, 0.04, 0.002, 3}, link_shape{6, 50.0, 2.0, 1.0, 0.04, 0.002, 3},
+                      link_shape{10, 50.0, 3.0, 1.5, 0.035, 0.001, 0}});
+    s->nstream_cells = 3;
+    s->max_stream_cell_nodes = 1;
+    zorva::alloc_1d_int(3, s->stream_cell_nnodes);
+    s->gst_link = zorva::alloc_2d_int(3, 1);
+    s->gst_node = zorva::alloc_2d_int(3, 1);
+    s->gst_gnum = zorva::alloc_2d_int(3, 1);
+    for (auto* a : {&s->gst_pct, &s->gst_sac_weight, &s->gst_Vlat, &s->gst_qriv, &s->gst_qriv_vol})
+        *a = zorva::alloc_2d_double(3, 1, false);
+    const int link[] = {1, 2, 3}, node[] = {4, 3, 5}, cell[] = {2, 4, 5};
+    for (int c = 1; c <= 3; ++c) {
+        s->stream_cell_nnodes[c] = 1;
+        s->gst_link[c][1] = link[c - 1];
+        s->gst_node[c][1] = node[c - 1];
+        s->gst_gnum[c][1] = cell[c - 1];
+        s->gst_pct[c][1] = 1.0;
+        s->ov_depth[cell[c - 1]] = 0.05;
+    }
+    s->first_order_chan_q = 0.4;
+    routing_testing::fill_depth(*s, 0.2);
+    zorva::ex_section(*s, 2);
+    return s;
+}
+
+TEST(ChannelRouting, JunctionNetworkBalancesToRoundOff) {
+    auto s = junction_network();
+    const double start = channel_volume(*s);
+    double cells_start = 0.0;
+    for (int c = 1; c <= s->ncells; ++c) cells_start += s->ov_depth[c] * 100.0;
+    double moved = 0.0, outlet = 0.0;
+    const double dt = 30.0;
+    for (int i = 0; i < 120; ++i) {
+        moved += zorva::lateral_inflow(*s, {dt});
+        ASSERT_NE(zorva::ex_flow_route(*s, {dt}), -1);
+        outlet += s->chan_outlet_volume_step;
+    }
+    double cells_end = 0.0;
+    for (int c = 1; c <= s->ncells; ++c) cells_end += s->ov_depth[c] * 100.0;
+    const double sources = 2.0 * 0.4 * 120 * dt;
+    EXPECT_GT(moved, 0.0);
+    EXPECT_NEAR(cells_start - cells_end, moved, 1e-9 * moved);
+    const double in = start + moved + sources;
+    EXPECT_NEAR(in, channel_volume(*s) + outlet, 1e-10 * in);
+}
+
+TEST(ChannelRouting, ZeroIntervalRoutesNothingAndConsumesTheLateralInflow) {
+    auto s = junction_network();
+    const double before = s->area[4][1];
+    s->qlat[4][1] = 0.3;
+    EXPECT_EQ(zorva::ex_flow_route(*s, {0.0}), 0);
+    EXPECT_EQ(s->chan_outlet_volume_step, 0.0);
+    EXPECT_EQ(s->qlat[4][1], 0.0);
+    EXPECT_EQ(s->area[4][1], before);
+}
+
+TEST(ChannelRouting, HeadBoundaryHoldsTheOutletArea) {
+    auto s = junction_network();
+    s->head_bound = 1;
+    const double held = s->area[10][3];
+    route(*s, 20, 30.0);
+    EXPECT_EQ(s->area[10][3], held);
+    EXPECT_GT(s->qp[10][3], 0.0);
+}
+
+TEST(ChannelRouting, NegativeOutletSlopeStopsTheRun) {
+    auto s = junction_network();
+    s->bel[10][3] = s->bel[9][3] + 0.1;
+    s->yp[10][3] = s->bel[10][3] + 0.2;
+    zorva::ex_section(*s, 2);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(zorva::ex_flow_route(*s, {30.0}), -1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("The Outlet slope is negative."), std::string::npos);
+    EXPECT_TRUE(zorva::err_rec.fatal);
+    zorva::clear_error(zorva::err_rec);
+}
+
+}  // namespace
+
+namespace {
+
+// Channel link 1, structure link 2 holding one element, outlet link 3.
+std::unique_ptr<zorva::model_state> structure_network(const zorva::structure_element& e) {
+    auto s = network({link_shape{6, 50.0, 2.0, 1.0, 0.035, 0.002, 2}, link_shape{2, 50.0, 2.0, 1.0, 0.035, 0.001, 3},
+                      link_shape{6, 50.0, 3.0, 1.0, 0.035, 0.001, 0}});
+    s->link_type[2] = s->link_type_og[2] = 40;
+    for (int j = 1; j <= 6; ++j) s->bel[j][1] += 2.0;
+    s->structures.assign(2, e);
+    s->link_structs[2] = {1, 1, 1};
+    s->nstruct_elements = 1;
+    routing_testing::fill_depth(*s, 0.2);
+    zorva::ex_section(*s, 2);
+    return s;
+}
+
+TEST(ChannelRouting, WeirPassesSteadyInflowAtItsFormulaHead) {
+    zorva::structure_element weir;
+    weir.type = zorva::structure_type::weir;
+    weir.length = 5.0;
+    weir.disch_coeff_forward = weir.disch_coeff_reverse = 0.6;
+    auto s = structure_network(weir);
+    s->structures[1].upinvert = s->bel[6][1] + 0.3;
+    s->first_order_chan_q = 1.0;
+    route(*s, 180, 60.0);
+    ASSERT_FALSE(zorva::err_rec.fatal);
+    // Free flow Q = Cd (2/3) L sqrt(2g H^3 / 3), solved for H.
+    const double head = std::cbrt(3.0 * std::pow(1.0 / (0.6 * (2.0 / 3.0) * 5.0), 2.0) / 19.62);
+    EXPECT_NEAR(s->yp[6][1] - s->structures[1].upinvert, head, 0.005 * head);
+    EXPECT_NEAR(s->qp[1][2], 1.0, 0.005);
+}
+
+TEST(ChannelRouting, CulvertInletCoefficientDoesNotDependOnTheDatum) {
+    double coefficient[2] = {0.0, 0.0};
+    const double datum[2] = {5.0, -5.0};
+    for (int i = 0; i < 2; ++i) {
+        zorva::structure_element c;
+        c.type = zorva::structure_type::round_culvert;
+        c.length = 10.0;
+        c.slope = 0.01;  // no outlet invert given: it follows from the slope
+        c.upinvert = datum[i];
+        c.width = 1.0;
+        c.rough_coeff = 0.015;
+        c.disch_coeff_forward = c.disch_coeff_reverse = 0.8;
+        auto s = structure_network(c);
+        ASSERT_EQ(zorva::chan_flows(*s, s->qp, 0.0), 0);
+        coefficient[i] = s->structures[1].culvert_coeff;
+    }
+    EXPECT_GT(coefficient[0], 0.0);
+    EXPECT_NEAR(coefficient[1], coefficient[0], 1e-9);
+}
+
+TEST(ChannelRouting, OverbankInflowNeverTakesMoreThanTheCellHolds) {
+    auto s = junction_network();
+    s->overbank_flow = 1;
+    const int cell = s->gst_gnum[1][1];  // link 1, node 4
+    s->bankfull_dep[4][1] = 0.1;
+    s->yp[4][1] = s->bel[4][1] + 0.3;       // above its bank
+    s->elevation[cell] = s->bel[4][1] + 0.8;  // ground above the channel's water
+    s->ov_depth[cell] = 0.01;
+    for (int c : {s->gst_gnum[2][1], s->gst_gnum[3][1]}) s->ov_depth[c] = 0.0;
+    const double moved = zorva::lateral_inflow(*s, {60.0});
+    EXPECT_EQ(s->ov_depth[cell], 0.0);
+    EXPECT_NEAR(moved, 0.01 * 100.0, 1e-12);
+    EXPECT_NEAR(s->qlat[4][1] * s->link_dx[1] * 60.0, moved, 1e-12);
+}
+
+}  // namespace

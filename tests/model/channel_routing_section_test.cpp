@@ -1,0 +1,165 @@
+// Cross-section geometry of the channel nodes in both directions, and the
+// set-up checks of the network the routing relies on.
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "channel_routing_support.h"
+#include "model/core/error_record.h"
+#include "model/process/channel_section.h"
+
+namespace {
+
+using routing_testing::link_shape;
+using routing_testing::network;
+
+struct trapezoid_case {
+    double b, z, y;
+};
+
+// Area, top width and conveyance worked out by hand for a trapezoid of n 0.03.
+void expect_hand_values(const zorva::model_state& s, const trapezoid_case& c) {
+    const double area = (c.b + c.z * c.y) * c.y;
+    const double perimeter = c.b + 2.0 * c.y * std::sqrt(1.0 + c.z * c.z);
+    const double conveyance = area * std::pow(area / perimeter, 2.0 / 3.0) / 0.03;
+    EXPECT_NEAR(s.area[3][1], area, 1e-12 * area);
+    EXPECT_NEAR(s.topw[3][1], c.b + 2.0 * c.z * c.y, 1e-12);
+    EXPECT_NEAR(s.conv[3][1], conveyance, 1e-10 * conveyance);
+}
+
+TEST(ChannelSection, TrapezoidsRoundTripAndMatchHandValues) {
+    const trapezoid_case cases[] = {{5.0, 2.0, 1.3}, {5.0, 0.0, 0.7}, {0.0, 1.5, 2.0}, {3.0, 1e-9, 0.4}};
+    for (const trapezoid_case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "b " << c.b << " z " << c.z << " y " << c.y);
+        auto s = network({link_shape{4, 10.0, c.b, c.z, 0.03, 0.001, 0}});
+        routing_testing::fill_depth(*s, c.y);
+        zorva::ex_section(*s, 2);
+        expect_hand_values(*s, c);
+        routing_testing::fill_depth(*s, 0.0);
+        zorva::ex_section(*s, 1);
+        EXPECT_FALSE(zorva::err_rec.fatal);
+        EXPECT_NEAR(s->chan_depth[3][1], c.y, 1e-12);
+        EXPECT_NEAR(s->yp[3][1], s->bel[3][1] + c.y, 1e-12);
+        EXPECT_TRUE(std::isfinite(s->conv[3][1]));
+    }
+}
+
+TEST(ChannelSection, SmallNegativeAreaIsClippedAndLargerOneStops) {
+    auto s = network({link_shape{3}});
+    s->area[2][1] = -0.00005;
+    zorva::ex_section(*s, 1);
+    EXPECT_FALSE(zorva::err_rec.fatal);
+    EXPECT_EQ(s->area[2][1], 0.0);
+    EXPECT_EQ(s->chan_depth[2][1], 0.0);
+    EXPECT_EQ(s->conv[2][1], 0.0);
+
+    s->area[2][1] = -0.0001;
+    testing::internal::CaptureStdout();
+    zorva::ex_section(*s, 1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(zorva::err_rec.fatal);
+    EXPECT_NE(out.find("program stopped for negative area, node 2, link 1"), std::string::npos) << out;
+    zorva::clear_error(zorva::err_rec);
+}
+
+// One break-point link of three nodes on a table of three rows 0.5 m apart.
+std::unique_ptr<zorva::model_state> table_link() {
+    auto s = network({link_shape{3}});
+    s->link_type[1] = 20;
+    s->nxsec_tables = 1;
+    for (auto* a : {&s->xarea, &s->xtw, &s->xk}) *a = zorva::alloc_2d_double(3, 1, false);
+    zorva::alloc_1d_int(1, s->table_npts);
+    zorva::alloc_1d_double(1, s->table_dy);
+    s->table_npts[1] = 3;
+    s->table_dy[1] = 0.5;
+    const double area[] = {1.0, 3.0, 6.0}, width[] = {2.0, 4.0, 6.0}, conv[] = {5.0, 15.0, 30.0};
+    for (int i = 1; i <= 3; ++i) {
+        s->xarea[i][1] = area[i - 1];
+        s->xtw[i][1] = width[i - 1];
+        s->xk[i][1] = conv[i - 1];
+    }
+    for (int j = 1; j <= 3; ++j) s->table_num[j][1] = 1;
+    return s;
+}
+
+TEST(ChannelSection, BreakPointTableInterpolatesBothWays) {
+    auto s = table_link();
+    struct {
+        double area, depth, conveyance;
+        bool beyond;
+    } const cases[] = {
+        {3.0, 1.0, 15.0, false},                                      // a row's area: that row's depth exactly
+        {4.5, 1.25, 22.5, false},                                     // halfway between rows 2 and 3
+        {7.5, 1.75, 37.5, true},                                      // beyond the last row
+        {0.5, 0.5 * std::pow(0.5, 0.6), 5.0 * std::pow(0.5 * std::pow(0.5, 0.6), 5.0 / 3.0), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "area " << c.area);
+        s->xsec_table_exceeded = 0;
+        s->area[2][1] = c.area;
+        zorva::ex_section(*s, 1);
+        EXPECT_NEAR(s->chan_depth[2][1], c.depth, 1e-12);
+        EXPECT_NEAR(s->conv[2][1], c.conveyance, 1e-12);
+        EXPECT_EQ(s->xsec_table_exceeded, c.beyond ? 1 : 0);
+    }
+    for (double y : {0.25, 0.8, 1.5, 2.2}) {
+        SCOPED_TRACE(testing::Message() << "depth " << y);
+        s->yp[2][1] = s->bel[2][1] + y;
+        zorva::ex_section(*s, 2);
+        zorva::ex_section(*s, 1);
+        EXPECT_NEAR(s->chan_depth[2][1], y, 1e-12);
+    }
+    EXPECT_EQ(s->xsec_table_exceeded, 1);
+    EXPECT_FALSE(zorva::err_rec.fatal);
+}
+
+TEST(ChannelSection, MissingTableStopsTheRun) {
+    auto s = table_link();
+    s->table_num[2][1] = 2;
+    s->area[2][1] = 1.0;
+    testing::internal::CaptureStderr();
+    zorva::ex_section(*s, 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(zorva::err_rec.fatal);
+    EXPECT_NE(err.find("Request for table beyond max. table number."), std::string::npos);
+    zorva::clear_error(zorva::err_rec);
+}
+
+TEST(ChannelSection, SetUpRefusesWhatTheRoutingCannotUse) {
+    struct {
+        const char* what;
+        void (*spoil)(zorva::model_state&);
+        const char* message;
+    } const cases[] = {
+        {"outlet of one node", [](zorva::model_state& s) { s.nx1[1] = 1; }, "needs two nodes at least"},
+        {"flat slot", [](zorva::model_state& s) { s.bottom[2][1] = s.sslope[2][1] = 0.0; }, "one must be positive"},
+        {"one-row table",
+         [](zorva::model_state& s) {
+             s.link_type[1] = 20;
+             s.table_npts[1] = 1;
+         },
+         "two rows at least"},
+        {"shrinking table",
+         [](zorva::model_state& s) {
+             s.link_type[1] = 20;
+             s.xarea[3][1] = 2.0;
+         },
+         "does not grow in area at row 3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto s = table_link();
+        s->link_type[1] = 1;
+        EXPECT_TRUE(zorva::check_routing_network(*s));
+        c.spoil(*s);
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(zorva::check_routing_network(*s));
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(zorva::err_rec.fatal);
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+        zorva::clear_error(zorva::err_rec);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// Seepage between the aquifer and a stream reach or a channel lake: the rate
+// per unit length of one grid-stream entry and the exchange result.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "grid_test_support.h"
+#include "model/core/error_record.h"
+#include "model/process/groundwater.h"
+#include "support/test_support.h"
+
+namespace {
+
+using namespace zorva;
+
+// One link of one trapezoidal node (bed 10 m, bottom 2 m, side slope 1, bed
+// conductivity 3.6 cm/h, bed thickness 50 cm) in cell 1, ground at 11 m.
+std::unique_ptr<model_state> one_reach() {
+    auto s = grid_testing::make_state(1, 1, 10.0);
+    grid_testing::number_mask(*s, {{1, 1}});
+    s->nlinks = 1;
+    s->nstream_cells = 1;
+    s->stream_loss = 1;
+    for (auto* a : {&s->link_type, &s->nx1, &s->nx1_og, &s->stream_cell_nnodes, &s->gw_boundary}) a->assign_zero(1);
+    s->link_type[1] = 1;
+    s->nx1[1] = s->nx1_og[1] = s->stream_cell_nnodes[1] = 1;
+    for (auto* a : {&s->bel, &s->chan_depth, &s->bottom, &s->sslope, &s->Krb, &s->Mrb, &s->qriv, &s->gst_pct,
+                    &s->gst_qriv})
+        a->assign_zero(1, 1);
+    for (auto* a : {&s->table_num, &s->gst_link, &s->gst_node, &s->gst_gnum}) a->assign_zero(1, 1);
+    s->bel[1][1] = 10.0;
+    s->bottom[1][1] = 2.0;
+    s->sslope[1][1] = 1.0;
+    s->Krb[1][1] = 3.6;
+    s->Mrb[1][1] = 50.0;
+    s->gst_link[1][1] = s->gst_node[1][1] = s->gst_gnum[1][1] = 1;
+    s->gst_pct[1][1] = 1.0;
+    for (auto* a : {&s->elevation, &s->water_table}) a->assign_zero(1);
+    s->elevation[1] = 11.0;
+    return s;
+}
+
+TEST(AquiferExchange, StreamRatesFollowTheWaterTable) {
+    struct exchange_case {
+        int map, gw, code;
+        double table, depth, rate;
+        int result;
+    };
+    const double k = 0.001;  // cm/s
+    const exchange_case cases[] = {
+        {0, 0, 0, 0.0, 0.5, -k / 100.0 * 3.0, 2},                  // no map: drains under a unit gradient
+        {1, 0, 0, 9.0, 0.5, -k / 100.0 * 3.0, 2},                  // table below the bed: the same
+        {1, 0, 0, 9.0, 0.0, 0.0, 0},                               // dry reach over a deep table
+        {1, 0, 0, 11.2, 1.5, 0.0, 0},                              // table between ground and surface
+        {1, 0, 0, 12.0, 0.5, (12.0 - 10.5) * k / 50.0 * 6.0, 1},   // gain, perimeter to the table
+        {1, 0, 0, 10.2, 0.5, (10.2 - 10.5) * k / 50.0 * 3.0, 2},   // loss through the bed
+        {1, 1, 1, 12.0, 0.5, 0.0, 0},                              // simulated aquifer, not a stream cell
+        {1, 1, 4, 12.0, 0.5, (12.0 - 10.5) * k / 50.0 * 6.0, 1},   // simulated aquifer, stream cell
+    };
+    for (const exchange_case& c : cases) {
+        auto s = one_reach();
+        s->water_table_given = c.map;
+        s->gw_simulation = c.gw;
+        s->gw_boundary[1] = c.code;
+        s->water_table[1] = c.table;
+        s->chan_depth[1][1] = c.depth;
+        s->qriv[1][1] = 99.0;
+        EXPECT_EQ(river_aquifer_exchange(*s, {60.0}), c.result) << c.table << " " << c.depth;
+        EXPECT_NEAR(s->gst_qriv[1][1], c.rate, 1e-15) << c.table << " " << c.depth;
+        EXPECT_NEAR(s->qriv[1][1], c.rate, 1e-15) << c.table << " " << c.depth;
+    }
+}
+
+// A break-point table of 0.5 m rows whose wetted perimeters are 2, 3 and 4 m.
+TEST(AquiferExchange, BreakPointPerimeterAndMissingTable) {
+    const double k = 0.001 / 100.0;
+    const double cases[][2] = {{0.25, 2.0 * 0.3149802624737183}, {0.75, 2.5}, {2.0, 5.0}};  // depth, perimeter
+    for (const auto& c : cases) {
+        auto s = one_reach();
+        s->link_type[1] = 20;
+        s->nxsec_tables = 1;
+        s->table_num[1][1] = 1;
+        s->table_dy.assign_zero(1);
+        s->table_npts.assign_zero(1);
+        s->xtw.assign_zero(3, 1);
+        s->table_dy[1] = 0.5;
+        s->table_npts[1] = 3;
+        s->xtw[1][1] = 2.0;
+        s->xtw[2][1] = 3.0;
+        s->xtw[3][1] = 4.0;
+        s->chan_depth[1][1] = c[0];
+        EXPECT_EQ(river_aquifer_exchange(*s, {60.0}), 2);
+        EXPECT_NEAR(s->qriv[1][1], -k * c[1], 1e-15) << c[0];
+        if (c[0] != 2.0) continue;
+        s->table_num[1][1] = 2;
+        std::string err;
+        testing::internal::CaptureStderr();
+        testing_support::console_of([&] { EXPECT_EQ(river_aquifer_exchange(*s, {60.0}), 0); });
+        err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("Error in section: Request for table beyond max. table number.\n"), std::string::npos);
+        EXPECT_EQ(err_rec.fatal, 1);
+        clear_error(err_rec);
+    }
+}
+
+TEST(AquiferExchange, LakeBedSeepage) {
+    auto s = one_reach();
+    s->stream_loss = 0;
+    s->chan_gw_exchange = 1;
+    s->lakes_on = 1;
+    for (auto* a : {&s->lake_cell}) a->assign_zero(1);
+    for (auto* a : {&s->conductivity, &s->gst_lake_work, &s->lake_elev, &s->lake_bed_thickness}) a->assign_zero(1);
+    s->lake_cell[1] = 1;
+    s->conductivity[1] = 1e-6;
+    s->lake_bed_thickness[1] = 50.0;
+    s->lake_elev[1] = 12.0;
+    river_aquifer_exchange(*s, {60.0});
+    EXPECT_NEAR(s->gst_lake_work[1], -1e-6 * 1.0 / 0.5 * 10.0, 1e-18);  // lake above the ground loses
+    s->lake_elev[1] = 10.0;
+    s->gst_lake_work[1] = 7.0;
+    river_aquifer_exchange(*s, {60.0});
+    EXPECT_EQ(s->gst_lake_work[1], 7.0);  // surface below the ground: the rate stays
+    s->water_table_given = 1;
+    s->water_table[1] = 13.0;
+    river_aquifer_exchange(*s, {60.0});
+    EXPECT_NEAR(s->gst_lake_work[1], 1e-6 * 3.0 / 0.5 * 10.0, 1e-18);  // table above the ground feeds the lake
+    s->lake_cell[1] = 0;
+    river_aquifer_exchange(*s, {60.0});
+    EXPECT_EQ(s->gst_lake_work[1], 0.0);
+}
+
+}  // namespace

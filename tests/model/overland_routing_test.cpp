@@ -1,0 +1,138 @@
+// The overland routers on whole watersheds: a tilted plane under uniform rain
+// reaches equilibrium and drains, the three methods agree, and the water
+// balance closes with boundaries, low spots and an overland lake.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "overland_test_support.h"
+
+namespace {
+
+using overland_testing::router;
+using overland_testing::test_plane;
+
+constexpr double rain_rate = 50.0 / 1000.0 / 3600.0;  // 50 mm/h in m/s
+
+struct hydrograph {
+    std::vector<double> q;  // outlet discharge after each step, m3/s
+    double peak_storage = 0.0;
+    double end_storage = 0.0;
+    bool finite = true;
+};
+
+// A strip of ten cells under rain for `rain_steps` steps of dt, then dry.
+hydrograph run_strip(int method, int rain_steps, int dry_steps, double dt) {
+    test_plane p(1, 10, 0.01);
+    router r{method};
+    hydrograph h;
+    for (int step = 0; step < rain_steps + dry_steps; ++step) {
+        if (step < rain_steps)
+            for (int i = 1; i <= p.n; ++i) p.depth[static_cast<std::size_t>(i)] += rain_rate * dt;
+        h.q.push_back(r.route(p.io(), dt).outlet_q);
+        h.finite = h.finite && p.finite();
+        if (step == rain_steps - 1) h.peak_storage = p.storage();
+    }
+    h.end_storage = p.storage();
+    return h;
+}
+
+// Mean outflow of steps k - 1 and k.
+double pair(const hydrograph& h, std::size_t k) { return 0.5 * (h.q[k] + h.q[k - 1]); }
+
+TEST(OverlandPlane, RisesToRainTimesAreaAndDrainsForEveryMethod) {
+    const double dt = 10.0, area = 10.0 * 100.0;
+    const double equilibrium = rain_rate * area;
+    std::vector<hydrograph> runs;
+    for (int method : {1, 2, 3}) {
+        SCOPED_TRACE(method);
+        const hydrograph h = run_strip(method, 360, 360, dt);
+        ASSERT_TRUE(h.finite);
+        EXPECT_NEAR(pair(h, 359), equilibrium, 0.01 * equilibrium);
+        // The alternating sweep order makes single steps alternate: pairs of steps rise, then fall.
+        for (std::size_t k = 3; k < 360; ++k) EXPECT_GE(pair(h, k), pair(h, k - 1) - 1e-9 * equilibrium) << k;
+        for (std::size_t k = 363; k < h.q.size(); ++k) EXPECT_LE(pair(h, k), pair(h, k - 1) + 1e-9 * equilibrium) << k;
+        EXPECT_LT(h.end_storage, 0.2 * h.peak_storage);
+        runs.push_back(h);
+    }
+    // The methods agree along the whole hydrograph.
+    for (std::size_t k = 0; k < runs[0].q.size(); ++k) {
+        if (k == 0) continue;
+        EXPECT_NEAR(pair(runs[1], k), pair(runs[0], k), 0.05 * equilibrium) << k;
+        EXPECT_NEAR(pair(runs[2], k), pair(runs[0], k), 0.05 * equilibrium) << k;
+    }
+}
+
+// A 4 x 6 plane with a slope boundary on its upper-left cell, a fixed head in
+// the lower row, a dike along one column face with a low spot in it, and
+// optionally a two-cell overland lake.
+struct balance_case {
+    int method;
+    int lake;  // 1: with the overland lake
+};
+
+class OverlandBalance : public ::testing::TestWithParam<balance_case> {};
+
+TEST_P(OverlandBalance, RainEqualsOutflowStorageBoundariesAndCorrections) {
+    const balance_case c = GetParam();
+    test_plane p(4, 6, 0.005);
+    const double dt = 10.0, area = p.dx * p.dx;
+    std::vector<int> codes(static_cast<std::size_t>(p.n) + 1, 0);
+    std::vector<double> values(static_cast<std::size_t>(p.n) + 1, 0.0);
+    codes[static_cast<std::size_t>(p.id(1, 1))] = 1;
+    values[static_cast<std::size_t>(p.id(1, 1))] = 0.02;
+    codes[static_cast<std::size_t>(p.id(4, 2))] = 2;
+    values[static_cast<std::size_t>(p.id(4, 2))] = p.z[static_cast<std::size_t>(p.id(4, 2))] + 0.004;
+    for (int row = 1; row <= 4; ++row) p.dike[static_cast<std::size_t>(p.id(row, 3))] = 2;
+    p.spots.resize(2);
+    p.spots[1] = {2, 3, 2, 0.3, p.z[static_cast<std::size_t>(p.id(2, 3))] + 0.001, 0.0};
+
+    std::vector<int> olake(static_cast<std::size_t>(p.n) + 1, 0);
+    std::vector<zorva::lake_row> lakes(2);
+    zorva::ov_router_io io = p.io();
+    if (c.lake) {
+        olake[static_cast<std::size_t>(p.id(3, 5))] = olake[static_cast<std::size_t>(p.id(4, 5))] = 1;
+        lakes[1].stage = p.z[static_cast<std::size_t>(p.id(3, 5))];
+        io.lakes.mode = zorva::ov_lake_mode::overland;
+        io.lakes.olake_cell = olake.data();
+        io.lakes.olakes = lakes.data();
+        io.lowspots.olake_cell = olake.data();
+        io.lowspots.olakes = lakes.data();
+    }
+    router r{c.method};
+    const double start = p.storage();
+    double rain = 0.0, out = 0.0, bound_net_out = 0.0, cleanup = 0.0;
+    for (int step = 0; step < 120; ++step) {
+        for (int i = 1; i <= p.n; ++i) {
+            if (step >= 60 || olake[static_cast<std::size_t>(i)] != 0) continue;
+            p.depth[static_cast<std::size_t>(i)] += rain_rate * dt;
+            rain += rain_rate * dt * area;
+        }
+        const zorva::ov_boundary_volumes b = zorva::boundary_flux(p.grid(), codes.data(), values.data(),
+                                                                  p.depth.data(), dt);
+        bound_net_out += b.slope_out + b.head_out - b.head_in;
+        const zorva::ov_route_result res = r.route(io, dt);
+        out += res.outlet_q * dt;
+        cleanup += res.cleanup_volume;
+        ASSERT_TRUE(p.finite()) << step;
+    }
+    double lake_gain = 0.0;
+    for (const zorva::lake_row& l : lakes) lake_gain += l.added_volume;
+    const double stored = p.storage() - start;
+    EXPECT_GT(out, 0.0);
+    EXPECT_NE(bound_net_out, 0.0);
+    EXPECT_NEAR(rain + cleanup, out + stored + bound_net_out + lake_gain, 1e-6 * rain);
+    EXPECT_LT(cleanup, 1e-4 * rain);
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, OverlandBalance,
+                         ::testing::Values(balance_case{1, 0}, balance_case{2, 0}, balance_case{3, 0},
+                                           balance_case{1, 1}, balance_case{2, 1}, balance_case{3, 1}),
+                         [](const ::testing::TestParamInfo<balance_case>& param_info) {
+                             return "method" + std::to_string(param_info.param.method) + (param_info.param.lake ? "_lake" : "");
+                         });
+
+}  // namespace

@@ -1,0 +1,201 @@
+// The pipe-network solver: steady flow in a long pipe, the network water
+// balance, the run start and the report files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "grid_test_support.h"
+#include "model/core/error_record.h"
+#include "model/core/model_state.h"
+#include "model/input/pipe_sac_input.h"
+#include "model/process/pipe_network.h"
+#include "model/process/superlink_geometry.h"
+#include "support/test_support.h"
+
+namespace {
+
+using testing_support::console_of;
+
+// Manning's normal depth in a circular pipe, by bisection on the segment geometry.
+double manning_circle_depth(double D, double S, double n, double Q) {
+    double lo = 1e-9, hi = D * 0.938;  // conveyance rises up to about 0.94 D
+    for (int it = 0; it < 200; ++it) {
+        const double y = 0.5 * (lo + hi), r = D / 2.0;
+        const double t = 2.0 * std::acos((r - y) / r);
+        const double area = r * r * (t - std::sin(t)) / 2.0, per = r * t;
+        const double q = std::sqrt(S) / n * area * std::pow(area / per, 2.0 / 3.0);
+        (q < Q ? lo : hi) = y;
+    }
+    return 0.5 * (lo + hi);
+}
+
+// Runs in a scratch folder with standard input at its end (the solver waits
+// for a key after each report).
+class PipeSolver : public ::testing::Test {
+protected:
+    void SetUp() override {
+        old_dir = std::filesystem::current_path();
+        std::filesystem::current_path(dir.path());
+        std::freopen("/dev/null", "r", stdin);
+    }
+    void TearDown() override { std::filesystem::current_path(old_dir); }
+
+    // Reads the network into a 2 x 3 grid of 10 m cells.
+    void load(const std::string& network, const std::string& grid_pipe) {
+        state = grid_testing::make_state(2, 3, 10.0);
+        auto& s = *state;
+        s.ncells = 6;
+        s.cell_number = zorva::alloc_2d_int(3, 4);
+        for (int r = 1, n = 0; r <= 2; ++r)
+            for (int c = 1; c <= 3; ++c) s.cell_number[r][c] = ++n;
+        s.ov_depth.assign_zero(6);
+        s.water_table.assign_zero(6);
+        s.storm_sewer = 1;
+        s.storm_sewer_path = dir.write("net.txt", network).string();
+        s.grid_pipe_path = dir.write("cells.gpi", grid_pipe).string();
+        const std::string out = console_of([&] { zorva::read_superlink_input(s); });
+        ASSERT_EQ(zorva::err_rec.fatal, 0) << out;
+    }
+    testing_support::TempDir dir;
+    std::filesystem::path old_dir;
+    std::unique_ptr<zorva::model_state> state;
+};
+
+const std::string one_cell_grid_pipe = "GRIDPIPEFILE\nPIPECELLS 1\nCELLIJ 2 2\nNUMPIPES 1\nSPIPE 1 2 1.0\n";
+
+// One superlink of `pipes` pipes of `length` m from an inlet junction over
+// cell 1 to an outfall.
+std::string long_pipe(int pipes, double length) {
+    const double top = 100.0 + 0.005 * pipes * length;
+    std::string t = "CONNECT 1 1 2\n";
+    char line[160];
+    std::snprintf(line, sizeof line, "SJUNC 1 %.4f %.4f 1.0 9 0 0 1 1\n", top + 5.0, top);
+    t += line;
+    t += "SJUNC 2 110.0 100.0 1.0 999 0 0 3 2\n";
+    std::snprintf(line, sizeof line, "SLINK 1 %d\n", pipes);
+    t += line;
+    for (int k = 1; k <= pipes + 1; ++k) {
+        const double z = top - 0.005 * (k - 1) * length;
+        std::snprintf(line, sizeof line, "NODE %d %.4f %.4f 0.0 0 0 0 2 1\n", k, z + 5.0, z);
+        t += line;
+    }
+    for (int k = 1; k <= pipes; ++k) {
+        std::snprintf(line, sizeof line, "PIPE %d 1 1.0 0.0 0.005 0.013 %.1f 0.0\n", k, length);
+        t += line;
+    }
+    return t;
+}
+
+// One interval as the pipe step runs it: the inlet cell holds q dt of water.
+void pipe_interval(zorva::model_state& s, int cell, double q, double dt, int call) {
+    s.ov_depth[cell] = q * dt / (s.gridsize * s.gridsize);
+    s.flow_to_superlink[0][1] = 1.0;
+    for (int j = 1; j <= s.nsuperjunctions; ++j) s.sjunc_inflow[j] = 0.0;
+    zorva::superlink_solve(s, {dt, call});
+}
+
+TEST_F(PipeSolver, LongPipeSettlesToManningNormalDepth) {
+    constexpr double q = 0.6, dt = 10.0;
+    load(long_pipe(2, 3000.0), one_cell_grid_pipe);
+    auto& s = *state;
+    console_of([&] {
+        for (int call = 0; call < 800; ++call) pipe_interval(s, 1, q, dt, call);
+    });
+    const double expected = manning_circle_depth(1.0, 0.005, 0.013, q);
+    EXPECT_NEAR(s.slink_node_depth[2][1], expected, 0.02 * expected);
+    EXPECT_NEAR(s.sjunc_outlet_q[2], q, 0.01 * q);
+    double depth = 0.0;
+    ASSERT_EQ(zorva::superlink_norm_calc(1, 1.0, 0.0, 0.013, q, 0.005, depth), 0);
+    EXPECT_NEAR(depth, expected, 1e-6);
+}
+
+// Two inlet branches meet at junction 3 and leave through an outfall; branch
+// 1 holds a tile drain under a water table, branch 3 a third-taking inlet.
+const std::string branched_network =
+    "CONNECT 1 1 3\nCONNECT 2 2 3\nCONNECT 3 3 4\n"
+    "SJUNC 1 106.0 101.0 10.0 9 0 0 1 1\n"
+    "SJUNC 2 106.0 101.0 10.0 9 0 0 2 1\n"
+    "SJUNC 3 105.0 100.0 10.0 10 0 0 3 1\n"
+    "SJUNC 4 104.0 99.0 1.0 999 0 0 3 2\n"
+    "SLINK 1 2\nNODE 1 106 101.0 0 0 0 0 1 1\nNODE 2 106 100.5 0 0 0 0 1 1\nNODE 3 105 100.0 0 0 0 0 3 1\n"
+    "PIPE 1 1 0.6 0 0.005 0.013 100 0.0\nPIPE 2 1 0.6 0 0.005 0.013 100 0.05\n"
+    "SLINK 2 2\nNODE 1 106 101.0 0 0 0 0 2 1\nNODE 2 106 100.5 0 0 0 0 2 1\nNODE 3 105 100.0 0 0 0 0 3 1\n"
+    "PIPE 1 1 0.6 0 0.005 0.013 100 0.0\nPIPE 2 3 0.8 1.0 0.005 0.013 100 0.0\n"
+    "SLINK 3 2\nNODE 1 105 100.0 0 0 0 0 3 1\nNODE 2 105 99.5 0.5 3 0 0 1 2\nNODE 3 104 99.0 0 0 0 0 3 2\n"
+    "PIPE 1 1 0.8 0 0.005 0.013 100 0.0\nPIPE 2 1 0.8 0 0.005 0.013 100 0.0\n";
+
+struct balance {
+    double in = 0.0, out = 0.0;
+    std::string first_report;
+};
+
+// Runs the network for `calls` intervals as the pipe step does, totalling
+// the water taken from the cells and the drains and let out at the outfall.
+balance run_branched(zorva::model_state& s, int calls, double dt) {
+    balance b;
+    const double cell_area = s.gridsize * s.gridsize;
+    const int inlet_cells[] = {1, 2, 4};
+    for (int call = 0; call < calls; ++call) {
+        s.ov_depth[1] = 0.005, s.ov_depth[2] = 0.0075, s.ov_depth[4] = 0.003;
+        double before = 0.0;
+        for (int c : inlet_cells) before += s.ov_depth[c] * cell_area;
+        s.flow_to_superlink[0][1] = s.flow_to_superlink[0][2] = s.flow_to_superlink[2][3] = 1.0;
+        for (int l = 1; l <= s.nsuperlinks; ++l)
+            for (int k = 1; k <= s.superlink_nodes[l]; ++k) b.in += s.superlink_tile_flow[k][l] * dt;
+        const std::string out = console_of([&] { zorva::superlink_solve(s, {dt, call}); });
+        if (call == 0) b.first_report = out;
+        double after = 0.0;
+        for (int c : inlet_cells) after += s.ov_depth[c] * cell_area;
+        b.in += before - after;
+        b.out += s.sjunc_outlet_q[4] * dt;
+        for (int l = 1; l <= s.nsuperlinks; ++l)
+            for (int k = 1; k <= s.superlink_nodes[l]; ++k) s.superlink_tile_flow[k][l] = 0.0;
+        zorva::tile_drain_inflow(s);
+    }
+    return b;
+}
+
+TEST_F(PipeSolver, BranchedNetworkKeepsItsWaterBalance) {
+    load(branched_network, one_cell_grid_pipe);
+    auto& s = *state;
+    s.water_table[1] = 102.0;  // above the drain of superlink 1, node 2 (cell 1)
+    const balance b = run_branched(s, 12000, 5.0);
+    const double stored = s.slink_volume_end - s.slink_volume_start;
+    ASSERT_GT(b.in, 100.0);
+    EXPECT_NEAR(b.in, b.out + stored, 0.005 * b.in);
+    EXPECT_GT(s.tile_flow_rate[1], 0.0);
+}
+
+// A second run of the process starts its totals afresh.
+TEST_F(PipeSolver, EveryRunStartsItsTotalsAfresh) {
+    load(branched_network, one_cell_grid_pipe);
+    const balance first = run_branched(*state, 3, 5.0);
+    load(branched_network, one_cell_grid_pipe);
+    const balance second = run_branched(*state, 3, 5.0);
+    EXPECT_NE(first.first_report.find("Total Volume In:"), std::string::npos);
+    EXPECT_EQ(first.first_report, second.first_report);
+    EXPECT_DOUBLE_EQ(first.in, second.in);
+}
+
+TEST_F(PipeSolver, ReportFileFailureStopsTheRun) {
+    load(branched_network, one_cell_grid_pipe);
+    dir.write("slink", "not a folder");
+    int result = 0;
+    const std::string out = console_of([&] { result = zorva::superlink_solve(*state, {5.0, 0}); });
+    EXPECT_EQ(result, -9);
+    EXPECT_EQ(zorva::err_rec.fatal, 1);
+    EXPECT_NE(out.find("Can't open head file 'head.out'\n"), std::string::npos);
+}
+
+TEST_F(PipeSolver, ReportFilesHoldTheirHeaders) {
+    load(branched_network, one_cell_grid_pipe);
+    console_of([&] { zorva::superlink_solve(*state, {5.0, 0}); });
+    EXPECT_EQ(dir.read("debug/debug2.out"), "  U      V       W        X       Y       Z\n");
+    EXPECT_TRUE(dir.exists("slink/head.out"));
+    EXPECT_TRUE(dir.exists("debug/mass.out"));
+}
+
+}  // namespace

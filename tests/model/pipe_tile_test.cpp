@@ -1,0 +1,77 @@
+// Tile-drain inflow from the water table and the booking of drained water.
+#include <gtest/gtest.h>
+
+#include "grid_test_support.h"
+#include "model/core/books.h"
+#include "model/core/model_state.h"
+#include "model/process/pipe_network.h"
+
+namespace {
+
+// One superlink of one drain pipe (D 0.2 m, 50 m, conductivity 2) with its
+// node 1 under grid cell 1; `listings` SPIPE lines name that node.
+std::unique_ptr<zorva::model_state> drain_state(int listings) {
+    auto s = grid_testing::make_state(1, 2, 10.0);
+    s->nsuperlinks = 1, s->nsuperjunctions = 2, s->superlink_max_nodes = 1;
+    s->superlink_nodes.assign_zero(1);
+    s->superlink_nodes[1] = 1;
+    s->sjunc_inflow.assign_zero(2);
+    for (auto* a : {&s->slink_node_Zinv, &s->slink_node_depth, &s->diameter, &s->dx, &s->superlink_pipe_conductivity,
+                    &s->superlink_tile_flow, &s->Q_node})
+        a->assign_zero(3, 2);
+    s->slink_node_Zinv[1][1] = 10.0, s->slink_node_depth[1][1] = 0.1;
+    s->diameter[1][1] = 0.2, s->dx[1][1] = 50.0, s->superlink_pipe_conductivity[1][1] = 2.0;
+    s->npipe_cells = 1;
+    s->cell_npipes.assign_zero(1);
+    s->cell_npipes[1] = listings;
+    for (auto* a : {&s->gpi_link, &s->gpi_node, &s->gpi_gnum}) a->assign_zero(1, 2);
+    s->gpi_pct.assign_zero(1, 2);
+    for (int p = 1; p <= listings; ++p) s->gpi_link[1][p] = 1, s->gpi_node[1][p] = 1, s->gpi_gnum[1][p] = 1;
+    s->gpi_pct[1][1] = 0.5, s->gpi_pct[1][2] = 0.25;
+    s->water_table.assign_zero(2);
+    s->tile_flow_rate.assign_zero(2);
+    return s;
+}
+
+TEST(TileDrain, SeepsOnlyWhenTheWaterTableStandsAboveThePipe) {
+    const struct {
+        double head;  // water table above the water surface in the pipe, m
+        int listings;
+        int flag;
+        double rate;  // m3/s
+    } cases[] = {
+        {0.0, 1, 0, 0.0},
+        {0.00005, 1, 1, 0.0},
+        {0.0002, 1, 1, 0.5 * 0.0002 * 3.14159 * 0.2 * 2.0 / 1000.0 * 50.0},
+        {-0.5, 1, 1, 0.0},
+        {0.5, 1, 1, 0.5 * 0.5 * 3.14159 * 0.2 * 2.0 / 1000.0 * 50.0},
+        {0.5, 2, 1, 0.75 * 0.5 * 3.14159 * 0.2 * 2.0 / 1000.0 * 50.0},
+    };
+    for (const auto& c : cases) {
+        auto s = drain_state(c.listings);
+        s->water_table[1] = 10.1 + c.head;
+        s->Q_node[1][1] = 3.0, s->sjunc_inflow[2] = 4.0;
+        EXPECT_EQ(zorva::tile_drain_inflow(*s), c.flag) << c.head;
+        EXPECT_NEAR(s->superlink_tile_flow[1][1], c.rate, 1e-12) << c.head;
+        EXPECT_NEAR(s->tile_flow_rate[1], c.rate, 1e-12) << c.head;
+        EXPECT_EQ(s->Q_node[1][1], 0.0);
+        EXPECT_EQ(s->sjunc_inflow[2], 0.0);
+    }
+}
+
+TEST(TileDrain, DrainedWaterLeavesTheAquiferOrEntersAtTheBoundary) {
+    auto s = drain_state(1);
+    s->water_table[1] = 12.0;
+    s->gw_simulation = 1;
+    s->gw_storage_coef.assign_zero(2);
+    s->gw_storage_coef[1] = 0.25;
+    zorva::book_tile_drain_volume(*s, 1, 5.0);
+    EXPECT_DOUBLE_EQ(s->water_table[1], 12.0 - 5.0 / (100.0 * 0.25));
+    EXPECT_DOUBLE_EQ(s->tile_aquifer_volume_run, 5.0);
+    s->gw_simulation = 0;
+    zorva::book_tile_drain_volume(*s, 1, 2.0);
+    EXPECT_DOUBLE_EQ(s->water_table[1], 12.0 - 5.0 / (100.0 * 0.25));
+    EXPECT_DOUBLE_EQ(s->tile_boundary_volume_run, 2.0);
+}
+
+}  // namespace

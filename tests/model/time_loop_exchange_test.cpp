@@ -1,0 +1,247 @@
+// Steps that move water and mass between the stores: the groundwater step
+// with Richards columns and channels that cross the cells at any angle, the
+// break-link maxima of the channel step, the channel lakes' rain loading and
+// the water-quality step's hand-over, the tile drains of the pipe step and
+// the constituent mass of the water-table exchange.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "model/core/books.h"
+#include "model/core/error_record.h"
+#include "model/core/julian_dates.h"
+#include "model/core/model_state.h"
+#include "model/core/physics_table.h"
+#include "model/core/run_steps.h"
+
+namespace zorva {
+namespace {
+
+constexpr double day_s = 86400.0;
+
+int prop_calls = 0;
+int section_calls = 0;
+
+double no_source(model_state&, const gw_solve_args&) { return 0.0; }
+void count_props(model_state&, int) { ++prop_calls; }
+void count_sections(model_state&, int) { ++section_calls; }
+
+// Node 1 would lose 2.4 times what it holds; node 2 gains.
+int exchange_through_entries(model_state& s, const gw_solve_args&) {
+    s.qriv[1][1] = -0.04;
+    s.gst_qriv[1][1] = -0.06;
+    s.gst_qriv[2][1] = -0.02;
+    s.qriv[2][1] = 0.001;
+    s.gst_qriv[2][2] = 0.001;
+    return 2;
+}
+
+int drain_half(model_state& s) {
+    s.tile_flow_rate[2] = 0.5;
+    return 1;
+}
+int no_pipes(model_state&, const superlink_args&) { return 0; }
+void no_wq(model_state&, const channel_transport_args&) {}
+double no_transport(model_state&, const overland_transport_args&) { return 0.0; }
+
+physics_table doubles() {
+    physics_table t = real_physics();
+    t.gw_solve = no_source;
+    t.river_aquifer_exchange = exchange_through_entries;
+    t.brooks_corey_props = t.havercamp_props = count_props;
+    t.ex_section = count_sections;
+    t.tile_drain_inflow = drain_half;
+    t.superlink_solve = no_pipes;
+    t.chan_wq_route = no_wq;
+    t.ov_contaminant_transport = no_transport;
+    return t;
+}
+
+class Exchange : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clear_error(err_rec);
+        prop_calls = section_calls = 0;
+        s = std::make_unique<model_state>();
+        construct_model_state(*s);
+        s->time_tolerance = clock_tolerance_days;
+        s->now = date_to_julian(2021, 7, 1, 0, 0, 0.0);
+        s->gridsize = 10.0;
+    }
+    // One link of two nodes 100 m apart, each holding 1 m2 of flow area.
+    void one_link() {
+        s->nlinks = 1;
+        s->node_dim = 3;
+        for (auto* a : {&s->nx1, &s->link_type}) a->assign_zero(1);
+        s->link_dx.assign_zero(1);
+        for (auto* a : {&s->qp, &s->yp, &s->bel, &s->area, &s->area_old, &s->qp_vol, &s->qriv, &s->gst_Vp})
+            a->assign_zero(2, 1);
+        s->nx1[1] = 2;
+        s->link_type[1] = 1;
+        s->link_dx[1] = 100.0;
+        s->area[1][1] = s->area[2][1] = 1.0;
+    }
+    void due(process_clock& c, double seconds) {
+        c.set_interval(seconds);
+        c.next_time = s->now;
+        c.last_time = s->now - seconds / day_s;
+    }
+    std::unique_ptr<model_state> s;
+    physics_table table = doubles();
+};
+
+// Two stream cells: cell 1 drains half into node 1; cell 2 half into node 1
+// and wholly into node 2. Both are stream cells of the aquifer.
+TEST_F(Exchange, GroundwaterStepLimitsNodeLossesThroughTheGridStreamEntries) {
+    physics_override use(table);
+    one_link();
+    s->ncells = 2;
+    for (auto* a : {&s->stream_gw_work, &s->recharge_depth, &s->richards_dt_hours, &s->gw_leak_rate,
+                    &s->gw_pump_rate, &s->water_table_work})
+        a->assign_zero(2);
+    for (auto* a : {&s->gw_boundary, &s->gw_surface_cell}) a->assign_zero(2);
+    s->gw_boundary[1] = s->gw_boundary[2] = 4;
+    s->richards_dt_hours[1] = 1.0;
+    s->richards_dt_hours[2] = 0.001;
+    s->nstream_cells = 2;
+    s->stream_cell_nnodes.assign_zero(2);
+    s->stream_cell_nnodes[1] = 1;
+    s->stream_cell_nnodes[2] = 2;
+    for (auto* a : {&s->gst_link, &s->gst_node, &s->gst_gnum}) a->assign_zero(2, 2);
+    for (auto* a : {&s->gst_pct, &s->gst_qriv, &s->gst_qriv_vol}) a->assign_zero(2, 2);
+    const int entries[][5] = {{1, 1, 1, 1, 50}, {2, 1, 1, 1, 50}, {2, 2, 2, 1, 100}};  // cell, entry, node, link, %
+    for (const auto& e : entries) {
+        s->gst_node[e[0]][e[1]] = e[2];
+        s->gst_link[e[0]][e[1]] = e[3];
+        s->gst_gnum[e[0]][e[1]] = e[0];
+        s->gst_pct[e[0]][e[1]] = e[4] / 100.0;
+    }
+    s->gw_simulation = s->inf_richards = s->chan_explic = s->stream_loss = s->non_ortho_channels = 1;
+    due(s->gw_clock, 60.0);
+    const double dt = (s->gw_clock.next_time - s->gw_clock.last_time) * day_s;  // 60 s at Julian rounding
+    const double scale = 100.0 / (0.04 * dt * 100.0);
+
+    groundwater_step(*s);
+
+    ASSERT_EQ(err_rec.fatal, 0);
+    // Node 1 gives exactly what it holds: each loss scaled by what it holds over its loss.
+    EXPECT_NEAR(s->gst_qriv[1][1], -0.06 * scale, 1e-12);
+    EXPECT_NEAR(s->gst_qriv[2][1], -0.02 * scale, 1e-12);
+    EXPECT_NEAR(s->area[1][1], 0.0, 1e-12);
+    EXPECT_GE(s->area[1][1], 0.0);
+    EXPECT_NEAR(s->area[2][1], 1.0 + 0.001 * dt, 1e-12);
+    EXPECT_NEAR(s->stream_gw_work[1], -0.06 * scale * dt * 100.0 * 0.5, 1e-9);
+    EXPECT_NEAR(s->stream_gw_work[2], -0.02 * scale * dt * 100.0 * 0.5 + 0.001 * dt * 100.0, 1e-9);
+    EXPECT_EQ(section_calls, 1);  // the new areas give the sections
+    // Richards columns: time step capped at 10 s, properties from the new heads.
+    EXPECT_DOUBLE_EQ(s->richards_dt_hours[1], 1.0 / 360.0);
+    EXPECT_DOUBLE_EQ(s->richards_dt_hours[2], 0.001);
+    EXPECT_EQ(prop_calls, 2);
+}
+
+TEST_F(Exchange, ChannelStepKeepsTheHighestStageOfBreakLinks) {
+    physics_override use(table);
+    one_link();
+    s->link_type[1] = 21;
+    s->nbreak_erode_links = 1;
+    s->break_erode_index.assign_zero(1);
+    s->break_erode_index[1] = 1;
+    s->max_yp.assign_zero(1, 3);
+    s->max_yp[1][1] = 5.0;
+    s->yp[1][1] = 4.0;
+    s->yp[2][1] = 6.0;
+    due(s->chan_clock, 60.0);
+    channel_step(*s);
+    EXPECT_EQ(s->max_yp[1][1], 5.0);
+    EXPECT_EQ(s->max_yp[1][2], 6.0);
+}
+
+// Rain on a channel lake loads its constituents on the water-quality passes
+// only; the water-quality step leaves the areas as the next step's start.
+TEST_F(Exchange, LakeRainLoadingWaitsForTheWaterQualityPass) {
+    physics_override use(table);
+    one_link();
+    s->chan_con_trans = s->lakes_on = 1;
+    s->nconstituents = 1;
+    s->nlakes = 1;
+    s->precip_conc.grow(1);
+    s->precip_conc[1] = 2.0;
+    s->lake_precip_mass.assign_zero(1, 1);
+    s->lake_precip_volume.assign_zero(1);
+    s->lake_precip_volume[1] = 3.0;
+    s->chan_wq_clock.next_time = s->now + 60.0 / day_s;
+    chan_constituent_step(*s);
+    EXPECT_EQ(s->lake_precip_mass[1][1], 0.0);
+    EXPECT_EQ(s->lake_precip_volume[1], 3.0);
+
+    due(s->chan_wq_clock, 60.0);
+    s->qp_vol[1][1] = 7.0;
+    s->area[2][1] = 4.0;
+    chan_constituent_step(*s);
+    EXPECT_EQ(s->lake_precip_mass[1][1], 6.0);
+    EXPECT_EQ(s->lake_precip_volume[1], 0.0);
+    for (auto* a : {&s->chan_outlet_mass_step, &s->chan_point_mass_step, &s->chan_decay_mass_step,
+                    &s->chan_ov_mass_step, &s->chan_gw_mass_step, &s->chan_outlet_mass_run, &s->chan_point_mass_run,
+                    &s->chan_decay_mass_run, &s->chan_ov_mass_run, &s->chan_gw_mass_run,
+                    &s->chan_outlet_mass_event, &s->chan_point_mass_event, &s->chan_decay_mass_event,
+                    &s->chan_ov_mass_event, &s->chan_gw_mass_event, &s->GLOBAL_MASS_OUT, &s->GLOBAL_GW_MASS,
+                    &s->GLOBAL_POINT_SOURCE, &s->GLOBAL_MASS_DECAY})
+        a->grow(1);
+    chan_quality_step(*s);
+    EXPECT_EQ(s->area_old[2][1], 4.0);
+    EXPECT_EQ(s->qp_vol[1][1], 0.0);
+}
+
+// Tile drains: the flow of each pipe cell's grid cell is kept as a volume and
+// cleared once the solver has it.
+TEST_F(Exchange, PipeStepKeepsTheTileDrainVolumeOfEachPipeCell) {
+    physics_override use(table);
+    s->ncells = 3;
+    s->storm_sewer = s->tile_drains_present = 1;
+    s->tile_flow_rate.assign_zero(3);
+    s->tile_cell_work.assign_zero(3);
+    s->npipe_cells = 1;
+    s->cell_npipes.assign_zero(1);
+    s->cell_npipes[1] = 1;
+    s->gpi_gnum.assign_zero(1, 1);
+    s->gpi_gnum[1][1] = 2;
+    due(s->slink_clock, 30.0);
+    superlink_step(*s);
+    EXPECT_NEAR(s->tile_cell_work[2], 0.5 * 30.0, 1e-6);
+    EXPECT_EQ(s->tile_flow_rate[2], 0.0);
+}
+
+// Water leaving a water table at the surface carries the groundwater's
+// concentration; water going down carries the surface water's. The erosion
+// transport books both into the overland and watershed totals.
+TEST_F(Exchange, WaterTableExchangeCarriesConstituentMass) {
+    s->ncells = 2;
+    s->nconstituents = 1;
+    s->exfil_volume_cells.assign_zero(2);
+    for (auto* rows : {&s->exfil_mass_cells, &s->ov_conc_cells, &s->gw_conc_cells}) row_array_add_rows(*rows, 2, 1);
+    s->ov_conc_cells.row(1)[1] = 3.0;
+    s->gw_conc_cells.row(1)[2] = 5.0;
+    book_exfil_constituents(*s, 1, -0.01);
+    book_exfil_constituents(*s, 2, 0.02);
+    EXPECT_DOUBLE_EQ(s->exfil_mass_cells.row(1)[1], -1.0 * 3.0);
+    EXPECT_DOUBLE_EQ(s->exfil_mass_cells.row(1)[2], 2.0 * 5.0);
+    EXPECT_DOUBLE_EQ(s->exfil_volume_cells[2], 2.0);
+
+    physics_override use(table);
+    s->ov_con_trans = s->sed_options.erosion_on = 1;
+    for (auto* a : {&s->ov_depth, &s->ov_depth_prev}) a->assign_zero(2);
+    for (auto* a : {&s->ov_out_dmt, &s->ov_qlat_dmt, &s->ov_point_dmt, &s->ov_decay_dmt, &s->ov_infil_dmt,
+                    &s->ov_uptake_dmt, &s->OV_MASS_OUT, &s->OV_POINT_MASS, &s->OV_MASS_DECAY, &s->OV_INFIL_MASS,
+                    &s->OV_UPTAKE_MASS, &s->OV_PRECIP_MASS, &s->OV_EXFIL_MASS, &s->GLOBAL_MASS_OUT,
+                    &s->GLOBAL_POINT_SOURCE, &s->GLOBAL_MASS_DECAY, &s->GLOBAL_PRECIP_MASS, &s->GLOBAL_GW_MASS})
+        a->grow(1);
+    due(s->con_clock, 60.0);
+    ov_transport_step(*s);
+    EXPECT_DOUBLE_EQ(s->OV_EXFIL_MASS[1], 7.0 / 1000.0);
+    EXPECT_DOUBLE_EQ(s->GLOBAL_GW_MASS[1], 7.0 / 1000.0);
+    EXPECT_EQ(s->exfil_mass_cells.row(1)[2], 0.0);
+    EXPECT_EQ(s->exfil_volume_cells[2], 0.0);
+}
+
+}  // namespace
+}  // namespace zorva
