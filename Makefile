@@ -52,11 +52,11 @@ build: deps build/build.ninja
 	cmake --build build -j $(JOBS)
 
 example: build
-	@rm -rf build/example && cp -r examples/jacksboro build/example
+	@rm -rf build/example && cp -r examples/jacksboro build/example && mkdir build/example/depth
 	cd build/example && ../bin/zorva jacksboro.prj
 	@echo ""
 	@examples/report build/example/jacksboro.sum build/example/jacksboro.otl
-	@echo "Outputs of the example run are in build/example/"
+	@echo "Outputs of the example run are in build/example/; water depth maps (ESRI grids) in build/example/depth/"
 
 test: build test-deps
 	cd build && ctest --output-on-failure -j $(JOBS)

@@ -339,6 +339,7 @@ NON_ORTHO_CHANNELS
 STREAM_CELL         jacksboro.gst
 SUMMARY             jacksboro.sum
 OUTLET_HYDRO        jacksboro.otl
+DEPTH               depth.dat
 """ % (rows, cols, CELL, outlet[0] + 1, outlet[1] + 1, slope)
     with open(os.path.join(OUT, "jacksboro.prj"), "w") as f:
         f.write(text)
