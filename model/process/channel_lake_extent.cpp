@@ -168,14 +168,4 @@ void lake_evaporation(model_state& s) {
     update_lake_extent(s);
 }
 
-void lake_depth_map(model_state& s, array1d<double>& depth_map) {
-    for (int c = 1; c <= s.ncells; ++c) depth_map[c] = s.ov_depth[c];
-    if (!s.lakes_on) return;
-    for (int lake = 1; lake <= s.nlakes; ++lake)
-        for (int k = 1; k <= s.lake_ncells[lake]; ++k) {
-            const int c = search_cell(s, lake, k);
-            depth_map[c] = s.lake_elev[lake] - s.elevation[c];
-        }
-}
-
 }  // namespace zorva

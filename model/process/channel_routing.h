@@ -17,8 +17,6 @@ struct channel_route_args {
 double lateral_inflow(model_state& state, const channel_route_args& args);
 // Stage, area and cells of every channel-network lake from its volume.
 void update_lake_extent(model_state& state);
-// Depth map of the cells: surface water depths, lake depths over lake cells.
-void lake_depth_map(model_state& state, array1d<double>& depth_map);
 // Routes the network over dt and stores the outlet volume of the interval in
 // chan_outlet_volume_step; returns the exchange state (-1 after a failure).
 int ex_flow_route(model_state& state, const channel_route_args& args);
