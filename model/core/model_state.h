@@ -520,7 +520,6 @@ struct state_channel {
     int max_stream_cell_nodes = 0;
     array2d<int> gst_link, gst_node;
     array2d<double> gst_pct, gst_sac_weight, gst_Vlat, gst_qriv, gst_qriv_vol, gst_Vp;
-    array1d<double> gst_lake_work;
     // Network set-up: working [node][link] arrays, cells of the nodes, lakes and pipe outlets.
     int chan_gw_exchange = 0;
     double lake_volume_init_total = 0.0;  // m3
@@ -553,7 +552,8 @@ struct state_channel {
     // Explicit routing: a break-point depth or area beyond its table this event;
     // the router's first call of the run sized its work storage; volume through
     // each hydrograph location; lake volumes at the channel step's start; lake-bed
-    // seepage rate (m/s, into the lake) and its booked volume by cell; water moved
+    // seepage rate per cell (m3/s per metre of cell width, into the lake; set by
+    // the aquifer exchange) and its booked volume by cell; water moved
     // between each stream cell and the channels (m3).
     int xsec_table_exceeded = 0;
     int chan_route_ready = 0;

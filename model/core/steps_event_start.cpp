@@ -126,8 +126,10 @@ void move_recharge_to_run(model_state& s, int i) {
 }
 
 void start_richards_cell(model_state& s, int i) {
-    s.direct_evap_volume_run += s.cum_et_depth[i] / 100.0 * cell_area(s);
-    s.cum_et_depth[i] = 0.0;
+    if (s.cum_et_depth) {  // kept by long-term runs only
+        s.direct_evap_volume_run += s.cum_et_depth[i] / 100.0 * cell_area(s);
+        s.cum_et_depth[i] = 0.0;
+    }
     s.net_infil_depth[i] = 0.0;
     if (!s.richards_step_count.empty()) s.richards_step_count[i] = 1;
     const richards_node_arrays& r = s.richards_nodes;

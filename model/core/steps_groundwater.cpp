@@ -184,7 +184,7 @@ void exchange_lake_cells(model_state& s, double dt) {
     for (int c = 1; c <= s.ncells; ++c) {
         const int l = s.lake_cell[c];
         if (l <= 0) continue;
-        const double w = s.gst_lake_work[c] * dt * s.gridsize;
+        const double w = s.lake_seepage_rate[c] * dt * s.gridsize;
         s.lake_volume[l] += w;
         if (w > 0.0) {
             s.lake_inflow_event[l] += w;

@@ -194,7 +194,9 @@ void alloc_gst_arrays(model_state& state) {
     alloc_2d_double_named(s.nstream_cells, s.max_stream_cell_nodes, s.gst_qriv, "gst_qriv");
     alloc_2d_double_named(s.nstream_cells, s.max_stream_cell_nodes, s.gst_qriv_vol, "gst_qriv_vol");
     alloc_2d_double_named(s.node_dim, s.link_dim, s.gst_Vp, "gst_Vp");
-    if (s.lakes_on) alloc_1d_double(s.ncells, s.gst_lake_work);
+    if (!s.lakes_on) return;
+    alloc_1d_double(s.ncells, s.lake_seepage_rate);
+    alloc_1d_double(s.ncells, s.lake_seepage_cell_volume);
 }
 
 }  // namespace zorva

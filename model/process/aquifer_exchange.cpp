@@ -22,11 +22,11 @@ bool gw_cell_skipped(const model_state& s, int cell, int code) {
 
 // Lake-bed seepage rate of every cell (positive into the lake).
 bool lake_seepage(model_state& s) {
-    if (s.chan_gw_exchange != 1 || !s.gst_lake_work || !s.lake_cell) return true;
+    if (s.chan_gw_exchange != 1 || !s.lake_seepage_rate || !s.lake_cell) return true;
     for (int i = 1; i <= s.ncells; ++i) {
         const int lake = s.lake_cell[i];
         if (lake <= 0) {
-            s.gst_lake_work[i] = 0.0;
+            s.lake_seepage_rate[i] = 0.0;
             continue;
         }
         const double bed = s.lake_bed_thickness[lake] / 100.0;
@@ -38,9 +38,9 @@ bool lake_seepage(model_state& s) {
         }
         const double k = s.conductivity ? s.conductivity[i] : 0.0;
         const double le = s.lake_elev[lake], z = s.elevation[i], h = s.water_table ? s.water_table[i] : z;
-        if (s.water_table_given && gw_cell_skipped(s, i, lake_code)) s.gst_lake_work[i] = 0.0;
-        else if (s.water_table_given && h > z) s.gst_lake_work[i] = k * (h - le) / bed * s.gridsize;
-        else if (le - z > 1e-16) s.gst_lake_work[i] = -k * (le - z) / bed * s.gridsize;
+        if (s.water_table_given && gw_cell_skipped(s, i, lake_code)) s.lake_seepage_rate[i] = 0.0;
+        else if (s.water_table_given && h > z) s.lake_seepage_rate[i] = k * (h - le) / bed * s.gridsize;
+        else if (le - z > 1e-16) s.lake_seepage_rate[i] = -k * (le - z) / bed * s.gridsize;
     }
     return true;
 }

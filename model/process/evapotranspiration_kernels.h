@@ -1,5 +1,5 @@
 // Kernels of the hourly evapotranspiration rates, the soil-moisture store of
-// redistribution runs and the lake evaporation, on plain 1-based arrays.
+// redistribution runs, on plain 1-based arrays.
 // The entry points of evapotranspiration.h unpack the model state into them.
 #pragma once
 
@@ -92,10 +92,5 @@ struct soil_store_totals {
 // One update over dt seconds; returns the evapotranspired depth (m) summed over cells.
 double et_soil_moisture_update(const soil_store_cells& cells, const soil_store_options& opt, double dt,
                                soil_store_totals& totals);
-
-// Hourly evaporation of each channel-network lake (1-based by lake); returns
-// the volume taken (m3), also added per lake to evap_by_lake.
-double lake_evaporation(int nlakes, const double* lake_area, double* lake_volume, double* evap_by_lake,
-                        double wind_speed, double temperature, double rel_humidity);
 
 }  // namespace zorva

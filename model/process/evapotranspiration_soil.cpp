@@ -142,21 +142,4 @@ double et_soil_moisture_update(const soil_store_cells& cells, const soil_store_o
     return total_cm / 100.0;
 }
 
-double lake_evaporation(int nlakes, const double* lake_area, double* lake_volume, double* evap_by_lake,
-                        double wind_speed, double temperature, double rel_humidity) {
-    const double t = temperature;
-    const double es = 6.11 * std::exp(17.3 * t / (t + 273.3));
-    double total = 0.0;
-    for (int l = 1; l <= nlakes; ++l) {
-        const double akm = std::max(lake_area[l] / 1000000.0, 0.0005);
-        double e = std::pow(akm, -0.05) * 0.000169 * (wind_speed * 0.001 * 86400.0) * (1.0 - rel_humidity / 100.0) *
-                   es / 24.0 * lake_area[l] / 100.0;
-        if (e >= lake_volume[l]) e = lake_volume[l];
-        lake_volume[l] -= e;
-        evap_by_lake[l] += e;
-        total += e;
-    }
-    return total;
-}
-
 }  // namespace zorva

@@ -1,16 +1,94 @@
 // The water-table coupling of the Richards soil columns, called by gw_solve
 // after each sub-step for every active cell when the Richards columns are on.
-#include "model/core/unbuilt.h"
+#include <vector>
+
+#include "model/core/model_state.h"
+#include "model/input/soil_tables.h"
 #include "model/process/groundwater.h"
+#include "model/process/groundwater_fields.h"
+#include "model/process/richards_props.h"
+#include "model/process/water_table.h"
 
 namespace zorva {
 
-// The column re-fit itself is refit_column (water_table.h); it needs the
-// Richards moisture-head routines, which this build does not include, so a
-// run that couples the columns with the aquifer stops here.
-bool couple_water_table(model_state&, int) {
-    stop_unbuilt_routine("couple_water_table");
-    return false;
+namespace {
+
+// The old thicknesses and moistures of the column being re-fitted: kept for
+// the process and grown when a later run has longer columns.
+struct refit_work {
+    std::vector<double> old_dz, old_theta;
+};
+
+refit_work& column_work(int last_node) {
+    static refit_work work;
+    const auto size = static_cast<std::size_t>(last_node) + 1;
+    if (work.old_dz.size() < size) {
+        work.old_dz.resize(size);
+        work.old_theta.resize(size);
+    }
+    return work;
+}
+
+// The moisture-head relations of one cell's nodes by the run's option.
+struct cell_relations {
+    richards_node_arrays* nodes;
+    int cell;
+    int option;
+};
+
+void head_from_theta(void* context, int node) {
+    const auto* r = static_cast<const cell_relations*>(context);
+    soil_head_from_theta(*r->nodes, r->cell, node, r->option);
+}
+
+void theta_from_head(void* context, int node) {
+    const auto* r = static_cast<const cell_relations*>(context);
+    soil_theta_from_head(*r->nodes, r->cell, node, r->option);
+}
+
+soil_column column_of(model_state& s, int cell) {
+    richards_node_arrays& r = s.richards_nodes;
+    const int type = s.cell_soil_type[cell];
+    const auto& v = s.soil_types[static_cast<std::size_t>(type)].value;
+    soil_column c;
+    c.dz = r.DZ[cell];
+    c.phead = r.PHEAD[cell];
+    c.theta = r.THETA[cell];
+    c.thetas = r.THETAS[cell];
+    c.last_node = s.richards_node_dim;
+    c.wt_node = s.cell_wt_node[cell];
+    c.soil_nodes = s.cell_soil_nodes[cell];
+    c.layer_end[0] = s.layer1_last_node[type];
+    c.layer_end[1] = s.layer2_last_node[type];
+    c.layer_end[2] = s.layer3_last_node[type];
+    for (std::size_t l = 0; l < 3; ++l) {
+        c.t[l] = v[static_cast<std::size_t>(soil_slot_thickness) + l];
+        c.g[l] = v[static_cast<std::size_t>(soil_slot_dz) + l];
+        c.s[l] = v[static_cast<std::size_t>(soil_slot_thetas) + l];
+    }
+    c.elevation = s.elevation[cell];
+    c.bottom = s.aquifer_bottom[cell];
+    c.water_table = s.water_table[cell];
+    c.delta_z = s.aquifer_delta_z;
+    return c;
+}
+
+}  // namespace
+
+bool couple_water_table(model_state& state, int cell) {
+    model_state& s = state;
+    if (gw_fixed_head(s.gw_boundary[cell])) {
+        s.gw_coupling_depth[cell] = 0.0;
+        return true;
+    }
+    soil_column c = column_of(s, cell);
+    cell_relations relations{&s.richards_nodes, cell, s.richards_c_option};
+    const column_properties props{head_from_theta, theta_from_head, &relations};
+    refit_work& work = column_work(c.last_node);
+    s.gw_coupling_depth[cell] = refit_column(c, props, work.old_dz.data(), work.old_theta.data());
+    s.cell_wt_node[cell] = c.wt_node;
+    if (s.gw_surface_cell) s.gw_surface_cell[cell] = c.sat_source;
+    return true;
 }
 
 }  // namespace zorva

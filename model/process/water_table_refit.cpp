@@ -119,7 +119,10 @@ bool reconcile(refit& r, int q, double old_bottom) {
             r.rule_h(k - 1);
         }
     } else if (k < q) {
+        // The nodes now below the water table, and the part of the cut node
+        // that is, give their water to the aquifer.
         for (int n = k; n <= q - 1; ++n) r.moved += r.old_theta[n] * r.old_dz[n];
+        if (k >= 2 && c.dz[k - 1] < r.old_dz[k - 1]) r.moved += r.old_theta[k - 1] * (r.old_dz[k - 1] - c.dz[k - 1]);
     } else if (k == 2) {
         if (c.dz[1] < c.g[0]) {
             r.one_node(true);

@@ -1,5 +1,5 @@
 // Evapotranspiration: hourly rates by the surface balance and Penman-Monteith,
-// the soil-moisture store over a year of weather, and lake evaporation.
+// and the soil-moisture store over a year of weather.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -118,17 +118,6 @@ TEST(SoilMoistureStore, PondedWaterMeetsTheDemandFirst) {
     et_soil_moisture_update(f.cells(), {10.0, 0, 0, 0}, 3600.0, totals);
     EXPECT_EQ(f.sat[1], 1);
     EXPECT_NEAR(f.recharge[1], before + 1.0, 1e-12);
-}
-
-TEST(LakeEvaporation, SmallLakeUsesTheAreaFloorAndNeverGoesNegative) {
-    std::vector<double> area{0.0, 10.0, 1.0e6}, volume{0.0, 1.0e-6, 5.0e5}, evap{0.0, 0.0, 0.0};
-    const double taken = lake_evaporation(2, area.data(), volume.data(), evap.data(), 4.0, 20.0, 50.0);
-    EXPECT_EQ(volume[1], 0.0);
-    EXPECT_DOUBLE_EQ(evap[1], 1.0e-6);
-    const double es = 6.11 * std::exp(17.3 * 20.0 / 293.3);
-    const double expected = 0.000169 * (4.0 * 86.4) * 0.5 * es / 24.0 * 1.0e6 / 100.0;
-    EXPECT_NEAR(evap[2], expected, 1e-9 * expected);
-    EXPECT_NEAR(taken, evap[1] + evap[2], 1e-9);
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ TEST(GridStream, NodeSpacingCheckAndExchangeArrays) {
     EXPECT_EQ(err_rec.fatal, 0);
     EXPECT_EQ(s.gst_qriv.cols(), 3u);
     EXPECT_EQ(s.gst_Vp.rows(), 5u);
-    EXPECT_EQ(s.gst_lake_work.extent(), 10u);
+    EXPECT_EQ(s.lake_seepage_rate.extent(), 10u);
 
     s.link_dx[2] = 0.00005;
     const std::string out = testing_support::console_of([&] { zorva::alloc_gst_arrays(s); });

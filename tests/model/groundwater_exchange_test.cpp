@@ -5,8 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "channel_routing_support.h"
 #include "grid_test_support.h"
 #include "model/core/error_record.h"
+#include "model/process/channel_routing.h"
 #include "model/process/groundwater.h"
 #include "support/test_support.h"
 
@@ -110,24 +112,66 @@ TEST(AquiferExchange, LakeBedSeepage) {
     s->chan_gw_exchange = 1;
     s->lakes_on = 1;
     for (auto* a : {&s->lake_cell}) a->assign_zero(1);
-    for (auto* a : {&s->conductivity, &s->gst_lake_work, &s->lake_elev, &s->lake_bed_thickness}) a->assign_zero(1);
+    for (auto* a : {&s->conductivity, &s->lake_seepage_rate, &s->lake_elev, &s->lake_bed_thickness}) a->assign_zero(1);
     s->lake_cell[1] = 1;
     s->conductivity[1] = 1e-6;
     s->lake_bed_thickness[1] = 50.0;
     s->lake_elev[1] = 12.0;
     river_aquifer_exchange(*s, {60.0});
-    EXPECT_NEAR(s->gst_lake_work[1], -1e-6 * 1.0 / 0.5 * 10.0, 1e-18);  // lake above the ground loses
+    EXPECT_NEAR(s->lake_seepage_rate[1], -1e-6 * 1.0 / 0.5 * 10.0, 1e-18);  // lake above the ground loses
     s->lake_elev[1] = 10.0;
-    s->gst_lake_work[1] = 7.0;
+    s->lake_seepage_rate[1] = 7.0;
     river_aquifer_exchange(*s, {60.0});
-    EXPECT_EQ(s->gst_lake_work[1], 7.0);  // surface below the ground: the rate stays
+    EXPECT_EQ(s->lake_seepage_rate[1], 7.0);  // surface below the ground: the rate stays
     s->water_table_given = 1;
     s->water_table[1] = 13.0;
     river_aquifer_exchange(*s, {60.0});
-    EXPECT_NEAR(s->gst_lake_work[1], 1e-6 * 3.0 / 0.5 * 10.0, 1e-18);  // table above the ground feeds the lake
+    EXPECT_NEAR(s->lake_seepage_rate[1], 1e-6 * 3.0 / 0.5 * 10.0, 1e-18);  // table above the ground feeds the lake
     s->lake_cell[1] = 0;
     river_aquifer_exchange(*s, {60.0});
-    EXPECT_EQ(s->gst_lake_work[1], 0.0);
+    EXPECT_EQ(s->lake_seepage_rate[1], 0.0);
+}
+
+
+// A channel lake of two 10 m cells (ground 5.0 and 5.2 m, surface 6.0 m, bed
+// 50 cm of 1e-6 m/s) on a one-link network with losses through its bed: the
+// routing takes from the lake what the bed law gives for each cell.
+TEST(AquiferExchange, ChannelLakeLosesWhatItsBedLets) {
+    auto s = routing_testing::network({routing_testing::link_shape{2}}, 1, 2);
+    s->link_type[1] = s->link_type_og[1] = 4;
+    s->link_lake[1] = 1;
+    s->lakes_on = 1;
+    s->nlakes = 1;
+    s->chan_gw_exchange = 1;
+    for (auto* a : {&s->lake_volume, &s->lake_volume_prev, &s->lake_area, &s->lake_elev, &s->lake_inflow_event,
+                    &s->lake_outflow_event, &s->lake_evap, &s->lake_bed_thickness})
+        alloc_1d_double(1, *a);
+    for (auto* a : {&s->lake_ncells, &s->lake_search_npts, &s->lake_losses}) alloc_1d_int(1, *a);
+    alloc_1d_double(s->ncells, s->conductivity);
+    s->lake_search = alloc_3d_int4(3, s->ncells + 1);
+    for (int c = 1; c <= 2; ++c) {
+        s->lake_search[1][1][c] = 1;
+        s->lake_search[1][2][c] = c;
+        s->lake_cell[c] = 1;
+        s->conductivity[c] = 1e-6;
+    }
+    s->elevation[1] = 5.0;
+    s->elevation[2] = 5.2;
+    s->lake_ncells[1] = s->lake_search_npts[1] = 2;
+    s->lake_losses[1] = 1;
+    s->lake_bed_thickness[1] = 50.0;
+    s->lake_elev[1] = 6.0;
+    s->lake_area[1] = 200.0;
+    s->lake_volume[1] = s->lake_volume_prev[1] = 180.0;
+    routing_testing::fill_depth(*s, 0.0);
+    const double dt = 60.0;
+    testing::internal::CaptureStdout();
+    ASSERT_NE(ex_flow_route(*s, {dt}), -1);
+    testing::internal::GetCapturedStdout();
+    const double per_metre = 1e-6 * (1.0 + 0.8) / 0.5 * 10.0;  // m3/s per metre of cell width
+    EXPECT_NEAR(s->lake_seepage_rate[1], -1e-6 * 1.0 / 0.5 * 10.0, 1e-18);
+    EXPECT_NEAR(s->lake_seepage_rate[2], -1e-6 * 0.8 / 0.5 * 10.0, 1e-18);
+    EXPECT_NEAR(180.0 - s->lake_volume[1], per_metre * dt * 10.0, 1e-9);
 }
 
 }  // namespace

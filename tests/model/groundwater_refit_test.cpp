@@ -74,7 +74,8 @@ TEST_F(refit_fixture, WaterTableAboveTheGroundLeavesOneNode) {
 TEST_F(refit_fixture, RiseReturnsTheWaterOfTheNodesNowBelowIt) {
     lay(9.93);  // nodes of 2, 2, 2 and 1 cm, saturated node 5
     ASSERT_EQ(c.wt_node, 5);
-    EXPECT_NEAR(move_to(9.965), 0.3 * 2.0 + 0.3 * 1.0, 1e-9);  // old nodes 3 and 4
+    // Old nodes 3 and 4, and the 0.5 cm of node 2 now below the table.
+    EXPECT_NEAR(move_to(9.965), 0.3 * 2.0 + 0.3 * 1.0 + 0.3 * 0.5, 1e-9);
     EXPECT_EQ(c.wt_node, 3);
     EXPECT_NEAR(dz[2], 1.5, 1e-9);
     EXPECT_DOUBLE_EQ(theta[3], 0.4);

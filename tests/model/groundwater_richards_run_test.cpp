@@ -1,0 +1,59 @@
+// End-to-end run of the model program on a small project whose Richards soil
+// columns sit on a simulated aquifer: the soil columns follow the moving water
+// table through a rain event and the run closes with its balance lines.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/test_support.h"
+
+namespace {
+
+using testing_support::run_program;
+using testing_support::TempDir;
+
+// 3 x 3 cells of 10 m, ground at 10 m falling towards the outlet, a water
+// table 0.5 m down, held at the ground-level-minus-1 m on the right column.
+void write_project(const TempDir& dir) {
+    const std::string header = "north: 30\nsouth: 0\neast: 30\nwest: 0\nrows: 3\ncols: 3\n";
+    dir.write("run.msk", header + "1 1 1\n1 1 1\n1 1 1\n");
+    dir.write("run.ele", header + "10.2 10.1 10.0\n10.2 10.1 10.0\n10.2 10.1 10.0\n");
+    dir.write("run.wt", header + "9.7 9.6 9.0\n9.7 9.6 9.0\n9.7 9.6 9.0\n");
+    dir.write("run.bot", header + "0 0 0\n0 0 0\n0 0 0\n");
+    dir.write("run.gwb", header + "1 1 2\n1 1 2\n1 1 2\n");
+    dir.write("run.soil", header + "1 1 1\n1 1 1\n1 1 1\n");
+    // One Brooks-Corey soil class of three layers (10, 20 and 70 cm with 2, 5
+    // and 10 cm nodes): Ks (cm/h), saturated, residual, initial, wilting and
+    // field moisture, thickness, lambda, bubbling pressure, node spacing.
+    dir.write("run.tab",
+              "1 0\n1\n"
+              "1.0 0.45 0.05 0.25 0.10 0.30 10 0.5 10 2\n"
+              "1.0 0.45 0.05 0.25 0.10 0.30 20 0.5 10 5\n"
+              "1.0 0.45 0.05 0.25 0.10 0.30 70 0.5 10 10\n");
+    dir.write("run.prj",
+              "ZORVAPROJECT\n"
+              "WATERSHED_MASK run.msk\nELEVATION run.ele\n"
+              "GRIDSIZE 10\nROWS 3\nCOLS 3\nTIMESTEP 10\nTOT_TIME 180\n"
+              "PRECIP_UNIF\nRAIN_INTENSITY 20\nRAIN_DURATION 60\nSTART_DATE 2004 7 15\nSTART_TIME 6 0\n"
+              "MANNING_N 0.05\nOUTROW 2\nOUTCOL 3\nOUTSLOPE 0.01\nHYD_FREQ 10\n"
+              "INF_RICHARDS\nRICHARDS_C_OPTION brooks\nSOIL_TYPE_MAP run.soil\nSOIL_LAYER_INPUT_FILE run.tab\n"
+              "WATER_TABLE run.wt\nGW_SIMULATION\nGW_TIMESTEP 600\nAQUIFER_BOTTOM run.bot\nAQUIFER_DELTA_Z 0.5\n"
+              "GW_BOUNDFILE run.gwb\nGW_UNIF_POROSITY 0.3\nGW_UNIF_HYCOND 0.0001\nGW_RELAX_COEFF 1.2\n"
+              "GW_LSOR_CON 0.00001\n"
+              "SUMMARY run.sum\nOUTLET_HYDRO run.otl\n");
+}
+
+TEST(GroundwaterRichardsRun, ColumnsFollowTheWaterTableToTheEndOfTheRun) {
+    TempDir dir;
+    write_project(dir);
+    const auto result = run_program(ZORVA_BIN, "run.prj", dir.path());
+    ASSERT_EQ(result.exit_code, 0) << result.out;
+    EXPECT_EQ(result.out.find("couple_water_table"), std::string::npos) << result.out;
+    const std::string summary = dir.read("run.sum");
+    for (const char* line : {"Initial volume in groundwater=", "Final volume in groundwater=",
+                             "Final volume in soils=", "Total recharge inputs to groundwater=",
+                             "Total flux of gw across bounds="})
+        EXPECT_NE(summary.find(line), std::string::npos) << line << "\n" << summary;
+}
+
+}  // namespace
