@@ -13,6 +13,7 @@
 #include "model/core/error_record.h"
 #include "model/core/file_open.h"
 #include "model/core/model_state.h"
+#include "model/core/project_options.h"
 #include "model/output/end_of_run.h"
 #include "model/output/output_check.h"
 #include "model/output/run_outputs.h"
@@ -307,6 +308,21 @@ TEST_F(EndOfRun, UnopenableHotstartMapsStopTheRunOrAreSkipped) {
     EXPECT_EQ(zorva::err_rec.fatal, 1);
     EXPECT_FALSE(dir.exists("ov.hot"));
     zorva::clear_error(zorva::err_rec);
+}
+
+// The Q5 inflow file is closed here unless map type 4 keeps it to the shutdown.
+TEST_F(EndOfRun, Q5InflowFileClosesUnlessTheMapTypeKeepsIt) {
+    zorva::project_options q5;
+    q5.q5_input_given = 1;
+    for (const int map_type : {3, 4}) {
+        s->q5_options = &q5;
+        s->map_type = map_type;
+        s->q5_inflow_path = dir.file("q5.in").string();
+        s->q5_inflow_fp.reset(std::fopen(s->q5_inflow_path.c_str(), "w"));
+        EXPECT_TRUE(zorva::write_final_outputs(*s));
+        EXPECT_EQ(static_cast<bool>(s->q5_inflow_fp), map_type == 4) << map_type;
+        s->q5_inflow_fp.reset();
+    }
 }
 
 // The front end's hydrograph file in a calibration run: the outlet hydrograph
