@@ -28,7 +28,7 @@ void write_run_map(const model_state& s, std::FILE* out, const array1d<double>& 
 void write_flood_outputs(model_state& s) {
     if (s.flood_grid && s.flood_grid_fp && s.max_ov_depth) {
         std::FILE* out = s.flood_grid_fp.get();
-        write_dataset_step(out, s.rows, s.cols, s.cell_number, s.max_ov_depth, s.binary_datasets,
+        write_dataset_step(out, s.map_rows, s.map_cols, s.cell_number, s.max_ov_depth, s.binary_datasets,
                            s.elapsed_minutes);
         write_dataset_end(out, s.binary_datasets);
     }
