@@ -10,13 +10,14 @@ namespace zorva {
 int calib_file_prefix = 0;
 int process_number = 0;
 
+std::string written_file_name(const std::string& name) {
+    return calib_file_prefix ? rt::format("%d_%s", process_number, name.c_str()) : name;
+}
+
 file_handle open_file(std::string& name, const char* mode) {
     strip_quotes(name);
     if (name.empty() || mode == nullptr) return file_handle{};
-    if (calib_file_prefix && mode[0] == 'w') {
-        const std::string prefixed = rt::format("%d_%s", process_number, name.c_str());
-        return file_handle{std::fopen(prefixed.c_str(), mode)};
-    }
+    if (mode[0] == 'w') return file_handle{std::fopen(written_file_name(name).c_str(), mode)};
     return file_handle{std::fopen(name.c_str(), mode)};
 }
 

@@ -21,4 +21,9 @@ extern int process_number;
 // the file cannot be opened; prints nothing.
 file_handle open_file(std::string& name, const char* mode);
 
+// The name under which open_file creates a file opened for writing as `name`
+// (quotes already stripped): with the process number in front in calibration
+// runs, else `name` itself. Used to read back what the run has written.
+std::string written_file_name(const std::string& name);
+
 }  // namespace zorva

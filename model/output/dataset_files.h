@@ -49,4 +49,8 @@ void write_binary_dataset_header(std::FILE* out, int object_id, const char* name
 void write_dataset_step(std::FILE* out, int rows, int cols, const array2d<int>& cell_number,
                         const array1d<double>& values, int binary, double minutes);
 
+// Closes the data of a dataset file with its end card: the little-endian
+// 32-bit integer 210 in the binary form, the line "ENDDS" in the text form.
+void write_dataset_end(std::FILE* out, int binary);
+
 }  // namespace zorva

@@ -1,6 +1,6 @@
 // One time step of a gridded dataset file: the time, the watershed flags and
 // the values of every grid cell, as text lines or as little-endian fields.
-// Called by write_maps and the end-of-run outputs.
+// Called by write_maps and the end-of-run outputs, which also write the end card.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -14,6 +14,7 @@ namespace zorva {
 namespace {
 
 constexpr std::int32_t time_step_card = 200;
+constexpr std::int32_t end_card = 210;
 
 // Encoded flags and values of the last binary step; grows with the largest grid.
 std::vector<unsigned char>& step_bytes() {
@@ -63,6 +64,14 @@ void write_dataset_step(std::FILE* out, int rows, int cols, const array2d<int>& 
         write_binary_step(out, rows, cols, cell_number, values, minutes);
     } else {
         write_ascii_step(out, rows, cols, cell_number, values, minutes);
+    }
+}
+
+void write_dataset_end(std::FILE* out, int binary) {
+    if (binary) {
+        put_int32(out, end_card);
+    } else {
+        rt::fprint(out, "ENDDS\n");
     }
 }
 

@@ -1,7 +1,8 @@
 // The run's last outputs, written once after the transport summaries: the
-// run's optimisation row, the final channel state and channel hotstart, the
-// saturated-source map and the channel lateral-sediment file. Part of
-// write_final_summaries.
+// run's optimisation row, the flood outputs and dataset end cards, the final
+// channel state and channel hotstart, the hotstart and saturated-source maps,
+// the front end's hydrograph file and the channel lateral-sediment file. Part
+// of write_final_summaries.
 #include <cstdio>
 
 #include "common/print_format.h"
@@ -9,6 +10,7 @@
 #include "model/core/file_open.h"
 #include "model/core/model_state.h"
 #include "model/output/end_of_run.h"
+#include "model/output/final_output_parts.h"
 
 namespace zorva {
 
@@ -95,10 +97,14 @@ void lateral_sediment_file(model_state& s) {
 
 bool write_final_outputs(model_state& s) {
     optimize_run_row(s);
+    write_flood_outputs(s);
+    write_dataset_end_cards(s);
     final_channel_state(s);
     channel_hotstart(s);
-    if (!saturated_source_map(s)) return false;
-    s.ov_init_depth_fp.reset();
+    if (!write_gw_hotstart_map(s) || !saturated_source_map(s)) return false;
+    write_front_end_hydrograph(s);
+    close_exchange_inputs(s);
+    write_ov_hotstart_map(s);
     lateral_sediment_file(s);
     return true;
 }

@@ -21,6 +21,7 @@ void close_run_outputs(model_state& s) {
         {s.chan_velocity_fp, s.chan_velocity_path},       {s.flood_stream_fp, s.flood_stream_path},
         {s.pipe_flow_fp, s.pipe_flow_path},               {s.pipe_head_fp, s.pipe_head_path},
         {s.pipe_tile_fp, s.pipe_tile_path},               {s.q5_inflow_fp, s.q5_inflow_path},
+        {s.gw_hotstart_fp, s.gw_hotstart_path},           {s.kmx_hydro_fp, s.kmx_hydro_path},
     };
     for (const output& o : outputs) close_failed(o.file, o.name);
     for (int kind = ds_depth; kind <= ds_flood_grid; ++kind) {

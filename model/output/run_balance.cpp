@@ -35,8 +35,9 @@ void groundwater_summary(model_state& s) {
     if (!s.gw_simulation) return;
     for (int i = 1; i <= s.ncells; ++i)
         s.gw_volume_final += (s.water_table[i] - s.aquifer_bottom[i]) * s.gw_porosity[i] * cell_area(s);
+    // Tile drains take their water out of the aquifer.
     s.gw_mass_error = percent_of(s.gw_volume_final - s.gw_volume_init - s.gw_input_volume_run -
-                                     s.gw_head_boundary_flux_run,
+                                     s.gw_head_boundary_flux_run + s.tile_aquifer_volume_run,
                                  s.gw_volume_init);
     summary(s, "\n \n");
     summary(s, "GROUNDWATER CALCULATIONS \n\n");
@@ -49,6 +50,7 @@ void groundwater_summary(model_state& s) {
     summary(s, "Flux across head boundaries=     %14.2lf \n", s.gw_head_boundary_flux_run);
     summary(s, "Leakage to deep aquifer+         %14.2lf \n", s.gw_leakage_volume_run);
     summary(s, "Pumping                          %14.2lf \n", s.gw_pumping_volume_run);
+    if (s.storm_sewer) summary(s, "Tile drain flow out of gw =      %14.2lf \n", s.tile_aquifer_volume_run);
     summary(s, "Mass Balance error =             %14.2lf %%  \n", s.gw_mass_error);
     summary(s, "\n");
     summary(s, "If you have any head boundaries \n");
@@ -99,7 +101,9 @@ void storage_totals(model_state& s) {
 
 void global_balance(model_state& s) {
     storage_totals(s);
-    double inputs = s.gw_head_boundary_flux_run + s.precip_volume_total + s.ov_point_volume_run + s.gw_to_lake_volume_run;
+    // Tile-drain water of a run without an aquifer enters the pipes across the boundary.
+    double inputs = s.gw_head_boundary_flux_run + s.precip_volume_total + s.ov_point_volume_run +
+                    s.gw_to_lake_volume_run + s.tile_boundary_volume_run;
     double outputs = s.outlet_volume_run + s.et_volume_run + s.bound_volume_net_out + s.lake_to_gw_volume_run +
                      s.lake_evap_volume;
     if (!s.gw_simulation) {

@@ -111,6 +111,10 @@ void flux_lines(const model_state& s) {
     summary(s, "Total amount of discharge=                      %14.2lf\n", s.outlet_volume_run);
     summary(s, "Total flux from gw to river=                    %14.2lf\n", s.gw_to_chan_volume_run);
     summary(s, "Total flux from river to gw=                    %14.2lf\n", s.chan_to_gw_volume_run);
+    if (s.storm_sewer) {
+        summary(s, "Total tile drain flow from groundwater=         %14.2lf\n", s.tile_aquifer_volume_run);
+        summary(s, "Total tile drain flow across bounds=            %14.2lf\n", s.tile_boundary_volume_run);
+    }
     summary(s, "\n");
     if (s.lakes_on) {
         summary(s, "Total flux from gw to lakes=                    %14.2lf\n", s.gw_to_lake_volume_run);

@@ -108,6 +108,34 @@ TEST_F(RunShutdown, RepeatedRunsWriteTheSameFilesAndAnotherProjectIsUnaffected) 
     EXPECT_NE(a_first, b_first);
 }
 
+// A project writing the run-end outputs: the flood grid and depth datasets with
+// their end cards, the front end's hydrograph file and the overland hotstart map.
+TEST_F(RunShutdown, RepeatedRunsWriteTheSameFinalOutputs) {
+    std::string text = project("DEPTH depth.dat\nFLOOD_GRID flood.dat\nKMX_HYDRO kmx.out\nWRITE_OV_HOTSTART ov.hot\n");
+    text.replace(text.find("MAP_TYPE 3"), 10, "MAP_TYPE 1");
+    dir.write("ends.prj", text);
+    dir.write("other.prj", project(""));
+    const std::vector<std::string> files = {"run.sum", "run.otl", "depth.dat", "flood.dat", "kmx.out", "ov.hot"};
+    auto snapshot = [&] {
+        std::string all;
+        for (const std::string& f : files) all += f + ":\n" + dir.read(f);
+        return all;
+    };
+    const std::string out = run("ends.prj");
+    EXPECT_EQ(zorva::err_rec.fatal, 0) << out;
+    const std::string first = snapshot();
+    for (const char* f : {"depth.dat", "flood.dat"}) {
+        const std::string data = dir.read(f);
+        EXPECT_TRUE(data.size() > 6 && data.substr(data.size() - 6) == "ENDDS\n") << f << ": " << data;
+    }
+    EXPECT_EQ(dir.read("kmx.out").rfind("KOLMERA_KMX_HYDROGRAPH_FILE\n0\n20040715\n1200\n", 0), 0u)
+        << dir.read("kmx.out");
+    EXPECT_EQ(dir.read("ov.hot").rfind("north:     20.00\n", 0), 0u) << dir.read("ov.hot");
+    run("other.prj");
+    run("ends.prj");
+    EXPECT_EQ(snapshot(), first);
+}
+
 // In-process runs through the loop with the physics double: each writes its
 // event report and end-of-run balance and shuts down.
 class LoopShutdown : public loop_testing::LoopRun {

@@ -1,15 +1,21 @@
 // The end of a run: balances whose denominators are zero, the run's transport
-// headings, and the final outputs (optimisation row, saturated-source map,
-// the lateral-sediment file appended to by each run, a map that cannot be opened).
+// headings, and the final outputs (optimisation row, flood and dataset files,
+// hotstart and saturated-source maps, the front end's hydrograph file read
+// back under the names the run wrote, the lateral-sediment file appended to by
+// each run, a map that cannot be opened).
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "model/core/error_record.h"
+#include "model/core/file_open.h"
 #include "model/core/model_state.h"
+#include "model/core/project_options.h"
 #include "model/output/end_of_run.h"
+#include "model/output/output_check.h"
 #include "model/output/run_outputs.h"
 #include "model_test_support.h"
 #include "support/test_support.h"
@@ -67,6 +73,34 @@ TEST_F(EndOfRun, ErrorsWithoutAPositiveDenominatorPrintZero) {
             EXPECT_NE(text.find("Mass Balance error =                       0.00 %  \n"), std::string::npos);
         }
         EXPECT_EQ(text.find('#'), std::string::npos) << text;
+        TearDown();
+    }
+}
+
+// Tile-drain water leaves the aquifer, or enters across the boundary when no
+// aquifer is simulated, and reaches the outlet through the pipes: both
+// balances close and the drain totals are printed.
+TEST_F(EndOfRun, TileDrainWaterIsPrintedAndClosesTheBalances) {
+    for (const int gw : {0, 1}) {
+        SetUp();
+        s->storm_sewer = 1;
+        s->gw_simulation = gw;
+        s->gw_volume_init = gw ? 10.0 : 0.0;
+        (gw ? s->tile_aquifer_volume_run : s->tile_boundary_volume_run) = 10.0;
+        s->outlet_volume_run = 10.0;
+        zorva::write_run_balance(*s);
+        const std::string text = summary_text();
+        EXPECT_NE(text.find("Overall mass balance error =                              0.000000 percent\n"),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find(gw ? "Total tile drain flow from groundwater=                  10.00\n"
+                               : "Total tile drain flow across bounds=                     10.00\n"),
+                  std::string::npos)
+            << text;
+        if (gw) {
+            EXPECT_NE(text.find("Tile drain flow out of gw =               10.00 \n"), std::string::npos) << text;
+            EXPECT_NE(text.find("Mass Balance error =                       0.00 %  \n"), std::string::npos) << text;
+        }
         TearDown();
     }
 }
@@ -148,6 +182,212 @@ TEST_F(EndOfRun, OptimisationRowOfTheRunInCubicFeet) {
     EXPECT_TRUE(zorva::write_final_outputs(*s));
     s->optimize_fp.reset();
     EXPECT_EQ(dir.read("opt.out"), "4    353.200000\n");
+}
+
+// A 2 x 2 grid with three watershed cells, as the map and dataset writers see it.
+void small_grid(model_state& s) {
+    s.rows = s.cols = s.map_rows = s.map_cols = 2;
+    s.ncells = 3;
+    s.grid_north = s.grid_east = 20.0;
+    s.cell_number.assign_zero(3, 3);
+    s.cell_number[1][1] = 1;
+    s.cell_number[1][2] = 2;
+    s.cell_number[2][2] = 3;
+}
+
+// The flood grid gets its last step (the largest depths) and the end card; each
+// dataset that is on gets its end card, in the run's dataset form.
+TEST_F(EndOfRun, FloodGridAndDatasetsEndWithTheirCard) {
+    struct row {
+        int binary;
+        std::string flood, end;
+    };
+    const std::string ascii_step = "TS 1 90.000000\n1\n1\n0\n1\n0.500000\n0.250000\n0.000000\n0.125000\n";
+    const std::string end_card("\xd2\0\0\0", 4);
+    for (const row& r : {row{0, ascii_step + "ENDDS\n", "ENDDS\n"}, row{1, "", end_card}}) {
+        SetUp();
+        small_grid(*s);
+        s->binary_datasets = r.binary;
+        s->datasets_on = s->flood_grid = s->depth_given = 1;
+        s->elapsed_minutes = 90.0;
+        s->max_ov_depth.assign_zero(3);
+        s->max_ov_depth[1] = 0.5;
+        s->max_ov_depth[2] = 0.25;
+        s->max_ov_depth[3] = 0.125;
+        s->flood_grid_fp.reset(std::fopen(dir.file("flood.dat").string().c_str(), "wb"));
+        s->depth_ds_fp.reset(std::fopen(dir.file("depth.dat").string().c_str(), "wb"));
+        EXPECT_TRUE(zorva::write_final_outputs(*s));
+        s->flood_grid_fp.reset();
+        s->depth_ds_fp.reset();
+        const std::string flood = dir.read("flood.dat");
+        EXPECT_EQ(dir.read("depth.dat"), r.end) << r.binary;
+        if (r.binary) {
+            // card 200, one 16-bit flag and the time, 4 flags and 4 values, then the end card
+            ASSERT_EQ(flood.size(), 4u + 2u + 8u + 4u * 10u + 4u);
+            EXPECT_EQ(flood.substr(flood.size() - 4), end_card);
+        } else {
+            EXPECT_EQ(flood, r.flood);
+        }
+        TearDown();
+    }
+}
+
+// A run that drains its channels writes no dataset end cards.
+TEST_F(EndOfRun, ChannelDrainRunWritesNoDatasetEndCards) {
+    s->datasets_on = s->depth_given = s->chan_drain = 1;
+    s->depth_ds_fp.reset(std::fopen(dir.file("depth.dat").string().c_str(), "w"));
+    EXPECT_TRUE(zorva::write_final_outputs(*s));
+    s->depth_ds_fp.reset();
+    EXPECT_EQ(dir.read("depth.dat"), "");
+}
+
+// The flood stream file gets the step numbered 1 of the largest levels; a lake
+// link carries its lake level.
+TEST_F(EndOfRun, FloodStreamStepCarriesTheLargestLevelsAndLakeLevels) {
+    s->flood_stream = 1;
+    s->nlinks = 2;
+    s->nx1.assign_zero(2);
+    s->nx1_og.assign_zero(2);
+    s->link_type.assign_zero(2);
+    s->link_lake.assign_zero(2);
+    s->lake_elev.assign_zero(1);
+    s->nx1[1] = s->nx1_og[1] = 2;
+    s->link_type[2] = 4;
+    s->link_lake[2] = 1;
+    s->lake_elev[1] = 101.5;
+    s->yp_max_flood.assign_zero(2, 2);
+    s->yp_max_flood[1][1] = 100.25;
+    s->yp_max_flood[2][1] = 99.5;
+    s->flood_stream_fp.reset(std::fopen(dir.file("flood.str").string().c_str(), "w"));
+    EXPECT_TRUE(zorva::write_final_outputs(*s));
+    s->flood_stream_fp.reset();
+    EXPECT_EQ(dir.read("flood.str"),
+              "TS    1\n2   1  100.25000   1  99.50000   \n-1 101.50000   \n\n");
+}
+
+// Both hotstart maps in the six-key form; the groundwater map stays open for
+// the shutdown, the overland map is closed at once.
+TEST_F(EndOfRun, HotstartMapsOfTheWaterTableAndTheOverlandDepths) {
+    small_grid(*s);
+    s->gw_simulation = 1;
+    s->water_table.assign_zero(3);
+    s->ov_depth.assign_zero(3);
+    s->water_table[1] = 7.5;
+    s->ov_depth[3] = 0.25;
+    s->gw_hotstart_path = dir.file("hotstart_file").string();
+    s->write_ov_hotstart_given = 1;
+    s->write_ov_hotstart_path = dir.file("ov.hot").string();
+    EXPECT_TRUE(zorva::write_final_outputs(*s));
+    EXPECT_TRUE(s->gw_hotstart_fp);
+    zorva::close_run_outputs(*s);
+    const std::string header =
+        "north:     20.00\nsouth:      0.00\neast:     20.00\nwest:      0.00\nrows:     2\ncols:     2\n";
+    EXPECT_EQ(dir.read("hotstart_file"), header + "7.500000 0.000000 \n0.000000 0.000000 \n");
+    EXPECT_EQ(dir.read("ov.hot"), header + "0.000000 0.000000 \n0.000000 0.250000 \n");
+}
+
+TEST_F(EndOfRun, UnopenableHotstartMapsStopTheRunOrAreSkipped) {
+    small_grid(*s);
+    s->water_table.assign_zero(3);
+    s->ov_depth.assign_zero(3);
+    s->write_ov_hotstart_given = 1;
+    s->write_ov_hotstart_path = (dir.path() / "missing" / "ov.hot").string();
+    std::string out = console_of([&] { EXPECT_TRUE(zorva::write_final_outputs(*s)); });
+    EXPECT_NE(out.find("Can't open overland hotstart file for writing: " + s->write_ov_hotstart_path + "\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(zorva::err_rec.fatal, 0);
+
+    s->gw_simulation = 1;
+    s->gw_hotstart_path = (dir.path() / "missing" / "hotstart_file").string();
+    s->write_ov_hotstart_path = dir.file("ov.hot").string();
+    out = console_of([&] { EXPECT_FALSE(zorva::write_final_outputs(*s)); });
+    EXPECT_NE(out.find("Can't open water table map for writing out hotstart info: " + s->gw_hotstart_path + "\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(zorva::err_rec.fatal, 1);
+    EXPECT_FALSE(dir.exists("ov.hot"));
+    zorva::clear_error(zorva::err_rec);
+}
+
+// The Q5 inflow file is closed here unless map type 4 keeps it to the shutdown.
+TEST_F(EndOfRun, Q5InflowFileClosesUnlessTheMapTypeKeepsIt) {
+    zorva::project_options q5;
+    q5.q5_input_given = 1;
+    for (const int map_type : {3, 4}) {
+        s->q5_options = &q5;
+        s->map_type = map_type;
+        s->q5_inflow_path = dir.file("q5.in").string();
+        s->q5_inflow_fp.reset(std::fopen(s->q5_inflow_path.c_str(), "w"));
+        EXPECT_TRUE(zorva::write_final_outputs(*s));
+        EXPECT_EQ(static_cast<bool>(s->q5_inflow_fp), map_type == 4) << map_type;
+        s->q5_inflow_fp.reset();
+    }
+}
+
+// The front end's hydrograph file in a calibration run: the outlet hydrograph
+// and the location series are read back from the prefixed files the run wrote,
+// not from files of the plain names.
+class FrontEndHydrograph : public EndOfRun {
+protected:
+    void SetUp() override {
+        EndOfRun::SetUp();
+        old = std::filesystem::current_path();
+        std::filesystem::current_path(dir.path());
+        s->kmx_hydro_given = s->in_hyd_location_given = 1;
+        s->kmx_hydro_path = "kmx.out";
+        s->outlet_hydro_path = "run.otl";
+        s->out_hyd_location_path = "loc.out";
+        s->in_hyd_location_path = "loc.in";
+        s->start_date_code = 20040715;
+        s->start_time_code = 630;
+        s->hyd_write_interval = 2;
+        s->nhydro_rows = 2;
+        dir.write("loc.in", "1\n1 3\n");
+        dir.write("run.otl", "stale plain outlet\n");
+        dir.write("loc.out", "stale plain series\n");
+    }
+    void TearDown() override {
+        zorva::calib_file_prefix = 0;
+        std::filesystem::current_path(old);
+        EndOfRun::TearDown();
+    }
+    // Writes the run's two outputs through the file opener, as the run does.
+    void write_run_outputs() {
+        s->outlet_hydro_fp = zorva::open_file(s->outlet_hydro_path, "w");
+        s->in_hyd_output_fp = zorva::open_file(s->out_hyd_location_path, "w");
+        std::fputs("    1.00     1.500\n    2.00     2.500\n", s->outlet_hydro_fp.get());
+        std::fputs("    1.00 0.25\n    2.00 0.75\n", s->in_hyd_output_fp.get());
+    }
+    std::filesystem::path old;
+};
+
+TEST_F(FrontEndHydrograph, CalibrationRunReadsBackThePrefixedFiles) {
+    zorva::calib_file_prefix = 1;
+    write_run_outputs();
+    EXPECT_TRUE(zorva::write_final_outputs(*s));
+    zorva::close_run_outputs(*s);
+    zorva::close_all_files(*s);
+    EXPECT_FALSE(dir.exists("kmx.out"));
+    EXPECT_EQ(dir.read("0_kmx.out"), "KOLMERA_KMX_HYDROGRAPH_FILE\n1\n20040715\n630\n2\n2\n1 3\n"
+                                     "     1.5000      2.5000 \n     0.2500      0.7500 ");
+}
+
+// An outlet hydrograph that cannot be read back: the write is aborted and no
+// handle is left for the shutdown to close again.
+TEST_F(FrontEndHydrograph, FailedReopenAbortsTheWriteAndLeavesNoHandle) {
+    zorva::calib_file_prefix = 1;
+    write_run_outputs();
+    std::filesystem::remove(dir.file("0_run.otl"));
+    const std::string out = console_of([&] { EXPECT_TRUE(zorva::write_final_outputs(*s)); });
+    EXPECT_NE(out.find("\n\nError: Unable to open files to write the KMX hydrograph file.\n Write aborted.\n"),
+              std::string::npos)
+        << out;
+    EXPECT_FALSE(s->outlet_hydro_fp);
+    EXPECT_EQ(dir.read("0_kmx.out"), "");
+    zorva::close_run_outputs(*s);
+    zorva::close_all_files(*s);
+    EXPECT_EQ(zorva::err_rec.fatal, 0);
 }
 
 }  // namespace

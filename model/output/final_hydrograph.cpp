@@ -1,0 +1,54 @@
+// The front end's hydrograph file at the run's end, read back from the outlet
+// hydrograph and the location series the run wrote, and the closing of the
+// exchange files the run no longer needs. Part of write_final_outputs.
+#include "common/print_format.h"
+#include "model/core/file_open.h"
+#include "model/core/model_state.h"
+#include "model/core/project_options.h"
+#include "model/output/final_output_parts.h"
+#include "model/output/kmx_hydrograph.h"
+#include "model/output/output_check.h"
+
+namespace zorva {
+
+namespace {
+
+// Map type whose runs keep the Q5 inflow file open to the shutdown.
+constexpr int map_type_keeps_q5 = 4;
+
+// Closes an output the run wrote and opens it again for reading under the
+// name it was written under (prefixed in calibration runs). The field is
+// empty when the file cannot be opened again.
+void reopen_for_reading(file_handle& field, const std::string& name) {
+    close_failed(field, name);
+    if (name.empty()) return;
+    field.reset(std::fopen(written_file_name(name).c_str(), "r"));
+}
+
+}  // namespace
+
+void write_front_end_hydrograph(model_state& s) {
+    if (!s.kmx_hydro_given) return;
+    reopen_for_reading(s.outlet_hydro_fp, s.outlet_hydro_path);
+    file_handle locations;
+    if (s.in_hyd_location_given) {
+        reopen_for_reading(s.in_hyd_output_fp, s.out_hyd_location_path);
+        locations.reset(std::fopen(s.in_hyd_location_path.c_str(), "r"));
+    }
+    s.kmx_hydro_fp = open_file(s.kmx_hydro_path, "w");
+    if (!s.outlet_hydro_fp || !s.kmx_hydro_fp) {
+        rt::print("\n\nError: Unable to open files to write the KMX hydrograph file.\n Write aborted.\n");
+        return;
+    }
+    write_kmx_hydrograph_file(locations.get(), s.in_hyd_output_fp.get(), s.outlet_hydro_fp.get(),
+                              s.kmx_hydro_fp.get(), s.start_date_code, s.start_time_code, s.hyd_write_interval,
+                              s.nhydro_rows);
+}
+
+void close_exchange_inputs(model_state& s) {
+    if (s.q5_options && s.q5_options->q5_input_given && s.map_type != map_type_keeps_q5)
+        close_failed(s.q5_inflow_fp, s.q5_inflow_path);
+    s.ov_init_depth_fp.reset();
+}
+
+}  // namespace zorva
