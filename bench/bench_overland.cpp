@@ -1,11 +1,12 @@
 // Overland routing alone on a synthetic watershed of 1000 x 1000 cells (a
 // gently tilted plane holding a thin film, one sub-step per call): cell
 // updates per second of each method, the bytes of state per cell, and a plain
-// streaming pass over the same arrays for comparison (the ratio is the time
-// of one routing call over the time of one streaming pass).
+// streaming pass over the same arrays for comparison (the ratio is the
+// processor time of one routing call over that of one streaming pass, so a
+// busy machine sways it little).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <memory>
 
 #include "tests/model/overland_test_support.h"
@@ -34,9 +35,8 @@ constexpr double bytes_per_cell = 5 * sizeof(int) + 11 * sizeof(double);
 // Seconds of one streaming pass, measured by BM_streaming_pass (registered first).
 double streaming_pass_seconds = 0.0;
 
-double seconds_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+// Processor seconds since `start`.
+double seconds_since(std::clock_t start) { return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC; }
 
 // Counters of a run whose iterations took `seconds` in all.
 void report(benchmark::State& st, double seconds) {
@@ -51,7 +51,7 @@ void BM_explicit(benchmark::State& st) {
     test_plane& p = plane();
     zorva::explicit_router_memory memory;
     const zorva::ov_router_io io = p.io();
-    const auto start = std::chrono::steady_clock::now();
+    const std::clock_t start = std::clock();
     for (auto _ : st) benchmark::DoNotOptimize(zorva::explicit_route(io, memory, dt));
     report(st, seconds_since(start));
 }
@@ -61,7 +61,7 @@ void BM_ade(benchmark::State& st) {
     std::vector<double> saved;
     const zorva::ov_router_io io = p.io();
     int sweep = 1;
-    const auto start = std::chrono::steady_clock::now();
+    const std::clock_t start = std::clock();
     for (auto _ : st) {
         benchmark::DoNotOptimize(zorva::ade_route(io, saved, static_cast<int>(st.range(0)), sweep, dt));
         sweep = sweep == 1 ? 2 : 1;
@@ -73,7 +73,7 @@ void BM_ade(benchmark::State& st) {
 void BM_streaming_pass(benchmark::State& st) {
     test_plane& p = plane();
     const int n = p.n;
-    const auto start = std::chrono::steady_clock::now();
+    const std::clock_t start = std::clock();
     for (auto _ : st) {
         for (int i = 1; i <= n; ++i) {
             const auto k = static_cast<std::size_t>(i);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/print_format.h"
+#include "model/process/overland_explicit_plain.h"
 #include "model/process/overland_face_laws.h"
 #include "model/process/overland_kernels.h"
 
@@ -44,6 +45,7 @@ private:
     void restore_start();
     void single_pass(double dt);
     void substep_loop(double dt);
+    bool plain_route(double dt);
     step_outcome sweep(const face_set& f);
     face_flow face(int i, int j, const face_set& f) const;
     face_flow ordinary_face(int i, int j, double s0) const;
@@ -66,6 +68,8 @@ private:
     int divisions_ = 0;
     bool header_printed_ = false;
     double cleanup_ = 0.0;
+    double cleared_ = 0.0;        // depth the single pass added to raise negative depths, m
+    bool fluxes_scaled_ = false;  // the face fluxes are already in m3/s
 };
 
 double explicit_router::initial_substep(double dt) {
@@ -105,9 +109,6 @@ void explicit_router::restore_start() {
         l.lake_inflow[m] = l.lake_outflow[m] = 0.0;
     }
 }
-
-// Slope floored away from zero, as every face uses it.
-double floored(double s) { return std::fabs(s) < 1e-20 ? 1e-20 : s; }
 
 face_flow explicit_router::ordinary_face(int i, int j, double s0) const {
     const double* h = io_.depth;
@@ -324,6 +325,31 @@ void explicit_router::substep_loop(double dt) {
     }
 }
 
+// The single pass on a grid of ordinary cells. When it meets anything the
+// general sweeps handle differently (an unstable face, neighbours out of
+// order) it restores the start and leaves the step to them.
+bool explicit_router::plain_route(double dt) {
+    if (io_.lakes.mode != ov_lake_mode::plain || g_.wetland != nullptr) return false;
+    const auto n = static_cast<std::size_t>(g_.ncells) + 1;
+    if (mem_.inflow_x.size() < n) mem_.inflow_x.resize(n, 0.0);
+    plain_pass p;
+    p.depth = io_.depth;
+    p.inflow_x = mem_.inflow_x.data();
+    p.inflow_y = io_.change;
+    p.flux_x = io_.flux_x;
+    p.flux_y = io_.flux_y;
+    p.sub = sub_;
+    p.rows_first = mem_.sweep_parity == 1;
+    if (plain_explicit_route(g_, p, dt, cleared_)) {
+        fluxes_scaled_ = true;
+        return true;
+    }
+    std::fill(mem_.inflow_x.begin(), mem_.inflow_x.end(), 0.0);
+    cleared_ = 0.0;
+    restore_start();
+    return false;
+}
+
 ov_route_result explicit_router::run(double dt) {
     mem_.sweep_parity = (mem_.sweep_parity + 1) % 2;
     const auto n = static_cast<std::size_t>(g_.ncells) + 1;
@@ -332,17 +358,18 @@ ov_route_result explicit_router::run(double dt) {
     save_start();
     if (io_.lakes.mode == ov_lake_mode::overland) {
         single_pass(dt);
-    } else {
+    } else if (!plain_route(dt)) {
         substep_loop(dt);
     }
     ov_route_result r;
-    r.cleanup_volume = cleanup_ + clear_negative_depths(g_, io_.lakes, io_.depth);
+    const double cleared = fluxes_scaled_ ? cleared_ * g_.dx * g_.dx : clear_negative_depths(g_, io_.lakes, io_.depth);
+    r.cleanup_volume = cleanup_ + cleared;
     if (io_.lowspots.count > 0) lowspot_flow(io_.lowspots, g_.elevation, io_.depth, dt, g_.dx);
     if (io_.outlet_drains) {
         const int o = io_.outlet_cell;
         r.outlet_q = drain_outlet(io_.depth[o], io_.outslope, g_.rough[o], 1.666667, g_.dx, dt);
     }
-    for (std::size_t i = 1; i < n; ++i) {
+    for (std::size_t i = 1; i < n && !fluxes_scaled_; ++i) {
         io_.flux_x[i] *= g_.dx;
         io_.flux_y[i] *= g_.dx;
     }

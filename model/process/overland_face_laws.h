@@ -6,13 +6,14 @@
 #include <cmath>
 
 #include "model/input/wetland_rec.h"
+#include "model/process/overland_cube_root.h"
 
 namespace zorva {
 
 inline constexpr double five_thirds = 5.0 / 3.0;
 
 // d^(5/3) for d > 0.
-inline double pow_five_thirds(double d) { return d * std::cbrt(d * d); }
+inline double pow_five_thirds(double d) { return d * cube_root(d * d); }
 
 // Manning flow per unit width: sign(s)·sqrt|s|/n·d^(5/3), 0 unless d > 0.
 inline double manning_unit(double s, double n, double d) {
@@ -42,6 +43,9 @@ inline double wetland_surface(double s, double e, const wetland_params& w, doubl
     const double part = e / w.transition;
     return part * m + (1.0 - part) * s * e * w.surface_k;
 }
+
+// Slope floored away from zero, as every explicit face uses it.
+inline double floored(double s) { return std::fabs(s) < 1e-20 ? 1e-20 : s; }
 
 // A face closed by the cell's dike code: `bit` 2 for the column face, 4 for the row face.
 inline bool dike_closed(const int* dike, int i, int bit) { return dike != nullptr && (dike[i] & bit) != 0; }

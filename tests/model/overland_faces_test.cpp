@@ -1,15 +1,34 @@
 // Faces, depth update, sub-steps and the outlet drain of the overland routers.
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "model/process/overland_cube_root.h"
 #include "overland_test_support.h"
 
 namespace {
 
 using overland_testing::router;
 using overland_testing::test_plane;
+
+// The cube root of the 5/3 power stays within one unit in the last place of
+// the true root over the whole range and hands the rest to the library.
+TEST(OverlandCubeRoot, WithinOneUnitInTheLastPlace) {
+    for (double x : {1e-200, 3.3e-150, 1e-20, 1.7e-9, 1e-6, 0.001, 0.3, 1.0, 2.0, 7.999999, 8.0, 27.0, 1e3, 4.1e17,
+                     9.9e150, 1e200}) {
+        const long double root = std::cbrt(static_cast<long double>(x));
+        const double y = zorva::cube_root(x);
+        const double ulp = std::nextafter(y, std::numeric_limits<double>::infinity()) - y;
+        EXPECT_LE(std::fabs(static_cast<double>(static_cast<long double>(y) - root)), ulp) << x;
+    }
+    EXPECT_EQ(zorva::cube_root(8.0), 2.0);
+    EXPECT_EQ(zorva::cube_root(27.0), 3.0);
+    for (double x : {0.0, 4e-320, 1e-300, 1e300, std::numeric_limits<double>::infinity()})
+        EXPECT_EQ(zorva::cube_root(x), std::cbrt(x)) << x;
+    EXPECT_TRUE(std::isnan(zorva::cube_root(std::nan(""))));
+}
 
 TEST(AdeSweeps, FacesFollowSurfacesRetentionAndDikes) {
     // Row 1: cells 1..3 along x; row 2 below them.

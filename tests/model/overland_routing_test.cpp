@@ -3,6 +3,8 @@
 // balance closes with boundaries, low spots and an overland lake.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -126,6 +128,69 @@ TEST_P(OverlandBalance, RainEqualsOutflowStorageBoundariesAndCorrections) {
     EXPECT_NE(bound_net_out, 0.0);
     EXPECT_NEAR(rain + cleanup, out + stored + bound_net_out + lake_gain, 1e-6 * rain);
     EXPECT_LT(cleanup, 1e-4 * rain);
+}
+
+// Two copies of a rough plane with retention, scattered dikes, dry and wet
+// cells; `general` carries an all-zero wetland map, which sends the explicit
+// router through its two sweeps instead of the single pass.
+struct twin_planes {
+    test_plane fast, general;
+    std::vector<int> no_wetlands;
+
+    twin_planes(int rows, int cols, double depth_scale, unsigned seed)
+        : fast(rows, cols, 0.01), general(rows, cols, 0.01), no_wetlands(static_cast<std::size_t>(fast.n) + 1, 0) {
+        std::mt19937 gen(seed);
+        std::uniform_real_distribution<double> u(0.0, 1.0);
+        for (std::size_t i = 1; i <= static_cast<std::size_t>(fast.n); ++i) {
+            const double bump = 0.3 * u(gen);
+            const double h = u(gen) < 0.2 ? 0.0 : depth_scale * u(gen), reten = 0.01 * u(gen);
+            const double n = 0.02 + 0.05 * u(gen);
+            const int dike = (u(gen) < 0.1 ? 2 : 0) | (u(gen) < 0.1 ? 4 : 0);
+            for (test_plane* p : {&fast, &general}) {
+                p->z[i] += bump;
+                p->depth[i] = h;
+                p->reten[i] = reten;
+                p->rough[i] = n;
+                p->dike[i] = dike;
+            }
+        }
+        for (test_plane* p : {&fast, &general}) p->set_slopes();
+    }
+
+    zorva::ov_router_io general_io() {
+        zorva::ov_router_io io = general.io();
+        io.grid.wetland = no_wetlands.data();
+        return io;
+    }
+};
+
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The single pass gives the very numbers of the two sweeps, for both sweep
+// orders, over several sub-steps, with faces that fail the stability test
+// (deep water) and with depths that end below zero.
+TEST(ExplicitRouter, SinglePassMatchesTheTwoSweepsBitForBit) {
+    unsigned seed = 1;
+    for (double dt : {1.0, 10.0, 60.0}) {
+        for (double depth_scale : {0.002, 0.05, 0.5}) {
+            SCOPED_TRACE(testing::Message() << "dt " << dt << " depth " << depth_scale);
+            twin_planes t(9, 13, depth_scale, seed++);
+            zorva::explicit_router_memory mem_fast, mem_general;
+            for (int call = 0; call < 12; ++call) {
+                const zorva::ov_route_result a = zorva::explicit_route(t.fast.io(), mem_fast, dt);
+                const zorva::ov_route_result b = zorva::explicit_route(t.general_io(), mem_general, dt);
+                ASSERT_TRUE(same_bits(a.outlet_q, b.outlet_q)) << call;
+                ASSERT_TRUE(same_bits(a.cleanup_volume, b.cleanup_volume)) << call;
+                ASSERT_EQ(mem_fast.reduced_dt_steps, mem_general.reduced_dt_steps) << call;
+                for (std::size_t i = 1; i <= static_cast<std::size_t>(t.fast.n); ++i) {
+                    ASSERT_TRUE(same_bits(t.fast.depth[i], t.general.depth[i])) << call << " cell " << i;
+                    ASSERT_TRUE(same_bits(t.fast.fx[i], t.general.fx[i])) << call << " cell " << i;
+                    ASSERT_TRUE(same_bits(t.fast.fy[i], t.general.fy[i])) << call << " cell " << i;
+                    ASSERT_EQ(t.fast.change[i], 0.0);
+                }
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, OverlandBalance,

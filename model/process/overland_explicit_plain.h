@@ -1,0 +1,31 @@
+// The explicit router's single-pass form for a grid of ordinary cells (no
+// lakes, no wetlands): both faces of a cell are computed, the cell's depth
+// updated and its inflows handed on in one walk over the cells.
+#pragma once
+
+#include <vector>
+
+#include "model/process/overland_kernels.h"
+
+namespace zorva {
+
+// What one call of the single-pass router works on besides the grid.
+struct plain_pass {
+    double* depth = nullptr;
+    double* inflow_y = nullptr;  // depth entering each cell over its upper face; zero between sub-steps
+    double* inflow_x = nullptr;  // depth entering each cell over its left face; zero between sub-steps
+    double* flux_x = nullptr;    // column-face discharge of the last sub-step, m3/s
+    double* flux_y = nullptr;    // row-face discharge of the last sub-step, m3/s
+    double sub = 0.0;            // sub-step, s
+    bool rows_first = false;     // the row faces are summed before the column faces
+};
+
+// Routes dt in sub-steps of p.sub from the depths at hand. Returns false,
+// with the depths and inflows part-way updated, as soon as a face fails the
+// stability test or a cell's right or lower neighbour is numbered before it;
+// the caller then restores the start and routes the general way. On success
+// the depths that end below zero are raised to zero and `cleared` is the sum
+// of the depth added (m).
+bool plain_explicit_route(const ov_grid& g, const plain_pass& p, double dt, double& cleared);
+
+}  // namespace zorva
