@@ -1,7 +1,8 @@
 // The whole model on a synthetic watershed of one million 30 m cells: one
 // simulated hour of a 25 mm/h storm, explicit overland routing only, run as
 // the built program. Reports simulated seconds per wall second, cell-steps
-// and time-loop passes per second, and the program's peak memory per cell
+// and time-loop passes per second, the same per second of the program's
+// processor time (steady on a shared machine), and its peak memory per cell
 // (targets: 10 million cell-steps per second, under 400 bytes per cell).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -68,6 +69,8 @@ std::string first_error(const fs::path& log) {
     return "no error line in the console";
 }
 
+double seconds_of(const timeval& t) { return double(t.tv_sec) + 1e-6 * double(t.tv_usec); }
+
 void BM_WholeModelOverlandHour(benchmark::State& state) {
     const fs::path dir = fs::temp_directory_path() / ("zorva_bench_" + std::to_string(::getpid()));
     fs::create_directories(dir);
@@ -88,6 +91,11 @@ void BM_WholeModelOverlandHour(benchmark::State& state) {
     state.counters["sim_s_per_wall_s"] = simulated_s / wall;
     state.counters["cell_steps_per_s"] = cells * passes / wall;
     state.counters["passes_per_s"] = passes / wall;
+    const double cpu = seconds_of(children.ru_utime) + seconds_of(children.ru_stime);
+    if (cpu > 0.0) {
+        state.counters["sim_s_per_cpu_s"] = simulated_s / cpu;
+        state.counters["cell_steps_per_cpu_s"] = cells * passes / cpu;
+    }
     state.counters["peak_bytes_per_cell"] = double(children.ru_maxrss) * 1024.0 / cells;
     if (status != 0) state.SkipWithError(("zorva stopped: " + first_error(dir / "big.log")).c_str());
     fs::remove_all(dir);

@@ -13,6 +13,20 @@ constexpr double seconds_per_day = 86400.0;
 constexpr double half_day_seconds = 43200.0;
 constexpr double rounding_days = 1.1574074074074074e-7;  // 0.01 s
 
+// int(x / d) for x >= 0, taken from the product x * (1/d) when that lies
+// clearly between two whole numbers: the product is then within a few units
+// in the last place of the rounded quotient, so both truncate alike. Near a
+// whole number the division decides.
+int whole_quotient(double x, double d, double inverse_d) {
+    const double q = x * inverse_d;
+    if (q >= 0.0 && q < 65536.0) {
+        const int whole = static_cast<int>(q);
+        const double part = q - whole;
+        if (part > 1e-9 && part < 1.0 - 1e-9) return whole;
+    }
+    return static_cast<int>(x / d);
+}
+
 }  // namespace
 
 double date_to_julian(int year, int month, int day, int hour, int minute, double seconds) {
@@ -60,9 +74,9 @@ void day_number_to_date(long day_number, int& year, int& month, int& day) {
 
 void day_fraction_to_time(double day_fraction, int& hour, int& minute, double& seconds) {
     double s = day_fraction * 24.0 * 3600.0;
-    hour = static_cast<int>(s / 3600.0);
+    hour = whole_quotient(s, 3600.0, 1.0 / 3600.0);
     s -= 3600.0 * hour;
-    minute = static_cast<int>(s / 60.0);
+    minute = whole_quotient(s, 60.0, 1.0 / 60.0);
     seconds = s - 60.0 * minute;
 }
 

@@ -13,20 +13,43 @@ namespace zorva {
 
 namespace {
 
-// Sets the routable-water and face-flux flags from the cells taking part;
-// false (reported, fatal) when a depth is not a number.
-bool scan_surface(model_state& s) {
+void report_nan_depth(int cell) {
+    rt::print("h NaN in main()- point 3, grid cell %d\n", cell);
+    stop_run(error_already_printed);
+}
+
+// Cell by cell, for runs with lakes (whose cells the scan skips) and to find
+// the cell where a depth is not a number.
+bool scan_surface_cells(model_state& s) {
     for (int i = 1; i <= s.ncells; ++i) {
         if (!takes_part(s, i)) continue;
         const double h = s.ov_depth[i];
         if (std::isnan(h)) {
-            rt::print("h NaN in main()- point 3, grid cell %d\n", i);
-            stop_run(error_already_printed);
+            report_nan_depth(i);
             return false;
         }
         if (h > wet_depth) s.ov_routing_active = 1;
         if (std::fabs(s.ov_flux_x[i]) > wet_depth || std::fabs(s.ov_flux_y[i]) > wet_depth) s.ov_flux_nonzero = 1;
     }
+    return true;
+}
+
+// Sets the routable-water and face-flux flags from the cells taking part;
+// false (reported, fatal) when a depth is not a number.
+bool scan_surface(model_state& s) {
+    if (s.lakes_on || s.overland_lake_map) return scan_surface_cells(s);
+    const double* depth = s.ov_depth.data();
+    const double* flux_x = s.ov_flux_x.data();
+    const double* flux_y = s.ov_flux_y.data();
+    bool wet = false, flowing = false, not_a_number = false;
+    for (int i = 1; i <= s.ncells; ++i) {
+        not_a_number |= std::isnan(depth[i]);
+        wet |= depth[i] > wet_depth;
+        flowing |= std::fabs(flux_x[i]) > wet_depth || std::fabs(flux_y[i]) > wet_depth;
+    }
+    if (not_a_number) return scan_surface_cells(s);
+    if (wet) s.ov_routing_active = 1;
+    if (flowing) s.ov_flux_nonzero = 1;
     return true;
 }
 

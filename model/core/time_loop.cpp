@@ -2,6 +2,7 @@
 #include "model/core/time_loop.h"
 
 #include <array>
+#include <cmath>
 
 #include "model/core/error_record.h"
 #include "model/core/model_state.h"
@@ -18,16 +19,26 @@ using step_routine = loop_plan::step_routine;
 using step_clock = loop_plan::step_clock;
 
 // A step of the pass (a routine of the core, or an entry of the physics
-// table), whether the run's card switches let it act at all, and the process
-// clock it waits for (null when it looks on every pass).
+// table), whether the run's card switches let it act at all, and what it waits
+// for: the guard the pass tests before calling it (see loop_plan::entry).
 struct loop_step {
     step_routine routine;
     step_routine physics_table::*physics_entry;
     bool (*on)(const model_state&);
-    step_clock clock;
+    loop_plan::guard guard;
 };
 
+constexpr loop_plan::guard every_pass{};
+constexpr loop_plan::guard clock_of(step_clock clock) { return {loop_plan::wait::clock, clock, nullptr, nullptr}; }
+constexpr loop_plan::guard flag_of(int model_state::*flag) { return {loop_plan::wait::flag, nullptr, nullptr, flag}; }
+constexpr loop_plan::guard time_of(double model_state::*time) { return {loop_plan::wait::time, nullptr, time, nullptr}; }
+
 bool always(const model_state&) { return true; }
+// The progress step prints nothing at all in a quiet run.
+bool progress_on(const model_state& s) { return s.quiet == 0; }
+// Output steps with nothing to write on any pass of the run.
+bool hydrograph_outputs_on(const model_state& s) { return s.q5_flux || s.hyd_write_interval > 0; }
+bool maps_on(const model_state& s) { return s.map_write_interval > 0; }
 bool point_sources_on(const model_state& s) { return s.ov_con_trans && s.ov_point_source; }
 bool long_term_on(const model_state& s) { return s.long_term != 0; }
 bool sacramento_on(const model_state& s) { return s.sacramento != 0; }
@@ -41,33 +52,33 @@ bool chan_constituents_on(const model_state& s) { return s.chan_con_trans != 0; 
 
 // Every pass calls these in this order (the switched-off ones left out).
 const std::array<loop_step, 27> loop_steps = {{
-    {advance_clock, nullptr, always, nullptr},
-    {nullptr, &physics_table::precip_event_step, always, nullptr},
-    {event_start_step, nullptr, always, nullptr},
-    {nullptr, &physics_table::precip_update_step, always, nullptr},
-    {nullptr, &physics_table::add_precip_step, always, nullptr},
-    {ov_point_source_step, nullptr, point_sources_on, nullptr},
-    {infiltration_step, nullptr, always, &model_state::infil_clock},
-    {hmet_step, nullptr, long_term_on, &model_state::hmet_clock},
-    {sacramento_step, nullptr, sacramento_on, &model_state::sac_clock},
-    {et_step, nullptr, redistribution_on, &model_state::et_clock},
-    {overland_step, nullptr, always, &model_state::ov_clock},
-    {ov_transport_step, nullptr, erosion_transport_on, &model_state::con_clock},
-    {superlink_step, nullptr, pipes_on, &model_state::slink_clock},
-    {ov_constituent_source_step, nullptr, ov_constituents_on, nullptr},
-    {ov_constituent_transport_step, nullptr, ov_constituents_on, &model_state::con_clock},
-    {groundwater_step, nullptr, groundwater_on, &model_state::gw_clock},
-    {olake_step, nullptr, overland_lakes_on, nullptr},
-    {channel_step, nullptr, always, &model_state::chan_clock},
-    {track_peaks, nullptr, always, nullptr},
-    {chan_constituent_step, nullptr, chan_constituents_on, nullptr},
-    {chan_quality_step, nullptr, chan_constituents_on, &model_state::chan_wq_clock},
-    {print_progress, nullptr, always, nullptr},
-    {check_run_end, nullptr, always, nullptr},
-    {tulp_exchange_step, nullptr, always, nullptr},
-    {end_event, nullptr, always, nullptr},
-    {write_hydrograph_outputs, nullptr, always, nullptr},
-    {write_maps, nullptr, always, nullptr},
+    {advance_clock, nullptr, always, every_pass},
+    {nullptr, &physics_table::precip_event_step, always, every_pass},
+    {event_start_step, nullptr, always, time_of(&model_state::event_start)},
+    {nullptr, &physics_table::precip_update_step, always, every_pass},
+    {nullptr, &physics_table::add_precip_step, always, every_pass},
+    {ov_point_source_step, nullptr, point_sources_on, every_pass},
+    {infiltration_step, nullptr, always, clock_of(&model_state::infil_clock)},
+    {hmet_step, nullptr, long_term_on, clock_of(&model_state::hmet_clock)},
+    {sacramento_step, nullptr, sacramento_on, clock_of(&model_state::sac_clock)},
+    {et_step, nullptr, redistribution_on, clock_of(&model_state::et_clock)},
+    {overland_step, nullptr, always, clock_of(&model_state::ov_clock)},
+    {ov_transport_step, nullptr, erosion_transport_on, clock_of(&model_state::con_clock)},
+    {superlink_step, nullptr, pipes_on, clock_of(&model_state::slink_clock)},
+    {ov_constituent_source_step, nullptr, ov_constituents_on, every_pass},
+    {ov_constituent_transport_step, nullptr, ov_constituents_on, clock_of(&model_state::con_clock)},
+    {groundwater_step, nullptr, groundwater_on, clock_of(&model_state::gw_clock)},
+    {olake_step, nullptr, overland_lakes_on, every_pass},
+    {channel_step, nullptr, always, clock_of(&model_state::chan_clock)},
+    {track_peaks, nullptr, always, every_pass},
+    {chan_constituent_step, nullptr, chan_constituents_on, every_pass},
+    {chan_quality_step, nullptr, chan_constituents_on, clock_of(&model_state::chan_wq_clock)},
+    {print_progress, nullptr, progress_on, every_pass},
+    {check_run_end, nullptr, always, every_pass},
+    {tulp_exchange_step, nullptr, always, flag_of(&model_state::tulp_exchange_due)},
+    {end_event, nullptr, always, flag_of(&model_state::event_ended)},
+    {write_hydrograph_outputs, nullptr, hydrograph_outputs_on, every_pass},
+    {write_maps, nullptr, maps_on, every_pass},
 }};
 
 // Reports a stored error; true when it stops the run.
@@ -76,18 +87,29 @@ bool stops_run() {
     return err_rec.fatal != 0;
 }
 
+// True when the step's guard lets the pass call it now.
+inline bool ready(const model_state& s, const loop_plan::guard& g) {
+    switch (g.kind) {
+    case loop_plan::wait::none: return true;
+    case loop_plan::wait::clock: return (s.*g.clock).due(s.now);
+    case loop_plan::wait::flag: return s.*g.flag != 0;
+    case loop_plan::wait::time: return std::fabs(s.now - s.*g.time) < s.time_tolerance;
+    }
+    return true;
+}
+
 }  // namespace
 
 loop_plan::loop_plan(const model_state& s) {
     for (const loop_step& step : loop_steps)
-        if (step.on(s)) steps_[count_++] = {step.routine ? step.routine : physics().*step.physics_entry, step.clock};
+        if (step.on(s)) steps_[count_++] = {step.routine ? step.routine : physics().*step.physics_entry, step.guard};
 }
 
 bool loop_plan::run_pass(model_state& s) const {
-    for (std::size_t k = 0; k < count_; ++k) {
-        const entry& e = steps_[k];
-        if (e.clock && !(s.*e.clock).due(s.now)) continue;
-        e.routine(s);
+    const entry* const end = steps_.data() + count_;
+    for (const entry* e = steps_.data(); e != end; ++e) {
+        if (!ready(s, e->waits_for)) continue;
+        e->routine(s);
         if ((err_rec.code | err_rec.fatal) != 0 && stops_run()) return false;
     }
     return true;

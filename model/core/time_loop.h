@@ -20,8 +20,9 @@ enum class loop_end {
 // The step routines of one pass in their fixed order, less the steps whose
 // process the card switches keep off for the whole run (they would return at
 // once on every pass). A step that acts only when its own process clock is
-// due carries that clock, and the pass calls it only then. The precipitation
-// steps are taken from the physics table in force when the plan is made.
+// due, a flag is raised or a time is reached carries that guard, and the pass
+// calls it only then. The precipitation steps are taken from the physics
+// table in force when the plan is made.
 class loop_plan {
 public:
     explicit loop_plan(const model_state& state);
@@ -30,9 +31,20 @@ public:
 
     using step_routine = void (*)(model_state&);
     using step_clock = process_clock model_state::*;
+    // What a step waits for before the pass calls it: nothing (every pass),
+    // its process clock being due, a raised flag, or the master clock lying
+    // within the run's time tolerance of a time. The step tests the same
+    // condition itself; the pass tests it first to spare the call.
+    enum class wait : unsigned char { none, clock, flag, time };
+    struct guard {
+        wait kind = wait::none;
+        step_clock clock = nullptr;
+        double model_state::*time = nullptr;
+        int model_state::*flag = nullptr;
+    };
     struct entry {
         step_routine routine;
-        step_clock clock;  // null: called on every pass
+        guard waits_for;
     };
 
 private:

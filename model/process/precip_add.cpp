@@ -19,10 +19,13 @@ constexpr double mm_hours_per_m_second = 3600000.0;  // (mm/h) x s / this = m
 
 bool on_lake(const model_state& s, int c) { return is_olake_cell(s, c) || is_lake_cell(s, c); }
 
+bool has_lakes(const model_state& s) { return s.overland_lake_map || s.lakes_on; }
+
 // Rain on lake cells goes to the lakes (at the gross rate, interception or
 // not). The cells keep their rates, so the lakes get the rain of every
 // interval until the next record.
 void rain_on_lakes(model_state& s, double dt) {
+    if (!has_lakes(s)) return;
     const double to_volume = dt * cell_area(s) / mm_hours_per_m_second;
     for (int c = 1; c <= s.ncells; ++c) {
         if (is_olake_cell(s, c)) {
@@ -34,28 +37,52 @@ void rain_on_lakes(model_state& s, double dt) {
     }
 }
 
+void report_nan_depth(int cell) {
+    rt::print("h NaN in main()- point 1, grid cell %d\n", cell);
+    stop_run(error_already_printed);
+}
+
+// The rain of one interval on cells first..last of a stretch without lakes,
+// as surface water (or snow); the rates are summed into `rate_sum` in cell
+// order. Returns the first cell whose depth is not a number, else 0.
+int rain_on_stretch(model_state& s, int first, int last, double dt, bool as_rain, double& rate_sum) {
+    const double* rate = (s.interception_given ? s.net_rain_rate : s.rain_rate).data();
+    double* depth = (as_rain ? s.ov_depth : s.snow_water_equiv).data();
+    double* change = s.ov_depth_change.data();
+    double sum = rate_sum;
+    bool not_a_number = false;
+    for (int c = first; c <= last; ++c) {
+        const double q = rate[c];
+        depth[c] += q * dt / mm_hours_per_m_second;
+        sum += q;
+        not_a_number |= std::isnan(depth[c]);
+        change[c] = 0.0;
+    }
+    rate_sum = sum;
+    if (!as_rain && last >= first) s.snow_present = 1;
+    if (!as_rain || !not_a_number) return 0;
+    for (int c = first; c <= last; ++c)
+        if (std::isnan(depth[c])) return c;
+    return 0;
+}
+
 // Rain on the cells; false (reported, fatal) when a depth is not a number.
 bool rain_on_cells(model_state& s, double dt) {
     const bool as_rain = !s.long_term || s.hmet_temperature >= 0.0;
-    const array1d<double>& rate = s.interception_given ? s.net_rain_rate : s.rain_rate;
     double rate_sum = 0.0;
-    for (int c = 1; c <= s.ncells; ++c) {
-        if (on_lake(s, c)) continue;
-        const double q = rate[c];
-        const double depth = q * dt / mm_hours_per_m_second;
-        rate_sum += q;
-        if (as_rain) {
-            s.ov_depth[c] += depth;
-            if (std::isnan(s.ov_depth[c])) {
-                rt::print("h NaN in main()- point 1, grid cell %d\n", c);
-                stop_run(error_already_printed);
+    if (!has_lakes(s)) {
+        if (const int bad = rain_on_stretch(s, 1, s.ncells, dt, as_rain, rate_sum)) {
+            report_nan_depth(bad);
+            return false;
+        }
+    } else {
+        for (int c = 1; c <= s.ncells; ++c) {
+            if (on_lake(s, c)) continue;
+            if (rain_on_stretch(s, c, c, dt, as_rain, rate_sum) != 0) {
+                report_nan_depth(c);
                 return false;
             }
-        } else {
-            s.snow_water_equiv[c] += depth;
-            s.snow_present = 1;
         }
-        s.ov_depth_change[c] = 0.0;
     }
     book_cell_rain(s, rate_sum * dt * cell_area(s) / mm_hours_per_m_second);
     s.rain_rate_sum += rate_sum;

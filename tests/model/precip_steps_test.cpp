@@ -302,4 +302,27 @@ TEST_F(PrecipSteps, FreezingLongTermRainGoesToTheSnowPack) {
     }
 }
 
+// A depth that is not a number stops the run and names the first such cell,
+// whether the rain step finds it (while it rains) or the overland step's scan
+// (after the rain).
+TEST_F(PrecipSteps, DepthNotANumberStopsTheRunAtTheFirstSuchCell) {
+    const struct {
+        double rain_minutes;
+        const char* message;
+    } cases[] = {
+        {10.0, "h NaN in main()- point 1, grid cell 2\n"},
+        {1.0, "h NaN in main()- point 3, grid cell 2\n"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        uniform_run(36.0, c.rain_minutes, 20);
+        s->ov_depth[2] = s->ov_depth[3] = std::nan("");
+        const std::string out = run(4);
+        EXPECT_EQ(end, loop_end::fatal) << c.rain_minutes;
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+        EXPECT_EQ(out.find("grid cell 3"), std::string::npos) << out;
+        TearDown();
+    }
+}
+
 }  // namespace
