@@ -37,7 +37,7 @@ std::unique_ptr<zorva::model_state> tree_network() {
 
 void BM_route_hour(benchmark::State& state) {
     auto s = tree_network();
-    const zorva::channel_work& w = zorva::route_work();
+    zorva::channel_work& w = zorva::route_work();
     double routed = 0.0, geometry_seconds = 0.0, route_seconds = 0.0, route_cpu = 0.0;
     for (auto _ : state) {
         const long long passes0 = w.passes, calls0 = w.geometry_calls;
@@ -51,11 +51,11 @@ void BM_route_hour(benchmark::State& state) {
         route_cpu += static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
         route_seconds += std::chrono::duration<double>(t1 - t0).count();
         routed += static_cast<double>(links) * nodes * static_cast<double>(w.passes - passes0);
-        // The same number of geometry sweeps alone.
+        // The same number of the router's geometry sweeps alone.
         const long long calls = w.geometry_calls - calls0;
         state.PauseTiming();
         const auto g0 = std::chrono::steady_clock::now();
-        for (long long c = 0; c < calls; ++c) zorva::section_from_areas(*s, s->area);
+        for (long long c = 0; c < calls; ++c) zorva::route_sections(*s, w, s->area, false);
         geometry_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - g0).count();
         state.ResumeTiming();
     }

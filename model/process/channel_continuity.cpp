@@ -44,22 +44,20 @@ double point_inputs(const model_state& s, int j, int l, double now) {
 
 }  // namespace
 
-void chan_continuity(model_state& s, array2d<double>& area, double h, double now) {
+void chan_continuity(model_state& s, const channel_work& w, array2d<double>& area, double h, double now) {
     const bool points = s.chan_con_trans || s.storm_sewer || !s.stream_pointsource.empty();
-    int deepest = 0;
-    for (int l = 1; l <= s.nlinks; ++l)
-        if (routable_link(s.link_type[l]) && s.nx1[l] > deepest) deepest = s.nx1[l];
+    const int held_link = s.head_bound == 1 ? s.nlinks : 0;  // its last node holds a fixed head
     // Node rows in memory order; node 1 takes the upstream links' outflow.
-    for (int j = 1; j <= deepest; ++j) {
+    for_routed_runs(w, [&](int j, int first, int last) {
         double* a = area[j];
         const double* q_out = s.qp[j];
         const double* q_above = s.qp[j - 1];
         const double* lateral = s.qlat[j];
-        for (int l = 1; l <= s.nlinks; ++l) {
-            if (j > s.nx1[l] || !routable_link(s.link_type[l])) continue;
-            const double dx = s.link_dx[l];
+        const double* dx_of = s.link_dx.data();
+        for (int l = first; l <= last; ++l) {
+            const double dx = dx_of[l];
             const double v = a[l] * dx;
-            const bool fixed = s.head_bound == 1 && l == s.nlinks && j == s.nx1[l] && j > 1;
+            const bool fixed = l == held_link && j == s.nx1[l] && j > 1;
             const double q_in = j == 1 ? upstream_inflow(s, l) : q_above[l];
             double dv = fixed ? 0.0 : h * (q_in + lateral[l] * dx - q_out[l]);
             if (points) dv += h * point_inputs(s, j, l, now);
@@ -76,7 +74,7 @@ void chan_continuity(model_state& s, array2d<double>& area, double h, double now
             dv += r * h * dx;
             a[l] = (v + dv) / dx;
         }
-    }
+    });
 }
 
 }  // namespace zorva

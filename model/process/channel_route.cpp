@@ -23,13 +23,6 @@ constexpr double settled_change = 0.01;     // m2: largest area change between p
 constexpr int max_passes = 2;
 constexpr double rejected_area = -1e-08;
 
-int deepest_node(const model_state& s) {
-    int m = 0;
-    for (int l = 1; l <= s.nlinks; ++l)
-        if (routable_link(s.link_type[l]) && s.nx1[l] > m) m = s.nx1[l];
-    return m;
-}
-
 // The message of a node whose area is not a number or whose depth is negative.
 bool report_bad_node(bool nan_area, int link, int node) {
     if (nan_area) {
@@ -47,20 +40,21 @@ int fail_route() {
 }
 
 // Largest Courant number of the network for the sub-step h; false after a fatal stop.
-bool courant_number(const model_state& s, double h, double& cmax) {
+bool courant_number(const model_state& s, const channel_work& w, double h, double& cmax) {
     double largest = 0.0;  // of depth / dx^2
-    const int deepest = deepest_node(s);
-    for (int j = 1; j <= deepest; ++j) {
+    for (int j = 1; j <= w.deepest; ++j) {
         const double* a = s.area[j];
         const double* yp = s.yp[j];
         const double* bel = s.bel[j];
-        for (int l = 1; l <= s.nlinks; ++l) {
-            if (j > s.nx1[l] || !routable_link(s.link_type[l])) continue;
-            const double depth = yp[l] - bel[l];
-            if (std::isnan(a[l]) || depth < 0.0) return report_bad_node(std::isnan(a[l]), l, j);
-            const double dx = s.link_dx[l];
-            const double c = depth / (dx * dx);
-            if (c > largest) largest = c;
+        for (int r = w.row_first[static_cast<std::size_t>(j)]; r < w.row_first[static_cast<std::size_t>(j) + 1]; ++r) {
+            const node_run run = w.runs[static_cast<std::size_t>(r)];
+            for (int l = run.first; l <= run.last; ++l) {
+                const double depth = yp[l] - bel[l];
+                if (std::isnan(a[l]) || depth < 0.0) return report_bad_node(std::isnan(a[l]), l, j);
+                const double dx = s.link_dx[l];
+                const double c = depth / (dx * dx);
+                if (c > largest) largest = c;
+            }
         }
     }
     cmax = std::sqrt(gravity * largest) * h;
@@ -68,77 +62,106 @@ bool courant_number(const model_state& s, double h, double& cmax) {
 }
 
 // Copies `from` into each of `to` over the routable nodes.
-void copy_nodes(const model_state& s, const array2d<double>& from, array2d<double>* to1, array2d<double>* to2 = nullptr) {
-    const int deepest = deepest_node(s);
-    for (int j = 1; j <= deepest; ++j) {
+void copy_nodes(const channel_work& w, const array2d<double>& from, array2d<double>& to) {
+    for_routed_runs(w, [&](int j, int first, int last) {
         const double* src = from[j];
-        double* a = (*to1)[j];
-        double* b = to2 ? (*to2)[j] : nullptr;
-        for (int l = 1; l <= s.nlinks; ++l) {
-            if (j > s.nx1[l] || !routable_link(s.link_type[l])) continue;
-            a[l] = src[l];
-            if (b) b[l] = src[l];
-        }
-    }
+        double* a = to[j];
+        for (int l = first; l <= last; ++l) a[l] = src[l];
+    });
 }
 
-void clip_negative(const model_state& s, array2d<double>& area) {
-    const int deepest = deepest_node(s);
-    for (int j = 1; j <= deepest; ++j) {
+void copy_nodes(const channel_work& w, const array2d<double>& from, array2d<double>& to1, array2d<double>& to2) {
+    for_routed_runs(w, [&](int j, int first, int last) {
+        const double* src = from[j];
+        double* a = to1[j];
+        double* b = to2[j];
+        for (int l = first; l <= last; ++l) a[l] = b[l] = src[l];
+    });
+}
+
+void clip_negative(const channel_work& w, array2d<double>& area) {
+    for_routed_runs(w, [&](int j, int first, int last) {
         double* a = area[j];
-        for (int l = 1; l <= s.nlinks; ++l)
-            if (j <= s.nx1[l] && routable_link(s.link_type[l]) && a[l] < 0.0) a[l] = 0.0;
-    }
+        for (int l = first; l <= last; ++l) a[l] = a[l] < 0.0 ? 0.0 : a[l];
+    });
+}
+
+// The start geometry of the sub-step back in place for the corrector.
+void restore_start_geometry(model_state& s, const channel_work& w) {
+    copy_nodes(w, w.start_depth, s.chan_depth);
+    copy_nodes(w, w.start_yp, s.yp);
+    copy_nodes(w, w.start_conv, s.conv);
+}
+
+// Node rows in memory order over every link but the lakes.
+int deepest_flowing(const model_state& s) {
+    int m = 0;
+    for (int l = 1; l <= s.nlinks; ++l)
+        if (s.link_type[l] != 4 && s.link_type[l] != 44 && s.nx1[l] > m) m = s.nx1[l];
+    return m;
 }
 
 void average_discharges(model_state& s, const array2d<double>& q_new) {
-    for (int l = 1; l <= s.nlinks; ++l) {
-        const int type = s.link_type[l];
-        if (type == 4 || type == 44) continue;
-        for (int j = 1; j <= s.nx1[l]; ++j) s.qp[j][l] = (q_new[j][l] + s.qp[j][l]) * 0.5;
+    const int deepest = deepest_flowing(s);
+    for (int j = 1; j <= deepest; ++j) {
+        const double* q = q_new[j];
+        double* qp = s.qp[j];
+        for (int l = 1; l <= s.nlinks; ++l) {
+            const int type = s.link_type[l];
+            if (type != 4 && type != 44 && j <= s.nx1[l]) qp[l] = (q[l] + qp[l]) * 0.5;
+        }
     }
 }
 
 void restore_exchange(model_state& s, const channel_work& w) {
-    if (s.stream_loss) copy_nodes(s, w.qriv_old, &s.qriv);
+    if (s.stream_loss) copy_nodes(w, w.qriv_old, s.qriv);
 }
 
 // Largest area change between predictor and corrector; false when an area fell below the rejection level.
 bool pass_change(const model_state& s, const channel_work& w, double& change) {
-    const int deepest = deepest_node(s);
     bool accepted = true;
-    for (int j = 1; j <= deepest; ++j) {
+    double largest = change;
+    for_routed_runs(w, [&](int j, int first, int last) {
         const double* a = s.area[j];
         const double* p = w.area_iter[j];
-        for (int l = 1; l <= s.nlinks; ++l) {
-            if (j > s.nx1[l] || !routable_link(s.link_type[l])) continue;
+        for (int l = first; l <= last; ++l) {
             const double d = std::fabs(a[l] - p[l]);
-            if (d > change) change = d;
-            if (a[l] < rejected_area) accepted = false;
+            largest = d > largest ? d : largest;
+            accepted = accepted && !(a[l] < rejected_area);
         }
-    }
+    });
+    change = largest;
     return accepted;
 }
 
 enum class pass_result { accepted, rejected, failed };
 
-// The predictor/corrector passes of one sub-step of h seconds.
-pass_result run_passes(model_state& s, channel_work& w, double h) {
+// The predictor/corrector passes of one sub-step of h seconds. With
+// keep_start the node geometry on entry is that of the sub-step's start
+// areas: it is kept for the corrector instead of being worked out again.
+pass_result run_passes(model_state& s, channel_work& w, double h, bool keep_start) {
     double change = 1.0;
     for (int p = 1; change > settled_change && p <= max_passes; ++p) {
         change = 0.0;
         ++w.passes;
-        w.geometry_calls += p == 2 ? 2 : 1;
-        copy_nodes(s, w.substep_area, &s.area, &w.area_iter);
+        copy_nodes(w, w.substep_area, s.area, w.area_iter);
         restore_exchange(s, w);
-        if (p == 2 && !section_from_areas(s, w.area_iter)) return pass_result::failed;
-        chan_continuity(s, w.area_iter, h, s.now);
-        clip_negative(s, w.area_iter);
-        if (!section_from_areas(s, w.area_iter)) return pass_result::failed;
+        if (p == 2 && w.start_geometry) {
+            restore_start_geometry(s, w);
+        } else if (p == 2) {
+            ++w.geometry_calls;
+            if (!route_sections(s, w, w.area_iter, false)) return pass_result::failed;
+        }
+        ++w.geometry_calls;
+        chan_continuity(s, w, w.area_iter, h, s.now);
+        clip_negative(w, w.area_iter);
+        const bool keep = p == 1 && keep_start;
+        if (!route_sections(s, w, w.area_iter, keep)) return pass_result::failed;
+        if (keep) w.start_geometry = true;
         if (chan_flows(s, w.qp_iter, s.now) == -1) return pass_result::failed;
         average_discharges(s, w.qp_iter);
         restore_exchange(s, w);
-        chan_continuity(s, s.area, h, s.now);
+        chan_continuity(s, w, s.area, h, s.now);
         if (!pass_change(s, w, change)) return pass_result::rejected;
     }
     return pass_result::accepted;
@@ -246,18 +269,21 @@ bool too_short(double h) {
 // Sub-steps over dt seconds; -1 after a fatal stop, else the last exchange status.
 int route_interval(model_state& s, channel_work& w, double dt, double& outlet) {
     int status = 0;
+    bool geometry_current = false;  // the node geometry is that of s.area, from the last sub-step's sections
     double remaining = dt;
     double h = dt;
     while (remaining > no_time) {
         double cmax = 0.0;
-        if (!courant_number(s, h, cmax)) return fail_route();
+        if (!courant_number(s, w, h, cmax)) return fail_route();
         if (cmax >= s.max_courant_number) h /= std::trunc(cmax / s.max_courant_number + 1.0);
         if (s.stream_loss == 1 || s.chan_gw_exchange == 1) {
             status = physics().river_aquifer_exchange(s, {h});
             if (err_rec.fatal) return -1;
         }
-        copy_nodes(s, s.area, &w.substep_area);
-        if (s.stream_loss) copy_nodes(s, s.qriv, &w.qriv_old);
+        copy_nodes(w, s.area, w.substep_area);
+        if (s.stream_loss) copy_nodes(w, s.qriv, w.qriv_old);
+        w.start_geometry = false;
+        bool keep_start = geometry_current;
         for (;;) {
             if (too_short(h)) return fail_route();
             remaining -= h;
@@ -265,19 +291,21 @@ int route_interval(model_state& s, channel_work& w, double dt, double& outlet) {
                 h += remaining;
                 remaining = 0.0;
             }
-            const pass_result r = run_passes(s, w, h);
+            const pass_result r = run_passes(s, w, h, keep_start);
+            keep_start = false;
             if (r == pass_result::failed) return -1;
             if (r == pass_result::accepted) break;
             remaining += h;
             h *= 0.5;
-            copy_nodes(s, w.substep_area, &s.area);
+            copy_nodes(w, w.substep_area, s.area);
             restore_exchange(s, w);
-            if (!section_from_areas(s, w.area_iter)) return -1;
+            if (!route_sections(s, w, w.area_iter, false)) return -1;
         }
-        clip_negative(s, s.area);
+        clip_negative(w, s.area);
         ++w.substeps;
         ++w.geometry_calls;
-        if (!section_from_areas(s, s.area)) return -1;
+        if (!route_sections(s, w, s.area, false)) return -1;
+        geometry_current = true;
         book_substep(s, w, h, outlet);
     }
     return status;
@@ -292,6 +320,7 @@ int ex_flow_route(model_state& s, const channel_route_args& args) {
         capture_and_release(s);
         if (err_rec.fatal) return -1;
     }
+    plan_routed_nodes(s, w);
     double outlet = 0.0;
     int status = 0;
     if (args.dt > no_time) {
@@ -299,8 +328,13 @@ int ex_flow_route(model_state& s, const channel_route_args& args) {
         if (status == -1) return -1;
     }
     s.chan_outlet_volume_step = outlet;
-    for (int l = 1; l <= s.nlinks; ++l)
-        for (int j = 1; j <= s.nx1[l]; ++j) s.qlat[j][l] = 0.0;
+    int deepest = 0;
+    for (int l = 1; l <= s.nlinks; ++l) deepest = s.nx1[l] > deepest ? s.nx1[l] : deepest;
+    for (int j = 1; j <= deepest; ++j) {
+        double* q = s.qlat[j];
+        for (int l = 1; l <= s.nlinks; ++l)
+            if (j <= s.nx1[l]) q[l] = 0.0;
+    }
     return status;
 }
 

@@ -8,6 +8,7 @@
 namespace zorva {
 
 struct model_state;
+struct channel_work;
 
 struct channel_route_args {
     double dt = 0.0;  // seconds of the channel interval
@@ -24,9 +25,9 @@ int ex_flow_route(model_state& state, const channel_route_args& args);
 // Node discharges of the whole network from the current geometry into q
 // ([node][link]); -1 after a fatal stop (message printed), else 0.
 int chan_flows(model_state& state, array2d<double>& q, double now);
-// Continuity over h seconds: new areas into `area` from the sub-step's start
-// areas it holds, the discharges qp and the node inflows.
-void chan_continuity(model_state& state, array2d<double>& area, double h, double now);
+// Continuity over h seconds at the routed nodes of the work's plan: new areas
+// into `area` from the sub-step's start areas it holds, the discharges qp and the node inflows.
+void chan_continuity(model_state& state, const channel_work& work, array2d<double>& area, double h, double now);
 // Capture of stream nodes by rising channel lakes and their release.
 void capture_and_release(model_state& state);
 

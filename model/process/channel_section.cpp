@@ -9,6 +9,7 @@
 #include "common/print_format.h"
 #include "model/core/error_record.h"
 #include "model/core/model_state.h"
+#include "model/process/channel_work.h"
 
 namespace zorva {
 
@@ -99,19 +100,6 @@ double row_value(const array2d<double>& column, int t, int n, double dy, double 
 
 }  // namespace
 
-double trapezoid_depth(double area, double b, double z) {
-    // The root of (b + z y) y = A in the form that stays exact for z = 0 (y = A / b).
-    const double root = std::sqrt(4.0 * z * area + b * b);
-    const double sum = root + b;
-    return sum > 0.0 ? 2.0 * area / sum : 0.0;
-}
-
-double trapezoid_conveyance(double area, double depth, double b, double z, double inv_n) {
-    const double perimeter = b + 2.0 * depth * std::sqrt(1.0 + z * z);
-    const double radius = area / perimeter;
-    return inv_n * area * std::cbrt(radius * radius);  // the 2/3 power of the hydraulic radius
-}
-
 bool section_at_depth(model_state& s, int link, int node, double y, node_section& out) {
     const int type = s.link_type[link];
     if (trapezoid_link(type)) {
@@ -162,6 +150,43 @@ bool section_from_areas(model_state& s, array2d<double>& area) {
             }
             if (!(trapezoid_link(type) || table_link(type))) continue;
             if (!node_from_area(s, area, l, j, type)) return false;
+        }
+    }
+    return true;
+}
+
+bool route_sections(model_state& s, channel_work& w, array2d<double>& area, bool keep_start) {
+    for (int j = 1; j <= w.deepest; ++j) {
+        double* a = area[j];
+        const double* b = w.trap_b[j];
+        const double* four_z = w.trap_4z[j];
+        const double* bb = w.trap_bb[j];
+        const double* wet = w.trap_wet[j];
+        const double* inv_n = s.inv_mannings_n.data();
+        const double* bel = s.bel[j];
+        double* depth = s.chan_depth[j];
+        double* yp = s.yp[j];
+        double* k = s.conv[j];
+        const section_kind* kind = w.kind.data();
+        for (int r = w.row_first[static_cast<std::size_t>(j)]; r < w.row_first[static_cast<std::size_t>(j) + 1]; ++r) {
+            const node_run run = w.runs[static_cast<std::size_t>(r)];
+            if (keep_start) {
+                for (int l = run.first; l <= run.last; ++l) {
+                    w.start_depth[j][l] = depth[l];
+                    w.start_yp[j][l] = yp[l];
+                    w.start_conv[j][l] = k[l];
+                }
+            }
+            for (int l = run.first; l <= run.last; ++l) {
+                if (kind[l] == section_kind::trapezoid && a[l] > 0.0) {
+                    const double y = trapezoid_depth_of(a[l], b[l], four_z[l], bb[l]);
+                    depth[l] = y;
+                    yp[l] = bel[l] + y;
+                    k[l] = y <= 0.0 ? 0.0 : trapezoid_conveyance_of(a[l], y, b[l], wet[l], inv_n[l]);
+                } else if (kind[l] != section_kind::none && !node_from_area(s, area, l, j, s.link_type[l])) {
+                    return false;
+                }
+            }
         }
     }
     return true;

@@ -4,11 +4,15 @@
 // groundwater step and the TULP exchange.
 #pragma once
 
+#include <cmath>
+
 #include "model/core/model_arrays.h"
+#include "model/process/channel_power.h"
 
 namespace zorva {
 
 struct model_state;
+struct channel_work;
 
 // Mode 1 (areas to depths, water surfaces and conveyances) or mode 2 (water
 // surfaces to areas, top widths and conveyances) on state.area.
@@ -24,9 +28,26 @@ bool areas_from_depths(model_state& state, array2d<double>& area);
 inline bool trapezoid_link(int type) { return type == 1 || type == 12 || type == 30; }
 inline bool table_link(int type) { return type == 20 || type == 21; }
 
-// Trapezoid of bottom width b and side slope z (horizontal per vertical).
-double trapezoid_depth(double area, double b, double z);
-double trapezoid_conveyance(double area, double depth, double b, double z, double inv_n);
+// Mode 1 over the routed nodes of the interval's plan with the run's
+// trapezoid constants (channel_work.h); with keep_start the node geometry it
+// replaces is first kept in the work's start arrays. False after a fatal stop.
+bool route_sections(model_state& state, channel_work& work, array2d<double>& area, bool keep_start);
+
+// Trapezoid of bottom width b and side slope z (horizontal per vertical), also
+// from the constants 4z, b^2 and the wetted perimeter per metre of depth 2 sqrt(1 + z^2).
+inline double trapezoid_depth_of(double area, double b, double four_z, double bb) {
+    // The root of (b + z y) y = A in the form that stays exact for z = 0 (y = A / b).
+    const double sum = std::sqrt(four_z * area + bb) + b;
+    return sum > 0.0 ? 2.0 * area / sum : 0.0;
+}
+inline double trapezoid_conveyance_of(double area, double depth, double b, double wet, double inv_n) {
+    const double perimeter = b + depth * wet;
+    return inv_n * area * two_thirds_power(area / perimeter);
+}
+inline double trapezoid_depth(double area, double b, double z) { return trapezoid_depth_of(area, b, 4.0 * z, b * b); }
+inline double trapezoid_conveyance(double area, double depth, double b, double z, double inv_n) {
+    return trapezoid_conveyance_of(area, depth, b, 2.0 * std::sqrt(1.0 + z * z), inv_n);
+}
 
 // Area, top width and conveyance of a node at depth y; false on a negative
 // depth or a missing table (message printed, run stopped).

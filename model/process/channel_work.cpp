@@ -1,10 +1,13 @@
 // Work storage of the explicit channel router (see channel_work.h).
 #include "model/process/channel_work.h"
 
+#include <cmath>
+
 #include "common/print_format.h"
 #include "model/core/allocators.h"
 #include "model/core/error_record.h"
 #include "model/core/model_state.h"
+#include "model/process/channel_section.h"
 
 namespace zorva {
 
@@ -17,6 +20,8 @@ bool grow(model_state& s, channel_work& w) {
     bool ok = alloc_2d_double_named(rows, cols, w.substep_area, "area_old");
     ok = ok && alloc_2d_double_named(rows, cols, w.area_iter, "area_iter");
     ok = ok && alloc_2d_double_named(rows, cols, w.qp_iter, "qp_iter");
+    for (array2d<double>* a : {&w.trap_b, &w.trap_4z, &w.trap_bb, &w.trap_wet, &w.start_depth, &w.start_yp, &w.start_conv})
+        ok = ok && alloc_2d_double_named(rows, cols, *a, "route_geometry");
     w.status_node.release();  // made again at the new size by complete() when lakes are on
     w.capture_lake.release();
     w.qriv_old.release();
@@ -55,6 +60,36 @@ void clear_status(channel_work& w) {
         }
 }
 
+// Room for the node plan of any interval of the run: a row holds at most one run per two links.
+void reserve_plan(channel_work& w) {
+    const auto rows = static_cast<std::size_t>(w.rows) + 2;
+    w.row_first.reserve(rows);
+    w.runs.reserve(rows * (static_cast<std::size_t>(w.cols) / 2 + 1));
+    w.kind.reserve(static_cast<std::size_t>(w.cols) + 1);
+}
+
+int original_nodes(const model_state& s, int l) {
+    const int n = s.nx1[l];
+    return !s.nx1_og.empty() && s.nx1_og[l] > n ? s.nx1_og[l] : n;
+}
+
+// The trapezoid constants of the run, from the section each link refers to.
+void trapezoid_constants(const model_state& s, channel_work& w) {
+    for (int l = 1; l <= s.nlinks; ++l) {
+        const int r = s.link_ref[l];
+        if (!trapezoid_link(s.link_type[l]) || r < 1 || r > w.cols) continue;
+        const int nodes = original_nodes(s, l);
+        for (int j = 1; j <= nodes && j <= w.rows; ++j) {
+            const double b = s.bottom[j][r];
+            const double z = s.sslope[j][r];
+            w.trap_b[j][l] = b;
+            w.trap_4z[j][l] = 4.0 * z;
+            w.trap_bb[j][l] = b * b;
+            w.trap_wet[j][l] = 2.0 * std::sqrt(1.0 + z * z);
+        }
+    }
+}
+
 void run_arrays(model_state& s) {
     if (s.optimize && s.nhyd_locations > 0 && s.hyd_location_volume.empty())
         alloc_1d_double(s.nhyd_locations, s.hyd_location_volume);
@@ -77,9 +112,48 @@ bool prepare_route_work(model_state& s) {
     channel_work& w = route_work();
     if (!grow(s, w) || !complete(s, w)) return false;
     clear_status(w);
+    reserve_plan(w);
+    trapezoid_constants(s, w);
     run_arrays(s);
     s.chan_route_ready = 1;
     return true;
+}
+
+namespace {
+
+section_kind kind_of(int type) {
+    if (!routable_link(type)) return section_kind::none;
+    if (trapezoid_link(type)) return section_kind::trapezoid;
+    return table_link(type) ? section_kind::table : section_kind::none;
+}
+
+}  // namespace
+
+void plan_routed_nodes(const model_state& s, channel_work& w) {
+    w.kind.assign(static_cast<std::size_t>(s.nlinks) + 1, section_kind::none);
+    int deepest = 0;
+    for (int l = 1; l <= s.nlinks; ++l) {
+        w.kind[static_cast<std::size_t>(l)] = kind_of(s.link_type[l]);
+        if (routable_link(s.link_type[l]) && s.nx1[l] > deepest) deepest = s.nx1[l];
+    }
+    w.deepest = deepest;
+    w.runs.clear();
+    w.row_first.assign(static_cast<std::size_t>(deepest) + 2, 0);
+    for (int j = 1; j <= deepest; ++j) {
+        w.row_first[static_cast<std::size_t>(j)] = static_cast<int>(w.runs.size());
+        int l = 1;
+        while (l <= s.nlinks) {
+            if (j > s.nx1[l] || !routable_link(s.link_type[l])) {
+                ++l;
+                continue;
+            }
+            node_run r{l, l};
+            while (r.last < s.nlinks && j <= s.nx1[r.last + 1] && routable_link(s.link_type[r.last + 1])) ++r.last;
+            w.runs.push_back(r);
+            l = r.last + 1;
+        }
+    }
+    w.row_first[static_cast<std::size_t>(deepest) + 1] = static_cast<int>(w.runs.size());
 }
 
 }  // namespace zorva

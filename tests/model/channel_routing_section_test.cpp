@@ -1,12 +1,16 @@
 // Cross-section geometry of the channel nodes in both directions, and the
 // set-up checks of the network the routing relies on.
+#include <cfloat>
 #include <cmath>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "channel_routing_support.h"
 #include "model/core/error_record.h"
+#include "model/process/channel_routing.h"
 #include "model/process/channel_section.h"
 
 namespace {
@@ -43,6 +47,23 @@ TEST(ChannelSection, TrapezoidsRoundTripAndMatchHandValues) {
         EXPECT_NEAR(s->yp[3][1], s->bel[3][1] + c.y, 1e-12);
         EXPECT_TRUE(std::isfinite(s->conv[3][1]));
     }
+}
+
+TEST(ChannelSection, FixedPowersAgreeWithTheLibraryToTheLastPlaces) {
+    // Spread over many magnitudes, then exact cubes and the ends of the normal range.
+    for (double x = 1e-30; x < 1e30; x *= 1.0137) {
+        ASSERT_NEAR(zorva::cube_root(x), std::cbrt(x), 1.5e-15 * std::cbrt(x)) << x;
+        ASSERT_NEAR(zorva::two_thirds_power(x), std::cbrt(x * x), 1.5e-15 * std::cbrt(x * x)) << x;
+    }
+    for (const double x : {1.0, 8.0, 27.0, 0.125, 1000.0, DBL_MIN, DBL_MAX})
+        EXPECT_NEAR(zorva::cube_root(x), std::cbrt(x), 1.5e-15 * std::cbrt(x)) << x;
+    // Values outside the normal positive range keep the library's answers.
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const double x : {0.0, -8.0, 4e-320, inf}) {
+        EXPECT_EQ(zorva::cube_root(x), std::cbrt(x)) << x;
+        EXPECT_EQ(zorva::two_thirds_power(x), std::cbrt(x * x)) << x;
+    }
+    EXPECT_TRUE(std::isnan(zorva::cube_root(std::nan(""))));
 }
 
 TEST(ChannelSection, SmallNegativeAreaIsClippedAndLargerOneStops) {
@@ -160,6 +181,32 @@ TEST(ChannelSection, SetUpRefusesWhatTheRoutingCannotUse) {
         EXPECT_NE(out.find(c.message), std::string::npos) << out;
         zorva::clear_error(zorva::err_rec);
     }
+}
+
+// The router works the node geometry out from constants kept for the run; it
+// must agree to the bit with the geometry worked out afresh from the areas.
+TEST(ChannelSection, RouterGeometryEqualsTheSectionsOfItsAreas) {
+    auto s = network({link_shape{6, 50.0, 2.0, 1.0, 0.04, 0.002, 3}, link_shape{5, 70.0, 2.5, 0.0, 0.03, 0.003, 3},
+                      link_shape{9, 60.0, 3.0, 1.5, 0.035, 0.0015, 0}});
+    s->first_order_chan_q = 2.0;
+    routing_testing::fill_depth(*s, 0.1);
+    zorva::ex_section(*s, 2);
+    for (int i = 0; i < 20; ++i) ASSERT_NE(zorva::ex_flow_route(*s, {60.0}), -1);
+    std::vector<double> routed;
+    for (int l = 1; l <= s->nlinks; ++l)
+        for (int j = 1; j <= s->nx1[l]; ++j) {
+            ASSERT_GT(s->chan_depth[j][l], 0.1) << "node " << j << " link " << l;
+            routed.insert(routed.end(), {s->chan_depth[j][l], s->conv[j][l], s->yp[j][l]});
+            s->chan_depth[j][l] = s->conv[j][l] = s->yp[j][l] = -1.0;
+        }
+    zorva::ex_section(*s, 1);
+    std::size_t i = 0;
+    for (int l = 1; l <= s->nlinks; ++l)
+        for (int j = 1; j <= s->nx1[l]; ++j, i += 3) {
+            EXPECT_EQ(s->chan_depth[j][l], routed[i]) << "node " << j << " link " << l;
+            EXPECT_EQ(s->conv[j][l], routed[i + 1]) << "node " << j << " link " << l;
+            EXPECT_EQ(s->yp[j][l], routed[i + 2]) << "node " << j << " link " << l;
+        }
 }
 
 }  // namespace
