@@ -7,8 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
-#include "model/process/richards_props.h"
+#include "model/process/richards_soil_law.h"
 #include "model/process/tridiag.h"
 
 namespace zorva {
@@ -30,7 +31,116 @@ struct column {
     int last;         // bottom node N
     double e;         // potential evapotranspiration, cm/h
     double et_cm;     // evapotranspiration of the interval, cm
+    struct node_work* nw;  // constants of nodes 0..N
 };
+
+// What a conversion of a node between head and water content started from and
+// gave; a node whose input has not changed since takes its result again.
+struct node_memo {
+    int kind = 0;  // 0 none, 1 head from water content, 2 water content from head
+    double in = 0.0, h = 0.0, theta = 0.0;
+    soil_node_props props;
+};
+
+// Constants of one node of the column being solved, worked out when the
+// column's interval starts: its soil-water relations and spacing factors.
+struct node_work {
+    soil_node_law law;
+    double up = 0.0;      // 1/(DZ_k d+)
+    double down = 0.0;    // 1/(DZ_k d-)
+    double inv_dz = 0.0;  // 1/DZ_k
+    double inv_dm = 0.0;  // 1/d-
+    node_memo memo;
+};
+
+// Node constants of one column: kept for the process and grown when a later
+// run has longer columns.
+node_work* node_work_storage(std::size_t size) {
+    static std::vector<node_work> work;
+    if (work.size() < size) work.resize(size);
+    return work.data();
+}
+
+void build_node_work(column& col) {
+    const double* dz = col.n.DZ[col.c];
+    for (int j = 0; j <= col.last; ++j) {
+        node_work& w = col.nw[j];
+        w.law = make_soil_node_law(col.n, col.c, j, col.opt.c_option);
+        w.memo.kind = 0;
+        w.inv_dz = 1.0 / dz[j];
+        if (j == 0) continue;
+        const double dm = 0.5 * (dz[j - 1] + dz[j]);
+        w.inv_dm = 1.0 / dm;
+        w.down = 1.0 / (dz[j] * dm);
+        if (j < col.last) w.up = 1.0 / (dz[j] * 0.5 * (dz[j] + dz[j + 1]));
+    }
+}
+
+// Conductivity and capacity of node j from its head (Havercamp sets a node at
+// or above zero head to saturation).
+soil_node_props node_props(column& col, int j) {
+    const soil_node_law& L = col.nw[j].law;
+    if (col.opt.c_option == 2) return hav_props(L, col.n.PHEAD[col.c][j], col.n.THETA[col.c][j]);
+    return bc_props(L, col.n.PHEAD[col.c][j], col.n.THETA[col.c][j]);
+}
+
+void store_props(column& col, int j, soil_node_props p) {
+    col.n.KHEAD[col.c][j] = p.k;
+    col.n.WATCAP[col.c][j] = p.cap;
+}
+
+void copy_top_props(column& col) {
+    col.n.KHEAD[col.c][0] = col.n.KHEAD[col.c][1];
+    col.n.WATCAP[col.c][0] = col.n.WATCAP[col.c][1];
+}
+
+void column_props(column& col) {
+    for (int j = 1; j <= col.last; ++j) store_props(col, j, node_props(col, j));
+    copy_top_props(col);
+}
+
+bool memo_holds(const node_memo& m, int kind, double in) { return m.kind == kind && m.in == in; }
+
+void remember(node_memo& m, int kind, double in, double h, double theta, soil_node_props p) {
+    m.kind = kind;
+    m.in = in;
+    m.h = h;
+    m.theta = theta;
+    m.props = p;
+}
+
+// Head of node j from its water content, with its properties. A node without
+// water above its residual content keeps its head, so its result is not kept.
+soil_node_props head_from_theta(column& col, int j) {
+    node_work& w = col.nw[j];
+    double& h = col.n.PHEAD[col.c][j];
+    double& th = col.n.THETA[col.c][j];
+    const double in = th;
+    if (memo_holds(w.memo, 1, in)) {
+        h = w.memo.h;
+        th = w.memo.theta;
+        return w.memo.props;
+    }
+    const soil_node_props p =
+        col.opt.c_option == 2 ? hav_head_from_theta(w.law, th, h) : bc_head_from_theta(w.law, th, h);
+    if (in > w.law.tr || !(w.law.ts > w.law.tr)) remember(w.memo, 1, in, h, th, p);
+    return p;
+}
+
+// Water content of node j from its head, with its properties.
+soil_node_props theta_from_head(column& col, int j) {
+    node_work& w = col.nw[j];
+    const double h = col.n.PHEAD[col.c][j];
+    double& th = col.n.THETA[col.c][j];
+    if (memo_holds(w.memo, 2, h)) {
+        th = w.memo.theta;
+        return w.memo.props;
+    }
+    const soil_node_props p =
+        col.opt.c_option == 2 ? hav_theta_from_head(w.law, h, th) : bc_theta_from_head(w.law, h, th);
+    remember(w.memo, 2, h, h, th, p);
+    return p;
+}
 
 // The top of the column for one sub-step.
 struct top_boundary {
@@ -70,19 +180,21 @@ void interface_conductivities(column& col, const top_boundary& top) {
 // solution value was not a number (the old head is kept there).
 bool solve_heads(column& col, double s, const top_boundary& top) {
     const int c = col.c, last = col.last;
-    const double* dz = col.n.DZ[c];
     const double* cap = col.n.WATCAP[c];
     const double* src = col.n.SOURCE[c];
     double* h = col.n.PHEAD[c];
     const double* km = col.w.kmean;
+    const double* h_start = col.w.head_start;
+    const node_work* nw = col.nw;
+    const double inv_s = 1.0 / s;
     const int m = last - 1;
     for (int j = 1; j <= m; ++j) {
-        const double dp = 0.5 * (dz[j] + dz[j + 1]);
-        const double dm = 0.5 * (dz[j - 1] + dz[j]);
-        col.w.super[j] = -km[j + 1] / (dz[j] * dp);
-        col.w.sub[j] = -km[j] / (dz[j] * dm);
-        col.w.diag[j] = km[j] / (dz[j] * dm) + cap[j] / s + km[j + 1] / (dz[j] * dp);
-        col.w.rhs[j] = km[j] / dz[j] + cap[j] / s * col.w.head_start[j] - km[j + 1] / dz[j] + src[j];
+        const double k_up = km[j], k_down = km[j + 1], storage = cap[j] * inv_s;
+        const double a = k_down * nw[j].up, b = k_up * nw[j].down;
+        col.w.super[j] = -a;
+        col.w.sub[j] = -b;
+        col.w.diag[j] = b + storage + a;
+        col.w.rhs[j] = (k_up - k_down) * nw[j].inv_dz + storage * h_start[j] + src[j];
     }
     if (m < 1) return true;
     if (top.head) col.w.rhs[1] -= col.w.sub[1] * top.h0;
@@ -109,10 +221,8 @@ bool solve_heads(column& col, double s, const top_boundary& top) {
 
 // Face flux of node j's upper face (cm/h, downward positive).
 double face_flux(const column& col, int j) {
-    const double* dz = col.n.DZ[col.c];
     const double* h = col.n.PHEAD[col.c];
-    const double dm = 0.5 * (dz[j - 1] + dz[j]);
-    return col.w.kmean[j] - (h[j] - h[j - 1]) * col.w.kmean[j] / dm;
+    return col.w.kmean[j] - (h[j] - h[j - 1]) * col.w.kmean[j] * col.nw[j].inv_dm;
 }
 
 // True when the flux boundary cannot hold: node 1 cannot take the supply, or
@@ -138,7 +248,7 @@ double update_contents(column& col, double s, top_boundary& top) {
     for (int j = 1; j < last; ++j) {
         const double q_in = col.n.WATFLUX[c][j], q_out = col.n.WATFLUX[c][j + 1];
         const double src = j == 1 && !top.head ? 0.0 : col.n.SOURCE[c][j];
-        double v = col.w.theta_start[j] + ((q_in - q_out) / col.n.DZ[c][j] + src) * s;
+        double v = col.w.theta_start[j] + ((q_in - q_out) * col.nw[j].inv_dz + src) * s;
         if (v < col.n.THETAR[c][j]) v = col.n.THETAR[c][j];
         th[j] = v;
         largest = std::max(largest, std::fabs(v - col.w.theta_start[j]));
@@ -146,20 +256,23 @@ double update_contents(column& col, double s, top_boundary& top) {
     th[0] = th[1];
     for (int j = 1; j < last; ++j) {
         const bool unsaturated = th[j - 1] < ts[j - 1] && th[j] < ts[j] && th[j + 1] < ts[j + 1];
+        soil_node_props p;
         if (j == 1 && top.exhausted && th[1] < 0.999999 * ts[1] && h[1] >= 0.0) {
             top.exhausted = false;
-            soil_head_from_theta(col.n, c, 1, col.opt.c_option);
+            p = head_from_theta(col, 1);
         } else if (unsaturated) {
-            soil_head_from_theta(col.n, c, j, col.opt.c_option);
+            p = head_from_theta(col, j);
         } else {
-            soil_theta_from_head(col.n, c, j, col.opt.c_option);
+            p = theta_from_head(col, j);
         }
+        store_props(col, j, p);
     }
     if (!col.opt.water_table_given) {
         h[last] = h[last - 1];
         th[last] = th[last - 1];
     }
-    soil_props(col.n, c, last, col.opt.c_option);
+    store_props(col, last, node_props(col, last));
+    copy_top_props(col);
     if (top.head) h[0] = top.h0;
     th[0] = th[1];
     return largest;
@@ -189,7 +302,7 @@ void restore_start(column& col, bool heads) {
         col.n.THETA[col.c][j] = col.w.theta_start[j];
         if (heads) col.n.PHEAD[col.c][j] = col.w.head_start[j];
     }
-    soil_props(col.n, col.c, col.last, col.opt.c_option);
+    column_props(col);
 }
 
 // Root-zone extraction of a (negative) supply over the nodes within the root depth.
@@ -365,6 +478,7 @@ double richards_solve(const richards_cells& cells, const richards_options& opt, 
                       richards_report& report) {
     const double dt_h = dt / 3600.0;
     double total_cm = 0.0;
+    node_work* nw = node_work_storage(static_cast<std::size_t>(std::max(work.size, 1)));
     for (int c = 1; c <= cells.ncells; ++c) {
         if (skipped(cells, c)) continue;
         const bool dry_sky = !cells.rain_rate || cells.rain_rate[c] <= 1e-16;
@@ -380,7 +494,8 @@ double richards_solve(const richards_cells& cells, const richards_options& opt, 
         }
         const int last = std::min(cells.wt_node[c], work.size - 1);
         if (last < 2) continue;
-        column col{cells, opt, work, *cells.nodes, report, c, last, e, 0.0};
+        column col{cells, opt, work, *cells.nodes, report, c, last, e, 0.0, nw};
+        build_node_work(col);
         advance_column(col, dt_h);
         total_cm += col.et_cm;
     }
