@@ -4,6 +4,8 @@
 #include "model/process/pipe_grid_file.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <vector>
 
 #include "common/print_format.h"
 #include "model/core/error_record.h"
@@ -57,19 +59,29 @@ bool read_header(const pipe_file_lines& f, model_state& s) {
     return true;
 }
 
+// The counts are checked against the lines of the file before anything is
+// sized by them.
 bool count_cell_pipes(const pipe_file_lines& f, model_state& s) {
-    s.cell_npipes.assign_zero(static_cast<std::size_t>(s.npipe_cells));
-    s.max_cell_pipes = 0;
-    int cell = 0;
+    std::size_t spipe_lines = 0;
+    for (const pipe_file_line& line : f.lines) spipe_lines += code_of(line) == spipe ? 1 : 0;
+    std::vector<int> counts;
     for (std::size_t i = 2; i < f.lines.size(); ++i) {
         if (code_of(f.lines[i]) != numpipes) continue;
-        if (++cell > s.npipe_cells) return format_error(f, i, "more NUMPIPES lines than PIPECELLS");
+        if (counts.size() == static_cast<std::size_t>(s.npipe_cells))
+            return format_error(f, i, "more NUMPIPES lines than PIPECELLS");
         int m = 0;
         if (!f.int_at(i, 1, m, 1, 1000000, "pipe count")) return false;
-        s.cell_npipes[cell] = m;
-        s.max_cell_pipes = std::max(s.max_cell_pipes, m);
+        if (static_cast<std::size_t>(m) > spipe_lines) return format_error(f, i, "more pipes than SPIPE lines in the file");
+        counts.push_back(m);
     }
-    if (cell != s.npipe_cells) return format_error(f, f.lines.size() - 1, "fewer NUMPIPES lines than PIPECELLS");
+    if (counts.size() != static_cast<std::size_t>(s.npipe_cells))
+        return format_error(f, f.lines.size() - 1, "fewer NUMPIPES lines than PIPECELLS");
+    s.cell_npipes.assign_zero(counts.size());
+    s.max_cell_pipes = 0;
+    for (std::size_t c = 0; c < counts.size(); ++c) {
+        s.cell_npipes[static_cast<std::ptrdiff_t>(c + 1)] = counts[c];
+        s.max_cell_pipes = std::max(s.max_cell_pipes, counts[c]);
+    }
     return true;
 }
 

@@ -30,8 +30,45 @@ void lu_system::resize(int size) {
     perm.assign(n, 0);
     scale.assign(n, 0.0);
     rhs.assign(n, 0.0);
+    row_start.assign(n, 1);
+    col_start.assign(n, 1);
 }
 
+namespace {
+
+// First non-zero column of every row and first non-zero row of every column.
+void find_profile(lu_system& s) {
+    const int m = s.m;
+    for (int j = 1; j <= m; ++j) s.col_start[static_cast<std::size_t>(j)] = j;
+    for (int i = 1; i <= m; ++i) {
+        int first = i;
+        for (int j = 1; j <= m; ++j) {
+            if (s.at(i, j) == 0.0) continue;
+            first = std::min(first, j);
+            int& top = s.col_start[static_cast<std::size_t>(j)];
+            top = std::min(top, i);
+        }
+        s.row_start[static_cast<std::size_t>(i)] = first;
+    }
+}
+
+// Exchanges rows j and r; row j may now reach columns above their profile.
+void swap_rows(lu_system& s, int j, int r) {
+    const int m = s.m;
+    for (int k = 1; k <= m; ++k) std::swap(s.at(r, k), s.at(j, k));
+    std::swap(s.row_start[static_cast<std::size_t>(r)], s.row_start[static_cast<std::size_t>(j)]);
+    for (int k = j + 1; k <= m; ++k) {
+        int& top = s.col_start[static_cast<std::size_t>(k)];
+        if (s.at(j, k) != 0.0) top = std::min(top, j);
+    }
+}
+
+}  // namespace
+
+// Products with an element outside the profile are zero, and elimination
+// keeps zeros outside it (a row exchange moves a row's profile with it), so
+// the sums run over the profile only and the factors are those of the full
+// elimination.
 int ludcmp(lu_system& s) {
     const int m = s.m;
     s.parity = 1;
@@ -41,17 +78,20 @@ int ludcmp(lu_system& s) {
         if (big == 0.0) return singular_row();
         s.scale[static_cast<std::size_t>(i)] = 1.0 / big;
     }
+    find_profile(s);
+    const int* row_start = s.row_start.data();
     for (int j = 1; j <= m; ++j) {
-        for (int i = 1; i < j; ++i) {
+        const int top = s.col_start[static_cast<std::size_t>(j)];
+        for (int i = top; i < j; ++i) {
             double sum = s.at(i, j);
-            for (int k = 1; k < i; ++k) sum -= s.at(i, k) * s.at(k, j);
+            for (int k = std::max(row_start[i], top); k < i; ++k) sum -= s.at(i, k) * s.at(k, j);
             s.at(i, j) = sum;
         }
         double big = 0.0;
         int imax = j;
         for (int i = j; i <= m; ++i) {
             double sum = s.at(i, j);
-            for (int k = 1; k < j; ++k) sum -= s.at(i, k) * s.at(k, j);
+            for (int k = std::max(row_start[i], top); k < j; ++k) sum -= s.at(i, k) * s.at(k, j);
             s.at(i, j) = sum;
             const double scaled = s.scale[static_cast<std::size_t>(i)] * std::fabs(sum);
             if (scaled >= big) {
@@ -60,7 +100,7 @@ int ludcmp(lu_system& s) {
             }
         }
         if (imax != j) {
-            for (int k = 1; k <= m; ++k) std::swap(s.at(imax, k), s.at(j, k));
+            swap_rows(s, j, imax);
             s.parity = -s.parity;
             s.scale[static_cast<std::size_t>(imax)] = s.scale[static_cast<std::size_t>(j)];
         }

@@ -12,6 +12,9 @@ struct lu_system {
     std::vector<int> perm;      // row exchanged with at each step
     std::vector<double> scale;  // 1 / largest element of each row
     std::vector<double> rhs;    // right-hand side, then the solution
+    // Profile of the matrix: below row_start[i] row i holds zeros, above
+    // col_start[j] column j does; ludcmp skips those products.
+    std::vector<int> row_start, col_start;
     int parity = 1;
 
     // Sizes for an m x m system; keeps the storage when it is large enough.

@@ -122,21 +122,36 @@ void end_relations(const model_state& s, superlink_work& w, int l) {
     const int n = s.superlink_nodes[l];
     const auto L = static_cast<std::size_t>(l);
     const double qu = w.slink_q_up[L], qd = w.slink_q_down[L];
-    superlink_norm_calc(s.sec_type[1][l], s.diameter[1][l], s.width[1][l], s.M_n[1][l], std::fabs(qu),
-                        std::fabs(s.S0[1][l]), w.yn_up[L]);
-    superlink_crit_calc(s.sec_type[1][l], s.diameter[1][l], s.width[1][l], std::fabs(qu), w.yc_up[L]);
-    superlink_norm_calc(s.sec_type[n][l], s.diameter[n][l], s.width[n][l], s.M_n[n][l], std::fabs(qd),
-                        std::fabs(s.S0[n][l]), w.yn_down[L]);
-    superlink_crit_calc(s.sec_type[n][l], s.diameter[n][l], s.width[n][l], std::fabs(qd), w.yc_down[L]);
     const double h_up = s.sjunc_head[s.superlink_up_junction[l]];
     const double h_down = s.sjunc_head[s.superlink_down_junction[l]];
-    if (qu >= 0.0 || w.yc_up[L] <= h_up - s.superlink_up_invert[l]) {
+    // An end whose flow enters the superlink follows its superjunction, and
+    // the normal depth matters only below critical depth: the Newton
+    // iterations run where their result is used (arch sections always, for
+    // their messages).
+    const bool arch_up = s.sec_type[1][l] == 2, arch_down = s.sec_type[n][l] == 2;
+    bool follows_up = qu >= 0.0;
+    if (!follows_up || arch_up) {
+        superlink_crit_calc(s.sec_type[1][l], s.diameter[1][l], s.width[1][l], std::fabs(qu), w.yc_up[L]);
+        follows_up = follows_up || w.yc_up[L] <= h_up - s.superlink_up_invert[l];
+    }
+    if (!follows_up || arch_up)
+        superlink_norm_calc(s.sec_type[1][l], s.diameter[1][l], s.width[1][l], s.M_n[1][l], std::fabs(qu),
+                            std::fabs(s.S0[1][l]), w.yn_up[L]);
+    bool follows_down = qd <= 0.0;
+    if (!follows_down || arch_down) {
+        superlink_crit_calc(s.sec_type[n][l], s.diameter[n][l], s.width[n][l], std::fabs(qd), w.yc_down[L]);
+        follows_down = follows_down || w.yc_down[L] <= h_down - s.superlink_down_invert[l];
+    }
+    if (!follows_down || arch_down)
+        superlink_norm_calc(s.sec_type[n][l], s.diameter[n][l], s.width[n][l], s.M_n[n][l], std::fabs(qd),
+                            std::fabs(s.S0[n][l]), w.yn_down[L]);
+    if (follows_up) {
         w.us_gam[L] = 0.0, w.us_mu[L] = 1.0, w.us_kap[L] = -s.superlink_up_invert[l];
     } else {
         w.us_mu[L] = w.us_kap[L] = 0.0;
         w.us_gam[L] = std::fabs(qu) < 1e-11 ? 0.0 : std::min(w.yc_up[L], w.yn_up[L]) / qu;
     }
-    if (qd <= 0.0 || w.yc_down[L] <= h_down - s.superlink_down_invert[l]) {
+    if (follows_down) {
         w.ds_mu[L] = 1.0, w.ds_kap[L] = -s.superlink_down_invert[l];
         const double den = 2.0 * w.area_down[L] * w.area_down[L] * g;
         w.ds_gam[L] = std::fabs(den) <= 1e-9 ? 0.0 : std::fabs(qd) / den;

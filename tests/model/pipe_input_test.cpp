@@ -143,6 +143,11 @@ TEST_F(PipeInput, MalformedRecordsStopTheRunNamingFileAndLine) {
          "more SPIPE lines than NUMPIPES"},
         {"position", network_text, replaced(grid_pipe_text, "CELLIJ 4 2", "CELLIJ 2 7"), "cells.gpi, line 3", ""},
         {"cell count", network_text, replaced(grid_pipe_text, "PIPECELLS 1", "PIPECELLS 2"), "cells.gpi", "fewer"},
+        // Counts far beyond the file's lines are refused before anything is sized by them.
+        {"huge cell count", network_text, replaced(grid_pipe_text, "PIPECELLS 1", "PIPECELLS 999999999"),
+         "cells.gpi, line 6", "fewer NUMPIPES lines than PIPECELLS"},
+        {"huge pipe count", network_text, replaced(grid_pipe_text, "NUMPIPES 2", "NUMPIPES 999999"),
+         "cells.gpi, line 4", "more pipes than SPIPE lines"},
     };
     for (const auto& c : cases) {
         SetUp();
