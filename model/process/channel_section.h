@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "model/core/model_arrays.h"
-#include "model/process/channel_power.h"
+#include "model/process/fixed_powers.h"
 
 namespace zorva {
 

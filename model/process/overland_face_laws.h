@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "model/input/wetland_rec.h"
-#include "model/process/overland_cube_root.h"
+#include "model/process/fixed_powers.h"
 
 namespace zorva {
 

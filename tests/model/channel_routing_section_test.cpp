@@ -61,7 +61,7 @@ TEST(ChannelSection, FixedPowersAgreeWithTheLibraryToTheLastPlaces) {
     const double inf = std::numeric_limits<double>::infinity();
     for (const double x : {0.0, -8.0, 4e-320, inf}) {
         EXPECT_EQ(zorva::cube_root(x), std::cbrt(x)) << x;
-        EXPECT_EQ(zorva::two_thirds_power(x), std::cbrt(x * x)) << x;
+        EXPECT_EQ(zorva::two_thirds_power(x), std::cbrt(x) * std::cbrt(x)) << x;
     }
     EXPECT_TRUE(std::isnan(zorva::cube_root(std::nan(""))));
 }

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/process/overland_cube_root.h"
+#include "model/process/fixed_powers.h"
 #include "overland_test_support.h"
 
 namespace {

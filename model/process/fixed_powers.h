@@ -1,7 +1,9 @@
-// The cube root the overland face laws take for the 5/3 power of a depth:
-// a first guess from the bits of the argument, then three Halley steps. It
-// stays within one unit in the last place of the true root (the library
-// cbrt on this platform is off by up to three) and needs no call.
+// Fixed-exponent powers of the overland and channel flow laws (the 5/3 power
+// of a depth, the 2/3 power of a hydraulic radius), cheaper than the general
+// library calls in the routing's inner loops. The cube root takes a first
+// guess from the bits of the argument, then three Halley steps; it stays
+// within one unit in the last place of the true root (the library cbrt on
+// this platform is off by up to three) and needs no call.
 #pragma once
 
 #include <bit>
@@ -23,6 +25,12 @@ inline double cube_root(double x) {
     }
     const double y3 = y * y * y;
     return y - (y3 - x) * y / (2.0 * y3 + x);
+}
+
+// r to the power 2/3 (the hydraulic radius term of Manning's formula).
+inline double two_thirds_power(double r) {
+    const double c = cube_root(r);
+    return c * c;
 }
 
 }  // namespace zorva
