@@ -17,6 +17,13 @@ void book_point_source_volume(model_state& s, double volume) {
     s.ov_point_volume_run += volume;
 }
 
+void book_stream_point_volume(model_state& s, double volume) {
+    if (volume >= 0.0)
+        s.stream_point_source_volume_run += volume;
+    else
+        s.stream_point_sink_volume_run -= volume;
+}
+
 void book_lateral_inflow(model_state& s, double volume) { s.lateral_inflow_volume_run += volume; }
 
 void book_interception_volume(model_state& s, double volume) { s.interception_volume += volume; }

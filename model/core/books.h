@@ -15,6 +15,9 @@ void book_outlet_volume(model_state& s, double volume);
 void book_ov_outlet_water(model_state& s, double volume);
 // Water the overland point sources added.
 void book_point_source_volume(model_state& s, double volume);
+// Water a channel point-source series added to a node (positive) or took
+// from it (negative) over one routing sub-step.
+void book_stream_point_volume(model_state& s, double volume);
 // Water moved from the stream cells into the channels.
 void book_lateral_inflow(model_state& s, double volume);
 // Depth d (m) infiltrated in cell i since the last step.

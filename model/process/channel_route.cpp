@@ -5,9 +5,11 @@
 #include <cmath>
 
 #include "common/print_format.h"
+#include "model/core/books.h"
 #include "model/core/error_record.h"
 #include "model/core/model_state.h"
 #include "model/core/physics_table.h"
+#include "model/core/time_series.h"
 #include "model/process/channel_routing.h"
 #include "model/process/channel_section.h"
 #include "model/process/channel_work.h"
@@ -241,7 +243,17 @@ void book_stream_bed(model_state& s, const channel_work& w, double h) {
     }
 }
 
+// The water the point-source series of the routed nodes moved in the sub-step
+// (the continuity passes add it to the nodes at the same time `now`).
+void book_stream_points(model_state& s, const channel_work& w, double h) {
+    for_routed_runs(w, [&](int j, int first, int last) {
+        for (int l = first; l <= last; ++l)
+            if (time_series* ts = s.stream_pointsource[j][l]) book_stream_point_volume(s, h * time_series_value(ts, s.now));
+    });
+}
+
 void book_substep(model_state& s, const channel_work& w, double h, double& outlet) {
+    if (!s.stream_pointsource.empty()) book_stream_points(s, w, h);
     if (s.lakes_on) book_lakes(s, h);
     if (s.lakes_on && s.chan_gw_exchange == 1 && s.nlakes > 0) book_lake_seepage(s, h);
     if (s.stream_loss == 1) book_stream_bed(s, w, h);

@@ -8,6 +8,7 @@
 
 #include "channel_routing_support.h"
 #include "model/core/error_record.h"
+#include "model/core/time_series.h"
 #include "model/process/channel_routing.h"
 #include "model/process/channel_section.h"
 
@@ -100,6 +101,31 @@ TEST(ChannelRouting, JunctionNetworkBalancesToRoundOff) {
     EXPECT_NEAR(cells_start - cells_end, moved, 1e-9 * moved);
     const double in = start + moved + sources;
     EXPECT_NEAR(in, channel_volume(*s) + outlet, 1e-10 * in);
+}
+
+TEST(ChannelRouting, PointSourcesAndSinksAreBookedAsTheyMoveWater) {
+    auto s = junction_network();
+    zorva::time_series source, sink;
+    source.times = {0.0, 10.0};
+    source.values = {0.5, 0.5};
+    sink.times = {0.0, 10.0};
+    sink.values = {-0.2, -0.2};
+    source.count = sink.count = 2;
+    s->stream_pointsource.assign_zero(static_cast<std::size_t>(s->node_dim), static_cast<std::size_t>(s->link_dim));
+    s->stream_pointsource[2][1] = &source;
+    s->stream_pointsource[5][3] = &sink;
+    const double start = channel_volume(*s);
+    double moved = 0.0, outlet = 0.0;
+    const double dt = 30.0;
+    for (int i = 0; i < 60; ++i) {
+        moved += zorva::lateral_inflow(*s, {dt});
+        ASSERT_NE(zorva::ex_flow_route(*s, {dt}), -1);
+        outlet += s->chan_outlet_volume_step;
+    }
+    EXPECT_NEAR(s->stream_point_source_volume_run, 0.5 * 60 * dt, 1e-9);
+    EXPECT_NEAR(s->stream_point_sink_volume_run, 0.2 * 60 * dt, 1e-9);
+    const double in = start + moved + 2.0 * 0.4 * 60 * dt + s->stream_point_source_volume_run;
+    EXPECT_NEAR(in, channel_volume(*s) + outlet + s->stream_point_sink_volume_run, 1e-10 * in);
 }
 
 TEST(ChannelRouting, ZeroIntervalRoutesNothingAndConsumesTheLateralInflow) {
