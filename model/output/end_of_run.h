@@ -13,6 +13,11 @@ namespace zorva {
 
 struct model_state;
 
+// Mass balance error in percent, (in - out) / in, or 0 when in is not above `floor`.
+inline double mass_percent_error(double in, double out, double floor) {
+    return in > floor ? (in - out) / in * 100.0 : 0.0;
+}
+
 // Appends the report of the event that end_event has just totalled.
 void write_event_summary(model_state& state);
 

@@ -9,8 +9,6 @@ namespace zorva {
 
 namespace {
 
-double percent_error(double in, double out, double floor) { return in > floor ? (in - out) / in * 100.0 : 0.0; }
-
 void overland_errors(model_state& s) {
     for (int c = 1; c <= s.nconstituents; ++c) {
         double in = s.event_ov_point_mass[c] + s.event_ov_mass_init[c] + s.event_ov_precip_mass[c];
@@ -20,7 +18,7 @@ void overland_errors(model_state& s) {
         if (s.soil_constituents_on) out += s.event_ov_decay_mass[c];
         if (s.chan_explic) out += s.event_ov_qlat_mass[c];
         if (s.lakes_on) out += s.lake_ov_mass_event[c];
-        s.OV_MASS_ERROR[c] = percent_error(in, out, 1e-16);
+        s.OV_MASS_ERROR[c] = mass_percent_error(in, out, 1e-16);
     }
 }
 
@@ -57,7 +55,7 @@ void channel_block(model_state& s, int c, int c0) {
         in += s.lake_outflow_mass_event[c];
         out += s.lake_inflow_mass_event[c] + s.lake_exchange_mass_event[c];
     }
-    s.chan_mass_error[c] = percent_error(in, out, 0.0);
+    s.chan_mass_error[c] = mass_percent_error(in, out, 0.0);
     summary(s, "\n \n");
     heading_line(s, "Channel Contaminant Transport Summary for %s \n", c, c0);
     summary(s, "Amounts are total for event in (Kg) \n \n");
@@ -92,7 +90,7 @@ void lake_block(model_state& s, int c) {
     const double in = s.lake_mass_init_event[c] + s.lake_precip_mass_event[c] + s.lake_inflow_mass_event[c] +
                       s.lake_ov_mass_event[c] + s.lake_gw_mass_event[c] + s.lake_exchange_mass_event[c];
     const double out = s.lake_outflow_mass_event[c] + s.lake_mass_final_event[c] + s.lake_decay_mass_event[c];
-    s.lake_mass_error_event[c] = percent_error(in, out, 0.0);
+    s.lake_mass_error_event[c] = mass_percent_error(in, out, 0.0);
     summary(s, "\n \n");
     summary(s, "Lake Contaminant Transport Summary for Constituent %5ld \n", static_cast<long>(c));
     summary(s, "Amounts are total for simulations in (Kg) \n \n");

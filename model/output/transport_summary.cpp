@@ -11,8 +11,6 @@ namespace zorva {
 
 namespace {
 
-double percent_error(double in, double out) { return in > 1e-16 ? (in - out) / in * 100.0 : 0.0; }
-
 int kind_of(model_state& s, int c) { return c <= s.constituent_type.n() ? s.constituent_type[c] : 0; }
 
 // A contaminant's heading carries its number, a nutrient's its name.
@@ -56,7 +54,7 @@ void overland_block(model_state& s, int c, int c0) {
     out += s.chan_explic ? s.OV_QLAT_MASS[c] : s.OV_MASS_OUT[c];
     if (s.soil_constituents_on) out += s.OV_MASS_DECAY[c];
     if (s.lakes_on) out += s.lake_ov_mass_run[c];
-    s.OV_MASS_ERROR[c] = percent_error(in, out);
+    s.OV_MASS_ERROR[c] = mass_percent_error(in, out, 1e-16);
     summary(s, "\n\n");
     heading(s, c, c0, "Overland Contaminant Transport Summary for Contaminant %5d \n",
             "Overland Contaminant Transport Summary for %s \n");
@@ -88,7 +86,7 @@ void channel_block(model_state& s, int c, int c0) {
         in += s.lake_outflow_mass_run[c];
         out += s.lake_inflow_mass_run[c] + s.lake_exchange_mass_run[c];
     }
-    s.chan_mass_error[c] = percent_error(in, out);
+    s.chan_mass_error[c] = mass_percent_error(in, out, 1e-16);
     summary(s, "\n \n");
     heading(s, c, c0, "Channel Contaminant Transport Summary for Contaminant %5d \n",
             "Channel Contaminant Transport Summary for %s \n");
@@ -114,7 +112,7 @@ void lake_block(model_state& s, int c) {
     if (s.lake_losses) in += s.lake_gw_mass_run[c];
     double out = s.lake_outflow_mass_run[c] + s.lake_mass_final_run[c];
     if (s.soil_constituents_on) out += s.lake_decay_mass_run[c];
-    s.lake_mass_error_run[c] = in > 0.0 ? (in - out) / in * 100.0 : 0.0;
+    s.lake_mass_error_run[c] = mass_percent_error(in, out, 0.0);
     summary(s, "\n \n");
     summary(s, "Lake Contaminant Transport Summary for Constituent %5ld \n", static_cast<long>(c));
     summary(s, "Amounts are total for simulations in (Kg) \n \n");
@@ -135,7 +133,7 @@ void lake_block(model_state& s, int c) {
 void global_block(model_state& s, int c, int c0) {
     const double in = s.GLOBAL_POINT_SOURCE[c] + s.GLOBAL_MASS_INIT[c] + s.GLOBAL_PRECIP_MASS[c] + s.GLOBAL_GW_MASS[c];
     const double out = s.GLOBAL_MASS_FINAL[c] + s.GLOBAL_MASS_OUT[c] + s.GLOBAL_MASS_DECAY[c] + s.OV_INFIL_MASS[c];
-    s.GLOBAL_MASS_CON_ERROR[c] = in > 0.0 ? (in - out) / in * 100.0 : 0.0;
+    s.GLOBAL_MASS_CON_ERROR[c] = mass_percent_error(in, out, 0.0);
     summary(s, "\n \n");
     heading(s, c, c0, "Contaminant Transport Global Summary for Contaminant %5d \n",
             "Contaminant Transport Global Summary for %s \n");
