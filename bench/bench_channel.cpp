@@ -35,12 +35,23 @@ std::unique_ptr<zorva::model_state> tree_network() {
     return s;
 }
 
+// The same geometry sweeps as the router's, alone; seconds taken.
+double replay_sweeps(zorva::model_state& s, zorva::channel_work& w, long long full, long long depth,
+                     long long conveyance) {
+    const auto g0 = std::chrono::steady_clock::now();
+    for (long long c = 0; c < full; ++c) zorva::route_sections(s, w, s.area);
+    for (long long c = 0; c < depth; ++c) zorva::accept_sections(s, w, s.area);
+    for (long long c = 0; c < conveyance; ++c) zorva::finish_conveyances(s, w, s.area, s.chan_depth);
+    if (w.conveyance_due) zorva::finish_conveyances(s, w, s.area, s.chan_depth);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - g0).count();
+}
+
 void BM_route_hour(benchmark::State& state) {
     auto s = tree_network();
     zorva::channel_work& w = zorva::route_work();
     double routed = 0.0, geometry_seconds = 0.0, route_seconds = 0.0, route_cpu = 0.0;
     for (auto _ : state) {
-        const long long passes0 = w.passes, calls0 = w.geometry_calls;
+        const long long passes0 = w.passes, full0 = w.full_sweeps, depth0 = w.depth_sweeps, conv0 = w.conveyance_sweeps;
         const auto t0 = std::chrono::steady_clock::now();
         const std::clock_t c0 = std::clock();
         for (int i = 0; i < intervals; ++i) {
@@ -51,12 +62,10 @@ void BM_route_hour(benchmark::State& state) {
         route_cpu += static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
         route_seconds += std::chrono::duration<double>(t1 - t0).count();
         routed += static_cast<double>(links) * nodes * static_cast<double>(w.passes - passes0);
-        // The same number of the router's geometry sweeps alone.
-        const long long calls = w.geometry_calls - calls0;
+        const long long full = w.full_sweeps - full0, depth = w.depth_sweeps - depth0;
+        const long long conveyance = w.conveyance_sweeps - conv0;
         state.PauseTiming();
-        const auto g0 = std::chrono::steady_clock::now();
-        for (long long c = 0; c < calls; ++c) zorva::route_sections(*s, w, s->area, false);
-        geometry_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - g0).count();
+        geometry_seconds += replay_sweeps(*s, w, full, depth, conveyance);
         state.ResumeTiming();
     }
     state.counters["node_updates_per_s"] = routed / route_seconds;

@@ -44,36 +44,75 @@ double point_inputs(const model_state& s, int j, int l, double now) {
 
 }  // namespace
 
-void chan_continuity(model_state& s, const channel_work& w, array2d<double>& area, double h, double now) {
+namespace {
+
+// The discharges and inflows of node row j.
+struct balance_row {
+    const double *q_out, *q_above, *lateral, *dx;
+    balance_row(const model_state& s, int j)
+        : q_out(s.qp[j]), q_above(s.qp[j - 1]), lateral(s.qlat[j]), dx(s.link_dx.data()) {}
+};
+
+// Rows below the first without point inputs or stream-bed exchange: the
+// volume balance of every node of the run from the discharges alone.
+void plain_run(const model_state& s, const double* from, double* to, int j, int first, int last, double h) {
+    const balance_row row(s, j);
+    for (int l = first; l <= last; ++l) {
+        const double dx = row.dx[l];
+        to[l] = (from[l] * dx + h * (row.q_above[l] + row.lateral[l] * dx - row.q_out[l])) / dx;
+    }
+}
+
+// Every other run, node by node.
+void full_run(model_state& s, const double* from, double* to, int j, int first, int last, double h, double now) {
     const bool points = s.chan_con_trans || s.storm_sewer || !s.stream_pointsource.empty();
     const int held_link = s.head_bound == 1 ? s.nlinks : 0;  // its last node holds a fixed head
+    const balance_row row(s, j);
+    for (int l = first; l <= last; ++l) {
+        const double dx = row.dx[l];
+        const double v = from[l] * dx;
+        const bool fixed = l == held_link && j == s.nx1[l] && j > 1;
+        const double q_in = j == 1 ? upstream_inflow(s, l) : row.q_above[l];
+        double dv = fixed ? 0.0 : h * (q_in + row.lateral[l] * dx - row.q_out[l]);
+        if (points) dv += h * point_inputs(s, j, l, now);
+        if (!s.stream_loss) {
+            to[l] = (v + dv) / dx;
+            continue;
+        }
+        double r = s.qriv[j][l];
+        if (v + dv + r * h * dx < 0.0 && r < 0.0) {
+            r = dv >= 0.0 ? -v / (dx * h) : -(v + dv) / (dx * h);
+            s.qriv[j][l] = r;
+        }
+        if (fixed) {
+            to[l] = from[l];
+            continue;
+        }
+        dv += r * h * dx;
+        to[l] = (v + dv) / dx;
+    }
+}
+
+}  // namespace
+
+void chan_continuity(model_state& s, const channel_work& w, const array2d<double>& from, array2d<double>& to,
+                     double h, double now, bool clip) {
+    const bool plain = !(s.chan_con_trans || s.storm_sewer || !s.stream_pointsource.empty() || s.stream_loss);
+    const int held_link = s.head_bound == 1 ? s.nlinks : 0;
     // Node rows in memory order; node 1 takes the upstream links' outflow.
     for_routed_runs(w, [&](int j, int first, int last) {
-        double* a = area[j];
-        const double* q_out = s.qp[j];
-        const double* q_above = s.qp[j - 1];
-        const double* lateral = s.qlat[j];
-        const double* dx_of = s.link_dx.data();
-        for (int l = first; l <= last; ++l) {
-            const double dx = dx_of[l];
-            const double v = a[l] * dx;
-            const bool fixed = l == held_link && j == s.nx1[l] && j > 1;
-            const double q_in = j == 1 ? upstream_inflow(s, l) : q_above[l];
-            double dv = fixed ? 0.0 : h * (q_in + lateral[l] * dx - q_out[l]);
-            if (points) dv += h * point_inputs(s, j, l, now);
-            if (!s.stream_loss) {
-                a[l] = (v + dv) / dx;
-                continue;
-            }
-            double r = s.qriv[j][l];
-            if (v + dv + r * h * dx < 0.0 && r < 0.0) {
-                r = dv >= 0.0 ? -v / (dx * h) : -(v + dv) / (dx * h);
-                s.qriv[j][l] = r;
-            }
-            if (fixed) continue;
-            dv += r * h * dx;
-            a[l] = (v + dv) / dx;
+        const double* a = from[j];
+        double* b = to[j];
+        if (plain && j > 1) {
+            plain_run(s, a, b, j, first, last, h);
+            // The held node of the outlet keeps its volume.
+            if (held_link >= first && held_link <= last && j == s.nx1[held_link])
+                b[held_link] = (a[held_link] * s.link_dx[held_link] + 0.0) / s.link_dx[held_link];
+        } else {
+            full_run(s, a, b, j, first, last, h, now);
         }
+        if (clip)
+            for (int l = first; l <= last; ++l) b[l] = b[l] < 0.0 ? 0.0 : b[l];
     });
 }
 

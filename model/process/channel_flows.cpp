@@ -11,6 +11,7 @@
 #include "model/core/time_series.h"
 #include "model/process/channel_routing.h"
 #include "model/process/channel_structures.h"
+#include "model/process/channel_work.h"
 
 namespace zorva {
 
@@ -141,35 +142,68 @@ bool outlet_flow(model_state& s, array2d<double>& q) {
     return true;
 }
 
+// Discharges between nodes j and j + 1 of links first..last: the Manning
+// flow for the water-surface slope with the conveyance of the node upstream
+// in the flow direction, as a select rather than a branch.
+void between_nodes(const model_state& s, array2d<double>& q, int j, int first, int last) {
+    const double* bel_j = s.bel[j];
+    const double* bel_n = s.bel[j + 1];
+    const double* dep_j = s.chan_depth[j];
+    const double* dep_n = s.chan_depth[j + 1];
+    const double* k_j = s.conv[j];
+    const double* k_n = s.conv[j + 1];
+    const double* dx = s.link_dx.data();
+    double* q_j = q[j];
+    for (int l = first; l <= last; ++l) {
+        const double slope = (bel_j[l] + dep_j[l] - bel_n[l] - dep_n[l]) / dx[l];
+        const bool down = slope >= 0.0;
+        q_j[l] = std::sqrt(down ? slope : -slope) * (down ? k_j[l] : -k_n[l]);
+    }
+}
+
+// Structure links, junctions, the flows inside the links (between_links(q)) and the outlet; -1 after a fatal stop.
+template <class F>
+int node_flows(model_state& s, array2d<double>& q, double now, F&& inside_links) {
+    for (int l = s.nlinks; l >= 1; --l)
+        if (s.link_type[l] == 40 && !structure_link_flow(s, q, l, now)) return -1;
+    for (int l = s.nlinks - 1; l >= 1; --l)
+        if (routable(s.link_type[l]) && s.nx1[l] >= 1) junction_flow(s, q, l);
+    inside_links();
+    if (s.nlinks >= 1 && routable(s.link_type[s.nlinks]) && !outlet_flow(s, q)) return -1;
+    return err_rec.fatal ? -1 : 0;
+}
+
 }  // namespace
 
 int chan_flows(model_state& s, array2d<double>& q, double now) {
-    for (int l = s.nlinks; l >= 1; --l)
-        if (s.link_type[l] == 40 && !structure_link_flow(s, q, l, now)) return -1;
-    int deepest = 0;
-    for (int l = s.nlinks - 1; l >= 1; --l) {
-        if (!routable(s.link_type[l]) || s.nx1[l] < 1) continue;
-        junction_flow(s, q, l);
-        if (s.nx1[l] > deepest) deepest = s.nx1[l];
-    }
-    if (s.nx1[s.nlinks] > deepest) deepest = s.nx1[s.nlinks];
-    // Between the nodes of each link, node rows in memory order.
-    for (int j = 1; j < deepest; ++j) {
-        const double* bel_j = s.bel[j];
-        const double* bel_n = s.bel[j + 1];
-        const double* dep_j = s.chan_depth[j];
-        const double* dep_n = s.chan_depth[j + 1];
-        const double* k_j = s.conv[j];
-        const double* k_n = s.conv[j + 1];
-        double* q_j = q[j];
-        for (int l = 1; l <= s.nlinks; ++l) {
-            if (j >= s.nx1[l] || !routable(s.link_type[l])) continue;
-            const double slope = (bel_j[l] + dep_j[l] - bel_n[l] - dep_n[l]) / s.link_dx[l];
-            q_j[l] = manning(slope, k_j[l], k_n[l]);
+    return node_flows(s, q, now, [&] {
+        int deepest = 0;
+        for (int l = 1; l <= s.nlinks; ++l)
+            if (routable(s.link_type[l]) && s.nx1[l] > deepest) deepest = s.nx1[l];
+        // Node rows in memory order, each link's runs of neighbours.
+        for (int j = 1; j < deepest; ++j) {
+            int l = 1;
+            while (l <= s.nlinks) {
+                if (j >= s.nx1[l] || !routable(s.link_type[l])) {
+                    ++l;
+                    continue;
+                }
+                int last = l;
+                while (last < s.nlinks && j < s.nx1[last + 1] && routable(s.link_type[last + 1])) ++last;
+                between_nodes(s, q, j, l, last);
+                l = last + 1;
+            }
         }
-    }
-    if (s.nlinks >= 1 && routable(s.link_type[s.nlinks]) && !outlet_flow(s, q)) return -1;
-    return err_rec.fatal ? -1 : 0;
+    });
+}
+
+int chan_flows(model_state& s, const channel_work& w, array2d<double>& q, double now) {
+    return node_flows(s, q, now, [&] {
+        // The links routed at node j + 1 are those with a flow between nodes j and j + 1.
+        for_routed_runs(w, [&](int j, int first, int last) {
+            if (j > 1) between_nodes(s, q, j - 1, first, last);
+        });
+    });
 }
 
 }  // namespace zorva

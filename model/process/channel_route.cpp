@@ -63,7 +63,7 @@ bool courant_number(const model_state& s, const channel_work& w, double h, doubl
     return true;
 }
 
-// Copies `from` into each of `to` over the routable nodes.
+// Copies `from` into `to` over the routable nodes.
 void copy_nodes(const channel_work& w, const array2d<double>& from, array2d<double>& to) {
     for_routed_runs(w, [&](int j, int first, int last) {
         const double* src = from[j];
@@ -72,47 +72,28 @@ void copy_nodes(const channel_work& w, const array2d<double>& from, array2d<doub
     });
 }
 
-void copy_nodes(const channel_work& w, const array2d<double>& from, array2d<double>& to1, array2d<double>& to2) {
-    for_routed_runs(w, [&](int j, int first, int last) {
-        const double* src = from[j];
-        double* a = to1[j];
-        double* b = to2[j];
-        for (int l = first; l <= last; ++l) a[l] = b[l] = src[l];
-    });
-}
-
-void clip_negative(const channel_work& w, array2d<double>& area) {
-    for_routed_runs(w, [&](int j, int first, int last) {
-        double* a = area[j];
-        for (int l = first; l <= last; ++l) a[l] = a[l] < 0.0 ? 0.0 : a[l];
-    });
-}
-
 // The start geometry of the sub-step back in place for the corrector.
-void restore_start_geometry(model_state& s, const channel_work& w) {
+void restore_start_geometry(model_state& s, channel_work& w) {
     copy_nodes(w, w.start_depth, s.chan_depth);
     copy_nodes(w, w.start_yp, s.yp);
-    copy_nodes(w, w.start_conv, s.conv);
+    for_routed_runs(w, [&](int j, int first, int last) {
+        if (w.kind[static_cast<std::size_t>(first)] == section_kind::trapezoid) return;
+        const double* from = w.start_conv[j];
+        double* k = s.conv[j];
+        for (int l = first; l <= last; ++l) k[l] = from[l];
+    });
+    finish_conveyances(s, w, w.substep_area, w.start_depth);
 }
 
-// Node rows in memory order over every link but the lakes.
-int deepest_flowing(const model_state& s) {
-    int m = 0;
-    for (int l = 1; l <= s.nlinks; ++l)
-        if (s.link_type[l] != 4 && s.link_type[l] != 44 && s.nx1[l] > m) m = s.nx1[l];
-    return m;
-}
-
-void average_discharges(model_state& s, const array2d<double>& q_new) {
-    const int deepest = deepest_flowing(s);
-    for (int j = 1; j <= deepest; ++j) {
+// The discharges of every link but the lakes: the average of the predictor's and the last ones.
+void average_discharges(model_state& s, const channel_work& w, const array2d<double>& q_new) {
+    for_routed_runs(w, [&](int j, int first, int last) {
         const double* q = q_new[j];
         double* qp = s.qp[j];
-        for (int l = 1; l <= s.nlinks; ++l) {
-            const int type = s.link_type[l];
-            if (type != 4 && type != 44 && j <= s.nx1[l]) qp[l] = (q[l] + qp[l]) * 0.5;
-        }
-    }
+        for (int l = first; l <= last; ++l) qp[l] = (q[l] + qp[l]) * 0.5;
+    });
+    for (int l : w.structure_links)
+        for (int j = 1; j <= s.nx1[l]; ++j) s.qp[j][l] = (q_new[j][l] + s.qp[j][l]) * 0.5;
 }
 
 void restore_exchange(model_state& s, const channel_work& w) {
@@ -138,32 +119,28 @@ bool pass_change(const model_state& s, const channel_work& w, double& change) {
 
 enum class pass_result { accepted, rejected, failed };
 
-// The predictor/corrector passes of one sub-step of h seconds. With
-// keep_start the node geometry on entry is that of the sub-step's start
-// areas: it is kept for the corrector instead of being worked out again.
-pass_result run_passes(model_state& s, channel_work& w, double h, bool keep_start) {
+// The predictor/corrector passes of one sub-step of h seconds from the areas
+// substep_area, which s.area holds on entry. With start_geometry the work
+// holds the node geometry of those areas for the second pass.
+pass_result run_passes(model_state& s, channel_work& w, double h) {
     double change = 1.0;
     for (int p = 1; change > settled_change && p <= max_passes; ++p) {
         change = 0.0;
         ++w.passes;
-        copy_nodes(w, w.substep_area, s.area, w.area_iter);
+        if (p == 2) copy_nodes(w, w.substep_area, s.area);
         restore_exchange(s, w);
         if (p == 2 && w.start_geometry) {
             restore_start_geometry(s, w);
         } else if (p == 2) {
-            ++w.geometry_calls;
-            if (!route_sections(s, w, w.area_iter, false)) return pass_result::failed;
+            copy_nodes(w, w.substep_area, w.area_iter);
+            if (!route_sections(s, w, w.area_iter)) return pass_result::failed;
         }
-        ++w.geometry_calls;
-        chan_continuity(s, w, w.area_iter, h, s.now);
-        clip_negative(w, w.area_iter);
-        const bool keep = p == 1 && keep_start;
-        if (!route_sections(s, w, w.area_iter, keep)) return pass_result::failed;
-        if (keep) w.start_geometry = true;
-        if (chan_flows(s, w.qp_iter, s.now) == -1) return pass_result::failed;
-        average_discharges(s, w.qp_iter);
+        chan_continuity(s, w, w.substep_area, w.area_iter, h, s.now, true);
+        if (!route_sections(s, w, w.area_iter)) return pass_result::failed;
+        if (chan_flows(s, w, w.qp_iter, s.now) == -1) return pass_result::failed;
+        average_discharges(s, w, w.qp_iter);
         restore_exchange(s, w);
-        chan_continuity(s, w, s.area, h, s.now);
+        chan_continuity(s, w, w.substep_area, s.area, h, s.now, false);
         if (!pass_change(s, w, change)) return pass_result::rejected;
     }
     return pass_result::accepted;
@@ -278,24 +255,32 @@ bool too_short(double h) {
     return true;
 }
 
+// The Courant number of the sub-step h from the figures of the last accepted
+// sub-step, or from the nodes themselves at the interval's start and to report a bad node.
+bool substep_courant(const model_state& s, const channel_work& w, bool figures_current, double h, double& cmax) {
+    if (!figures_current || w.courant_bad) return courant_number(s, w, h, cmax);
+    cmax = std::sqrt(gravity * w.courant_ratio) * h;
+    return true;
+}
+
 // Sub-steps over dt seconds; -1 after a fatal stop, else the last exchange status.
-int route_interval(model_state& s, channel_work& w, double dt, double& outlet) {
+int substeps(model_state& s, channel_work& w, double dt, double& outlet) {
     int status = 0;
-    bool geometry_current = false;  // the node geometry is that of s.area, from the last sub-step's sections
+    bool geometry_current = false;  // the node geometry and Courant figures are those of s.area
     double remaining = dt;
     double h = dt;
     while (remaining > no_time) {
         double cmax = 0.0;
-        if (!courant_number(s, w, h, cmax)) return fail_route();
+        if (!substep_courant(s, w, geometry_current, h, cmax)) return fail_route();
         if (cmax >= s.max_courant_number) h /= std::trunc(cmax / s.max_courant_number + 1.0);
         if (s.stream_loss == 1 || s.chan_gw_exchange == 1) {
+            // The exchange reads the node depths, not their conveyances.
             status = physics().river_aquifer_exchange(s, {h});
             if (err_rec.fatal) return -1;
         }
         copy_nodes(w, s.area, w.substep_area);
         if (s.stream_loss) copy_nodes(w, s.qriv, w.qriv_old);
-        w.start_geometry = false;
-        bool keep_start = geometry_current;
+        w.start_geometry = geometry_current;
         for (;;) {
             if (too_short(h)) return fail_route();
             remaining -= h;
@@ -303,23 +288,27 @@ int route_interval(model_state& s, channel_work& w, double dt, double& outlet) {
                 h += remaining;
                 remaining = 0.0;
             }
-            const pass_result r = run_passes(s, w, h, keep_start);
-            keep_start = false;
+            const pass_result r = run_passes(s, w, h);
             if (r == pass_result::failed) return -1;
             if (r == pass_result::accepted) break;
             remaining += h;
             h *= 0.5;
             copy_nodes(w, w.substep_area, s.area);
             restore_exchange(s, w);
-            if (!route_sections(s, w, w.area_iter, false)) return -1;
+            if (!route_sections(s, w, w.area_iter)) return -1;
         }
-        clip_negative(w, s.area);
         ++w.substeps;
-        ++w.geometry_calls;
-        if (!route_sections(s, w, s.area, false)) return -1;
+        if (!accept_sections(s, w, s.area)) return -1;
         geometry_current = true;
         book_substep(s, w, h, outlet);
     }
+    return status;
+}
+
+// The sub-steps, leaving every node's conveyance that of its area.
+int route_interval(model_state& s, channel_work& w, double dt, double& outlet) {
+    const int status = substeps(s, w, dt, outlet);
+    if (w.conveyance_due) finish_conveyances(s, w, s.area, s.chan_depth);
     return status;
 }
 

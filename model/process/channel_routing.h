@@ -25,9 +25,14 @@ int ex_flow_route(model_state& state, const channel_route_args& args);
 // Node discharges of the whole network from the current geometry into q
 // ([node][link]); -1 after a fatal stop (message printed), else 0.
 int chan_flows(model_state& state, array2d<double>& q, double now);
+// Node discharges as chan_flows, the flows between the nodes of a link over
+// the routed nodes of the work's plan.
+int chan_flows(model_state& state, const channel_work& work, array2d<double>& q, double now);
 // Continuity over h seconds at the routed nodes of the work's plan: new areas
-// into `area` from the sub-step's start areas it holds, the discharges qp and the node inflows.
-void chan_continuity(model_state& state, const channel_work& work, array2d<double>& area, double h, double now);
+// into `to` from the areas `from`, the discharges qp and the node inflows;
+// with `clip` a negative new area becomes 0.
+void chan_continuity(model_state& state, const channel_work& work, const array2d<double>& from, array2d<double>& to,
+                     double h, double now, bool clip);
 // Capture of stream nodes by rising channel lakes and their release.
 void capture_and_release(model_state& state);
 

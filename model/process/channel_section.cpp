@@ -155,41 +155,157 @@ bool section_from_areas(model_state& s, array2d<double>& area) {
     return true;
 }
 
-bool route_sections(model_state& s, channel_work& w, array2d<double>& area, bool keep_start) {
-    for (int j = 1; j <= w.deepest; ++j) {
-        double* a = area[j];
-        const double* b = w.trap_b[j];
-        const double* four_z = w.trap_4z[j];
-        const double* bb = w.trap_bb[j];
-        const double* wet = w.trap_wet[j];
-        const double* inv_n = s.inv_mannings_n.data();
-        const double* bel = s.bel[j];
-        double* depth = s.chan_depth[j];
-        double* yp = s.yp[j];
-        double* k = s.conv[j];
-        const section_kind* kind = w.kind.data();
-        for (int r = w.row_first[static_cast<std::size_t>(j)]; r < w.row_first[static_cast<std::size_t>(j) + 1]; ++r) {
-            const node_run run = w.runs[static_cast<std::size_t>(r)];
-            if (keep_start) {
-                for (int l = run.first; l <= run.last; ++l) {
-                    w.start_depth[j][l] = depth[l];
-                    w.start_yp[j][l] = yp[l];
-                    w.start_conv[j][l] = k[l];
-                }
+namespace {
+
+// Row j of the run's trapezoid constants and node geometry.
+struct trapezoid_row {
+    const double *b, *four_z, *bb, *wet, *inv_n, *bel;
+    double *depth, *yp, *conv;
+
+    trapezoid_row(model_state& s, channel_work& w, int j)
+        : b(w.trap_b[j]), four_z(w.trap_4z[j]), bb(w.trap_bb[j]), wet(w.trap_wet[j]), inv_n(s.inv_mannings_n.data()),
+          bel(s.bel[j]), depth(s.chan_depth[j]), yp(s.yp[j]), conv(s.conv[j]) {}
+};
+
+// Depths and hydraulic radii of trapezoid nodes first..first + n - 1 of a
+// row, whatever their areas; only those of positive areas are used.
+void trapezoid_depths(const trapezoid_row& t, const double* a, int first, int n, double* y, double* radius) {
+    for (int i = 0; i < n; ++i) {
+        const int l = first + i;
+        const double area = a[l] > 0.0 ? a[l] : 0.0;
+        const double d = trapezoid_depth_of(area, t.b[l], t.four_z[l], t.bb[l]);
+        y[i] = d;
+        radius[i] = area / (t.b[l] + d * t.wet[l]);
+    }
+}
+
+// Mode 1 over a run of trapezoid nodes, a block at a time: the depths first,
+// then the conveyances with their cube roots, each a short chain of work.
+bool trapezoid_run(model_state& s, channel_work& w, array2d<double>& area, int j, node_run run) {
+    const trapezoid_row t(s, w, j);
+    double* a = area[j];
+    double* y = w.block_depth.data();
+    double* radius = w.block_radius.data();
+    for (int first = run.first; first <= run.last; first += section_block) {
+        const int n = run.last - first + 1 < section_block ? run.last - first + 1 : section_block;
+        trapezoid_depths(t, a, first, n, y, radius);
+        for (int i = 0; i < n; ++i) {
+            const int l = first + i;
+            if (!(a[l] > 0.0)) {
+                if (!node_from_area(s, area, l, j, s.link_type[l])) return false;
+                continue;
             }
-            for (int l = run.first; l <= run.last; ++l) {
-                if (kind[l] == section_kind::trapezoid && a[l] > 0.0) {
-                    const double y = trapezoid_depth_of(a[l], b[l], four_z[l], bb[l]);
-                    depth[l] = y;
-                    yp[l] = bel[l] + y;
-                    k[l] = y <= 0.0 ? 0.0 : trapezoid_conveyance_of(a[l], y, b[l], wet[l], inv_n[l]);
-                } else if (kind[l] != section_kind::none && !node_from_area(s, area, l, j, s.link_type[l])) {
-                    return false;
-                }
-            }
+            t.depth[l] = y[i];
+            t.yp[l] = t.bel[l] + y[i];
+            t.conv[l] = y[i] <= 0.0 ? 0.0 : t.inv_n[l] * a[l] * two_thirds_power(radius[i]);
         }
     }
     return true;
+}
+
+// Mode 1 over a run of break-point nodes (nodes of neither family are left alone).
+bool mixed_run(model_state& s, const channel_work& w, array2d<double>& area, int j, node_run run) {
+    for (int l = run.first; l <= run.last; ++l)
+        if (w.kind[static_cast<std::size_t>(l)] != section_kind::none && !node_from_area(s, area, l, j, s.link_type[l]))
+            return false;
+    return true;
+}
+
+// Depths and water surfaces of a run of trapezoid nodes whose areas are
+// clipped at 0 first; they are also the start geometry of the next sub-step.
+void trapezoid_depth_run(model_state& s, channel_work& w, double* a, int j, node_run run) {
+    const trapezoid_row t(s, w, j);
+    double* start_depth = w.start_depth[j];
+    double* start_yp = w.start_yp[j];
+    for (int l = run.first; l <= run.last; ++l) {
+        const double area = a[l] < 0.0 ? 0.0 : a[l];
+        a[l] = area;
+        const double y = area > 0.0 ? trapezoid_depth_of(area, t.b[l], t.four_z[l], t.bb[l]) : 0.0;
+        t.depth[l] = start_depth[l] = y;
+        t.yp[l] = start_yp[l] = t.bel[l] + y;
+    }
+}
+
+// Largest depth / dx^2 of a run for the Courant test, and whether an area is not a number.
+void courant_figures(const model_state& s, channel_work& w, const double* a, int j, node_run run) {
+    const double* yp = s.yp[j];
+    const double* bel = s.bel[j];
+    const double* dx = s.link_dx.data();
+    double largest = w.courant_ratio;
+    bool bad = false;
+    for (int l = run.first; l <= run.last; ++l) {
+        const double depth = yp[l] - bel[l];
+        const double c = depth / (dx[l] * dx[l]);
+        largest = c > largest ? c : largest;
+        bad = bad || std::isnan(a[l]) || depth < 0.0;
+    }
+    w.courant_ratio = largest;
+    w.courant_bad = w.courant_bad || bad;
+}
+
+// Mode 1 over a run of break-point nodes after clipping, keeping the start geometry.
+bool mixed_depth_run(model_state& s, channel_work& w, array2d<double>& area, int j, node_run run) {
+    double* a = area[j];
+    for (int l = run.first; l <= run.last; ++l) {
+        a[l] = a[l] < 0.0 ? 0.0 : a[l];
+        if (w.kind[static_cast<std::size_t>(l)] == section_kind::none) continue;
+        if (!node_from_area(s, area, l, j, s.link_type[l])) return false;
+        w.start_depth[j][l] = s.chan_depth[j][l];
+        w.start_yp[j][l] = s.yp[j][l];
+        w.start_conv[j][l] = s.conv[j][l];
+    }
+    return true;
+}
+
+}  // namespace
+
+bool route_sections(model_state& s, channel_work& w, array2d<double>& area) {
+    ++w.full_sweeps;
+    w.conveyance_due = false;
+    for (int j = 1; j <= w.deepest; ++j) {
+        for (int r = w.row_first[static_cast<std::size_t>(j)]; r < w.row_first[static_cast<std::size_t>(j) + 1]; ++r) {
+            const node_run run = w.runs[static_cast<std::size_t>(r)];
+            if (!(run.trapezoid ? trapezoid_run(s, w, area, j, run) : mixed_run(s, w, area, j, run))) return false;
+        }
+    }
+    return true;
+}
+
+bool accept_sections(model_state& s, channel_work& w, array2d<double>& area) {
+    ++w.depth_sweeps;
+    w.conveyance_due = true;
+    w.courant_ratio = 0.0;
+    w.courant_bad = false;
+    for (int j = 1; j <= w.deepest; ++j) {
+        double* a = area[j];
+        for (int r = w.row_first[static_cast<std::size_t>(j)]; r < w.row_first[static_cast<std::size_t>(j) + 1]; ++r) {
+            const node_run run = w.runs[static_cast<std::size_t>(r)];
+            if (run.trapezoid)
+                trapezoid_depth_run(s, w, a, j, run);
+            else if (!mixed_depth_run(s, w, area, j, run))
+                return false;
+            courant_figures(s, w, a, j, run);
+        }
+    }
+    return true;
+}
+
+void finish_conveyances(model_state& s, channel_work& w, const array2d<double>& area, const array2d<double>& depth) {
+    ++w.conveyance_sweeps;
+    for (int j = 1; j <= w.deepest; ++j) {
+        const trapezoid_row t(s, w, j);
+        const double* a = area[j];
+        const double* y = depth[j];
+        for (int r = w.row_first[static_cast<std::size_t>(j)]; r < w.row_first[static_cast<std::size_t>(j) + 1]; ++r) {
+            const node_run run = w.runs[static_cast<std::size_t>(r)];
+            if (!run.trapezoid) continue;
+            for (int l = run.first; l <= run.last; ++l) {
+                const bool wet = a[l] > 0.0 && !(y[l] <= 0.0);
+                t.conv[l] = wet ? trapezoid_conveyance_of(a[l], y[l], t.b[l], t.wet[l], t.inv_n[l]) : 0.0;
+            }
+        }
+    }
+    w.conveyance_due = false;
 }
 
 bool areas_from_depths(model_state& s, array2d<double>& area) {

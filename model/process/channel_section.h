@@ -29,9 +29,17 @@ inline bool trapezoid_link(int type) { return type == 1 || type == 12 || type ==
 inline bool table_link(int type) { return type == 20 || type == 21; }
 
 // Mode 1 over the routed nodes of the interval's plan with the run's
-// trapezoid constants (channel_work.h); with keep_start the node geometry it
-// replaces is first kept in the work's start arrays. False after a fatal stop.
-bool route_sections(model_state& state, channel_work& work, array2d<double>& area, bool keep_start);
+// trapezoid constants (channel_work.h). False after a fatal stop.
+bool route_sections(model_state& state, channel_work& work, array2d<double>& area);
+// Mode 1 after an accepted sub-step: negative areas become 0, then depths and
+// water surfaces (kept as the next sub-step's start geometry as well) and the
+// Courant figures of the work; the trapezoid conveyances are left due
+// (finish_conveyances). False after a fatal stop.
+bool accept_sections(model_state& state, channel_work& work, array2d<double>& area);
+// The due trapezoid conveyances of the routed nodes into state.conv, from
+// `area` and the depths worked out for it.
+void finish_conveyances(model_state& state, channel_work& work, const array2d<double>& area,
+                        const array2d<double>& depth);
 
 // Trapezoid of bottom width b and side slope z (horizontal per vertical), also
 // from the constants 4z, b^2 and the wetted perimeter per metre of depth 2 sqrt(1 + z^2).

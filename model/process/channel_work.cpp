@@ -60,12 +60,15 @@ void clear_status(channel_work& w) {
         }
 }
 
-// Room for the node plan of any interval of the run: a row holds at most one run per two links.
+// Room for the node plan of any interval of the run: a row holds at most one run per link.
 void reserve_plan(channel_work& w) {
     const auto rows = static_cast<std::size_t>(w.rows) + 2;
     w.row_first.reserve(rows);
-    w.runs.reserve(rows * (static_cast<std::size_t>(w.cols) / 2 + 1));
+    w.runs.reserve(rows * (static_cast<std::size_t>(w.cols) + 1));
     w.kind.reserve(static_cast<std::size_t>(w.cols) + 1);
+    w.structure_links.reserve(static_cast<std::size_t>(w.cols) + 1);
+    w.block_depth.resize(section_block);
+    w.block_radius.resize(section_block);
 }
 
 int original_nodes(const model_state& s, int l) {
@@ -131,24 +134,29 @@ section_kind kind_of(int type) {
 
 void plan_routed_nodes(const model_state& s, channel_work& w) {
     w.kind.assign(static_cast<std::size_t>(s.nlinks) + 1, section_kind::none);
+    w.structure_links.clear();
     int deepest = 0;
     for (int l = 1; l <= s.nlinks; ++l) {
         w.kind[static_cast<std::size_t>(l)] = kind_of(s.link_type[l]);
         if (routable_link(s.link_type[l]) && s.nx1[l] > deepest) deepest = s.nx1[l];
+        if (s.link_type[l] == 40 && s.nx1[l] >= 1) w.structure_links.push_back(l);
     }
     w.deepest = deepest;
     w.runs.clear();
     w.row_first.assign(static_cast<std::size_t>(deepest) + 2, 0);
+    // Runs of routed links, a new one wherever the section family changes.
+    const auto routed = [&](int l, int j) { return j <= s.nx1[l] && routable_link(s.link_type[l]); };
+    const auto trapezoid = [&](int l) { return w.kind[static_cast<std::size_t>(l)] == section_kind::trapezoid; };
     for (int j = 1; j <= deepest; ++j) {
         w.row_first[static_cast<std::size_t>(j)] = static_cast<int>(w.runs.size());
         int l = 1;
         while (l <= s.nlinks) {
-            if (j > s.nx1[l] || !routable_link(s.link_type[l])) {
+            if (!routed(l, j)) {
                 ++l;
                 continue;
             }
-            node_run r{l, l};
-            while (r.last < s.nlinks && j <= s.nx1[r.last + 1] && routable_link(s.link_type[r.last + 1])) ++r.last;
+            node_run r{l, l, trapezoid(l)};
+            while (r.last < s.nlinks && routed(r.last + 1, j) && trapezoid(r.last + 1) == r.trapezoid) ++r.last;
             w.runs.push_back(r);
             l = r.last + 1;
         }

@@ -11,13 +11,18 @@ namespace zorva {
 
 struct model_state;
 
-// Links first..last of one node row, all routed at that node.
-struct node_run {
-    int first = 0, last = 0;
-};
-
 // Section family of a routed link.
 enum class section_kind : unsigned char { none, trapezoid, table };
+
+// Links first..last of one node row, all routed at that node; `trapezoid`
+// when every one of them is a trapezoid link.
+struct node_run {
+    int first = 0, last = 0;
+    bool trapezoid = false;
+};
+
+// Nodes a geometry sweep works on at a time, so its work rows stay in the first-level cache.
+constexpr int section_block = 256;
 
 struct channel_work {
     array2d<double> substep_area;  // node areas at the start of the sub-step
@@ -31,18 +36,31 @@ struct channel_work {
     array2d<double> trap_4z;     // 4 z
     array2d<double> trap_bb;     // b^2
     array2d<double> trap_wet;    // 2 sqrt(1 + z^2): wetted perimeter per metre of depth
-    // Geometry of the nodes at the start of the sub-step, kept for the corrector.
+    // Geometry of the nodes at the start of the sub-step, kept for the corrector
+    // (the conveyance only of break-point nodes: a trapezoid's follows from area and depth).
     array2d<double> start_depth, start_yp, start_conv;
     bool start_geometry = false;  // true while the three hold the geometry of substep_area
+    // True while the trapezoid conveyances of the routed nodes lag their areas:
+    // the sweep after an accepted sub-step works out depths only, as nothing
+    // reads a conveyance before the next predictor sweep replaces it.
+    bool conveyance_due = false;
+    // Largest depth / dx^2 of the areas of the last accepted sub-step, and
+    // whether one of them was not a number (the Courant test then reports it).
+    double courant_ratio = 0.0;
+    bool courant_bad = false;
+    std::vector<double> block_depth, block_radius;  // section_block nodes of a sweep
     // Routed nodes row by row (rebuilt each interval, as lakes take and free nodes):
     // row j holds runs[row_first[j]] .. runs[row_first[j + 1] - 1].
     std::vector<node_run> runs;
     std::vector<int> row_first;
     std::vector<section_kind> kind;  // of each link
+    std::vector<int> structure_links;  // with nodes, for the discharge average
     int deepest = 0;                 // deepest routed node
     int rows = 0, cols = 0;
     // Counts since the process started, for the benchmark's rates.
-    long long substeps = 0, passes = 0, geometry_calls = 0;
+    // Geometry sweeps: full ones, depth-only ones after an accepted sub-step,
+    // and the conveyances worked out afterwards.
+    long long substeps = 0, passes = 0, full_sweeps = 0, depth_sweeps = 0, conveyance_sweeps = 0;
 };
 
 channel_work& route_work();

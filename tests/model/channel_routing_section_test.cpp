@@ -12,6 +12,7 @@
 #include "model/core/error_record.h"
 #include "model/process/channel_routing.h"
 #include "model/process/channel_section.h"
+#include "model/process/channel_work.h"
 
 namespace {
 
@@ -183,7 +184,9 @@ TEST(ChannelSection, SetUpRefusesWhatTheRoutingCannotUse) {
     }
 }
 
-// The router works the node geometry out from constants kept for the run; it
+// The router works the node geometry out from constants kept for the run, and
+// the conveyances of an accepted sub-step only when they are next needed (by
+// a second pass, which this network takes, or at the interval's end); it
 // must agree to the bit with the geometry worked out afresh from the areas.
 TEST(ChannelSection, RouterGeometryEqualsTheSectionsOfItsAreas) {
     auto s = network({link_shape{6, 50.0, 2.0, 1.0, 0.04, 0.002, 3}, link_shape{5, 70.0, 2.5, 0.0, 0.03, 0.003, 3},
@@ -191,7 +194,10 @@ TEST(ChannelSection, RouterGeometryEqualsTheSectionsOfItsAreas) {
     s->first_order_chan_q = 2.0;
     routing_testing::fill_depth(*s, 0.1);
     zorva::ex_section(*s, 2);
+    const zorva::channel_work& w = zorva::route_work();
+    const long long second_passes = w.passes - w.substeps;
     for (int i = 0; i < 20; ++i) ASSERT_NE(zorva::ex_flow_route(*s, {60.0}), -1);
+    EXPECT_GT(w.passes - w.substeps, second_passes);
     std::vector<double> routed;
     for (int l = 1; l <= s->nlinks; ++l)
         for (int j = 1; j <= s->nx1[l]; ++j) {
