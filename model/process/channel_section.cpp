@@ -226,21 +226,35 @@ void trapezoid_depth_run(model_state& s, channel_work& w, double* a, int j, node
     }
 }
 
-// Largest depth / dx^2 of a run for the Courant test, and whether an area is not a number.
+// The deepest node of each link of a run so far, for the Courant test, and
+// whether an area is not a number or a depth negative.
 void courant_figures(const model_state& s, channel_work& w, const double* a, int j, node_run run) {
     const double* yp = s.yp[j];
     const double* bel = s.bel[j];
-    const double* dx = s.link_dx.data();
-    double largest = w.courant_ratio;
+    double* deepest = w.link_deepest.data();
     bool bad = false;
     for (int l = run.first; l <= run.last; ++l) {
         const double depth = yp[l] - bel[l];
-        const double c = depth / (dx[l] * dx[l]);
-        largest = c > largest ? c : largest;
+        const double before = j == 1 ? 0.0 : deepest[l];
+        deepest[l] = depth > before ? depth : before;
         bad = bad || std::isnan(a[l]) || depth < 0.0;
     }
-    w.courant_ratio = largest;
     w.courant_bad = w.courant_bad || bad;
+}
+
+// Largest depth / dx^2 of the network: per link its deepest node's, the division being monotone.
+double courant_ratio(const model_state& s, const channel_work& w) {
+    double largest = 0.0;
+    if (w.deepest < 1) return largest;
+    const double* dx = s.link_dx.data();
+    for (int r = w.row_first[1]; r < w.row_first[2]; ++r) {
+        const node_run run = w.runs[static_cast<std::size_t>(r)];
+        for (int l = run.first; l <= run.last; ++l) {
+            const double c = w.link_deepest[static_cast<std::size_t>(l)] / (dx[l] * dx[l]);
+            largest = c > largest ? c : largest;
+        }
+    }
+    return largest;
 }
 
 // Mode 1 over a run of break-point nodes after clipping, keeping the start geometry.
@@ -274,7 +288,6 @@ bool route_sections(model_state& s, channel_work& w, array2d<double>& area) {
 bool accept_sections(model_state& s, channel_work& w, array2d<double>& area) {
     ++w.depth_sweeps;
     w.conveyance_due = true;
-    w.courant_ratio = 0.0;
     w.courant_bad = false;
     for (int j = 1; j <= w.deepest; ++j) {
         double* a = area[j];
@@ -287,6 +300,7 @@ bool accept_sections(model_state& s, channel_work& w, array2d<double>& area) {
             courant_figures(s, w, a, j, run);
         }
     }
+    w.courant_ratio = courant_ratio(s, w);
     return true;
 }
 

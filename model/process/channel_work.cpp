@@ -67,6 +67,7 @@ void reserve_plan(channel_work& w) {
     w.runs.reserve(rows * (static_cast<std::size_t>(w.cols) + 1));
     w.kind.reserve(static_cast<std::size_t>(w.cols) + 1);
     w.structure_links.reserve(static_cast<std::size_t>(w.cols) + 1);
+    w.link_deepest.resize(static_cast<std::size_t>(w.cols) + 1);
     w.block_depth.resize(section_block);
     w.block_radius.resize(section_block);
 }

@@ -48,6 +48,7 @@ struct channel_work {
     // whether one of them was not a number (the Courant test then reports it).
     double courant_ratio = 0.0;
     bool courant_bad = false;
+    std::vector<double> link_deepest;               // per link, for the Courant figures
     std::vector<double> block_depth, block_radius;  // section_block nodes of a sweep
     // Routed nodes row by row (rebuilt each interval, as lakes take and free nodes):
     // row j holds runs[row_first[j]] .. runs[row_first[j + 1] - 1].
