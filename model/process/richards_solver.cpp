@@ -31,6 +31,7 @@ struct column {
     double e;         // potential evapotranspiration, cm/h
     double et_cm;     // evapotranspiration of the interval, cm
     struct node_work* nw;  // constants of nodes 0..N
+    struct power_queue* queue;
 };
 
 // What a conversion of a node between head and water content started from and
@@ -52,12 +53,33 @@ struct node_work {
     node_memo memo;
 };
 
-// Node constants of one column: kept for the process and grown when a later
-// run has longer columns.
-node_work* node_work_storage(std::size_t size) {
-    static std::vector<node_work> work;
-    if (work.size() < size) work.resize(size);
-    return work.data();
+// Nodes waiting for Se^(1/lambda) (Brooks-Corey heads from water contents on
+// the dry side): their logarithms and exponentials are taken together in
+// loops of independent calls, then each head and its properties follow.
+struct power_queue {
+    int* node = nullptr;
+    double* se = nullptr;
+    double* power = nullptr;
+};
+
+// Node constants and the power queue of one column: kept for the process and
+// grown when a later run has longer columns.
+struct column_storage {
+    std::vector<node_work> nodes;
+    std::vector<int> queued;
+    std::vector<double> se, power;
+};
+
+node_work* column_storage_for(std::size_t size, power_queue& queue) {
+    static column_storage store;
+    if (store.nodes.size() < size) {
+        store.nodes.resize(size);
+        store.queued.resize(size);
+        store.se.resize(size);
+        store.power.resize(size);
+    }
+    queue = {store.queued.data(), store.se.data(), store.power.data()};
+    return store.nodes.data();
 }
 
 // True when node j has the soil-water parameters of node j - 1 (the nodes of
@@ -141,6 +163,37 @@ inline soil_node_props head_from_theta(column& col, int j) {
         col.opt.c_option == 2 ? hav_head_from_theta(w.law, th, h) : bc_head_from_theta(w.law, th, h);
     if (in > w.law.tr || !(w.law.ts > w.law.tr)) remember(w.memo, 1, in, h, th, p);
     return p;
+}
+
+// Queues node j when its head follows from Se^(1/lambda) (Brooks-Corey, not
+// taken from an earlier conversion of the same water content); returns false
+// when the node is converted on its own.
+bool queue_head(column& col, int j, int& queued) {
+    if (col.opt.c_option == 2) return false;
+    const node_work& w = col.nw[j];
+    const double th = col.n.THETA[col.c][j];
+    double se = 0.0;
+    if (memo_holds(w.memo, 1, th) || !bc_head_needs_power(w.law, th, se)) return false;
+    col.queue->node[queued] = j;
+    col.queue->se[queued] = se;
+    ++queued;
+    return true;
+}
+
+// Heads and properties of the queued nodes.
+void queued_heads(column& col, int queued) {
+    const power_queue& q = *col.queue;
+    for (int i = 0; i < queued; ++i) q.power[i] = std::log(q.se[i]);
+    for (int i = 0; i < queued; ++i) q.power[i] = std::exp(col.nw[q.node[i]].law.inv_lam * q.power[i]);
+    double* h = col.n.PHEAD[col.c];
+    const double* th = col.n.THETA[col.c];
+    for (int i = 0; i < queued; ++i) {
+        const int j = q.node[i];
+        node_work& w = col.nw[j];
+        const soil_node_props p = bc_head_from_power(w.law, th[j], q.se[i], q.power[i], h[j]);
+        if (th[j] > w.law.tr || !(w.law.ts > w.law.tr)) remember(w.memo, 1, th[j], h[j], th[j], p);
+        store_props(col, j, p);
+    }
 }
 
 // Water content of node j from its head, with its properties.
@@ -306,19 +359,21 @@ double update_contents(column& col, double s, top_boundary& top) {
         largest = std::max(largest, std::fabs(v - col.w.theta_start[j]));
     }
     th[0] = th[1];
+    int queued = 0;
     for (int j = 1; j < last; ++j) {
         const bool unsaturated = th[j - 1] < ts[j - 1] && th[j] < ts[j] && th[j + 1] < ts[j + 1];
-        soil_node_props p;
+        bool from_theta = unsaturated;
         if (j == 1 && top.exhausted && th[1] < 0.999999 * ts[1] && h[1] >= 0.0) {
             top.exhausted = false;
-            p = head_from_theta(col, 1);
-        } else if (unsaturated) {
-            p = head_from_theta(col, j);
-        } else {
-            p = theta_from_head(col, j);
+            from_theta = true;
         }
-        store_props(col, j, p);
+        if (!from_theta) {
+            store_props(col, j, theta_from_head(col, j));
+        } else if (!queue_head(col, j, queued)) {
+            store_props(col, j, head_from_theta(col, j));
+        }
     }
+    if (queued > 0) queued_heads(col, queued);
     if (!col.opt.water_table_given) {
         h[last] = h[last - 1];
         th[last] = th[last - 1];
@@ -529,7 +584,8 @@ double richards_solve(const richards_cells& cells, const richards_options& opt, 
                       richards_report& report) {
     const double dt_h = dt / 3600.0;
     double total_cm = 0.0;
-    node_work* nw = node_work_storage(static_cast<std::size_t>(std::max(work.size, 1)));
+    power_queue queue;
+    node_work* nw = column_storage_for(static_cast<std::size_t>(std::max(work.size, 1)), queue);
     for (int c = 1; c <= cells.ncells; ++c) {
         if (skipped(cells, c)) continue;
         const bool dry_sky = !cells.rain_rate || cells.rain_rate[c] <= 1e-16;
@@ -545,7 +601,7 @@ double richards_solve(const richards_cells& cells, const richards_options& opt, 
         }
         const int last = std::min(cells.wt_node[c], work.size - 1);
         if (last < 2) continue;
-        column col{cells, opt, work, *cells.nodes, report, c, last, e, 0.0, nw};
+        column col{cells, opt, work, *cells.nodes, report, c, last, e, 0.0, nw, &queue};
         build_node_work(col);
         advance_column(col, dt_h);
         total_cm += col.et_cm;
