@@ -12,19 +12,33 @@
 
 namespace zorva {
 
-// Cube root of x; arguments outside [1e-200, 1e200] go to std::cbrt,
-// where the steps below could leave the range of doubles.
-inline double cube_root(double x) {
-    if (!(x >= 1e-200 && x <= 1e200)) return std::cbrt(x);
-    // The bits of x divided by three and re-biased by two thirds of the
-    // exponent bias: within a few per cent of the root.
-    double y = std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) / 3 + 0x2AA0000000000000ull);
-    for (int k = 0; k < 2; ++k) {
-        const double y3 = y * y * y;
-        y = y * (y3 + 2.0 * x) / (2.0 * y3 + x);
-    }
+// The range of arguments the steps below take; others go to std::cbrt,
+// where the steps could leave the range of doubles.
+inline bool cube_root_in_range(double x) { return x >= 1e-200 && x <= 1e200; }
+
+// First guess of the cube root of x (in range): the bits of x divided by
+// three and re-biased by two thirds of the exponent bias, within a few per
+// cent of the root.
+inline double cube_root_guess(double x) {
+    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) / 3 + 0x2AA0000000000000ull);
+}
+
+// The cube root of x (in range) from its first guess y: two Halley steps and
+// a last one written as a correction.
+inline double halley_step(double x, double y) {
+    const double y3 = y * y * y;
+    return y * (y3 + 2.0 * x) / (2.0 * y3 + x);
+}
+inline double cube_root_refine(double x, double y) {
+    y = halley_step(x, halley_step(x, y));
     const double y3 = y * y * y;
     return y - (y3 - x) * y / (2.0 * y3 + x);
+}
+
+// Cube root of x.
+inline double cube_root(double x) {
+    if (!cube_root_in_range(x)) return std::cbrt(x);
+    return cube_root_refine(x, cube_root_guess(x));
 }
 
 // r to the power 2/3 (the hydraulic radius term of Manning's formula).

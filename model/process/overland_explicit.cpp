@@ -44,9 +44,11 @@ private:
     void save_start();
     void restore_start();
     void single_pass(double dt);
+    bool sweeps_from_start(double dt);
     void substep_loop(double dt);
-    bool plain_route(double dt);
+    void plain_route(double dt);
     step_outcome sweep(const face_set& f);
+    bool divide_substep();
     face_flow face(int i, int j, const face_set& f) const;
     face_flow ordinary_face(int i, int j, double s0) const;
     face_flow wetland_face(int i, int j, double s) const;
@@ -249,21 +251,30 @@ step_outcome explicit_router::sweep(const face_set& f) {
         if (!f.column && std::isnan(t) && is_wetland(i) && io_.lakes.mode == ov_lake_mode::plain && !io_.quiet)
             rt::print("uh oh...   dhh[%d]: %lf\n", i, t);
         if (!checked || !flow.tested || keep_going_ || !unstable(i, flow.q, t, f)) continue;
-        if (sub_ <= 0.005) {
-            keep_going_ = true;
-        } else if (divisions_ < 5) {
-            sub_ /= 3.0;
-            if (!io_.quiet) rt::print(" *Changing overland time step to %4.2lf seconds...\n", sub_);
-            ++divisions_;
-            mem_.reduced_dt = sub_;
-            mem_.reduced_dt_steps = 4;
-            return step_outcome::restart;
-        } else {
-            keep_going_ = true;
-            if (!io_.quiet) rt::print(" *Time step to small to divide, continuing with current time step\n");
-        }
+        if (divide_substep()) return step_outcome::restart;
     }
     return step_outcome::go_on;
+}
+
+// After a failed face: divides the sub-step, which restarts the call's
+// routing, or, when the sub-step may not be divided further, lets the call
+// go on unchecked. True when it divided.
+bool explicit_router::divide_substep() {
+    if (sub_ <= 0.005) {
+        keep_going_ = true;
+        return false;
+    }
+    if (divisions_ >= 5) {
+        keep_going_ = true;
+        if (!io_.quiet) rt::print(" *Time step to small to divide, continuing with current time step\n");
+        return false;
+    }
+    sub_ /= 3.0;
+    if (!io_.quiet) rt::print(" *Changing overland time step to %4.2lf seconds...\n", sub_);
+    ++divisions_;
+    mem_.reduced_dt = sub_;
+    mem_.reduced_dt_steps = 4;
+    return true;
 }
 
 // Books the faces between an ordinary cell and a channel lake into the lake.
@@ -307,29 +318,35 @@ void explicit_router::single_pass(double dt) {
     apply();
 }
 
-void explicit_router::substep_loop(double dt) {
+// Routes the call with the two sweeps from the start. False when a face
+// failed and the sub-step was divided: the routing must start again.
+bool explicit_router::sweeps_from_start(double dt) {
+    restore_start();
+    double elapsed = 0.0;
     for (;;) {
-        restore_start();
-        double elapsed = 0.0;
-        bool restarted = false;
-        while (!restarted) {
-            const bool rows_first = mem_.sweep_parity == 1;
-            restarted = sweep(rows_first ? rows() : columns()) == step_outcome::restart ||
-                        sweep(rows_first ? columns() : rows()) == step_outcome::restart;
-            if (restarted) break;
-            if (io_.lakes.mode == ov_lake_mode::channel) lake_pass();
-            apply();
-            elapsed += sub_;
-            if (std::fabs(elapsed - dt) < 0.0001 || elapsed > dt) return;
-        }
+        const bool rows_first = mem_.sweep_parity == 1;
+        if (sweep(rows_first ? rows() : columns()) == step_outcome::restart ||
+            sweep(rows_first ? columns() : rows()) == step_outcome::restart)
+            return false;
+        if (io_.lakes.mode == ov_lake_mode::channel) lake_pass();
+        apply();
+        elapsed += sub_;
+        if (std::fabs(elapsed - dt) < 0.0001 || elapsed > dt) return true;
     }
 }
 
-// The single pass on a grid of ordinary cells. When it meets anything the
-// general sweeps handle differently (an unstable face, neighbours out of
-// order) it restores the start and leaves the step to them.
-bool explicit_router::plain_route(double dt) {
-    if (io_.lakes.mode != ov_lake_mode::plain || g_.wetland != nullptr) return false;
+void explicit_router::substep_loop(double dt) {
+    while (!sweeps_from_start(dt)) {
+    }
+}
+
+// The single pass on a grid of ordinary cells; it gives the numbers of the
+// two sweeps. When a face fails, the sub-step is divided as the two sweeps
+// would divide it and the single pass routes the restarted call. A quiet run
+// divides at once; otherwise the two sweeps find the face they would have
+// stopped at and print its messages. The two sweeps route the call when the
+// sub-step may not be divided further or a neighbour is out of order.
+void explicit_router::plain_route(double dt) {
     const auto n = static_cast<std::size_t>(g_.ncells) + 1;
     if (mem_.inflow_x.size() < n) mem_.inflow_x.resize(n, 0.0);
     plain_pass p;
@@ -338,16 +355,25 @@ bool explicit_router::plain_route(double dt) {
     p.inflow_y = io_.change;
     p.flux_x = io_.flux_x;
     p.flux_y = io_.flux_y;
-    p.sub = sub_;
     p.rows_first = mem_.sweep_parity == 1;
-    if (plain_explicit_route(g_, p, dt, cleared_)) {
-        fluxes_scaled_ = true;
-        return true;
+    for (;;) {
+        p.sub = sub_;
+        const plain_stop why = plain_explicit_route(g_, p, dt, cleared_);
+        if (why == plain_stop::done) {
+            fluxes_scaled_ = true;
+            return;
+        }
+        std::fill(mem_.inflow_x.begin(), mem_.inflow_x.begin() + static_cast<std::ptrdiff_t>(n), 0.0);
+        cleared_ = 0.0;
+        if (why == plain_stop::out_of_order) return substep_loop(dt);
+        // A quiet run needs no diagnostics, and the division is certain.
+        if (io_.quiet && sub_ > 0.005 && divisions_ < 5) {
+            divide_substep();
+        } else if (sweeps_from_start(dt)) {
+            return;
+        }
+        restore_start();
     }
-    std::fill(mem_.inflow_x.begin(), mem_.inflow_x.end(), 0.0);
-    cleared_ = 0.0;
-    restore_start();
-    return false;
 }
 
 ov_route_result explicit_router::run(double dt) {
@@ -358,7 +384,9 @@ ov_route_result explicit_router::run(double dt) {
     save_start();
     if (io_.lakes.mode == ov_lake_mode::overland) {
         single_pass(dt);
-    } else if (!plain_route(dt)) {
+    } else if (io_.lakes.mode == ov_lake_mode::plain && g_.wetland == nullptr) {
+        plain_route(dt);
+    } else {
         substep_loop(dt);
     }
     ov_route_result r;

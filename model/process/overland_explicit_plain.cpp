@@ -4,15 +4,26 @@
 // and each cell's right and lower neighbours come later, so a cell's depth
 // can be updated as soon as its own faces are done, and the water entering
 // it over its left and upper faces is already summed.
+//
+// The walk goes by blocks of cells. The faces of a block are computed first,
+// stage by stage over the whole block (the long chains of divisions and
+// roots of many faces then overlap), from depths the block has not changed
+// yet; then the block's depths are updated in cell order. Each face takes
+// the very operations of the two sweeps, so the numbers are theirs.
 #include "model/process/overland_explicit_plain.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "model/process/overland_face_laws.h"
 
 namespace zorva {
 
 namespace {
+
+constexpr int block = 64;  // cells of a block
 
 // One direction of faces and the inflow it hands on.
 struct direction {
@@ -33,52 +44,139 @@ struct step_consts {
 
 step_consts consts_of(double dx, double sub) { return {dx, sub, sub / dx, 0.06 * dx / sub * (1.0 - 1e-9)}; }
 
-// Unit discharge (m2/s) from cell i to neighbour j under the Manning law;
-// below the retention depth the face carries nothing and is not tested.
-inline double face_q(const ov_grid& g, const double* h, int i, int j, double s0, bool& tested) {
-    if (h[i] < g.reten[i]) {
-        tested = false;
-        return 0.0;
+// The faces of one direction of a block, by cell of the block.
+struct face_block {
+    double root_s[block];  // sign(S)·sqrt|S| of the face slope S
+    double d[block];       // flow depth, 1 where the face carries nothing
+    double x[block];       // d², whose cube root the 5/3 power takes; 1 where the face carries nothing
+    double y[block];       // first guess of the cube root of x
+    std::uint64_t live[block];  // all bits set where the Manning law gives the discharge, else none
+    double q[block];       // unit discharge, m2/s
+    double t[block];       // depth leaving the cell, m
+    double tested[block];  // 1 where the stability test applies
+    bool open[block];      // the face exists and no dike closes it
+    bool out_of_order[block];
+    bool library_root[block];  // d² is outside the cube root's range: the general law takes the face
+    bool any_library_root;
+};
+
+// Slope of the face from cell i to neighbour j (positive towards j).
+inline double face_slope(const ov_grid& g, const double* h, const direction& d, int i, int j) {
+    return floored(d.slope0[i] - (h[j] - h[i]) / g.dx + 1e-30);
+}
+
+// Flow depth of the face: the upstream depth above cell i's retention depth.
+inline double flow_depth(const ov_grid& g, const double* h, int i, int j, double s) {
+    return (s >= 0.0 ? h[i] : h[j]) - g.reten[i];
+}
+
+// The faces' slopes and flow depths from the depths at the start of the
+// sub-step. Below its retention depth a cell passes nothing over its faces
+// and they are not tested.
+void face_inputs(const ov_grid& g, const double* h, const direction& d, int first, int count, face_block& f) {
+    f.any_library_root = false;
+    for (int k = 0; k < count; ++k) {
+        const int i = first + k;
+        const int j = d.nb[i];
+        const bool open = j != 0 && !dike_closed(g.dike, i, d.dike_bit);
+        const int other = open ? j : i;
+        const bool tested = open && !(h[i] < g.reten[i]);
+        const double s = face_slope(g, h, d, i, other);
+        const double depth = flow_depth(g, h, i, other, s);
+        const bool live = tested && depth > 0.0;
+        const bool in_range = cube_root_in_range(depth * depth);
+        const bool plain = live && in_range;
+        f.open[k] = open;
+        f.out_of_order[k] = open && j <= i;
+        f.tested[k] = tested ? 1.0 : 0.0;
+        f.live[k] = plain ? ~std::uint64_t{0} : 0;
+        f.library_root[k] = live && !in_range;
+        f.any_library_root = f.any_library_root || f.library_root[k];
+        f.root_s[k] = plain ? std::copysign(std::sqrt(std::fabs(s)), s) : 0.0;
+        f.d[k] = plain ? depth : 1.0;
+        f.x[k] = plain ? depth * depth : 1.0;
+        f.y[k] = cube_root_guess(f.x[k]);
     }
-    const double s = floored(s0 - (h[j] - h[i]) / g.dx + 1e-30);
-    const double d = (s >= 0.0 ? h[i] : h[j]) - g.reten[i];
-    return manning_unit(s, g.rough[i], d);
+}
+
+// The Manning discharges of the faces, sign(S)·sqrt|S|/n·d·(d²)^(1/3), as
+// manning_unit computes them.
+void face_discharges(const double* rough, int count, face_block& f) {
+    for (int k = 0; k < count; ++k) {
+        const double q = f.root_s[k] / rough[k] * (f.d[k] * cube_root_refine(f.x[k], f.y[k]));
+        f.q[k] = std::bit_cast<double>(std::bit_cast<std::uint64_t>(q) & f.live[k]);
+    }
+}
+
+// Faces whose squared flow depth is beyond the cube root's range.
+void library_discharges(const ov_grid& g, const double* h, const direction& d, int first, int count,
+                        face_block& f) {
+    for (int k = 0; k < count; ++k) {
+        if (!f.library_root[k]) continue;
+        const int i = first + k, j = d.nb[i];
+        const double s = face_slope(g, h, d, i, j);
+        f.q[k] = manning_unit(s, g.rough[i], flow_depth(g, h, i, j, s));
+    }
+}
+
+// The depth each face moves; true when a face may fail the stability test
+// (fails the quick form of it) or a neighbour is out of order.
+bool face_transfers(const double* h, const step_consts& c, int first, int count, face_block& f) {
+    int doubtful = 0;
+    for (int k = 0; k < count; ++k) {
+        const double q = f.q[k], t = q * c.per_dx;
+        f.t[k] = t;
+        const bool quick = std::fabs(t) <= 0.1 && h[first + k] - t >= -0.0001 && std::fabs(q) < c.q_limit;
+        doubtful += (f.tested[k] != 0.0 && !quick) || f.out_of_order[k];
+    }
+    return doubtful > 0;
 }
 
 // The Courant, height-change and emptying limits of a face with unit
 // discharge q moving depth t out of a cell holding hi.
-inline bool stable(double q, double t, double hi, const step_consts& k) {
+inline bool stable(double q, double t, double hi, const step_consts& c) {
     if (!(std::fabs(t) <= 0.1 && hi - t >= -0.0001)) return false;
-    return std::fabs(q) < k.q_limit || std::fabs(q) * k.sub / k.dx < 0.06;
+    return std::fabs(q) < c.q_limit || std::fabs(q) * c.sub / c.dx < 0.06;
 }
 
-// Depth t leaving cell i over one face this sub-step; false when the face
-// fails the stability test or the neighbour is numbered before the cell.
-inline bool face_out(const ov_grid& g, const double* h, const direction& d, const step_consts& k, int i, double& t) {
-    t = 0.0;
-    const int j = d.nb[i];
-    if (j == 0 || dike_closed(g.dike, i, d.dike_bit)) {
-        d.flux[i] = 0.0;
-        return true;
+// Why face k stops the pass, if it does.
+plain_stop face_verdict(const face_block& f, int k, double hi, const step_consts& c) {
+    if (f.out_of_order[k]) return plain_stop::out_of_order;
+    if (f.tested[k] != 0.0 && !stable(f.q[k], f.t[k], hi, c)) return plain_stop::unstable;
+    return plain_stop::done;
+}
+
+// The first face of the block, in the walk's order, that stops the pass.
+plain_stop block_verdict(const face_block& fx, const face_block& fy, const double* h, const step_consts& c,
+                         int first, int count) {
+    for (int k = 0; k < count; ++k) {
+        plain_stop why = face_verdict(fx, k, h[first + k], c);
+        if (why == plain_stop::done) why = face_verdict(fy, k, h[first + k], c);
+        if (why != plain_stop::done) return why;
     }
-    if (j <= i) return false;
-    bool tested = true;
-    const double q = face_q(g, h, i, j, d.slope0[i], tested);
-    t = q * k.per_dx;
-    d.flux[i] = q * g.dx;
-    if (tested && !stable(q, t, h[i], k)) return false;
-    d.inflow[j] += t;
-    return true;
+    return plain_stop::done;
 }
 
-bool one_substep(const ov_grid& g, const plain_pass& p, bool last, double& cleared) {
-    const step_consts k = consts_of(g.dx, p.sub);
-    const direction x{g.right, g.slope_x, 2, p.flux_x, p.inflow_x};
-    const direction y{g.down, g.slope_y, 4, p.flux_y, p.inflow_y};
+// Computes the faces of one direction of a block; true when one of them may stop the pass.
+bool block_faces(const ov_grid& g, const double* h, const direction& d, const step_consts& c, int first, int count,
+                 face_block& f) {
+    face_inputs(g, h, d, first, count, f);
+    face_discharges(g.rough + first, count, f);
+    if (f.any_library_root) library_discharges(g, h, d, first, count, f);
+    return face_transfers(h, c, first, count, f);
+}
+
+// Updates the depths of a block in cell order and hands its outflows on.
+void block_update(const plain_pass& p, const direction& x, const direction& y, const face_block& fx,
+                  const face_block& fy, double dx, int first, int count, bool last, double& cleared) {
     double* h = p.depth;
-    for (int i = 1; i <= g.ncells; ++i) {
-        double tx = 0.0, ty = 0.0;
-        if (!face_out(g, h, x, k, i, tx) || !face_out(g, h, y, k, i, ty)) return false;
+    for (int k = 0; k < count; ++k) {
+        const int i = first + k;
+        const double tx = fx.t[k], ty = fy.t[k];
+        x.flux[i] = fx.q[k] * dx;
+        y.flux[i] = fy.q[k] * dx;
+        if (fx.open[k]) x.inflow[x.nb[i]] += tx;
+        if (fy.open[k]) y.inflow[y.nb[i]] += ty;
         // The change sums in the order the two sweeps would have made it.
         const double change = p.rows_first ? ((p.inflow_y[i] - ty) + p.inflow_x[i]) - tx
                                            : ((p.inflow_x[i] - tx) + p.inflow_y[i]) - ty;
@@ -90,19 +188,36 @@ bool one_substep(const ov_grid& g, const plain_pass& p, bool last, double& clear
             h[i] = 0.0;
         }
     }
-    return true;
+}
+
+plain_stop one_substep(const ov_grid& g, const plain_pass& p, bool last, double& cleared) {
+    const step_consts c = consts_of(g.dx, p.sub);
+    const direction x{g.right, g.slope_x, 2, p.flux_x, p.inflow_x};
+    const direction y{g.down, g.slope_y, 4, p.flux_y, p.inflow_y};
+    face_block fx, fy;
+    for (int first = 1; first <= g.ncells; first += block) {
+        const int count = std::min(block, g.ncells - first + 1);
+        const bool doubtful_x = block_faces(g, p.depth, x, c, first, count, fx);
+        const bool doubtful_y = block_faces(g, p.depth, y, c, first, count, fy);
+        if (doubtful_x || doubtful_y) {
+            const plain_stop why = block_verdict(fx, fy, p.depth, c, first, count);
+            if (why != plain_stop::done) return why;
+        }
+        block_update(p, x, y, fx, fy, g.dx, first, count, last, cleared);
+    }
+    return plain_stop::done;
 }
 
 }  // namespace
 
-bool plain_explicit_route(const ov_grid& g, const plain_pass& p, double dt, double& cleared) {
+plain_stop plain_explicit_route(const ov_grid& g, const plain_pass& p, double dt, double& cleared) {
     cleared = 0.0;
     double elapsed = 0.0;
     for (;;) {
         const double next = elapsed + p.sub;
         const bool last = std::fabs(next - dt) < 0.0001 || next > dt;
-        if (!one_substep(g, p, last, cleared)) return false;
-        if (last) return true;
+        const plain_stop why = one_substep(g, p, last, cleared);
+        if (why != plain_stop::done || last) return why;
         elapsed = next;
     }
 }

@@ -20,12 +20,20 @@ struct plain_pass {
     bool rows_first = false;     // the row faces are summed before the column faces
 };
 
-// Routes dt in sub-steps of p.sub from the depths at hand. Returns false,
-// with the depths and inflows part-way updated, as soon as a face fails the
-// stability test or a cell's right or lower neighbour is numbered before it;
-// the caller then restores the start and routes the general way. On success
-// the depths that end below zero are raised to zero and `cleared` is the sum
-// of the depth added (m).
-bool plain_explicit_route(const ov_grid& g, const plain_pass& p, double dt, double& cleared);
+// How a call of the single-pass router ended.
+enum class plain_stop {
+    done,          // dt routed
+    unstable,      // a face failed the stability test
+    out_of_order,  // a cell's right or lower neighbour is numbered before it
+};
+
+// Routes dt in sub-steps of p.sub from the depths at hand. Unless it returns
+// `done` it stops at the first face that fails the stability test or the
+// first neighbour out of order, with the depths and inflows part-way
+// updated; the caller then restores the start. Every sub-step before the one
+// it stopped in passed the test on every face. On success the depths that
+// end below zero are raised to zero and `cleared` is the sum of the depth
+// added (m).
+plain_stop plain_explicit_route(const ov_grid& g, const plain_pass& p, double dt, double& cleared);
 
 }  // namespace zorva

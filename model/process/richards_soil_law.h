@@ -108,6 +108,24 @@ inline soil_node_props hav_props(const soil_node_law& L, double h, double& theta
     return hav_props_wet(L, ah, log_ah, std::exp(L.beta * (log_ah - L.log_alpha)));
 }
 
+// Head from water content on the dry side (Brooks-Corey): r = Se^(1/lambda)
+// = hb/h is given, with the properties at that head.
+inline soil_node_props bc_head_from_power(const soil_node_law& L, double theta, double se, double r, double& h) {
+    h = L.hb / r;
+    if (h <= L.hc) return bc_props_dry(L, r, se);
+    return bc_props(L, h, theta);
+}
+
+// True when the head of a node at this water content follows from
+// Se^(1/lambda) (Brooks-Corey): some water above the residual content and
+// not above the cut-off content. Se is returned, at most 1.
+inline bool bc_head_needs_power(const soil_node_law& L, double theta, double& se) {
+    se = saturation(L, theta);
+    if (!(se > 0.0) || theta > L.theta_c) return false;
+    if (se > 1.0) se = 1.0;
+    return true;
+}
+
 // Head from water content (Brooks-Corey), with the properties at that head.
 // A node holding no water above its residual content keeps its head.
 inline soil_node_props bc_head_from_theta(const soil_node_law& L, double theta, double& h) {
@@ -118,10 +136,7 @@ inline soil_node_props bc_head_from_theta(const soil_node_law& L, double theta, 
         h = L.head_near * std::sqrt(1.0 - se);
         return bc_props(L, h, theta);
     }
-    const double r = std::exp(L.inv_lam * std::log(se));  // hb/h
-    h = L.hb / r;
-    if (h <= L.hc) return bc_props_dry(L, r, se);
-    return bc_props(L, h, theta);
+    return bc_head_from_power(L, theta, se, std::exp(L.inv_lam * std::log(se)), h);
 }
 
 // Water content from head (Brooks-Corey), with the properties at that head.

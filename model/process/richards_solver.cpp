@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "model/process/richards_soil_law.h"
-#include "model/process/tridiag.h"
 
 namespace zorva {
 
@@ -32,6 +31,7 @@ struct column {
     double e;         // potential evapotranspiration, cm/h
     double et_cm;     // evapotranspiration of the interval, cm
     struct node_work* nw;  // constants of nodes 0..N
+    struct power_queue* queue;
 };
 
 // What a conversion of a node between head and water content started from and
@@ -53,19 +53,57 @@ struct node_work {
     node_memo memo;
 };
 
-// Node constants of one column: kept for the process and grown when a later
-// run has longer columns.
-node_work* node_work_storage(std::size_t size) {
-    static std::vector<node_work> work;
-    if (work.size() < size) work.resize(size);
-    return work.data();
+// Nodes waiting for Se^(1/lambda) (Brooks-Corey heads from water contents on
+// the dry side): their logarithms and exponentials are taken together in
+// loops of independent calls, then each head and its properties follow.
+struct power_queue {
+    int* node = nullptr;
+    double* se = nullptr;
+    double* power = nullptr;
+};
+
+// Node constants and the power queue of one column: kept for the process and
+// grown when a later run has longer columns.
+struct column_storage {
+    std::vector<node_work> nodes;
+    std::vector<int> queued;
+    std::vector<double> se, power;
+};
+
+node_work* column_storage_for(std::size_t size, power_queue& queue) {
+    static column_storage store;
+    if (store.nodes.size() < size) {
+        store.nodes.resize(size);
+        store.queued.resize(size);
+        store.se.resize(size);
+        store.power.resize(size);
+    }
+    queue = {store.queued.data(), store.se.data(), store.power.data()};
+    return store.nodes.data();
+}
+
+// True when node j has the soil-water parameters of node j - 1 (the nodes of
+// one layer), so its relations are the same.
+bool same_soil_as_above(const richards_node_arrays& n, int c, int j, int option) {
+    const int i = j - 1;
+    if (n.THETAS[c][j] != n.THETAS[c][i] || n.THETAR[c][j] != n.THETAR[c][i]) return false;
+    if (option == 2) {
+        return n.ALPHA[c][j] == n.ALPHA[c][i] && n.BETA[c][j] == n.BETA[c][i] && n.AHAV[c][j] == n.AHAV[c][i] &&
+               n.BHAV[c][j] == n.BHAV[c][i];
+    }
+    return n.BP[c][j] == n.BP[c][i] && n.LAM[c][j] == n.LAM[c][i] && n.BChc[c][j] == n.BChc[c][i] &&
+           n.thehac[c][j] == n.thehac[c][i];
 }
 
 void build_node_work(column& col) {
     const double* dz = col.n.DZ[col.c];
     for (int j = 0; j <= col.last; ++j) {
         node_work& w = col.nw[j];
-        w.law = make_soil_node_law(col.n, col.c, j, col.opt.c_option);
+        if (j > 0 && same_soil_as_above(col.n, col.c, j, col.opt.c_option)) {
+            w.law = col.nw[j - 1].law;
+        } else {
+            w.law = make_soil_node_law(col.n, col.c, j, col.opt.c_option);
+        }
         w.memo.kind = 0;
         w.inv_dz = 1.0 / dz[j];
         if (j == 0) continue;
@@ -111,7 +149,7 @@ void remember(node_memo& m, int kind, double in, double h, double theta, soil_no
 
 // Head of node j from its water content, with its properties. A node without
 // water above its residual content keeps its head, so its result is not kept.
-soil_node_props head_from_theta(column& col, int j) {
+inline soil_node_props head_from_theta(column& col, int j) {
     node_work& w = col.nw[j];
     double& h = col.n.PHEAD[col.c][j];
     double& th = col.n.THETA[col.c][j];
@@ -127,8 +165,39 @@ soil_node_props head_from_theta(column& col, int j) {
     return p;
 }
 
+// Queues node j when its head follows from Se^(1/lambda) (Brooks-Corey, not
+// taken from an earlier conversion of the same water content); returns false
+// when the node is converted on its own.
+bool queue_head(column& col, int j, int& queued) {
+    if (col.opt.c_option == 2) return false;
+    const node_work& w = col.nw[j];
+    const double th = col.n.THETA[col.c][j];
+    double se = 0.0;
+    if (memo_holds(w.memo, 1, th) || !bc_head_needs_power(w.law, th, se)) return false;
+    col.queue->node[queued] = j;
+    col.queue->se[queued] = se;
+    ++queued;
+    return true;
+}
+
+// Heads and properties of the queued nodes.
+void queued_heads(column& col, int queued) {
+    const power_queue& q = *col.queue;
+    for (int i = 0; i < queued; ++i) q.power[i] = std::log(q.se[i]);
+    for (int i = 0; i < queued; ++i) q.power[i] = std::exp(col.nw[q.node[i]].law.inv_lam * q.power[i]);
+    double* h = col.n.PHEAD[col.c];
+    const double* th = col.n.THETA[col.c];
+    for (int i = 0; i < queued; ++i) {
+        const int j = q.node[i];
+        node_work& w = col.nw[j];
+        const soil_node_props p = bc_head_from_power(w.law, th[j], q.se[i], q.power[i], h[j]);
+        if (th[j] > w.law.tr || !(w.law.ts > w.law.tr)) remember(w.memo, 1, th[j], h[j], th[j], p);
+        store_props(col, j, p);
+    }
+}
+
 // Water content of node j from its head, with its properties.
-soil_node_props theta_from_head(column& col, int j) {
+inline soil_node_props theta_from_head(column& col, int j) {
     node_work& w = col.nw[j];
     const double h = col.n.PHEAD[col.c][j];
     double& th = col.n.THETA[col.c][j];
@@ -176,53 +245,89 @@ void interface_conductivities(column& col, const top_boundary& top) {
     }
 }
 
-// Assembles and solves the heads of nodes 1..N-1; returns false when a
-// solution value was not a number (the old head is kept there).
-bool solve_heads(column& col, double s, const top_boundary& top) {
-    const int c = col.c, last = col.last;
+// Assembles rows 1..N-1 of the head system and eliminates the lower diagonal
+// as it goes: w.diag and w.rhs hold the eliminated pivots and right-hand
+// sides, w.super the upper diagonal (0 in the last row).
+void assemble_and_eliminate(column& col, double s, const top_boundary& top) {
+    const int c = col.c, last = col.last, m = last - 1;
     const double* cap = col.n.WATCAP[c];
     const double* src = col.n.SOURCE[c];
-    double* h = col.n.PHEAD[c];
     const double* km = col.w.kmean;
     const double* h_start = col.w.head_start;
     const node_work* nw = col.nw;
+    double* super = col.w.super;
+    double* diag = col.w.diag;
+    double* rhs = col.w.rhs;
     const double inv_s = 1.0 / s;
-    const int m = last - 1;
+    const double h_last = col.n.PHEAD[c][last];
+    const bool table = col.opt.water_table_given != 0;
+    double pivot = 0.0, upper = 0.0, right = 0.0;  // the row above, eliminated
     for (int j = 1; j <= m; ++j) {
         const double k_up = km[j], k_down = km[j + 1], storage = cap[j] * inv_s;
         const double a = k_down * nw[j].up, b = k_up * nw[j].down;
-        col.w.super[j] = -a;
-        col.w.sub[j] = -b;
-        col.w.diag[j] = b + storage + a;
-        col.w.rhs[j] = (k_up - k_down) * nw[j].inv_dz + storage * h_start[j] + src[j];
-    }
-    if (m < 1) return true;
-    if (top.head) col.w.rhs[1] -= col.w.sub[1] * top.h0;
-    if (col.opt.water_table_given) {
-        col.w.rhs[m] -= h[last] * col.w.super[m];
-    } else {
-        col.w.diag[m] += col.w.super[m];
-    }
-    col.w.super[m] = 0.0;
-    tridiag_solve(m, col.w.diag, col.w.super, col.w.sub, col.w.rhs);
-    bool ok = true;
-    for (int j = 1; j <= m; ++j) {
-        if (std::isnan(col.w.rhs[j])) {
-            ++col.report.nan_solutions;
-            ok = false;
-        } else {
-            h[j] = col.w.rhs[j];
+        double sup = -a, dg = b + storage + a;
+        double r = (k_up - k_down) * nw[j].inv_dz + storage * h_start[j] + src[j];
+        if (j == 1 && top.head) r -= -b * top.h0;
+        if (j == m) {
+            if (table) {
+                r -= h_last * sup;
+            } else {
+                dg += sup;
+            }
+            sup = 0.0;
         }
+        if (j > 1) {
+            const double f = -b / pivot;
+            dg -= f * upper;
+            r -= f * right;
+        }
+        super[j] = upper = sup;
+        diag[j] = pivot = dg;
+        rhs[j] = right = r;
     }
-    if (!col.opt.water_table_given) h[last] = h[last - 1];
-    h[0] = top.head ? top.h0 : h[1];
-    return ok;
 }
 
 // Face flux of node j's upper face (cm/h, downward positive).
-double face_flux(const column& col, int j) {
-    const double* h = col.n.PHEAD[col.c];
-    return col.w.kmean[j] - (h[j] - h[j - 1]) * col.w.kmean[j] * col.nw[j].inv_dm;
+inline double face_flux(const column& col, const double* h, int j) {
+    const double k = col.w.kmean[j];
+    return k - (h[j] - h[j - 1]) * k * col.nw[j].inv_dm;
+}
+
+// Back-substitutes the heads of nodes 1..N-1 and the face fluxes from them;
+// returns false when a solution value was not a number (the old head is kept
+// there).
+bool substitute_heads(column& col, const top_boundary& top) {
+    const int c = col.c, last = col.last, m = last - 1;
+    double* h = col.n.PHEAD[c];
+    double* q = col.n.WATFLUX[c];
+    const double* super = col.w.super;
+    const double* diag = col.w.diag;
+    const double* rhs = col.w.rhs;
+    bool ok = true;
+    double x = rhs[m] / diag[m];
+    for (int j = m;;) {
+        if (std::isnan(x)) {
+            ++col.report.nan_solutions;
+            ok = false;
+        } else {
+            h[j] = x;
+        }
+        if (j == m && !col.opt.water_table_given) h[last] = h[last - 1];
+        q[j + 1] = face_flux(col, h, j + 1);
+        if (--j < 1) break;
+        x = (rhs[j] - super[j] * x) / diag[j];
+    }
+    h[0] = top.head ? top.h0 : h[1];
+    q[1] = face_flux(col, h, 1);
+    return ok;
+}
+
+// Solves the heads of nodes 1..N-1 and the face fluxes of nodes 1..N; returns
+// false when a solution value was not a number.
+bool solve_heads(column& col, double s, const top_boundary& top) {
+    if (col.last < 2) return true;
+    assemble_and_eliminate(col, s, top);
+    return substitute_heads(col, top);
 }
 
 // True when the flux boundary cannot hold: node 1 cannot take the supply, or
@@ -254,19 +359,21 @@ double update_contents(column& col, double s, top_boundary& top) {
         largest = std::max(largest, std::fabs(v - col.w.theta_start[j]));
     }
     th[0] = th[1];
+    int queued = 0;
     for (int j = 1; j < last; ++j) {
         const bool unsaturated = th[j - 1] < ts[j - 1] && th[j] < ts[j] && th[j + 1] < ts[j + 1];
-        soil_node_props p;
+        bool from_theta = unsaturated;
         if (j == 1 && top.exhausted && th[1] < 0.999999 * ts[1] && h[1] >= 0.0) {
             top.exhausted = false;
-            p = head_from_theta(col, 1);
-        } else if (unsaturated) {
-            p = head_from_theta(col, j);
-        } else {
-            p = theta_from_head(col, j);
+            from_theta = true;
         }
-        store_props(col, j, p);
+        if (!from_theta) {
+            store_props(col, j, theta_from_head(col, j));
+        } else if (!queue_head(col, j, queued)) {
+            store_props(col, j, head_from_theta(col, j));
+        }
     }
+    if (queued > 0) queued_heads(col, queued);
     if (!col.opt.water_table_given) {
         h[last] = h[last - 1];
         th[last] = th[last - 1];
@@ -278,15 +385,15 @@ double update_contents(column& col, double s, top_boundary& top) {
     return largest;
 }
 
-// Largest relative head change (percent) against the previous iteration.
-double relative_head_change(const column& col) {
+// True when no head of nodes 1..N-1 moved by more than 0.1 % against the
+// previous iteration (a node at zero head does not count).
+bool heads_settled(const column& col) {
     const double* h = col.n.PHEAD[col.c];
-    double largest = 0.0;
     for (int j = 1; j < col.last; ++j) {
         if (h[j] == 0.0) continue;
-        largest = std::max(largest, std::fabs((h[j] - col.w.head_iter[j]) / h[j]) * 100.0);
+        if (std::fabs((h[j] - col.w.head_iter[j]) / h[j]) * 100.0 > 0.1) return false;
     }
-    return largest;
+    return true;
 }
 
 void save_start(column& col) {
@@ -364,7 +471,6 @@ sub_step_result sub_step(column& col, double s) {
         for (int j = 0; j <= col.last; ++j) col.w.head_iter[j] = col.n.PHEAD[c][j];
         interface_conductivities(col, top);
         const bool numbers = solve_heads(col, s, top);
-        for (int j = 1; j <= col.last; ++j) col.n.WATFLUX[c][j] = face_flux(col, j);
         if (!top.head) {
             if (!switched && (!numbers || flux_boundary_fails(col))) {
                 switched = true;
@@ -387,7 +493,7 @@ sub_step_result sub_step(column& col, double s) {
         }
         largest = update_contents(col, s, top);
         ++iter;
-        if (relative_head_change(col) <= 0.1) break;
+        if (heads_settled(col)) break;
         if (iter >= limit) {
             ++col.report.unconverged;
             break;
@@ -478,7 +584,8 @@ double richards_solve(const richards_cells& cells, const richards_options& opt, 
                       richards_report& report) {
     const double dt_h = dt / 3600.0;
     double total_cm = 0.0;
-    node_work* nw = node_work_storage(static_cast<std::size_t>(std::max(work.size, 1)));
+    power_queue queue;
+    node_work* nw = column_storage_for(static_cast<std::size_t>(std::max(work.size, 1)), queue);
     for (int c = 1; c <= cells.ncells; ++c) {
         if (skipped(cells, c)) continue;
         const bool dry_sky = !cells.rain_rate || cells.rain_rate[c] <= 1e-16;
@@ -494,7 +601,7 @@ double richards_solve(const richards_cells& cells, const richards_options& opt, 
         }
         const int last = std::min(cells.wt_node[c], work.size - 1);
         if (last < 2) continue;
-        column col{cells, opt, work, *cells.nodes, report, c, last, e, 0.0, nw};
+        column col{cells, opt, work, *cells.nodes, report, c, last, e, 0.0, nw, &queue};
         build_node_work(col);
         advance_column(col, dt_h);
         total_cm += col.et_cm;

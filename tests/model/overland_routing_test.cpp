@@ -166,31 +166,53 @@ struct twin_planes {
 
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+// Routes one call with the console captured into `log`, unless quiet.
+zorva::ov_route_result logged_route(zorva::ov_router_io io, zorva::explicit_router_memory& mem, double dt,
+                                    bool quiet, std::string& log) {
+    io.quiet = quiet;
+    if (quiet) return zorva::explicit_route(io, mem, dt);
+    testing::internal::CaptureStdout();
+    const zorva::ov_route_result r = zorva::explicit_route(io, mem, dt);
+    log += testing::internal::GetCapturedStdout();
+    return r;
+}
+
 // The single pass gives the very numbers of the two sweeps, for both sweep
 // orders, over several sub-steps, with faces that fail the stability test
-// (deep water) and with depths that end below zero.
+// (deep water; down to the sub-step that may not be divided further) and
+// with depths that end below zero; a run that is not quiet prints the same
+// console lines.
 TEST(ExplicitRouter, SinglePassMatchesTheTwoSweepsBitForBit) {
     unsigned seed = 1;
-    for (double dt : {1.0, 10.0, 60.0}) {
-        for (double depth_scale : {0.002, 0.05, 0.5}) {
-            SCOPED_TRACE(testing::Message() << "dt " << dt << " depth " << depth_scale);
-            twin_planes t(9, 13, depth_scale, seed++);
-            zorva::explicit_router_memory mem_fast, mem_general;
-            for (int call = 0; call < 12; ++call) {
-                const zorva::ov_route_result a = zorva::explicit_route(t.fast.io(), mem_fast, dt);
-                const zorva::ov_route_result b = zorva::explicit_route(t.general_io(), mem_general, dt);
-                ASSERT_TRUE(same_bits(a.outlet_q, b.outlet_q)) << call;
-                ASSERT_TRUE(same_bits(a.cleanup_volume, b.cleanup_volume)) << call;
-                ASSERT_EQ(mem_fast.reduced_dt_steps, mem_general.reduced_dt_steps) << call;
-                for (std::size_t i = 1; i <= static_cast<std::size_t>(t.fast.n); ++i) {
-                    ASSERT_TRUE(same_bits(t.fast.depth[i], t.general.depth[i])) << call << " cell " << i;
-                    ASSERT_TRUE(same_bits(t.fast.fx[i], t.general.fx[i])) << call << " cell " << i;
-                    ASSERT_TRUE(same_bits(t.fast.fy[i], t.general.fy[i])) << call << " cell " << i;
-                    ASSERT_EQ(t.fast.change[i], 0.0);
+    std::string all_logs;
+    for (bool quiet : {true, false}) {
+        for (double dt : {1.0, 10.0, 60.0}) {
+            for (double depth_scale : {0.002, 0.05, 0.5}) {
+                SCOPED_TRACE(testing::Message() << "dt " << dt << " depth " << depth_scale << " quiet " << quiet);
+                twin_planes t(9, 13, depth_scale, seed++);
+                zorva::explicit_router_memory mem_fast, mem_general;
+                std::string log_fast, log_general;
+                for (int call = 0; call < 12; ++call) {
+                    const zorva::ov_route_result a = logged_route(t.fast.io(), mem_fast, dt, quiet, log_fast);
+                    const zorva::ov_route_result b = logged_route(t.general_io(), mem_general, dt, quiet, log_general);
+                    ASSERT_TRUE(same_bits(a.outlet_q, b.outlet_q)) << call;
+                    ASSERT_TRUE(same_bits(a.cleanup_volume, b.cleanup_volume)) << call;
+                    ASSERT_EQ(mem_fast.reduced_dt_steps, mem_general.reduced_dt_steps) << call;
+                    for (std::size_t i = 1; i <= static_cast<std::size_t>(t.fast.n); ++i) {
+                        ASSERT_TRUE(same_bits(t.fast.depth[i], t.general.depth[i])) << call << " cell " << i;
+                        ASSERT_TRUE(same_bits(t.fast.fx[i], t.general.fx[i])) << call << " cell " << i;
+                        ASSERT_TRUE(same_bits(t.fast.fy[i], t.general.fy[i])) << call << " cell " << i;
+                        ASSERT_EQ(t.fast.change[i], 0.0);
+                    }
                 }
+                EXPECT_EQ(log_fast, log_general);
+                all_logs += log_general;
             }
         }
     }
+    for (const char* line : {"Cell Exceded Celerity Check", "Changing overland time step",
+                             "Time step to small to divide", "Resetting time step"})
+        EXPECT_NE(all_logs.find(line), std::string::npos) << line;
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, OverlandBalance,
