@@ -46,18 +46,20 @@ step_consts consts_of(double dx, double sub) { return {dx, sub, sub / dx, 0.06 *
 
 // The faces of one direction of a block, by cell of the block.
 struct face_block {
-    double root_s[block];  // sign(S)·sqrt|S| of the face slope S
-    double d[block];       // flow depth, 1 where the face carries nothing
-    double x[block];       // d², whose cube root the 5/3 power takes; 1 where the face carries nothing
-    double y[block];       // first guess of the cube root of x
+    double h_other[block];  // depth of the neighbour (of the cell itself where the face is closed)
+    double s[block];        // face slope S
+    double depth[block];    // upstream depth above the retention depth
+    double root_s[block];   // sign(S)·sqrt|S|
+    double d[block];        // flow depth, 1 where the face carries nothing
+    double x[block];        // d², whose cube root the 5/3 power takes; 1 where the face carries nothing
+    double y[block];        // first guess of the cube root of x
     std::uint64_t live[block];  // all bits set where the Manning law gives the discharge, else none
-    double q[block];       // unit discharge, m2/s
-    double t[block];       // depth leaving the cell, m
-    double tested[block];  // 1 where the stability test applies
-    bool open[block];      // the face exists and no dike closes it
+    double q[block];        // unit discharge, m2/s
+    double t[block];        // depth leaving the cell, m
+    double tested[block];   // 1 where the stability test applies
+    bool open[block];       // the face exists and no dike closes it
     bool out_of_order[block];
     bool library_root[block];  // d² is outside the cube root's range: the general law takes the face
-    bool any_library_root;
 };
 
 // Slope of the face from cell i to neighbour j (positive towards j).
@@ -70,33 +72,52 @@ inline double flow_depth(const ov_grid& g, const double* h, int i, int j, double
     return (s >= 0.0 ? h[i] : h[j]) - g.reten[i];
 }
 
-// The faces' slopes and flow depths from the depths at the start of the
-// sub-step. Below its retention depth a cell passes nothing over its faces
-// and they are not tested.
-void face_inputs(const ov_grid& g, const double* h, const direction& d, int first, int count, face_block& f) {
-    f.any_library_root = false;
+// The open faces and the depths of the neighbours.
+void face_neighbours(const ov_grid& g, const double* h, const direction& d, int first, int count, face_block& f) {
     for (int k = 0; k < count; ++k) {
         const int i = first + k;
         const int j = d.nb[i];
         const bool open = j != 0 && !dike_closed(g.dike, i, d.dike_bit);
-        const int other = open ? j : i;
-        const bool tested = open && !(h[i] < g.reten[i]);
-        const double s = face_slope(g, h, d, i, other);
-        const double depth = flow_depth(g, h, i, other, s);
+        f.h_other[k] = h[open ? j : i];
+        f.open[k] = open;
+        f.out_of_order[k] = open && j <= i;
+    }
+}
+
+// The faces' slopes and upstream depths, as face_slope and flow_depth give
+// them, from the depths h and the ground slopes and retention depths of the
+// block's cells.
+void face_slopes(const double* h, const double* slope0, const double* reten, double dx, int count, face_block& f) {
+    for (int k = 0; k < count; ++k) {
+        const double hi = h[k], hj = f.h_other[k], r = reten[k];
+        const double raw = slope0[k] - (hj - hi) / dx + 1e-30;
+        const double s = std::fabs(raw) < 1e-20 ? 1e-20 : raw;
+        f.s[k] = s;
+        f.depth[k] = (s >= 0.0 ? hi : hj) - r;
+    }
+}
+
+// Which faces carry water and the first steps of their discharge. Below its
+// retention depth a cell passes nothing over its faces and they are not
+// tested. True when a face takes the general law.
+bool face_roots(const double* h, const double* reten, int count, face_block& f) {
+    bool library = false;
+    for (int k = 0; k < count; ++k) {
+        const double s = f.s[k], depth = f.depth[k];
+        const bool tested = f.open[k] && !(h[k] < reten[k]);
         const bool live = tested && depth > 0.0;
         const bool in_range = cube_root_in_range(depth * depth);
         const bool plain = live && in_range;
-        f.open[k] = open;
-        f.out_of_order[k] = open && j <= i;
         f.tested[k] = tested ? 1.0 : 0.0;
         f.live[k] = plain ? ~std::uint64_t{0} : 0;
         f.library_root[k] = live && !in_range;
-        f.any_library_root = f.any_library_root || f.library_root[k];
-        f.root_s[k] = plain ? std::copysign(std::sqrt(std::fabs(s)), s) : 0.0;
+        library = library || f.library_root[k];
+        f.root_s[k] = std::copysign(std::sqrt(std::fabs(s)), s);
         f.d[k] = plain ? depth : 1.0;
         f.x[k] = plain ? depth * depth : 1.0;
         f.y[k] = cube_root_guess(f.x[k]);
     }
+    return library;
 }
 
 // The Manning discharges of the faces, sign(S)·sqrt|S|/n·d·(d²)^(1/3), as
@@ -160,9 +181,11 @@ plain_stop block_verdict(const face_block& fx, const face_block& fy, const doubl
 // Computes the faces of one direction of a block; true when one of them may stop the pass.
 bool block_faces(const ov_grid& g, const double* h, const direction& d, const step_consts& c, int first, int count,
                  face_block& f) {
-    face_inputs(g, h, d, first, count, f);
+    face_neighbours(g, h, d, first, count, f);
+    face_slopes(h + first, d.slope0 + first, g.reten + first, g.dx, count, f);
+    const bool library = face_roots(h + first, g.reten + first, count, f);
     face_discharges(g.rough + first, count, f);
-    if (f.any_library_root) library_discharges(g, h, d, first, count, f);
+    if (library) library_discharges(g, h, d, first, count, f);
     return face_transfers(h, c, first, count, f);
 }
 

@@ -130,8 +130,8 @@ TEST_P(OverlandBalance, RainEqualsOutflowStorageBoundariesAndCorrections) {
     EXPECT_LT(cleanup, 1e-4 * rain);
 }
 
-// Two copies of a rough plane with retention, scattered dikes, dry and wet
-// cells; `general` carries an all-zero wetland map, which sends the explicit
+// Two copies of a rough plane with retention, scattered dikes, dry, wet and
+// barely wet cells; `general` carries an all-zero wetland map, which sends the explicit
 // router through its two sweeps instead of the single pass.
 struct twin_planes {
     test_plane fast, general;
@@ -143,7 +143,10 @@ struct twin_planes {
         std::uniform_real_distribution<double> u(0.0, 1.0);
         for (std::size_t i = 1; i <= static_cast<std::size_t>(fast.n); ++i) {
             const double bump = 0.3 * u(gen);
-            const double h = u(gen) < 0.2 ? 0.0 : depth_scale * u(gen), reten = 0.01 * u(gen);
+            // Every ninth cell holds a film too thin for the cube root's own steps (d² below 1e-200).
+            const bool film = i % 9 == 0;
+            const double h = film ? 1e-110 : u(gen) < 0.2 ? 0.0 : depth_scale * u(gen);
+            const double reten = film ? 0.0 : 0.01 * u(gen);
             const double n = 0.02 + 0.05 * u(gen);
             const int dike = (u(gen) < 0.1 ? 2 : 0) | (u(gen) < 0.1 ? 4 : 0);
             for (test_plane* p : {&fast, &general}) {
