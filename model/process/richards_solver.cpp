@@ -251,11 +251,14 @@ struct sub_step_result {
 };
 
 void interface_conductivities(column& col, const top_boundary& top) {
-    double* k = col.n.KHEAD[col.c];
+    const double* k = col.n.KHEAD[col.c];
     const double* ks = col.n.KS[col.c];
-    for (int j = 1; j <= col.last; ++j) {
-        col.w.kmean[j] = col.opt.k_option == 2 ? ks[j] * std::sqrt(k[j - 1] * k[j])
-                                               : ks[j] * (col.opt.weight * k[j - 1] + (1.0 - col.opt.weight) * k[j]);
+    double* km = col.w.kmean;
+    if (col.opt.k_option == 2) {
+        for (int j = 1; j <= col.last; ++j) km[j] = ks[j] * std::sqrt(k[j - 1] * k[j]);
+    } else {
+        const double w_up = col.opt.weight, w_down = 1.0 - col.opt.weight;
+        for (int j = 1; j <= col.last; ++j) km[j] = ks[j] * (w_up * k[j - 1] + w_down * k[j]);
     }
     if (!top.head) {
         col.w.kmean[1] = 0.0;
@@ -385,7 +388,7 @@ double update_contents(column& col, double s, top_boundary& top) {
     th[0] = th[1];
     int queued = 0;
     for (int j = 1; j < last; ++j) {
-        const bool unsaturated = th[j - 1] < ts[j - 1] && th[j] < ts[j] && th[j + 1] < ts[j + 1];
+        const bool unsaturated = (th[j - 1] < ts[j - 1]) & (th[j] < ts[j]) & (th[j + 1] < ts[j + 1]);
         bool from_theta = unsaturated;
         if (j == 1 && top.exhausted && th[1] < 0.999999 * ts[1] && h[1] >= 0.0) {
             top.exhausted = false;
