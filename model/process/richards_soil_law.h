@@ -78,9 +78,14 @@ inline soil_node_props bc_props_dry(const soil_node_law& L, double r, double se)
 }
 
 // Brooks-Corey near saturation (hc < h <= 0): K from the water content's
-// saturation, Cw = -2 h (theta_s - theta_r) g^2.
+// saturation, Cw = -2 h (theta_s - theta_r) g^2; K = Se^(3 + 2/lambda) may be
+// given.
+inline soil_node_props bc_props_near_from_power(const soil_node_law& L, double h, double k) {
+    return {k, -2.0 * h * L.range * L.g * L.g};
+}
+
 inline soil_node_props bc_props_near(const soil_node_law& L, double h, double se) {
-    return {se > 0.0 ? std::exp(L.k_near_exp * std::log(se)) : 0.0, -2.0 * h * L.range * L.g * L.g};
+    return bc_props_near_from_power(L, h, se > 0.0 ? std::exp(L.k_near_exp * std::log(se)) : 0.0);
 }
 
 inline soil_node_props bc_props(const soil_node_law& L, double h, double theta) {

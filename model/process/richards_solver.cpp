@@ -53,13 +53,17 @@ struct node_work {
     node_memo memo;
 };
 
-// Nodes waiting for Se^(1/lambda) (Brooks-Corey heads from water contents on
-// the dry side): their logarithms and exponentials are taken together in
-// loops of independent calls, then each head and its properties follow.
+// Brooks-Corey nodes whose head follows from their water content and whose
+// conversion needs a power of their saturation: on the dry side Se^(1/lambda)
+// (giving the head), near saturation Se^(3 + 2/lambda) (the conductivity at
+// a head already known). Their logarithms and exponentials are taken together
+// in loops of independent calls, then each node's head and properties follow.
 struct power_queue {
     int* node = nullptr;
-    double* se = nullptr;
+    double* base = nullptr;      // Se, at most 1 on the dry side
+    double* exponent = nullptr;  // 1/lambda on the dry side
     double* power = nullptr;
+    double* head = nullptr;      // the head near saturation
 };
 
 // Node constants and the power queue of one column: kept for the process and
@@ -67,7 +71,7 @@ struct power_queue {
 struct column_storage {
     std::vector<node_work> nodes;
     std::vector<int> queued;
-    std::vector<double> se, power;
+    std::vector<double> base, exponent, power, head;
 };
 
 node_work* column_storage_for(std::size_t size, power_queue& queue) {
@@ -75,10 +79,12 @@ node_work* column_storage_for(std::size_t size, power_queue& queue) {
     if (store.nodes.size() < size) {
         store.nodes.resize(size);
         store.queued.resize(size);
-        store.se.resize(size);
+        store.base.resize(size);
+        store.exponent.resize(size);
         store.power.resize(size);
+        store.head.resize(size);
     }
-    queue = {store.queued.data(), store.se.data(), store.power.data()};
+    queue = {store.queued.data(), store.base.data(), store.exponent.data(), store.power.data(), store.head.data()};
     return store.nodes.data();
 }
 
@@ -165,17 +171,29 @@ inline soil_node_props head_from_theta(column& col, int j) {
     return p;
 }
 
-// Queues node j when its head follows from Se^(1/lambda) (Brooks-Corey, not
-// taken from an earlier conversion of the same water content); returns false
-// when the node is converted on its own.
+// Queues node j when the conversion of its water content to head needs a
+// power of its saturation (Brooks-Corey, not taken from an earlier conversion
+// of the same water content); returns false when the node is converted on its
+// own.
 bool queue_head(column& col, int j, int& queued) {
     if (col.opt.c_option == 2) return false;
-    const node_work& w = col.nw[j];
+    const soil_node_law& L = col.nw[j].law;
     const double th = col.n.THETA[col.c][j];
+    if (memo_holds(col.nw[j].memo, 1, th)) return false;
+    const power_queue& q = *col.queue;
     double se = 0.0;
-    if (memo_holds(w.memo, 1, th) || !bc_head_needs_power(w.law, th, se)) return false;
-    col.queue->node[queued] = j;
-    col.queue->se[queued] = se;
+    if (bc_head_needs_power(L, th, se)) {
+        q.exponent[queued] = L.inv_lam;
+    } else {
+        se = saturation(L, th);
+        if (!(se > 0.0)) return false;
+        const double h = L.head_near * std::sqrt(1.0 - std::min(se, 1.0));
+        if (h > 0.0 || h <= L.hc) return false;
+        q.exponent[queued] = L.k_near_exp;
+        q.head[queued] = h;
+    }
+    q.node[queued] = j;
+    q.base[queued] = se;
     ++queued;
     return true;
 }
@@ -183,14 +201,20 @@ bool queue_head(column& col, int j, int& queued) {
 // Heads and properties of the queued nodes.
 void queued_heads(column& col, int queued) {
     const power_queue& q = *col.queue;
-    for (int i = 0; i < queued; ++i) q.power[i] = std::log(q.se[i]);
-    for (int i = 0; i < queued; ++i) q.power[i] = std::exp(col.nw[q.node[i]].law.inv_lam * q.power[i]);
+    for (int i = 0; i < queued; ++i) q.power[i] = std::log(q.base[i]);
+    for (int i = 0; i < queued; ++i) q.power[i] = std::exp(q.exponent[i] * q.power[i]);
     double* h = col.n.PHEAD[col.c];
     const double* th = col.n.THETA[col.c];
     for (int i = 0; i < queued; ++i) {
         const int j = q.node[i];
         node_work& w = col.nw[j];
-        const soil_node_props p = bc_head_from_power(w.law, th[j], q.se[i], q.power[i], h[j]);
+        soil_node_props p;
+        if (th[j] > w.law.theta_c) {
+            h[j] = q.head[i];
+            p = bc_props_near_from_power(w.law, h[j], q.power[i]);
+        } else {
+            p = bc_head_from_power(w.law, th[j], q.base[i], q.power[i], h[j]);
+        }
         if (th[j] > w.law.tr || !(w.law.ts > w.law.tr)) remember(w.memo, 1, th[j], h[j], th[j], p);
         store_props(col, j, p);
     }
@@ -227,11 +251,14 @@ struct sub_step_result {
 };
 
 void interface_conductivities(column& col, const top_boundary& top) {
-    double* k = col.n.KHEAD[col.c];
+    const double* k = col.n.KHEAD[col.c];
     const double* ks = col.n.KS[col.c];
-    for (int j = 1; j <= col.last; ++j) {
-        col.w.kmean[j] = col.opt.k_option == 2 ? ks[j] * std::sqrt(k[j - 1] * k[j])
-                                               : ks[j] * (col.opt.weight * k[j - 1] + (1.0 - col.opt.weight) * k[j]);
+    double* km = col.w.kmean;
+    if (col.opt.k_option == 2) {
+        for (int j = 1; j <= col.last; ++j) km[j] = ks[j] * std::sqrt(k[j - 1] * k[j]);
+    } else {
+        const double w_up = col.opt.weight, w_down = 1.0 - col.opt.weight;
+        for (int j = 1; j <= col.last; ++j) km[j] = ks[j] * (w_up * k[j - 1] + w_down * k[j]);
     }
     if (!top.head) {
         col.w.kmean[1] = 0.0;
@@ -361,7 +388,7 @@ double update_contents(column& col, double s, top_boundary& top) {
     th[0] = th[1];
     int queued = 0;
     for (int j = 1; j < last; ++j) {
-        const bool unsaturated = th[j - 1] < ts[j - 1] && th[j] < ts[j] && th[j + 1] < ts[j + 1];
+        const bool unsaturated = (th[j - 1] < ts[j - 1]) & (th[j] < ts[j]) & (th[j + 1] < ts[j + 1]);
         bool from_theta = unsaturated;
         if (j == 1 && top.exhausted && th[1] < 0.999999 * ts[1] && h[1] >= 0.0) {
             top.exhausted = false;

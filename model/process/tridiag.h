@@ -1,5 +1,7 @@
-// Tridiagonal solver on 1-based arrays, shared by the groundwater line
-// relaxation and the Richards soil-column solver.
+// Tridiagonal solver on 1-based arrays. The groundwater line relaxation and
+// the Richards soil-column solver run the same elimination fused with the
+// assembly of their rows (the Richards solver with the same arithmetic, so
+// its heads are those this routine gives).
 #pragma once
 
 namespace zorva {

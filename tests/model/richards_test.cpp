@@ -116,18 +116,37 @@ TEST(RichardsColumn, ShortAquiferColumnKeepsItsBottomNodesInside) {
     EXPECT_DOUBLE_EQ(f.nodes.KS[1][0], 1.0);  // the ghost node is not an aquifer node
 }
 
-TEST(RichardsColumn, HydrostaticColumnStaysAtRestForTenDays) {
-    richards_fixture f;
-    f.init();
+// Runs the set-up column for `hours` hourly intervals: heads, water and
+// recharge stay as they were.
+void expect_at_rest(richards_fixture& f, int hours) {
     std::vector<double> start(42);
     for (int k = 1; k <= 41; ++k) start[static_cast<std::size_t>(k)] = f.nodes.PHEAD[1][k];
     const double water = f.storage();
     richards_report report;
-    for (int hour = 0; hour < 240; ++hour) f.solve(3600.0, report);
+    for (int hour = 0; hour < hours; ++hour) f.solve(3600.0, report);
     EXPECT_EQ(report.nan_solutions, 0);
     for (int k = 1; k <= 41; ++k) EXPECT_NEAR(f.nodes.PHEAD[1][k], start[static_cast<std::size_t>(k)], 1e-3) << k;
     EXPECT_NEAR(f.storage(), water, 1e-6);
     EXPECT_NEAR(f.recharge[1], 0.0, 1e-6);
+}
+
+TEST(RichardsColumn, HydrostaticColumnStaysAtRestForTenDays) {
+    richards_fixture f;
+    f.init();
+    expect_at_rest(f, 240);
+}
+
+TEST(RichardsColumn, LayeredHydrostaticColumnStaysAtRest) {
+    richards_fixture f;
+    auto set = [&](int slot, int layer, double v) { f.types[1].value[static_cast<std::size_t>(slot + layer)] = v; };
+    set(soil_slot_lam, 1, 0.25);  // a finer second layer and a coarser third
+    set(soil_slot_bp, 1, -30.0);
+    set(soil_slot_thetas, 1, 0.46);
+    set(soil_slot_lam, 2, 0.6);
+    set(soil_slot_bp, 2, -8.0);
+    set(soil_slot_ks, 2, 3.0);
+    f.init();
+    expect_at_rest(f, 48);
 }
 
 TEST(RichardsColumn, PondedColumnKeepsItsWaterBalance) {
