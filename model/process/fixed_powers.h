@@ -14,7 +14,9 @@ namespace zorva {
 
 // The range of arguments the steps below take; others go to std::cbrt,
 // where the steps could leave the range of doubles.
-inline bool cube_root_in_range(double x) { return x >= 1e-200 && x <= 1e200; }
+inline constexpr double cube_root_low = 1e-200;
+inline constexpr double cube_root_high = 1e200;
+inline bool cube_root_in_range(double x) { return x >= cube_root_low && x <= cube_root_high; }
 
 // First guess of the cube root of x (in range): the bits of x divided by
 // three and re-biased by two thirds of the exponent bias, within a few per

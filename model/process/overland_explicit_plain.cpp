@@ -53,13 +53,14 @@ struct face_block {
     double d[block];        // flow depth, 1 where the face carries nothing
     double x[block];        // d², whose cube root the 5/3 power takes; 1 where the face carries nothing
     double y[block];        // first guess of the cube root of x
-    std::uint64_t live[block];  // all bits set where the Manning law gives the discharge, else none
+    double live[block];     // 1 where the Manning law gives the discharge, else 0
     double q[block];        // unit discharge, m2/s
     double t[block];        // depth leaving the cell, m
     double tested[block];   // 1 where the stability test applies
-    bool open[block];       // the face exists and no dike closes it
-    bool out_of_order[block];
-    bool library_root[block];  // d² is outside the cube root's range: the general law takes the face
+    // Flags as 0 or 1 in doubles, so that the loops over whole blocks vectorise.
+    double open[block];          // the face exists and no dike closes it
+    double out_of_order[block];  // the neighbour is numbered before the cell
+    double library_root[block];  // d² is outside the cube root's range: the general law takes the face
 };
 
 // Slope of the face from cell i to neighbour j (positive towards j).
@@ -79,8 +80,8 @@ void face_neighbours(const ov_grid& g, const double* h, const direction& d, int 
         const int j = d.nb[i];
         const bool open = j != 0 && !dike_closed(g.dike, i, d.dike_bit);
         f.h_other[k] = h[open ? j : i];
-        f.open[k] = open;
-        f.out_of_order[k] = open && j <= i;
+        f.open[k] = open ? 1.0 : 0.0;
+        f.out_of_order[k] = open && j <= i ? 1.0 : 0.0;
     }
 }
 
@@ -101,21 +102,25 @@ void face_slopes(const double* h, const double* slope0, const double* reten, dou
 // retention depth a cell passes nothing over its faces and they are not
 // tested. True when a face takes the general law.
 bool face_roots(const double* h, const double* reten, int count, face_block& f) {
-    bool library = false;
+    // Without branches (& on the tests), so that the loop vectorises.
     for (int k = 0; k < count; ++k) {
         const double s = f.s[k], depth = f.depth[k];
-        const bool tested = f.open[k] && !(h[k] < reten[k]);
-        const bool live = tested && depth > 0.0;
-        const bool in_range = cube_root_in_range(depth * depth);
-        const bool plain = live && in_range;
+        const double x = depth * depth;
+        const bool tested = (f.open[k] != 0.0) & !(h[k] < reten[k]);
+        const bool live = tested & (depth > 0.0);
+        const bool in_range = (x >= cube_root_low) & (x <= cube_root_high);
+        const bool plain = live & in_range;
         f.tested[k] = tested ? 1.0 : 0.0;
-        f.live[k] = plain ? ~std::uint64_t{0} : 0;
-        f.library_root[k] = live && !in_range;
-        library = library || f.library_root[k];
+        f.live[k] = plain ? 1.0 : 0.0;
+        f.library_root[k] = live & !in_range ? 1.0 : 0.0;
         f.root_s[k] = std::copysign(std::sqrt(std::fabs(s)), s);
         f.d[k] = plain ? depth : 1.0;
-        f.x[k] = plain ? depth * depth : 1.0;
+        f.x[k] = plain ? x : 1.0;
+    }
+    bool library = false;
+    for (int k = 0; k < count; ++k) {
         f.y[k] = cube_root_guess(f.x[k]);
+        library = library || f.library_root[k] != 0.0;
     }
     return library;
 }
@@ -125,7 +130,7 @@ bool face_roots(const double* h, const double* reten, int count, face_block& f) 
 void face_discharges(const double* rough, int count, face_block& f) {
     for (int k = 0; k < count; ++k) {
         const double q = f.root_s[k] / rough[k] * (f.d[k] * cube_root_refine(f.x[k], f.y[k]));
-        f.q[k] = std::bit_cast<double>(std::bit_cast<std::uint64_t>(q) & f.live[k]);
+        f.q[k] = f.live[k] != 0.0 ? q : 0.0;
     }
 }
 
@@ -133,7 +138,7 @@ void face_discharges(const double* rough, int count, face_block& f) {
 void library_discharges(const ov_grid& g, const double* h, const direction& d, int first, int count,
                         face_block& f) {
     for (int k = 0; k < count; ++k) {
-        if (!f.library_root[k]) continue;
+        if (f.library_root[k] == 0.0) continue;
         const int i = first + k, j = d.nb[i];
         const double s = face_slope(g, h, d, i, j);
         f.q[k] = manning_unit(s, g.rough[i], flow_depth(g, h, i, j, s));
@@ -143,14 +148,16 @@ void library_discharges(const ov_grid& g, const double* h, const direction& d, i
 // The depth each face moves; true when a face may fail the stability test
 // (fails the quick form of it) or a neighbour is out of order.
 bool face_transfers(const double* h, const step_consts& c, int first, int count, face_block& f) {
-    int doubtful = 0;
+    // Without branches, so that the loop vectorises.
+    double doubtful = 0.0;
     for (int k = 0; k < count; ++k) {
         const double q = f.q[k], t = q * c.per_dx;
         f.t[k] = t;
-        const bool quick = std::fabs(t) <= 0.1 && h[first + k] - t >= -0.0001 && std::fabs(q) < c.q_limit;
-        doubtful += (f.tested[k] != 0.0 && !quick) || f.out_of_order[k];
+        const bool quick = (std::fabs(t) <= 0.1) & (h[first + k] - t >= -0.0001) & (std::fabs(q) < c.q_limit);
+        const bool doubt = ((f.tested[k] != 0.0) & !quick) | (f.out_of_order[k] != 0.0);
+        doubtful = doubt ? 1.0 : doubtful;
     }
-    return doubtful > 0;
+    return doubtful != 0.0;
 }
 
 // The Courant, height-change and emptying limits of a face with unit
@@ -162,7 +169,7 @@ inline bool stable(double q, double t, double hi, const step_consts& c) {
 
 // Why face k stops the pass, if it does.
 plain_stop face_verdict(const face_block& f, int k, double hi, const step_consts& c) {
-    if (f.out_of_order[k]) return plain_stop::out_of_order;
+    if (f.out_of_order[k] != 0.0) return plain_stop::out_of_order;
     if (f.tested[k] != 0.0 && !stable(f.q[k], f.t[k], hi, c)) return plain_stop::unstable;
     return plain_stop::done;
 }
@@ -198,8 +205,8 @@ void block_update(const plain_pass& p, const direction& x, const direction& y, c
         const double tx = fx.t[k], ty = fy.t[k];
         x.flux[i] = fx.q[k] * dx;
         y.flux[i] = fy.q[k] * dx;
-        if (fx.open[k]) x.inflow[x.nb[i]] += tx;
-        if (fy.open[k]) y.inflow[y.nb[i]] += ty;
+        if (fx.open[k] != 0.0) x.inflow[x.nb[i]] += tx;
+        if (fy.open[k] != 0.0) y.inflow[y.nb[i]] += ty;
         // The change sums in the order the two sweeps would have made it.
         const double change = p.rows_first ? ((p.inflow_y[i] - ty) + p.inflow_x[i]) - tx
                                            : ((p.inflow_x[i] - tx) + p.inflow_y[i]) - ty;
