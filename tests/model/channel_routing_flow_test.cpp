@@ -31,16 +31,22 @@ double manning_normal_depth(double q, double b, double z, double n, double slope
     return 0.5 * (lo + hi);
 }
 
+// Volumes of a routed stretch of time, m3.
+struct routed {
+    double lateral = 0.0;  // moved from the cells into the channels
+    double outlet = 0.0;   // left through the outlet
+};
+
 // Routes `steps` channel intervals of dt seconds, lateral inflow first as the channel step does.
-double route(zorva::model_state& s, int steps, double dt) {
-    double outlet = 0.0;
+routed route(zorva::model_state& s, int steps, double dt) {
+    routed v;
     for (int i = 0; i < steps; ++i) {
-        zorva::lateral_inflow(s, {dt});
+        v.lateral += zorva::lateral_inflow(s, {dt});
         EXPECT_NE(zorva::ex_flow_route(s, {dt}), -1);
-        outlet += s.chan_outlet_volume_step;
+        v.outlet += s.chan_outlet_volume_step;
         s.now += dt / 86400.0;
     }
-    return outlet;
+    return v;
 }
 
 TEST(ChannelRouting, LongUniformReachSettlesToTheNormalDepth) {
@@ -87,13 +93,8 @@ TEST(ChannelRouting, JunctionNetworkBalancesToRoundOff) {
     const double start = channel_volume(*s);
     double cells_start = 0.0;
     for (int c = 1; c <= s->ncells; ++c) cells_start += s->ov_depth[c] * 100.0;
-    double moved = 0.0, outlet = 0.0;
     const double dt = 30.0;
-    for (int i = 0; i < 120; ++i) {
-        moved += zorva::lateral_inflow(*s, {dt});
-        ASSERT_NE(zorva::ex_flow_route(*s, {dt}), -1);
-        outlet += s->chan_outlet_volume_step;
-    }
+    const auto [moved, outlet] = route(*s, 120, dt);
     double cells_end = 0.0;
     for (int c = 1; c <= s->ncells; ++c) cells_end += s->ov_depth[c] * 100.0;
     const double sources = 2.0 * 0.4 * 120 * dt;
@@ -115,13 +116,8 @@ TEST(ChannelRouting, PointSourcesAndSinksAreBookedAsTheyMoveWater) {
     s->stream_pointsource[2][1] = &source;
     s->stream_pointsource[5][3] = &sink;
     const double start = channel_volume(*s);
-    double moved = 0.0, outlet = 0.0;
     const double dt = 30.0;
-    for (int i = 0; i < 60; ++i) {
-        moved += zorva::lateral_inflow(*s, {dt});
-        ASSERT_NE(zorva::ex_flow_route(*s, {dt}), -1);
-        outlet += s->chan_outlet_volume_step;
-    }
+    const auto [moved, outlet] = route(*s, 60, dt);
     EXPECT_NEAR(s->stream_point_source_volume_run, 0.5 * 60 * dt, 1e-9);
     EXPECT_NEAR(s->stream_point_sink_volume_run, 0.2 * 60 * dt, 1e-9);
     const double in = start + moved + 2.0 * 0.4 * 60 * dt + s->stream_point_source_volume_run;
