@@ -4,12 +4,16 @@
 #include "model/core/allocators.h"
 #include "model/core/elev_series.h"
 #include "model/core/error_record.h"
+#include "model/core/memory_budget.h"
 #include "model/core/replace_params.h"
 #include "model/core/time_series.h"
 
 namespace fuzz {
 
 std::unique_ptr<zorva::model_state> make_state(int rows, int cols, bool mask) {
+    // Sizes read from an input are planned against a budget well inside the
+    // fuzzer's memory limit, so a huge size meets the model's refusal.
+    zorva::set_memory_budget(std::size_t{256} << 20);
     auto s = std::make_unique<zorva::model_state>();
     zorva::construct_model_state(*s);
     s->rows = rows;

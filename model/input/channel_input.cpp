@@ -10,6 +10,7 @@
 #include "model/core/error_record.h"
 #include "model/core/line_reader.h"
 #include "model/core/model_state.h"
+#include "model/input/channel_dimensions.h"
 #include "model/input/channel_lakes.h"
 #include "model/input/channel_read.h"
 #include "model/input/grid_stream.h"
@@ -67,12 +68,9 @@ bool read_global_cards(chan_reader& r) {
     return true;
 }
 
-// Dimensions and the per-link arrays sized by the global cards.
+// The per-link arrays sized by the global cards.
 void alloc_link_arrays(chan_reader& r) {
     model_state& s = r.s;
-    s.node_dim = s.max_nodes + 1;
-    s.link_dim = s.nlinks + 1;
-    s.node_link_size = s.node_dim * s.link_dim;
     const int n = s.link_dim;
     for (auto* a : {&s.link_type, &s.link_ref, &s.nuslinks, &s.dslink, &s.nx1, &s.link_nodes, &s.nx1_og})
         alloc_1d_int(n, *a);
@@ -187,7 +185,8 @@ int read_chan_input(model_state& state, std::FILE* in) {
     if (!card_form_header(in)) return read_chan_positional(s, in);
     chan_reader r(s, in);
     r.line_number = 1;
-    if (!read_global_cards(r)) return 0;
+    if (!read_global_cards(r) || !take_channel_dimensions(s)) return 0;
+    r.counted_from = r.line_number + 1;
     alloc_link_arrays(r);
     if (!count_channel_cards(r) || fatal()) return 0;
     if (!read_after_counting(r)) return 0;

@@ -176,6 +176,22 @@ bool set_link_values(chan_reader& r) {
     return true;
 }
 
+// A card of the network pass that stands before the end of the global cards
+// was not seen by the counting pass, which sized the tables it fills.
+bool refused_before_counting(const chan_reader& r, chan_card_code card) {
+    if (r.line_number >= r.counted_from) return false;
+    switch (card) {
+        case card_alpha: case card_beta: case card_theta: case card_links: case card_maxnodes: case card_dx:
+        case card_other: return false;
+        default: break;
+    }
+    const std::string what = std::string("the ") + chan_card_word(card) +
+                             " card stands before the last of the global cards (ALPHA, BETA, THETA, LINKS and "
+                             "MAXNODES)";
+    refuse_channel_line(r, what.c_str());
+    return true;
+}
+
 }  // namespace
 
 bool read_channel_network(chan_reader& r) {
@@ -185,7 +201,7 @@ bool read_channel_network(chan_reader& r) {
     start_structure_ranges(r);
     chan_card_code card{};
     while (next_card(r, card))
-        if (!read_network_card(r, card)) return false;
+        if (refused_before_counting(r, card) || !read_network_card(r, card)) return false;
     if (err_rec.fatal) return false;  // a pump card refused on the way
     return set_link_values(r);
 }

@@ -11,6 +11,7 @@
 #include "model/core/error_record.h"
 #include "model/core/line_reader.h"
 #include "model/core/model_state.h"
+#include "model/input/channel_dimensions.h"
 #include "model/input/channel_input.h"
 #include "model/input/channel_lakes.h"
 #include "model/input/channel_read.h"
@@ -94,7 +95,8 @@ struct positional_read {
     double last_m = 0.0;  // Manning value of the last node line read
 };
 
-void read_leading_values(positional_read& p, bool short_form) {
+// The leading values; gives the node spacing of every link.
+double read_leading_values(positional_read& p, bool short_form) {
     model_state& s = p.s;
     double spacing = 0.0, unused = 0.0;
     if (short_form) {
@@ -112,12 +114,7 @@ void read_leading_values(positional_read& p, bool short_form) {
     }
     p.scan.scan(s.nlinks);
     p.scan.scan(s.max_nodes);
-    s.node_dim = s.max_nodes + 1;
-    s.link_dim = s.nlinks + 1;
-    s.node_link_size = s.node_dim * s.link_dim;
-    if (s.nlinks < 1 || s.max_nodes < 1) return;
-    alloc_1d_double(s.link_dim, s.link_dx);
-    for (int l = 1; l <= s.nlinks; ++l) s.link_dx[l] = spacing;
+    return spacing;
 }
 
 bool refuse_link_line(const model_state& s, int l, const std::string& what) {
@@ -310,13 +307,16 @@ int read_chan_positional(model_state& state, std::FILE* in) {
     positional_read p{s, number_scanner(in)};
     const bool short_form = short_variant(in);
     std::rewind(in);
-    read_leading_values(p, short_form);
+    const double spacing = read_leading_values(p, short_form);
     if (s.nlinks < 1 || s.max_nodes < 1) {
         refuse_input("Error: the channel input file %s gives %d links and at most %d nodes a link; both must be "
                      "at least 1.\n",
                      s.channel_input_path.c_str(), s.nlinks, s.max_nodes);
         return 0;
     }
+    if (!take_channel_dimensions(s)) return 0;
+    alloc_1d_double(s.link_dim, s.link_dx);
+    for (int l = 1; l <= s.nlinks; ++l) s.link_dx[l] = spacing;
     for (auto* a : {&s.link_type, &s.nuslinks, &s.dslink}) alloc_1d_int(s.link_dim, *a);
     s.uslinks = alloc_2d_int(s.link_dim, max_positional_upstream);
     p.scan.skip_rest_of_line();

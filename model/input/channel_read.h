@@ -20,6 +20,7 @@ struct chan_reader {
     std::FILE* in;
     std::string line;     // the current line, its card word taken off
     int line_number = 0;  // of the current line in the file
+    int counted_from = 0;  // first line of the counting pass (after the global cards)
     int current_link = 0;
     int current_node = 0;
 

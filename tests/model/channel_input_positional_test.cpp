@@ -66,6 +66,7 @@ TEST(ChannelPositional, RefusedCounts) {
         {"3 1 1 2 0 4", "3 1 1 7 0 4", "link line 1 of the channel input file chan.dat names upstream link 7"},
         {"3 12 0 0 0 4", "3 12 0 0 0 5", "names downstream link 5, outside 0..4"},
         {"4 3\n", "4 4\n", "Error: link 4 of the channel input file chan.dat has 4 nodes, outside 0..3 (MAXNODES).\n"},
+        {"4\n3\n", "4\n1000000000\n", "their 5000000005 node table entries are more than can be numbered"},
     };
     for (const bad_case& c : cases) {
         std::string text = four_links;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "channel_input_support.h"
+#include "model/core/memory_budget.h"
 #include "model/input/channel_cards.h"
 
 namespace {
@@ -174,6 +175,16 @@ TEST(ChannelInput, MalformedFilesStopWithTheirMessage) {
          "the CONNECT card of link 1 gives downstream link -1, outside 0..2"},
         {"card before LINK", "CONNECT 2 0 1 1\n", "CONNECT 2 0 1 1\nDX 4\n", "the DX card stands before any LINK card"},
         {"no XSEC node", "NODE 2\nXSEC\n", "NODE 2\n", "Error: Cross section parameters not found for link 2.\n"},
+        // The counting pass begins after the global cards; a point source
+        // between the CONNECT cards and the last global card sized nothing.
+        {"card before the last global card", "MAXNODES 3\nCONNECT 1 2 0\nCONNECT 2 0 1 1\n",
+         "CONNECT 1 2 0\nCONNECT 2 0 1 1\nLINK 1\nNODE 2\nPOINTSOURCE release\nMAXNODES 3\nCONNECT 1 2 0\n"
+         "CONNECT 2 0 1 1\n",
+         "Error: the LINK card stands before the last of the global cards (ALPHA, BETA, THETA, LINKS and MAXNODES) "
+         "(line 8 of the channel input file chan.dat).\n"},
+        {"sizes past int numbering", "MAXNODES 3", "MAXNODES 2000000000",
+         "Error: the channel input file chan.dat gives 2 links of up to 2000000000 nodes; their 6000000003 node "
+         "table entries are more than can be numbered.\n"},
     };
     for (const bad_case& c : cases) {
         std::string text = net;
@@ -185,6 +196,18 @@ TEST(ChannelInput, MalformedFilesStopWithTheirMessage) {
         EXPECT_EQ(err_rec.fatal, 1) << c.name;
         EXPECT_TRUE(r.said(c.message)) << c.name << ":\n" << r.out;
     }
+}
+
+TEST(ChannelInput, NetworkBeyondTheMemoryBudgetIsRefusedBeforeAnyTable) {
+    zorva::set_memory_budget(std::size_t{1} << 20);
+    channel_read r;
+    r.run(globals(5000, 3));
+    zorva::set_memory_budget(0);
+    EXPECT_EQ(err_rec.fatal, 1);
+    EXPECT_TRUE(r.said("Error: the channel input file chan.dat gives 5000 links of up to 3 nodes; their node tables "
+                       "would take 3.7 MB, more than the 1.0 MB of memory available.\n"))
+        << r.out;
+    EXPECT_TRUE(r.s->link_type.empty());
 }
 
 TEST(ChannelInput, TinyManningIsAccepted) {
