@@ -192,6 +192,12 @@ TEST(ToolboxControlFile, MalformedItemsAreRefusedWithSectionAndRow) {
          "row 2 (line 17): item DERCOM (\"1.5\") is not an integer"},
         {"missing rows", truncated, "section \"observation data\", row 2"},
         {"negative count", negative, "item NOBS must be at least 1, not -3"},
+        {"count beyond the file", [] {
+             std::string text = ControlSpec{}.text();
+             text.replace(text.find("2 3 1 0 1"), 9, "2 3 999999999 0 1");
+             return text;
+         }(),
+         "item NPARGP is 999999999, more rows than the rest of the file holds"},
         {"word over 99 characters", with_param(long_word + " none factor 1 0 10 g1 1.0 0.0 1"),
          "item PARNME is longer than 99 characters"},
         {"log parameter at 0", with_param("b log factor 0 0 10 g1 1.0 0.0 1"),

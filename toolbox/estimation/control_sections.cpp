@@ -9,11 +9,17 @@
 namespace toolbox {
 namespace {
 
-// A count of rows must not be negative; `minimum` is 0 or 1.
+// A count of rows must not be negative (`minimum` is 0 or 1), nor more than
+// the rest of the file can hold (each row takes a word at least), so that no
+// table is sized beyond its file.
 bool check_count(ItemReader& in, int value, const char* name, int minimum) {
-    if (value >= minimum) return true;
-    in.fail(std::string("item ") + name + " must be at least " + std::to_string(minimum) + ", not " +
-            std::to_string(value));
+    if (value < minimum) {
+        in.fail(std::string("item ") + name + " must be at least " + std::to_string(minimum) + ", not " +
+                std::to_string(value));
+        return false;
+    }
+    if (static_cast<std::size_t>(value) <= in.cursor().words_left_at_most()) return true;
+    in.fail(std::string("item ") + name + " is " + std::to_string(value) + ", more rows than the rest of the file holds");
     return false;
 }
 

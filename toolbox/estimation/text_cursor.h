@@ -24,6 +24,8 @@ public:
     std::string_view rest_of_line() const;
     // True when nothing but white space is left.
     bool at_end() const;
+    // The most words the rest of the text can still hold.
+    std::size_t words_left_at_most() const { return (text_.size() - pos_ + 1) / 2; }
     // Line number (from 1) of the last word read, or of the read position
     // before any word.
     int word_line() const { return word_line_; }
