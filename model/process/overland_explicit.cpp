@@ -347,12 +347,14 @@ void explicit_router::substep_loop(double dt) {
 // stopped at and print its messages. The two sweeps route the call when the
 // sub-step may not be divided further or a neighbour is out of order.
 void explicit_router::plain_route(double dt) {
-    const auto n = static_cast<std::size_t>(g_.ncells) + 1;
-    if (mem_.inflow_x.size() < n) mem_.inflow_x.resize(n, 0.0);
+    const int ring = plain_ring_cells(g_);
+    const auto slots = 2 * (static_cast<std::size_t>(ring) + 1);
+    if (mem_.inflow_ring.size() < slots) mem_.inflow_ring.resize(slots, 0.0);
     plain_pass p;
     p.depth = io_.depth;
-    p.inflow_x = mem_.inflow_x.data();
-    p.inflow_y = io_.change;
+    p.inflow_x = mem_.inflow_ring.data();
+    p.inflow_y = p.inflow_x + ring + 1;
+    p.ring_mask = ring - 1;
     p.flux_x = io_.flux_x;
     p.flux_y = io_.flux_y;
     p.rows_first = mem_.sweep_parity == 1;
@@ -363,7 +365,7 @@ void explicit_router::plain_route(double dt) {
             fluxes_scaled_ = true;
             return;
         }
-        std::fill(mem_.inflow_x.begin(), mem_.inflow_x.begin() + static_cast<std::ptrdiff_t>(n), 0.0);
+        std::fill(mem_.inflow_ring.begin(), mem_.inflow_ring.begin() + static_cast<std::ptrdiff_t>(slots), 0.0);
         cleared_ = 0.0;
         if (why == plain_stop::out_of_order) return substep_loop(dt);
         // A quiet run needs no diagnostics, and the division is certain.
@@ -379,12 +381,15 @@ void explicit_router::plain_route(double dt) {
 ov_route_result explicit_router::run(double dt) {
     mem_.sweep_parity = (mem_.sweep_parity + 1) % 2;
     const auto n = static_cast<std::size_t>(g_.ncells) + 1;
-    std::fill(io_.change, io_.change + n, 0.0);
+    const bool plain = io_.lakes.mode == ov_lake_mode::plain && g_.wetland == nullptr;
+    // The single pass leaves the change array alone; the sweeps, also when
+    // they take over from it, start from zero changes.
+    if (!plain) std::fill(io_.change, io_.change + n, 0.0);
     sub_ = initial_substep(dt);
     save_start();
     if (io_.lakes.mode == ov_lake_mode::overland) {
         single_pass(dt);
-    } else if (io_.lakes.mode == ov_lake_mode::plain && g_.wetland == nullptr) {
+    } else if (plain) {
         plain_route(dt);
     } else {
         substep_loop(dt);

@@ -31,7 +31,9 @@ struct direction {
     const double* slope0;
     int dike_bit;
     double* flux;
-    double* inflow;
+    double* inflow;  // ring of inflows (plain_pass)
+    int ring_mask;
+    int spare;  // slot past the ring that takes what closed faces would hand on (nothing, never read)
 };
 
 // Constants of one sub-step.
@@ -54,6 +56,7 @@ struct face_block {
     double x[block];        // d², whose cube root the 5/3 power takes; 1 where the face carries nothing
     double y[block];        // first guess of the cube root of x
     double live[block];     // 1 where the Manning law gives the discharge, else 0
+    int slot[block];        // inflow slot of the neighbour (the spare slot where the face is closed)
     double q[block];        // unit discharge, m2/s
     double t[block];        // depth leaving the cell, m
     double tested[block];   // 1 where the stability test applies
@@ -73,16 +76,23 @@ inline double flow_depth(const ov_grid& g, const double* h, int i, int j, double
     return (s >= 0.0 ? h[i] : h[j]) - g.reten[i];
 }
 
-// The open faces and the depths of the neighbours.
+// The open faces, where a face without a neighbour or closed by a dike takes
+// the cell's own depth for its neighbour's; the flags first, then the depths
+// (both loops without branches, so that they vectorise).
+template <bool dikes>
 void face_neighbours(const ov_grid& g, const double* h, const direction& d, int first, int count, face_block& f) {
+    int at[block];
+    const int* nb = d.nb + first;
     for (int k = 0; k < count; ++k) {
-        const int i = first + k;
-        const int j = d.nb[i];
-        const bool open = j != 0 && !dike_closed(g.dike, i, d.dike_bit);
-        f.h_other[k] = h[open ? j : i];
+        const int i = first + k, j = nb[k];
+        bool open = j != 0;
+        if constexpr (dikes) open = open & ((g.dike[i] & d.dike_bit) == 0);
+        at[k] = open ? j : i;
+        f.slot[k] = open ? (j & d.ring_mask) : d.spare;
         f.open[k] = open ? 1.0 : 0.0;
-        f.out_of_order[k] = open && j <= i ? 1.0 : 0.0;
+        f.out_of_order[k] = open & (j <= i) ? 1.0 : 0.0;
     }
+    for (int k = 0; k < count; ++k) f.h_other[k] = h[at[k]];
 }
 
 // The faces' slopes and upstream depths, as face_slope and flow_depth give
@@ -188,7 +198,10 @@ plain_stop block_verdict(const face_block& fx, const face_block& fy, const doubl
 // Computes the faces of one direction of a block; true when one of them may stop the pass.
 bool block_faces(const ov_grid& g, const double* h, const direction& d, const step_consts& c, int first, int count,
                  face_block& f) {
-    face_neighbours(g, h, d, first, count, f);
+    if (g.dike != nullptr)
+        face_neighbours<true>(g, h, d, first, count, f);
+    else
+        face_neighbours<false>(g, h, d, first, count, f);
     face_slopes(h + first, d.slope0 + first, g.reten + first, g.dx, count, f);
     const bool library = face_roots(h + first, g.reten + first, count, f);
     face_discharges(g.rough + first, count, f);
@@ -196,22 +209,31 @@ bool block_faces(const ov_grid& g, const double* h, const direction& d, const st
     return face_transfers(h, c, first, count, f);
 }
 
+// The discharges of a block's faces, kept from the last sub-step only.
+void block_fluxes(const direction& x, const direction& y, const face_block& fx, const face_block& fy, double dx,
+                  int first, int count) {
+    for (int k = 0; k < count; ++k) {
+        x.flux[first + k] = fx.q[k] * dx;
+        y.flux[first + k] = fy.q[k] * dx;
+    }
+}
+
 // Updates the depths of a block in cell order and hands its outflows on.
 void block_update(const plain_pass& p, const direction& x, const direction& y, const face_block& fx,
-                  const face_block& fy, double dx, int first, int count, bool last, double& cleared) {
+                  const face_block& fy, int first, int count, bool last, double& cleared) {
     double* h = p.depth;
+    const int m = p.ring_mask;
     for (int k = 0; k < count; ++k) {
         const int i = first + k;
         const double tx = fx.t[k], ty = fy.t[k];
-        x.flux[i] = fx.q[k] * dx;
-        y.flux[i] = fy.q[k] * dx;
-        if (fx.open[k] != 0.0) x.inflow[x.nb[i]] += tx;
-        if (fy.open[k] != 0.0) y.inflow[y.nb[i]] += ty;
+        x.inflow[fx.slot[k]] += tx;
+        y.inflow[fy.slot[k]] += ty;
         // The change sums in the order the two sweeps would have made it.
-        const double change = p.rows_first ? ((p.inflow_y[i] - ty) + p.inflow_x[i]) - tx
-                                           : ((p.inflow_x[i] - tx) + p.inflow_y[i]) - ty;
-        p.inflow_x[i] = 0.0;
-        p.inflow_y[i] = 0.0;
+        double& in_x = p.inflow_x[i & m];
+        double& in_y = p.inflow_y[i & m];
+        const double change = p.rows_first ? ((in_y - ty) + in_x) - tx : ((in_x - tx) + in_y) - ty;
+        in_x = 0.0;
+        in_y = 0.0;
         h[i] += change;
         if (last && h[i] < 0.0) {
             cleared -= h[i];
@@ -222,8 +244,9 @@ void block_update(const plain_pass& p, const direction& x, const direction& y, c
 
 plain_stop one_substep(const ov_grid& g, const plain_pass& p, bool last, double& cleared) {
     const step_consts c = consts_of(g.dx, p.sub);
-    const direction x{g.right, g.slope_x, 2, p.flux_x, p.inflow_x};
-    const direction y{g.down, g.slope_y, 4, p.flux_y, p.inflow_y};
+    const int spare = p.ring_mask + 1;
+    const direction x{g.right, g.slope_x, 2, p.flux_x, p.inflow_x, p.ring_mask, spare};
+    const direction y{g.down, g.slope_y, 4, p.flux_y, p.inflow_y, p.ring_mask, spare};
     face_block fx, fy;
     for (int first = 1; first <= g.ncells; first += block) {
         const int count = std::min(block, g.ncells - first + 1);
@@ -233,12 +256,19 @@ plain_stop one_substep(const ov_grid& g, const plain_pass& p, bool last, double&
             const plain_stop why = block_verdict(fx, fy, p.depth, c, first, count);
             if (why != plain_stop::done) return why;
         }
-        block_update(p, x, y, fx, fy, g.dx, first, count, last, cleared);
+        if (last) block_fluxes(x, y, fx, fy, g.dx, first, count);
+        block_update(p, x, y, fx, fy, first, count, last, cleared);
     }
     return plain_stop::done;
 }
 
 }  // namespace
+
+int plain_ring_cells(const ov_grid& g) {
+    int reach = 0;
+    for (int i = 1; i <= g.ncells; ++i) reach = std::max({reach, g.right[i] - i, g.down[i] - i});
+    return static_cast<int>(std::bit_ceil(static_cast<unsigned>(reach) + 1u));
+}
 
 plain_stop plain_explicit_route(const ov_grid& g, const plain_pass& p, double dt, double& cleared) {
     cleared = 0.0;

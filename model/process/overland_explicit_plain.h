@@ -12,10 +12,16 @@ namespace zorva {
 // What one call of the single-pass router works on besides the grid.
 struct plain_pass {
     double* depth = nullptr;
-    double* inflow_y = nullptr;  // depth entering each cell over its upper face; zero between sub-steps
-    double* inflow_x = nullptr;  // depth entering each cell over its left face; zero between sub-steps
-    double* flux_x = nullptr;    // column-face discharge of the last sub-step, m3/s
-    double* flux_y = nullptr;    // row-face discharge of the last sub-step, m3/s
+    // Depth entering a cell over its upper and left faces, held until the walk
+    // reaches the cell: cell i's slot is i & ring_mask, the ring being longer
+    // than the farthest any face hands water forward (plain_ring_cells); each
+    // ring has one spare slot more (ring_mask + 1) that is written, never
+    // read. Zero between sub-steps.
+    double* inflow_y = nullptr;
+    double* inflow_x = nullptr;
+    int ring_mask = 0;
+    double* flux_x = nullptr;  // column-face discharge of the last sub-step, m3/s
+    double* flux_y = nullptr;  // row-face discharge of the last sub-step, m3/s
     double sub = 0.0;            // sub-step, s
     bool rows_first = false;     // the row faces are summed before the column faces
 };
@@ -26,6 +32,10 @@ enum class plain_stop {
     unstable,      // a face failed the stability test
     out_of_order,  // a cell's right or lower neighbour is numbered before it
 };
+
+// Slots of an inflow ring for the grid: the smallest power of two above the
+// largest step from a cell forward to its right or lower neighbour.
+int plain_ring_cells(const ov_grid& g);
 
 // Routes dt in sub-steps of p.sub from the depths at hand. Unless it returns
 // `done` it stops at the first face that fails the stability test or the

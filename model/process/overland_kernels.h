@@ -100,7 +100,7 @@ struct explicit_router_memory {
     int reduced_dt_active = 0;
     std::vector<double> saved_depth;
     std::vector<double> saved_lake_volume;
-    std::vector<double> inflow_x;  // single-pass inflow over the left faces; zero between calls
+    std::vector<double> inflow_ring;  // single-pass inflows over the left and upper faces; zero between calls
 };
 
 // Routes dt seconds with the explicit scheme.
