@@ -38,6 +38,7 @@ struct column {
     double et_cm;     // evapotranspiration of the interval, cm
     struct node_work* nw;  // constants of nodes 0..N
     struct power_queue* queue;
+    soil_node_law* laws;   // relations of the first node of each soil layer
 };
 
 // What a conversion of a node between head and water content started from and
@@ -49,13 +50,15 @@ struct node_memo {
 };
 
 // Constants of one node of the column being solved, worked out when the
-// column's interval starts: its soil-water relations and spacing factors.
+// column's interval starts: its spacing factors and its soil-water relations
+// (shared by the nodes of a layer, so the node constants of two columns stay
+// small enough to be kept close at hand together).
 struct node_work {
-    soil_node_law law;
     double up = 0.0;      // 1/(DZ_k d+)
     double down = 0.0;    // 1/(DZ_k d-)
     double inv_dz = 0.0;  // 1/DZ_k
     double inv_dm = 0.0;  // 1/d-
+    const soil_node_law* law = nullptr;
     node_memo memo;
 };
 
@@ -77,6 +80,7 @@ struct power_queue {
 // later run has longer columns.
 struct lane_vectors {
     std::vector<node_work> nodes;
+    std::vector<soil_node_law> laws;
     std::vector<int> queued;
     std::vector<double> base, exponent, power, head;
     std::vector<double> work;
@@ -85,6 +89,7 @@ struct lane_vectors {
 void grow(lane_vectors& v, std::size_t size, bool own_work) {
     if (v.nodes.size() < size) {
         v.nodes.resize(size);
+        v.laws.resize(size);
         v.queued.resize(size);
         for (auto* a : {&v.base, &v.exponent, &v.power, &v.head}) a->resize(size);
     }
@@ -111,7 +116,8 @@ void build_node_work(column& col) {
         if (j > 0 && same_soil_as_above(col.n, col.c, j, col.opt.c_option)) {
             w.law = col.nw[j - 1].law;
         } else {
-            w.law = make_soil_node_law(col.n, col.c, j, col.opt.c_option);
+            col.laws[j] = make_soil_node_law(col.n, col.c, j, col.opt.c_option);
+            w.law = &col.laws[j];
         }
         w.memo.kind = 0;
         w.inv_dz = 1.0 / dz[j];
@@ -126,7 +132,7 @@ void build_node_work(column& col) {
 // Conductivity and capacity of node j from its head (Havercamp sets a node at
 // or above zero head to saturation).
 soil_node_props node_props(column& col, int j) {
-    const soil_node_law& L = col.nw[j].law;
+    const soil_node_law& L = *col.nw[j].law;
     if (col.opt.c_option == 2) return hav_props(L, col.n.PHEAD[col.c][j], col.n.THETA[col.c][j]);
     return bc_props(L, col.n.PHEAD[col.c][j], col.n.THETA[col.c][j]);
 }
@@ -169,8 +175,8 @@ inline soil_node_props head_from_theta(column& col, int j) {
         return w.memo.props;
     }
     const soil_node_props p =
-        col.opt.c_option == 2 ? hav_head_from_theta(w.law, th, h) : bc_head_from_theta(w.law, th, h);
-    if (in > w.law.tr || !(w.law.ts > w.law.tr)) remember(w.memo, 1, in, h, th, p);
+        col.opt.c_option == 2 ? hav_head_from_theta(*w.law, th, h) : bc_head_from_theta(*w.law, th, h);
+    if (in > w.law->tr || !(w.law->ts > w.law->tr)) remember(w.memo, 1, in, h, th, p);
     return p;
 }
 
@@ -180,7 +186,7 @@ inline soil_node_props head_from_theta(column& col, int j) {
 // own.
 bool queue_head(column& col, int j, int& queued) {
     if (col.opt.c_option == 2) return false;
-    const soil_node_law& L = col.nw[j].law;
+    const soil_node_law& L = *col.nw[j].law;
     const double th = col.n.THETA[col.c][j];
     if (memo_holds(col.nw[j].memo, 1, th)) return false;
     const power_queue& q = *col.queue;
@@ -212,13 +218,13 @@ void queued_heads(column& col, int queued) {
         const int j = q.node[i];
         node_work& w = col.nw[j];
         soil_node_props p;
-        if (th[j] > w.law.theta_c) {
+        if (th[j] > w.law->theta_c) {
             h[j] = q.head[i];
-            p = bc_props_near_from_power(w.law, h[j], q.power[i]);
+            p = bc_props_near_from_power(*w.law, h[j], q.power[i]);
         } else {
-            p = bc_head_from_power(w.law, th[j], q.base[i], q.power[i], h[j]);
+            p = bc_head_from_power(*w.law, th[j], q.base[i], q.power[i], h[j]);
         }
-        if (th[j] > w.law.tr || !(w.law.ts > w.law.tr)) remember(w.memo, 1, th[j], h[j], th[j], p);
+        if (th[j] > w.law->tr || !(w.law->ts > w.law->tr)) remember(w.memo, 1, th[j], h[j], th[j], p);
         store_props(col, j, p);
     }
 }
@@ -233,7 +239,7 @@ inline soil_node_props theta_from_head(column& col, int j) {
         return w.memo.props;
     }
     const soil_node_props p =
-        col.opt.c_option == 2 ? hav_theta_from_head(w.law, h, th) : bc_theta_from_head(w.law, h, th);
+        col.opt.c_option == 2 ? hav_theta_from_head(*w.law, h, th) : bc_theta_from_head(*w.law, h, th);
     remember(w.memo, 2, h, h, th, p);
     return p;
 }
@@ -276,6 +282,7 @@ struct lane {
     richards_work w;
     node_work* nw = nullptr;
     power_queue queue;
+    soil_node_law* laws = nullptr;
 };
 
 // Columns advanced together: their rounds of Picard iterations interleave.
@@ -292,6 +299,7 @@ std::array<lane, lane_count>& lane_storage(const richards_work& work) {
         grow(v, size, i > 0);
         l.col.reset();
         l.nw = v.nodes.data();
+        l.laws = v.laws.data();
         l.queue = {v.queued.data(), v.base.data(), v.exponent.data(), v.power.data(), v.head.data()};
         if (i == 0) {
             l.w = work;
@@ -788,7 +796,7 @@ struct column_source {
             }
             const int last = std::min(cells.wt_node[c], l.w.size - 1);
             if (last < 2) continue;
-            column& col = l.col.emplace(cells, opt, l.w, *cells.nodes, report, c, last, e, 0.0, l.nw, &l.queue);
+            column& col = l.col.emplace(cells, opt, l.w, *cells.nodes, report, c, last, e, 0.0, l.nw, &l.queue, l.laws);
             if (start_column(col, l.p, dt_h)) {
                 ++next;
                 begin_sub_step(col, l.p);
