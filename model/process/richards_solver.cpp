@@ -3,10 +3,16 @@
 // water table or free drainage. Sub-steps adapt to the water-content change;
 // each is solved by Picard iteration over a tridiagonal system, and water
 // contents follow from the face fluxes so the column keeps its water.
+// Columns are advanced two at a time, each with its own sub-steps, iteration
+// counts and work vectors: their Picard iterations take turns and their head
+// systems are solved in one loop, so the serial division chains of the two
+// eliminations overlap. A column that is done hands its lane to the next.
 #include "model/process/richards_solver.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "model/process/richards_soil_law.h"
@@ -32,6 +38,7 @@ struct column {
     double et_cm;     // evapotranspiration of the interval, cm
     struct node_work* nw;  // constants of nodes 0..N
     struct power_queue* queue;
+    soil_node_law* laws;   // relations of the first node of each soil layer
 };
 
 // What a conversion of a node between head and water content started from and
@@ -43,13 +50,15 @@ struct node_memo {
 };
 
 // Constants of one node of the column being solved, worked out when the
-// column's interval starts: its soil-water relations and spacing factors.
+// column's interval starts: its spacing factors and its soil-water relations
+// (shared by the nodes of a layer, so the node constants of two columns stay
+// small enough to be kept close at hand together).
 struct node_work {
-    soil_node_law law;
     double up = 0.0;      // 1/(DZ_k d+)
     double down = 0.0;    // 1/(DZ_k d-)
     double inv_dz = 0.0;  // 1/DZ_k
     double inv_dm = 0.0;  // 1/d-
+    const soil_node_law* law = nullptr;
     node_memo memo;
 };
 
@@ -66,26 +75,25 @@ struct power_queue {
     double* head = nullptr;      // the head near saturation
 };
 
-// Node constants and the power queue of one column: kept for the process and
-// grown when a later run has longer columns.
-struct column_storage {
+// Node constants, power queue and (but for the first lane, which takes the
+// caller's) work vectors of one lane: kept for the process and grown when a
+// later run has longer columns.
+struct lane_vectors {
     std::vector<node_work> nodes;
+    std::vector<soil_node_law> laws;
     std::vector<int> queued;
     std::vector<double> base, exponent, power, head;
+    std::vector<double> work;
 };
 
-node_work* column_storage_for(std::size_t size, power_queue& queue) {
-    static column_storage store;
-    if (store.nodes.size() < size) {
-        store.nodes.resize(size);
-        store.queued.resize(size);
-        store.base.resize(size);
-        store.exponent.resize(size);
-        store.power.resize(size);
-        store.head.resize(size);
+void grow(lane_vectors& v, std::size_t size, bool own_work) {
+    if (v.nodes.size() < size) {
+        v.nodes.resize(size);
+        v.laws.resize(size);
+        v.queued.resize(size);
+        for (auto* a : {&v.base, &v.exponent, &v.power, &v.head}) a->resize(size);
     }
-    queue = {store.queued.data(), store.base.data(), store.exponent.data(), store.power.data(), store.head.data()};
-    return store.nodes.data();
+    if (own_work && v.work.size() < 8 * size) v.work.resize(8 * size);
 }
 
 // True when node j has the soil-water parameters of node j - 1 (the nodes of
@@ -108,7 +116,8 @@ void build_node_work(column& col) {
         if (j > 0 && same_soil_as_above(col.n, col.c, j, col.opt.c_option)) {
             w.law = col.nw[j - 1].law;
         } else {
-            w.law = make_soil_node_law(col.n, col.c, j, col.opt.c_option);
+            col.laws[j] = make_soil_node_law(col.n, col.c, j, col.opt.c_option);
+            w.law = &col.laws[j];
         }
         w.memo.kind = 0;
         w.inv_dz = 1.0 / dz[j];
@@ -123,7 +132,7 @@ void build_node_work(column& col) {
 // Conductivity and capacity of node j from its head (Havercamp sets a node at
 // or above zero head to saturation).
 soil_node_props node_props(column& col, int j) {
-    const soil_node_law& L = col.nw[j].law;
+    const soil_node_law& L = *col.nw[j].law;
     if (col.opt.c_option == 2) return hav_props(L, col.n.PHEAD[col.c][j], col.n.THETA[col.c][j]);
     return bc_props(L, col.n.PHEAD[col.c][j], col.n.THETA[col.c][j]);
 }
@@ -166,8 +175,8 @@ inline soil_node_props head_from_theta(column& col, int j) {
         return w.memo.props;
     }
     const soil_node_props p =
-        col.opt.c_option == 2 ? hav_head_from_theta(w.law, th, h) : bc_head_from_theta(w.law, th, h);
-    if (in > w.law.tr || !(w.law.ts > w.law.tr)) remember(w.memo, 1, in, h, th, p);
+        col.opt.c_option == 2 ? hav_head_from_theta(*w.law, th, h) : bc_head_from_theta(*w.law, th, h);
+    if (in > w.law->tr || !(w.law->ts > w.law->tr)) remember(w.memo, 1, in, h, th, p);
     return p;
 }
 
@@ -177,7 +186,7 @@ inline soil_node_props head_from_theta(column& col, int j) {
 // own.
 bool queue_head(column& col, int j, int& queued) {
     if (col.opt.c_option == 2) return false;
-    const soil_node_law& L = col.nw[j].law;
+    const soil_node_law& L = *col.nw[j].law;
     const double th = col.n.THETA[col.c][j];
     if (memo_holds(col.nw[j].memo, 1, th)) return false;
     const power_queue& q = *col.queue;
@@ -209,13 +218,13 @@ void queued_heads(column& col, int queued) {
         const int j = q.node[i];
         node_work& w = col.nw[j];
         soil_node_props p;
-        if (th[j] > w.law.theta_c) {
+        if (th[j] > w.law->theta_c) {
             h[j] = q.head[i];
-            p = bc_props_near_from_power(w.law, h[j], q.power[i]);
+            p = bc_props_near_from_power(*w.law, h[j], q.power[i]);
         } else {
-            p = bc_head_from_power(w.law, th[j], q.base[i], q.power[i], h[j]);
+            p = bc_head_from_power(*w.law, th[j], q.base[i], q.power[i], h[j]);
         }
-        if (th[j] > w.law.tr || !(w.law.ts > w.law.tr)) remember(w.memo, 1, th[j], h[j], th[j], p);
+        if (th[j] > w.law->tr || !(w.law->ts > w.law->tr)) remember(w.memo, 1, th[j], h[j], th[j], p);
         store_props(col, j, p);
     }
 }
@@ -230,7 +239,7 @@ inline soil_node_props theta_from_head(column& col, int j) {
         return w.memo.props;
     }
     const soil_node_props p =
-        col.opt.c_option == 2 ? hav_theta_from_head(w.law, h, th) : bc_theta_from_head(w.law, h, th);
+        col.opt.c_option == 2 ? hav_theta_from_head(*w.law, h, th) : bc_theta_from_head(*w.law, h, th);
     remember(w.memo, 2, h, h, th, p);
     return p;
 }
@@ -249,6 +258,68 @@ struct sub_step_result {
     bool exhausted = false;
     bool surface_water = false;  // water stood on the surface for the sub-step
 };
+
+// Where a column stands in its interval and in its sub-step between the
+// rounds of the lanes.
+struct column_progress {
+    double dt_h = 0.0;       // the interval, h
+    double s = 0.0;          // the sub-step, h
+    double remaining = 0.0;  // time left in the interval, h
+    double carried = 0.0;    // sub-step carried to the next interval, h
+    double a = 0.0;          // surface water available over the sub-step, cm
+    top_boundary top;
+    bool switched = false;   // the flux boundary gave way to a head boundary
+    bool numbers = true;     // every solution value of the iteration was a number
+    int iter = 0;
+    double largest = 0.0;    // largest water-content change of the last iteration
+};
+
+// One of the columns advanced together, with its own work vectors and node
+// constants; empty once no column is left for it.
+struct lane {
+    std::optional<column> col;
+    column_progress p;
+    richards_work w;
+    node_work* nw = nullptr;
+    power_queue queue;
+    soil_node_law* laws = nullptr;
+};
+
+// Columns advanced together: their rounds of Picard iterations interleave.
+constexpr int lane_count = 2;
+
+// The lanes with their storage for a call with work vectors of work.size nodes.
+std::array<lane, lane_count>& lane_storage(const richards_work& work) {
+    static std::array<lane, lane_count> lanes;
+    static std::array<lane_vectors, lane_count> vectors;
+    const std::size_t size = static_cast<std::size_t>(std::max(work.size, 1));
+    for (std::size_t i = 0; i < lanes.size(); ++i) {
+        lane& l = lanes[i];
+        lane_vectors& v = vectors[i];
+        grow(v, size, i > 0);
+        l.col.reset();
+        l.nw = v.nodes.data();
+        l.laws = v.laws.data();
+        l.queue = {v.queued.data(), v.base.data(), v.exponent.data(), v.power.data(), v.head.data()};
+        if (i == 0) {
+            l.w = work;
+            continue;
+        }
+        double* d = v.work.data();
+        l.w = {work.size, d, d + size, d + 2 * size, d + 3 * size, d + 4 * size, d + 5 * size, d + 6 * size,
+               d + 7 * size};
+    }
+    return lanes;
+}
+
+// Evapotranspired depth of each cell in a call, cm: kept for the process.
+double* et_storage(int ncells) {
+    static std::vector<double> et;
+    const std::size_t size = static_cast<std::size_t>(ncells) + 1;
+    if (et.size() < size) et.resize(size);
+    std::fill(et.begin(), et.begin() + static_cast<std::ptrdiff_t>(size), 0.0);
+    return et.data();
+}
 
 void interface_conductivities(column& col, const top_boundary& top) {
     const double* k = col.n.KHEAD[col.c];
@@ -272,89 +343,154 @@ void interface_conductivities(column& col, const top_boundary& top) {
     }
 }
 
-// Assembles rows 1..N-1 of the head system and eliminates the lower diagonal
-// as it goes: w.diag and w.rhs hold the eliminated pivots and right-hand
-// sides, w.super the upper diagonal (0 in the last row).
-void assemble_and_eliminate(column& col, double s, const top_boundary& top) {
-    const int c = col.c, last = col.last, m = last - 1;
-    const double* cap = col.n.WATCAP[c];
-    const double* src = col.n.SOURCE[c];
-    const double* km = col.w.kmean;
-    const double* h_start = col.w.head_start;
-    const node_work* nw = col.nw;
-    double* super = col.w.super;
-    double* diag = col.w.diag;
-    double* rhs = col.w.rhs;
-    const double inv_s = 1.0 / s;
-    const double h_last = col.n.PHEAD[c][last];
-    const bool table = col.opt.water_table_given != 0;
+// Assembly and elimination of the head system of one column, row by row:
+// rows 1..N-1 are assembled and the lower diagonal eliminated as they come;
+// super, diag and rhs keep the upper diagonal (0 in the last row), the
+// eliminated pivots and right-hand sides for the back-substitution.
+struct elimination {
+    const double* cap;
+    const double* src;
+    const double* km;
+    const double* h_start;
+    const node_work* nw;
+    double* super;
+    double* diag;
+    double* rhs;
+    double inv_s, h_last, h0;
+    bool head_top, table;
+    int m;
     double pivot = 0.0, upper = 0.0, right = 0.0;  // the row above, eliminated
-    for (int j = 1; j <= m; ++j) {
-        const double k_up = km[j], k_down = km[j + 1], storage = cap[j] * inv_s;
-        const double a = k_down * nw[j].up, b = k_up * nw[j].down;
-        double sup = -a, dg = b + storage + a;
-        double r = (k_up - k_down) * nw[j].inv_dz + storage * h_start[j] + src[j];
-        if (j == 1 && top.head) r -= -b * top.h0;
-        if (j == m) {
-            if (table) {
-                r -= h_last * sup;
-            } else {
-                dg += sup;
-            }
-            sup = 0.0;
+};
+
+elimination start_elimination(const column& col, const column_progress& p) {
+    const int c = col.c;
+    return {col.n.WATCAP[c],
+            col.n.SOURCE[c],
+            col.w.kmean,
+            col.w.head_start,
+            col.nw,
+            col.w.super,
+            col.w.diag,
+            col.w.rhs,
+            1.0 / p.s,
+            col.n.PHEAD[c][col.last],
+            p.top.h0,
+            p.top.head,
+            col.opt.water_table_given != 0,
+            col.last - 1};
+}
+
+inline void eliminate_row(elimination& e, int j) {
+    const double k_up = e.km[j], k_down = e.km[j + 1], storage = e.cap[j] * e.inv_s;
+    const double a = k_down * e.nw[j].up, b = k_up * e.nw[j].down;
+    double sup = -a, dg = b + storage + a;
+    double r = (k_up - k_down) * e.nw[j].inv_dz + storage * e.h_start[j] + e.src[j];
+    if (j == 1 && e.head_top) r -= -b * e.h0;
+    if (j == e.m) {
+        if (e.table) {
+            r -= e.h_last * sup;
+        } else {
+            dg += sup;
         }
-        if (j > 1) {
-            const double f = -b / pivot;
-            dg -= f * upper;
-            r -= f * right;
-        }
-        super[j] = upper = sup;
-        diag[j] = pivot = dg;
-        rhs[j] = right = r;
+        sup = 0.0;
     }
+    if (j > 1) {
+        const double f = -b / e.pivot;
+        dg -= f * e.upper;
+        r -= f * e.right;
+    }
+    e.super[j] = e.upper = sup;
+    e.diag[j] = e.pivot = dg;
+    e.rhs[j] = e.right = r;
 }
 
 // Face flux of node j's upper face (cm/h, downward positive).
-inline double face_flux(const column& col, const double* h, int j) {
-    const double k = col.w.kmean[j];
-    return k - (h[j] - h[j - 1]) * k * col.nw[j].inv_dm;
+inline double face_flux(const double* km, const node_work* nw, const double* h, int j) {
+    const double k = km[j];
+    return k - (h[j] - h[j - 1]) * k * nw[j].inv_dm;
 }
 
-// Back-substitutes the heads of nodes 1..N-1 and the face fluxes from them;
-// returns false when a solution value was not a number (the old head is kept
-// there).
-bool substitute_heads(column& col, const top_boundary& top) {
-    const int c = col.c, last = col.last, m = last - 1;
-    double* h = col.n.PHEAD[c];
-    double* q = col.n.WATFLUX[c];
-    const double* super = col.w.super;
-    const double* diag = col.w.diag;
-    const double* rhs = col.w.rhs;
-    bool ok = true;
-    double x = rhs[m] / diag[m];
-    for (int j = m;;) {
-        if (std::isnan(x)) {
-            ++col.report.nan_solutions;
-            ok = false;
-        } else {
-            h[j] = x;
-        }
-        if (j == m && !col.opt.water_table_given) h[last] = h[last - 1];
-        q[j + 1] = face_flux(col, h, j + 1);
-        if (--j < 1) break;
-        x = (rhs[j] - super[j] * x) / diag[j];
+// Back-substitution of the heads of nodes N-1..1 of one column, row by row,
+// with the face fluxes below each head as it is known. A solution value that
+// is not a number keeps the old head and is counted.
+struct substitution {
+    double* h;
+    double* q;
+    const double* super;
+    const double* diag;
+    const double* rhs;
+    const double* km;
+    const node_work* nw;
+    int m;
+    bool free_drainage;
+    int j;
+    double x;
+    int nans = 0;
+};
+
+substitution start_substitution(const column& col) {
+    const int c = col.c, m = col.last - 1;
+    return {col.n.PHEAD[c], col.n.WATFLUX[c], col.w.super, col.w.diag, col.w.rhs, col.w.kmean, col.nw, m,
+            !col.opt.water_table_given, m, col.w.rhs[m] / col.w.diag[m]};
+}
+
+inline void substitute_row(substitution& b) {
+    const int j = b.j;
+    if (std::isnan(b.x)) {
+        ++b.nans;
+    } else {
+        b.h[j] = b.x;
     }
-    h[0] = top.head ? top.h0 : h[1];
-    q[1] = face_flux(col, h, 1);
-    return ok;
+    if (j == b.m && b.free_drainage) b.h[j + 1] = b.h[j];
+    b.q[j + 1] = face_flux(b.km, b.nw, b.h, j + 1);
+    b.j = j - 1;
+    if (j > 1) b.x = (b.rhs[j - 1] - b.super[j - 1] * b.x) / b.diag[j - 1];
 }
 
-// Solves the heads of nodes 1..N-1 and the face fluxes of nodes 1..N; returns
-// false when a solution value was not a number.
-bool solve_heads(column& col, double s, const top_boundary& top) {
-    if (col.last < 2) return true;
-    assemble_and_eliminate(col, s, top);
-    return substitute_heads(col, top);
+// The ghost node's head and the flux through the top face once the heads are
+// known; records whether every solution value was a number.
+void finish_substitution(column& col, column_progress& p, const substitution& b) {
+    double* h = col.n.PHEAD[col.c];
+    h[0] = p.top.head ? p.top.h0 : h[1];
+    col.n.WATFLUX[col.c][1] = face_flux(col.w.kmean, col.nw, h, 1);
+    col.report.nan_solutions += b.nans;
+    p.numbers = b.nans == 0;
+}
+
+// Solves the heads of nodes 1..N-1 and the face fluxes of nodes 1..N of the
+// lane's column.
+void solve_heads(lane& l) {
+    elimination e = start_elimination(*l.col, l.p);
+    for (int j = 1; j <= e.m; ++j) eliminate_row(e, j);
+    substitution b = start_substitution(*l.col);
+    while (b.j >= 1) substitute_row(b);
+    finish_substitution(*l.col, l.p, b);
+}
+
+// The same for two lanes at once: the rows the columns have in common are
+// eliminated and substituted in one loop, so the division chains of the two
+// columns overlap; each column's arithmetic is the same as when it is solved
+// alone.
+void solve_heads(lane& l0, lane& l1) {
+    elimination e0 = start_elimination(*l0.col, l0.p);
+    elimination e1 = start_elimination(*l1.col, l1.p);
+    const int common = std::min(e0.m, e1.m);
+    for (int j = 1; j <= common; ++j) {
+        eliminate_row(e0, j);
+        eliminate_row(e1, j);
+    }
+    for (int j = common + 1; j <= e0.m; ++j) eliminate_row(e0, j);
+    for (int j = common + 1; j <= e1.m; ++j) eliminate_row(e1, j);
+    substitution b0 = start_substitution(*l0.col);
+    substitution b1 = start_substitution(*l1.col);
+    while (b0.j > common) substitute_row(b0);
+    while (b1.j > common) substitute_row(b1);
+    for (int j = common; j >= 1; --j) {
+        substitute_row(b0);
+        substitute_row(b1);
+    }
+    finish_substitution(*l0.col, l0.p, b0);
+    finish_substitution(*l1.col, l1.p, b1);
 }
 
 // True when the flux boundary cannot hold: node 1 cannot take the supply, or
@@ -476,8 +612,11 @@ top_boundary choose_boundary(column& col, double a, double s) {
     return top;
 }
 
-// One sub-step of length s (h): boundary, Picard iterations, fluxes and contents.
-sub_step_result sub_step(column& col, double s) {
+// Starts a sub-step of length p.s (h): saves the start state, takes the
+// evapotranspiration demand from the surface water and sets the top boundary.
+void begin_sub_step(column& col, column_progress& p) {
+    if (!(p.s > 0.0)) p.s = std::min(p.remaining, min_sub_step);
+    const double s = p.s;
     const int c = col.c;
     save_start(col);
     double& ov = col.cells.ov_depth[c];
@@ -489,56 +628,70 @@ sub_step_result sub_step(column& col, double s) {
         col.et_cm += taken;
     }
     if (a < 0.0 && col.cells.et_rate_dry) a = std::max(a, -3600.0 * col.cells.et_rate_dry[c] * s);
-    top_boundary top = choose_boundary(col, a, s);
-    bool switched = false;
-    const int limit_flux = std::max(1, col.opt.iter_max);
-    double largest = 0.0;
-    for (int iter = 0;;) {
-        const int limit = top.head ? 5 : limit_flux;
-        for (int j = 0; j <= col.last; ++j) col.w.head_iter[j] = col.n.PHEAD[c][j];
-        interface_conductivities(col, top);
-        const bool numbers = solve_heads(col, s, top);
-        if (!top.head) {
-            if (!switched && (!numbers || flux_boundary_fails(col))) {
-                switched = true;
-                col.cells.top_state[c] = 2;
-                restore_start(col, true);
-                for (int j = 0; j <= col.last; ++j) col.n.SOURCE[c][j] = 0.0;
-                top.head = true;
-                top.h0 = (a > 1e-10 ? a : 0.0) - 0.5 * col.n.DZ[c][0];
-                iter = 0;
-                continue;
-            }
-            // Node 1's source enters through the top face instead.
-            col.n.WATFLUX[c][1] = col.n.DZ[c][1] * col.n.SOURCE[c][1];
-        } else {
-            const double cap = std::max(a / s, 0.0);
-            if (col.n.WATFLUX[c][1] > cap) {
-                col.n.WATFLUX[c][1] = cap;
-                top.exhausted = true;
-            }
-        }
-        largest = update_contents(col, s, top);
-        ++iter;
-        if (heads_settled(col)) break;
-        if (iter >= limit) {
-            ++col.report.unconverged;
-            break;
-        }
-        for (int j = 0; j <= col.last; ++j) col.n.THETA[c][j] = col.w.theta_start[j];
-    }
-    sub_step_result r;
-    if (!top.head && a <= 0.0) {
-        for (int j = 1; j < col.last; ++j) r.extraction -= col.n.SOURCE[c][j] * col.n.DZ[c][j] * s;
-    }
-    r.surface_water = a > 0.0;
-    r.q_top = col.n.WATFLUX[c][1];
-    r.q_bottom = col.n.WATFLUX[c][col.last];
-    r.max_change = largest;
-    r.exhausted = top.exhausted;
-    return r;
+    p.a = a;
+    p.top = choose_boundary(col, a, s);
+    p.switched = false;
+    p.iter = 0;
+    p.largest = 0.0;
 }
 
+// Work of a Picard iteration before its head system is solved.
+void begin_iteration(column& col, const column_progress& p) {
+    for (int j = 0; j <= col.last; ++j) col.w.head_iter[j] = col.n.PHEAD[col.c][j];
+    interface_conductivities(col, p.top);
+}
+
+// Work of a Picard iteration after its head system is solved: the top flux,
+// the water contents and the convergence test. Returns true when the sub-step
+// is done (converged or at its iteration limit).
+bool end_iteration(column& col, column_progress& p) {
+    const int c = col.c;
+    const double s = p.s;
+    if (!p.top.head) {
+        if (!p.switched && (!p.numbers || flux_boundary_fails(col))) {
+            p.switched = true;
+            col.cells.top_state[c] = 2;
+            restore_start(col, true);
+            for (int j = 0; j <= col.last; ++j) col.n.SOURCE[c][j] = 0.0;
+            p.top.head = true;
+            p.top.h0 = (p.a > 1e-10 ? p.a : 0.0) - 0.5 * col.n.DZ[c][0];
+            p.iter = 0;
+            return false;
+        }
+        // Node 1's source enters through the top face instead.
+        col.n.WATFLUX[c][1] = col.n.DZ[c][1] * col.n.SOURCE[c][1];
+    } else {
+        const double cap = std::max(p.a / s, 0.0);
+        if (col.n.WATFLUX[c][1] > cap) {
+            col.n.WATFLUX[c][1] = cap;
+            p.top.exhausted = true;
+        }
+    }
+    p.largest = update_contents(col, s, p.top);
+    ++p.iter;
+    if (heads_settled(col)) return true;
+    const int limit = p.top.head ? 5 : std::max(1, col.opt.iter_max);
+    if (p.iter >= limit) {
+        ++col.report.unconverged;
+        return true;
+    }
+    for (int j = 0; j <= col.last; ++j) col.n.THETA[c][j] = col.w.theta_start[j];
+    return false;
+}
+
+sub_step_result sub_step_outcome(const column& col, const column_progress& p) {
+    const int c = col.c;
+    sub_step_result r;
+    if (!p.top.head && p.a <= 0.0) {
+        for (int j = 1; j < col.last; ++j) r.extraction -= col.n.SOURCE[c][j] * col.n.DZ[c][j] * p.s;
+    }
+    r.surface_water = p.a > 0.0;
+    r.q_top = col.n.WATFLUX[c][1];
+    r.q_bottom = col.n.WATFLUX[c][col.last];
+    r.max_change = p.largest;
+    r.exhausted = p.top.exhausted;
+    return r;
+}
 
 // Surface water after a sub-step and the boundary state it leaves; returns
 // the longest next sub-step the surface allows.
@@ -578,26 +731,33 @@ void book_sub_step(column& col, const sub_step_result& r, double s) {
     col.cells.recharge[c] += r.q_bottom * s;
 }
 
-void advance_column(column& col, double dt_h) {
+// Books a finished sub-step and chooses the next; returns true when the
+// column's interval is used up.
+bool end_sub_step(column& col, column_progress& p) {
+    const double s = p.s;
+    const sub_step_result r = sub_step_outcome(col, p);
+    ++col.report.sub_steps;
+    double next = s * col.opt.dtheta_max / std::max(r.max_change, 0.0001);
+    if (r.exhausted) next = std::min(next, dry_surface_sub_step);
+    next = std::max(settle_surface(col, r, s, next), min_sub_step);
+    book_sub_step(col, r, s);
+    p.remaining -= s;
+    p.carried = next;
+    p.s = std::min(next, p.dt_h);
+    if (p.remaining < p.s || p.remaining - p.s < 1e-8) p.s = p.remaining;
+    return !(p.remaining > 1e-16);
+}
+
+// Starts a column's interval; returns false when there is no time to march.
+bool start_column(column& col, column_progress& p, double dt_h) {
     const int c = col.c;
-    double s = std::min(col.cells.sub_step[c], dt_h);
-    if (s > 0.001 && col.n.PHEAD[c][1] > 0.0) s = ponded_sub_step;
-    double remaining = dt_h;
-    double carried = col.cells.sub_step[c];
-    while (remaining > 1e-16) {
-        if (!(s > 0.0)) s = std::min(remaining, min_sub_step);
-        const sub_step_result r = sub_step(col, s);
-        ++col.report.sub_steps;
-        double next = s * col.opt.dtheta_max / std::max(r.max_change, 0.0001);
-        if (r.exhausted) next = std::min(next, dry_surface_sub_step);
-        next = std::max(settle_surface(col, r, s, next), min_sub_step);
-        book_sub_step(col, r, s);
-        remaining -= s;
-        carried = next;
-        s = std::min(next, dt_h);
-        if (remaining < s || remaining - s < 1e-8) s = remaining;
-    }
-    col.cells.sub_step[c] = carried;
+    build_node_work(col);
+    p.dt_h = dt_h;
+    p.s = std::min(col.cells.sub_step[c], dt_h);
+    if (p.s > 0.001 && col.n.PHEAD[c][1] > 0.0) p.s = ponded_sub_step;
+    p.remaining = dt_h;
+    p.carried = col.cells.sub_step[c];
+    return p.remaining > 1e-16;
 }
 
 bool skipped(const richards_cells& cells, int c) {
@@ -605,34 +765,94 @@ bool skipped(const richards_cells& cells, int c) {
     return cells.lake_cell && cells.lake_cell[c] > 0;
 }
 
+// The columns of one call, handed to the lanes in cell order. Each cell's
+// evapotranspired depth is kept by cell and summed in cell order at the end.
+struct column_source {
+    const richards_cells& cells;
+    const richards_options& opt;
+    richards_report& report;
+    double dt_h;
+    double* et_cm;  // per cell, cm
+    int next = 1;
+
+    // Puts the next column that needs solving into the lane (cells whose water
+    // table is at the surface only lose evapotranspiration on the way);
+    // returns false when none is left.
+    bool load(lane& l) {
+        l.col.reset();
+        for (; next <= cells.ncells; ++next) {
+            const int c = next;
+            if (skipped(cells, c)) continue;
+            const bool dry_sky = !cells.rain_rate || cells.rain_rate[c] <= 1e-16;
+            const double e = dry_sky && opt.long_term ? cells.et_rate_wet[c] * 3600.0 : 0.0;
+            if (cells.sat_source_cell && cells.sat_source_cell[c] == 1) {
+                if (opt.long_term) {
+                    const double taken = std::min(e * dt_h, std::max(cells.ov_depth[c] * 100.0, 0.0));
+                    cells.ov_depth[c] -= taken / 100.0;
+                    cells.cum_et_depth[c] += taken;
+                    et_cm[c] = taken;
+                }
+                continue;
+            }
+            const int last = std::min(cells.wt_node[c], l.w.size - 1);
+            if (last < 2) continue;
+            column& col = l.col.emplace(cells, opt, l.w, *cells.nodes, report, c, last, e, 0.0, l.nw, &l.queue, l.laws);
+            if (start_column(col, l.p, dt_h)) {
+                ++next;
+                begin_sub_step(col, l.p);
+                return true;
+            }
+            cells.sub_step[c] = l.p.carried;
+            l.col.reset();
+        }
+        return false;
+    }
+
+    // Ends the lane's column and loads the next.
+    void finish(lane& l) {
+        column& col = *l.col;
+        cells.sub_step[col.c] = l.p.carried;
+        et_cm[col.c] = col.et_cm;
+        load(l);
+    }
+};
+
+// Solves the head systems of the lanes that hold a column, several at a time.
+void solve_lanes(lane* const* active, int count) {
+    int i = 0;
+    for (; i + 2 <= count; i += 2) solve_heads(*active[i], *active[i + 1]);
+    for (; i < count; ++i) solve_heads(*active[i]);
+}
+
 }  // namespace
 
 double richards_solve(const richards_cells& cells, const richards_options& opt, const richards_work& work, double dt,
                       richards_report& report) {
-    const double dt_h = dt / 3600.0;
-    double total_cm = 0.0;
-    power_queue queue;
-    node_work* nw = column_storage_for(static_cast<std::size_t>(std::max(work.size, 1)), queue);
-    for (int c = 1; c <= cells.ncells; ++c) {
-        if (skipped(cells, c)) continue;
-        const bool dry_sky = !cells.rain_rate || cells.rain_rate[c] <= 1e-16;
-        const double e = dry_sky && opt.long_term ? cells.et_rate_wet[c] * 3600.0 : 0.0;
-        if (cells.sat_source_cell && cells.sat_source_cell[c] == 1) {
-            if (opt.long_term) {
-                const double taken = std::min(e * dt_h, std::max(cells.ov_depth[c] * 100.0, 0.0));
-                cells.ov_depth[c] -= taken / 100.0;
-                cells.cum_et_depth[c] += taken;
-                total_cm += taken;
-            }
-            continue;
+    std::array<lane, lane_count>& lanes = lane_storage(work);
+    column_source source{cells, opt, report, dt / 3600.0, et_storage(cells.ncells)};
+    for (lane& l : lanes) source.load(l);
+    std::array<lane*, lane_count> active{};
+    for (;;) {
+        int count = 0;
+        for (lane& l : lanes) {
+            if (!l.col) continue;
+            begin_iteration(*l.col, l.p);
+            active[static_cast<std::size_t>(count++)] = &l;
         }
-        const int last = std::min(cells.wt_node[c], work.size - 1);
-        if (last < 2) continue;
-        column col{cells, opt, work, *cells.nodes, report, c, last, e, 0.0, nw, &queue};
-        build_node_work(col);
-        advance_column(col, dt_h);
-        total_cm += col.et_cm;
+        if (count == 0) break;
+        solve_lanes(active.data(), count);
+        for (int i = 0; i < count; ++i) {
+            lane& l = *active[static_cast<std::size_t>(i)];
+            if (!end_iteration(*l.col, l.p)) continue;
+            if (end_sub_step(*l.col, l.p)) {
+                source.finish(l);
+            } else {
+                begin_sub_step(*l.col, l.p);
+            }
+        }
     }
+    double total_cm = 0.0;
+    for (int c = 1; c <= cells.ncells; ++c) total_cm += source.et_cm[c];
     return total_cm / 100.0;
 }
 

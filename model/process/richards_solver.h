@@ -41,6 +41,8 @@ struct richards_cells {
 };
 
 // Work vectors over nodes 0..size (the tridiagonal system and the saved states).
+// Columns are solved two at a time: the first of a pair works in these, the
+// solver keeps the second's for the process.
 struct richards_work {
     int size = 0;
     double* kmean = nullptr;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "model/input/soil_tables.h"
@@ -24,6 +25,7 @@ struct richards_fixture {
     richards_node_arrays nodes;
     std::vector<double> sub_step, recharge, cum_infil, ov, rate, infil, wet, dry, cum_et, rain;
     std::vector<int> state;
+    std::vector<double> frozen;  // frozen-ground index per cell when not empty
     std::vector<std::vector<double>> work_vectors = std::vector<std::vector<double>>(8, std::vector<double>(63));
 
     explicit richards_fixture(int n = 1) : ncells(n) {
@@ -69,7 +71,7 @@ struct richards_fixture {
         const richards_cells cells{ncells,         &nodes,          wt_node.data(), sub_step.data(), state.data(),
                                    recharge.data(), cum_infil.data(), root.data(),  ov.data(),       rate.data(),
                                    infil.data(),    wet.data(),      dry.data(),    cum_et.data(),   rain.data(),
-                                   nullptr,         nullptr,         surface_cell.data()};
+                                   frozen.empty() ? nullptr : frozen.data(), nullptr, surface_cell.data()};
         const richards_options opt{1, 1, 0, 20, 0.5, 0.01, long_term, 1};
         auto& w = work_vectors;
         const richards_work work{63,          w[0].data(), w[1].data(), w[2].data(),
@@ -196,6 +198,53 @@ TEST(RichardsColumn, RootZoneGivesUpTheDemandWithoutSurfaceWater) {
     EXPECT_GT(et_m * 100.0, 0.1);
     EXPECT_LE(et_m * 100.0, 24 * 0.02 + 1e-9);
     EXPECT_NEAR(water - f.storage(), et_m * 100.0 + f.recharge[1], 0.01 * et_m * 100.0 + 1e-9);
+}
+
+// Columns of different lengths, surfaces and demands, advanced in one call,
+// end exactly where each ends when it is advanced alone (the others frozen
+// out of the call), and the call returns the sum of their evapotranspiration.
+TEST(RichardsColumn, ColumnsAdvancedTogetherMatchColumnsAdvancedAlone) {
+    static constexpr int n = 7;
+    auto make = [] {
+        auto f = std::make_unique<richards_fixture>(n);
+        for (int c = 1; c <= n; ++c) f->table[c] = 99.6 - 0.15 * c;
+        f->table[5] = 100.2;  // water above the ground: not a column to solve
+        f->init(1);
+        for (int c = 1; c <= n; ++c) {
+            const bool dry = c % 3 == 0;
+            f->ov[static_cast<std::size_t>(c)] = dry ? 0.0 : 0.005 * c;
+            f->state[static_cast<std::size_t>(c)] = dry ? 1 : 2;
+            f->wet[static_cast<std::size_t>(c)] = f->dry[static_cast<std::size_t>(c)] = 0.01 * c / 3600.0;
+        }
+        f->rain[2] = 1.0;
+        return f;
+    };
+    auto together = make(), alone = make();
+    EXPECT_NE(together->wt_node[1], together->wt_node[2]);
+    double et_together = 0.0, et_alone = 0.0;
+    richards_report report;
+    for (int interval = 0; interval < 6; ++interval) {
+        et_together += together->solve(1800.0, report, 1);
+        for (int c = 1; c <= n; ++c) {
+            alone->frozen.assign(n + 1, 90.0);
+            alone->frozen[static_cast<std::size_t>(c)] = 0.0;
+            et_alone += alone->solve(1800.0, report, 1);
+        }
+    }
+    EXPECT_NEAR(et_together, et_alone, 1e-12);
+    EXPECT_GT(et_together, 0.0);
+    for (int c = 1; c <= n; ++c) {
+        const auto i = static_cast<std::size_t>(c);
+        for (int k = 0; k <= together->wt_node[c]; ++k) {
+            EXPECT_EQ(together->nodes.PHEAD[c][k], alone->nodes.PHEAD[c][k]) << c << " " << k;
+            EXPECT_EQ(together->nodes.THETA[c][k], alone->nodes.THETA[c][k]) << c << " " << k;
+            EXPECT_EQ(together->nodes.WATFLUX[c][k], alone->nodes.WATFLUX[c][k]) << c << " " << k;
+        }
+        for (auto field : {&richards_fixture::ov, &richards_fixture::recharge, &richards_fixture::cum_infil,
+                           &richards_fixture::sub_step, &richards_fixture::cum_et, &richards_fixture::rate})
+            EXPECT_EQ(((*together).*field)[i], ((*alone).*field)[i]) << c;
+        EXPECT_EQ(together->state[i], alone->state[i]) << c;
+    }
 }
 
 }  // namespace
