@@ -58,6 +58,18 @@ TEST(RasterReader, SplitRowTakesTheNextLineAsTheNextRow) {
     EXPECT_DOUBLE_EQ(v[4], 0.0);
 }
 
+TEST(RasterReader, HugeColumnCountWithShortRowsIsReadAtOnceAndRefused) {
+    auto s = make_state(2, 2, 10.0);
+    number_mask(*s, {{1, 1}, {1, 2}, {2, 1}, {2, 2}});
+    array1d<double> v;
+    // The rows are read whole before the size is checked against the grid.
+    const std::string out = read_real(*s, header(2, 2000000000) + "1 2\n3 4\n", v);
+    EXPECT_EQ(err_rec.fatal, 1);
+    EXPECT_EQ(out.rfind("Incorrect number of columns in map: map.asc\n", 0), 0u) << out;
+    const double expected[] = {0.0, 1.0, 2.0, 3.0, 4.0};
+    for (int k = 1; k <= 4; ++k) EXPECT_DOUBLE_EQ(v[k], expected[k]) << k;
+}
+
 // A row line far longer than any line buffer is still one row: the values
 // of row 2 stay in row 2 instead of the tail of row 1 shifting them.
 TEST(RasterReader, LongRowLinesAreReadWhole) {
