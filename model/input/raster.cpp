@@ -138,12 +138,14 @@ bool read_real_rows(std::FILE* in, const std::string& file_name, int rows, int c
             return false;
         }
         for (int j = 1; j <= cols; ++j) {
-            // Past the grid's last column a line without values left holds
-            // only zeros that go nowhere: a header's huge column count costs
-            // no walk over them.
-            if (j > t.last_col && line.find_first_not_of(" \t\r\n,") == std::string::npos) break;
             double value = 0.0;
-            if (next_double(line, value) == 0) value = 0.0;
+            if (next_double(line, value) == 0) {
+                // The line has no values left: the rest of the row reads as
+                // zeros, which past the grid's last column go nowhere (a
+                // header's huge column count costs no walk over them).
+                if (j > t.last_col) break;
+                value = 0.0;
+            }
             store_real(t, tally, i, j, value);
         }
     }
