@@ -3,11 +3,16 @@
 // one logarithm and one exponential (Havercamp two): the power laws share the
 // logarithm of the head or saturation, and a conversion between head and
 // water content hands its saturation on to the conductivity and capacity.
+// The Brooks-Corey powers use the soil logarithm and exponential, which loops
+// over a column's nodes take several at a time; the Havercamp relations keep
+// the library's (a Havercamp column drying to its residual water content
+// follows the last bits of its powers, so its results stay as they were).
 #pragma once
 
 #include <cmath>
 
 #include "model/input/richards_arrays.h"
+#include "model/process/soil_powers.h"
 
 namespace zorva {
 
@@ -85,14 +90,14 @@ inline soil_node_props bc_props_near_from_power(const soil_node_law& L, double h
 }
 
 inline soil_node_props bc_props_near(const soil_node_law& L, double h, double se) {
-    return bc_props_near_from_power(L, h, se > 0.0 ? std::exp(L.k_near_exp * std::log(se)) : 0.0);
+    return bc_props_near_from_power(L, h, se > 0.0 ? soil_exp(L.k_near_exp * soil_log(se)) : 0.0);
 }
 
 inline soil_node_props bc_props(const soil_node_law& L, double h, double theta) {
     if (h > 0.0) return {};
     if (h <= L.hc) {
         const double r = L.hb / h;
-        return bc_props_dry(L, r, std::exp(L.lam * std::log(r)));
+        return bc_props_dry(L, r, soil_exp(L.lam * soil_log(r)));
     }
     return bc_props_near(L, h, saturation(L, theta));
 }

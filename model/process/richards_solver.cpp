@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -39,6 +41,7 @@ struct column {
     struct node_work* nw;  // constants of nodes 0..N
     struct power_queue* queue;
     soil_node_law* laws;   // relations of the first node of each soil layer
+    double* inv_dz;        // 1/DZ of nodes 0..N
 };
 
 // What a conversion of a node between head and water content started from and
@@ -82,7 +85,7 @@ struct lane_vectors {
     std::vector<node_work> nodes;
     std::vector<soil_node_law> laws;
     std::vector<int> queued;
-    std::vector<double> base, exponent, power, head;
+    std::vector<double> base, exponent, power, head, inv_dz;
     std::vector<double> work;
 };
 
@@ -91,7 +94,7 @@ void grow(lane_vectors& v, std::size_t size, bool own_work) {
         v.nodes.resize(size);
         v.laws.resize(size);
         v.queued.resize(size);
-        for (auto* a : {&v.base, &v.exponent, &v.power, &v.head}) a->resize(size);
+        for (auto* a : {&v.base, &v.exponent, &v.power, &v.head, &v.inv_dz}) a->resize(size);
     }
     if (own_work && v.work.size() < 8 * size) v.work.resize(8 * size);
 }
@@ -121,6 +124,7 @@ void build_node_work(column& col) {
         }
         w.memo.kind = 0;
         w.inv_dz = 1.0 / dz[j];
+        col.inv_dz[j] = w.inv_dz;
         if (j == 0) continue;
         const double dm = 0.5 * (dz[j - 1] + dz[j]);
         w.inv_dm = 1.0 / dm;
@@ -207,11 +211,18 @@ bool queue_head(column& col, int j, int& queued) {
     return true;
 }
 
+// power[i] = base[i]^exponent[i]: the logarithms in one loop, the
+// exponentials in another (each loop's chain of dependent operations is
+// short enough for the nodes' calls to overlap).
+void powers(const double* __restrict base, const double* __restrict exponent, double* __restrict power, int count) {
+    for (int i = 0; i < count; ++i) power[i] = soil_log(base[i]);
+    for (int i = 0; i < count; ++i) power[i] = soil_exp(exponent[i] * power[i]);
+}
+
 // Heads and properties of the queued nodes.
 void queued_heads(column& col, int queued) {
     const power_queue& q = *col.queue;
-    for (int i = 0; i < queued; ++i) q.power[i] = std::log(q.base[i]);
-    for (int i = 0; i < queued; ++i) q.power[i] = std::exp(q.exponent[i] * q.power[i]);
+    powers(q.base, q.exponent, q.power, queued);
     double* h = col.n.PHEAD[col.c];
     const double* th = col.n.THETA[col.c];
     for (int i = 0; i < queued; ++i) {
@@ -283,6 +294,7 @@ struct lane {
     node_work* nw = nullptr;
     power_queue queue;
     soil_node_law* laws = nullptr;
+    double* inv_dz = nullptr;
 };
 
 // Columns advanced together: their rounds of Picard iterations interleave.
@@ -300,6 +312,7 @@ std::array<lane, lane_count>& lane_storage(const richards_work& work) {
         l.col.reset();
         l.nw = v.nodes.data();
         l.laws = v.laws.data();
+        l.inv_dz = v.inv_dz.data();
         l.queue = {v.queued.data(), v.base.data(), v.exponent.data(), v.power.data(), v.head.data()};
         if (i == 0) {
             l.w = work;
@@ -506,20 +519,45 @@ bool flux_boundary_fails(const column& col) {
     return false;
 }
 
+// Largest of a non-negative change and the largest so far, on their bits
+// (non-negative doubles order as their bit patterns do), so that the loop
+// below runs several nodes at a time; a change that is not a number counts 0.
+inline std::uint64_t larger_change(std::uint64_t largest, double change) {
+    const std::uint64_t bits = change == change ? std::bit_cast<std::uint64_t>(change) : 0;
+    return std::max(largest, bits);
+}
+
+// New water contents of nodes first..m from their face fluxes q and sources
+// over a sub-step of s hours, not below the residual contents; returns the
+// largest change.
+double new_contents(const double* __restrict q, const double* __restrict src, const double* __restrict inv_dz,
+                    const double* __restrict start, const double* __restrict residual, double* __restrict th,
+                    int first, int m, double s) {
+    std::uint64_t largest = 0;
+    for (int j = first; j <= m; ++j) {
+        double v = start[j] + ((q[j] - q[j + 1]) * inv_dz[j] + src[j]) * s;
+        v = v < residual[j] ? residual[j] : v;
+        th[j] = v;
+        largest = larger_change(largest, std::fabs(v - start[j]));
+    }
+    return std::bit_cast<double>(largest);
+}
+
 // New water contents from the face fluxes, then heads or contents by node state.
 double update_contents(column& col, double s, top_boundary& top) {
     const int c = col.c, last = col.last;
     double* th = col.n.THETA[c];
     double* h = col.n.PHEAD[c];
     const double* ts = col.n.THETAS[c];
-    double largest = 0.0;
-    for (int j = 1; j < last; ++j) {
-        const double q_in = col.n.WATFLUX[c][j], q_out = col.n.WATFLUX[c][j + 1];
-        const double src = j == 1 && !top.head ? 0.0 : col.n.SOURCE[c][j];
-        double v = col.w.theta_start[j] + ((q_in - q_out) * col.nw[j].inv_dz + src) * s;
-        if (v < col.n.THETAR[c][j]) v = col.n.THETAR[c][j];
-        th[j] = v;
-        largest = std::max(largest, std::fabs(v - col.w.theta_start[j]));
+    // Node 1's source enters through the top face while the flux boundary holds.
+    const int first = top.head ? 1 : 2;
+    double largest = new_contents(col.n.WATFLUX[c], col.n.SOURCE[c], col.inv_dz, col.w.theta_start,
+                                  col.n.THETAR[c], th, first, last - 1, s);
+    if (first == 2) {
+        double v = col.w.theta_start[1] + ((col.n.WATFLUX[c][1] - col.n.WATFLUX[c][2]) * col.inv_dz[1] + 0.0) * s;
+        if (v < col.n.THETAR[c][1]) v = col.n.THETAR[c][1];
+        th[1] = v;
+        largest = std::max(largest, std::fabs(v - col.w.theta_start[1]));
     }
     th[0] = th[1];
     int queued = 0;
@@ -797,7 +835,7 @@ struct column_source {
             const int last = std::min(cells.wt_node[c], l.w.size - 1);
             if (last < 2) continue;
             column& col =
-                l.col.emplace(column{cells, opt, l.w, *cells.nodes, report, c, last, e, 0.0, l.nw, &l.queue, l.laws});
+                l.col.emplace(column{cells, opt, l.w, *cells.nodes, report, c, last, e, 0.0, l.nw, &l.queue, l.laws, l.inv_dz});
             if (start_column(col, l.p, dt_h)) {
                 ++next;
                 begin_sub_step(col, l.p);
