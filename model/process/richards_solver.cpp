@@ -26,6 +26,7 @@ namespace {
 constexpr double ponded_sub_step = 0.001388888888888889;  // h (5 s)
 constexpr double dry_surface_sub_step = 0.02;             // h
 constexpr double min_sub_step = 1e-7;                     // h: the interval always moves on
+constexpr int power_block = 4;                            // nodes whose powers are taken together
 
 // One column and what its sub-steps share.
 struct column {
@@ -94,7 +95,8 @@ void grow(lane_vectors& v, std::size_t size, bool own_work) {
         v.nodes.resize(size);
         v.laws.resize(size);
         v.queued.resize(size);
-        for (auto* a : {&v.base, &v.exponent, &v.power, &v.head, &v.inv_dz}) a->resize(size);
+        for (auto* a : {&v.base, &v.exponent, &v.power, &v.head}) a->resize(size + power_block);
+        v.inv_dz.resize(size);
     }
     if (own_work && v.work.size() < 8 * size) v.work.resize(8 * size);
 }
@@ -222,7 +224,11 @@ void powers(const double* __restrict base, const double* __restrict exponent, do
 // Heads and properties of the queued nodes.
 void queued_heads(column& col, int queued) {
     const power_queue& q = *col.queue;
-    powers(q.base, q.exponent, q.power, queued);
+    // The loops take whole blocks of nodes; the places past the last queued
+    // node take 1^1.
+    const int padded = (queued + power_block - 1) / power_block * power_block;
+    for (int i = queued; i < padded; ++i) q.base[i] = q.exponent[i] = 1.0;
+    powers(q.base, q.exponent, q.power, padded);
     double* h = col.n.PHEAD[col.c];
     const double* th = col.n.THETA[col.c];
     for (int i = 0; i < queued; ++i) {
