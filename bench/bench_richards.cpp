@@ -1,7 +1,11 @@
 // Richards node-updates per second: 10,000 columns of 50 nodes over a water
 // table, ponded at the start and left to infiltrate; one iteration is one
-// 10-minute interval of every column. The counter "node_updates" is the
-// number of nodes times the sub-steps they were advanced by, per second.
+// 10-minute interval of every column. A node-update is one node's head
+// solved: "node_updates" counts the nodes of every Picard iteration's system
+// (each iteration is a pass over the column, as the channel benchmark counts
+// its predictor and corrector passes); "node_sub_steps" counts the nodes
+// times the sub-steps they were advanced by (each sub-step takes several
+// iterations).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -57,13 +61,16 @@ void BM_richards_interval(benchmark::State& st) {
     auto& w = col.work;
     const richards_work work{nnodes + 2,  w[0].data(), w[1].data(), w[2].data(),
                              w[3].data(), w[4].data(), w[5].data(), w[6].data(), w[7].data()};
-    double node_updates = 0.0;
+    double node_updates = 0.0, node_sub_steps = 0.0;
     for (auto _ : st) {
         richards_report report;
         benchmark::DoNotOptimize(richards_solve(cells, opt, work, 600.0, report));
-        node_updates += static_cast<double>(report.sub_steps) * (nnodes - 1);
+        node_updates += static_cast<double>(report.node_solutions);
+        node_sub_steps += static_cast<double>(report.sub_steps) * (nnodes - 1);
     }
     st.counters["node_updates"] = benchmark::Counter(node_updates, benchmark::Counter::kIsRate);
+    st.counters["node_sub_steps"] = benchmark::Counter(node_sub_steps, benchmark::Counter::kIsRate);
+    st.counters["iterations_per_sub_step"] = node_updates / node_sub_steps;
 }
 BENCHMARK(BM_richards_interval)->Unit(benchmark::kMillisecond)->Iterations(6);
 

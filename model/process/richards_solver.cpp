@@ -713,6 +713,7 @@ bool end_iteration(column& col, column_progress& p) {
     }
     p.largest = update_contents(col, s, p.top);
     ++p.iter;
+    col.report.node_solutions += col.last - 1;
     if (heads_settled(col)) return true;
     const int limit = p.top.head ? 5 : std::max(1, col.opt.iter_max);
     if (p.iter >= limit) {

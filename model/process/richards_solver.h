@@ -60,7 +60,8 @@ struct richards_work {
 struct richards_report {
     int nan_solutions = 0;
     int unconverged = 0;
-    long sub_steps = 0;  // sub-steps taken over all columns
+    long sub_steps = 0;        // sub-steps taken over all columns
+    long node_solutions = 0;   // heads solved: nodes of each Picard iteration's system, over all columns
 };
 
 // Advances every column over dt seconds; returns the interval's evapotranspired

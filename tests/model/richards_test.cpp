@@ -130,6 +130,8 @@ void expect_at_rest(richards_fixture& f, int hours) {
     for (int k = 1; k <= 41; ++k) EXPECT_NEAR(f.nodes.PHEAD[1][k], start[static_cast<std::size_t>(k)], 1e-3) << k;
     EXPECT_NEAR(f.storage(), water, 1e-6);
     EXPECT_NEAR(f.recharge[1], 0.0, 1e-6);
+    // At rest every sub-step settles in its first iteration, which solves the 40 heads above the table.
+    EXPECT_EQ(report.node_solutions, report.sub_steps * 40);
 }
 
 TEST(RichardsColumn, HydrostaticColumnStaysAtRestForTenDays) {
