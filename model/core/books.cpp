@@ -132,4 +132,16 @@ void book_tile_drain_volume(model_state& s, int cell, double volume) {
     s.tile_aquifer_volume_run += volume;
 }
 
+int richards_soil_nodes(const model_state& s, int cell) {
+    const int bottom = s.water_table_given ? s.cell_wt_node[cell] : s.cell_soil_nodes[cell];
+    return bottom > 1 ? bottom - 1 : 0;
+}
+
+double richards_soil_volume(const model_state& s, int cell) {
+    const richards_node_arrays& r = s.richards_nodes;
+    double cm = 0.0;
+    for (int j = 1, n = richards_soil_nodes(s, cell); j <= n; ++j) cm += r.THETA[cell][j] * r.DZ[cell][j];
+    return cm / 100.0 * s.gridsize * s.gridsize;
+}
+
 }  // namespace zorva

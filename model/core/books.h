@@ -47,6 +47,13 @@ void book_lake_aquifer_volume(model_state& s, double volume);
 // booked as boundary inflow.
 void book_tile_drain_volume(model_state& s, int cell, double volume);
 
+// Nodes of cell i's Richards column that hold soil water: those above its
+// bottom node, which is the saturated water-table node when a water table is
+// given (the nodes below it belong to the aquifer).
+int richards_soil_nodes(const model_state& s, int cell);
+// Water held by those nodes (m3).
+double richards_soil_volume(const model_state& s, int cell);
+
 // Rain that reached the surface of the cells: event and run totals.
 void book_cell_rain(model_state& s, double volume);
 // Rain on channel-network lake `lake`: the lake, the lake inflow and the run's rain.

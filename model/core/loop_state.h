@@ -76,7 +76,7 @@ struct state_loop {
     // Groundwater step: the water table before the solve, pumping (m/s), and
     // water handed from the aquifer to the soil column (cm) by cell.
     array1d<double> water_table_prev, gw_pump_rate, gw_to_unsat_depth;
-    double gw_to_unsat_sum = 0.0;  // water the aquifer handed to the Richards columns in the solve, cm
+    double gw_to_unsat_sum = 0.0;  // depth the water-table coupling moved from the Richards columns into the aquifer, cm
     array1d<double> source_flux;  // overland point-source inflow by cell, m3/s
     // Output counters: ASCII grid map passes, outlet hydrograph rows, the
     // long-term time stamp of the last hydrograph pass and the time-step

@@ -132,11 +132,8 @@ void start_richards_cell(model_state& s, int i) {
     }
     s.net_infil_depth[i] = 0.0;
     if (!s.richards_step_count.empty()) s.richards_step_count[i] = 1;
-    const richards_node_arrays& r = s.richards_nodes;
-    for (int j = 1; j < s.cell_soil_nodes[i]; ++j) {
-        s.soil_volume_event_start += r.THETA[i][j] * r.DZ[i][j] / 100.0 * cell_area(s);
-        ++s.soil_nodes_start;
-    }
+    s.soil_volume_event_start += richards_soil_volume(s, i);
+    s.soil_nodes_start += richards_soil_nodes(s, i);
     if (s.long_term) s.basin_soil_water_init += column_saturation(s, i);
     const double cap_hours = s.infil_clock.interval / 3600.0;
     if (s.richards_dt_hours[i] > cap_hours) s.richards_dt_hours[i] = cap_hours;

@@ -311,6 +311,7 @@ void update_richards_columns(model_state& s) {
         const double v = s.gw_to_unsat_sum / 100.0 * cell_area(s);
         s.gw_to_unsat_volume -= v;
         s.gw_trickle_volume_run += v;
+        s.gw_to_unsat_sum = 0.0;
     }
 }
 

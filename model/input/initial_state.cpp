@@ -6,6 +6,7 @@
 
 #include "common/print_format.h"
 #include "model/core/allocators.h"
+#include "model/core/books.h"
 #include "model/core/error_record.h"
 #include "model/core/model_state.h"
 #include "model/input/input_sequence.h"
@@ -177,11 +178,8 @@ void sum_initial_volumes(model_state& s, double area) {
                 redist_sum += column_m * area;
             }
         }
-        if (s.inf_richards == 1 && s.richards_nodes.DZ && s.richards_nodes.THETA) {
-            for (int j = 1; j <= s.cell_soil_nodes[c] - 1; ++j) {
-                s.soil_volume_init += s.richards_nodes.DZ[c][j] * s.richards_nodes.THETA[c][j] / 100.0 * area;
-            }
-        }
+        if (s.inf_richards == 1 && s.richards_nodes.DZ && s.richards_nodes.THETA)
+            s.soil_volume_init += richards_soil_volume(s, c);
     }
     if (s.inf_redist == 1) s.soil_volume_init = redist_sum;
 }

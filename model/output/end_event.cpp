@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "common/print_format.h"
+#include "model/core/books.h"
 #include "model/core/model_state.h"
 #include "model/core/physics_table.h"
 #include "model/core/step_support.h"
@@ -55,13 +56,6 @@ void total_surface(model_state& s) {
     }
 }
 
-double column_water(const model_state& s, int i) {
-    const richards_node_arrays& r = s.richards_nodes;
-    double v = 0.0;
-    for (int j = 1; j < s.cell_soil_nodes[i]; ++j) v += r.THETA[i][j] * r.DZ[i][j] / 100.0 * cell_area(s);
-    return v;
-}
-
 void total_soil(model_state& s) {
     if (!s.inf_redist && !s.inf_richards) return;
     const double a = cell_area(s);
@@ -82,8 +76,8 @@ void total_soil(model_state& s) {
         }
         if (!s.inf_richards) continue;
         s.net_infil_volume += s.net_infil_depth[i] * a;
-        s.soil_volume_final += column_water(s, i);
-        if (s.cell_soil_nodes[i] > 1) s.soil_nodes_end += s.cell_soil_nodes[i] - 1;
+        s.soil_volume_final += richards_soil_volume(s, i);
+        s.soil_nodes_end += richards_soil_nodes(s, i);
     }
     s.direct_evap_volume_run += s.direct_evap_volume;
     if (!s.inf_richards) return;

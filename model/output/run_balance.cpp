@@ -2,6 +2,7 @@
 // writes the groundwater, Sacramento, global and lake water balances, then the
 // transport summaries and the final outputs. Called once by the run driver
 // after a normal end of the time loop.
+#include "model/core/books.h"
 #include "model/core/model_state.h"
 #include "model/core/step_support.h"
 #include "model/output/end_of_run.h"
@@ -64,8 +65,7 @@ void final_surface_and_soil(model_state& s) {
     for (int i = 1; i <= s.ncells; ++i) {
         if (!is_lake_cell(s, i)) s.surface_volume += s.ov_depth[i] * a;
         if (s.inf_richards) {
-            const richards_node_arrays& r = s.richards_nodes;
-            for (int j = 1; j < s.cell_soil_nodes[i]; ++j) s.soil_volume_final += r.THETA[i][j] * r.DZ[i][j] / 100.0 * a;
+            s.soil_volume_final += richards_soil_volume(s, i);
         } else if (s.inf_redist) {
             s.soil_column_volume_final += s.column_water_cm[i] / 100.0 * a;
             s.soil_volume_final += s.column_water_cm[i] / 100.0 * a;

@@ -20,13 +20,19 @@ std::vector<double>& theta_start_work(std::size_t size) {
     return work;
 }
 
+// The bottom node of each column: the water-table node when a water table is
+// given, otherwise the last node of the soil layers.
+const int* bottom_nodes(const model_state& s) {
+    return s.water_table_given ? s.cell_wt_node.data() : s.cell_soil_nodes.data();
+}
+
 }  // namespace
 
 double richards_solve(model_state& state, const infiltration_args& args) {
     model_state& s = state;
     const richards_cells cells{s.ncells,
                                &s.richards_nodes,
-                               s.cell_wt_node.data(),
+                               bottom_nodes(s),
                                s.richards_dt_hours.data(),
                                s.richards_cell_on.data(),
                                s.recharge_depth.data(),

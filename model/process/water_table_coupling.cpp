@@ -86,6 +86,7 @@ bool couple_water_table(model_state& state, int cell) {
     const column_properties props{head_from_theta, theta_from_head, &relations};
     refit_work& work = column_work(c.last_node);
     s.gw_coupling_depth[cell] = refit_column(c, props, work.old_dz.data(), work.old_theta.data());
+    s.gw_to_unsat_sum += s.gw_coupling_depth[cell];  // booked by the groundwater step
     s.cell_wt_node[cell] = c.wt_node;
     if (s.gw_surface_cell) s.gw_surface_cell[cell] = c.sat_source;
     return true;

@@ -65,10 +65,26 @@ std::unique_ptr<model_state> one_column() {
     return s;
 }
 
+// Water (cm) of the nodes above the saturated node.
+double column_water(const model_state& s) {
+    double w = 0.0;
+    for (int n = 1; n < s.cell_wt_node[1]; ++n) w += s.richards_nodes.THETA[1][n] * s.richards_nodes.DZ[1][n];
+    return w;
+}
+
+// The depth handed to the aquifer is what the column lost, and it is kept for
+// the groundwater step's books.
+void expect_exchange_booked(const model_state& s, double water_before) {
+    EXPECT_NEAR(water_before - column_water(s), s.gw_coupling_depth[1], 1e-12);
+    EXPECT_NEAR(s.gw_to_unsat_sum, s.gw_coupling_depth[1], 1e-12);
+}
+
 TEST(WaterTableCoupling, FallingTableSpreadsTheCutNodeAndDrawsOnTheAquifer) {
     auto s = one_column();
     s->water_table[1] = 9.925;
+    const double before = column_water(*s);
     ASSERT_TRUE(couple_water_table(*s, 1));
+    expect_exchange_booked(*s, before);
     const richards_node_arrays& r = s->richards_nodes;
     EXPECT_EQ(s->cell_wt_node[1], 5);
     EXPECT_EQ(s->gw_surface_cell[1], 0);
@@ -94,7 +110,9 @@ TEST(WaterTableCoupling, FallingTableSpreadsTheCutNodeAndDrawsOnTheAquifer) {
 TEST(WaterTableCoupling, RisingTableReturnsTheWaterOfTheNodesBelowIt) {
     auto s = one_column();
     s->water_table[1] = 9.965;
+    const double before = column_water(*s);
     ASSERT_TRUE(couple_water_table(*s, 1));
+    expect_exchange_booked(*s, before);
     const richards_node_arrays& r = s->richards_nodes;
     EXPECT_EQ(s->cell_wt_node[1], 3);
     EXPECT_NEAR(r.DZ[1][2], 1.5, 1e-9);
