@@ -132,8 +132,12 @@ void book_tile_drain_volume(model_state& s, int cell, double volume) {
     s.tile_aquifer_volume_run += volume;
 }
 
+const int* richards_bottom_nodes(const model_state& s) {
+    return s.water_table_given ? s.cell_wt_node.data() : s.cell_soil_nodes.data();
+}
+
 int richards_soil_nodes(const model_state& s, int cell) {
-    const int bottom = s.water_table_given ? s.cell_wt_node[cell] : s.cell_soil_nodes[cell];
+    const int bottom = richards_bottom_nodes(s)[cell];
     return bottom > 1 ? bottom - 1 : 0;
 }
 

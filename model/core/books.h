@@ -47,9 +47,12 @@ void book_lake_aquifer_volume(model_state& s, double volume);
 // booked as boundary inflow.
 void book_tile_drain_volume(model_state& s, int cell, double volume);
 
+// The bottom node of each cell's Richards column: the saturated water-table
+// node when a water table is given (the nodes below it belong to the
+// aquifer), otherwise the last node of the soil layers.
+const int* richards_bottom_nodes(const model_state& s);
 // Nodes of cell i's Richards column that hold soil water: those above its
-// bottom node, which is the saturated water-table node when a water table is
-// given (the nodes below it belong to the aquifer).
+// bottom node.
 int richards_soil_nodes(const model_state& s, int cell);
 // Water held by those nodes (m3).
 double richards_soil_volume(const model_state& s, int cell);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/print_format.h"
+#include "model/core/books.h"
 #include "model/core/model_state.h"
 #include "model/process/infiltration.h"
 #include "model/process/richards_solver.h"
@@ -20,19 +21,13 @@ std::vector<double>& theta_start_work(std::size_t size) {
     return work;
 }
 
-// The bottom node of each column: the water-table node when a water table is
-// given, otherwise the last node of the soil layers.
-const int* bottom_nodes(const model_state& s) {
-    return s.water_table_given ? s.cell_wt_node.data() : s.cell_soil_nodes.data();
-}
-
 }  // namespace
 
 double richards_solve(model_state& state, const infiltration_args& args) {
     model_state& s = state;
     const richards_cells cells{s.ncells,
                                &s.richards_nodes,
-                               bottom_nodes(s),
+                               richards_bottom_nodes(s),
                                s.richards_dt_hours.data(),
                                s.richards_cell_on.data(),
                                s.recharge_depth.data(),

@@ -90,14 +90,14 @@ inline soil_node_props bc_props_near_from_power(const soil_node_law& L, double h
 }
 
 inline soil_node_props bc_props_near(const soil_node_law& L, double h, double se) {
-    return bc_props_near_from_power(L, h, se > 0.0 ? soil_exp(L.k_near_exp * soil_log(se)) : 0.0);
+    return bc_props_near_from_power(L, h, se > 0.0 ? soil_pow(se, L.k_near_exp) : 0.0);
 }
 
 inline soil_node_props bc_props(const soil_node_law& L, double h, double theta) {
     if (h > 0.0) return {};
     if (h <= L.hc) {
         const double r = L.hb / h;
-        return bc_props_dry(L, r, soil_exp(L.lam * soil_log(r)));
+        return bc_props_dry(L, r, soil_pow(r, L.lam));
     }
     return bc_props_near(L, h, saturation(L, theta));
 }

@@ -60,7 +60,6 @@ struct node_memo {
 struct node_work {
     double up = 0.0;      // 1/(DZ_k d+)
     double down = 0.0;    // 1/(DZ_k d-)
-    double inv_dz = 0.0;  // 1/DZ_k
     double inv_dm = 0.0;  // 1/d-
     const soil_node_law* law = nullptr;
     node_memo memo;
@@ -125,8 +124,7 @@ void build_node_work(column& col) {
             w.law = &col.laws[j];
         }
         w.memo.kind = 0;
-        w.inv_dz = 1.0 / dz[j];
-        col.inv_dz[j] = w.inv_dz;
+        col.inv_dz[j] = 1.0 / dz[j];
         if (j == 0) continue;
         const double dm = 0.5 * (dz[j - 1] + dz[j]);
         w.inv_dm = 1.0 / dm;
@@ -371,6 +369,7 @@ struct elimination {
     const double* src;
     const double* km;
     const double* h_start;
+    const double* inv_dz;
     const node_work* nw;
     double* super;
     double* diag;
@@ -387,6 +386,7 @@ elimination start_elimination(const column& col, const column_progress& p) {
             col.n.SOURCE[c],
             col.w.kmean,
             col.w.head_start,
+            col.inv_dz,
             col.nw,
             col.w.super,
             col.w.diag,
@@ -403,7 +403,7 @@ inline void eliminate_row(elimination& e, int j) {
     const double k_up = e.km[j], k_down = e.km[j + 1], storage = e.cap[j] * e.inv_s;
     const double a = k_down * e.nw[j].up, b = k_up * e.nw[j].down;
     double sup = -a, dg = b + storage + a;
-    double r = (k_up - k_down) * e.nw[j].inv_dz + storage * e.h_start[j] + e.src[j];
+    double r = (k_up - k_down) * e.inv_dz[j] + storage * e.h_start[j] + e.src[j];
     if (j == 1 && e.head_top) r -= -b * e.h0;
     if (j == e.m) {
         if (e.table) {
@@ -560,10 +560,9 @@ double update_contents(column& col, double s, top_boundary& top) {
     double largest = new_contents(col.n.WATFLUX[c], col.n.SOURCE[c], col.inv_dz, col.w.theta_start,
                                   col.n.THETAR[c], th, first, last - 1, s);
     if (first == 2) {
-        double v = col.w.theta_start[1] + ((col.n.WATFLUX[c][1] - col.n.WATFLUX[c][2]) * col.inv_dz[1] + 0.0) * s;
-        if (v < col.n.THETAR[c][1]) v = col.n.THETAR[c][1];
-        th[1] = v;
-        largest = std::max(largest, std::fabs(v - col.w.theta_start[1]));
+        static constexpr double no_source[2] = {};
+        largest = std::max(largest, new_contents(col.n.WATFLUX[c], no_source, col.inv_dz, col.w.theta_start,
+                                                 col.n.THETAR[c], th, 1, 1, s));
     }
     th[0] = th[1];
     int queued = 0;
