@@ -113,7 +113,7 @@ bool check_pvk(model_state& s) {
 
 void check_project_cards(model_state& s) {
     check_methods(s) && check_long_term(s) && check_infiltration(s) && check_channel(s) &&
-        check_groundwater(s) && check_groundwater_soil(s) && check_pvk(s);
+        check_groundwater(s) && check_pvk(s) && check_groundwater_soil(s);
 }
 
 }  // namespace zorva
