@@ -85,6 +85,16 @@ bool check_groundwater(model_state& s) {
     return true;
 }
 
+// The water table and aquifer bottom of the simulated aquifer are read with
+// the soils, which only an infiltration method reads.
+bool check_groundwater_soil(const model_state& s) {
+    if (s.gw_simulation != 1 || s.green_ampt_on || s.inf_redist || s.inf_layered_soil || s.inf_richards) return true;
+    refuse_input("Error: GW_SIMULATION needs an infiltration method card (GREEN_AMPT, INF_REDIST, INF_LAYERED_SOIL "
+                 "or INF_RICHARDS): the water table of the WATER_TABLE card and the aquifer bottom are read with "
+                 "the soils.\n");
+    return false;
+}
+
 bool check_pvk(model_state& s) {
     if (s.pvk_mode) {
         rt::print("Running ZORVA in PVK environment\n");
@@ -103,7 +113,7 @@ bool check_pvk(model_state& s) {
 
 void check_project_cards(model_state& s) {
     check_methods(s) && check_long_term(s) && check_infiltration(s) && check_channel(s) &&
-        check_groundwater(s) && check_pvk(s);
+        check_groundwater(s) && check_pvk(s) && check_groundwater_soil(s);
 }
 
 }  // namespace zorva

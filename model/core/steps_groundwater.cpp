@@ -45,7 +45,10 @@ void set_storage_coefficients(model_state& s) {
     }
 }
 
+// Recharge handed down by the soil since the last solve; runs without an
+// infiltration method hand down none.
 void book_recharge(model_state& s, int i, bool to_gw) {
+    if (!s.recharge_depth) return;
     if (s.event_steps != 1) s.recharge_depth_sum += s.recharge_depth[i];
     const double v = s.recharge_depth[i] / 100.0 * cell_area(s);
     if (to_gw) s.gw_recharge_volume_run += v;
@@ -81,13 +84,19 @@ void limit_column_moisture(model_state& s, int i) {
     s.lower_layer_water_cm[i] = bound * (depth - top);
 }
 
+// Marks a cell whose water table reached the surface.
+bool at_surface(model_state& s, int i, double depth_cm) {
+    if (depth_cm > 1e-16) return false;
+    if (takes_part(s, i)) s.gw_surface_cell[i] = s.gw_surface_any = 1;
+    return true;
+}
+
 void follow_water_table(model_state& s, int i) {
     double dwt = s.water_table[i] - s.water_table_prev[i];
     const double d = (s.elevation[i] - s.water_table[i]) * 100.0;
     const double col = s.soil_column_depth_cm[i];
     const double smd = s.soil_moist_depth_cm;
-    if (d <= 1e-16) {
-        if (takes_part(s, i)) s.gw_surface_cell[i] = s.gw_surface_any = 1;
+    if (at_surface(s, i, d)) {
         s.recharge_depth[i] += s.column_water_cm[i];
         s.soil_column_depth_cm[i] = s.column_water_cm[i] = s.top_layer_water_cm[i] = s.lower_layer_water_cm[i] = 0.0;
     } else if (col > d) {
@@ -99,6 +108,8 @@ void follow_water_table(model_state& s, int i) {
             dwt += (smd - col) / 100.0;
         }
         s.gw_to_unsat_depth[i] += s.cell_specific_yield[i] * dwt * 100.0;
+        // The aquifer gives (or takes back) that water at its next solve.
+        s.gw_coupling_depth[i] += s.gw_to_unsat_depth[i];
     } else if (col < d) {
         s.soil_column_depth_cm[i] = d;
         if (dwt < 1e-16) fill_exposed_soil(s, i, col, d - col);
@@ -109,13 +120,16 @@ void follow_water_table(model_state& s, int i) {
     s.gw_trickle_volume_run += v;
 }
 
-// The Green-Ampt soil columns after the solve; false (reported) for a water
-// table that is not a number.
+// The soil columns after the solve (the redistribution column follows the
+// water table; the other methods keep none, so only surface cells are marked);
+// false (reported) for a water table that is not a number.
 bool update_soil_columns(model_state& s) {
     for (int i = 1; i <= s.ncells; ++i) {
         if (s.gw_boundary[i] == head_boundary) {
-            s.recharge_volume_run += s.recharge_depth[i] / 100.0 * cell_area(s);
-            s.recharge_depth[i] = 0.0;
+            if (s.recharge_depth) {
+                s.recharge_volume_run += s.recharge_depth[i] / 100.0 * cell_area(s);
+                s.recharge_depth[i] = 0.0;
+            }
             continue;
         }
         s.gw_surface_cell[i] = 0;
@@ -127,7 +141,11 @@ bool update_soil_columns(model_state& s) {
             stop_run(error_already_printed);
             return false;
         }
-        follow_water_table(s, i);
+        if (s.inf_redist) {
+            follow_water_table(s, i);
+        } else {
+            at_surface(s, i, (s.elevation[i] - s.water_table[i]) * 100.0);
+        }
     }
     return true;
 }

@@ -109,7 +109,11 @@ void read_richards_soils(model_state& state) {
          .soil_mean_ks = s.soil_mean_ks,
          .soil_column_depth = s.soil_column_depth});
     if (err_rec.fatal) return;
+    // The simulated aquifer reaches down through the column's low-conductivity
+    // bottom nodes, ten aquifer nodes below the bottom that was read.
+    const bool aquifer_nodes = s.water_table_given && s.gw_simulation;
     for (int c = 1; c <= s.ncells; ++c) {
+        if (aquifer_nodes) s.aquifer_bottom[c] -= 10.0 * s.aquifer_delta_z;
         if (s.richards_dt_hours) s.richards_dt_hours[c] = s.dt_copy / 3600.0;
         if (s.water_table_given && s.gw_surface_cell && s.gw_surface_cell[c] == 1) s.gw_surface_any = 1;
         if (s.surf_moisture && s.moisture) s.surf_moisture[c] = s.moisture[c];

@@ -174,19 +174,21 @@ void floor_heads(const gw_fields& f) {
     }
 }
 
-// Flux from each code-2 cell to its active neighbours over the sub-step s.
+// Flux from each code-2 cell into its active neighbours over the sub-step s,
+// through the conductances the neighbours' rows were solved with (a fixed-head
+// neighbour has none), so the books get exactly what the heads took.
 void fixed_head_flux(const gw_fields& f, double s) {
     const gw_line_system& q = f.line;
     for (int i = 1; i <= f.ncells; ++i) {
         if (f.boundary[i] != 2) continue;
-        const double h = f.head[i], sat = h - f.bottom[i];
-        const auto counts = [&](int n) { return n != 0 && f.boundary[n] != 2 && f.boundary[n] != 0; };
-        const double by_row = sat / f.dist_row[i] * f.dist_col[i] * f.hycond_row[i] * s;
-        const double by_col = sat / f.dist_col[i] * f.dist_row[i] * f.hycond[i] * s;
-        for (int n : {q.up[i], q.down[i]})
-            if (counts(n)) f.fixed_flux[i] += (h - f.head[n]) * by_row;
-        for (int n : {q.left[i], q.right[i]})
-            if (counts(n)) f.fixed_flux[i] += (h - f.head[n]) * by_col;
+        const double h = f.head[i];
+        const auto add = [&](int n, const double* toward_i) {
+            if (n != 0) f.fixed_flux[i] += toward_i[n] * (h - f.head[n]) * f.dist_col[n] * f.dist_row[n] * s;
+        };
+        add(q.up[i], f.c_down);
+        add(q.down[i], f.c_up);
+        add(q.left[i], f.c_right);
+        add(q.right[i], f.c_left);
     }
 }
 

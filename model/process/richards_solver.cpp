@@ -723,6 +723,24 @@ bool end_iteration(column& col, column_progress& p) {
     return false;
 }
 
+// Flux out of the column's bottom over the sub-step (cm/h): what entered at the
+// top and through the sources less what the nodes above the bottom node kept.
+// Nodes whose content follows their head (next to saturated nodes) take or
+// give water the face fluxes do not carry; that water is the water table's.
+double bottom_outflow(const column& col, const column_progress& p) {
+    const int c = col.c;
+    const int first = p.top.head ? 1 : 2;  // node 1's source enters through the top face
+    const double* th = col.n.THETA[c];
+    const double* dz = col.n.DZ[c];
+    const double* src = col.n.SOURCE[c];
+    double kept = 0.0, sources = 0.0;
+    for (int j = 1; j < col.last; ++j) {
+        kept += (th[j] - col.w.theta_start[j]) * dz[j];
+        if (j >= first) sources += src[j] * dz[j];
+    }
+    return col.n.WATFLUX[c][1] + sources - kept / p.s;
+}
+
 sub_step_result sub_step_outcome(const column& col, const column_progress& p) {
     const int c = col.c;
     sub_step_result r;
@@ -731,7 +749,7 @@ sub_step_result sub_step_outcome(const column& col, const column_progress& p) {
     }
     r.surface_water = p.a > 0.0;
     r.q_top = col.n.WATFLUX[c][1];
-    r.q_bottom = col.n.WATFLUX[c][col.last];
+    r.q_bottom = bottom_outflow(col, p);
     r.max_change = p.largest;
     r.exhausted = p.top.exhausted;
     return r;

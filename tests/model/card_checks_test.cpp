@@ -121,7 +121,7 @@ TEST(CardChecks, GroundwaterWarningsPrintAndChecksGoOn) {
     EXPECT_TRUE(model_testing::stopped_with(p.out, 42));  // the Sacramento check after the warnings
 
     loaded_project q;
-    set_up(q, project(base + "WATER_TABLE wt\nGW_SIMULATION\nGW_TIMESTEP 60\n"));
+    set_up(q, project(base + "GREEN_AMPT\nWATER_TABLE wt\nGW_SIMULATION\nGW_TIMESTEP 60\n"));
     q.out = testing_support::console_of([&] { check_project_cards(*q.state); });
     EXPECT_EQ(err_rec.fatal, 0);
     EXPECT_EQ(err_rec.fatal, 0);  // warnings leave the run going

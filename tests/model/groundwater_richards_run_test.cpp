@@ -6,15 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
+#include "summary_values.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
 using testing_support::run_program;
 using testing_support::TempDir;
+using summary_values::value_after;
 
 // 3 x 3 cells of 10 m, ground at 10 m falling towards the outlet, a water
 // table 0.5 m down, held at the ground-level-minus-1 m on the right column.
@@ -48,13 +49,6 @@ void write_project(const TempDir& dir, const std::string& gw_hycond, bool water_
               "MANNING_N 0.05\nOUTROW 2\nOUTCOL 3\nOUTSLOPE 0.01\nHYD_FREQ 10\n"
               "INF_RICHARDS\nRICHARDS_C_OPTION brooks\nSOIL_TYPE_MAP run.soil\nSOIL_LAYER_INPUT_FILE run.tab\n" +
                   (water_table ? aquifer : std::string()) + "SUMMARY run.sum\nOUTLET_HYDRO run.otl\n");
-}
-
-// The number printed after `label` in the summary (NaN when the line is missing).
-double value_after(const std::string& summary, const std::string& label) {
-    const auto at = summary.find(label);
-    if (at == std::string::npos) return std::nan("");
-    return std::strtod(summary.c_str() + at + label.size(), nullptr);
 }
 
 struct soil_books {

@@ -166,7 +166,7 @@ TEST(RichardsColumn, PondedColumnKeepsItsWaterBalance) {
     EXPECT_NEAR(3.0 - f.ov[1] * 100.0, infiltrated_cm, 1e-9);  // the surface lost what entered
     EXPECT_NEAR(f.infil[1] * 100.0, infiltrated_cm, 1e-9);
     const double change = f.storage() - water;
-    EXPECT_NEAR(change, infiltrated_cm - f.recharge[1], 0.01 * infiltrated_cm);
+    EXPECT_NEAR(change, infiltrated_cm - f.recharge[1], 1e-9);  // what the column did not keep left its bottom
 }
 
 TEST(RichardsColumn, FrozenAndLakeCellsAreSkipped) {
@@ -199,7 +199,7 @@ TEST(RichardsColumn, RootZoneGivesUpTheDemandWithoutSurfaceWater) {
     for (int hour = 0; hour < 24; ++hour) et_m += f.solve(3600.0, report, 1);
     EXPECT_GT(et_m * 100.0, 0.1);
     EXPECT_LE(et_m * 100.0, 24 * 0.02 + 1e-9);
-    EXPECT_NEAR(water - f.storage(), et_m * 100.0 + f.recharge[1], 0.01 * et_m * 100.0 + 1e-9);
+    EXPECT_NEAR(water - f.storage(), et_m * 100.0 + f.recharge[1], 1e-9);
 }
 
 // Columns of different lengths, surfaces and demands, advanced in one call,
