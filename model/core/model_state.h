@@ -339,6 +339,9 @@ struct state_richards {
     array1d<double> net_infil_depth;
     // One groundwater line's tridiagonal system (also the Richards column system) and the soil-groundwater exchange.
     array1d<double> gw_line_super, gw_line_diag, gw_line_sub, gw_line_rhs, soil_gw_work;
+    // Solver troubles since the last event's end, warned about once per event:
+    // sub-steps stopped at the iteration limit, head values that were not numbers.
+    long richards_unconverged = 0, richards_nan_solutions = 0;
 };
 
 // Hydro-meteorology, evapotranspiration and snow by cell.

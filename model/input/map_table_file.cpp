@@ -114,18 +114,51 @@ const index_map_entry* find_index_map(const index_map_list& maps, const std::str
     return nullptr;
 }
 
-int find_table_card(table_file& f, const table_kind& kind, int card, std::string& map_file) {
-    map_file.clear();
+table_card locate_table_card(table_file& f, const table_kind& kind, int card) {
+    table_card found;
     index_map_list maps;
     std::string line;
     bool have = false;
-    if (!read_table_head(f, kind, maps, line, have)) return 0;
+    if (!read_table_head(f, kind, maps, line, have)) return found;
+    found.head_read = true;
     while (have && kind.card_id(line) != card) have = table_line(f, line, mt_row_line_limit);
+    if (!have) return found;
+    found.line_found = true;
+    found.line_no = f.line_no;
+    found.word = line.substr(0, line.find_first_of(" \t"));
+    found.map_name = card_map_name(line);
+    const index_map_entry* e = find_index_map(maps, found.map_name);
+    found.map_known = e != nullptr;
+    if (e) found.map_file = e->file;
+    return found;
+}
+
+int find_table_card(table_file& f, const table_kind& kind, int card, std::string& map_file) {
+    map_file.clear();
+    const table_card found = locate_table_card(f, kind, card);
+    if (!found.head_read) return 0;
     if (&kind == &mapping_table_kind && card == mt_card_time_series_index) return f.refused ? 0 : 1;
-    if (!have) return 0;
-    const index_map_entry* e = find_index_map(maps, card_map_name(line));
-    if (!e) return 0;
-    map_file = e->file;
+    if (!found.map_known) return 0;
+    map_file = found.map_file;
+    return 1;
+}
+
+int table_card_usable(table_file& f, const table_kind& kind, int card) {
+    f.rewind();
+    table_card found = locate_table_card(f, kind, card);
+    if (!found.line_found) return 0;
+    if (!found.map_known) {
+        refuse_input("Error: the %s card on line %d of table file %s names the index map \"%s\", but no index-map "
+                     "line right after the file's header has that name.\n",
+                     found.word.c_str(), found.line_no, f.name.c_str(), found.map_name.c_str());
+        return 0;
+    }
+    if (!open_file(found.map_file, "r")) {
+        refuse_input("Error: the index map \"%s\" of the %s card on line %d of table file %s does not open: %s\n",
+                     found.map_name.c_str(), found.word.c_str(), found.line_no, f.name.c_str(),
+                     found.map_file.c_str());
+        return 0;
+    }
     return 1;
 }
 

@@ -82,6 +82,22 @@ std::string card_map_name(const std::string& line);
 // The entry whose name equals `name` exactly; nullptr when none.
 const index_map_entry* find_index_map(const index_map_list& maps, const std::string& name);
 
+// Where the card search stopped: whether the file head was read, the card's
+// line (its first word, its line number and map name) and the index map that
+// name gives, when one does.
+struct table_card {
+    bool head_read = false;  // the header and the index-map lines after it
+    bool line_found = false;
+    int line_no = 0;
+    std::string word;
+    std::string map_name;
+    bool map_known = false;
+    std::string map_file;
+};
+// Positions the file just after the first line of `card` and tells what it
+// names.
+table_card locate_table_card(table_file& f, const table_kind& kind, int card);
+
 // Positions the file just after the line of `card` and copies the file name
 // of the index map the card names into `map_file` (emptied first). 1 when
 // found; 0 without a file, with a wrong header, without the card or when its
@@ -91,6 +107,12 @@ int find_table_card(table_file& f, const table_kind& kind, int card, std::string
 inline int find_map_table_card(table_file& f, int card, std::string& map_file) {
     return find_table_card(f, mapping_table_kind, card, map_file);
 }
+
+// From the first line: 1 when the card is there and the index map it names
+// opens, 0 when the card is absent. A card whose map name no index-map line
+// of the file head gives, or whose index map does not open, is refused
+// (message naming the table file, the card, its line and the map name).
+int table_card_usable(table_file& f, const table_kind& kind, int card);
 
 // Positions the file just after the SEDIMENTS card line; 1 or 0.
 int find_sediments_card(table_file& f);

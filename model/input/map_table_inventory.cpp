@@ -1,9 +1,10 @@
 // Inventory of the mapping-table file: which cards it holds in usable form
-// (the card found and, for cards with an index map, that map opening). Called
+// (the card found and, for cards with an index map, that map opening; a card
+// whose index map is unknown or does not open stops the run). Called
 // once per run by the run-parameter set-up when MAPPING_TABLE is given.
 #include <utility>
 
-#include "model/core/file_open.h"
+#include "model/core/error_record.h"
 #include "model/core/model_state.h"
 #include "model/input/map_table.h"
 #include "model/input/map_table_file.h"
@@ -12,14 +13,6 @@
 namespace zorva {
 
 namespace {
-
-// 1 when the card is found and its index map opens for reading.
-int card_usable(table_file& f, const table_kind& kind, int card) {
-    f.rewind();
-    std::string map_file;
-    if (!find_table_card(f, kind, card, map_file)) return 0;
-    return open_file(map_file, "r") ? 1 : 0;
-}
 
 // Scans from the first line (no header check) for a CONTAMINANT_TRANSPORT line.
 bool has_contaminant_card(table_file& f) {
@@ -64,12 +57,20 @@ void map_table_inventory(model_state& state) {
     model_state& s = state;
     table_file f = open_table_or_report(s.mapping_table_path);
     if (!f.is_open()) return;
-    for (const auto& [flag, card] : first_cards) s.*flag = card_usable(f, mapping_table_kind, card);
+    // The first refused card ends the inventory.
+    for (const auto& [flag, card] : first_cards) {
+        s.*flag = table_card_usable(f, mapping_table_kind, card);
+        if (err_rec.fatal) return;
+    }
     f.rewind();
     s.mt_sediments = find_sediments_card(f);
-    s.mt_soil_erosion_props = card_usable(f, mapping_table_kind, mt_card_soil_erosion_props);
+    s.mt_soil_erosion_props = table_card_usable(f, mapping_table_kind, mt_card_soil_erosion_props);
+    if (err_rec.fatal) return;
     if (has_contaminant_card(f)) s.mt_contaminant_transport = 1;
-    for (const auto& [flag, card] : last_cards) s.*flag = card_usable(f, mapping_table_kind, card);
+    for (const auto& [flag, card] : last_cards) {
+        s.*flag = table_card_usable(f, mapping_table_kind, card);
+        if (err_rec.fatal) return;
+    }
 }
 
 }  // namespace zorva

@@ -140,6 +140,44 @@ bool read_all_events(model_state& s) {
     return check_pvk_event(s);
 }
 
+// The first event that a long-term run never reaches: the run follows the
+// weather data from their first hour and ends with them, and an event that
+// starts before them holds back every later one. nevents + 1 when all are
+// reached.
+int first_unreached_event(const model_state& s) {
+    constexpr double slack = 1e-6;  // days, well below a minute
+    const double first = date_to_julian(s.hmet_start_year, s.hmet_start_month, s.hmet_start_day, s.hmet_start_hour,
+                                        0, 0.0);
+    const double last =
+        date_to_julian(s.hmet_end_year, s.hmet_end_month, s.hmet_end_day, s.hmet_end_hour, 0, 0.0);
+    for (int k = 1; k <= s.nevents; ++k) {
+        const double start = s.event_starts[static_cast<std::size_t>(k)];
+        if (start < first - slack || start > last + slack) return k;
+    }
+    return s.nevents + 1;
+}
+
+// A long-term run goes on to the end of its weather data even when they miss
+// its events (a two-digit year read in the wrong century, say): the user is
+// told which events it will not simulate.
+void warn_unreached_events(model_state& s) {
+    if (!s.long_term || s.pvk_mode || s.precip_unif) return;
+    const int k = first_unreached_event(s);
+    if (k > s.nevents) return;
+    int y = 0, m = 0, d = 0, h = 0, mi = 0;
+    double sec = 0.0;
+    julian_to_date(s.event_starts[static_cast<std::size_t>(k)], y, m, d, h, mi, sec);
+    const std::string line = rt::format(
+        "Warning: rain event %d of precipitation file %s starts on %d/%d/%d %d:%02d, outside the weather data of "
+        "hydro-meteorological file %s (%d/%d/%d %d:00 to %d/%d/%d %d:00); the run will not simulate it or any "
+        "later event (%d of %d events).\n",
+        k, s.precip_path.c_str(), y, m, d, h, mi, s.hmet_file_path.c_str(), s.hmet_start_year, s.hmet_start_month,
+        s.hmet_start_day, s.hmet_start_hour, s.hmet_end_year, s.hmet_end_month, s.hmet_end_day, s.hmet_end_hour,
+        s.nevents - k + 1, s.nevents);
+    rt::print("%s", line.c_str());
+    if (s.summary_fp) rt::fprint(s.summary_fp.get(), "%s", line.c_str());
+}
+
 }  // namespace
 
 void init_precip_events(model_state& s) {
@@ -152,6 +190,7 @@ void init_precip_events(model_state& s) {
             note(s, stdout, "\n\nReading precip file to write PVK summary in file: PVK_PRECIP.SUM\n");
     }
     if (!s.precip_unif && !read_all_events(s)) return;
+    warn_unreached_events(s);
     if (s.pvk_mode) s.long_term = 0;
 }
 

@@ -226,12 +226,18 @@ int card_type_error(const event_reading& e, bool several) {
 // Sets the flag of the record's card word; 0 when the card set is wrong.
 int set_card_flag(event_reading& e, card c) {
     model_state& s = e.s;
+    const int before = (s.precip_type != 0) + s.precip_depths + s.precip_rates + s.precip_accum;
     switch (c) {
         case card::radar: s.precip_type = 1; break;
         case card::gages: s.precip_depths = 1; break;
         case card::rates: s.precip_rates = 1; break;
         case card::accum: s.precip_accum = 1; break;
-        default: break;
+        default:
+            // A later record with a word of its own would otherwise pass
+            // under the first record's card.
+            if (before > 0)
+                return refuse_at(e.in, "a record's card word is not RADAR, GAGES, RATES or ACCUM", e.word);
+            break;
     }
     const int set = (s.precip_type != 0) + s.precip_depths + s.precip_rates + s.precip_accum;
     if (set != 1) return card_type_error(e, set > 1);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <string>
+#include <string_view>
 
 #include "common/number_read.h"
 #include "common/print_format.h"
@@ -116,6 +117,46 @@ void store_real(map_target& t, value_tally& tally, int i, int j, double value) {
     if (value == 0.0) ++tally.zero_cells;
 }
 
+void refuse_value(const std::string& word, int i, int j, const char* kind, const std::string& file_name) {
+    rt::print("Error: the value \"%s\" at row %d column %d is not %s in map: %s\n", word.c_str(), i, j, kind,
+              file_name.c_str());
+    stop_run(error_already_printed);
+}
+
+bool is_row_separator(char c) { return c == ' ' || c == '\t' || c == ','; }
+
+// Walks the words of one row line without changing it.
+struct row_words {
+    std::string_view line;
+    std::size_t pos = 0;
+
+    // False when the line has no word left.
+    bool next(std::string_view& word) {
+        while (pos < line.size() && is_row_separator(line[pos])) ++pos;
+        if (pos >= line.size()) return false;
+        const std::size_t start = pos;
+        while (pos < line.size() && !is_row_separator(line[pos])) ++pos;
+        word = line.substr(start, pos - start);
+        return true;
+    }
+};
+
+// The value of one word of a real row. A watershed cell must hold a number;
+// elsewhere (no-data words are common there) a word that is not a number
+// reads as 0.0 and a number followed by other characters keeps its number.
+bool real_value(const map_target& t, std::string_view word, int i, int j, const std::string& file_name,
+                double& value) {
+    value = 0.0;
+    if (is_mask_cell(t, i, j)) {
+        if (rt::parse_decimal(word, value)) return true;
+        refuse_value(std::string(word), i, j, "a number", file_name);
+        return false;
+    }
+    std::size_t used = 0;
+    if (!rt::read_decimal(word, value, used)) value = 0.0;
+    return true;
+}
+
 void store_int(map_target& t, value_tally& tally, int i, int j, int value) {
     if (value != 0) tally.nonzero_seen = true;
     if (t.mode == raster_int_grid) {
@@ -137,14 +178,17 @@ bool read_real_rows(std::FILE* in, const std::string& file_name, int rows, int c
             fail_end_of_file(file_name);
             return false;
         }
+        row_words words{line};
         for (int j = 1; j <= cols; ++j) {
+            std::string_view word;
             double value = 0.0;
-            if (next_double(line, value) == 0) {
+            if (!words.next(word)) {
                 // The line has no values left: the rest of the row reads as
                 // zeros, which past the grid's last column go nowhere (a
                 // header's huge column count costs no walk over them).
                 if (j > t.last_col) break;
-                value = 0.0;
+            } else if (!real_value(t, word, i, j, file_name, value)) {
+                return false;
             }
             store_real(t, tally, i, j, value);
         }
@@ -164,9 +208,7 @@ bool read_int_stream(std::FILE* in, const std::string& file_name, int rows, int 
             }
             long value = 0;
             if (!rt::parse_integer(word, value) || value < INT_MIN || value > INT_MAX) {
-                rt::print("Error: the value \"%s\" at row %d column %d is not an integer in map: %s\n",
-                          word.c_str(), i, j, file_name.c_str());
-                stop_run(error_already_printed);
+                refuse_value(word, i, j, "an integer", file_name);
                 return false;
             }
             store_int(t, tally, i, j, static_cast<int>(value));

@@ -30,9 +30,10 @@ inline constexpr std::size_t raster_max_line = 19999;
 // does not use. Nothing is ever stored outside `grid`'s interior
 // (1..expected_rows, 1..expected_cols) or beyond a destination's extent.
 // Failures (end of file, wrong size, unreadable header value, non-integer in
-// an integer map) print their message naming the file, set code 4000 and are
-// reported at once, so the fatal flag is set on return; callers test
-// err_rec.fatal. The zero-value warnings print on stdout and set no code.
+// an integer map, a word that is not a number at a mask cell of a real map;
+// outside the mask such a word reads as 0.0) print their message naming the
+// file, set code 4000 and are reported at once, so the fatal flag is set on
+// return; callers test err_rec.fatal. The zero-value warnings print on stdout and set no code.
 void read_ascii_map(std::FILE* in, const std::string& file_name, int mode,
                     double& north, double& south, double& east, double& west,
                     int& map_rows, int& map_cols,

@@ -16,6 +16,9 @@ void green_ampt_infil(model_state& state, const infiltration_args& args);
 void layered_green_ampt(model_state& state, const infiltration_args& args);
 // Returns the evapotranspired depth of the interval (m).
 double richards_solve(model_state& state, const infiltration_args& args);
+// Warns about the sub-steps the Richards solver could not finish cleanly since
+// the last call and clears the counts; called at the end of every event.
+void report_richards_troubles(model_state& state);
 
 // Moisture content and hydraulic conductivity of the nodes of one cell's
 // Richards column from their heads: Brooks-Corey or Havercamp relations.

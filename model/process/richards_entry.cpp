@@ -1,6 +1,6 @@
 // Entry point of the Richards method for the infiltration step: hands the
-// state's columns, settings and work vectors to the solver and warns about
-// what it could not solve.
+// state's columns, settings and work vectors to the solver and counts what it
+// could not solve; the end of each event warns about the count.
 #include <vector>
 
 #include "common/print_format.h"
@@ -54,13 +54,24 @@ double richards_solve(model_state& state, const infiltration_args& args) {
                              theta_start_work(nodes).data()};
     richards_report report;
     const double et = richards_solve(cells, opt, work, args.dt, report);
-    if (report.nan_solutions > 0)
-        rt::print("Warning: the Richards solver found %d head values that were not numbers and kept the old heads\n",
-                  report.nan_solutions);
-    if (report.unconverged > 0)
-        rt::print("Warning: %d Richards sub-steps stopped at their iteration limit without converging\n",
-                  report.unconverged);
+    // Counted here, warned about once per event (an interval's own line would
+    // repeat thousands of times in a long event).
+    s.richards_nan_solutions += report.nan_solutions;
+    s.richards_unconverged += report.unconverged;
     return et;
+}
+
+void report_richards_troubles(model_state& state) {
+    model_state& s = state;
+    if (s.richards_nan_solutions > 0)
+        rt::print("Warning: up to the end of event %d the Richards solver found %ld head values that were not "
+                  "numbers and kept the old heads\n",
+                  s.event_number, s.richards_nan_solutions);
+    if (s.richards_unconverged > 0)
+        rt::print("Warning: up to the end of event %d, %ld Richards sub-steps stopped at their iteration limit "
+                  "without converging\n",
+                  s.event_number, s.richards_unconverged);
+    s.richards_nan_solutions = s.richards_unconverged = 0;
 }
 
 }  // namespace zorva

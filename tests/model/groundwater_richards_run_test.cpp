@@ -104,4 +104,19 @@ TEST(GroundwaterRichardsRun, SoilBooksCloseWithTheSoilFluxes) {
     }
 }
 
+// With the default iteration limit of one the columns' sub-steps stop before
+// they converge; the run warns about them once, at the end of the event, not
+// once per interval.
+TEST(GroundwaterRichardsRun, UnconvergedSubStepsAreWarnedAboutOncePerEvent) {
+    TempDir dir;
+    write_project(dir, "1", false);
+    const auto result = run_program(ZORVA_BIN, "run.prj", dir.path());
+    EXPECT_EQ(result.exit_code, 0) << result.out;
+    std::size_t warnings = 0;
+    const std::string part = "stopped at their iteration limit";
+    for (auto at = result.out.find(part); at != std::string::npos; at = result.out.find(part, at + 1)) ++warnings;
+    EXPECT_EQ(warnings, 1u) << result.out;
+    EXPECT_NE(result.out.find("Warning: up to the end of event 1, "), std::string::npos) << result.out;
+}
+
 }  // namespace

@@ -65,6 +65,25 @@ TEST(MapTableRun, MissingTableStopsTheSetUp) {
     EXPECT_EQ(result.out.find("reading watershed mask"), std::string::npos);
 }
 
+// A card whose map is unknown or missing is named at set-up, not found later
+// as a roughness of zero.
+TEST(MapTableRun, CardWithoutItsIndexMapStopsTheSetUp) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"INDEX_MAP land.idx Land\nROUGHNESS Landuse\n", "names the index map \"Landuse\""},
+        {"INDEX_MAP gone.idx Land\nROUGHNESS Land\n", "does not open: gone.idx\n"},
+    };
+    for (const auto& [head, message] : cases) {
+        TempDir dir;
+        write_project(dir, "0 1 0\n2 2 1\n0 1 0\n");
+        dir.write("run.cmt", "ZORVA_INDEX_MAP_TABLES\n" + head + "NUM_IDS 1\nID DESCRIPTION VALUE\n" + row(1, {0.03}));
+        const auto result = run_program(ZORVA_BIN, "run.prj", dir.path());
+        EXPECT_EQ(result.exit_code, 1);
+        EXPECT_NE(result.out.find("ROUGHNESS card on line 3 of table file run.cmt"), std::string::npos) << result.out;
+        EXPECT_NE(result.out.find(message), std::string::npos) << result.out;
+        EXPECT_EQ(result.out.find("Manning n"), std::string::npos) << result.out;
+    }
+}
+
 TEST(MapTableRun, SoilTypeMapNameFromTheRichardsCard) {
     TempDir dir;
     dir.write("mask.asc", "mask\n");

@@ -285,16 +285,14 @@ TEST_F(TableFixture, RainConcentrationLine) {
 }
 
 TEST_F(TableFixture, InventoryMarksCardsWhoseMapsOpen) {
-    const std::string cards = roughness_card() + "\nINTERCEPTION Soils\nNUM_IDS 0\n" +
-                              "GROUNDWATER Missing\nSEDIMENTS\nNUM_SED 1\nCONTAMINANT_TRANSPORT\n";
-    write(cards, land_ids);  // soil.idx is not written
+    const std::string cards = roughness_card() + "\nSEDIMENTS\nNUM_SED 1\nCONTAMINANT_TRANSPORT\n";
+    write(cards, land_ids);
     s->mapping_table_path = path("table.cmt");
     s->mt_interception = 1;
     map_table_inventory(*s);
     EXPECT_EQ(err_rec.fatal, 0);
     EXPECT_EQ(s->mt_roughness, 1);
-    EXPECT_EQ(s->mt_interception, 0);
-    EXPECT_EQ(s->mt_groundwater, 0);
+    EXPECT_EQ(s->mt_interception, 0);  // absent cards are not usable
     EXPECT_EQ(s->mt_sediments, 1);
     EXPECT_EQ(s->mt_contaminant_transport, 1);
     EXPECT_EQ(s->mt_retention, 0);
@@ -303,6 +301,37 @@ TEST_F(TableFixture, InventoryMarksCardsWhoseMapsOpen) {
     const std::string out = console_of([&] { map_table_inventory(*s); });
     EXPECT_TRUE(stopped_with(out, 64));
     EXPECT_EQ(s->mt_roughness, 1);  // flags unchanged
+}
+
+// A card that names an index map the file head does not give, or whose index
+// map does not open, stops the run naming the table, the card and the map
+// instead of leaving the card's parameters at zero.
+TEST_F(TableFixture, InventoryRefusesCardsWhoseMapsAreUnknownOrMissing) {
+    struct bad_card {
+        std::string cards;
+        std::string message;
+    };
+    const std::string table_name = path("table.cmt");
+    const std::vector<bad_card> cases = {
+        {"ROUGHNESS Landuse\nNUM_IDS 1\n",
+         "Error: the ROUGHNESS card on line 5 of table file " + table_name +
+             " names the index map \"Landuse\", but no index-map line right after the file's header has that "
+             "name.\n"},
+        {"INDEX_MAP late.idx Late\nGROUNDWATER Late\nNUM_IDS 1\n", "the GROUNDWATER card on line 6"},
+        {roughness_card() + "INTERCEPTION Soils\nNUM_IDS 1\n",
+         "Error: the index map \"Soils\" of the INTERCEPTION card on line 13 of table file " + table_name +
+             " does not open: " + path("soil.idx") + "\n"},
+    };
+    for (const auto& c : cases) {
+        clear_error(err_rec);
+        write(c.cards, land_ids);  // soil.idx is not written
+        s->mapping_table_path = table_name;
+        const std::string out = console_of([&] { map_table_inventory(*s); });
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+        EXPECT_EQ(err_rec.fatal, 1) << c.cards;
+        // Only the first refused card is reported.
+        EXPECT_EQ(out.find("Error:"), out.rfind("Error:")) << out;
+    }
 }
 
 }  // namespace

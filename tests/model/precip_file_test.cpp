@@ -106,6 +106,9 @@ TEST(PrecipFile, FormatErrorsStopTheRun) {
           "Accumulated precip is CUMULATIVE."}},
         {head + "GAGES 2004 1 1 0 0 5\nRATES 2004 1 1 1 0 4\n", 0,
          {"More than one precipitation data card type has been specified.\n"}},
+        {head + "GAGES 2004 1 1 0 0 5\nFOO 2004 1 1 1 0 4\n", 0,
+         {"Error: a record's card word is not RADAR, GAGES, RATES or ACCUM on line 6 of precipitation file "
+          "rain.gag: FOO\n"}},
         {head + "DEPTH 2004 1 1 0 0 5\n", 0,
          {"At least one precipitation data card type must be specified.\n", "     1) RADAR\n     2) GAGES\n     3) "
                                                                             "RATES    4) ACCUM\n\n"}},
@@ -212,6 +215,42 @@ TEST(PrecipEvents, StartUpPassCountsEventsAndRewinds) {
         std::string again;
         EXPECT_EQ(f.read(again), 1);
         EXPECT_EQ(f.s->record_dates[1][2], 1);
+    }
+}
+
+// A long-term run follows its weather data: events outside them are never
+// reached, and the start-up pass says so.
+TEST(PrecipEvents, LongTermRunWarnsOfEventsOutsideTheWeatherData) {
+    const std::string ruvo = "2004 7 1 0 29.92 50 5 10 70 100 200\n2004 7 2 23 29.92 50 5 10 70 100 200\n";
+    const std::string event = "EVENT e\nNRGAG 1\nNRPDS 1\nCOORD 0 0\n";
+    struct window_case {
+        std::string events;
+        std::string warning;  // empty: none
+    };
+    const std::vector<window_case> cases = {
+        {event + "RATES 2004 7 1 6 30 1\n" + event + "RATES 2004 7 2 23 0 1\n", ""},
+        {event + "RATES 04 7 1 6 30 1\n",
+         "Warning: rain event 1 of precipitation file rain.gag starts on 1904/7/1 6:30, outside the weather data of "
+         "hydro-meteorological file w.ruvo (2004/7/1 0:00 to 2004/7/2 23:00); the run will not simulate it or any "
+         "later event (1 of 1 events).\n"},
+        {event + "RATES 2004 7 1 6 30 1\n" + event + "RATES 2004 7 3 0 0 1\n" + event + "RATES 2004 7 4 0 0 1\n",
+         "Warning: rain event 2 of precipitation file rain.gag starts on 2004/7/3 0:00"},
+    };
+    for (const auto& c : cases) {
+        precip_fixture f;
+        f.open(c.events);
+        f.s->long_term = 1;
+        f.s->quiet = 1;
+        f.s->hmet_ruvo_given = 1;
+        f.s->hmet_file_path = "w.ruvo";
+        f.s->hmet_fp = open_text(f.dir, "w.ruvo", ruvo);
+        const std::string out = console_of([&] { init_precip_events(*f.s); });
+        EXPECT_EQ(err_rec.fatal, 0) << out;
+        if (c.warning.empty()) {
+            EXPECT_EQ(out.find("Warning"), std::string::npos) << out;
+        } else {
+            EXPECT_NE(out.find(c.warning), std::string::npos) << out;
+        }
     }
 }
 

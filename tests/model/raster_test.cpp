@@ -29,11 +29,12 @@ TEST(RasterReader, RealRowsAreCompactedOverTheMaskWithLineRules) {
     auto s = make_state(3, 3, 10.0);
     number_mask(*s, {{1, 1}, {1, 3}, {2, 2}, {3, 1}, {3, 2}, {3, 3}});
     array1d<double> v;
-    // Odd header words, commas and tabs, a short row, an extra value.
+    // Odd header words, commas and tabs, a short row, an extra value, a
+    // no-data word outside the mask.
     const std::string text =
         "NORTH: 30\nSouth: 0\n\nEAST: 30\nw: 0\nROWS: 3\nC: 3\n"
         "1.5,2\t3.25\n"
-        "4 5\n"
+        "nodata 5\n"
         "7 8 9 10\n";
     const std::string out = read_real(*s, text, v);
     EXPECT_EQ(err_rec.fatal, 0);
@@ -165,6 +166,10 @@ TEST(RasterReader, FailuresPrintTheirMessageAndAreFatal) {
          "Incorrect number of rows and columns in map: bad.asc\n"},
         {"larger header, cells", 4, header(4, 3) + "2 2 2 2 2 2 2 2 2 2 2 2",
          "Incorrect number of rows in map: bad.asc\n"},
+        {"word at a watershed cell", 1, header(3, 3) + "1 1 1\n1 abc 1\n1 1 1\n",
+         "Error: the value \"abc\" at row 2 column 2 is not a number in map: bad.asc\n"},
+        {"number with a tail at a watershed cell", 3, header(3, 3) + "1 1 1\n1 1 1\n1 1 12m\n",
+         "Error: the value \"12m\" at row 3 column 3 is not a number in map: bad.asc\n"},
         {"non-integer", 2, header(3, 3) + "1 2.5 3 4 5 6 7 8 9",
          "Error: the value \"2.5\" at row 1 column 2 is not an integer in map: bad.asc\n"},
         {"unconvertible header", 1, "north: abc\nsouth: 0\neast: 3\nwest: 0\nrows: 3\ncols: 3\n",
