@@ -160,10 +160,10 @@ void st_map_table_inventory(model_state& state) {
     int* flags[] = {&s.st_roughness, &s.st_kvt_n, &s.st_kvt_p, &s.st_kvt_oth, &s.st_kvt_c, &s.st_code6};
     constexpr int cards[] = {st_card_roughness, st_card_kvt_n, st_card_kvt_p, st_card_kvt_oth, st_card_kvt_c,
                              st_card_code6};
+    // The first refused card ends the inventory.
     for (std::size_t k = 0; k < 6; ++k) {
-        f.rewind();
-        std::string map_file;
-        *flags[k] = find_table_card(f, stream_table_kind, cards[k], map_file) && open_file(map_file, "r") ? 1 : 0;
+        *flags[k] = table_card_usable(f, stream_table_kind, cards[k]);
+        if (err_rec.fatal) return;
     }
 }
 

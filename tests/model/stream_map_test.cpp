@@ -119,7 +119,7 @@ TEST_F(StreamFixture, RealValuedMap) {
 }
 
 TEST_F(StreamFixture, Inventory) {
-    write("1 1 1\n1 1\n", "KVT_P Reaches\nNUM_IDS 1\nKVT_N Other\nROUGHNESS Reaches\n");
+    write("1 1 1\n1 1\n", "KVT_P Reaches\nNUM_IDS 1\nROUGHNESS Reaches\n");
     auto state = grid_testing::make_state(1, 1, 1.0);
     model_state& s = *state;
     s.st_mapping_table_path = path("st.cmt");
@@ -132,6 +132,28 @@ TEST_F(StreamFixture, Inventory) {
     EXPECT_EQ(s.st_code6, 0);
     s.st_mapping_table_path = path("none.cmt");
     EXPECT_TRUE(stopped_with(console_of([&] { st_map_table_inventory(s); }), 64));
+}
+
+// A card whose index map is not listed, or whose map file does not open, stops
+// the set-up naming the card, the table and the map, instead of leaving the
+// card unused and the links without their values.
+TEST_F(StreamFixture, InventoryRefusesCardsWhoseMapsAreUnknownOrMissing) {
+    auto state = grid_testing::make_state(1, 1, 1.0);
+    model_state& s = *state;
+    s.st_mapping_table_path = path("st.cmt");
+    const std::pair<std::string, std::string> cases[] = {
+        {"KVT_N Other\nNUM_IDS 1\n", "the KVT_N card on line 3 of table file " + path("st.cmt") +
+                                          " names the index map \"Other\""},
+        {"ROUGHNESS Reaches\nNUM_IDS 1\n", "the index map \"Reaches\" of the ROUGHNESS card on line 3"},
+    };
+    for (const auto& [cards, message] : cases) {
+        clear_error(err_rec);
+        write("1 1 1\n1 1\n", cards);
+        if (cards.starts_with("ROUGHNESS")) std::filesystem::remove(dir.file("st.map"));
+        const std::string out = console_of([&] { st_map_table_inventory(s); });
+        EXPECT_EQ(err_rec.fatal, 1) << cards;
+        EXPECT_NE(out.find(message), std::string::npos) << out;
+    }
 }
 
 }  // namespace
