@@ -134,6 +134,7 @@ bool read_pumpto(chan_reader& r) {
     model_state& s = r.s;
     const int l = r.current_link;
     s.stream_pumps[r.current_node][l] = read_pump(s.pump_list, r.line, l, s.link_type[l]);
+    if (!s.stream_pumps[r.current_node][l]) refuse_at_channel_line(r, r.line_number);
     return true;  // a wrong flow type has stopped the run; the pass goes on
 }
 
