@@ -72,8 +72,8 @@ bool positional_start_given(model_state& s) {
             refuse_input("Error: the channel input file %s is in the positional form, which gives no initial water "
                          "depths: node %d of link %d would start with its water surface at %.3f, below its bed at "
                          "%.3f.\nGive the starting water surface of every node with the EXPLIC_HOTSTART card (the "
-                         "profile file named by WAT_SURF_PROFILE), or write the channel input file in the card form (first word "
-                         "ZORVA_CHAN), whose channels start dry.\n",
+                         "profile file named by WAT_SURF_PROFILE), or write the channel input file in the card "
+                         "form (first word ZORVA_CHAN), whose channels start dry.\n",
                          s.channel_input_path.c_str(), n, l, s.yp[n][l], s.bel[n][l]);
             return false;
         }

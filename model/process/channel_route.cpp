@@ -1,7 +1,7 @@
 // The explicit channel router (ex_flow_route): a stable sub-step from the
-// Courant and diffusion numbers, predictor and corrector continuity passes around the node
-// discharges, and the bookings of every accepted sub-step. Called by the
-// channel step through the physics table once per channel interval.
+// Courant and diffusion numbers, predictor and corrector continuity passes
+// around the node discharges, and the bookings of every accepted sub-step.
+// Called by the channel step through the physics table once per channel interval.
 #include <cmath>
 
 #include "common/print_format.h"

@@ -179,7 +179,8 @@ TEST(ChannelInput, MalformedFilesStopWithTheirMessage) {
         {"CONNECT downstream link", "CONNECT 1 2 0", "CONNECT 1 -1 0",
          "the CONNECT card of link 1 gives downstream link -1, outside 0..2"},
         {"card before LINK", "CONNECT 2 0 1 1\n", "CONNECT 2 0 1 1\nDX 4\n", "the DX card stands before any LINK card"},
-        {"no XSEC node", "NODE 2\nXSEC\n", "NODE 2\n", "Error: Cross section parameters not found for link 2.\n(chan.dat, line 24)\n"},
+        {"no XSEC node", "NODE 2\nXSEC\n", "NODE 2\n",
+         "Error: Cross section parameters not found for link 2.\n(chan.dat, line 24)\n"},
         // The counting pass begins after the global cards; a point source
         // between the CONNECT cards and the last global card sized nothing.
         {"card before the last global card", "MAXNODES 3\nCONNECT 1 2 0\nCONNECT 2 0 1 1\n",
