@@ -161,7 +161,8 @@ bool hand_over_link(chan_reader& r, section_cursor& c) {
 bool read_x1(chan_reader& r, section_cursor& c) {
     if (!c.open || c.pairs >= r.section_npairs[c.section]) {
         rt::print("\n\nError: There are more X1 cards than the NPAIRS card specifies \n");
-        refuse_input("for table %d in link %d.\n", c.section, r.current_link);
+        rt::print("for table %d in link %d.\n", c.section, r.current_link);
+        refuse_at_channel_line(r, r.line_number);
         return false;
     }
     const int k = ++c.pairs;
@@ -218,8 +219,9 @@ bool mark_breakpoint_sections(chan_reader& r) {
 bool read_breakpoint_sections(chan_reader& r) {
     model_state& s = r.s;
     if (s.max_num_interp <= 0) {
-        refuse_input("Error: the number of interpolation points has not been specifiedfor any table. Each "
-                     "break-point cross-section table should have a NUM_INTERP ### card below the NPAIRS card\n");
+        rt::print("Error: the number of interpolation points has not been specifiedfor any table. Each "
+                  "break-point cross-section table should have a NUM_INTERP ### card below the NPAIRS card\n");
+        refuse_at_channel_line(r, r.npairs_line > 0 ? r.npairs_line : r.line_number);
         return false;
     }
     alloc_tables(r);

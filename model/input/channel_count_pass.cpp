@@ -72,7 +72,8 @@ bool count_mannings(chan_reader& r) {
     r.link_mannings_given[l] = 1;
     if (r.link_mannings[l] >= min_mannings_n) return true;
     rt::print("Error encountered when reading the channel input file, link %d:\n", l);
-    refuse_input("    Manning's Roughness is 0.000\n");
+    rt::print("    Manning's Roughness is 0.000\n");
+    refuse_at_channel_line(r, r.line_number);
     return false;
 }
 
@@ -89,6 +90,7 @@ bool count_structtype(chan_reader& r) {
     }
     ++r.structtype_cards;
     ++r.s.nstruct_elements;
+    r.structure_line = r.line_number;
     return true;
 }
 
@@ -97,6 +99,7 @@ void count_npairs(chan_reader& r) {
     int n = 0;
     next_int(r.line, n);
     s.max_npairs = std::max(s.max_npairs, n);
+    if (r.npairs_line == 0) r.npairs_line = r.line_number;
     const int type = s.link_type[r.current_link];
     if (type == 20 || type == 21) ++r.link_sections[r.current_link];
 }
@@ -148,7 +151,8 @@ void count_connect(chan_reader& r) {
     next_int(r.line, link);
     next_int(r.line, down);
     next_int(r.line, n);
-    ++r.connect_cards;
+    if (++r.connect_cards == r.s.nlinks + 1) r.extra_connect_line = r.line_number;
+    if (n > r.max_upstream) r.max_upstream_line = r.line_number;
     r.max_upstream = std::max(r.max_upstream, n);
 }
 
@@ -169,6 +173,7 @@ bool count_card(chan_reader& r, chan_card_code card) {
         case card_numstructs:
             next_int(r.line, value);
             r.numstructs_sum += value;
+            r.structure_line = r.line_number;
             break;
         case card_numpts:
             next_int(r.line, value);
@@ -187,7 +192,8 @@ bool numstructs_match(const chan_reader& r) {
     rt::print("\nThe sum of NUMSTRUCTS arguments is %d, while the total number\n", r.numstructs_sum);
     rt::print("of hydraulic structure element cards (e.g. WEIR, ROUND_CULVERT,\n");
     rt::print("etc.) is %d.  This inconstency is intolerable.  Check your channel\n", r.structtype_cards);
-    refuse_input("input file.  Program terminated.\n");
+    rt::print("input file.  Program terminated.\n");
+    refuse_at_channel_line(r, r.structure_line > 0 ? r.structure_line : r.line_number);
     return false;
 }
 
@@ -241,7 +247,8 @@ bool upstream_count_allowed(const chan_reader& r) {
     rt::print("into the Great Lakes!.  In either case, I ain't gonna let you do it.\n");
     rt::print("Program terminated because the maximum number of upstream dependencies\n");
     rt::print("in the read_chan_input subroutine was equal to %d, which is, frankly, a\n", r.max_upstream);
-    refuse_input("reediculous number.  Fifteen yard penalty from the spot of the foul.\n");
+    rt::print("reediculous number.  Fifteen yard penalty from the spot of the foul.\n");
+    refuse_at_channel_line(r, r.max_upstream_line);
     return false;
 }
 
@@ -251,7 +258,9 @@ bool connect_count_matches(const chan_reader& r) {
     rt::print("These two numbers must be equal.  Therefore, you have a major \n");
     rt::print("problem with your channel input file.  ZORVA cannot proceed.\n");
     rt::print("Fifteen yard penalty from the line of scrimmage.\n");
-    refuse_input("program terminated.\n");
+    rt::print("program terminated.\n");
+    // The first CONNECT card too many, or the end of the file when cards are missing.
+    refuse_at_channel_line(r, r.extra_connect_line > 0 ? r.extra_connect_line : r.line_number);
     return false;
 }
 

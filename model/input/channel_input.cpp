@@ -30,14 +30,15 @@ bool card_form_header(std::FILE* in) {
     return word.compare(0, 10, "zorva_chan") == 0;
 }
 
-void premature_end_of_globals() {
-    refuse_input(
+void premature_end_of_globals(const chan_reader& r) {
+    rt::print(
         "Premature end-of-file in the channel input file.\n"
         "The channel input file does not contain all the required parameter cards.\n"
         "These include: ALPHA, BETA, THETA, DX, LINKS, and MAXNODES.\n"
         "Repair your channel input file and try again.  These cards must appear at\n"
         "The beginning of the file before and COORD or LINK cards.\n"
         "Program terminated in read_chan_input.\n");
+    refuse_at_channel_line(r, r.line_number);
 }
 
 // Reads lines until five of ALPHA, BETA, THETA, LINKS and MAXNODES were seen.
@@ -47,7 +48,7 @@ bool read_global_cards(chan_reader& r) {
     chan_card_code code{};
     while (seen < 5) {
         if (!next_card(r, code)) {
-            premature_end_of_globals();
+            premature_end_of_globals(r);
             return false;
         }
         switch (code) {
@@ -82,6 +83,7 @@ void alloc_link_arrays(chan_reader& r) {
     alloc_1d_double(n, r.link_m_river);
     alloc_1d_int(n, r.link_sections);
     alloc_1d_int(n, r.link_mannings_given);
+    alloc_1d_int(n, r.link_line);
     s.table_num = alloc_2d_int(s.node_dim, s.link_dim);
     if (!s.table_num) rt::print("Error allocating memory for variable %s\n", "table_num");
 }
@@ -131,6 +133,10 @@ void refuse_channel_line(const chan_reader& r, const char* what) {
                  r.s.channel_input_path.c_str());
 }
 
+void refuse_at_channel_line(const chan_reader& r, int line) {
+    refuse_input("(%s, line %d)\n", r.s.channel_input_path.c_str(), line);
+}
+
 bool take_link_card(chan_reader& r, chan_card_code card) {
     int link = 0;
     next_int(r.line, link);
@@ -141,6 +147,7 @@ bool take_link_card(chan_reader& r, chan_card_code card) {
         return false;
     }
     r.current_link = link;
+    if (card == card_link && !r.link_line.empty() && r.link_line[link] == 0) r.link_line[link] = r.line_number;
     return true;
 }
 
@@ -172,6 +179,12 @@ bool need_node(chan_reader& r, chan_card_code card) {
                              std::to_string(r.current_link) + " stands before any NODE card";
     refuse_channel_line(r, what.c_str());
     return false;
+}
+
+bool channel_file_card_form(std::FILE* in) {
+    if (!in) return false;
+    std::rewind(in);
+    return card_form_header(in);
 }
 
 int read_chan_input(model_state& state, std::FILE* in) {

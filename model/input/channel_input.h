@@ -17,6 +17,10 @@ struct model_state;
 // driver to print.
 int read_chan_input(model_state& state, std::FILE* in);
 
+// True when the open file is in the card form (its first word begins with
+// "zorva_chan", any case); the file is rewound first.
+bool channel_file_card_form(std::FILE* in);
+
 // The positional form (the first word of the file is not "zorva_chan"); the
 // file is rewound first. Returns 0.
 int read_chan_positional(model_state& state, std::FILE* in);

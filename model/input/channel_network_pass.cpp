@@ -23,7 +23,8 @@ bool is_routed_type(int type) { return has_trapezoid_parameters(type) || type ==
 
 void alloc_network_arrays(chan_reader& r) {
     model_state& s = r.s;
-    s.uslinks = alloc_2d_int(s.link_dim, r.max_upstream);
+    // A network without junctions still gets a (zero) column, so that no table is empty.
+    s.uslinks = alloc_2d_int(s.link_dim, std::max(r.max_upstream, 1));
     if (!s.uslinks) rt::print("Error allocating memory for variable %s\n", "uslinks");
     r.got_xsec = alloc_2d_int(s.node_dim, s.link_dim);
     if (!r.got_xsec) rt::print("Error allocating memory for variable %s\n", "got_xsec");
@@ -60,6 +61,12 @@ bool read_connect(chan_reader& r) {
     model_state& s = r.s;
     if (!take_link_card(r, card_connect)) return false;
     const int l = r.current_link;
+    if (r.connect_line[l] != 0) {
+        refuse_input("Error: link %d has two CONNECT cards (lines %d and %d of the channel input file %s).\n", l,
+                     r.connect_line[l], r.line_number, s.channel_input_path.c_str());
+        return false;
+    }
+    r.connect_line[l] = r.line_number;
     int down = 0, n = 0;
     next_int(r.line, down);
     next_int(r.line, n);
@@ -77,13 +84,15 @@ bool read_connect(chan_reader& r) {
 }
 
 bool read_connect_cards(chan_reader& r) {
+    alloc_1d_int(r.s.link_dim, r.connect_line);
     int read = 0;
     chan_card_code card{};
     while (read < r.s.nlinks) {
         if (!next_card(r, card)) {
             rt::print("Premature end-of-file in the channel input file.\n");
             rt::print("While searching for %d CONNECT cards\n", r.s.nlinks);
-            refuse_input("Program terminated in read_chan_input.\n");
+            rt::print("Program terminated in read_chan_input.\n");
+            refuse_at_channel_line(r, r.line_number);
             return false;
         }
         if (card != card_connect) continue;
@@ -156,7 +165,8 @@ bool copy_section_parameters(chan_reader& r, int l) {
         if (r.got_xsec[n][l] == type) xs = n;
     if (!has_trapezoid_parameters(type)) return true;
     if (xs == 0) {
-        refuse_input("Error: Cross section parameters not found for link %d.\n", l);
+        rt::print("Error: Cross section parameters not found for link %d.\n", l);
+        refuse_at_channel_line(r, r.link_line[l]);
         return false;
     }
     for (int n = 1; n <= s.link_nodes[l]; ++n) {
@@ -197,7 +207,7 @@ bool refused_before_counting(const chan_reader& r, chan_card_code card) {
 bool read_channel_network(chan_reader& r) {
     alloc_network_arrays(r);
     rewind_channel_file(r);
-    if (!read_connect_cards(r)) return false;
+    if (!read_connect_cards(r) || !check_connectivity(r)) return false;
     start_structure_ranges(r);
     chan_card_code card{};
     while (next_card(r, card))

@@ -13,7 +13,8 @@ namespace zorva {
 
 std::list<pump_rec> ov_pump_list;
 
-const pump_rec* read_pump(std::list<pump_rec>& pumps, std::string& line, int link, int link_type) {
+const pump_rec* read_pump(std::list<pump_rec>& pumps, std::string& line, int link, int link_type,
+                          const std::string& where) {
     pump_rec& p = pumps.emplace_front();
     next_int(line, p.pump_link);
     next_int(line, p.pump_node);
@@ -29,8 +30,8 @@ const pump_rec* read_pump(std::list<pump_rec>& pumps, std::string& line, int lin
         p.rate_series = find_time_series(name);
     } else {
         refuse_input("\n\nError in the channel input file: Flow type for pump is incorrectly\n"
-                     "defined for link %d. Must be ELEV or TS.\n",
-                     link);
+                     "defined for link %d. Must be ELEV or TS.\n%s",
+                     link, where.c_str());
         return nullptr;
     }
     return &p;

@@ -18,9 +18,10 @@ extern std::list<pump_rec> ov_pump_list;
 // Reads link, node, flow type and series name from the rest of a PUMPTO line
 // and puts a new record at the head of `pumps`. The node is 1 in a lake link
 // (type 4). A flow type other than ELEV or TS stops the run naming the link
-// and returns nullptr (the record stays in the list). An unknown series name
-// leaves a null series.
-const pump_rec* read_pump(std::list<pump_rec>& pumps, std::string& line, int link, int link_type);
+// (and then `where`, a line naming file and line) and returns nullptr (the
+// record stays in the list). An unknown series name leaves a null series.
+const pump_rec* read_pump(std::list<pump_rec>& pumps, std::string& line, int link, int link_type,
+                          const std::string& where = "");
 
 // Withdraws each overland pump's rate over dt seconds from its cell's depth,
 // never below 0.

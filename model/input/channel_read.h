@@ -32,6 +32,8 @@ struct chan_reader {
     int mlake_seen = 0, pointsource_cards = 0, pumpto_cards = 0;
     int max_sections = 0;  // largest number of sections of a break-point link
     array1d<double> link_mannings, link_k_river, link_m_river;
+    array1d<int> link_line;  // of each link's first LINK card
+    int npairs_line = 0, structure_line = 0, extra_connect_line = 0, max_upstream_line = 0;
     array1d<int> link_mannings_given, link_sections, link_has_sections, link_first_node, link_last_node;
 
     // Break-point sections of the current link, by section 1..max_sections; pairs [pair][section].
@@ -39,6 +41,7 @@ struct chan_reader {
     array2d<double> xbp, ybp;
 
     // Network pass.
+    array1d<int> connect_line;  // line of each link's CONNECT card
     array2d<int> got_xsec;
     int element = 0;  // structure element of the last STRUCTTYPE card
 
@@ -59,12 +62,18 @@ bool need_link(chan_reader& r, chan_card_code card);
 bool need_node(chan_reader& r, chan_card_code card);
 // Stops the read: the message, then "naming the line and the file".
 void refuse_channel_line(const chan_reader& r, const char* what);
+// Stops the read after a message printed in the system's own words: its last
+// line names the file and the line, "(chan.dat, line 12)".
+void refuse_at_channel_line(const chan_reader& r, int line);
 
 // Passes of the card form, in reading order. Each returns false when it
 // stopped the run.
 bool count_channel_cards(chan_reader& r);
 bool mark_breakpoint_sections(chan_reader& r);
 bool read_channel_network(chan_reader& r);
+// The links' CONNECT cards, read, make one tree draining to the outlet (the
+// last link); false with the run stopped, naming the links and card lines.
+bool check_connectivity(chan_reader& r);
 bool read_breakpoint_sections(chan_reader& r);
 void set_computational_nodes(model_state& s);
 void copy_network_as_read(model_state& s);

@@ -58,9 +58,33 @@ void alloc_cell_links(model_state& s) {
     alloc_node_link_table(s, s.qlat, "qlat");
 }
 
+bool section_link(int type) { return trapezoid_link(type) || table_link(type); }
+
+// The positional form of the channel input file gives no initial water
+// depths: without a water-surface profile (EXPLIC_HOTSTART) a node whose bed
+// lies above the surface it is left with could not start. False with the run stopped.
+bool positional_start_given(model_state& s) {
+    if (s.explic_hotstart || channel_file_card_form(s.channel_input_fp.get())) return true;
+    for (int l = 1; l <= s.nlinks; ++l) {
+        if (!section_link(s.link_type[l])) continue;
+        for (int n = 1; n <= s.nx1[l]; ++n) {
+            if (!(s.yp[n][l] < s.bel[n][l])) continue;
+            refuse_input("Error: the channel input file %s is in the positional form, which gives no initial water "
+                         "depths: node %d of link %d would start with its water surface at %.3f, below its bed at "
+                         "%.3f.\nGive the starting water surface of every node with the EXPLIC_HOTSTART card (the "
+                         "profile file named by WAT_SURF_PROFILE), or write the channel input file in the card "
+                         "form (first word ZORVA_CHAN), whose channels start dry.\n",
+                         s.channel_input_path.c_str(), n, l, s.yp[n][l], s.bel[n][l]);
+            return false;
+        }
+    }
+    return true;
+}
+
 // The readers and checks after the section state, in order; false at the first fatal error.
 bool run_channel_readers(model_state& s) {
     if (!read_channel_hotstart(s) || fatal()) return false;
+    if (!positional_start_given(s)) return false;
     if (s.nutrients_on) {
         refuse_unbuilt("NUTRIENTS", "stream nutrient species");
         return false;

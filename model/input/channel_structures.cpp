@@ -133,7 +133,8 @@ bool read_pumpto(chan_reader& r) {
     if (!point_node(r, card_pumpto)) return false;
     model_state& s = r.s;
     const int l = r.current_link;
-    s.stream_pumps[r.current_node][l] = read_pump(s.pump_list, r.line, l, s.link_type[l]);
+    const std::string where = "(" + s.channel_input_path + ", line " + std::to_string(r.line_number) + ")\n";
+    s.stream_pumps[r.current_node][l] = read_pump(s.pump_list, r.line, l, s.link_type[l], where);
     return true;  // a wrong flow type has stopped the run; the pass goes on
 }
 

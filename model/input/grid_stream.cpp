@@ -50,13 +50,15 @@ bool read_stream_cell_count(gst_reader& r) {
     chan_card_code code{};
     if (!next_gst_card(r, code) || code != card_streamcells) {
         rt::print("The second card in the grid-stream file must be STREAMCELLS\n");
-        refuse_input("File format error, program terminating.\n");
+        rt::print("File format error, program terminating.\n");
+        refuse_input("(%s, line %d)\n", s.stream_cell_path.c_str(), r.line_number);
         return false;
     }
     next_int(r.line, s.nstream_cells);
     if (s.nstream_cells > 0) return true;
     rt::print("The number of STREAMCELLS in the grid-stream (.gst) file\n");
-    refuse_input("must be greater than 0.  File format error, program terminating\n");
+    rt::print("must be greater than 0.  File format error, program terminating\n");
+    refuse_input("(%s, line %d)\n", s.stream_cell_path.c_str(), r.line_number);
     return false;
 }
 

@@ -1,7 +1,7 @@
 // The explicit channel router (ex_flow_route): a stable sub-step from the
-// Courant number, predictor and corrector continuity passes around the node
-// discharges, and the bookings of every accepted sub-step. Called by the
-// channel step through the physics table once per channel interval.
+// Courant and diffusion numbers, predictor and corrector continuity passes
+// around the node discharges, and the bookings of every accepted sub-step.
+// Called by the channel step through the physics table once per channel interval.
 #include <cmath>
 
 #include "common/print_format.h"
@@ -24,6 +24,13 @@ constexpr double shortest_substep = 0.001;  // s
 constexpr double settled_change = 0.01;     // m2: largest area change between passes that ends them
 constexpr int max_passes = 2;
 constexpr double rejected_area = -1e-08;
+// The diffusive wave spreads a node's water over its neighbours with the
+// coefficient D = |Q| / (2 B S); the explicit passes stay stable while
+// D h / dx^2 stays below about a half. S is the node's water-surface slope,
+// taken no flatter than least_diffusion_slope: on a flatter surface the flow,
+// and with it any overshoot, is small.
+constexpr double max_diffusion_number = 0.4;
+constexpr double least_diffusion_slope = 1e-4;
 
 // The message of a node whose area is not a number or whose depth is negative.
 bool report_bad_node(bool nan_area, int link, int node) {
@@ -63,6 +70,39 @@ bool courant_number(const model_state& s, const channel_work& w, double h, doubl
     return true;
 }
 
+// Top width of a routed node at depth y; 0 for a node of neither section family.
+double top_width(const model_state& s, const channel_work& w, int j, int l, double y) {
+    switch (w.kind[static_cast<std::size_t>(l)]) {
+        case section_kind::trapezoid: return w.trap_b[j][l] + 0.5 * w.trap_4z[j][l] * y;
+        case section_kind::table: return table_top_width(s, s.table_num[j][l], y);
+        default: return 0.0;
+    }
+}
+
+// Largest D / dx^2 of the routed nodes from their discharges, depths and
+// water surfaces; a node's slope is the one to its downstream neighbour in
+// the link (to its upstream one at the link's last node).
+double diffusion_ratio(const model_state& s, const channel_work& w) {
+    double largest = 0.0;
+    for_routed_runs(w, [&](int j, int first, int last) {
+        const double* q = s.qp[j];
+        const double* yp = s.yp[j];
+        const double* depth = s.chan_depth[j];
+        for (int l = first; l <= last; ++l) {
+            if (q[l] == 0.0) continue;
+            const int k = j < s.nx1[l] ? j + 1 : j - 1;
+            const double dx = s.link_dx[l];
+            const double fall = k >= 1 ? std::fabs(yp[l] - s.yp[k][l]) : 0.0;
+            const double slope = fall > least_diffusion_slope * dx ? fall / dx : least_diffusion_slope;
+            const double b = top_width(s, w, j, l, depth[l]);
+            if (!(b > 0.0)) continue;
+            const double d = std::fabs(q[l]) / (2.0 * b * slope * dx * dx);
+            largest = d > largest ? d : largest;
+        }
+    });
+    return largest;
+}
+
 // Copies `from` into `to` over the routable nodes.
 void copy_nodes(const channel_work& w, const array2d<double>& from, array2d<double>& to) {
     for_routed_runs(w, [&](int j, int first, int last) {
@@ -94,6 +134,40 @@ void average_discharges(model_state& s, const channel_work& w, const array2d<dou
     });
     for (int l : w.structure_links)
         for (int j = 1; j <= s.nx1[l]; ++j) s.qp[j][l] = (q_new[j][l] + s.qp[j][l]) * 0.5;
+}
+
+// Water a structure link can draw on over the sub-step from the side of
+// link `from` (its upstream link, or its downstream one for reverse flow), m3.
+double water_beside(const model_state& s, const channel_work& w, int from, int node) {
+    if (from < 1) return 0.0;
+    const int type = s.link_type[from];
+    if (type == 4 || type == 44) {
+        const int lake = s.link_lake ? s.link_lake[from] : 0;
+        return lake >= 1 && s.lake_volume[lake] > 0.0 ? s.lake_volume[lake] : 0.0;
+    }
+    if (!routable_link(type) || node < 1) return 0.0;
+    const double a = w.substep_area[node][from];
+    return a > 0.0 ? a * s.link_dx[from] : 0.0;
+}
+
+// A structure passes no more in a sub-step of h seconds than the water held at
+// the start of it on the side it draws from; the upstream link's last node
+// gives up what the structure takes.
+void limit_structure_flows(model_state& s, const channel_work& w, double h) {
+    for (int l : w.structure_links) {
+        const int up = s.nuslinks[l] >= 1 ? s.uslinks[l][1] : 0;
+        const int down = s.dslink[l];
+        double q = s.qp[1][l];
+        if (q > 0.0) {
+            const double most = water_beside(s, w, up, up >= 1 ? s.nx1[up] : 0) / h;
+            q = q < most ? q : most;
+        } else if (q < 0.0) {
+            const double most = water_beside(s, w, down, 1) / h;
+            q = -q < most ? q : -most;
+        }
+        s.qp[1][l] = s.qp[2][l] = q;
+        if (up >= 1 && routable_link(s.link_type[up]) && s.nx1[up] >= 1) s.qp[s.nx1[up]][up] = q;
+    }
 }
 
 void restore_exchange(model_state& s, const channel_work& w) {
@@ -139,6 +213,7 @@ pass_result run_passes(model_state& s, channel_work& w, double h) {
         if (!route_sections(s, w, w.area_iter)) return pass_result::failed;
         if (chan_flows(s, w, w.qp_iter, s.now) == -1) return pass_result::failed;
         average_discharges(s, w, w.qp_iter);
+        limit_structure_flows(s, w, h);
         restore_exchange(s, w);
         chan_continuity(s, w, w.substep_area, s.area, h, s.now, false);
         if (!pass_change(s, w, change)) return pass_result::rejected;
@@ -273,6 +348,8 @@ int substeps(model_state& s, channel_work& w, double dt, double& outlet) {
         double cmax = 0.0;
         if (!substep_courant(s, w, geometry_current, h, cmax)) return fail_route();
         if (cmax >= s.max_courant_number) h /= std::trunc(cmax / s.max_courant_number + 1.0);
+        const double diffusion = diffusion_ratio(s, w) * h;
+        if (diffusion >= max_diffusion_number) h /= std::trunc(diffusion / max_diffusion_number + 1.0);
         if (s.stream_loss == 1 || s.chan_gw_exchange == 1) {
             // The exchange reads the node depths, not their conveyances.
             status = physics().river_aquifer_exchange(s, {h});

@@ -127,6 +127,10 @@ bool section_at_depth(model_state& s, int link, int node, double y, node_section
     return true;
 }
 
+double table_top_width(const model_state& s, int t, double y) {
+    return row_value(s.xtw, t, s.table_npts[t], s.table_dy[t], y);
+}
+
 bool section_from_areas(model_state& s, array2d<double>& area) {
     const int deepest = deepest_node(s);
     for (int j = 1; j <= deepest; ++j) {

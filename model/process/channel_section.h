@@ -63,6 +63,8 @@ struct node_section {
     double area = 0.0, top_width = 0.0, conveyance = 0.0;
 };
 bool section_at_depth(model_state& state, int link, int node, double y, node_section& out);
+// Top width of break-point table t at depth y, as section_at_depth gives it.
+double table_top_width(const model_state& state, int t, double y);
 
 // Set-up checks of the network the routing relies on: the outlet link has two
 // nodes at least, a trapezoid node has a positive bottom width or side slope,

@@ -58,13 +58,14 @@ TEST(ChannelBreakpoint, RefusedSectionCards) {
     };
     const bad_case cases[] = {
         {section(2, 3, 4) + section(5, 3, 3),
-         "\n\nError: There are more X1 cards than the NPAIRS card specifies \nfor table 2 in link 1.\n"},
+         "\n\nError: There are more X1 cards than the NPAIRS card specifies \nfor table 2 in link 1.\n"
+         "(chan.dat, line 31)\n"},
         {section(2, 3, 2) + section(5, 3, 3), "section 1 of link 1 has 2 X1 cards, fewer than its NPAIRS 3"},
         {section(2, 3, 3) + section(5, 3, 2), "section 2 of link 1 has 2 X1 cards, fewer than its NPAIRS 3"},
         {section(2, 3, 3) + "NPAIRS 3\n" + section(2, 3, 0).substr(7), "node 2 of link 1 has a second NPAIRS card"},
         {"NODE 2\nNPAIRS 3\nNUM_INTERP 0\nX1 0 1\nX1 1 0\nX1 2 1\n",
          "Error: the number of interpolation points has not been specifiedfor any table. Each break-point "
-         "cross-section table should have a NUM_INTERP ### card below the NPAIRS card\n"},
+         "cross-section table should have a NUM_INTERP ### card below the NPAIRS card\n(chan.dat, line 26)\n"},
         {section(2, 1, 1), "NPAIRS 1 in link 1 gives fewer than two points"},
     };
     for (const bad_case& c : cases) {

@@ -38,6 +38,7 @@ struct set_up {
 
 TEST(ChannelSetup, CardAndPositionalFormsGiveTheSameNetwork) {
     set_up card, positional;
+    positional.s->explic_hotstart = 1;  // the positional form's start comes from a water-surface profile
     card.run(channel_testing::two_link_network());
     positional.run(positional_network);
     ASSERT_EQ(err_rec.fatal, 0) << card.out << positional.out;
@@ -72,6 +73,27 @@ TEST(ChannelSetup, CardAndPositionalFormsGiveTheSameNetwork) {
     EXPECT_EQ(a.topw.cols(), 3u);
 }
 
+// The positional form gives no initial water depths: without a water-surface
+// profile its channels could not start, which the set-up says at once.
+TEST(ChannelSetup, PositionalFormNeedsAWaterSurfaceProfile) {
+    set_up p;
+    p.run(positional_network);
+    EXPECT_EQ(err_rec.fatal, 1);
+    EXPECT_NE(p.out.find("Error: the channel input file chan.dat is in the positional form, which gives no initial "
+                         "water depths: node 1 of link 1 would start with its water surface at 0.000, below its bed "
+                         "at 9.500.\nGive the starting water surface of every node with the EXPLIC_HOTSTART card"),
+              std::string::npos)
+        << p.out;
+}
+
+// A network without junctions has no upstream links to list, which is no error.
+TEST(ChannelSetup, NetworkWithoutJunctionsIsSetUpQuietly) {
+    set_up p;
+    p.run(channel_testing::globals(1, 3) + "CONNECT 1 0 0\n" + channel_testing::trapezoid_link(1, 0.05, 2.0, 10.0));
+    EXPECT_EQ(err_rec.fatal, 0) << p.out;
+    EXPECT_EQ(p.out.find("size 0"), std::string::npos) << p.out;
+}
+
 TEST(ChannelSetup, RefusedChannelFileEndsTheSetUp) {
     std::string text = channel_testing::two_link_network();
     text.replace(text.find("MANNINGS_N 0.040000"), 19, "MANNINGS_N 0.0");
@@ -99,6 +121,7 @@ TEST(ChannelSetup, ReaderSwitchedSedimentRoutingGoesBackOff) {
     text.replace(text.find("0.04 3.0 1.0 1.5 7.5"), 20, "0.04 3.0 1.0 1.5 0.5 7.5");
     text.replace(text.find("0.04 3.0 1.0 1.5 6.5"), 20, "0.04 3.0 1.0 1.5 0.5 6.5");
     set_up p;
+    p.s->explic_hotstart = 1;
     p.run(text);
     ASSERT_EQ(err_rec.fatal, 0) << p.out;
     EXPECT_DOUBLE_EQ(p.s->max_eros[1][2], 0.5);

@@ -98,7 +98,8 @@ TEST_F(ChannelSeries, StructureCardFaults) {
         {"NUMSTRUCTS 2\nSTRUCTTYPE WEIR\n",
          "\nThe sum of NUMSTRUCTS arguments is 2, while the total number\n"
          "of hydraulic structure element cards (e.g. WEIR, ROUND_CULVERT,\n"
-         "etc.) is 1.  This inconstency is intolerable.  Check your channel\n"},
+         "etc.) is 1.  This inconstency is intolerable.  Check your channel\n"
+         "input file.  Program terminated.\n(chan.dat, line 28)\n"},
         {"NUMSTRUCTS 1\nLENGTH 3.0\nSTRUCTTYPE WEIR\n", "the LENGTH card of link 2 stands before any STRUCTTYPE card"},
     };
     for (const bad_case& c : cases) {
@@ -177,6 +178,7 @@ TEST_F(ChannelSeries, PumpFlowTypeAndLakeNode) {
     channel_read r;  // the reader stops after the pass that met it
     r.run(structure_network("NUMSTRUCTS 1\nSTRUCTTYPE WEIR\n", "NODE 1\nPUMPTO 1 1 FLOW release\n"));
     EXPECT_EQ(err_rec.fatal, 1);
+    EXPECT_TRUE(r.said("Must be ELEV or TS.\n(chan.dat, line 26)\n")) << r.out;
     EXPECT_FALSE(r.s->nuslinks_og);
 }
 

@@ -70,6 +70,7 @@ TEST(ChannelInput, GlobalCardsInAnyOrderAndTheirPrematureEnd) {
     EXPECT_TRUE(four.said("Premature end-of-file in the channel input file.\n"
                           "The channel input file does not contain all the required parameter cards.\n"))
         << four.out;
+    EXPECT_TRUE(four.said("Program terminated in read_chan_input.\n(chan.dat, line 5)\n")) << four.out;
 }
 
 TEST(ChannelInput, TwoLinkNetworkLinksNodesAndSummary) {
@@ -156,14 +157,18 @@ TEST(ChannelInput, MalformedFilesStopWithTheirMessage) {
     const std::string net = two_link_network();
     const bad_case cases[] = {
         {"zero Manning", "MANNINGS_N 0.040000", "MANNINGS_N 0.0",
-         "Error encountered when reading the channel input file, link 2:\n    Manning's Roughness is 0.000\n"},
+         "Error encountered when reading the channel input file, link 2:\n    Manning's Roughness is 0.000\n"
+         "(chan.dat, line 28)\n"},
         {"negative Manning", "MANNINGS_N 0.040000", "MANNINGS_N -0.03", "Manning's Roughness is 0.000"},
         {"missing Manning", "MANNINGS_N 0.040000\n", "", "Error: link 2 of the channel input file chan.dat has no "
                                                          "MANNINGS_N card.\n"},
         {"CONNECT count", "CONNECT 2 0 1 1\n", "CONNECT 2 0 1 1\nCONNECT 2 0 1 1\n",
          "Your channel input file contains 2 links, and 3 CONNECT cards\n"},
+        {"CONNECT count, the card too many", "CONNECT 2 0 1 1\n", "CONNECT 2 0 1 1\nCONNECT 2 0 1 1\n",
+         "program terminated.\n(chan.dat, line 9)\n"},
         {"21 upstream links", "CONNECT 2 0 1 1", "CONNECT 2 0 21 1",
-         "in the read_chan_input subroutine was equal to 21, which is, frankly, a\n"},
+         "in the read_chan_input subroutine was equal to 21, which is, frankly, a\n"
+         "reediculous number.  Fifteen yard penalty from the spot of the foul.\n(chan.dat, line 8)\n"},
         {"LINK out of range", "LINK 2", "LINK 3",
          "Error: the LINK card names link 3, outside 1..2 (LINKS) (line 24 of the channel input file chan.dat).\n"},
         {"NODE above MAXNODES", "NODE 3\nELEV 6", "NODE 4\nELEV 6",
@@ -174,7 +179,8 @@ TEST(ChannelInput, MalformedFilesStopWithTheirMessage) {
         {"CONNECT downstream link", "CONNECT 1 2 0", "CONNECT 1 -1 0",
          "the CONNECT card of link 1 gives downstream link -1, outside 0..2"},
         {"card before LINK", "CONNECT 2 0 1 1\n", "CONNECT 2 0 1 1\nDX 4\n", "the DX card stands before any LINK card"},
-        {"no XSEC node", "NODE 2\nXSEC\n", "NODE 2\n", "Error: Cross section parameters not found for link 2.\n"},
+        {"no XSEC node", "NODE 2\nXSEC\n", "NODE 2\n",
+         "Error: Cross section parameters not found for link 2.\n(chan.dat, line 24)\n"},
         // The counting pass begins after the global cards; a point source
         // between the CONNECT cards and the last global card sized nothing.
         {"card before the last global card", "MAXNODES 3\nCONNECT 1 2 0\nCONNECT 2 0 1 1\n",
@@ -195,6 +201,53 @@ TEST(ChannelInput, MalformedFilesStopWithTheirMessage) {
         r.run(text);
         EXPECT_EQ(err_rec.fatal, 1) << c.name;
         EXPECT_TRUE(r.said(c.message)) << c.name << ":\n" << r.out;
+    }
+}
+
+// The links' CONNECT cards must make one tree that drains to the outlet, the
+// last link: the routing moves each link's water into its downstream link.
+TEST(ChannelInput, ConnectCardsMakeOneTreeDrainingToTheOutlet) {
+    const std::string links = trapezoid_link(1, 0.05, 2.0, 12.0) + trapezoid_link(2, 0.05, 2.0, 12.0);
+    const std::string trapezoid_outlet = links + trapezoid_link(3, 0.04, 3.0, 9.0);
+    const std::string structure_outlet = links + "LINK 3\nSTRUCTURE\nNUMSTRUCTS 1\nSTRUCTTYPE WEIR\nCREST_LENGTH 5.0\n";
+    struct connect_case {
+        const char* connect;  // the CONNECT cards, lines 7 to 9
+        const std::string& blocks;
+        const char* message;  // empty for a network that is read
+    };
+    const connect_case cases[] = {
+        {"CONNECT 1 3 0\nCONNECT 2 3 0\nCONNECT 3 0 2 1 2\n", trapezoid_outlet, ""},
+        {"CONNECT 1 3 0\nCONNECT 2 3 0\nCONNECT 3 0 1 1\n", trapezoid_outlet,
+         "Error: the CONNECT card of link 2 names downstream link 3, whose CONNECT card does not list link 2 "
+         "upstream (lines 8 and 9 of the channel input file chan.dat).\n"},
+        {"CONNECT 1 3 0\nCONNECT 2 0 0\nCONNECT 3 0 2 1 2\n", trapezoid_outlet,
+         "Error: the CONNECT card of link 3 lists link 2 upstream, but link 2 drains into no link (lines 9 and 8 "
+         "of the channel input file chan.dat).\n"},
+        {"CONNECT 1 3 0\nCONNECT 2 3 1 3\nCONNECT 3 2 2 1 2\n", trapezoid_outlet,
+         "Error: the CONNECT card of the outlet link 3 (the last link) names downstream link 2; the outlet drains "
+         "into no link (line 9 of the channel input file chan.dat).\n"},
+        {"CONNECT 1 2 1 2\nCONNECT 2 1 1 1\nCONNECT 3 0 0\n", trapezoid_outlet,
+         "Error: the CONNECT cards make links 1 and 2 drain into one another in a ring (lines 7 and 8 of the "
+         "channel input file chan.dat).\n"},
+        {"CONNECT 1 1 1 1\nCONNECT 2 3 0\nCONNECT 3 0 1 2\n", trapezoid_outlet,
+         "Error: the CONNECT card makes link 1 drain into itself (line 7 of the channel input file chan.dat).\n"},
+        {"CONNECT 1 3 0\nCONNECT 2 3 0\nCONNECT 3 0 3 1 2 1\n", trapezoid_outlet,
+         "Error: the CONNECT card of link 3 lists link 1 upstream more than once (line 9 of the channel input "
+         "file chan.dat).\n"},
+        {"CONNECT 1 3 0\nCONNECT 1 3 0\nCONNECT 3 0 2 1 2\n", trapezoid_outlet,
+         "Error: link 1 has two CONNECT cards (lines 7 and 8 of the channel input file chan.dat).\n"},
+        {"CONNECT 1 3 0\nCONNECT 2 3 0\nCONNECT 3 0 2 1 2\n", structure_outlet,
+         "Error: the structure link 3 lists 2 upstream links; a structure passes the water of one link (line 9 of "
+         "the channel input file chan.dat).\n"},
+    };
+    for (const connect_case& c : cases) {
+        channel_read r;
+        r.run(globals(3, 3) + c.connect + c.blocks);
+        const bool refused = *c.message != '\0';
+        EXPECT_EQ(err_rec.fatal, refused ? 1 : 0) << c.connect << r.out;
+        if (refused) {
+            EXPECT_TRUE(r.said(c.message)) << c.connect << r.out;
+        }
     }
 }
 

@@ -1,12 +1,14 @@
 // The explicit channel router driven through its entry points on hand-built
 // networks: the normal depth of a long uniform reach, the water balance of a
 // junction network fed by its stream cells, a weir link and a channel lake.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "channel_routing_support.h"
+#include "model/core/elev_series.h"
 #include "model/core/error_record.h"
 #include "model/core/time_series.h"
 #include "model/process/channel_routing.h"
@@ -190,6 +192,43 @@ TEST(ChannelRouting, WeirPassesSteadyInflowAtItsFormulaHead) {
     EXPECT_NEAR(s->qp[1][2], 1.0, 0.005);
 }
 
+// A structure below a link that runs dry passes what reaches it and no more:
+// a rating curve that gives flow at any level, and a culvert whose inlet lies
+// below the link's bed.
+TEST(ChannelRouting, StructureBelowADryLinkPassesOnlyItsWater) {
+    zorva::elev_series& curve = zorva::new_elev_series();
+    curve.name = "always";
+    curve.xs = {-100.0, 100.0};
+    curve.ys = {0.5, 0.5};
+    curve.count = 2;
+    zorva::structure_element rating;
+    rating.type = zorva::structure_type::rating_curve;
+    rating.elev_curve = &curve;
+    zorva::structure_element culvert;
+    culvert.type = zorva::structure_type::round_culvert;
+    culvert.length = 10.0;
+    culvert.slope = 0.01;
+    culvert.width = 1.0;
+    culvert.rough_coeff = 0.015;
+    culvert.disch_coeff_forward = culvert.disch_coeff_reverse = 0.8;
+    for (const zorva::structure_element& e : {rating, culvert}) {
+        SCOPED_TRACE(static_cast<int>(e.type));
+        auto s = structure_network(e);
+        s->structures[1].upinvert = s->bel[6][1] - 1.0;
+        s->first_order_chan_q = 0.0;
+        const double start = channel_volume(*s);
+        const double dt = 60.0;
+        testing::internal::CaptureStdout();
+        const auto [moved, outlet] = route(*s, 60, dt);
+        const std::string out = testing::internal::GetCapturedStdout();
+        ASSERT_FALSE(zorva::err_rec.fatal) << out;
+        for (int j = 1; j <= 6; ++j) EXPECT_GE(s->area[j][1], 0.0) << j;
+        EXPECT_LT(s->area[6][1], 1e-3);  // the structure emptied the link
+        EXPECT_NEAR(start + moved, channel_volume(*s) + outlet, 1e-9 * start);
+    }
+    zorva::free_elev_series_list();
+}
+
 TEST(ChannelRouting, CulvertInletCoefficientDoesNotDependOnTheDatum) {
     double coefficient[2] = {0.0, 0.0};
     const double datum[2] = {5.0, -5.0};
@@ -223,6 +262,49 @@ TEST(ChannelRouting, OverbankInflowNeverTakesMoreThanTheCellHolds) {
     EXPECT_EQ(s->ov_depth[cell], 0.0);
     EXPECT_NEAR(moved, 0.01 * 100.0, 1e-12);
     EXPECT_NEAR(s->qlat[4][1] * s->link_dx[1] * 60.0, moved, 1e-12);
+}
+
+}  // namespace
+
+namespace {
+
+// Peak discharge `at` metres down a 50 m wide rectangular reach of slope 0.001
+// with nodes `dx` apart, while the inflow rises from 10 to 100 m3/s over half
+// an hour and falls back over the next; m3/s. The volume balance of the reach
+// is checked on the way.
+double flood_peak(double dx, double at) {
+    const double length = 8000.0;
+    const int nodes = static_cast<int>(length / dx);
+    auto s = network({link_shape{nodes, dx, 50.0, 0.0, 0.035, 0.001, 0}});
+    // The steady state of 10 m3/s: normal depth and discharge everywhere.
+    const double depth = std::pow(10.0 / 50.0 * 0.035 / std::sqrt(0.001), 0.6);
+    routing_testing::fill_depth(*s, depth);
+    zorva::ex_section(*s, 2);
+    for (int j = 1; j <= nodes; ++j) s->qp[j][1] = 10.0;
+    const double start = channel_volume(*s);
+    const int probe = static_cast<int>(at / dx) + 1;
+    const double dt = 60.0;
+    double peak = 0.0, in = 0.0, out = 0.0;
+    for (int i = 0; i < 150; ++i) {
+        const double t = (i + 0.5) * dt / 1800.0;  // half hours
+        s->first_order_chan_q = t < 1.0 ? 10.0 + 90.0 * t : t < 2.0 ? 100.0 - 90.0 * (t - 1.0) : 10.0;
+        EXPECT_NE(zorva::ex_flow_route(*s, {dt}), -1);
+        in += s->first_order_chan_q * dt;
+        out += s->chan_outlet_volume_step;
+        peak = std::max(peak, s->qp[probe][1]);
+    }
+    EXPECT_NEAR(start + in, channel_volume(*s) + out, 1e-10 * (start + in)) << dx;
+    return peak;
+}
+
+// The flood peak is a property of the reach, not of its node spacing: the
+// sub-steps keep both the wave's Courant number and its diffusion number stable.
+TEST(ChannelRouting, FloodPeakConvergesWithTheNodeSpacing) {
+    const double fine = flood_peak(25.0, 7000.0);
+    EXPECT_GT(fine, 20.0);
+    EXPECT_LT(fine, 100.0);
+    EXPECT_NEAR(flood_peak(50.0, 7000.0), fine, 0.025 * fine);
+    EXPECT_NEAR(flood_peak(100.0, 7000.0), fine, 0.05 * fine);
 }
 
 }  // namespace

@@ -62,10 +62,11 @@ TEST(GridStream, RefusedCountsAndIndexes) {
     const std::string head = "GRIDSTREAMFILE\nSTREAMCELLS 1\n";
     const bad_case cases[] = {
         {"GRIDSTREAMFILE\nCELLIJ 1 1\n",
-         "The second card in the grid-stream file must be STREAMCELLS\nFile format error, program terminating.\n"},
+         "The second card in the grid-stream file must be STREAMCELLS\nFile format error, program terminating.\n"
+         "(net.gst, line 2)\n"},
         {"GRIDSTREAMFILE\nSTREAMCELLS 0\n",
          "The number of STREAMCELLS in the grid-stream (.gst) file\nmust be greater than 0.  File format error, "
-         "program terminating\n"},
+         "program terminating\n(net.gst, line 2)\n"},
         {head + "CELLIJ 1 1\nNUMNODES 1\nCELLIJ 1 2\nNUMNODES 1\n", "NUMNODES 1 of stream cell 2 does not fit"},
         {head + "CELLIJ 1 1\nNUMNODES 1\nLINKNODE 1 1 1\nCELLIJ 1 2\n", "there are more CELLIJ cards than STREAMCELLS 1"},
         {head + "LINKNODE 1 1 1\nCELLIJ 1 1\nNUMNODES 1\n", "a LINKNODE card stands before any CELLIJ card"},
