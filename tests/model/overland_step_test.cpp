@@ -31,8 +31,12 @@ TEST(OverlandStepRun, BrokenDownRoutingStopsBeforeItsDischargeIsWritten) {
     EXPECT_NE(result.out.find("(OVERTYPE ade-pc)"), std::string::npos) << result.out;
     // The rain alone brings 0.014 m3/s: no row may carry the broken step's numbers.
     std::istringstream rows(dir.read("strip.otl"));
-    double minute = 0.0, q = 0.0;
-    while (rows >> minute >> q) EXPECT_LT(q, 1.0) << minute;
+    std::string row;
+    while (std::getline(rows, row)) {
+        double minute = 0.0, q = 0.0;
+        ASSERT_TRUE(std::istringstream(row) >> minute >> q) << row;
+        EXPECT_LT(q, 1.0) << row;
+    }
 }
 
 }  // namespace
