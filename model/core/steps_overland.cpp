@@ -55,8 +55,10 @@ bool scan_surface(model_state& s) {
 }
 
 // Water on the surface and in the channel lakes that feed it, m3: no cell
-// can hold more after routing.
+// can hold more after routing. Low spots can bring an overland lake's water
+// onto a cell, which makes the figure no bound (infinity).
 double surface_water(const model_state& s) {
+    if (s.overland_lake_map && s.lowspot_given) return HUGE_VAL;
     const double* depth = s.ov_depth.data();
     double held = 0.0;
     for (int i = 1; i <= s.ncells; ++i) held += std::max(depth[i], 0.0);
