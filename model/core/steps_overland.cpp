@@ -1,4 +1,5 @@
 // The overland step and the overland lake step of the time loop.
+#include <algorithm>
 #include <cmath>
 
 #include "common/print_format.h"
@@ -51,6 +52,46 @@ bool scan_surface(model_state& s) {
     if (wet) s.ov_routing_active = 1;
     if (flowing) s.ov_flux_nonzero = 1;
     return true;
+}
+
+// Water on the surface and in the channel lakes that feed it, m3: no cell
+// can hold more after routing. Low spots can bring an overland lake's water
+// onto a cell, which makes the figure no bound (infinity).
+double surface_water(const model_state& s) {
+    if (s.overland_lake_map && s.lowspot_given) return HUGE_VAL;
+    const double* depth = s.ov_depth.data();
+    double held = 0.0;
+    for (int i = 1; i <= s.ncells; ++i) held += std::max(depth[i], 0.0);
+    held *= s.gridsize * s.gridsize;
+    if (s.lakes_on)
+        for (int m = 1; m <= s.nlakes; ++m) held += std::max(s.lake_volume[m], 0.0);
+    return held;
+}
+
+// After routing, before any output row takes the outlet discharge: a depth
+// that is not a finite number, or a cell holding more water than the whole
+// surface held before, means the router broke down (a step too long for
+// it). The run stops naming the cell and the pass.
+bool routed_surface_sound(model_state& s, double held) {
+    const double* depth = s.ov_depth.data();
+    const double most = (held * (1.0 + 1e-6) + 1e-9) / (s.gridsize * s.gridsize);
+    bool sound = true;
+    for (int i = 1; i <= s.ncells; ++i) sound &= std::fabs(depth[i]) <= most;  // false for a depth that is not a number
+    if (sound) return true;
+    int cell = 1;
+    while (std::fabs(depth[cell]) <= most) ++cell;
+    rt::print("Error: the overland routing broke down at step %lld (minute %.2lf of the run): it left grid cell %d "
+              "with a water depth of %lf m, ",
+              static_cast<long long>(s.step), s.elapsed_minutes, cell, depth[cell]);
+    if (std::isfinite(depth[cell]))
+        rt::print("more water than the whole surface held before the step (%lf m3).\n", held);
+    else
+        rt::print("not a finite number.\n");
+    rt::print("The time step (TIMESTEP) is too long for the overland routing method (OVERTYPE %s); shorten it or "
+              "choose another method.\n",
+              s.overtype == 1 ? "explicit" : s.overtype == 3 ? "ade-pc" : "ade");
+    stop_run(error_already_printed);
+    return false;
 }
 
 void apply_boundaries(model_state& s, double dt) {
@@ -130,7 +171,11 @@ void overland_step(model_state& s) {
     s.ov_routing_active = 0;
     apply_boundaries(s, dt);
     if (err_rec.fatal || !scan_surface(s)) return;
-    if (s.ov_routing_active) route_surface(s, dt);
+    if (s.ov_routing_active) {
+        const double held = surface_water(s);
+        route_surface(s, dt);
+        if (err_rec.fatal || !routed_surface_sound(s, held)) return;
+    }
     if (s.overland_lake_map) s.olake_update_due = 1;
     if (s.lakes_on) book_lake_exchange(s);
     if (s.sed_options.erosion_on == 1 && s.erosion_mode == 1) physics().overland_erosion(s, {dt, 0});

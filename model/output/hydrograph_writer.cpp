@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/print_format.h"
+#include "model/core/error_record.h"
 #include "model/core/julian_dates.h"
 #include "model/core/model_state.h"
 #include "model/output/linknode_files.h"
@@ -32,6 +33,17 @@ void write_q5_rows(model_state& s) {
         output_failed(s.q5_inflow_fp.get(), s.q5_inflow_path);
     }
     if (s.q5_flux) q5_segment_flux_write(*s.q5_flux, q5_day(s));
+}
+
+// A discharge that is not a finite number is never written as a row: the
+// run stops naming the pass.
+bool outlet_discharge_finite(const model_state& s) {
+    if (std::isfinite(s.outlet_q)) return true;
+    rt::print("Error: the outlet discharge at step %lld (minute %.2lf of the run) is %lf m3/s, not a finite "
+              "number; no hydrograph row is written for it.\n",
+              static_cast<long long>(s.step), s.elapsed_minutes, s.outlet_q);
+    stop_run(error_already_printed);
+    return false;
 }
 
 // The outlet hydrograph row and its six-digit twin.
@@ -100,6 +112,7 @@ void write_hydrograph_outputs(model_state& s) {
         q5_segment_flux_add(*s.q5_flux, s.ov_flux_x, s.ov_flux_y, s.ncells, s.cell_right, s.cell_down, s.chan_explic,
                             s.qp, s.gridsize);
     if (s.hyd_write_interval <= 0 || s.step % s.hyd_write_interval != 0) return;
+    if (!outlet_discharge_finite(s)) return;
     if (s.long_term) s.output_time_stamp = s.strict_julian_date ? s.now : decimal_year(s);
     write_q5_rows(s);
     write_outlet_rows(s);

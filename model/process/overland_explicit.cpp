@@ -49,6 +49,10 @@ private:
     void plain_route(double dt);
     step_outcome sweep(const face_set& f);
     bool divide_substep();
+    void divide();
+    double start_volume() const;
+    bool cleanup_too_large(double cleanup);
+    double route_call(double dt, bool plain);
     face_flow face(int i, int j, const face_set& f) const;
     face_flow ordinary_face(int i, int j, double s0) const;
     face_flow wetland_face(int i, int j, double s) const;
@@ -256,6 +260,15 @@ step_outcome explicit_router::sweep(const face_set& f) {
     return step_outcome::go_on;
 }
 
+// Divides the sub-step by three; the next four calls start with it.
+void explicit_router::divide() {
+    sub_ /= 3.0;
+    if (!io_.quiet) rt::print(" *Changing overland time step to %4.2lf seconds...\n", sub_);
+    ++divisions_;
+    mem_.reduced_dt = sub_;
+    mem_.reduced_dt_steps = 4;
+}
+
 // After a failed face: divides the sub-step, which restarts the call's
 // routing, or, when the sub-step may not be divided further, lets the call
 // go on unchecked. True when it divided.
@@ -269,11 +282,7 @@ bool explicit_router::divide_substep() {
         if (!io_.quiet) rt::print(" *Time step to small to divide, continuing with current time step\n");
         return false;
     }
-    sub_ /= 3.0;
-    if (!io_.quiet) rt::print(" *Changing overland time step to %4.2lf seconds...\n", sub_);
-    ++divisions_;
-    mem_.reduced_dt = sub_;
-    mem_.reduced_dt_steps = 4;
+    divide();
     return true;
 }
 
@@ -378,6 +387,42 @@ void explicit_router::plain_route(double dt) {
     }
 }
 
+// Water on the ordinary cells at the start of the call, m3.
+double explicit_router::start_volume() const {
+    double held = 0.0;
+    for (int i = 1; i <= g_.ncells; ++i)
+        if (io_.lakes.lake_of(i) == 0) held += std::max(mem_.saved_depth[static_cast<std::size_t>(i)], 0.0);
+    return held * g_.dx * g_.dx;
+}
+
+// The stability test looks at one face at a time, so a cell drained over
+// several faces at once can end below zero. Raising it to zero adds water;
+// when that exceeds a ten-thousandth of the water of the call's start, the
+// sub-step is divided and the call routed again, down to the sub-step that
+// may not be divided further.
+bool explicit_router::cleanup_too_large(double cleanup) {
+    if (!(cleanup > 0.0) || sub_ <= 0.005 || cleanup <= 1e-4 * start_volume()) return false;
+    divide();
+    restore_start();
+    return true;
+}
+
+// Routes the whole call once with the sub-step at hand; returns the water
+// added to raise negative depths to zero (m3).
+double explicit_router::route_call(double dt, bool plain) {
+    fluxes_scaled_ = false;
+    cleared_ = 0.0;
+    if (io_.lakes.mode == ov_lake_mode::overland) {
+        single_pass(dt);
+    } else if (plain) {
+        plain_route(dt);
+    } else {
+        substep_loop(dt);
+    }
+    const double cleared = fluxes_scaled_ ? cleared_ * g_.dx * g_.dx : clear_negative_depths(g_, io_.lakes, io_.depth);
+    return cleanup_ + cleared;
+}
+
 ov_route_result explicit_router::run(double dt) {
     mem_.sweep_parity = (mem_.sweep_parity + 1) % 2;
     const auto n = static_cast<std::size_t>(g_.ncells) + 1;
@@ -387,16 +432,11 @@ ov_route_result explicit_router::run(double dt) {
     if (!plain) std::fill(io_.change, io_.change + n, 0.0);
     sub_ = initial_substep(dt);
     save_start();
-    if (io_.lakes.mode == ov_lake_mode::overland) {
-        single_pass(dt);
-    } else if (plain) {
-        plain_route(dt);
-    } else {
-        substep_loop(dt);
-    }
     ov_route_result r;
-    const double cleared = fluxes_scaled_ ? cleared_ * g_.dx * g_.dx : clear_negative_depths(g_, io_.lakes, io_.depth);
-    r.cleanup_volume = cleanup_ + cleared;
+    const bool checked = io_.lakes.mode != ov_lake_mode::overland;
+    do {
+        r.cleanup_volume = route_call(dt, plain);
+    } while (checked && cleanup_too_large(r.cleanup_volume));
     if (io_.lowspots.count > 0) lowspot_flow(io_.lowspots, g_.elevation, io_.depth, dt, g_.dx);
     if (io_.outlet_drains) {
         const int o = io_.outlet_cell;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/print_format.h"
 #include "model/core/error_record.h"
 #include "model/core/model_state.h"
 #include "model/process/superlink_geometry.h"
@@ -216,8 +217,22 @@ int solve_heads(model_state& s, superlink_work& w, double dt) {
     return 0;
 }
 
-// End flows and depths from the new heads, then the interior depths and flows.
-void back_to_superlink(model_state& s, superlink_work& w, int l) {
+// A node depth that is not a finite number stops the run naming the pipe.
+bool depth_finite(double y, int l, int k) {
+    if (std::isfinite(y)) return true;
+    rt::print("Error: the pipe network solver computed a depth that is not a finite number (%lf m) at node %d of "
+              "superlink %d.\n",
+              y, k, l);
+    stop_run(error_already_printed);
+    return false;
+}
+
+// End flows and depths from the new heads, then the interior depths and
+// flows. A node deeper than its pipe is surcharged: it keeps its depth as
+// pressure head, so its water stays in the network's books (it goes back to
+// the surface once the head stands above the ground). False when a depth is
+// not a finite number (run stopped).
+bool back_to_superlink(model_state& s, superlink_work& w, int l) {
     const int n = s.superlink_nodes[l];
     const auto L = static_cast<std::size_t>(l);
     const double hu = s.sjunc_head[s.superlink_up_junction[l]];
@@ -232,6 +247,7 @@ void back_to_superlink(model_state& s, superlink_work& w, int l) {
     auto* y = &s.slink_node_depth;
     const double y1 = w.us_gam[L] * qu + w.us_mu[L] * hu + w.us_kap[L];
     const double yn1 = w.ds_gam[L] * qd + w.ds_mu[L] * hd + w.ds_kap[L];
+    if (!depth_finite(y1, l, 1) || !depth_finite(yn1, l, n + 1)) return false;
     (*y)[1][l] = y1;
     (*y)[n + 1][l] = yn1;
     const double* X = w.X.data() + w.at(l, 0);
@@ -242,11 +258,12 @@ void back_to_superlink(model_state& s, superlink_work& w, int l) {
     const double* W = w.W.data() + w.at(l, 0);
     for (int k = n; k >= 2; --k) {
         double yk = (Q[k] - Yc[k] - Z[k] * yn1) / X[k];
-        if (std::fabs(yk) > 10.0 * s.diameter[k][l]) yk = 0.0;
+        if (!depth_finite(yk, l, k)) return false;
         if (yk < 0.0) yk = 1e-7;
         (*y)[k][l] = yk;
         if (k > 2) Q[k - 1] = W[k - 1] * y1 + U[k - 1] * yk + V[k - 1];
     }
+    return true;
 }
 
 void outfalls(model_state& s, const superlink_work& w, double dt) {
@@ -292,7 +309,8 @@ int superlink_advance(model_state& s, superlink_work& w, double dt) {
         end_relations(s, w, l);
     }
     if (solve_heads(s, w, dt) != 0) return -1;
-    for (int l = 1; l <= s.nsuperlinks; ++l) back_to_superlink(s, w, l);
+    for (int l = 1; l <= s.nsuperlinks; ++l)
+        if (!back_to_superlink(s, w, l)) return -1;
     outfalls(s, w, dt);
     s.slink_volume_end = superlink_stored_volume(s, w);
     return 0;

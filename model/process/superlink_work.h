@@ -41,7 +41,8 @@ superlink_work& superlink_storage();
 
 // One interval of the network after the surface exchange: superlink
 // coefficients, superjunction heads, node depths and pipe flows, outfalls and
-// the stored volume. 0, or -1 for a singular superjunction system (run stopped).
+// the stored volume. 0, or -1 for a singular superjunction system or a node
+// depth that is not a finite number (run stopped).
 // First interval of a run: totals cleared, heads at the inverts, depths and
 // flows at their starting values, the starting volume stored.
 void superlink_start_run(model_state& s, superlink_work& w);

@@ -2,6 +2,7 @@
 // output locations, and a hydrograph on a full disk.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -129,6 +130,20 @@ TEST_F(HydrographTest, LongTermSoilMoistureAndLakeRows) {
     s_.lake_output_fp.reset();
     EXPECT_EQ(read("theta.loc"), "   1996.00273224     0.250000   999.990000     0.200000     0.500000 \n");
     EXPECT_EQ(read("lake.out"), "1996  1  1  0  0   101.500   2000.000 \n");
+}
+
+TEST_F(HydrographTest, DischargeThatIsNotAFiniteNumberStopsTheRunWithoutARow) {
+    for (double q : {std::nan(""), HUGE_VAL}) {
+        zorva::clear_error(zorva::err_rec);
+        s_.outlet_q = q;
+        open(s_.outlet_hydro_fp, s_.outlet_hydro_path, "outlet.otl");
+        std::string text;
+        const std::string out = console_of([&] { text = pass(s_.outlet_hydro_fp, "outlet.otl"); });
+        EXPECT_EQ(text, "");
+        EXPECT_EQ(zorva::err_rec.fatal, 1);
+        EXPECT_NE(out.find("at step 2 (minute 30.00 of the run)"), std::string::npos) << out;
+    }
+    EXPECT_EQ(s_.nhydro_rows, 0);
 }
 
 TEST_F(HydrographTest, FullDiskStopsTheRunNamingTheFile) {

@@ -218,6 +218,31 @@ TEST(ExplicitRouter, SinglePassMatchesTheTwoSweepsBitForBit) {
         EXPECT_NE(all_logs.find(line), std::string::npos) << line;
 }
 
+// A flat pond draining through its outlet cell: every call of every router
+// raises no more water from below zero than a ten-thousandth of what the
+// surface held at its start.
+TEST(OverlandPond, NegativeDepthCleanUpStaysBelowATenThousandthOfTheWater) {
+    struct pond_case {
+        int method;
+        double depth, dt, outslope;
+    };
+    const pond_case cases[] = {{1, 0.1, 10.0, 0.01}, {1, 0.1, 10.0, 0.001}, {1, 0.1, 30.0, 0.01},
+                               {1, 0.02, 10.0, 0.01}, {2, 0.1, 10.0, 0.01}};
+    for (const pond_case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "method " << c.method << " depth " << c.depth << " dt " << c.dt
+                                        << " outslope " << c.outslope);
+        test_plane p(3, 3, 0.0);
+        for (int i = 1; i <= p.n; ++i) p.depth[static_cast<std::size_t>(i)] = c.depth;
+        router r{c.method};
+        for (int call = 0; call < 60; ++call) {
+            const double held = p.storage();
+            const zorva::ov_route_result res = r.route(p.io(c.outslope), c.dt);
+            ASSERT_TRUE(p.finite()) << call;
+            EXPECT_LE(res.cleanup_volume, 1e-4 * held) << call;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Methods, OverlandBalance,
                          ::testing::Values(balance_case{1, 0}, balance_case{2, 0}, balance_case{3, 0},
                                            balance_case{1, 1}, balance_case{2, 1}, balance_case{3, 1}),

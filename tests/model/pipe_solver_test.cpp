@@ -2,6 +2,7 @@
 // balance, the run start and the report files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -66,9 +67,9 @@ protected:
 
 const std::string one_cell_grid_pipe = "GRIDPIPEFILE\nPIPECELLS 1\nCELLIJ 2 2\nNUMPIPES 1\nSPIPE 1 2 1.0\n";
 
-// One superlink of `pipes` pipes of `length` m from an inlet junction over
-// cell 1 to an outfall.
-std::string long_pipe(int pipes, double length) {
+// One superlink of `pipes` pipes of `length` m and `diameter` m, 5 m under
+// the ground, from an inlet junction over cell 1 to an outfall.
+std::string long_pipe(int pipes, double length, double diameter = 1.0) {
     const double top = 100.0 + 0.005 * pipes * length;
     std::string t = "CONNECT 1 1 2\n";
     char line[160];
@@ -83,7 +84,7 @@ std::string long_pipe(int pipes, double length) {
         t += line;
     }
     for (int k = 1; k <= pipes; ++k) {
-        std::snprintf(line, sizeof line, "PIPE %d 1 1.0 0.0 0.005 0.013 %.1f 0.0\n", k, length);
+        std::snprintf(line, sizeof line, "PIPE %d 1 %.2f 0.0 0.005 0.013 %.1f 0.0\n", k, diameter, length);
         t += line;
     }
     return t;
@@ -110,6 +111,56 @@ TEST_F(PipeSolver, LongPipeSettlesToManningNormalDepth) {
     double depth = 0.0;
     ASSERT_EQ(zorva::superlink_norm_calc(1, 1.0, 0.0, 0.013, q, 0.005, depth), 0);
     EXPECT_NEAR(depth, expected, 1e-6);
+}
+
+// A 0.3 m pipe under 5 m of cover fed twice its capacity surcharges until its
+// nodes stand more than ten diameters deep; the water taken from the surface
+// is then held in the network or let out at the outfall, none lost.
+TEST_F(PipeSolver, SurchargedPipeKeepsItsWater) {
+    constexpr double q = 0.15, dt = 30.0;
+    load(long_pipe(3, 200.0, 0.3), one_cell_grid_pipe);
+    auto& s = *state;
+    const double cell_area = s.gridsize * s.gridsize;
+    auto surface = [&] {
+        double v = 0.0;
+        for (int c = 1; c <= s.ncells; ++c) v += s.ov_depth[c] * cell_area;
+        return v;
+    };
+    double in = 0.0, out = 0.0, deepest = 0.0;
+    console_of([&] {
+        for (int call = 0; call < 1000; ++call) {
+            s.ov_depth[1] += q * dt / cell_area;
+            s.flow_to_superlink[0][1] = 1.0;
+            const double before = surface();
+            zorva::superlink_solve(s, {dt, call});
+            in += before - surface();
+            out += s.sjunc_outlet_q[2] * dt;
+            for (int k = 2; k <= 3; ++k) deepest = std::max(deepest, s.slink_node_depth[k][1]);
+        }
+    });
+    ASSERT_EQ(zorva::err_rec.fatal, 0);
+    EXPECT_GT(deepest, 10.0 * 0.3);
+    const double stored = s.slink_volume_end - s.slink_volume_start;
+    EXPECT_NEAR(out + stored, in, 0.03 * in) << "out " << out << " stored " << stored;
+}
+
+// A pipe of no size leaves its nodes without an equation: the depths that
+// come out are not numbers, and the run stops naming the node and superlink.
+TEST_F(PipeSolver, DepthThatIsNotAFiniteNumberStopsTheRunNamingThePipe) {
+    load(long_pipe(3, 200.0, 0.3), one_cell_grid_pipe);
+    auto& s = *state;
+    s.diameter[2][1] = 0.0;
+    std::string out;
+    int result = 0;
+    for (int call = 0; call < 5 && zorva::err_rec.fatal == 0; ++call) {
+        s.ov_depth[1] = 0.01;
+        s.flow_to_superlink[0][1] = 1.0;
+        out = console_of([&] { result = zorva::superlink_solve(s, {30.0, call}); });
+    }
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(zorva::err_rec.fatal, 1);
+    EXPECT_NE(out.find("not a finite number"), std::string::npos) << out;
+    EXPECT_NE(out.find("of superlink 1.\n"), std::string::npos) << out;
 }
 
 // Two inlet branches meet at junction 3 and leave through an outfall; branch
