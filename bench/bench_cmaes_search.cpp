@@ -1,9 +1,10 @@
 // The toolbox's own cost in the CMA-ES modes, model runs excluded: the time
 // per generation of the engine and the surrogate (sampling, two prediction
 // rounds of a screened generation, update, signals file) for 2, 10 and 40
-// parameters, and the surrogate's time per candidate with 100, 1,000 and
-// 5,000 archived points (10 parameters). The counter model_share is the
-// generation's time over the model time of a generation at 0.1 s per run.
+// parameters, and the surrogate's time per candidate (its own nearest points,
+// one fit and one evaluation) with 100, 1,000 and 5,000 archived points (10
+// parameters). The counter model_share is the generation's or the
+// candidate's time over that of model runs at 0.1 s per run.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -101,6 +102,9 @@ void BM_SurrogatePerCandidate(benchmark::State& state) {
     }
     state.counters["per_candidate"] = benchmark::Counter(
         lambda, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // The surrogate's time per candidate over one 0.1 s model run.
+    state.counters["model_share"] = benchmark::Counter(lambda * 0.1, benchmark::Counter::kIsIterationInvariantRate |
+                                                                         benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SurrogatePerCandidate)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 

@@ -86,18 +86,18 @@ TEST(NumericsArrays, TheRestOfTheFamilyIndexesAsItsBoundsSay) {
     EXPECT_EQ(f[2], 0.0F);
 }
 
-TEST(NumericsArraysDeathTest, FailedAllocationsEndWithTheThreeLines) {
+TEST(NumericsArrays, FailedAllocationsReportTheThreeLines) {
     struct Case {
         void (*make)();
         const char* text;
     };
     const Case cases[] = {
-        {[] { (void)dvector(1, -5); }, "allocation failure in dvector\\(\\)"},
-        {[] { (void)ivector(1, -5); }, "allocation failure in ivector\\(\\)"},
-        {[] { (void)double_matrix(1, -5, 1, 2); }, "allocation failure 1 in matrix\\(\\)"},
-        {[] { (void)double_matrix(1, 2, 1, -5); }, "allocation failure 2 in matrix\\(\\)"},
+        {[] { (void)dvector(1, -5); }, "allocation failure in dvector()"},
+        {[] { (void)ivector(1, -5); }, "allocation failure in ivector()"},
+        {[] { (void)double_matrix(1, -5, 1, 2); }, "allocation failure 1 in matrix()"},
+        {[] { (void)double_matrix(1, 2, 1, -5); }, "allocation failure 2 in matrix()"},
     };
-    for (const Case& c : cases) EXPECT_EXIT(c.make(), ::testing::ExitedWithCode(1), failure_lines(c.text));
+    for (const Case& c : cases) numerics_test::expect_numerical_error(c.make, failure_lines(c.text));
 }
 
 }  // namespace

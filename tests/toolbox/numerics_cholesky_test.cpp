@@ -46,13 +46,13 @@ TEST_P(Cholesky, FactorTimesItsTransposeGivesTheMatrix) {
 
 INSTANTIATE_TEST_SUITE_P(Matrices, Cholesky, ::testing::ValuesIn(kPositiveDefinite), CaseName());
 
-TEST(NumericsCholeskyDeathTest, NonPositivePivotEndsTheProgram) {
+TEST(NumericsCholesky, NonPositivePivotIsReported) {
     const Rows cases[] = {{{0, 0}, {0, 1}}, {{1, 2}, {2, 1}}, {{-1}}};
     for (const Rows& rows : cases) {
         DoubleMatrix A = from_rows(rows);
         const int n = static_cast<int>(rows.size());
         DoubleVector p = dvector(1, n);
-        EXPECT_EXIT(choldc(A, n, p), ::testing::ExitedWithCode(1), failure_lines("choldc failed"));
+        numerics_test::expect_numerical_error([&] { choldc(A, n, p); }, failure_lines("choldc failed"));
     }
 }
 

@@ -77,13 +77,13 @@ TEST(NumericsEigen, SortTakesTheLastOfEqualValuesFirst) {
     for (int k = 1; k <= 4; ++k) EXPECT_EQ(V[expected_row[k]][k], 1.0) << "column " << k;
 }
 
-TEST(NumericsEigenDeathTest, OffDiagonalThatNeverClearsEndsAfterFiftySweeps) {
+TEST(NumericsEigen, OffDiagonalThatNeverClearsIsReportedAfterFiftySweeps) {
     DoubleMatrix A = from_rows({{1, std::numeric_limits<double>::quiet_NaN()}, {0, 2}});
     DoubleVector d = dvector(1, 2);
     DoubleMatrix V = double_matrix(1, 2, 1, 2);
     int nrot = 0;
-    EXPECT_EXIT(jacobi(A, 2, d, V, nrot), ::testing::ExitedWithCode(1),
-                failure_lines("Too many iterations in routine jacobi"));
+    numerics_test::expect_numerical_error([&] { jacobi(A, 2, d, V, nrot); },
+                                          failure_lines("Too many iterations in routine jacobi"));
 }
 
 }  // namespace

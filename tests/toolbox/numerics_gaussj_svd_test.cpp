@@ -36,10 +36,10 @@ TEST_P(GaussJordan, InvertsAndSolves) {
 
 INSTANTIATE_TEST_SUITE_P(Matrices, GaussJordan, ::testing::ValuesIn(kSquare), CaseName());
 
-TEST(NumericsGaussJordanDeathTest, SingularMatrixEndsTheProgram) {
+TEST(NumericsGaussJordan, SingularMatrixIsReported) {
     DoubleMatrix A = from_rows({{1, 2}, {2, 4}});
     DoubleMatrix B = double_matrix(1, 2, 1, 1);
-    EXPECT_EXIT(gaussj(A, 2, B, 1), ::testing::ExitedWithCode(1), failure_lines("gaussj: Singular Matrix"));
+    numerics_test::expect_numerical_error([&] { gaussj(A, 2, B, 1); }, failure_lines("gaussj: Singular Matrix"));
 }
 
 const Named<Rows> kRectangular[] = {

@@ -58,11 +58,11 @@ TEST(NumericsMatrixOps, PrintWritesTitleSizeAndRows) {
     EXPECT_EQ(std::string(buf, n), "* K %d\nM 2 2\n 1.5 2\n 3 4e-005\n");
 }
 
-TEST(NumericsMatrixOpsDeathTest, MismatchedInnerDimensionsEndTheProgram) {
+TEST(NumericsMatrixOps, MismatchedInnerDimensionsAreReported) {
     const DoubleMatrix A = double_matrix(1, 2, 1, 3);
     const DoubleMatrix B = double_matrix(1, 4, 1, 2);
     DoubleMatrix P = double_matrix(1, 2, 1, 2);
-    EXPECT_EXIT(dmmult(A, 2, 3, B, 4, 2, P), ::testing::ExitedWithCode(1), "a_cols <> b_rows \\(3,4\\): dmmult\n");
+    numerics_test::expect_numerical_error([&] { dmmult(A, 2, 3, B, 4, 2, P); }, "a_cols <> b_rows (3,4): dmmult\n");
 }
 
 }  // namespace

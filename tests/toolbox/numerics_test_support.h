@@ -69,8 +69,21 @@ inline void expect_identity(const DoubleMatrix& A, int n, double tol) {
 }
 
 // The three lines of a numerical failure, as a death-test pattern.
-inline std::string failure_lines(const std::string& escaped_text) {
-    return "Numerical Recipes run-time error\\.\\.\\.\n" + escaped_text + "\n\\.\\.\\.now exiting to system\\.\\.\\.";
+// Expects `f` to report a numerical error to its caller with `report` (the
+// whole text the toolbox writes on the error stream).
+template <class F>
+void expect_numerical_error(F&& f, const std::string& report) {
+    try {
+        f();
+        ADD_FAILURE() << "no numerical error was reported";
+    } catch (const NumericalError& e) {
+        EXPECT_EQ(std::string(e.what()), report);
+    }
+}
+
+// The three lines of a failing dense routine.
+inline std::string failure_lines(const std::string& text) {
+    return "Numerical Recipes run-time error...\n" + text + "\n...now exiting to system...\n";
 }
 
 }  // namespace numerics_test

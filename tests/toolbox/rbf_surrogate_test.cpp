@@ -92,6 +92,27 @@ TEST(RbfSurrogate, ArchiveGrowsPastFiveThousandPointsAndPredicts) {
     EXPECT_EQ(SurrogateArchive(10, 10).threshold(), 55);
 }
 
+// Each candidate is predicted by a fit to the archived points nearest it, so
+// a candidate far from the rest of its population is not extrapolated from
+// points around the others.
+TEST(RbfSurrogate, EachCandidateIsPredictedFromThePointsNearestIt) {
+    SurrogateArchive archive(2, 6);
+    const auto f = [](double x, double y) { return std::fabs(x) + y; };
+    for (int i = 0; i < 8; ++i) {
+        for (const double side : {-5.0, 5.0}) {
+            const double x[2] = {side + 0.3 * std::cos(1.3 * i), 0.4 * std::sin(0.7 * i + side)};
+            archive.add(x, f(x[0], x[1]));
+        }
+    }
+    std::vector<std::vector<double>> population = {{-5.1, 0.1}, {-4.9, -0.2}, {-5.0, 0.0},
+                                                   {-5.2, 0.2}, {-4.8, 0.1}, {5.0, 0.1}};
+    std::vector<double> predictions(6);
+    archive.predict(population, predictions);
+    for (std::size_t k = 0; k < 6; ++k) {
+        EXPECT_NEAR(predictions[k], f(population[k][0], population[k][1]), 1e-9) << "candidate " << k;
+    }
+}
+
 TEST(RbfSurrogate, CentresOnOneLineNeverPredictANonNumber) {
     SurrogateArchive archive(2, 4);
     for (int i = 0; i < 3; ++i) {

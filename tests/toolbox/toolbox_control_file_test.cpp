@@ -171,6 +171,12 @@ std::string with_param(const std::string& row) {
     return s.text();
 }
 
+std::string with_obs(const std::string& row) {
+    ControlSpec s;
+    s.obs[1] = row;
+    return s.text();
+}
+
 std::string with_prior(const std::string& row) {
     ControlSpec s;
     s.prior = {row};
@@ -202,6 +208,18 @@ TEST(ToolboxControlFile, MalformedItemsAreRefusedWithSectionAndRow) {
          "item PARNME is longer than 99 characters"},
         {"log parameter at 0", with_param("b log factor 0 0 10 g1 1.0 0.0 1"),
          "the log-transformed parameter b needs a value and bounds above 0"},
+        {"bounds the wrong way round", with_param("b none factor 1 10 0 g1 1.0 0.0 1"),
+         "section \"parameter data\", row 2 (line 17): item PARLBND (10) is above item PARUBND (0)"},
+        {"start value above its bounds", with_param("b log factor 20000 1 10000 g1 1.0 0.0 1"),
+         "row 2 (line 17): item PARVAL (20000) lies outside the bounds PARLBND (1) and PARUBND (10000)"},
+        {"start value below its bounds", with_param("b none factor -1 0 10 g1 1.0 0.0 1"),
+         "row 2 (line 17): item PARVAL (-1) lies outside the bounds"},
+        {"negative observation weight", with_obs("y2 30.0 -1.0 heads"),
+         "section \"observation data\", row 2 (line 22): item WEIGHT (-1) is negative"},
+        {"observation in an undeclared group", with_obs("y2 30.0 1.0 flows"),
+         "section \"observation data\", row 2 (line 22): item OBGNME (\"flows\") is not one of the observation "
+         "groups"},
+        {"negative prior weight", with_prior("p 1.0 * a = 1 -2 heads"), "item WEIGHT (-2) is negative"},
         {"label over 23 characters", with_prior("abcdefghijklmnopqrstuvwx 1.0 * a = 1 1 heads"),
          "item PILBL is longer than 23 characters"},
         {"eleven terms",

@@ -186,7 +186,7 @@ TEST(ToolboxInstructions, NonFiniteModelValuesAreErrorsNamingTheObservationAndLi
             SCOPED_TRACE(std::string(value) + " read by " + ins);
             const std::string output = std::string("x ") + value + "\n";
             const ReadResult got = read_output({"q1"}, ins, &output);
-            EXPECT_EQ(got.flag, 1);
+            EXPECT_EQ(got.flag, toolbox::output_not_finite);
             EXPECT_NE(got.printed.find("line 2, observation q1 (model output file model.out): the model wrote a "
                                        "non-finite value"),
                       std::string::npos)

@@ -83,9 +83,11 @@ TEST(ToolboxParameters, BadTiesAreRefusedAtStartUp) {
 TEST(ToolboxObjective, MeasurementPhiPerGroup) {
     ControlSpec spec;
     spec.obs_groups = {"heads", "flows", "empty"};
-    spec.obs = {"h1 10 1.0 heads", "h2 20 0.5 heads", "q1 5 2.0 flows", "x1 1 1.0 unlisted"};
+    spec.obs = {"h1 10 1.0 heads", "h2 20 0.5 heads", "q1 5 2.0 flows", "x1 1 1.0 heads"};
     ControlRecord r;
     ASSERT_EQ(toolbox_test::read_control(r, spec.text()), 0);
+    // The reader refuses an undeclared group; the sum must still skip one.
+    r.obs[4].OBGNME = "unlisted";
     const double sim[] = {0, 12, 16, 4, 100};
     for (int j = 1; j <= 4; ++j) {
         r.obs[static_cast<std::size_t>(j)].SIMVAL = sim[j];

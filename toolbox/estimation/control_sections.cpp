@@ -6,6 +6,8 @@
 #include <cmath>
 #include <string>
 
+#include "common/print_format.h"
+
 namespace toolbox {
 namespace {
 
@@ -20,6 +22,41 @@ bool check_count(ItemReader& in, int value, const char* name, int minimum) {
     }
     if (static_cast<std::size_t>(value) <= in.cursor().words_left_at_most()) return true;
     in.fail(std::string("item ") + name + " is " + std::to_string(value) + ", more rows than the rest of the file holds");
+    return false;
+}
+
+std::string number_text(double v) { return rt::format("%g", v); }
+
+// The bounds of a parameter row must be in order and its start value within
+// them (a tied parameter's value follows its parent, so only its bounds count).
+bool check_parameter_row(ItemReader& in, const Parameter& p) {
+    if (p.PARLBND > p.PARUBND) {
+        in.fail("item PARLBND (" + number_text(p.PARLBND) + ") is above item PARUBND (" + number_text(p.PARUBND) +
+                ")");
+        return false;
+    }
+    if (p.PARTRANS == "tied" || (p.PARVAL >= p.PARLBND && p.PARVAL <= p.PARUBND)) return true;
+    in.fail("item PARVAL (" + number_text(p.PARVAL) + ") lies outside the bounds PARLBND (" +
+            number_text(p.PARLBND) + ") and PARUBND (" + number_text(p.PARUBND) + ")");
+    return false;
+}
+
+bool declared_group(const ControlRecord& r, const std::string& name) {
+    for (int g = 1; g <= r.NOBSGP; ++g) {
+        if (r.obs_groups[static_cast<std::size_t>(g)].OBGNME == name) return true;
+    }
+    return false;
+}
+
+// An observation's weight must not be negative and its group must be one of
+// the observation groups.
+bool check_observation_row(ItemReader& in, const ControlRecord& r, const Observation& o) {
+    if (o.WEIGHT < 0.0) {
+        in.fail("item WEIGHT (" + number_text(o.WEIGHT) + ") is negative");
+        return false;
+    }
+    if (declared_group(r, o.OBGNME)) return true;
+    in.fail("item OBGNME (\"" + o.OBGNME + "\") is not one of the observation groups");
     return false;
 }
 
@@ -121,6 +158,7 @@ bool ReadParameters(ItemReader& in, ControlRecord& r) {
         in.real(p.SCALE, "SCALE");
         in.real(p.OFFSET, "OFFSET");
         in.integer(p.DERCOM, "DERCOM");
+        if (in.ok() && !check_parameter_row(in, p)) return false;
     }
     if (!in.ok()) return false;
     for (int i = 1; i <= r.NPAR; ++i) {
@@ -168,6 +206,7 @@ bool ReadObservations(ItemReader& in, ControlRecord& r) {
         in.real(o.OBSVAL, "OBSVAL");
         in.real(o.WEIGHT, "WEIGHT");
         in.text(o.OBGNME, "OBGNME");
+        if (in.ok() && !check_observation_row(in, r, o)) return false;
     }
     return in.ok();
 }

@@ -89,9 +89,10 @@ void GlmDriver::compute_phi(int mode) {
 }
 
 ErrorFlag GlmDriver::model_run(ValueSlot write, ValueSlot read, bool stop_check, int& counter) {
-    if (RunModel(r_, f_.names, write, read, f_.templates, f_.instructions, counter) != 0) return 1;
+    const ErrorFlag status = RunModel(r_, f_.names, write, read, f_.templates, f_.instructions, counter);
+    if (status != 0 && status != output_not_finite) return status;
     if (stop_check) CheckStopFile();
-    return 0;
+    return status;
 }
 
 void GlmDriver::refresh_normal_matrix() { FormNormalMatrix(r_, s_.J, rows_, Q_, X_, Qp_, reg_, N_); }
@@ -132,12 +133,13 @@ void GlmDriver::completion() {
     DoubleMatrix V = double_matrix(1, n, 1, n);
     DoubleVector eigenvalues = dvector(1, n);
     int singular = statistics_ok;
+    std::string dependent;
     if (r_.NOPTMAX != 0) {
         WriteSensitivities(r_, s_.Jbest, X_, f_.names, s_.iteration, f_.sen, 1);
         if (reg_) {
-            CovarianceMatrixReg(s_.Jbest, Q_, X_, Qp_, s_.phi, K, r_, singular);
+            CovarianceMatrixReg(s_.Jbest, Q_, X_, Qp_, s_.phi, K, r_, singular, &dependent);
         } else {
-            CovarianceMatrix(s_.Jbest, Q_, s_.phi, K, r_, singular);
+            CovarianceMatrix(s_.Jbest, Q_, s_.phi, K, r_, singular, &dependent);
         }
         if (singular == statistics_ok) {
             DoubleMatrix copy = double_matrix(1, n, 1, n);
@@ -150,7 +152,7 @@ void GlmDriver::completion() {
             sort_eigenpairs(eigenvalues, V, n);
         }
     }
-    WriteOptimisationResults(f_.rec, s_.phi, K, R, V, eigenvalues, r_, singular);
+    WriteOptimisationResults(f_.rec, s_.phi, K, R, V, eigenvalues, r_, singular, dependent);
 }
 
 // Lambda settings that would send infinite or undefined values to the model.

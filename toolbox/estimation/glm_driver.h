@@ -37,6 +37,8 @@ private:
     void set_up();
     void build_prior_matrix();
     void compute_phi(int mode);
+    // Returns output_not_finite (after the stop-file check) when the model
+    // wrote a non-finite value, 1 on any other failure.
     ErrorFlag model_run(ValueSlot write, ValueSlot read, bool stop_check, int& counter);
     void refresh_normal_matrix();
     UpgradeSystem system() const;
@@ -59,6 +61,7 @@ private:
     // The lambda search (glm_lambda_search.cpp).
     ErrorFlag lambda_search();
     ErrorFlag try_lambda(int n);
+    void reject_lambda(int n);
     void accept_lambda(int s, int n);
     void undo_trial();
     void write_parameter_table();

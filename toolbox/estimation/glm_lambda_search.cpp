@@ -1,6 +1,8 @@
 // The lambda search of one iteration: each lambda's upgrade is applied within
 // the bounds and tried by a model run until the lambda stop test selects one;
 // see glm_driver.h.
+#include <limits>
+
 #include "common/print_format.h"
 #include "toolbox/estimation/glm_driver.h"
 #include "toolbox/estimation/lambda_steps.h"
@@ -35,7 +37,12 @@ ErrorFlag GlmDriver::try_lambda(int n) {
     both("\tLambda = %E ----->\n", r_.RLAMBDA1);
     rt::print("\trunning model ...\n");
     rt::fprint(f_.rec, "\trunning model ...\n");
-    if (model_run(slot_current, slot_trial, true, s_.total_runs) != 0) return 1;
+    const ErrorFlag run = model_run(slot_current, slot_trial, true, s_.total_runs);
+    if (run == output_not_finite) {
+        reject_lambda(n);
+        return 0;
+    }
+    if (run != 0) return 1;
     compute_phi(1);
     if (s_.iteration >= 2 && r_.BROYDEN == 1 &&
         (r_.BROYDENCOND == 0 || (r_.BROYDENCOND == 1 && r_.BROYDENPHIRAT > r_.PHIRATIO))) {
@@ -64,6 +71,22 @@ ErrorFlag GlmDriver::try_lambda(int n) {
     rt::print("\n");
     rt::fprint(f_.rec, "\n");
     return 0;
+}
+
+// The model gave a non-finite value at this lambda's parameters: the lambda
+// counts as one whose phi rose without bound, with no step and the starting
+// simulated values, so that selecting it leaves the parameters where they were.
+void GlmDriver::reject_lambda(int n) {
+    const char* line = "\tThe model wrote a non-finite value at this lambda's parameters: the lambda is rejected.\n";
+    rt::print("%s", line);
+    rt::fprint(f_.rec, "%s", line);
+    rt::print("\n");
+    rt::fprint(f_.rec, "\n");
+    s_.phi = std::numeric_limits<double>::infinity();
+    lambda_phi_[n] = s_.phi;
+    lambda_value_[n] = r_.RLAMBDA1;
+    for (int j = 1; j <= r_.NOBS; ++j) lambda_sim_[j][n] = r_.obs[static_cast<std::size_t>(j)].SIMVAL;
+    for (int k = 1; k <= r_.NADJ; ++k) lambda_u_[n][k] = 0.0;
 }
 
 void GlmDriver::write_parameter_table() {

@@ -48,6 +48,9 @@ private:
     InstructionFileTable& table_;
     const std::vector<char>& out_;
     std::size_t opos_ = 0;  // cursor in the output file
+
+public:
+    bool not_finite = false;  // the failure was a non-finite value
 };
 
 bool OutputRun::fail(const InstructionStep& s, const char* what, bool with_name) {
@@ -134,7 +137,9 @@ bool OutputRun::fixed_read(const InstructionStep& s) {
     double value = 0.0;
     std::size_t used = 0;
     switch (ReadModelNumber(std::string_view(out_.data() + from, out_.size() - from), value, used)) {
-    case ModelNumber::non_finite: return fail(s, non_finite_message, true);
+    case ModelNumber::non_finite:
+        not_finite = true;
+        return fail(s, non_finite_message, true);
     case ModelNumber::none: return fail(s, "no number was found at the given columns", true);
     case ModelNumber::read: break;
     }
@@ -154,7 +159,10 @@ bool OutputRun::free_read(const InstructionStep& s) {
     double value = 0.0;
     std::size_t used = 0;
     const ModelNumber got = ReadModelNumber(std::string_view(out_.data() + start, out_.size() - start), value, used);
-    if (got == ModelNumber::non_finite) return fail(s, non_finite_message, true);
+    if (got == ModelNumber::non_finite) {
+        not_finite = true;
+        return fail(s, non_finite_message, true);
+    }
     if (got == ModelNumber::read) opos_ += used;
     while (opos_ < out_.size() && in_number_set(out_[opos_])) ++opos_;
     if (start == opos_) return fail(s, "the number at the cursor is empty", true);
@@ -215,7 +223,8 @@ ErrorFlag ReadModelOutputFile(ControlRecord& r, const OutputFileNames& /*names*/
     }
     out.reset();
     OutputRun run(r, i, slot, program, table);
-    return run.run() ? 0 : 1;
+    if (run.run()) return 0;
+    return run.not_finite ? output_not_finite : 1;
 }
 
 }  // namespace toolbox

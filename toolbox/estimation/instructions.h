@@ -28,9 +28,14 @@ struct InstructionFileTable {
 
 // Refuses more than 25 instruction files and any that cannot be opened.
 ErrorFlag OpenInstructionFiles(ControlRecord& record, InstructionFileTable& table);
+// Returned by the model-output reads when the model wrote a non-finite value
+// (after the message naming the observation); any other failure returns 1.
+constexpr ErrorFlag output_not_finite = 2;
+
 // Reads OUTFLE of pair i (from 1) through INSFLE of pair i into the simulated
 // values of `slot`. Returns 1, after one message naming the instruction file,
-// its line and the observation, when the instructions cannot be carried out.
+// its line and the observation, when the instructions cannot be carried out,
+// and output_not_finite when a value read is not finite.
 ErrorFlag ReadModelOutputFile(ControlRecord& record, const OutputFileNames& names, int i, ValueSlot slot,
                               InstructionFileTable& table);
 ErrorFlag CloseInstructionFiles(ControlRecord& record, InstructionFileTable& table);

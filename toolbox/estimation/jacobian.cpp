@@ -88,6 +88,7 @@ private:
 };
 
 ErrorFlag JacobianRuns::run(ValueSlot slot) {
+    if (RemoveModelOutputFiles(r_) != 0) return 1;
     if (WriteModelInputFiles(r_, names_, slot, templates_) != 0) return 1;
     if (RunModelCommand(r_.MODELCOMMAND) != 0) return 1;
     ++total_runs_;

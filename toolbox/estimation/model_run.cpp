@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "common/print_format.h"
 
@@ -31,13 +33,29 @@ ErrorFlag ReadModelOutputFiles(ControlRecord& r, const OutputFileNames& names, V
                                InstructionFileTable& instructions) {
     MarkObservationsUnread(r, instructions);
     for (int i = 1; i <= r.NINSFLE; ++i) {
-        if (ReadModelOutputFile(r, names, i, slot, instructions) != 0) return 1;
+        const ErrorFlag read = ReadModelOutputFile(r, names, i, slot, instructions);
+        if (read != 0) return read;
     }
     return CheckObservationsRead(r, instructions);
 }
 
+ErrorFlag RemoveModelOutputFiles(const ControlRecord& r) {
+    for (int i = 1; i <= r.NINSFLE; ++i) {
+        const std::string& name = r.instructions[static_cast<std::size_t>(i)].OUTFLE;
+        std::error_code ec;
+        std::filesystem::remove(name, ec);
+        if (ec) {
+            rt::print("\nCannot remove model output file %s before the model run: %s\n", name.c_str(),
+                      ec.message().c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
 ErrorFlag RunModel(ControlRecord& r, const OutputFileNames& names, ValueSlot write_slot, ValueSlot read_slot,
                    TemplateFileTable& templates, InstructionFileTable& instructions, int& total_runs) {
+    if (RemoveModelOutputFiles(r) != 0) return 1;
     if (WriteModelInputFiles(r, names, write_slot, templates) != 0) return 1;
     if (RunModelCommand(r.MODELCOMMAND) != 0) return 1;
     ++total_runs;

@@ -24,12 +24,19 @@ ErrorFlag RunModelCommand(const std::string& command);
 ErrorFlag WriteModelInputFiles(ControlRecord& record, const OutputFileNames& names, ValueSlot slot,
                                TemplateFileTable& templates);
 // Marks every observation unread, reads every output file into `slot` and
-// refuses an observation left unread.
+// refuses an observation left unread. Returns output_not_finite when the
+// model wrote a non-finite value, 1 on any other failure.
 ErrorFlag ReadModelOutputFiles(ControlRecord& record, const OutputFileNames& names, ValueSlot slot,
                                InstructionFileTable& instructions);
 
-// Write with `write_slot`, run, add 1 to `total_runs`, read into `read_slot`.
-// The stop-file check is left to the caller.
+// Removes every model output file named by the instruction pairs (a missing
+// one is no error), so that a model that fails to write one is caught by the
+// read that follows instead of reading the previous run's values.
+ErrorFlag RemoveModelOutputFiles(const ControlRecord& record);
+
+// Removes the model output files, writes with `write_slot`, runs, adds 1 to
+// `total_runs`, reads into `read_slot`. The stop-file check is left to the
+// caller. Returns what the reads return.
 ErrorFlag RunModel(ControlRecord& record, const OutputFileNames& names, ValueSlot write_slot, ValueSlot read_slot,
                    TemplateFileTable& templates, InstructionFileTable& instructions, int& total_runs);
 

@@ -14,6 +14,11 @@ const char* const no_freedom_line =
     "No degrees of freedom: the observations and prior information of positive weight\n"
     "do not outnumber the adjustable parameters.\n";
 
+std::string dependent_line(const std::string& names) {
+    return "Normal matrix singular or not positive definite: the parameter(s) " + names +
+           "\ncannot be told apart from one another (or have no effect on the observations).\n";
+}
+
 void small_or_plain(std::FILE* rec, double x) {
     if (std::fabs(x) > 0.0001) {
         rt::fprint(rec, "%lf", x);
@@ -139,7 +144,7 @@ void matrices(std::FILE* rec, const ControlRecord& r, const IntVector& list, con
 
 ErrorFlag WriteOptimisationResults(std::FILE* rec, double phi, const DoubleMatrix& K, const DoubleMatrix& R,
                                    const DoubleMatrix& V, const DoubleVector& eigenvalues, const ControlRecord& r,
-                                   int singular) {
+                                   int singular, const std::string& dependent) {
     if (rec == nullptr) return 0;
     IntVector list = ivector(1, r.NADJ);
     ListAdjustableParameters(r, list);
@@ -151,6 +156,7 @@ ErrorFlag WriteOptimisationResults(std::FILE* rec, double phi, const DoubleMatri
         rt::fprint(rec, "Covariance matrix and parameter confidence intervals cannot be determined:\n");
         if (singular == statistics_singular) rt::fprint(rec, "Normal matrix nearly singular; cannot be inverted.\n\n");
         if (singular == statistics_no_freedom) rt::fprint(rec, "%s\n", no_freedom_line);
+        if (singular == statistics_not_positive_definite) rt::fprint(rec, "%s\n", dependent_line(dependent).c_str());
         if (r.NOPTMAX == 0) {
             rt::fprint(rec, "No optimisation iterations carried out so Jacobian never calculated..\n\n");
         }
@@ -175,6 +181,7 @@ ErrorFlag WriteOptimisationResults(std::FILE* rec, double phi, const DoubleMatri
         rt::fprint(rec, "Covariance and other statistical matricies cannot be determined:\n");
         if (singular == statistics_singular) rt::fprint(rec, "Normal matrix nearly singular; cannot be inverted.\n");
         if (singular == statistics_no_freedom) rt::fprint(rec, "%s", no_freedom_line);
+        if (singular == statistics_not_positive_definite) rt::fprint(rec, "%s", dependent_line(dependent).c_str());
         if (r.NOPTMAX == 0) {
             rt::fprint(rec, "No optimisation iterations carried out so Jacobian never calculated.\n");
         }

@@ -70,6 +70,10 @@ bool read_equation(ItemReader& in, PriorEquation& eq, int row) {
     in.real(eq.PIVAL, "PIVAL");
     in.real(eq.WEIGHT, "WEIGHT");
     in.text(eq.OBGNME, "OBGNME");
+    if (in.ok() && eq.WEIGHT < 0.0) {
+        in.fail("item WEIGHT (" + rt::format("%g", eq.WEIGHT) + ") is negative");
+        return false;
+    }
     in.cursor().skip_line();
     return in.ok();
 }

@@ -36,10 +36,11 @@ ErrorFlag WriteSensitivities(ControlRecord& record, const DoubleMatrix& J, const
 // The results section: estimates with 95 percent confidence limits (when the
 // statistics exist), tied and fixed parameters, observations, phi and the
 // covariance, correlation and eigenvector tables with the eigenvalues.
-// `singular` is one of the statistics states of statistics.h.
+// `singular` is one of the statistics states of statistics.h; `dependent`
+// names the parameters that cannot be told apart.
 ErrorFlag WriteOptimisationResults(std::FILE* rec, double phi, const DoubleMatrix& K, const DoubleMatrix& R,
                                    const DoubleMatrix& V, const DoubleVector& eigenvalues,
-                                   const ControlRecord& record, int singular);
+                                   const ControlRecord& record, int singular, const std::string& dependent = {});
 
 // Replaces the content of the parameter file `name` (open as `par`) by each
 // parameter's natural value with "%lf\n": of `values` (stored space, 1..NPAR)

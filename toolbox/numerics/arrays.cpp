@@ -1,5 +1,5 @@
 // Allocation and release of the toolbox's 1-based vectors, matrices and 3-d
-// arrays; a failure ends the program through numerical_error.
+// arrays; a failure throws through numerical_error.
 #include "toolbox/numerics/arrays.h"
 
 #include <limits>

@@ -158,7 +158,7 @@ using FloatMatrixView = NumMatrixView<float>;
 using FloatTensor3 = NumTensor3<float>;
 
 // Allocation. Contents start at zero. A failed allocation (or bounds that give a
-// negative size) ends the program through numerical_error.
+// negative size) throws through numerical_error.
 DoubleVector dvector(long nl, long nh);
 IntVector ivector(long nl, long nh);
 FloatVector vector(long nl, long nh);

@@ -2,16 +2,11 @@
 // matrices; called by the toolbox's upgrade step and statistics.
 #include "toolbox/numerics/matrix_ops.h"
 
-#include <cstdlib>
-
 #include "common/print_format.h"
+#include "toolbox/numerics/numerical_error.h"
 
 void dmmult(const DoubleMatrix& A, int r, int c, const DoubleMatrix& B, int r2, int c2, DoubleMatrix& P) {
-    if (c != r2) {
-        rt::fprint(stderr, "a_cols <> b_rows (%d,%d): dmmult\n", c, r2);
-        std::fflush(stderr);
-        std::exit(1);
-    }
+    if (c != r2) throw NumericalError(rt::format("a_cols <> b_rows (%d,%d): dmmult\n", c, r2));
     for (int i = 1; i <= r; ++i) {
         for (int j = 1; j <= c2; ++j) {
             double sum = 0.0;

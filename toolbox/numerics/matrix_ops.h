@@ -6,8 +6,8 @@
 
 #include "toolbox/numerics/arrays.h"
 
-// P = A B (r x c2). c != r2 writes "a_cols <> b_rows (c,r2): dmmult" to the
-// error stream and ends the program with status 1. Each element of P is stored
+// P = A B (r x c2). c != r2 throws NumericalError with the line
+// "a_cols <> b_rows (c,r2): dmmult". Each element of P is stored
 // as soon as it is complete: P may be A or B only when the other is diagonal.
 void dmmult(const DoubleMatrix& A, int r, int c, const DoubleMatrix& B, int r2, int c2, DoubleMatrix& P);
 // y = A x (length r); n is not used.

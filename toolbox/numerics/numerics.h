@@ -11,4 +11,3 @@
 #include "toolbox/numerics/matrix_ops.h"
 #include "toolbox/numerics/numerical_error.h"
 #include "toolbox/numerics/svd.h"
-#include "toolbox/numerics/uniform_deviate.h"

@@ -5,7 +5,7 @@
 
 // A (m x n) = U diag(w) V^T: A is replaced by U (m x n), w gets the n singular
 // values, V (n x n) the right singular vectors by column. Failure to converge
-// ends the program ("no convergence in 30 dsvdcmp iterations").
+// throws NumericalError ("no convergence in 30 dsvdcmp iterations").
 void dsvdcmp(DoubleMatrix& A, int m, int n, DoubleVector& w, DoubleMatrix& V);
 // sqrt(a*a + b*b) without overflow or destructive underflow.
 double svd_hypot(double a, double b);

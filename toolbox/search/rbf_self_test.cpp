@@ -8,7 +8,7 @@
 
 #include "common/print_format.h"
 #include "toolbox/estimation/file_bytes.h"
-#include "toolbox/numerics/uniform_deviate.h"
+#include "common/uniform_deviate.h"
 #include "toolbox/search/cmaes_driver.h"
 #include "toolbox/search/rbf_surrogate.h"
 

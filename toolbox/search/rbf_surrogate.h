@@ -22,8 +22,11 @@ public:
     int order() const { return order_; }
 
 private:
+    void decompose();
+
     DoubleMatrix M_;
     IntVector indx_;
+    DoubleVector scale_;
     int capacity_ = 0;
     int order_ = 0;
     int n_ = 0;

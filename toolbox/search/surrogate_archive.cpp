@@ -25,7 +25,6 @@ SurrogateArchive::SurrogateArchive(int N, int lambda)
     centres_ = double_matrix(1, threshold_, 1, N_);
     centre_values_ = dvector(1, threshold_);
     coefficients_ = dvector(1, threshold_ + N_ + 1);
-    centroid_.assign(u(N_), 0.0);
     grow();
 }
 
@@ -46,11 +45,11 @@ void SurrogateArchive::add(const double* x, double value) {
 
 // Takes the archived points nearest `centre`, skipping repeats of a point
 // already taken (they would make the system singular); returns their count.
-int SurrogateArchive::choose_centres(const std::vector<double>& centre) {
+int SurrogateArchive::choose_centres(const double* centre) {
     for (int i = 1; i <= stored_; ++i) {
         double sum = 0.0;
         for (int k = 0; k < N_; ++k) {
-            const double d = points_[u(i - 1) * u(N_) + u(k)] - centre[u(k)];
+            const double d = points_[u(i - 1) * u(N_) + u(k)] - centre[k];
             sum += d * d;
         }
         distance_[i] = std::sqrt(sum);
@@ -73,18 +72,14 @@ int SurrogateArchive::choose_centres(const std::vector<double>& centre) {
 }
 
 void SurrogateArchive::predict(const std::vector<std::vector<double>>& population, std::vector<double>& predictions) {
-    for (int k = 0; k < N_; ++k) {
-        double sum = 0.0;
-        for (int i = 0; i < lambda_; ++i) sum += population[u(i)][u(k)];
-        centroid_[u(k)] = sum / lambda_;
-    }
-    const int n = choose_centres(centroid_);
-    system_.factorise(centres_, n, N_);
-    system_.solve(centre_values_, coefficients_);
-    // A singular system (centres on one line, say) can give values that are
-    // not numbers; such a candidate is predicted to be the worst.
     for (int i = 0; i < lambda_; ++i) {
-        const double p = RbfValue(coefficients_, centres_, population[u(i)].data(), n, N_);
+        const double* x = population[u(i)].data();
+        const int n = choose_centres(x);
+        system_.factorise(centres_, n, N_);
+        system_.solve(centre_values_, coefficients_);
+        // A singular system (centres on one line, say) can give values that
+        // are not numbers; such a candidate is predicted to be the worst.
+        const double p = RbfValue(coefficients_, centres_, x, n, N_);
         predictions[u(i)] = std::isfinite(p) ? p : std::numeric_limits<double>::infinity();
     }
 }

@@ -1,7 +1,7 @@
 // The archive of model evaluations kept by the "cmaesrbf" mode and the
-// surrogate's predictions for a population: one fit per prediction round to
-// the archived points nearest the population's centre (factorised once, then
-// evaluated at every candidate). Used by the CMA-ES calibration driver.
+// surrogate's predictions for a population: for every candidate, one fit to
+// the archived points nearest that candidate, evaluated there. Used by the
+// CMA-ES calibration driver.
 #pragma once
 
 #include <vector>
@@ -22,7 +22,8 @@ public:
     int threshold() const { return threshold_; }
     // Stores one evaluated point; the archive grows as needed.
     void add(const double* x, double value);
-    // predictions[k] = the surrogate's value at candidate k.
+    // predictions[k] = the value at candidate k of the surrogate fitted to
+    // the archived points nearest it (one factorisation per candidate).
     void predict(const std::vector<std::vector<double>>& population, std::vector<double>& predictions);
     // Writes "rbftestx.prn", "rbftesty.prn", "rbftest_xsample.prn" and
     // "rbftest_fmodel.prn".
@@ -31,7 +32,7 @@ public:
 
 private:
     void grow();
-    int choose_centres(const std::vector<double>& centre);
+    int choose_centres(const double* centre);
 
     int N_;
     int lambda_;
@@ -46,7 +47,6 @@ private:
     DoubleMatrix centres_;
     DoubleVector centre_values_;
     DoubleVector coefficients_;
-    std::vector<double> centroid_;
     RbfSystem system_;
 };
 

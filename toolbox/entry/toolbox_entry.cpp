@@ -2,7 +2,7 @@
 // scans the template and instruction files, removes an old stop file, sets up
 // the parameter bookkeeping, builds and opens the output files and runs the
 // mode that the control file names.
-#include "toolbox/estimation/toolbox_entry.h"
+#include "toolbox/entry/toolbox_entry.h"
 
 #include <cstdio>
 #include <cstring>
@@ -10,13 +10,14 @@
 #include <string>
 
 #include "common/print_format.h"
+#include "toolbox/entry/modes.h"
 #include "toolbox/estimation/control_file.h"
 #include "toolbox/estimation/jacobian.h"
-#include "toolbox/estimation/modes.h"
 #include "toolbox/estimation/parameters.h"
 #include "toolbox/estimation/path_checks.h"
 #include "toolbox/estimation/startup_messages.h"
 #include "toolbox/estimation/stop_file.h"
+#include "toolbox/numerics/numerical_error.h"
 
 namespace toolbox {
 namespace {
@@ -85,6 +86,12 @@ int RunToolbox(int argc, char** argv) {
         return flag;
     } catch (const std::bad_alloc&) {
         return ReportOutOfMemory();
+    } catch (const NumericalError& e) {
+        // A dense routine could not go on: its report, and the run ends.
+        std::fflush(stdout);
+        rt::fprint(stderr, "%s", e.what());
+        std::fflush(stderr);
+        return 1;
     }
 }
 

@@ -1,6 +1,7 @@
 // Uniform deviates from the minimal-standard multiplicative congruential
-// generator behind a 32-entry shuffle table; called by the surrogate self-test.
-#include "toolbox/numerics/uniform_deviate.h"
+// generator behind a 32-entry shuffle table; called by the toolbox's surrogate
+// self-test.
+#include "common/uniform_deviate.h"
 
 namespace {
 
