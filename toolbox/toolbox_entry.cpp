@@ -2,7 +2,7 @@
 // scans the template and instruction files, removes an old stop file, sets up
 // the parameter bookkeeping, builds and opens the output files and runs the
 // mode that the control file names.
-#include "toolbox/entry/toolbox_entry.h"
+#include "toolbox/toolbox_entry.h"
 
 #include <cstdio>
 #include <cstring>
@@ -10,7 +10,7 @@
 #include <string>
 
 #include "common/print_format.h"
-#include "toolbox/entry/modes.h"
+#include "toolbox/modes.h"
 #include "toolbox/estimation/control_file.h"
 #include "toolbox/estimation/jacobian.h"
 #include "toolbox/estimation/parameters.h"

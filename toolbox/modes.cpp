@@ -1,5 +1,5 @@
 // Dispatch on the mode word of the control file; see modes.h.
-#include "toolbox/entry/modes.h"
+#include "toolbox/modes.h"
 
 #include <string>
 
