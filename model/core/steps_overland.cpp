@@ -130,7 +130,12 @@ void overland_step(model_state& s) {
     s.ov_routing_active = 0;
     apply_boundaries(s, dt);
     if (err_rec.fatal || !scan_surface(s)) return;
-    if (s.ov_routing_active) route_surface(s, dt);
+    // A dry surface moves no water: the outlet books no discharge left over
+    // from the last routed step.
+    if (s.ov_routing_active)
+        route_surface(s, dt);
+    else if (s.chan_explic == 0)
+        s.outlet_q = 0.0;
     if (s.overland_lake_map) s.olake_update_due = 1;
     if (s.lakes_on) book_lake_exchange(s);
     if (s.sed_options.erosion_on == 1 && s.erosion_mode == 1) physics().overland_erosion(s, {dt, 0});
