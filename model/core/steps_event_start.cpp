@@ -275,6 +275,7 @@ void start_redistribution(model_state& s) {
             s.recharge_volume_run += s.recharge_depth[i] / 100.0 * cell_area(s);
             s.recharge_depth[i] = 0.0;
         }
+        if (!s.cum_et_depth) continue;  // kept by long-term runs only
         s.direct_evap_volume_run += s.cum_et_depth[i] / 100.0 * cell_area(s);
         s.cum_et_depth[i] = 0.0;
     }

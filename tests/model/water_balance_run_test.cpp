@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "tests/support/test_support.h"
 
@@ -69,23 +70,26 @@ TEST(WaterBalanceRun, OverlandLakeOnAPlaneHoldsOnlyItsWater) {
 }
 
 // Green-Ampt soon dries the surface; the outlet then books no discharge, and
-// the water infiltrated leaves the run's balance.
+// the water infiltrated leaves the run's balance unless the redistribution
+// keeps it in its soil column (a single event of it too).
 TEST(WaterBalanceRun, GreenAmptEventAndRunClose) {
-    TempDir dir;
-    dir.write("run.msk", uniform_map("1"));
-    dir.write("run.ele", plane);
-    dir.write("cond.map", uniform_map("0.5"));
-    dir.write("cap.map", uniform_map("10"));
-    dir.write("moist.map", uniform_map("0.2"));
-    dir.write("por.map", uniform_map("0.45"));
-    dir.write("run.prj", project("OUTROW 5\nOUTCOL 5\n") +
-                             "GREEN_AMPT\nCONDUCTIVITY cond.map\nCAPILLARY cap.map\nMOISTURE moist.map\n"
-                             "POROSITY por.map\n");
-    const std::string sum = run_project(dir);
-    EXPECT_GT(number_after(sum, "Total amount of infiltration="), 0.0);
-    EXPECT_NEAR(number_after(sum, "mass conservation error:"), 0.0, 1e-5);
-    EXPECT_NEAR(number_after(sum, "Mass balance error of surface components ="), 0.0, 1e-5);
-    EXPECT_NEAR(number_after(sum, "Overall mass balance error ="), 0.0, 1e-5);
+    for (const std::string method : {"GREEN_AMPT\n", "INF_REDIST\nPORE_INDEX pore.map\nRESIDUAL_SAT resid.map\n"
+                                                      "SOIL_MOIST_DEPTH 100\n"}) {
+        SCOPED_TRACE(method);
+        TempDir dir;
+        dir.write("run.msk", uniform_map("1"));
+        dir.write("run.ele", plane);
+        for (const auto& [name, value] : {std::pair{"cond.map", "0.5"}, {"cap.map", "10"}, {"moist.map", "0.2"},
+                                          {"por.map", "0.45"}, {"pore.map", "0.4"}, {"resid.map", "0.05"}})
+            dir.write(name, uniform_map(value));
+        dir.write("run.prj", project("OUTROW 5\nOUTCOL 5\n") + method +
+                                 "CONDUCTIVITY cond.map\nCAPILLARY cap.map\nMOISTURE moist.map\nPOROSITY por.map\n");
+        const std::string sum = run_project(dir);
+        EXPECT_GT(number_after(sum, "Total amount of infiltration="), 0.0);
+        EXPECT_NEAR(number_after(sum, "mass conservation error:"), 0.0, 1e-5);
+        EXPECT_NEAR(number_after(sum, "Mass balance error of surface components ="), 0.0, 1e-5);
+        EXPECT_NEAR(number_after(sum, "Overall mass balance error ="), 0.0, 1e-5);
+    }
 }
 
 // One channel link along the middle row (its five routed nodes under the five
