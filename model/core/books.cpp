@@ -17,12 +17,16 @@ void book_point_source_volume(model_state& s, double volume) {
     s.ov_point_volume_run += volume;
 }
 
+// The run's channel point-source total is the net water the series added.
 void book_stream_point_volume(model_state& s, double volume) {
+    s.chan_point_volume_run += volume;
     if (volume >= 0.0)
         s.stream_point_source_volume_run += volume;
     else
         s.stream_point_sink_volume_run -= volume;
 }
+
+void book_first_order_volume(model_state& s, double volume) { s.first_order_volume_run += volume; }
 
 void book_lateral_inflow(model_state& s, double volume) { s.lateral_inflow_volume_run += volume; }
 
@@ -79,7 +83,10 @@ void book_cell_rain(model_state& s, double volume) {
     s.precip_volume_total += volume;
 }
 
+// Rain on a lake is rain of the event too: the event balance weighs the
+// lakes' water at its start and end.
 void book_lake_rain(model_state& s, int lake, double volume) {
+    s.rain_volume += volume;
     s.lake_volume[lake] += volume;
     s.lake_inflow_volume += volume;
     s.precip_volume_total += volume;
@@ -88,6 +95,7 @@ void book_lake_rain(model_state& s, int lake, double volume) {
 
 void book_olake_rain(model_state& s, int lake, double volume) {
     s.overland_lakes[static_cast<std::size_t>(lake)].added_volume += volume;
+    s.rain_volume += volume;
     s.precip_volume_total += volume;
 }
 

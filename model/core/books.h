@@ -18,6 +18,8 @@ void book_point_source_volume(model_state& s, double volume);
 // Water a channel point-source series added to a node (positive) or took
 // from it (negative) over one routing sub-step.
 void book_stream_point_volume(model_state& s, double volume);
+// Water the first-order inflow brought to the channel heads over one routing sub-step.
+void book_first_order_volume(model_state& s, double volume);
 // Water moved from the stream cells into the channels.
 void book_lateral_inflow(model_state& s, double volume);
 // Depth d (m) infiltrated in cell i since the last step.
@@ -59,9 +61,9 @@ double richards_soil_volume(const model_state& s, int cell);
 
 // Rain that reached the surface of the cells: event and run totals.
 void book_cell_rain(model_state& s, double volume);
-// Rain on channel-network lake `lake`: the lake, the lake inflow and the run's rain.
+// Rain on channel-network lake `lake`: the lake, the lake inflow and the event's and run's rain.
 void book_lake_rain(model_state& s, int lake, double volume);
-// Rain on overland lake `lake`: the lake's volume of the interval and the run's rain.
+// Rain on overland lake `lake`: the lake's volume of the interval and the event's and run's rain.
 void book_olake_rain(model_state& s, int lake, double volume);
 
 // Books the step accumulator of constituent k (g) into each given total (kg)

@@ -195,6 +195,8 @@ struct state_volumes {
            stream_point_source_volume_event = 0.0;
     double stream_point_sink_volume_run = 0.0, stream_point_sink_volume_event_start = 0.0,
            stream_point_sink_volume_event = 0.0;
+    // Water FIRST_ORDER_CHAN_Q brings to the head of every link without upstream links.
+    double first_order_volume_run = 0.0, first_order_volume_event_start = 0.0, first_order_volume_event = 0.0;
     double lake_point_source_volume_run = 0.0, lake_point_source_volume_event_start = 0.0,
            lake_point_source_volume_event = 0.0;
     double lake_point_sink_volume_run = 0.0, lake_point_sink_volume_event_start = 0.0,

@@ -188,6 +188,7 @@ void keep_event_start_volumes(model_state& s) {
     s.lake_point_sink_volume_event_start = s.lake_point_sink_volume_run;
     s.stream_point_source_volume_event_start = s.stream_point_source_volume_run;
     s.stream_point_sink_volume_event_start = s.stream_point_sink_volume_run;
+    s.first_order_volume_event_start = s.first_order_volume_run;
     s.interception_volume_event_start = s.interception_volume;
     s.ov_cleanup_volume_event_start = s.ov_cleanup_volume;
 }

@@ -171,10 +171,14 @@ void overland_step(model_state& s) {
     s.ov_routing_active = 0;
     apply_boundaries(s, dt);
     if (err_rec.fatal || !scan_surface(s)) return;
+    // A dry surface moves no water: the outlet books no discharge left over
+    // from the last routed step.
     if (s.ov_routing_active) {
         const double held = surface_water(s);
         route_surface(s, dt);
         if (err_rec.fatal || !routed_surface_sound(s, held)) return;
+    } else if (s.chan_explic == 0) {
+        s.outlet_q = 0.0;
     }
     if (s.overland_lake_map) s.olake_update_due = 1;
     if (s.lakes_on) book_lake_exchange(s);

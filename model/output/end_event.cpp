@@ -127,6 +127,7 @@ void event_differences(model_state& s) {
         s.lake_point_source_volume_event = s.lake_point_source_volume_run - s.lake_point_source_volume_event_start;
         s.lake_point_sink_volume_event = s.lake_point_sink_volume_run - s.lake_point_sink_volume_event_start;
     }
+    s.first_order_volume_event = s.first_order_volume_run - s.first_order_volume_event_start;
     if (s.lakes_on) s.lake_evap_volume_event = s.lake_evap_volume - s.lake_evap_volume_event_start;
 }
 

@@ -76,6 +76,8 @@ void channel_volumes(const model_state& s) {
         summary(s, "volume of gw to lakes:               %9.1lf\n", s.gw_to_lake_volume);
         summary(s, "volume of water from lakes to gw:    %9.1lf\n", s.lake_to_gw_volume);
     }
+    if (s.first_order_chan_q != 0.0)
+        summary(s, "volume of first-order chan inflow:   %9.1lf\n", s.first_order_volume_event);
     summary(s, "volume of stream point sources:      %9.1lf\n", s.stream_point_source_volume_event);
     summary(s, "volume of stream point sinks:        %9.1lf\n", s.stream_point_sink_volume_event);
     summary(s, "volume of lake point sources:        %9.1lf\n", s.lake_point_source_volume_event);

@@ -62,8 +62,14 @@ void groundwater_summary(model_state& s) {
 void final_surface_and_soil(model_state& s) {
     const double a = cell_area(s);
     s.surface_volume = s.soil_volume_final = s.soil_column_volume_final = 0.0;
+    if (s.overland_lake_map) s.olake_volume_final = 0.0;
     for (int i = 1; i <= s.ncells; ++i) {
-        if (!is_lake_cell(s, i)) s.surface_volume += s.ov_depth[i] * a;
+        // An overland lake's water is the water above its cells' ground.
+        if (is_olake_cell(s, i))
+            s.olake_volume_final +=
+                (s.overland_lakes[static_cast<std::size_t>(s.olake_cell[i])].stage - s.elevation[i]) * a;
+        else if (!is_lake_cell(s, i))
+            s.surface_volume += s.ov_depth[i] * a;
         if (s.inf_richards) {
             s.soil_volume_final += richards_soil_volume(s, i);
         } else if (s.inf_redist) {
@@ -92,22 +98,27 @@ void final_channels_and_snow(model_state& s) {
     if (s.ov_boundary) s.bound_volume_net_out = s.head_bound_volume_out + s.slope_bound_volume_out - s.head_bound_volume_in;
 }
 
+// The water of the overland lakes is stored apart from the surface water.
 void storage_totals(model_state& s) {
-    s.storage_init_total =
-        s.initial_surface_volume + s.chan_volume_init + s.soil_volume_init + s.gw_volume_init + s.lake_volume_init_total;
-    s.storage_final_total = s.surface_volume + s.final_chan_volume + s.soil_volume_final + s.gw_volume_final +
-                            s.snow_volume_final_run + s.lake_volume_final_run;
+    s.storage_init_total = s.initial_surface_volume + s.olake_volume_init + s.chan_volume_init + s.soil_volume_init +
+                           s.gw_volume_init + s.lake_volume_init_total;
+    s.storage_final_total = s.surface_volume + s.olake_volume_final + s.final_chan_volume + s.soil_volume_final +
+                            s.gw_volume_final + s.snow_volume_final_run + s.lake_volume_final_run;
 }
 
 void global_balance(model_state& s) {
     storage_totals(s);
-    // Tile-drain water of a run without an aquifer enters the pipes across the boundary.
+    // Tile-drain water of a run without an aquifer enters the pipes across the
+    // boundary; the channel point sources and the first-order inflow enter the channels.
+    const double channel_sources = s.chan_point_volume_run + s.first_order_volume_run;
     double inputs = s.gw_head_boundary_flux_run + s.precip_volume_total + s.ov_point_volume_run +
-                    s.gw_to_lake_volume_run + s.tile_boundary_volume_run;
+                    s.gw_to_lake_volume_run + s.tile_boundary_volume_run + channel_sources;
     double outputs = s.outlet_volume_run + s.et_volume_run + s.bound_volume_net_out + s.lake_to_gw_volume_run +
                      s.lake_evap_volume;
     if (!s.gw_simulation) {
         outputs += s.recharge_volume_run + s.chan_to_gw_volume_run;
+        // Water the Green-Ampt methods take into a soil whose water no storage holds leaves the run.
+        if (!s.inf_redist && !s.inf_richards) outputs += s.infil_volume_run;
         inputs += s.gw_to_chan_volume_run;
     } else {
         outputs += (s.recharge_volume_run - s.gw_recharge_volume_run) + s.gw_leakage_volume_run + s.gw_pumping_volume_run;
@@ -115,11 +126,13 @@ void global_balance(model_state& s) {
     const double t = s.storage_init_total + inputs;
     s.overall_mass_error = percent_of(t - (s.storage_final_total + outputs), t);
     const double i2 = s.precip_volume_total + s.gw_to_chan_volume_run + s.gw_to_lake_volume_run + s.exfil_volume_run +
-                      s.ov_point_volume_run;
-    const double stored = s.snow_volume_final_run + s.final_chan_volume + s.surface_volume + s.lake_volume_final_run;
+                      s.ov_point_volume_run + channel_sources;
+    const double stored = s.snow_volume_final_run + s.final_chan_volume + s.surface_volume + s.olake_volume_final +
+                          s.lake_volume_final_run;
     s.surface_mass_error =
         i2 <= 0.0 ? 0.0
-                  : percent_of((s.initial_surface_volume + s.chan_volume_init + s.lake_volume_init_total + i2) -
+                  : percent_of((s.initial_surface_volume + s.olake_volume_init + s.chan_volume_init +
+                                s.lake_volume_init_total + i2) -
                                    (s.chan_to_gw_volume_run + s.lake_to_gw_volume_run + s.direct_evap_volume_run +
                                     s.outlet_volume_run + s.infil_volume_run + s.bound_volume_net_out +
                                     s.lake_evap_volume + stored),

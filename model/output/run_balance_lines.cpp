@@ -125,6 +125,8 @@ void flux_lines(const model_state& s) {
     }
     if (s.sacramento) summary(s, "Total recharge to deep g.w.=                    %14.2lf\n", s.sac_deep_recharge_total_mm);
     summary(s, "Total overland point sources=                   %14.2lf\n", s.ov_point_volume_run);
+    if (s.first_order_chan_q != 0.0)
+        summary(s, "Total first-order channel inflow=               %14.2lf\n", s.first_order_volume_run);
     summary(s, "Total channel point sources=                    %14.2lf\n\n", s.chan_point_volume_run);
     summary(s, "Volume lost to specified slope boundary:        %14.2lf\n", s.slope_bound_volume_out);
     summary(s, "Volume lost to specified head boundary:         %14.2lf\n", s.head_bound_volume_out);

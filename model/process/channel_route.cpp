@@ -304,8 +304,19 @@ void book_stream_points(model_state& s, const channel_work& w, double h) {
     });
 }
 
+// The first-order inflow the continuity passes gave node 1 of every routed
+// link without upstream links in the sub-step.
+void book_first_order_inflow(model_state& s, const channel_work& w, double h) {
+    for_routed_runs(w, [&](int j, int first, int last) {
+        if (j != 1) return;
+        for (int l = first; l <= last; ++l)
+            if (s.nuslinks[l] < 1) book_first_order_volume(s, h * s.first_order_chan_q);
+    });
+}
+
 void book_substep(model_state& s, const channel_work& w, double h, double& outlet) {
     if (!s.stream_pointsource.empty()) book_stream_points(s, w, h);
+    if (s.first_order_chan_q != 0.0) book_first_order_inflow(s, w, h);
     if (s.lakes_on) book_lakes(s, h);
     if (s.lakes_on && s.chan_gw_exchange == 1 && s.nlakes > 0) book_lake_seepage(s, h);
     if (s.stream_loss == 1) book_stream_bed(s, w, h);

@@ -39,12 +39,14 @@ extent_work& work() {
     return w;
 }
 
-// Groups the sorted keys: each group holds keys within same_level of its first.
-void group_levels(extent_work& w, bool by_key, const olake_grid& g) {
+// Groups the sorted cells by ground elevation: each group holds cells within
+// same_level of its first.
+void group_levels(extent_work& w, const olake_grid& g) {
     w.levels.clear();
     w.reach.clear();
-    for (const auto& [key, cell] : w.cells) {
-        const double level = by_key ? key : g.elevation[cell];
+    for (const auto& entry : w.cells) {
+        const int cell = entry.second;
+        const double level = g.elevation[cell];
         if (w.levels.empty() || std::fabs(level - w.levels.back()) >= same_level) {
             w.levels.push_back(level);
             w.reach.push_back(w.reach.empty() ? 0 : w.reach.back());
@@ -53,8 +55,8 @@ void group_levels(extent_work& w, bool by_key, const olake_grid& g) {
     }
 }
 
-// A step too small to move the stage, or one below the lowest stage: the
-// water is booked, the stage stays (at its lowest at most).
+// A step too small to move a lake boundary: the water is booked and the
+// caller moves the stage by it.
 void book_only(lake_row& lake, double v, const olake_totals& t) {
     lake.volume += v;
     if (v < 0.0)
@@ -86,7 +88,7 @@ bool fall_with_cells(const olake_grid& g, array1d<int>& olake_cell, lake_row& la
     for (int c = 1; c <= g.ncells; ++c)
         if (olake_cell[c] == l && g.olake_map_id[c] < 1) w.cells.emplace_back(s - g.elevation[c], c);
     std::sort(w.cells.begin(), w.cells.end());
-    group_levels(w, false, g);
+    group_levels(w, g);
     const int n = lake.cell_count;
     const auto groups = w.levels.size();
     double volume = (lake.stage - w.levels[0]) * n * a;  // water above the highest joined cells
@@ -167,35 +169,29 @@ void gather_candidates(const olake_grid& g, const array1d<double>& ov_depth, con
     std::sort(w.cells.begin(), w.cells.end());
 }
 
-// A rising lake takes in, group by group of equal water surface, the
-// neighbours that its volume v covers.
+// A rising lake takes in, lowest first, the neighbours whose water surface
+// lies below the stage its water reaches once they share it; each joins with
+// its surface water, so the stage is the one its cells' water gives. A
+// neighbour below the lake's present stage draws the stage down to fill it.
 void rise(const olake_grid& g, array1d<double>& ov_depth, array1d<int>& olake_cell, lake_row& lake, int l, double v,
           const olake_totals& t) {
     extent_work& w = work();
     const double a = g.gridsize * g.gridsize;
     const int n = lake.cell_count;
-    const double s = lake.stage + v / (n * a);
-    gather_candidates(g, ov_depth, olake_cell, l, s);
-    if (w.cells.empty()) {
-        lake.stage = s;
-        lake.volume += v;
-        t.inflow += v;
-        return;
+    gather_candidates(g, ov_depth, olake_cell, l, lake.stage + v / (n * a));
+    // With the first `joined` candidates in the lake its n + joined cells
+    // share the lake's water, the step's volume and their surface water.
+    double level_sum = n * lake.stage + v / a;
+    std::size_t joined = 0;
+    double stage = level_sum / n;
+    while (joined < w.cells.size() && w.cells[joined].first < stage) {
+        level_sum += w.cells[joined].first;
+        ++joined;
+        stage = level_sum / (n + static_cast<double>(joined));
     }
-    group_levels(w, true, g);
-    double volume = (w.levels[0] - lake.stage) * n * a;  // raises the lake to the lowest surface
-    std::size_t j = 0;
-    while (j + 1 < w.levels.size()) {
-        const double slab = (w.reach[j] + n) * (w.levels[j + 1] - w.levels[j]) * a;
-        if (v < volume + slab) break;
-        volume += slab;
-        ++j;
-    }
-    const double stage = (v - volume) / ((w.reach[j] + n) * a) + w.levels[j];
     double absorbed = 0.0;
-    for (const auto& entry : w.cells) {
-        const int c = entry.second;
-        if (g.elevation[c] >= stage) continue;
+    for (std::size_t k = 0; k < joined; ++k) {
+        const int c = w.cells[k].second;
         olake_cell[c] = l;
         ++lake.cell_count;
         absorbed += ov_depth[c] * a;
@@ -217,11 +213,11 @@ bool olake_extent(const olake_grid& grid, array1d<double>& ov_depth, array1d<int
         const double v = lake.added_volume;
         if (lake.cell_count < 1 || v == 0.0) continue;
         const double dh = v / (lake.cell_count * a);
-        if (lake.stage + dh < lake.init_stage) {
+        // The stage always follows the lake's water: a lake never holds more
+        // than it was given, below its first stage too.
+        if (std::fabs(dh) < no_change) {
             book_only(lake, v, totals);
-            lake.stage = lake.init_stage;
-        } else if (std::fabs(dh) < no_change) {
-            book_only(lake, v, totals);
+            lake.stage += dh;
         } else if (dh < 0.0) {
             if (!fall(grid, olake_cell, lake, l, v, totals)) return false;
         } else {

@@ -108,15 +108,16 @@ TEST_F(OlakeExtent, DikeOnEverySideKeepsNeighboursOut) {
     EXPECT_EQ(g.lake_of[2], 0);
 }
 
-// A row of five cells with the lake in the middle; the walk over groups of
-// equal water surface gives the stage, and every neighbour below it joins.
+// A row of five cells with the lake in the middle; the neighbours join lowest
+// first while the stage their water reaches lies above them, each at its own
+// surface, so the stage is the one the water gives.
 TEST_F(OlakeExtent, NeighboursFillGroupByGroup) {
     struct row_case {
         double west, east, v, stage;
     };
     const row_case cases[] = {
         {1.2, 1.2, 300.0, 1.2 + 280.0 / 300.0},      // one group of two
-        {1.2, 1.20005, 300.0, 1.2 + 280.0 / 300.0},  // within 0.0001: still one group
+        {1.2, 1.20005, 300.0, (4.0 + 1.2 + 1.20005) / 3.0},  // nearly level: each at its own surface
         {1.2, 1.5, 300.0, 1.5 + 220.0 / 300.0},      // two groups, both covered
         {1.2, 1.5, 50.0, 1.2 + 30.0 / 200.0},        // only the lower one covered
     };
@@ -141,15 +142,37 @@ TEST_F(OlakeExtent, NeighbourOfTwoLakeCellsCountsOnce) {
     EXPECT_EQ(g.row(1).cell_count, 4);
 }
 
-TEST_F(OlakeExtent, StepBelowTheLowestStageIsBookedAndKeepsTheCells) {
+// Below its first stage a lake's stage still follows its water: it keeps its
+// cells, and a lake that spread over lower neighbours is never lifted back.
+TEST_F(OlakeExtent, StepBelowTheFirstStageLowersTheStageWithTheWater) {
     lake_grid g = two_cells(0.5, 0.0);
     g.joined(1, 2);
     ASSERT_TRUE(g.run(1, -50.0));
-    EXPECT_DOUBLE_EQ(g.row(1).stage, 1.0);
+    EXPECT_DOUBLE_EQ(g.row(1).stage, 0.75);
     EXPECT_DOUBLE_EQ(g.row(1).volume, 100.0 - 50.0);
     EXPECT_DOUBLE_EQ(g.outflow, 50.0);
     EXPECT_EQ(g.lake_of[2], 1);
     EXPECT_EQ(g.row(1).cell_count, 2);
+}
+
+TEST_F(OlakeExtent, LakeSpreadOverLowerNeighboursHoldsOnlyItsWater) {
+    lake_grid g(1, 3, {0.0, 0.5, 0.5});
+    g.lake(1, {1}, 1.0);
+    // The lake's water below the stage, over every cell it covers (m3).
+    const auto held = [&g] {
+        double v = 0.0;
+        for (int c = 1; c <= g.n; ++c)
+            if (g.lake_of[c] == 1) v += (g.row(1).stage - g.elevation[c]) * cell_size * cell_size;
+        return v;
+    };
+    ASSERT_TRUE(g.run(1, 10.0));
+    EXPECT_NEAR(g.row(1).stage, 0.8, 1e-12);
+    EXPECT_NEAR(held(), 110.0, 1e-9);
+    ASSERT_TRUE(g.run(1, 10.0));
+    EXPECT_EQ(g.row(1).cell_count, 3);
+    EXPECT_NEAR(held(), 120.0, 1e-9);
+    EXPECT_NEAR(g.row(1).volume, 120.0, 1e-9);
+    EXPECT_NEAR(g.inflow, 20.0, 1e-12);
 }
 
 // A falling lake whose new stage lies below a joined cell: the walk weighs

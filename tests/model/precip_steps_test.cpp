@@ -274,7 +274,8 @@ TEST_F(PrecipSteps, RainOnLakesGoesToTheLakes) {
     EXPECT_NEAR(s->olake_inflow_volume, 2 * one, rel * (2 * one));
     EXPECT_NEAR(s->lake_volume[1], 2 * one, rel * (2 * one));
     EXPECT_NEAR(s->lake_inflow_volume, 2 * one, rel * (2 * one));
-    EXPECT_NEAR(s->rain_volume, 2 * one, rel * (2 * one));  // cell 2 only
+    // Rain on the lakes is the event's rain too: the event balance weighs the lakes' water.
+    EXPECT_NEAR(s->rain_volume, 6 * one, rel * (6 * one));
     EXPECT_NEAR(s->precip_volume_total, 6 * one, rel * (6 * one));
     EXPECT_DOUBLE_EQ(s->ov_depth[1], 0.0);
     EXPECT_DOUBLE_EQ(s->ov_depth[3], 0.0);
