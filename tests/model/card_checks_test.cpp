@@ -165,5 +165,44 @@ TEST(CardChecks, LeaveProcessIntervalsToTheClocks) {
     EXPECT_EQ(err_rec.fatal, 0) << p.out;
 }
 
+// Soil maps exchanged with TULP must be maps the run keeps; the refusal names
+// the card. The same cards pass where the run keeps the map.
+TEST(CardChecks, TulpExchangeMapsTheRunDoesNotKeep) {
+    const std::string pvk = base + "PVK\nTULP t\nSUPER_QUIET\n";
+    const std::string ga = "GREEN_AMPT\nCONDUCTIVITY k\nPOROSITY p\nCAPILLARY c\n";
+    struct exchange_case {
+        std::string cards;
+        const char* refused;  // null: the checks pass
+    };
+    const exchange_case cases[] = {
+        {"POROS_TO_TULP p\n", "POROS_TO_TULP"},
+        {"MOIST_TO_TULP m\n", "MOIST_TO_TULP"},
+        {"KSAT_TO_TULP k\n", "KSAT_TO_TULP"},
+        {"CONDUCTIVITY k\nKSAT_TO_TULP k\n", "KSAT_TO_TULP"},
+        {"INF_LAYERED_SOIL\nCONDUCTIVITY k\nKSAT_TO_TULP k\n", "KSAT_TO_TULP"},
+        {"INF_RICHARDS\nCONDUCTIVITY k\nKSAT_TO_TULP k\n", "KSAT_TO_TULP"},
+        {"INF_RICHARDS\nPOROSITY p\nPOROS_TO_TULP p\n", "POROS_TO_TULP"},
+        {"GREEN_AMPT\nMOIST_FROM_TULP m\n", "MOIST_FROM_TULP"},
+        {"INF_LAYERED_SOIL\nKSAT_FROM_TULP k\n", "KSAT_FROM_TULP"},
+        {ga + "ROUGH_TO_TULP r\nMOIST_TO_TULP m\nKSAT_TO_TULP k\nPOROS_TO_TULP p\nMOIST_FROM_TULP m\n"
+              "KSAT_FROM_TULP k\n",
+         nullptr},
+        {"INF_RICHARDS\nMOIST_TO_TULP m\nROUGH_TO_TULP r\nROUGH_FROM_TULP r\n", nullptr},
+    };
+    for (const exchange_case& c : cases) {
+        SCOPED_TRACE(c.cards);
+        loaded_project p;
+        set_up(p, project(pvk + c.cards), true);
+        if (!c.refused) {
+            EXPECT_EQ(err_rec.fatal, 0) << p.out;
+            continue;
+        }
+        EXPECT_EQ(err_rec.fatal, 1);
+        EXPECT_NE(p.out.find(std::string("Error: the ") + c.refused + " card exchanges a soil map with TULP"),
+                  std::string::npos)
+            << p.out;
+    }
+}
+
 }  // namespace
 }  // namespace zorva

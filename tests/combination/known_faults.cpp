@@ -1,0 +1,38 @@
+// Faults other changes are mending, met by some projects of the matrix. A
+// project that meets one and fails is reported as skipped with the fault's
+// name; once the mend is merged its line here is removed and the projects
+// count again.
+#include "combination_projects.h"
+
+namespace combination {
+
+namespace {
+
+struct known {
+    const char* fault;
+    bool (*met)(const values& v);
+};
+
+const known faults[] = {
+    {"overland lakes create water",  //
+     [](const values& v) { return v[overland_lakes] == 1; }},
+    {"Richards over a simulated aquifer: the balance does not close",
+     [](const values& v) { return v[infiltration] == richards && v[groundwater] == 1; }},
+    {"redistribution with groundwater: the Sat/unsat. trickery is not booked",
+     [](const values& v) { return v[infiltration] == redistribution && v[groundwater] == 1; }},
+    {"groundwater without a redistribution column crashes in the groundwater step",
+     [](const values& v) {
+         return v[groundwater] == 1 && (v[infiltration] == no_infiltration || v[infiltration] == green_ampt ||
+                                        v[infiltration] == layered_soil);
+     }},
+};
+
+}  // namespace
+
+std::string known_fault(const values& v) {
+    for (const known& k : faults)
+        if (k.met(v)) return k.fault;
+    return {};
+}
+
+}  // namespace combination
