@@ -99,12 +99,20 @@ bool check_pvk(model_state& s) {
     return true;
 }
 
-// A soil map exchanged with TULP must be one the run keeps: the moisture and
+// A PVK run takes its events from a precipitation file. A soil map exchanged
+// with TULP must be one the run keeps: the moisture and
 // the parameter maps exist only with an infiltration method, the conductivity
 // and porosity maps only with the Green-Ampt parameter maps (the layered and
 // Richards methods take theirs from the soil table).
-bool check_exchange_maps(const model_state& s) {
+bool check_pvk_inputs(const model_state& s) {
     if (!s.tulp) return true;
+    // Inside PVK an event ends only when its rain has ended; uniform rain
+    // never does, so such a run would not end.
+    if (s.pvk_mode && s.precip_unif) {
+        refuse_input("Error: a run in the PVK environment (card PVK) takes its events from a precipitation "
+                     "file (card PRECIP_FILE); with uniform rain (card PRECIP_UNIF) its event never ends.\n");
+        return false;
+    }
     const bool infiltration = s.green_ampt_on || s.inf_redist || s.inf_layered_soil || s.inf_richards;
     const bool ksat = infiltration && s.conductivity_given;
     const bool porosity = infiltration && s.porosity_given;
@@ -143,7 +151,7 @@ bool check_exchange_maps(const model_state& s) {
 
 void check_project_cards(model_state& s) {
     check_methods(s) && check_long_term(s) && check_infiltration(s) && check_channel(s) &&
-        check_groundwater(s) && check_pvk(s) && check_exchange_maps(s);
+        check_groundwater(s) && check_pvk(s) && check_pvk_inputs(s);
 }
 
 }  // namespace zorva

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ struct project {
     values v{};
     std::string name;  // test name: the values in short words
 };
+
+// Test output names a project by its values.
+inline void PrintTo(const project& p, std::ostream* os) { *os << p.name; }
 
 // Number of values of each factor.
 int value_count(int f);

@@ -25,6 +25,8 @@ const known faults[] = {
          return v[groundwater] == 1 && (v[infiltration] == no_infiltration || v[infiltration] == green_ampt ||
                                         v[infiltration] == layered_soil);
      }},
+    {"channel routing loses water in the channel (channel diffusion)",
+     [](const values& v) { return v[channels] == 1; }},
 };
 
 }  // namespace

@@ -36,6 +36,7 @@ bool refusing_pair(int f, int a, int g, int b) {
     if (f > g) return refusing_pair(g, b, f, a);
     if (f == infiltration && g == weather)
         return b >= long_term_penman && a != redistribution && a != richards;
+    if (f == weather && g == pvk_exchange) return a == uniform_rain && b == 1;
     return f == groundwater && g == pvk_exchange && a == 1 && b == 1;
 }
 
@@ -94,6 +95,8 @@ std::string refusal(const values& v) {
     if (long_term(v) && v[infiltration] != redistribution && v[infiltration] != richards)
         return "Error: For long-term simulations, you must specify the redistribution form";
     if (v[groundwater] && v[pvk_exchange]) return "Error: Groundwater simulations in ZORVA within the PVK environment";
+    if (v[weather] == uniform_rain && v[pvk_exchange])
+        return "Error: a run in the PVK environment (card PVK) takes its events from a precipitation file";
     return {};
 }
 

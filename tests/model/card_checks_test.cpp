@@ -129,7 +129,7 @@ TEST(CardChecks, GroundwaterWarningsPrintAndChecksGoOn) {
 
 TEST(CardChecks, PvkLinesArePrintedAndTheChecksPass) {
     loaded_project p;
-    set_up(p, project(base + "PVK\nTULP tulp.txt\nPVK_EVENT_NUM 3\nSUPER_QUIET\n"));
+    set_up(p, project("TIMESTEP 30\nPRECIP_FILE rain.gag\nPVK\nTULP tulp.txt\nPVK_EVENT_NUM 3\nSUPER_QUIET\n"));
     p.out = testing_support::console_of([&] { check_project_cards(*p.state); });
     EXPECT_EQ(p.out,
               "Running ZORVA in PVK environment\n"
@@ -168,7 +168,7 @@ TEST(CardChecks, LeaveProcessIntervalsToTheClocks) {
 // Soil maps exchanged with TULP must be maps the run keeps; the refusal names
 // the card. The same cards pass where the run keeps the map.
 TEST(CardChecks, TulpExchangeMapsTheRunDoesNotKeep) {
-    const std::string pvk = base + "PVK\nTULP t\nSUPER_QUIET\n";
+    const std::string pvk = "TIMESTEP 30\nPRECIP_FILE rain.gag\nPVK\nTULP t\nSUPER_QUIET\n";
     const std::string ga = "GREEN_AMPT\nCONDUCTIVITY k\nPOROSITY p\nCAPILLARY c\n";
     struct exchange_case {
         std::string cards;
@@ -202,6 +202,21 @@ TEST(CardChecks, TulpExchangeMapsTheRunDoesNotKeep) {
                   std::string::npos)
             << p.out;
     }
+}
+
+// Inside PVK the events come from a precipitation file: uniform rain, whose
+// event never ends, is refused naming both cards.
+TEST(CardChecks, PvkRunsTakeTheirEventsFromAPrecipitationFile) {
+    loaded_project p;
+    set_up(p, project(base + "PVK\nTULP t\nPRECIP_UNIF\nSUPER_QUIET\n"), true);
+    EXPECT_EQ(err_rec.fatal, 1);
+    EXPECT_NE(p.out.find("Error: a run in the PVK environment (card PVK) takes its events from a precipitation "
+                         "file (card PRECIP_FILE); with uniform rain (card PRECIP_UNIF) its event never ends.\n"),
+              std::string::npos)
+        << p.out;
+    loaded_project q;
+    set_up(q, project("TIMESTEP 30\nPVK\nTULP t\nPRECIP_FILE rain.gag\nSUPER_QUIET\n"), true);
+    EXPECT_EQ(err_rec.fatal, 0) << q.out;
 }
 
 }  // namespace
