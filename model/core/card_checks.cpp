@@ -109,11 +109,59 @@ bool check_pvk(model_state& s) {
     return true;
 }
 
+// A PVK run takes its events from a precipitation file. A soil map exchanged
+// with TULP must be one the run keeps: the moisture and
+// the parameter maps exist only with an infiltration method, the conductivity
+// and porosity maps only with the Green-Ampt parameter maps (the layered and
+// Richards methods take theirs from the soil table).
+bool check_pvk_inputs(const model_state& s) {
+    if (!s.tulp) return true;
+    // Inside PVK an event ends only when its rain has ended; uniform rain
+    // never does, so such a run would not end.
+    if (s.pvk_mode && s.precip_unif) {
+        refuse_input("Error: a run in the PVK environment (card PVK) takes its events from a precipitation "
+                     "file (card PRECIP_FILE); with uniform rain (card PRECIP_UNIF) its event never ends.\n");
+        return false;
+    }
+    const bool infiltration = s.green_ampt_on || s.inf_redist || s.inf_layered_soil || s.inf_richards;
+    const bool ksat = infiltration && s.conductivity_given;
+    const bool porosity = infiltration && s.porosity_given;
+    const bool bounds = porosity && (!s.long_term || s.residual_sat_given);
+    const char* const any_method = "an infiltration method (GREEN_AMPT, INF_REDIST, INF_LAYERED_SOIL or INF_RICHARDS)";
+    const char* const ksat_map = "GREEN_AMPT or INF_REDIST infiltration with a CONDUCTIVITY map or the mapping "
+                                 "table's GREEN_AMPT_INFILTRATION card";
+    const char* const porosity_map = "GREEN_AMPT or INF_REDIST infiltration with a POROSITY map or the mapping "
+                                     "table's GREEN_AMPT_INFILTRATION card";
+    const char* const bounded_moisture = "GREEN_AMPT or INF_REDIST infiltration with POROSITY (and, in a long-term "
+                                         "run, RESIDUAL_SAT) maps or the mapping table's GREEN_AMPT_INFILTRATION card";
+    struct exchange_map {
+        const char* card;
+        int given;
+        bool kept;
+        const char* needs;
+    };
+    const exchange_map maps[] = {
+        {"MOIST_TO_TULP", s.moist_to_tulp_given, infiltration, any_method},
+        {"KSAT_TO_TULP", s.ksat_to_tulp_given, ksat, ksat_map},
+        {"POROS_TO_TULP", s.poros_to_tulp_given, porosity, porosity_map},
+        {"MOIST_FROM_TULP", s.moist_from_tulp_given, bounds, bounded_moisture},
+        {"KSAT_FROM_TULP", s.ksat_from_tulp_given, ksat, ksat_map},
+    };
+    for (const exchange_map& m : maps) {
+        if (!m.given || m.kept) continue;
+        refuse_input("Error: the %s card exchanges a soil map with TULP that this run does not keep; "
+                     "the map needs %s.\n",
+                     m.card, m.needs);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void check_project_cards(model_state& s) {
     check_methods(s) && check_long_term(s) && check_infiltration(s) && check_channel(s) &&
-        check_groundwater(s) && check_pvk(s) && check_groundwater_soil(s);
+        check_groundwater(s) && check_pvk(s) && check_pvk_inputs(s) && check_groundwater_soil(s);
 }
 
 }  // namespace zorva

@@ -125,11 +125,16 @@ void move_recharge_to_run(model_state& s, int i) {
     s.recharge_depth[i] = 0.0;
 }
 
+// The evaporation a cell took from ponded water since the last event start
+// joins the run's direct evaporation (long-term runs only keep it).
+void move_direct_evap_to_run(model_state& s, int i) {
+    if (!s.cum_et_depth) return;
+    s.direct_evap_volume_run += s.cum_et_depth[i] / 100.0 * cell_area(s);
+    s.cum_et_depth[i] = 0.0;
+}
+
 void start_richards_cell(model_state& s, int i) {
-    if (s.cum_et_depth) {  // kept by long-term runs only
-        s.direct_evap_volume_run += s.cum_et_depth[i] / 100.0 * cell_area(s);
-        s.cum_et_depth[i] = 0.0;
-    }
+    move_direct_evap_to_run(s, i);
     s.net_infil_depth[i] = 0.0;
     if (!s.richards_step_count.empty()) s.richards_step_count[i] = 1;
     s.soil_volume_event_start += richards_soil_volume(s, i);
@@ -271,13 +276,8 @@ void start_redistribution(model_state& s) {
             s.basin_soil_water_init += s.moisture[i] / s.porosity[i];
             if (std::isnan(s.basin_soil_water_init)) rt::print("bad initial value of soil moisture cell %d\n", i);
         }
-        if (!s.gw_simulation) {
-            s.recharge_volume_run += s.recharge_depth[i] / 100.0 * cell_area(s);
-            s.recharge_depth[i] = 0.0;
-        }
-        if (!s.cum_et_depth) continue;  // kept by long-term runs only
-        s.direct_evap_volume_run += s.cum_et_depth[i] / 100.0 * cell_area(s);
-        s.cum_et_depth[i] = 0.0;
+        if (!s.gw_simulation) move_recharge_to_run(s, i);
+        move_direct_evap_to_run(s, i);
     }
     if (s.long_term && s.ncells > 0) s.basin_soil_water_init /= s.ncells;
 }

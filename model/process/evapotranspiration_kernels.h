@@ -68,7 +68,7 @@ struct soil_store_cells {
     const double* residual_sat = nullptr;
     const double* conductivity = nullptr;
     const double* pore_index = nullptr;
-    const double* wilting_point = nullptr;
+    const double* wilting_point = nullptr;  // read by Penman-Monteith long-term runs only
     const double* field_capacity = nullptr;
     const double* rain_rate = nullptr;
     const double* snow_water_equiv = nullptr;

@@ -10,20 +10,22 @@ namespace zorva {
 
 namespace {
 
-// Capacities of one layer of thickness z (cm of water).
+// Capacities of one layer of thickness z (cm of water). The wilting point is
+// read only where the demand is shared by it (Penman-Monteith runs keep it).
 struct layer_caps {
-    double z, fc, wp, r, s;
+    double z, fc, r, s;
 };
 
 layer_caps caps_of(const soil_store_cells& c, int i, double z) {
-    return {z, z * c.field_capacity[i], z * c.wilting_point[i], z * c.residual_sat[i], z * c.porosity[i]};
+    return {z, z * c.field_capacity[i], z * c.residual_sat[i], z * c.porosity[i]};
 }
 
-// Share of the demand a layer holding w can meet.
-double layer_factor(double w, const layer_caps& l) {
+// Share of the demand a layer holding w can meet, between its wilting point
+// `wp` and its field capacity.
+double layer_factor(double w, const layer_caps& l, double wp) {
     if (w >= l.fc) return 1.0;
-    if (w <= l.wp) return 0.0;
-    return std::min(1.0, (w - l.wp) / (l.fc - l.wp));
+    if (w <= wp) return 0.0;
+    return std::min(1.0, (w - wp) / (l.fc - wp));
 }
 
 // Gravity drainage of a layer over dt (cm); `full` is what leaves a saturated layer.
@@ -94,8 +96,9 @@ double et_soil_moisture_update(const soil_store_cells& cells, const soil_store_o
                         f1 = v1 > l1.r && l1.fc > 0.0 ? std::min(1.0, v1 / l1.fc) : 0.0;
                         f2 = f1;
                     } else {
-                        f1 = layer_factor(v1, l1);
-                        f2 = layer_factor(v2, l2);
+                        const double wp = c.wilting_point[i];
+                        f1 = layer_factor(v1, l1, l1.z * wp);
+                        f2 = layer_factor(v2, l2, l2.z * wp);
                     }
                 }
                 if (two) {

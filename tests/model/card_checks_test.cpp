@@ -129,7 +129,7 @@ TEST(CardChecks, GroundwaterWarningsPrintAndChecksGoOn) {
 
 TEST(CardChecks, PvkLinesArePrintedAndTheChecksPass) {
     loaded_project p;
-    set_up(p, project(base + "PVK\nTULP tulp.txt\nPVK_EVENT_NUM 3\nSUPER_QUIET\n"));
+    set_up(p, project("TIMESTEP 30\nPRECIP_FILE rain.gag\nPVK\nTULP tulp.txt\nPVK_EVENT_NUM 3\nSUPER_QUIET\n"));
     p.out = testing_support::console_of([&] { check_project_cards(*p.state); });
     EXPECT_EQ(p.out,
               "Running ZORVA in PVK environment\n"
@@ -163,6 +163,60 @@ TEST(CardChecks, LeaveProcessIntervalsToTheClocks) {
     set_up(p, project(base + "GREEN_AMPT\n" + gw.substr(0, gw.find("GW_TIMESTEP")) + "GW_TIMESTEP 45\n"
                                  "GW_UNIF_POROSITY 0.3\nGW_UNIF_HYCOND 1\n"), true);
     EXPECT_EQ(err_rec.fatal, 0) << p.out;
+}
+
+// Soil maps exchanged with TULP must be maps the run keeps; the refusal names
+// the card. The same cards pass where the run keeps the map.
+TEST(CardChecks, TulpExchangeMapsTheRunDoesNotKeep) {
+    const std::string pvk = "TIMESTEP 30\nPRECIP_FILE rain.gag\nPVK\nTULP t\nSUPER_QUIET\n";
+    const std::string ga = "GREEN_AMPT\nCONDUCTIVITY k\nPOROSITY p\nCAPILLARY c\n";
+    struct exchange_case {
+        std::string cards;
+        const char* refused;  // null: the checks pass
+    };
+    const exchange_case cases[] = {
+        {"POROS_TO_TULP p\n", "POROS_TO_TULP"},
+        {"MOIST_TO_TULP m\n", "MOIST_TO_TULP"},
+        {"KSAT_TO_TULP k\n", "KSAT_TO_TULP"},
+        {"CONDUCTIVITY k\nKSAT_TO_TULP k\n", "KSAT_TO_TULP"},
+        {"INF_LAYERED_SOIL\nCONDUCTIVITY k\nKSAT_TO_TULP k\n", "KSAT_TO_TULP"},
+        {"INF_RICHARDS\nCONDUCTIVITY k\nKSAT_TO_TULP k\n", "KSAT_TO_TULP"},
+        {"INF_RICHARDS\nPOROSITY p\nPOROS_TO_TULP p\n", "POROS_TO_TULP"},
+        {"GREEN_AMPT\nMOIST_FROM_TULP m\n", "MOIST_FROM_TULP"},
+        {"INF_LAYERED_SOIL\nKSAT_FROM_TULP k\n", "KSAT_FROM_TULP"},
+        {ga + "ROUGH_TO_TULP r\nMOIST_TO_TULP m\nKSAT_TO_TULP k\nPOROS_TO_TULP p\nMOIST_FROM_TULP m\n"
+              "KSAT_FROM_TULP k\n",
+         nullptr},
+        {"INF_RICHARDS\nMOIST_TO_TULP m\nROUGH_TO_TULP r\nROUGH_FROM_TULP r\n", nullptr},
+    };
+    for (const exchange_case& c : cases) {
+        SCOPED_TRACE(c.cards);
+        loaded_project p;
+        set_up(p, project(pvk + c.cards), true);
+        if (!c.refused) {
+            EXPECT_EQ(err_rec.fatal, 0) << p.out;
+            continue;
+        }
+        EXPECT_EQ(err_rec.fatal, 1);
+        EXPECT_NE(p.out.find(std::string("Error: the ") + c.refused + " card exchanges a soil map with TULP"),
+                  std::string::npos)
+            << p.out;
+    }
+}
+
+// Inside PVK the events come from a precipitation file: uniform rain, whose
+// event never ends, is refused naming both cards.
+TEST(CardChecks, PvkRunsTakeTheirEventsFromAPrecipitationFile) {
+    loaded_project p;
+    set_up(p, project(base + "PVK\nTULP t\nPRECIP_UNIF\nSUPER_QUIET\n"), true);
+    EXPECT_EQ(err_rec.fatal, 1);
+    EXPECT_NE(p.out.find("Error: a run in the PVK environment (card PVK) takes its events from a precipitation "
+                         "file (card PRECIP_FILE); with uniform rain (card PRECIP_UNIF) its event never ends.\n"),
+              std::string::npos)
+        << p.out;
+    loaded_project q;
+    set_up(q, project("TIMESTEP 30\nPVK\nTULP t\nPRECIP_FILE rain.gag\nSUPER_QUIET\n"), true);
+    EXPECT_EQ(err_rec.fatal, 0) << q.out;
 }
 
 }  // namespace

@@ -120,4 +120,27 @@ TEST(SoilMoistureStore, PondedWaterMeetsTheDemandFirst) {
     EXPECT_NEAR(f.recharge[1], before + 1.0, 1e-12);
 }
 
+// Only Penman-Monteith long-term runs keep a wilting point: the store runs
+// without one under Deardorff's method and in single-event runs, where the
+// demand is shared by the field capacity alone or not taken at all.
+TEST(SoilMoistureStore, RunsWithoutAWiltingPoint) {
+    struct store_case {
+        int long_term, deardorff;
+    };
+    for (const store_case c : {store_case{1, 1}, store_case{0, 0}, store_case{0, 1}}) {
+        SCOPED_TRACE(c.long_term * 10 + c.deardorff);
+        store_fixture f;
+        f.wet[1] = f.dry[1] = 1e-6;
+        f.infil[1] = 0.002;
+        soil_store_cells cells = f.cells();
+        cells.wilting_point = nullptr;
+        soil_store_totals totals;
+        const double et = et_soil_moisture_update(cells, {10.0, c.long_term, c.deardorff, 0}, 3600.0, totals);
+        // Deardorff: the top layer holds 3 of its 2.5 cm field capacity, so
+        // the whole demand of 0.0036 cm is met.
+        EXPECT_NEAR(et, c.long_term ? 0.0036 / 100.0 : 0.0, 1e-15);
+        EXPECT_NEAR(totals.soil_infil, 0.002, 1e-15);
+    }
+}
+
 }  // namespace

@@ -152,5 +152,29 @@ TEST_F(EventStart, WetlandCellsStartAtTheirDepthAndSinkOnce) {
     }
 }
 
+// A single-event redistribution run keeps no ponded-evaporation depths (they
+// belong to long-term runs): the redistribution start clears the fronts and
+// moves the recharge into the run totals all the same.
+TEST_F(EventStart, RedistributionStartsASingleEventRun) {
+    s->ncells = 2;
+    for (auto* a : {&s->ov_depth, &s->ov_depth_change, &s->ga_pulse_infil_depth, &s->ga_pulse_infil_prev,
+                    &s->ga_front_depth, &s->recharge_depth})
+        a->assign_zero(2);
+    for (auto* a : {&s->ga_dry_mark, &s->ga_redist_start_mark, &s->ga_redist_state, &s->ga_last_wet_mark})
+        a->assign_zero(2);
+    s->inf_redist = 1;
+    s->ga_front_depth[1] = 0.3;
+    s->ga_redist_state[2] = 1;
+    s->recharge_depth[2] = 5.0;
+
+    event_start_step(*s);
+
+    EXPECT_EQ(s->redist_active, 1);
+    EXPECT_EQ(s->ga_front_depth[1], 0.0);
+    EXPECT_EQ(s->ga_redist_state[2], 0);
+    EXPECT_DOUBLE_EQ(s->recharge_volume_run, 5.0);
+    EXPECT_EQ(s->direct_evap_volume_run, 0.0);
+}
+
 }  // namespace
 }  // namespace zorva

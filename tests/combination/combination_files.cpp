@@ -1,0 +1,248 @@
+// The files of one matrix project: a 5 x 6 grid of 30 m cells falling gently
+// towards its outlet on the middle row, and the maps, tables and data files
+// each process's cards name.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "combination_projects.h"
+#include "tests/support/test_support.h"
+
+namespace combination {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int rows = 5, cols = 6, outlet_row = 3;
+
+double ground(int r, int c) { return 10.0 + 0.06 * (cols - c) + 0.04 * std::abs(r - outlet_row); }
+
+std::string number(double x) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.4f", x);
+    return buf;
+}
+
+std::string grid(const std::function<std::string(int, int)>& cell) {
+    std::string text = "north: 150\nsouth: 0\neast: 180\nwest: 0\nrows: 5\ncols: 6\n";
+    for (int r = 1; r <= rows; ++r) {
+        for (int c = 1; c <= cols; ++c) text += (c > 1 ? " " : "") + cell(r, c);
+        text += "\n";
+    }
+    return text;
+}
+
+std::string uniform(const std::string& value) {
+    return grid([&](int, int) { return value; });
+}
+
+class writer {
+public:
+    explicit writer(const fs::path& dir) : dir_(dir) {}
+    // Writes `text` into `file` and adds "CARD file" to the project.
+    void file(const std::string& card, const std::string& name, const std::string& text) {
+        testing_support::write_file(dir_ / name, text);
+        if (!card.empty()) cards += card + " " + name + "\n";
+    }
+    std::string cards;
+
+private:
+    fs::path dir_;
+};
+
+void soil_maps(writer& w, const values& v) {
+    w.file("CONDUCTIVITY", "ksat.map", uniform("1.0"));
+    w.file("CAPILLARY", "cap.map", uniform("10.0"));
+    w.file("POROSITY", "poros.map", uniform("0.45"));
+    w.file("MOISTURE", "moist.map", uniform("0.20"));
+    if (v[infiltration] != redistribution) return;
+    w.file("PORE_INDEX", "pore.map", uniform("0.30"));
+    w.file("RESIDUAL_SAT", "resid.map", uniform("0.05"));
+}
+
+// One soil class of three layers for the layered Green-Ampt method:
+// conductivity (cm/h), capillary head (cm), porosity, initial moisture and
+// thickness (cm) of layers 1 and 2; layer 3 without thickness.
+const char* const layered_table =
+    "1 0\n1\n1.0 10.0 0.45 0.20 10.0\n0.8 12.0 0.43 0.22 20.0\n0.5 15.0 0.40 0.25\n";
+
+// One Brooks-Corey class: Ks (cm/h), saturated, residual, initial, wilting
+// and field moisture, thickness, lambda, bubbling pressure, node spacing; in
+// long-term runs the class also carries albedo, vegetation height,
+// transmission coefficient and canopy resistance.
+std::string richards_table(bool long_term) {
+    return std::string("1 0\n1\n") + (long_term ? "0.20 0.30 0.50 100.0\n" : "") +
+           "1.0 0.45 0.05 0.25 0.10 0.30 10 0.5 10 2\n"
+           "1.0 0.45 0.05 0.25 0.10 0.30 20 0.5 10 5\n"
+           "1.0 0.45 0.05 0.25 0.10 0.30 70 0.5 10 10\n";
+}
+
+void infiltration_cards(writer& w, const values& v) {
+    switch (v[infiltration]) {
+    case green_ampt:
+        w.cards += "GREEN_AMPT\n";
+        soil_maps(w, v);
+        break;
+    case redistribution:
+        w.cards += "INF_REDIST\n";
+        soil_maps(w, v);
+        break;
+    case layered_soil:
+        w.cards += "INF_LAYERED_SOIL\n";
+        w.file("SOIL_TYPE_MAP", "soil.map", uniform("1"));
+        w.file("SOIL_LAYER_INPUT_FILE", "layers.tab", layered_table);
+        break;
+    case richards:
+        w.cards += "INF_RICHARDS\nRICHARDS_C_OPTION brooks\n";
+        w.file("SOIL_TYPE_MAP", "soil.map", uniform("1"));
+        w.file("SOIL_LAYER_INPUT_FILE", "richards.tab", richards_table(v[weather] >= long_term_penman));
+        break;
+    default:
+        break;
+    }
+}
+
+// Rates (mm/h) of two gages at the grid's corners over three records.
+std::string gage_event(const std::string& day_hour) {
+    return "EVENT matrix storm\nNRGAG 2\nNRPDS 3\nCOORD 15 135\nCOORD 165 15\n"
+           "RATES 2004 7 15 " + day_hour + " 0 50 40\n"
+           "RATES 2004 7 15 " + day_hour + " 20 60 50\n"
+           "RATES 2004 7 15 " + day_hour + " 40 0 0\n";
+}
+
+// Hourly weather from 10:00 to 14:00 on the day of the storm; with snow the
+// hours up to the storm's end are below freezing.
+std::string weather_file(bool snow) {
+    std::string text;
+    for (int hour = 10; hour <= 14; ++hour) {
+        const int fahrenheit = snow && hour <= 11 ? 20 : 75;
+        text += "2004 7 15 " + std::to_string(hour) + " 29.92 60 3 5 " + std::to_string(fahrenheit) +
+                " 300.0 500.0\n";
+    }
+    return text;
+}
+
+void weather_cards(writer& w, const values& v) {
+    switch (v[weather]) {
+    case uniform_rain:
+        w.cards += "PRECIP_UNIF\nRAIN_INTENSITY 60\nRAIN_DURATION 30\nSTART_DATE 2004 7 15\nSTART_TIME 6 0\n";
+        break;
+    case gage_rain:
+        w.file("PRECIP_FILE", "run.gag", gage_event("6"));
+        w.cards += "RAIN_INV_DISTANCE\n";
+        break;
+    default:
+        w.file("PRECIP_FILE", "run.gag", gage_event("11"));
+        w.file("HMET_RUVO", "run.met", weather_file(v[snow] == 1));
+        w.cards += "LONG_TERM\nLATITUDE 36.0\nLONGITUDE 85.0\nGMT -6\n";
+        w.file("ALBEDO", "albedo.map", uniform("0.20"));
+        if (v[weather] == long_term_deardorff) {
+            w.cards += "ET_CALC_DEARDORFF\n";
+            break;
+        }
+        w.cards += "ET_CALC_PENMAN\n";
+        w.file("VHEIGHT", "vheight.map", uniform("0.30"));
+        w.file("TCOEFF", "tcoeff.map", uniform("0.50"));
+        w.file("CANOPY", "canopy.map", uniform("100"));
+        w.file("WILTING_POINT", "wilt.map", uniform("0.10"));
+        break;
+    }
+}
+
+// A water table 0.5 m down over an aquifer whose bottom lies at sea level,
+// held at its level on the outlet column.
+void groundwater_cards(writer& w) {
+    w.file("WATER_TABLE", "wt.map", grid([](int r, int c) { return number(ground(r, c) - 0.5); }));
+    w.file("AQUIFER_BOTTOM", "bottom.map", uniform("0"));
+    w.file("GW_BOUNDFILE", "gwbound.map", grid([](int, int c) { return c == cols ? "2" : "1"; }));
+    w.cards += "GW_SIMULATION\nGW_TIMESTEP 300\nAQUIFER_DELTA_Z 0.5\nGW_UNIF_POROSITY 0.3\nGW_UNIF_HYCOND 1\n"
+               "GW_RELAX_COEFF 1.2\n";
+}
+
+// One link along the outlet row, a node under each of its cells, its bed a
+// metre below the ground.
+void channel_cards(writer& w) {
+    std::string text = "ZORVA_CHAN\nALPHA 1.0\nBETA 1.0\nTHETA 0.7\nLINKS 1\nMAXNODES 6\nCONNECT 1 0 0\n"
+                       "LINK 1\nDX 30.0\nNODES 6\nTRAPEZOID\nMANNINGS_N 0.04\n";
+    std::string stream = "GRIDSTREAMFILE\nSTREAMCELLS 6\n";
+    for (int c = 1; c <= cols; ++c) {
+        text += "NODE " + std::to_string(c) + "\nXSEC\nBOTTOM_WIDTH 2.0\nBANKFULL_DEPTH 1.0\nSIDE_SLOPE 1.5\nELEV " +
+                number(ground(outlet_row, c) - 1.0) + "\n";
+        stream += "CELLIJ " + std::to_string(outlet_row) + " " + std::to_string(c) + "\nNUMNODES 1\nLINKNODE 1 " +
+                  std::to_string(c) + " 1.0\n";
+    }
+    w.file("CHANNEL_INPUT", "run.cif", text);
+    w.file("STREAM_CELL", "run.gst", stream);
+    w.cards += "CHAN_EXPLIC\nNON_ORTHO_CHANNELS\n";
+}
+
+// Maps or datasets every 15 minutes; the depth maps go into the folder
+// "depth", the other grid maps into the project's folder.
+void output_cards(writer& w, const values& v, const fs::path& dir) {
+    w.cards += v[outputs] == 1 ? "MAP_TYPE 0\n" : "MAP_TYPE 1\n";
+    w.cards += "MAP_FREQ 15\nDEPTH depth.dat\nDIS_RAIN rain.dat\nDISCHARGE disch.dat\n";
+    fs::create_directories(dir / "depth");
+    if (v[infiltration] != no_infiltration)
+        w.cards += "INF_DEPTH infdep.dat\nSURF_MOIST smoist.dat\nRATE_OF_INFIL rinf.dat\n";
+    if (v[channels]) w.cards += "CHAN_DEPTH cdepth.dat\nCHAN_DISCHARGE cdisch.dat\n";
+}
+
+// A lake of two cells upstream on the second row, its surface 5 cm above
+// the higher of them.
+void overland_lake_cards(writer& w) {
+    const auto lake = [](int r, int c) { return r == 2 && (c == 2 || c == 3); };
+    w.file("OVERLAND_LAKE_MAP", "olake.map", grid([&](int r, int c) { return lake(r, c) ? "1" : "0"; }));
+    w.file("OVERLAND_LAKE_FILE", "olake.txt",
+           "ZORVA_OVERLAND_LAKE_FILE\nLAKE 1 " + number(ground(2, 2) + 0.05) + " 0\n");
+}
+
+// A dike along the first row's southern side, with a low spot across it at
+// the row's lowest cell, level with that cell's ground, so that no water is
+// held behind the dike.
+void low_spot_cards(writer& w) {
+    w.file("DIKE_MAP", "dike.map", grid([](int r, int) { return r == 1 ? "4" : r == 2 ? "1" : "0"; }));
+    w.file("LOWSPOT_FILE", "lowspot.txt",
+           "LOWSPOT\nSPOT 1 6 4 0.5 " + number(std::max(ground(1, cols), ground(2, cols))) + "\n");
+}
+
+void exchange_cards(writer& w, const values& v) {
+    w.cards += "PVK\nTULP tulp.txt\nROUGH_TO_TULP rough.map\n";
+    if (v[infiltration] != no_infiltration) w.cards += "MOIST_TO_TULP moist.map\n";
+    if (v[infiltration] == green_ampt || v[infiltration] == redistribution)
+        w.cards += "KSAT_TO_TULP ksat.map\nPOROS_TO_TULP poros.map\n";
+}
+
+}  // namespace
+
+void write_project(const fs::path& dir, const values& v) {
+    static const char* const overland_words[] = {"explicit", "ade", "ade-pc"};
+    writer w(dir);
+    w.cards = "ZORVAPROJECT\nGRIDSIZE 30\nROWS 5\nCOLS 6\nTIMESTEP 30\nTOT_TIME 60\nHYD_FREQ 5\n"
+              "OUTROW 3\nOUTCOL 6\nOUTSLOPE 0.01\nMANNING_N 0.05\nSUMMARY run.sum\nOUTLET_HYDRO run.otl\n";
+    w.cards += std::string("OVERTYPE ") + overland_words[v[overland]] + "\n";
+    w.file("WATERSHED_MASK", "run.msk", uniform("1"));
+    w.file("ELEVATION", "run.ele", grid([](int r, int c) { return number(ground(r, c)); }));
+    infiltration_cards(w, v);
+    weather_cards(w, v);
+    if (v[groundwater]) groundwater_cards(w);
+    if (v[channels]) channel_cards(w);
+    if (v[outputs]) output_cards(w, v, dir);
+    if (v[interception]) {
+        w.cards += "INTERCEPTION\n";
+        w.file("STORAGE_CAPACITY", "storage.map", uniform("1.0"));
+        w.file("INTERCEPTION_COEFF", "icoeff.map", uniform("0.5"));
+    }
+    if (v[retention]) w.cards += "RETENTION 2.0\n";
+    if (v[overland_lakes]) overland_lake_cards(w);
+    if (v[low_spots]) low_spot_cards(w);
+    if (v[pvk_exchange]) {
+        fs::create_directories(dir / "exchange");
+        exchange_cards(w, v);
+    }
+    testing_support::write_file(dir / "run.prj", w.cards);
+}
+
+}  // namespace combination

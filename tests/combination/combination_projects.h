@@ -1,0 +1,67 @@
+// The combination matrix of the model's processes: one small project per
+// combination of process cards, chosen so that every pair of card values
+// meets in some project, and what each project's run must show.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace combination {
+
+// The process factors of a project and their values (value 0 is "off" where
+// the factor is a switch).
+enum factor : int {
+    overland,      // explicit, ade, ade-pc
+    infiltration,  // none, GREEN_AMPT, INF_REDIST, INF_LAYERED_SOIL, INF_RICHARDS
+    weather,       // uniform rain, gage file, LONG_TERM with Penman-Monteith, LONG_TERM with Deardorff
+    groundwater,   // off, on with fixed heads
+    channels,      // off, CHAN_EXPLIC with a grid-stream file
+    outputs,       // none, grid maps, ASCII datasets
+    interception,
+    retention,
+    snow,  // cold hours in the weather file; long-term runs only
+    overland_lakes,
+    low_spots,
+    pvk_exchange,  // PVK with TULP map exchange
+    factor_count
+};
+
+enum infiltration_value : int { no_infiltration, green_ampt, redistribution, layered_soil, richards };
+enum weather_value : int { uniform_rain, gage_rain, long_term_penman, long_term_deardorff };
+
+using values = std::array<int, factor_count>;
+
+struct project {
+    values v{};
+    std::string name;  // test name: the values in short words
+};
+
+// Test output names a project by its values.
+inline void PrintTo(const project& p, std::ostream* os) { *os << p.name; }
+
+// Number of values of each factor.
+int value_count(int f);
+
+// A project's values with those that cannot act in it cleared (snow outside
+// long-term runs).
+values normalised(values v);
+
+// The catalogue message that refuses the project at start-up, empty when the
+// project's cards are accepted.
+std::string refusal(const values& v);
+
+// The projects of the matrix: a fixed-seed covering of every pair of values
+// that an accepted project can hold, plus one refused project for each pair
+// the card checks refuse.
+std::vector<project> matrix();
+
+// Writes the project file "run.prj" and every file it names into `dir`.
+void write_project(const std::filesystem::path& dir, const values& v);
+
+// The known fault another change mends that this project meets, empty when none.
+std::string known_fault(const values& v);
+
+}  // namespace combination
