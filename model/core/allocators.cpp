@@ -13,7 +13,6 @@
 
 namespace zorva {
 
-std::size_t alloc_bytes = 0;
 
 namespace {
 

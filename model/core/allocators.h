@@ -12,7 +12,7 @@
 namespace zorva {
 
 // Running total of the bytes that the allocators below have handed out.
-extern std::size_t alloc_bytes;
+extern std::size_t& alloc_bytes;  // a member of process_mem
 
 // n values, elements 0..n. n = -1 prints the size-0 message and stores none;
 // any other negative n, or a failed allocation, stores none silently.

@@ -10,7 +10,6 @@
 
 namespace zorva {
 
-std::list<elev_series> elev_series_list;
 
 namespace {
 

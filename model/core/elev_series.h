@@ -17,7 +17,7 @@ struct elev_series {
     int count = 0;
 };
 
-extern std::list<elev_series> elev_series_list;
+extern std::list<elev_series>& elev_series_list;  // a member of process_mem
 
 // Reads every block of the file and prints the count. A file that does not
 // open: message, no code, 0. A refused block (blank or short row, x going

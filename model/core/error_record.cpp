@@ -9,7 +9,6 @@
 
 namespace zorva {
 
-error_record err_rec;
 
 void report_error(error_record& rec, std::FILE* out) {
     if (rec.code > 0) {

@@ -25,7 +25,7 @@ struct error_record {
 };
 
 // The one process-wide record.
-extern error_record err_rec;
+extern error_record& err_rec;  // a member of process_mem
 
 // Prints the pending code's message on standard output, sets or clears the
 // fatal flag from the code and clears the code. Never ends the process.

@@ -7,8 +7,6 @@
 
 namespace zorva {
 
-int calib_file_prefix = 0;
-int process_number = 0;
 
 std::string written_file_name(const std::string& name) {
     return calib_file_prefix ? rt::format("%d_%s", process_number, name.c_str()) : name;

@@ -12,9 +12,9 @@ namespace zorva {
 
 // Set to 1 by the calibration objective (and never cleared): names opened
 // with a mode beginning with 'w' are opened as "<process_number>_<name>".
-extern int calib_file_prefix;
+extern int& calib_file_prefix;  // a member of process_mem
 // The process number, 0 in a one-process run.
-extern int process_number;
+extern int& process_number;  // a member of process_mem
 
 // Strips one leading and one trailing double quote from `name` (the caller's
 // text is changed), then opens it with `mode`. Empty on an empty name or when

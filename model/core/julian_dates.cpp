@@ -4,7 +4,6 @@
 
 namespace zorva {
 
-std::array<int, 13> month_lengths = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
 namespace {
 

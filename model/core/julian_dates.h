@@ -36,7 +36,7 @@ bool is_leap_year(int year);
 
 // Days of months 1..12 (element 0 unused); advance_clock sets February for
 // the year of the master clock.
-extern std::array<int, 13> month_lengths;
+extern std::array<int, 13>& month_lengths;  // a member of process_mem
 
 // Day of the year (1 for January 1) by the Gregorian rule.
 int day_of_year_of(int year, int month, int day);

@@ -5,11 +5,11 @@
 #include <sstream>
 #include <string>
 
+#include "model/core/process_memory.h"
+
 namespace zorva {
 
 namespace {
-
-std::size_t set_budget = 0;
 
 // MemTotal of /proc/meminfo in bytes; 0 where the system does not report it.
 std::size_t machine_memory() {
@@ -29,11 +29,11 @@ std::size_t machine_memory() {
 }  // namespace
 
 std::size_t memory_budget() {
-    if (set_budget > 0) return set_budget;
+    if (process_mem.memory_budget > 0) return process_mem.memory_budget;
     static const std::size_t machine = machine_memory();
     return machine > 0 ? machine : std::numeric_limits<std::size_t>::max();
 }
 
-void set_memory_budget(std::size_t bytes) { set_budget = bytes; }
+void set_memory_budget(std::size_t bytes) { process_mem.memory_budget = bytes; }
 
 }  // namespace zorva

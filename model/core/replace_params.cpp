@@ -15,9 +15,6 @@
 
 namespace zorva {
 
-std::list<replace_pair> replace_pair_list;
-int replace_on = 0;
-int replace_line_number = 0;
 
 namespace {
 

@@ -29,11 +29,11 @@ struct replace_pair {
 };
 
 // The process-wide pair list, in file order; emptied by free_replace_pairs.
-extern std::list<replace_pair> replace_pair_list;
+extern std::list<replace_pair>& replace_pair_list;  // a member of process_mem
 // 1 once values have been loaded; read_line then filters every line.
-extern int replace_on;
+extern int& replace_on;  // a member of process_mem
 // Line of the value file (from 0) that holds the values; REPLACE_LINE n sets n - 1.
-extern int replace_line_number;
+extern int& replace_line_number;  // a member of process_mem
 
 // Reads the replace-parameter file and appends its pairs. 0, or -1 after a message.
 int read_replace_params(const std::string& file_name);

@@ -18,7 +18,6 @@
 
 namespace zorva {
 
-int pause_on_exit = 0;
 
 namespace {
 

@@ -6,6 +6,6 @@ namespace zorva {
 
 // 1 once a project file has given the PAUSE card: a run waits for a key before
 // it ends. Never cleared.
-extern int pause_on_exit;
+extern int& pause_on_exit;  // a member of process_mem
 
 }  // namespace zorva

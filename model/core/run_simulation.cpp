@@ -12,6 +12,7 @@
 #include "model/core/error_catalogue.h"
 #include "model/core/error_record.h"
 #include "model/core/model_state.h"
+#include "model/core/process_memory.h"
 #include "model/core/run_clock.h"
 #include "model/core/time_loop.h"
 #include "model/core/startup.h"
@@ -90,9 +91,9 @@ void append_run_time(double seconds) {
 
 bool run_simulation(const std::string& project_file, calib_results* results) {
     const double started = rt::cpu_seconds();
+    start_process_run(process_mem);
     auto state = std::make_unique<model_state>();
     construct_model_state(*state);
-    clear_error(err_rec);
 
     if (start_run(*state, project_file, results)) {
         if (!state->super_quiet) {

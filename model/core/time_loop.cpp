@@ -51,7 +51,7 @@ bool overland_lakes_on(const model_state& s) { return s.overland_lake_map != 0; 
 bool chan_constituents_on(const model_state& s) { return s.chan_con_trans != 0; }
 
 // Every pass calls these in this order (the switched-off ones left out).
-const std::array<loop_step, 27> loop_steps = {{
+const std::array<loop_step, loop_step_count> loop_steps = {{
     {advance_clock, nullptr, always, every_pass},
     {nullptr, &physics_table::precip_event_step, always, every_pass},
     {event_start_step, nullptr, always, time_of(&model_state::event_start)},

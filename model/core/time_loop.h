@@ -11,6 +11,9 @@
 
 namespace zorva {
 
+// The number of step routines a pass may call, each listed once.
+inline constexpr std::size_t loop_step_count = 27;
+
 enum class loop_end {
     run_ended,   // the run-end rules cleared the run flag
     fatal,       // a step left the fatal flag set
@@ -48,7 +51,7 @@ public:
     };
 
 private:
-    std::array<entry, 27> steps_{};
+    std::array<entry, loop_step_count> steps_{};
     std::size_t count_ = 0;
 };
 

@@ -12,9 +12,6 @@
 
 namespace zorva {
 
-std::list<time_series> time_series_list;
-std::list<ts_index_entry> ts_index_list;
-int ts_index_read = 0;
 
 namespace {
 

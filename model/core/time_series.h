@@ -34,9 +34,9 @@ struct ts_index_entry {
     time_series* series = nullptr;
 };
 
-extern std::list<time_series> time_series_list;
-extern std::list<ts_index_entry> ts_index_list;
-extern int ts_index_read;
+extern std::list<time_series>& time_series_list;  // a member of process_mem
+extern std::list<ts_index_entry>& ts_index_list;  // a member of process_mem
+extern int& ts_index_read;  // a member of process_mem
 
 // Reads every block of the file into the list and prints the count. A file
 // that does not open: message, no code, 0. A refused block (blank or short

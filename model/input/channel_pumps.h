@@ -13,7 +13,7 @@ namespace zorva {
 
 // Overland pumps; no reader fills this list, so the overland pump step
 // changes nothing.
-extern std::list<pump_rec> ov_pump_list;
+std::list<pump_rec>& ov_pump_list();  // kept in process_mem
 
 // Reads link, node, flow type and series name from the rest of a PUMPTO line
 // and puts a new record at the head of `pumps`. The node is 1 in a lake link

@@ -12,11 +12,14 @@
 #include "model/core/error_record.h"
 #include "model/core/line_reader.h"
 #include "model/core/model_state.h"
+#include "model/core/process_memory.h"
 #include "model/input/hmet_reader.h"
 
 namespace zorva {
 
-hmet_reader_state hmet_memory;
+hmet_reader_state& hmet_memory() { return kept<hmet_reader_state>(kept_store::hmet_reader); }
+
+void start_new_run(hmet_reader_state& m) { m = hmet_reader_state{}; }
 
 namespace {
 
@@ -75,19 +78,19 @@ bool column_double(const std::string& line, int first, int last, double& value) 
 
 bool read_hmet_line(std::FILE* in, std::string& line) {
     if (!read_whole_line(line, in)) return false;
-    ++hmet_memory.line_no;
+    ++hmet_memory().line_no;
     return true;
 }
 
 void refuse_hmet_line(const model_state& state, const char* what) {
-    refuse_input("Error: %s on line %d of hydro-meteorological file %s.\n", what, hmet_memory.line_no,
+    refuse_input("Error: %s on line %d of hydro-meteorological file %s.\n", what, hmet_memory().line_no,
                  state.hmet_file_path.c_str());
 }
 
 int read_hmet(model_state& s) {
     const bool first = s.hmet_call_count <= 1;
     if (first) {
-        hmet_memory = hmet_reader_state{};
+        hmet_memory() = hmet_reader_state{};
         if (s.hmet_fp) std::rewind(s.hmet_fp.get());
     }
     if (!s.hmet_fp) {

@@ -49,7 +49,11 @@ struct hmet_reader_state {
     bool have_ahead = false;
 };
 
-extern hmet_reader_state hmet_memory;
+// The reader's memory, kept for the process in process_mem.
+hmet_reader_state& hmet_memory();
+
+// A new run reads its file from the start.
+void start_new_run(hmet_reader_state& m);
 
 // A present value is returned and becomes the last good value (kept as
 // trunc(value x quantum) / quantum when quantum is positive); a missing one

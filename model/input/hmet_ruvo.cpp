@@ -50,7 +50,7 @@ void store_field(ruvo_record& r, int position, long i, double x) {
 }
 
 void print_format_error(const model_state& s, int position) {
-    rt::print("Error: Problem encountered in hmet_RUVO file, line %d, near parameter %d\n\n", hmet_memory.line_no,
+    rt::print("Error: Problem encountered in hmet_RUVO file, line %d, near parameter %d\n\n", hmet_memory().line_no,
               position);
     rt::print(" Format:\n1   2   3   4    5     6           7        8         9    10        11  \n"
               "Yr  Mo  Day Hr  Press. RelHumidity SkyCover WindSpeed Temp DirectRad GlobalRad\n"
@@ -109,14 +109,14 @@ int scan_ruvo(model_state& s) {
     if (!s.super_quiet) rt::print("End of hmet_RUVO file encountered after %d lines\n", count);
     s.hmet_nrecords = count;
     std::rewind(s.hmet_fp.get());
-    hmet_memory.line_no = 0;
+    hmet_memory().line_no = 0;
     return 0;
 }
 
 int next_ruvo(model_state& s) {
     ruvo_record r;
     if (read_record(s, r) != 1) return hmet_end_of_data;
-    hmet_reader_state& m = hmet_memory;
+    hmet_reader_state& m = hmet_memory();
     int& n = s.hmet_repaired;
     const auto h = static_cast<std::size_t>(r.hour);
     s.hmet_pressure = repair_value(r.pressure == 999.0, r.pressure, m.pressure, n, 1000.0) * inches_hg_to_mb;

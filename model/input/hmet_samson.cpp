@@ -80,7 +80,7 @@ bool read_values(const model_state& s, const std::string& line, samson_values& v
 }
 
 void store_values(model_state& s, const samson_values& v, int hour) {
-    hmet_reader_state& m = hmet_memory;
+    hmet_reader_state& m = hmet_memory();
     int& n = s.hmet_repaired;
     const auto h = static_cast<std::size_t>(hour);
     const auto tenths = static_cast<long>(std::trunc(v.temperature * 10.0));
@@ -98,7 +98,7 @@ void store_values(model_state& s, const samson_values& v, int hour) {
 
 int scan_samson(model_state& s) {
     s.hmet_nrecords = 0;
-    hmet_memory.samson_counter = 0;
+    hmet_memory().samson_counter = 0;
     std::string line;
     if (!read_hmet_line(s.hmet_fp.get(), line)) {
         refuse_hmet_line(s, "no station header");
@@ -123,14 +123,14 @@ int scan_samson(model_state& s) {
         s.hmet_end_hour = date[3];
     }
     s.hmet_nrecords = count;
-    hmet_memory.samson_headers_pending = true;
+    hmet_memory().samson_headers_pending = true;
     std::rewind(s.hmet_fp.get());
-    hmet_memory.line_no = 0;
+    hmet_memory().line_no = 0;
     return 0;
 }
 
 int next_samson(model_state& s) {
-    hmet_reader_state& m = hmet_memory;
+    hmet_reader_state& m = hmet_memory();
     std::string line;
     if (m.samson_headers_pending) {
         read_hmet_line(s.hmet_fp.get(), line);

@@ -91,7 +91,7 @@ bool missing(int element, int value) {
 
 // The last good value that a missing value of `element` at `hour` takes.
 double& last_good(int element, int hour) {
-    hmet_reader_state& m = hmet_memory;
+    hmet_reader_state& m = hmet_memory();
     const auto h = static_cast<std::size_t>(hour);
     switch (element) {
         case sa_drad: return m.direct[h];
@@ -106,7 +106,7 @@ double& last_good(int element, int hour) {
 
 void store_line(model_state& s, const sa_line& l) {
     if (l.element < 0) return;
-    sa_day& d = hmet_memory.day;
+    sa_day& d = hmet_memory().day;
     const auto e = static_cast<std::size_t>(l.element);
     d.groups[e] = l.groups;
     for (int k = 1; k <= l.groups; ++k) {
@@ -120,7 +120,7 @@ bool same_day(const sa_line& l, const sa_day& d) { return l.year == d.year && l.
 
 // Builds the next day's tables; false when no line is left or after a refusal.
 bool build_day(model_state& s, sa_line& ahead) {
-    hmet_reader_state& m = hmet_memory;
+    hmet_reader_state& m = hmet_memory();
     if (!m.have_ahead && next_line(s, ahead) != 1) return false;
     m.day = sa_day{};
     m.day.year = ahead.year;
@@ -146,12 +146,12 @@ int day_groups(const sa_day& d) {
 }
 
 double entry(int element, int group) {
-    const sa_day& d = hmet_memory.day;
+    const sa_day& d = hmet_memory().day;
     const auto e = static_cast<std::size_t>(element);
     return group <= d.groups[e] ? d.values[e][static_cast<std::size_t>(group)] : 0.0;
 }
 
-bool present(int element) { return hmet_memory.day.groups[static_cast<std::size_t>(element)] > 0; }
+bool present(int element) { return hmet_memory().day.groups[static_cast<std::size_t>(element)] > 0; }
 
 void deliver(model_state& s, int k) {
     const long sky = static_cast<long>(entry(sa_tskc, k));
@@ -163,9 +163,9 @@ void deliver(model_state& s, int k) {
     s.hmet_rel_humidity = entry(sa_rhum, k);
     s.hmet_pressure = entry(sa_pres, k) * milli_inches_hg_to_mb;
     s.hmet_wind_speed = static_cast<double>(wind % 1000) * knots_to_ms;
-    s.hmet_start_year = hmet_memory.day.year;
-    s.hmet_start_month = hmet_memory.day.month;
-    s.hmet_start_day = hmet_memory.day.day;
+    s.hmet_start_year = hmet_memory().day.year;
+    s.hmet_start_month = hmet_memory().day.month;
+    s.hmet_start_day = hmet_memory().day.day;
     s.hmet_start_hour = k - 1;
 }
 
@@ -235,14 +235,14 @@ int scan_surfaways(model_state& s) {
               counts[sa_tmpd], counts[sa_tskc], counts[sa_wind]);
     if (!counts_agree(counts)) return 1;
     std::rewind(s.hmet_fp.get());
-    hmet_memory.line_no = 0;
-    hmet_memory.next_group = 0;
-    hmet_memory.have_ahead = false;
+    hmet_memory().line_no = 0;
+    hmet_memory().next_group = 0;
+    hmet_memory().have_ahead = false;
     return 0;
 }
 
 int next_surfaways(model_state& s) {
-    hmet_reader_state& m = hmet_memory;
+    hmet_reader_state& m = hmet_memory();
     sa_line& ahead = m.ahead;
     if (m.next_group == 0 || m.next_group > day_groups(m.day)) {
         do {

@@ -9,13 +9,14 @@
 #include "model/core/time_series.h"
 #include "model/input/map_table.h"
 #include "model/input/map_table_file.h"
+#include "model/core/process_memory.h"
 #include "model/input/map_table_special.h"
 #include "model/input/surface_files.h"
 #include "model/process/groundwater_wells.h"
 
 namespace zorva {
 
-std::list<well_rec> well_list;
+std::list<well_rec>& well_list() { return kept<std::list<well_rec>>(kept_store::wells); }
 
 namespace {
 
@@ -70,7 +71,7 @@ int read_well_table(model_state& state, const std::string& table_path) {
     table_rows rows;
     array2d<int> ids;
     if (!read_id_card(state, table_path, mt_card_well_table, rows, ids)) return 0;
-    for (std::size_t k = 0; k < rows.ids.size(); ++k) well_list.push_front(well_from_row(rows, k));
+    for (std::size_t k = 0; k < rows.ids.size(); ++k) well_list().push_front(well_from_row(rows, k));
     wells_from_map(ids, state.cell_number, state.rows, state.cols);
     return err_rec.fatal ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/print_format.h"
+#include "model/core/process_memory.h"
 #include "model/output/binary_fields.h"
 #include "model/output/dataset_files.h"
 
@@ -17,10 +18,7 @@ constexpr std::int32_t time_step_card = 200;
 constexpr std::int32_t end_card = 210;
 
 // Encoded flags and values of the last binary step; grows with the largest grid.
-std::vector<unsigned char>& step_bytes() {
-    static std::vector<unsigned char> bytes;
-    return bytes;
-}
+std::vector<unsigned char>& step_bytes() { return kept<std::vector<unsigned char>>(kept_store::dataset_bytes); }
 
 void write_ascii_step(std::FILE* out, int rows, int cols, const array2d<int>& cell_number,
                       const array1d<double>& values, double minutes) {

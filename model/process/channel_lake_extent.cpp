@@ -8,6 +8,7 @@
 #include "model/core/books.h"
 #include "model/core/error_record.h"
 #include "model/core/model_state.h"
+#include "model/core/process_memory.h"
 #include "model/process/channel_routing.h"
 #include "model/process/evapotranspiration.h"
 
@@ -23,8 +24,6 @@ constexpr double m2_per_km2 = 1000000.0;
 // Saturation vapour pressure (mb) 6.11 exp(17.3 T / (T + 273.3)): the lake
 // evaporation has always used 273.3 here, and stored projects rely on it.
 constexpr double vapour_offset = 273.3;
-
-bool max_extent_warned = false;  // once per process
 
 int search_cell(const model_state& s, int lake, int k) {
     return s.cell_number[s.lake_search[lake][1][k]][s.lake_search[lake][2][k]];
@@ -83,8 +82,8 @@ void take_cell_water(model_state& s, int lake, int c, lake_stage& g) {
 }
 
 void warn_max_extent(const model_state& s, int lake, int npts) {
-    if (max_extent_warned) return;
-    max_extent_warned = true;
+    if (process_mem.lake_extent_warned) return;
+    process_mem.lake_extent_warned = true;
     rt::print("Warning: Lake #%d has reached your specified maximum areal extent\n", lake);
     rt::print("This likely means you should increase the maximum water surface elevation\n");
     rt::print("The last grid cell coordinates defined in your input file are: [%d][%d] \n", s.lake_search[lake][1][npts],

@@ -7,6 +7,7 @@
 #include "model/core/allocators.h"
 #include "model/core/error_record.h"
 #include "model/core/model_state.h"
+#include "model/core/process_memory.h"
 #include "model/process/channel_section.h"
 
 namespace zorva {
@@ -106,9 +107,22 @@ void run_arrays(model_state& s) {
 
 }  // namespace
 
-channel_work& route_work() {
-    static channel_work work;
-    return work;
+channel_work& route_work() { return kept<channel_work>(kept_store::channel_route); }
+
+void start_new_run(channel_work& w) {
+    clear_status(w);
+    for (array2d<double>* a : {&w.substep_area, &w.area_iter, &w.qp_iter, &w.qriv_old, &w.trap_b, &w.trap_4z, &w.trap_bb,
+                               &w.trap_wet, &w.start_depth, &w.start_yp, &w.start_conv})
+        if (!a->empty()) a->assign_zero(a->rows(), a->cols());
+    w.start_geometry = w.conveyance_due = w.courant_bad = false;
+    w.courant_ratio = 0.0;
+    for (std::vector<double>* v : {&w.link_deepest, &w.block_depth, &w.block_radius}) v->clear();
+    w.runs.clear();
+    w.row_first.clear();
+    w.kind.clear();
+    w.structure_links.clear();
+    w.deepest = 0;
+    w.substeps = w.passes = w.full_sweeps = w.depth_sweeps = w.conveyance_sweeps = 0;
 }
 
 bool prepare_route_work(model_state& s) {

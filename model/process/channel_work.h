@@ -66,6 +66,10 @@ struct channel_work {
 
 channel_work& route_work();
 
+// Readies the kept storage for a new run: allocations stay, contents, flags
+// and counts start afresh.
+void start_new_run(channel_work& w);
+
 // Sizes the work storage and the run's routing arrays on the run's first
 // call; false with the run stopped when storage cannot be had.
 bool prepare_route_work(model_state& s);

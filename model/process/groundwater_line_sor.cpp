@@ -8,6 +8,7 @@
 
 #include "common/print_format.h"
 #include "model/core/error_record.h"
+#include "model/core/process_memory.h"
 #include "model/process/groundwater_fields.h"
 
 namespace zorva {
@@ -15,7 +16,7 @@ namespace zorva {
 namespace {
 
 // Cell numbers of the current line, by position; grows with the longest line.
-std::vector<int> line_cells;
+std::vector<int>& line_cells() { return kept<std::vector<int>>(kept_store::gw_line_cells); }
 
 // Gathers the cells of one line and eliminates the lower diagonal as it goes
 // (the tridiagonal elimination, keeping each row's reciprocal pivot in
@@ -23,7 +24,7 @@ std::vector<int> line_cells;
 // row `line`, else the rows of column `line`.
 int gather_line(const gw_line_system& q, const double* h, int line, bool along_row) {
     const int last = along_row ? q.cols : q.rows;
-    int* cells = line_cells.data();
+    int* cells = line_cells().data();
     int m = 0;
     double c_prev = 0.0, r_prev = 0.0, inv_prev = 0.0;
     for (int p = 1; p <= last; ++p) {
@@ -58,7 +59,7 @@ int gather_line(const gw_line_system& q, const double* h, int line, bool along_r
 // Back-substitutes the line and moves its heads toward the solution; returns
 // the largest unrelaxed change so far.
 double relax_line(const gw_line_system& q, double* h, int m, double largest) {
-    const int* cells = line_cells.data();
+    const int* cells = line_cells().data();
     double x = 0.0;
     for (int i = m; i >= 1; --i) {
         x = (q.line_rhs[i] - (i < m ? q.line_super[i] * x : 0.0)) * q.line_diag[i];
@@ -88,7 +89,7 @@ double relax_pass(const gw_line_system& q, double* h) {
 
 bool gw_line_sor(const gw_line_system& sys, double* head) {
     const auto longest = static_cast<std::size_t>(std::max(sys.rows, sys.cols)) + 1;
-    if (line_cells.size() < longest) line_cells.resize(longest);
+    if (line_cells().size() < longest) line_cells().resize(longest);
     for (int pass = 1;; ++pass) {
         const double largest = relax_pass(sys, head);
         if (largest < sys.tolerance) return true;

@@ -8,6 +8,7 @@
 #include "common/print_format.h"
 #include "model/core/error_record.h"
 #include "model/core/model_state.h"
+#include "model/core/process_memory.h"
 #include "model/process/groundwater.h"
 #include "model/process/groundwater_fields.h"
 #include "model/process/groundwater_wells.h"
@@ -23,12 +24,21 @@ constexpr int picard_pass_limit = 1000;
 
 // Heads at the start of the sub-step and after the previous pass, by cell;
 // kept for the process and enlarged when a later run has more cells.
-std::vector<double> substep_head, prev_iterate;
+struct head_work {
+    std::vector<double> substep_head, prev_iterate;
+};
+
+void start_new_run(head_work& w) {
+    w.substep_head.clear();
+    w.prev_iterate.clear();
+}
+
+head_work& heads() { return kept<head_work>(kept_store::gw_heads); }
 
 void size_work(int ncells) {
     const auto n = static_cast<std::size_t>(ncells) + 1;
-    if (substep_head.size() < n) substep_head.resize(n);
-    if (prev_iterate.size() < n) prev_iterate.resize(n);
+    if (heads().substep_head.size() < n) heads().substep_head.resize(n);
+    if (heads().prev_iterate.size() < n) heads().prev_iterate.resize(n);
 }
 
 double take(double* a, int i) {
@@ -75,6 +85,7 @@ double build_sources(const gw_fields& f, double dt) {
 // the storage coefficients; returns the largest layer count, -1 on a NaN head.
 int scan_substep(const gw_fields& f, double& s) {
     int most = 0;
+    std::vector<double>& substep_head = heads().substep_head;
     for (int i = 1; i <= f.ncells; ++i) {
         if (std::isnan(f.head[i])) {
             rt::print("elevgw NaN in main()- point 7, grid cell %d\n", i);
@@ -130,19 +141,20 @@ void fill_row(const gw_fields& f, int i, double s) {
 
 // One Picard pass; returns the largest head change, or -1 after a failed relaxation.
 double picard_pass(const gw_fields& f, double s) {
+    head_work& w = heads();
     for (int i = 1; i <= f.ncells; ++i) {
         const double h = f.head[i] - f.bottom[i];
         f.sat_thick[i] = h;
         f.trans_col[i] = f.hycond[i] * std::max(h, thin);
         f.trans_row[i] = f.hycond_row[i] * std::max(h, thin);
-        prev_iterate[static_cast<std::size_t>(i)] = f.head[i];
-        f.head[i] = substep_head[static_cast<std::size_t>(i)];
+        w.prev_iterate[static_cast<std::size_t>(i)] = f.head[i];
+        f.head[i] = w.substep_head[static_cast<std::size_t>(i)];
     }
     for (int i = 1; i <= f.ncells; ++i) fill_row(f, i, s);
     if (!gw_line_sor(f.line, f.head)) return -1.0;
     double change = 0.0;
     for (int i = 1; i <= f.ncells; ++i) {
-        double& prev = prev_iterate[static_cast<std::size_t>(i)];
+        double& prev = w.prev_iterate[static_cast<std::size_t>(i)];
         change = std::max(change, std::fabs(f.head[i] - prev));
         prev = f.head[i];
     }
@@ -150,6 +162,7 @@ double picard_pass(const gw_fields& f, double s) {
 }
 
 bool solve_substep(const gw_fields& f, double s) {
+    const std::vector<double>& substep = heads().substep_head;
     for (int pass = 1;; ++pass) {
         if (pass >= first_warning_pass) rt::print("GW IS NOT CONVERGING \n");
         if (pass >= picard_pass_limit) {
@@ -161,7 +174,7 @@ bool solve_substep(const gw_fields& f, double s) {
         if (change < 0.0) return false;
         if (f.inf_richards && change > pass_change)
             for (int i = 1; i <= f.ncells; ++i)
-                if (!gw_fixed_head(f.boundary[i])) gw_specific_yield(i, f, substep_head.data());
+                if (!gw_fixed_head(f.boundary[i])) gw_specific_yield(i, f, substep.data());
         if (change <= pass_change) return true;
     }
 }

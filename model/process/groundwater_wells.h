@@ -19,19 +19,19 @@ struct well_rec {
 };
 
 // The rows of the well table, newest first; released by wells_from_map.
-extern std::list<well_rec> well_list;
+std::list<well_rec>& well_list();  // kept in process_mem
 
 // One well of the run: a well_rec whose id holds the cell number.
 using well_instance = well_rec;
 
 // The run's wells, newest first; released at the end of the run.
-extern std::forward_list<well_instance> well_instance_list;
+std::forward_list<well_instance>& well_instance_list();  // kept in process_mem
 
 // Adds a well instance of its ID's record for every watershed cell whose ID
-// is not 0, then releases well_list.
+// is not 0, then releases well_list().
 void wells_from_map(const array2d<int>& ids, const array2d<int>& cell_number, int rows, int cols);
 
-// Adds the first well_list record of `id` as a well of `cell`; a missing ID
+// Adds the first well_list() record of `id` as a well of `cell`; a missing ID
 // prints the row and column and stops the run.
 void add_well_instance(int id, int cell, int row, int col);
 

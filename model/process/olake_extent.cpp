@@ -10,6 +10,7 @@
 #include "common/print_format.h"
 #include "model/core/error_record.h"
 #include "model/core/model_state.h"
+#include "model/core/process_memory.h"
 #include "model/process/overland_flow.h"
 
 namespace zorva {
@@ -34,10 +35,14 @@ struct extent_work {
     }
 };
 
-extent_work& work() {
-    static extent_work w;
-    return w;
+void start_new_run(extent_work& w) {
+    w.cells.clear();
+    w.listed.clear();
+    w.levels.clear();
+    w.reach.clear();
 }
+
+extent_work& work() { return kept<extent_work>(kept_store::lake_extent); }
 
 // Groups the sorted cells by ground elevation: each group holds cells within
 // same_level of its first.

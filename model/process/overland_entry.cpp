@@ -8,6 +8,7 @@
 #include "model/core/books.h"
 #include "model/core/error_record.h"
 #include "model/core/model_state.h"
+#include "model/core/process_memory.h"
 #include "model/core/time_series.h"
 #include "model/process/overland_flow.h"
 #include "model/process/overland_kernels.h"
@@ -17,8 +18,8 @@ namespace zorva {
 namespace {
 
 // Kept for the life of the process, across the runs of a calibration.
-explicit_router_memory explicit_memory;
-std::vector<double> ade_saved_depth;
+explicit_router_memory& explicit_memory() { return kept<explicit_router_memory>(kept_store::explicit_router); }
+std::vector<double>& ade_saved_depth() { return kept<std::vector<double>>(kept_store::ade_depth); }
 
 template <class T>
 void ensure_cells(array1d<T>& a, int ncells) {
@@ -126,7 +127,7 @@ double explicit_overland_route(model_state& s, const overland_route_args& args) 
     if (s.overland_lake_map == 1 && s.lakes_on == 0 && has_overland_lakes(s)) mode = ov_lake_mode::overland;
     if ((s.overland_lake_map != 0 || s.lakes_on != 0) && has_channel_lakes(s)) mode = ov_lake_mode::channel;
     if (mode == ov_lake_mode::channel) mark_lake_cells(s);
-    const ov_route_result r = explicit_route(router_io(s, mode), explicit_memory, args.dt);
+    const ov_route_result r = explicit_route(router_io(s, mode), explicit_memory(), args.dt);
     book_ov_cleanup_volume(s, r.cleanup_volume);
     return r.outlet_q;
 }
@@ -144,7 +145,7 @@ double ade_overland_route(model_state& s, const overland_route_args& args) {
         routes = false;
     }
     const ov_router_io io = router_io(s, mode);
-    const ov_route_result r = ade_route(io, ade_saved_depth, routes ? s.overtype : 0, s.ade_sweep, args.dt);
+    const ov_route_result r = ade_route(io, ade_saved_depth(), routes ? s.overtype : 0, s.ade_sweep, args.dt);
     if (r.too_small_step) {
         report_too_small_step();
         return -1.0;

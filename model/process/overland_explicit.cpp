@@ -451,6 +451,16 @@ ov_route_result explicit_router::run(double dt) {
 
 }  // namespace
 
+void start_new_run(explicit_router_memory& mem) {
+    mem.sweep_parity = 0;
+    mem.reduced_dt = 0.0;
+    mem.reduced_dt_steps = 0;
+    mem.reduced_dt_active = 0;
+    mem.saved_depth.clear();
+    mem.saved_lake_volume.clear();
+    mem.inflow_ring.clear();
+}
+
 ov_route_result explicit_route(const ov_router_io& io, explicit_router_memory& mem, double dt) {
     explicit_router router(io, mem);
     return router.run(dt);

@@ -103,6 +103,9 @@ struct explicit_router_memory {
     std::vector<double> inflow_ring;  // single-pass inflows over the left and upper faces; zero between calls
 };
 
+// Readies the kept memory for a new run: allocations stay, the rest starts afresh.
+void start_new_run(explicit_router_memory& mem);
+
 // Routes dt seconds with the explicit scheme.
 ov_route_result explicit_route(const ov_router_io& io, explicit_router_memory& mem, double dt);
 

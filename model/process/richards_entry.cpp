@@ -6,6 +6,7 @@
 #include "common/print_format.h"
 #include "model/core/books.h"
 #include "model/core/model_state.h"
+#include "model/core/process_memory.h"
 #include "model/process/infiltration.h"
 #include "model/process/richards_solver.h"
 
@@ -16,7 +17,7 @@ namespace {
 // Water contents at the start of a sub-step: kept for the process and grown
 // when a later run has longer columns.
 std::vector<double>& theta_start_work(std::size_t size) {
-    static std::vector<double> work;
+    std::vector<double>& work = kept<std::vector<double>>(kept_store::richards_column);
     if (work.size() < size) work.resize(size);
     return work;
 }

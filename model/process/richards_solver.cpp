@@ -17,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+#include "model/core/process_memory.h"
 #include "model/process/richards_soil_law.h"
 
 namespace zorva {
@@ -305,9 +306,31 @@ struct lane {
 constexpr int lane_count = 2;
 
 // The lanes with their storage for a call with work vectors of work.size nodes.
+// The lanes and the vectors they work in, kept for the process.
+struct lane_store {
+    std::array<lane, lane_count> lanes;
+    std::array<lane_vectors, lane_count> vectors;
+};
+
+void start_new_run(lane_store& store) {
+    for (lane& l : store.lanes) {
+        l.col.reset();
+        l.nw = nullptr;
+        l.laws = nullptr;
+        l.inv_dz = nullptr;
+    }
+    for (lane_vectors& v : store.vectors) {
+        v.nodes.clear();
+        v.laws.clear();
+        v.queued.clear();
+        for (auto* a : {&v.base, &v.exponent, &v.power, &v.head, &v.inv_dz, &v.work}) a->clear();
+    }
+}
+
 std::array<lane, lane_count>& lane_storage(const richards_work& work) {
-    static std::array<lane, lane_count> lanes;
-    static std::array<lane_vectors, lane_count> vectors;
+    lane_store& store = kept<lane_store>(kept_store::richards_lanes);
+    std::array<lane, lane_count>& lanes = store.lanes;
+    std::array<lane_vectors, lane_count>& vectors = store.vectors;
     const std::size_t size = static_cast<std::size_t>(std::max(work.size, 1));
     for (std::size_t i = 0; i < lanes.size(); ++i) {
         lane& l = lanes[i];
@@ -331,7 +354,7 @@ std::array<lane, lane_count>& lane_storage(const richards_work& work) {
 
 // Evapotranspired depth of each cell in a call, cm: kept for the process.
 double* et_storage(int ncells) {
-    static std::vector<double> et;
+    std::vector<double>& et = kept<std::vector<double>>(kept_store::richards_et);
     const std::size_t size = static_cast<std::size_t>(ncells) + 1;
     if (et.size() < size) et.resize(size);
     std::fill(et.begin(), et.begin() + static_cast<std::ptrdiff_t>(size), 0.0);

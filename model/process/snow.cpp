@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/core/model_state.h"
+#include "model/core/process_memory.h"
 #include "model/process/evapotranspiration.h"
 
 namespace zorva {
@@ -70,7 +71,7 @@ int snow_melt(model_state& state, int rain_flag, double dt) {
     const bool constituents = s.ov_con_trans != 0;
     // Row pointers of the constituent masses, kept for the process and grown
     // when a run has more constituents.
-    static std::vector<double*> mass_rows;
+    std::vector<double*>& mass_rows = kept<std::vector<double*>>(kept_store::snow_rows);
     int ncon = 0;
     if (constituents) {
         if (s.melt_volume.empty()) s.melt_volume.assign_zero(static_cast<std::size_t>(s.ncells));

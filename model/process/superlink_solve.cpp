@@ -10,6 +10,7 @@
 #include "model/core/console_wait.h"
 #include "model/core/error_record.h"
 #include "model/core/model_state.h"
+#include "model/core/process_memory.h"
 #include "model/process/pipe_network.h"
 #include "model/process/superlink_work.h"
 
@@ -163,10 +164,7 @@ void print_report(const model_state& s, const superlink_work& w) {
 
 }  // namespace
 
-superlink_work& superlink_storage() {
-    static superlink_work work;
-    return work;
-}
+superlink_work& superlink_storage() { return kept<superlink_work>(kept_store::superlink); }
 
 int superlink_solve(model_state& state, const superlink_args& args) {
     model_state& s = state;

@@ -14,7 +14,26 @@ void grow(std::size_t n, V&... v) {
     ((v.size() < n ? v.assign(n, 0.0) : void()), ...);
 }
 
+template <class... V>
+void empty(V&... v) {
+    (v.clear(), ...);
+}
+
 }  // namespace
+
+void start_new_run(superlink_work& w) {
+    w.stride = 0;
+    empty(w.Q, w.A, w.U, w.V, w.W, w.X, w.Y, w.Z, w.top_width, w.hyd_R, w.l_veloc, w.n_veloc, w.a, w.b, w.c, w.P, w.E,
+          w.D, w.slink_q_up, w.slink_q_down, w.us_gam, w.us_mu, w.us_kap, w.ds_gam, w.ds_mu, w.ds_kap, w.us_alpha,
+          w.us_beta, w.us_chi, w.ds_alpha, w.ds_beta, w.ds_chi, w.Dstar, w.area_up, w.area_down, w.yc_up, w.yn_up,
+          w.yc_down, w.yn_down, w.sjunc_rhs, w.sjunc_fixed_head, w.F.a, w.F.perm, w.F.scale, w.F.rhs, w.F.row_start,
+          w.F.col_start);
+    w.F.m = -1;  // sized afresh by fit
+    w.F.parity = 1;
+    w.inlet_volume = w.tile_volume = w.surcharge_volume = 0.0;
+    w.available_volume = w.taken_volume = 0.0;
+    w.dried_cells = w.surcharge_count = 0;
+}
 
 void superlink_work::fit(const model_state& s) {
     const auto nodes = static_cast<std::size_t>(s.superlink_max_nodes + 2);

@@ -39,6 +39,10 @@ struct superlink_work {
 // The solver's process-wide storage.
 superlink_work& superlink_storage();
 
+// Readies the kept storage for a new run: allocations stay, sizes, contents
+// and totals start afresh (fit sizes them for the run's network).
+void start_new_run(superlink_work& w);
+
 // One interval of the network after the surface exchange: superlink
 // coefficients, superjunction heads, node depths and pipe flows, outfalls and
 // the stored volume. 0, or -1 for a singular superjunction system or a node

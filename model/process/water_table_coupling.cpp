@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "model/core/model_state.h"
+#include "model/core/process_memory.h"
 #include "model/input/soil_tables.h"
 #include "model/process/groundwater.h"
 #include "model/process/groundwater_fields.h"
@@ -19,8 +20,13 @@ struct refit_work {
     std::vector<double> old_dz, old_theta;
 };
 
+void start_new_run(refit_work& w) {
+    w.old_dz.clear();
+    w.old_theta.clear();
+}
+
 refit_work& column_work(int last_node) {
-    static refit_work work;
+    refit_work& work = kept<refit_work>(kept_store::water_table_refit);
     const auto size = static_cast<std::size_t>(last_node) + 1;
     if (work.old_dz.size() < size) {
         work.old_dz.resize(size);

@@ -30,7 +30,7 @@ protected:
         es.count = 2;
     }
     void TearDown() override {
-        zorva::ov_pump_list.clear();
+        zorva::ov_pump_list().clear();
         zorva::free_time_series_list();
         zorva::free_elev_series_list();
     }
@@ -188,7 +188,7 @@ TEST_F(ChannelSeries, OverlandPumpsNeverDigBelowTheGround) {
     depth[1] = 0.5;
     depth[2] = 0.001;
     for (int cell : {1, 2}) {
-        zorva::pump_rec& p = zorva::ov_pump_list.emplace_back();
+        zorva::pump_rec& p = zorva::ov_pump_list().emplace_back();
         p.cell = cell;
         p.flow_type = zorva::pump_flow_ts;
         p.rate_series = zorva::find_time_series("release");  // 4 m3/s

@@ -30,7 +30,7 @@ gw_testing::boundary_of circle(const aquifer& a, double radius) {
 
 struct pumped_well {
     explicit pumped_well(model_state& s, int cell, double rate) {
-        well_instance_list.push_front(well_instance{cell, 0, rate, 0});
+        well_instance_list().push_front(well_instance{cell, 0, rate, 0});
         s.wells_on = 1;
     }
     ~pumped_well() { release_well_instances(); }

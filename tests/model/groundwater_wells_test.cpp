@@ -19,19 +19,19 @@ using testing_support::console_of;
 struct WellFixture : ::testing::Test {
     void SetUp() override {
         clear_error(err_rec);
-        well_list.clear();
+        well_list().clear();
         release_well_instances();
     }
     void TearDown() override {
-        well_list.clear();
+        well_list().clear();
         release_well_instances();
         clear_error(err_rec);
     }
 };
 
 TEST_F(WellFixture, EachMarkedCellGetsItsOwnCopyOfTheRecord) {
-    well_list.push_front(well_rec{4, 0, 0.02, 0});
-    well_list.push_front(well_rec{9, 1, 0.0, 12});
+    well_list().push_front(well_rec{4, 0, 0.02, 0});
+    well_list().push_front(well_rec{9, 1, 0.0, 12});
     array2d<int> ids = alloc_2d_int(3, 3), cells = alloc_2d_int(3, 3);
     for (int r = 1; r <= 2; ++r)
         for (int c = 1; c <= 3; ++c) cells[r][c] = (r - 1) * 3 + c;
@@ -40,8 +40,8 @@ TEST_F(WellFixture, EachMarkedCellGetsItsOwnCopyOfTheRecord) {
     ids[2][1] = 9;
     wells_from_map(ids, cells, 2, 3);
     EXPECT_EQ(err_rec.fatal, 0);
-    EXPECT_TRUE(well_list.empty());
-    std::vector<well_instance> wells(well_instance_list.begin(), well_instance_list.end());
+    EXPECT_TRUE(well_list().empty());
+    std::vector<well_instance> wells(well_instance_list().begin(), well_instance_list().end());
     ASSERT_EQ(wells.size(), 3u);  // newest first: (2,3), (2,1), (1,1)
     EXPECT_EQ(wells[0].id, 6);
     EXPECT_DOUBLE_EQ(wells[0].rate, 0.02);
@@ -65,14 +65,14 @@ TEST_F(WellFixture, EachMarkedCellGetsItsOwnCopyOfTheRecord) {
 }
 
 TEST_F(WellFixture, AnIdMissingFromTheTableStopsTheRun) {
-    well_list.push_front(well_rec{4, 0, 0.02, 0});
+    well_list().push_front(well_rec{4, 0, 0.02, 0});
     const std::string out = console_of([] { add_well_instance(8, 17, 3, 5); });
     EXPECT_NE(out.find("Error: A well was found in the index map (cell [3,5]) that \n  was not found in the well "
                        "table.\n"),
               std::string::npos)
         << out;
     EXPECT_EQ(err_rec.fatal, 1);
-    EXPECT_TRUE(well_instance_list.empty());
+    EXPECT_TRUE(well_instance_list().empty());
 }
 
 }  // namespace

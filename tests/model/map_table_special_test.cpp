@@ -185,14 +185,14 @@ TEST_F(SpecialFixture, WellMapAllowsCellsWithoutAWell) {
     std::string out = console_of([&] { read_well_table(*s, path("t.cmt")); });
     // One well per marked cell, newest (last in grid order) first; the table's list is released.
     ASSERT_EQ(err_rec.fatal, 0) << out;
-    std::vector<well_instance> wells(well_instance_list.begin(), well_instance_list.end());
+    std::vector<well_instance> wells(well_instance_list().begin(), well_instance_list().end());
     ASSERT_EQ(wells.size(), 2u);
     EXPECT_EQ(wells[0].id, 5);
     EXPECT_EQ(wells[0].type, 2);
     EXPECT_EQ(wells[0].series_id, 7);
     EXPECT_EQ(wells[1].id, 2);
     EXPECT_DOUBLE_EQ(wells[1].rate, 3.5);
-    EXPECT_TRUE(well_list.empty());
+    EXPECT_TRUE(well_list().empty());
     release_well_instances();
 
     clear_error(err_rec);

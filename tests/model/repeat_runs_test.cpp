@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "model/core/error_record.h"
+#include "model/core/replace_params.h"
 #include "model/core/run_simulation.h"
 #include "model/core/time_series.h"
 #include "support/test_support.h"
@@ -44,6 +45,38 @@ TEST(RepeatRuns, SecondRunStartsAfreshAndListsAreReleased) {
     EXPECT_EQ(without_times(first), without_times(second));
     const std::string times = dir.read("out_time.dat");
     EXPECT_EQ(std::count(times.begin(), times.end(), '\n'), 2);
+}
+
+// A calibration fills the replace pairs and switches replacement on before it
+// starts each run: the run must read its lines through them, and release the
+// pairs at its end while the switch stays on.
+TEST(RepeatRuns, PairsSetBeforeTheRunReachItsLines) {
+    TempDir dir;
+    dir.write("mask.asc", "north: 20\nsouth: 0\neast: 20\nwest: 0\nrows: 2\ncols: 2\n1 1\n1 1\n");
+    dir.write("elev.asc", "north: 20\nsouth: 0\neast: 20\nwest: 0\nrows: 2\ncols: 2\n10 9\n9 8\n");
+    dir.write("run.prj",
+              "ZORVAPROJECT\nWATERSHED_MASK mask.asc\nELEVATION elev.asc\nROWS 2\nCOLS 2\nGRIDSIZE 10\n"
+              "OUTROW 2\nOUTCOL 2\nOUTSLOPE 0.01\nTOT_TIME 60\nTIMESTEP 30\nHYD_FREQ 5\nMAP_FREQ 60\n"
+              "MAP_TYPE 3\nSTART_DATE 2004 7 15\nSTART_TIME 12 0\nPRECIP_UNIF\nRAIN_INTENSITY 10\n"
+              "RAIN_DURATION 30\nMANNING_N [ROUGH]\nSUMMARY run.sum\nOUTLET_HYDRO run.otl\n");
+    dir.write("pairs.txt", "1\n[ROUGH] \"%.3lf\"\n");
+    const auto old = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    ASSERT_EQ(zorva::read_replace_params("pairs.txt"), 0);
+    ASSERT_EQ(zorva::replace_pair_list.size(), 1u);
+    zorva::replace_pair_list.front().dvalue = 0.035;
+    zorva::replace_on = 1;
+    const std::string out = console_of([] { zorva::run_simulation("run.prj"); });
+    const bool stopped = zorva::err_rec.fatal != 0;
+    const bool pairs_released = zorva::replace_pair_list.empty();
+    const int still_on = zorva::replace_on;
+    zorva::replace_on = 0;
+    std::filesystem::current_path(old);
+    EXPECT_EQ(out.find("Invalid spatially uniform overland flow Manning n"), std::string::npos) << out;
+    EXPECT_FALSE(stopped) << out;
+    EXPECT_TRUE(std::filesystem::exists(dir.file("run.otl")));
+    EXPECT_TRUE(pairs_released);
+    EXPECT_EQ(still_on, 1);
 }
 
 }  // namespace
