@@ -1,22 +1,28 @@
 # Build, test and run the watershed model, the toolbox and the post-processor.
-#   make example        build and run zorva on the Jacksboro example catchment
+#   make example        build zorva and run it on the Jacksboro example catchment
 #   make test           build and run every test through CTest
 #   make test-sanitize  the same under AddressSanitizer and UndefinedBehaviorSanitizer
-#   make bench          build and run the benchmarks
-#   make fuzz           build the fuzz targets with clang and run each for
-#                       FUZZ_SECONDS (default 60)
+#                       (clang, in build-sanitize/; the long runs labelled "long"
+#                       are left to make test)
+#   make bench          build and run the benchmarks, portable and native builds
+#                       side by side
+#   make fuzz           build the fuzz targets (in build-sanitize/) and run each
+#                       for FUZZ_SECONDS (default 60)
+# JOBS sets the number of build and test jobs (default: the processor count),
+# e.g. make test JOBS=4.
 
 PACKAGES := g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev
 # The map tests read the written grids back with GDAL's command-line tools.
 TEST_PACKAGES := gdal-bin
-FUZZ_PACKAGES := clang libclang-rt-14-dev cmake ninja-build
+# The sanitizer build (tests and fuzz targets) uses clang.
+SANITIZE_PACKAGES := clang libclang-rt-14-dev
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD_TYPE ?= RelWithDebInfo
 WERROR ?= $(if $(CI),ON,OFF)
 CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZORVA_WERROR=$(WERROR)
 
-.PHONY: all deps test-deps fuzz-deps build example test test-sanitize bench fuzz clean
+.PHONY: all deps test-deps sanitize-deps build build-sanitize example test test-sanitize bench fuzz clean
 
 all: build
 
@@ -42,8 +48,8 @@ deps:
 test-deps:
 	$(call install_missing,$(TEST_PACKAGES))
 
-fuzz-deps:
-	$(call install_missing,$(FUZZ_PACKAGES))
+sanitize-deps:
+	$(call install_missing,$(SANITIZE_PACKAGES))
 
 build/build.ninja: | deps
 	cmake -S . -B build $(CMAKE_FLAGS)
@@ -51,8 +57,10 @@ build/build.ninja: | deps
 build: deps build/build.ninja
 	cmake --build build -j $(JOBS)
 
-example: build
-	@rm -rf build/example && cp -r examples/jacksboro build/example && mkdir build/example/depth
+# Builds only the model program: the example needs nothing else.
+example: deps build/build.ninja
+	cmake --build build -j $(JOBS) --target zorva
+	@rm -rf build/example && cp -r examples/jacksboro build/example
 	cd build/example && ../bin/zorva jacksboro.prj
 	@echo ""
 	@examples/report build/example/jacksboro.sum build/example/jacksboro.otl
@@ -61,26 +69,35 @@ example: build
 test: build test-deps
 	cd build && ctest --output-on-failure -j $(JOBS)
 
-build-sanitize/build.ninja: | deps
-	cmake -S . -B build-sanitize $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DZORVA_SANITIZE=ON
+# One clang build at -O1 with AddressSanitizer and UndefinedBehaviorSanitizer
+# serves both the test suite and the fuzz targets.
+build-sanitize/build.ninja: | deps sanitize-deps
+	CXX=clang++ cmake -S . -B build-sanitize $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
+	  -DZORVA_SANITIZE=ON -DZORVA_FUZZ=ON
 
-test-sanitize: deps test-deps build-sanitize/build.ninja
+build-sanitize: deps sanitize-deps build-sanitize/build.ninja
 	cmake --build build-sanitize -j $(JOBS)
-	cd build-sanitize && ctest --output-on-failure -j $(JOBS)
 
+test-sanitize: build-sanitize test-deps
+	cd build-sanitize && ctest --output-on-failure -j $(JOBS) -LE long
+
+fuzz: deps sanitize-deps build-sanitize/build.ninja
+	cmake --build build-sanitize -j $(JOBS) --target fuzz_all
+	fuzz/run_targets build-sanitize $(FUZZ_SECONDS)
+
+# The benchmarks in the default (portable) build and in one for the build
+# machine's processor (ZORVA_NATIVE); bench/compare prints them side by side.
+BENCH_FLAGS := $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DZORVA_BENCH=ON -DZORVA_TESTS=OFF
 build-bench/build.ninja: | deps
-	cmake -S . -B build-bench $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DZORVA_BENCH=ON -DZORVA_TESTS=OFF
+	cmake -S . -B build-bench $(BENCH_FLAGS) -DZORVA_NATIVE=OFF
 
-bench: deps build-bench/build.ninja
+build-bench-native/build.ninja: | deps
+	cmake -S . -B build-bench-native $(BENCH_FLAGS) -DZORVA_NATIVE=ON
+
+bench: deps build-bench/build.ninja build-bench-native/build.ninja
 	cmake --build build-bench -j $(JOBS)
-	@for b in build-bench/bin/bench_*; do [ -x "$$b" ] && "$$b"; done; true
-
-build-fuzz/build.ninja: | fuzz-deps
-	CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVA_FUZZ=ON -DZORVA_TESTS=OFF
-
-fuzz: fuzz-deps build-fuzz/build.ninja
-	cmake --build build-fuzz -j $(JOBS) --target fuzz_all
-	fuzz/run_targets build-fuzz $(FUZZ_SECONDS)
+	cmake --build build-bench-native -j $(JOBS)
+	bench/run_both build-bench build-bench-native
 
 clean:
-	rm -rf build build-sanitize build-bench build-fuzz
+	rm -rf build build-sanitize build-bench build-bench-native build-fuzz

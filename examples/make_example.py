@@ -3,14 +3,16 @@
 
 Reads the 3-arc-second elevation model that Debian's python-matplotlib-data
 ships (jacksboro_fault_dem.npz), resamples it to a square metric grid, fills
-its pits, delineates one catchment by D8 flow directions, burns a channel
-network along the cells of large flow accumulation and writes the project
-into examples/jacksboro/:
+its pits, delineates one catchment by D8 flow directions, fills the
+catchment again so that every cell drains to the outlet over its four edges
+(the way overland water moves in the model), burns a channel network along
+the cells of large flow accumulation and writes the project into
+examples/jacksboro/:
 
   jacksboro.prj  project file          jacksboro.msk  watershed mask
   jacksboro.ele  elevation (filled)    landuse.idx    land-use index map
   jacksboro.cmt  mapping table         jacksboro.cif  channel input file
-  jacksboro.gst  grid-stream file
+  jacksboro.gst  grid-stream file     depth/         folder of the depth maps
 
 Run with /usr/bin/python3 (numpy); the outputs are committed, so running the
 example needs nothing beyond the build.
@@ -31,6 +33,8 @@ FILL_STEP = 0.01         # drop (m) given to each filled cell so water drains
 BANKFULL = 1.0           # channel bank-full depth (m); the bed lies this far below ground
 # D8 neighbours: row offset, column offset
 D8 = [(-1, -1), (-1, 0), (-1, 1), (0, -1), (0, 1), (1, -1), (1, 0), (1, 1)]
+# Edge neighbours: overland water crosses only these.
+D4 = [(-1, 0), (0, -1), (0, 1), (1, 0)]
 
 
 def load_metric_grid():
@@ -73,6 +77,26 @@ def fill_pits(z):
         for di, dj in D8:
             a, b = i + di, j + dj
             if 0 <= a < rows and 0 <= b < cols and not done[a, b]:
+                done[a, b] = True
+                filled[a, b] = max(filled[a, b], h + FILL_STEP)
+                heapq.heappush(heap, (filled[a, b], a, b))
+    return filled
+
+
+def fill_to_outlet(z, inside, outlet):
+    """Priority flood inside the catchment from its outlet over edge
+    neighbours: afterwards every cell has a path of falling cells across
+    cell edges, within the catchment, to the outlet (no pit holds water
+    that overland flow over cell faces could not route out)."""
+    filled = z.copy()
+    done = ~inside
+    done[outlet] = True
+    heap = [(filled[outlet], outlet[0], outlet[1])]
+    while heap:
+        h, i, j = heapq.heappop(heap)
+        for di, dj in D4:
+            a, b = i + di, j + dj
+            if 0 <= a < z.shape[0] and 0 <= b < z.shape[1] and not done[a, b]:
                 done[a, b] = True
                 filled[a, b] = max(filled[a, b], h + FILL_STEP)
                 heapq.heappush(heap, (filled[a, b], a, b))
@@ -131,7 +155,7 @@ def keep_edge_connected(inside, outlet):
     stack = [outlet]
     while stack:
         i, j = stack.pop()
-        for di, dj in ((-1, 0), (1, 0), (0, -1), (0, 1)):
+        for di, dj in D4:
             a, b = i + di, j + dj
             if 0 <= a < inside.shape[0] and 0 <= b < inside.shape[1] and inside[a, b] and not keep[a, b]:
                 keep[a, b] = True
@@ -220,6 +244,7 @@ def main():
     inside, z, acc, direction = (a[r0:r1, c0:c1] for a in (inside, z, acc, direction))
     outlet = (outlet[0] - r0, outlet[1] - c0)
     rows, cols = inside.shape
+    z = fill_to_outlet(z, inside, outlet)
     # A channel cell drains at least STREAM_CELLS cells and lies inside.
     stream = inside & (acc >= STREAM_CELLS)
     for i, j in zip(*np.nonzero(stream)):
@@ -229,6 +254,11 @@ def main():
     links, downstream = trace_links(stream, direction, outlet)
 
     os.makedirs(OUT, exist_ok=True)
+    # The run writes its depth maps into depth/; a placeholder keeps the
+    # folder in git, so the example runs wherever it is copied.
+    os.makedirs(os.path.join(OUT, "depth"), exist_ok=True)
+    with open(os.path.join(OUT, "depth", "README"), "w") as f:
+        f.write("The example run writes its hourly water-depth maps (ESRI ASCII grids) here.\n")
     west = c0 * CELL
     top = rows * CELL
     header = "north: %.2f\nsouth: %.2f\neast: %.2f\nwest: %.2f\nrows: %d\ncols: %d\n" % (

@@ -117,7 +117,8 @@ constexpr std::array<card_action, sizeof...(K)> family_actions(std::index_sequen
 template <family F>
 constexpr auto species_actions = family_actions<F>(std::make_index_sequence<nutrient_species_count>{});
 
-constexpr card_action species_action(family f, int k) {
+constexpr card_action species_action(family f, int species) {
+    const auto k = static_cast<std::size_t>(species);
     switch (f) {
         case family::ov_init: return species_actions<family::ov_init>[k];
         case family::st_init: return species_actions<family::st_init>[k];

@@ -12,8 +12,6 @@ namespace zorva {
 
 namespace {
 
-constexpr std::size_t input_file_limit = 1023;
-
 constexpr const char* usage_text =
     "\n"
     "Usage: zorva [-option] [inputfile]\n"

@@ -1,6 +1,7 @@
 // The node arrays of the Richards soil columns: one row per cell, one column
-// per node counted from the surface. Part of the model state (group 16);
-// sized by the Richards set-up and filled by the column initialisation.
+// per node counted from the surface. Held by the model state's Richards
+// group (`state_richards::richards_nodes`); sized by the Richards set-up and
+// filled by the column initialisation.
 #pragma once
 
 #include "model/core/model_arrays.h"

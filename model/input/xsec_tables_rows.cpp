@@ -27,7 +27,7 @@ section_extremes find_extremes(const section_points& p) {
     if (p.n < 1) return e;
     e.x_min = e.x_max = p.x[1];
     e.z_min = e.z_max = p.z[1];
-    for (int k = 2; k <= p.n; ++k) {
+    for (std::size_t k = 2; k <= static_cast<std::size_t>(p.n); ++k) {
         e.x_min = std::fmin(e.x_min, p.x[k]);
         e.x_max = std::fmax(e.x_max, p.x[k]);
         e.z_min = std::fmin(e.z_min, p.z[k]);

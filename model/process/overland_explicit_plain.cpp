@@ -90,7 +90,7 @@ void face_neighbours(const ov_grid& g, const double* h, const direction& d, int 
         at[k] = open ? j : i;
         f.slot[k] = open ? (j & d.ring_mask) : d.spare;
         f.open[k] = open ? 1.0 : 0.0;
-        f.out_of_order[k] = open & (j <= i) ? 1.0 : 0.0;
+        f.out_of_order[k] = (open & (j <= i)) ? 1.0 : 0.0;
     }
     for (int k = 0; k < count; ++k) f.h_other[k] = h[at[k]];
 }
@@ -122,7 +122,7 @@ bool face_roots(const double* h, const double* reten, int count, face_block& f) 
         const bool plain = live & in_range;
         f.tested[k] = tested ? 1.0 : 0.0;
         f.live[k] = plain ? 1.0 : 0.0;
-        f.library_root[k] = live & !in_range ? 1.0 : 0.0;
+        f.library_root[k] = (live & !in_range) ? 1.0 : 0.0;
         f.root_s[k] = std::copysign(std::sqrt(std::fabs(s)), s);
         f.d[k] = plain ? depth : 1.0;
         f.x[k] = plain ? x : 1.0;

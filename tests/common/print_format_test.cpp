@@ -177,9 +177,17 @@ TEST(PrintFormat, OtherConversionsPassThroughAsInC) {
                          'z', 255u, 123456789L, -5LL, seven, 2.3, 7, "abcdef", 4, 9, 3, 8, 2,
                          1500.0),
               "42|   ab|z   |ff|123456789|-5|7|002.3|%|+7|abc|   9|8  |1.50e+003");
+    // Ints for %hhd and %hu on purpose: the printer narrows them as C does.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wformat"
+#endif
     EXPECT_EQ(rt::format("%hhd %hu %#o %#X %8.3d %-6i| % d %u %05d", 300, 65537, 8, 255, -12, 5,
                          3, 4000000000u, -42),
               "44 1 010 0XFF     -012 5     |  3 4000000000 -0042");
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
     EXPECT_EQ(rt::format("%jd %td %lu %llx", static_cast<intmax_t>(-9), static_cast<ptrdiff_t>(-3),
                          123ul, 0xABCDEFull),
               "-9 -3 123 abcdef");
@@ -273,7 +281,6 @@ TEST(FixedToChars, MatchesTheGeneralFormatter) {
 
 TEST(FixedToChars, NonFiniteValuesAndShortBuffers) {
     char out[64];
-    const double inf = std::numeric_limits<double>::infinity();
     std::size_t n = rt::fixed_to_chars(out, sizeof out, inf, 6, 2);
     EXPECT_EQ(std::string(out, n), rt::format("%6.2lf", inf));
     n = rt::fixed_to_chars(out, sizeof out, std::nan(""), 6, 2);

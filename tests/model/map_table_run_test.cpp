@@ -3,6 +3,7 @@
 // name taken from the Richards card when SOIL_TYPE_MAP is absent.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -91,6 +92,9 @@ TEST(MapTableRun, SoilTypeMapNameFromTheRichardsCard) {
     dir.write("soil.idx", header);
     dir.write("t.cmt", "ZORVA_INDEX_MAP_TABLES\nINDEX_MAP " + dir.file("soil.idx").string() +
                            " Soils\nRICHARDS_EQN_INFILTRATION_BROOKS Soils\nNUM_IDS 0\n");
+    // The Richards set-up opens its evaporation output in the working folder.
+    const auto old = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
     for (int option : {1, 2}) {
         auto s = std::make_unique<zorva::model_state>();
         zorva::construct_model_state(*s);
@@ -114,6 +118,8 @@ TEST(MapTableRun, SoilTypeMapNameFromTheRichardsCard) {
             EXPECT_FALSE(s->soil_type_map_fp);
         }
     }
+    std::filesystem::current_path(old);
+    EXPECT_TRUE(dir.exists("evap_out"));
 }
 
 }  // namespace

@@ -100,21 +100,15 @@ double summary_volume(const std::string& summary, const std::string& label) {
     return std::nan("");
 }
 
-// Runs the built program on the project in `dir`; skips the test, naming the
-// routine, when this build still lacks a physics step the project needs.
-bool run_zorva(const TempDir& dir, std::string& out) {
+// Runs the built program on the project in `dir`. A build that lacks a
+// physics step the project needs fails here, naming the routine: a physics
+// regression must never pass as a skipped test.
+void run_zorva(const TempDir& dir, std::string& out) {
     const auto result = run_program(ZORVA_BIN, "plane.prj", dir.path());
     out = result.out;
-    auto missing = out.find("this build of ZORVA does not include");
-    if (missing == std::string::npos) missing = out.find("not part of this build");
-    if (missing != std::string::npos) {
-        const auto before = out.rfind('\n', missing);
-        const auto from = before == std::string::npos ? 0 : before + 1;
-        out = out.substr(from, out.find('\n', missing) - from);
-        return false;
-    }
-    EXPECT_EQ(result.exit_code, 0) << out;
-    return true;
+    for (const char* missing : {"this build of ZORVA does not include", "not part of this build"})
+        ASSERT_EQ(out.find(missing), std::string::npos) << "physics missing from this build:\n" << out;
+    ASSERT_EQ(result.exit_code, 0) << out;
 }
 
 // Minutes at which the hydrograph first reaches `q` (linear between rows).
@@ -133,7 +127,7 @@ TEST(TiltedPlane, ReachesRainTimesAreaAlongTheKinematicWave) {
     const plane p;
     p.write(dir);
     std::string out;
-    if (!run_zorva(dir, out)) GTEST_SKIP() << "physics missing from this build: " << out;
+    ASSERT_NO_FATAL_FAILURE(run_zorva(dir, out));
     const auto rows = hydrograph(dir.read("plane.otl"));
     ASSERT_GT(rows.size(), 10u);
     const double q_eq = p.rain_m_s() * p.area();
@@ -191,7 +185,7 @@ TEST(TiltedPlane, WaterBalanceClosesFromTheWrittenVolumes) {
         p.minutes = c.minutes;
         p.write(dir);
         std::string out;
-        if (!run_zorva(dir, out)) GTEST_SKIP() << "physics missing from this build: " << out;
+        ASSERT_NO_FATAL_FAILURE(run_zorva(dir, out));
         expect_balance_closes(dir.read("plane.sum"));
     }
 }
@@ -211,7 +205,7 @@ TEST(TiltedPlane, SameProjectTwiceInOneProcessWritesTheSameFiles) {
     p.minutes = 30;
     p.write(dir);
     std::string out;
-    if (!run_zorva(dir, out)) GTEST_SKIP() << "physics missing from this build: " << out;
+    ASSERT_NO_FATAL_FAILURE(run_zorva(dir, out));
     const auto old = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
     std::map<std::string, std::string> first;

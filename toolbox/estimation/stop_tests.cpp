@@ -2,6 +2,8 @@
 #include "toolbox/estimation/stop_tests.h"
 
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <string>
 
 #include "common/print_format.h"
@@ -10,10 +12,16 @@ namespace toolbox {
 namespace {
 
 // Writes a line on the console and in the run record.
-template <class... Args>
-void both(std::FILE* rec, const char* format, Args... args) {
-    rt::print(format, args...);
-    if (rec != nullptr) rt::fprint(rec, format, args...);
+void both(std::FILE* rec, const char* format, ...) ZORVA_PRINTF_LIKE(2, 3);
+void both(std::FILE* rec, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    rt::vfprint(stdout, format, args);
+    if (rec != nullptr) rt::vfprint(rec, format, again);
+    va_end(again);
+    va_end(args);
 }
 
 // The index of the smallest phi, the later index winning ties.
