@@ -7,7 +7,7 @@
 #include <string>
 
 #include "model/core/model_arrays.h"
-#include "model/input/channel_records.h"
+#include "model/core/channel_records.h"
 
 namespace zorva {
 
