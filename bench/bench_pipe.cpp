@@ -10,7 +10,7 @@
 
 #include "model/core/allocators.h"
 #include "model/core/model_state.h"
-#include "model/process/superlink_reader.h"
+#include "model/input/superlink_reader.h"
 #include "model/process/superlink_work.h"
 
 namespace {

@@ -2,8 +2,9 @@
 #include "model/core/physics_table.h"
 
 #include "model/core/model_state.h"
-#include "model/input/channel_pumps.h"
+#include "model/core/run_steps.h"
 #include "model/input/hmet_file.h"
+#include "model/process/overland_pumps.h"
 #include "model/process/precip_steps.h"
 
 namespace zorva {

@@ -7,6 +7,8 @@ namespace zorva {
 struct model_state;
 
 void event_start_step(model_state& state);
+void precip_event_step(model_state& state);
+void precip_update_step(model_state& state);
 void ov_point_source_step(model_state& state);
 void infiltration_step(model_state& state);
 void hmet_step(model_state& state);

@@ -1,18 +1,12 @@
-// Pump records of PUMPTO cards and the overland pump withdrawal (see
-// channel_pumps.h).
+// Pump records of PUMPTO cards (see channel_pumps.h).
 #include "model/input/channel_pumps.h"
-
-#include <algorithm>
 
 #include "model/core/elev_series.h"
 #include "model/core/error_record.h"
 #include "model/core/line_reader.h"
-#include "model/core/process_memory.h"
 #include "model/core/time_series.h"
 
 namespace zorva {
-
-std::list<pump_rec>& ov_pump_list() { return kept<std::list<pump_rec>>(kept_store::ov_pumps); }
 
 const pump_rec* read_pump(std::list<pump_rec>& pumps, std::string& line, int link, int link_type,
                           const std::string& where) {
@@ -36,17 +30,6 @@ const pump_rec* read_pump(std::list<pump_rec>& pumps, std::string& line, int lin
         return nullptr;
     }
     return &p;
-}
-
-void apply_overland_pumps(array1d<double>& depth, double dt, double now, double gridsize) {
-    for (pump_rec& p : ov_pump_list()) {
-        double& h = depth[p.cell];
-        const double rate = p.flow_type == pump_flow_ts
-                                ? time_series_value(p.rate_series, now)
-                                : elev_series_value(p.rate_curve, h);
-        const double w = std::min(rate * dt / (gridsize * gridsize), h);
-        h -= w;
-    }
 }
 
 }  // namespace zorva

@@ -16,7 +16,7 @@
 #include "model/core/model_state.h"
 #include "model/input/reader_support.h"
 #include "model/input/sacramento_file.h"
-#include "model/process/superlink_reader.h"
+#include "model/input/superlink_reader.h"
 
 namespace zorva {
 

@@ -1,41 +1,18 @@
-// Radar rainfall grids: the record pairing the model grid with one radar
-// grid, and the routines that read a radar file's header and values, pair
-// every watershed cell with its radar cell and copy the rates onto the cells.
+// Radar rainfall grids: the routines that read a radar file's header and
+// values, pair every watershed cell with its radar cell (radar_grid_rec) and
+// copy the rates onto the cells.
 // The header is read with each radar event of the precipitation file; the
 // pairing and the per-record reading are called by the precipitation steps.
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "model/core/model_arrays.h"
+#include "model/core/radar_grid_rec.h"
 
 namespace zorva {
 
 struct model_state;
-
-struct radar_grid_rec {
-    // Model grid.
-    int model_cols = 0;
-    int model_rows = 0;
-    double model_west = 0.0;
-    double model_north = 0.0;
-    double model_cell_size = 0.0;
-    array1d<double>* cell_rain = nullptr;  // the run's rain_rate, cells 1..model_ncells
-    int model_ncells = 0;
-    // Radar grid (header of the event's first radar file).
-    int radar_cols = 0;
-    int radar_rows = 0;
-    double radar_xll = 0.0;
-    double radar_yll = 0.0;
-    double radar_cell_size = 0.0;
-    double radar_extra = 0.0;  // sixth header value, kept but not used
-    double radar_west = 0.0;
-    double radar_north = 0.0;
-    std::vector<int> cell_radar_index;  // per watershed cell 1..model_ncells
-    std::vector<double> radar_values;   // radar_cols x r + c, row r from the north
-    bool values_exist = false;          // radar_values created by a header
-};
 
 // Reads the six header lines of `file_name` into the radar half of `grid` and
 // sizes radar_values for them. 0, or -1 (after a message naming the file and

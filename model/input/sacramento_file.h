@@ -7,21 +7,11 @@
 #include <string>
 
 #include "model/core/model_arrays.h"
+#include "model/core/sac_params.h"
 
 namespace zorva {
 
 struct model_state;
-
-// The Sacramento parameter and storage set (depths in mm), part of the model state.
-struct sac_params {
-    double uztwm = 0.0, uzfwm = 0.0, uzk = 0.0, zperc = 0.0, rexp = 0.0, lztwm = 0.0, lzfsm = 0.0, lzfpm = 0.0,
-           lzsk = 0.0, lzpk = 0.0, pfree = 0.0;
-    double saved = 0.0;
-    double uztwc = 0.0, uzfwc = 0.0, lztwc = 0.0, lzfsc = 0.0, lzfpc = 0.0;
-    double sac_residual = 0.0;
-    double sac_channel_inflow_mm = 0.0;
-    double sac_pbase = 0.0;
-};
 
 // Card code of a Sacramento line (0 the header word, 1..19 the cards, 20 any
 // other word or a blank line); the card word is removed from the line.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "model/input/surface_records.h"
+#include "model/core/surface_records.h"
 
 namespace zorva {
 

@@ -3,7 +3,7 @@
 // search. Called by the channel flows (chan_flows) for every structure link.
 #pragma once
 
-#include "model/input/channel_records.h"
+#include "model/core/channel_records.h"
 
 namespace zorva {
 

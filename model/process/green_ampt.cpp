@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "model/input/soil_tables.h"
+#include "model/core/soil_slots.h"
 
 namespace zorva {
 

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "model/input/soil_type.h"
+#include "model/core/soil_type.h"
 
 namespace zorva {
 

@@ -3,7 +3,7 @@
 // gw_solve; read by the line relaxation and the storage-coefficient routines.
 #pragma once
 
-#include "model/input/soil_type.h"
+#include "model/core/soil_type.h"
 
 namespace zorva {
 

@@ -3,7 +3,7 @@
 // after a move. Called by gw_solve; every walk stops at the column's ends.
 #include <algorithm>
 
-#include "model/input/soil_tables.h"
+#include "model/core/soil_slots.h"
 #include "model/process/groundwater_fields.h"
 
 namespace zorva {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "model/core/model_arrays.h"
-#include "model/input/surface_records.h"
+#include "model/core/surface_records.h"
 
 namespace zorva {
 

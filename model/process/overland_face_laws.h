@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "model/input/wetland_rec.h"
+#include "model/core/wetland_rec.h"
 #include "model/process/fixed_powers.h"
 
 namespace zorva {

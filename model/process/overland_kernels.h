@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "model/core/model_arrays.h"
-#include "model/input/surface_records.h"
-#include "model/input/wetland_rec.h"
+#include "model/core/surface_records.h"
+#include "model/core/wetland_rec.h"
 
 namespace zorva {
 

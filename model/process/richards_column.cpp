@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "common/print_format.h"
-#include "model/input/soil_tables.h"
+#include "model/core/soil_slots.h"
 #include "model/process/richards_props.h"
 
 namespace zorva {

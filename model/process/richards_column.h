@@ -7,8 +7,8 @@
 #include <cstdio>
 
 #include "model/core/model_arrays.h"
-#include "model/input/richards_arrays.h"
-#include "model/input/soil_type.h"
+#include "model/core/richards_arrays.h"
+#include "model/core/soil_type.h"
 
 namespace zorva {
 

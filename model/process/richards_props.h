@@ -3,7 +3,7 @@
 // head and water content, node by node of one cell's column.
 #pragma once
 
-#include "model/input/richards_arrays.h"
+#include "model/core/richards_arrays.h"
 
 namespace zorva {
 

@@ -11,7 +11,7 @@
 
 #include <cmath>
 
-#include "model/input/richards_arrays.h"
+#include "model/core/richards_arrays.h"
 #include "model/process/soil_powers.h"
 
 namespace zorva {

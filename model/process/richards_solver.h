@@ -3,7 +3,7 @@
 // The infiltration step reaches it through richards_solve of infiltration.h.
 #pragma once
 
-#include "model/input/richards_arrays.h"
+#include "model/core/richards_arrays.h"
 
 namespace zorva {
 

@@ -3,7 +3,7 @@
 // physics table.
 #pragma once
 
-#include "model/input/sacramento_file.h"
+#include "model/core/sac_params.h"
 
 namespace zorva {
 

@@ -4,7 +4,7 @@
 
 #include "model/core/model_state.h"
 #include "model/core/process_memory.h"
-#include "model/input/soil_tables.h"
+#include "model/core/soil_slots.h"
 #include "model/process/groundwater.h"
 #include "model/process/groundwater_fields.h"
 #include "model/process/richards_props.h"

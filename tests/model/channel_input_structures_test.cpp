@@ -6,6 +6,7 @@
 #include "model/core/elev_series.h"
 #include "model/core/time_series.h"
 #include "model/input/channel_pumps.h"
+#include "model/process/overland_pumps.h"
 
 namespace {
 

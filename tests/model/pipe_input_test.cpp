@@ -6,8 +6,8 @@
 #include "grid_test_support.h"
 #include "model/core/error_record.h"
 #include "model/core/model_state.h"
-#include "model/process/pipe_grid_file.h"
-#include "model/process/superlink_reader.h"
+#include "model/input/pipe_grid_file.h"
+#include "model/input/superlink_reader.h"
 #include "model_test_support.h"
 #include "support/test_support.h"
 

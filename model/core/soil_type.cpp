@@ -1,5 +1,5 @@
 // Clearing of a soil class record; called by the state's construction.
-#include "model/input/soil_type.h"
+#include "model/core/soil_type.h"
 
 namespace zorva {
 

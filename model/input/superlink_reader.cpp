@@ -3,7 +3,7 @@
 // the pipe-network fields of the state. Every record number and count is
 // checked against the network; a malformed record stops the run naming the
 // file and its line.
-#include "model/process/superlink_reader.h"
+#include "model/input/superlink_reader.h"
 
 #include <algorithm>
 #include <string>
@@ -14,8 +14,8 @@
 #include "model/core/error_record.h"
 #include "model/core/line_reader.h"
 #include "model/core/model_state.h"
-#include "model/process/pipe_file_lines.h"
-#include "model/process/pipe_grid_file.h"
+#include "model/input/pipe_file_lines.h"
+#include "model/input/pipe_grid_file.h"
 
 namespace zorva {
 

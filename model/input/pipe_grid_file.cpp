@@ -1,7 +1,7 @@
 // The grid-pipe file: a GRIDPIPEFILE line, PIPECELLS with the count of pipe
 // cells, then per cell CELLIJ (column, row), NUMPIPES and one SPIPE line
 // (superlink, node, fraction) per pipe. Keywords match in any case.
-#include "model/process/pipe_grid_file.h"
+#include "model/input/pipe_grid_file.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -10,7 +10,7 @@
 #include "common/print_format.h"
 #include "model/core/error_record.h"
 #include "model/core/model_state.h"
-#include "model/process/pipe_file_lines.h"
+#include "model/input/pipe_file_lines.h"
 
 namespace zorva {
 

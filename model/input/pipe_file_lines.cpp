@@ -1,5 +1,5 @@
 // Loading and number reading of the pipe-network input files.
-#include "model/process/pipe_file_lines.h"
+#include "model/input/pipe_file_lines.h"
 
 #include <cctype>
 
