@@ -37,6 +37,7 @@ bool refusing_pair(int f, int a, int g, int b) {
     if (f == infiltration && g == weather)
         return b >= long_term_penman && a != redistribution && a != richards;
     if (f == weather && g == pvk_exchange) return a == uniform_rain && b == 1;
+    if (f == infiltration && g == groundwater) return a == no_infiltration && b == 1;
     return f == groundwater && g == pvk_exchange && a == 1 && b == 1;
 }
 
@@ -97,6 +98,9 @@ std::string refusal(const values& v) {
     if (v[groundwater] && v[pvk_exchange]) return "Error: Groundwater simulations in ZORVA within the PVK environment";
     if (v[weather] == uniform_rain && v[pvk_exchange])
         return "Error: a run in the PVK environment (card PVK) takes its events from a precipitation file";
+    if (v[groundwater] && v[infiltration] == no_infiltration)
+        return "Error: GW_SIMULATION needs an infiltration method card (GREEN_AMPT, INF_REDIST, INF_LAYERED_SOIL "
+               "or INF_RICHARDS)";
     return {};
 }
 
