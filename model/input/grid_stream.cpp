@@ -124,6 +124,14 @@ bool read_cellij(gst_reader& r, gst_cursor& at) {
     return true;
 }
 
+// The channel routing moves water only through a link's first nx1 nodes: the
+// lateral inflow of an entry beyond them would be lost. Lake and structure
+// links take no lateral inflow, whatever node they are given.
+bool beyond_routed_nodes(const model_state& s, int link, int node) {
+    const int type = s.link_type[link];
+    return type != 4 && type != 40 && node > s.nx1[link];
+}
+
 bool read_linknode(gst_reader& r, gst_cursor& at) {
     model_state& s = r.s;
     int l = 0, n = 0;
@@ -139,6 +147,9 @@ bool read_linknode(gst_reader& r, gst_cursor& at) {
                std::to_string(s.stream_cell_nnodes[at.c]);
     else if (l < 1 || l > s.nlinks || n < 1 || n > s.max_nodes)
         what = "LINKNODE link " + std::to_string(l) + " node " + std::to_string(n) + " lies outside the network";
+    else if (beyond_routed_nodes(s, l, n))
+        what = "LINKNODE link " + std::to_string(l) + " node " + std::to_string(n) + " lies beyond node " +
+               std::to_string(s.nx1[l]) + ", the last node that link " + std::to_string(l) + " routes";
     if (!what.empty()) {
         refuse_gst_line(r, what);
         return false;

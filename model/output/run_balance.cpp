@@ -115,10 +115,11 @@ void global_balance(model_state& s) {
                     s.gw_to_lake_volume_run + s.tile_boundary_volume_run + channel_sources;
     double outputs = s.outlet_volume_run + s.et_volume_run + s.bound_volume_net_out + s.lake_to_gw_volume_run +
                      s.lake_evap_volume;
+    // Water the Green-Ampt methods take into a soil whose water no storage
+    // holds leaves the run, over a simulated aquifer too: it recharges none.
+    if (!s.inf_redist && !s.inf_richards) outputs += s.infil_volume_run;
     if (!s.gw_simulation) {
         outputs += s.recharge_volume_run + s.chan_to_gw_volume_run;
-        // Water the Green-Ampt methods take into a soil whose water no storage holds leaves the run.
-        if (!s.inf_redist && !s.inf_richards) outputs += s.infil_volume_run;
         inputs += s.gw_to_chan_volume_run;
     } else {
         outputs += (s.recharge_volume_run - s.gw_recharge_volume_run) + s.gw_leakage_volume_run + s.gw_pumping_volume_run;

@@ -56,9 +56,36 @@ void green_ampt_redist(model_state& state, const infiltration_args& args) {
     green_ampt_redist(surface_of(s), soil, st, skip, s.ga_step_counter, args.dt);
 }
 
+namespace {
+
+// A parameter map that neither its card nor the mapping table gives: the
+// run is refused naming the method and the card. False when one is missing.
+bool maps_named(const model_state& s) {
+    struct map_card {
+        const char* card;
+        int given;
+        bool needed;
+    };
+    const map_card maps[] = {
+        {"CONDUCTIVITY", s.conductivity_given, true},
+        {"CAPILLARY", s.capillary_given, true},
+        {"POROSITY", s.porosity_given, s.inf_redist != 0},
+    };
+    for (const map_card& m : maps) {
+        if (!m.needed || m.given) continue;
+        refuse_input("Error: %s needs the %s card (or the GREEN_AMPT_INFILTRATION card of the mapping table).\n",
+                     s.inf_redist ? "INF_REDIST" : "GREEN_AMPT", m.card);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void check_green_ampt_soils(model_state& state) {
     const model_state& s = state;
     if (!s.green_ampt_on && !s.inf_redist) return;
+    if (!maps_named(s)) return;
     for (int i = 1; i <= s.ncells; ++i) {
         const char* missing = nullptr;
         if (!usable(s.conductivity_given, s.conductivity, i)) missing = "saturated conductivity";

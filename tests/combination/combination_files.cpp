@@ -162,18 +162,19 @@ void groundwater_cards(writer& w) {
                "GW_RELAX_COEFF 1.2\n";
 }
 
-// One link along the outlet row, a node under each of its cells, its bed a
-// metre below the ground.
+// One link along the outlet row: its seven cross sections stand on the
+// cells' edges, a metre below the ground, so that the link routes one node
+// under each cell.
 void channel_cards(writer& w) {
-    std::string text = "ZORVA_CHAN\nALPHA 1.0\nBETA 1.0\nTHETA 0.7\nLINKS 1\nMAXNODES 6\nCONNECT 1 0 0\n"
-                       "LINK 1\nDX 30.0\nNODES 6\nTRAPEZOID\nMANNINGS_N 0.04\n";
+    std::string text = "ZORVA_CHAN\nALPHA 1.0\nBETA 1.0\nTHETA 0.7\nLINKS 1\nMAXNODES 7\nCONNECT 1 0 0\n"
+                       "LINK 1\nDX 30.0\nNODES 7\nTRAPEZOID\nMANNINGS_N 0.04\n";
+    for (int edge = 1; edge <= cols + 1; ++edge)
+        text += "NODE " + std::to_string(edge) + "\nXSEC\nBOTTOM_WIDTH 2.0\nBANKFULL_DEPTH 1.0\nSIDE_SLOPE 1.5\nELEV " +
+                number(ground(outlet_row, edge) + 0.03 - 1.0) + "\n";
     std::string stream = "GRIDSTREAMFILE\nSTREAMCELLS 6\n";
-    for (int c = 1; c <= cols; ++c) {
-        text += "NODE " + std::to_string(c) + "\nXSEC\nBOTTOM_WIDTH 2.0\nBANKFULL_DEPTH 1.0\nSIDE_SLOPE 1.5\nELEV " +
-                number(ground(outlet_row, c) - 1.0) + "\n";
+    for (int c = 1; c <= cols; ++c)
         stream += "CELLIJ " + std::to_string(outlet_row) + " " + std::to_string(c) + "\nNUMNODES 1\nLINKNODE 1 " +
                   std::to_string(c) + " 1.0\n";
-    }
     w.file("CHANNEL_INPUT", "run.cif", text);
     w.file("STREAM_CELL", "run.gst", stream);
     w.cards += "CHAN_EXPLIC\nNON_ORTHO_CHANNELS\n";

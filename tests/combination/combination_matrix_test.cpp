@@ -34,10 +34,8 @@ std::vector<double> values_after(const std::string& text, const std::string& lab
     return found;
 }
 
-// What the summary's balances show wrong, one line per fault. The
-// Green-Ampt and layered Green-Ampt methods keep no soil store: the water
-// they take in leaves the overall books, which then close over the surface.
-std::string balance_faults(const std::string& summary, const values& v) {
+// What the summary's balances show wrong, one line per fault.
+std::string balance_faults(const std::string& summary) {
     std::string faults;
     const auto check = [&](const std::string& label, double tolerance, bool required) {
         const auto found = values_after(summary, label);
@@ -45,8 +43,7 @@ std::string balance_faults(const std::string& summary, const values& v) {
         for (const double x : found)
             if (!(std::fabs(x) <= tolerance)) faults += label + " " + std::to_string(x) + "\n";
     };
-    const bool soil_store = v[infiltration] != green_ampt && v[infiltration] != layered_soil;
-    if (soil_store) check("Overall mass balance error =", percent_tolerance, true);
+    check("Overall mass balance error =", percent_tolerance, true);
     check("Mass balance error of surface components =", percent_tolerance, true);
     check("Richard equation mass balance error", percent_tolerance, false);
     check("Single layer soil moisture mass balance =", percent_tolerance, false);
@@ -68,7 +65,7 @@ TEST_P(CombinationMatrix, RunsToItsEndOrIsRefusedAtStartUp) {
     } else if (result.exit_code != 0) {
         faults += "exit status " + std::to_string(result.exit_code) + "\n";
     } else {
-        faults += balance_faults(dir.read("run.sum"), v);
+        faults += balance_faults(dir.read("run.sum"));
     }
     if (faults.empty()) return;
     const std::string known = known_fault(v);

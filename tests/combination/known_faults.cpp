@@ -14,23 +14,14 @@ struct known {
 };
 
 const known faults[] = {
-    // Found by this matrix and not yet mended: a depth that is not a number
-    // at the low spot's cell stops the run ("h NaN in main()- point 1").
-    {"overland lakes with dike low spots: the low spot's cell gets a depth that is not a number",
+    // Found by this matrix and not yet mended: the lake spreads down the
+    // project's slope, and the neighbours below its stage that it takes in
+    // draw the stage below the ground of cells already in it. Once the low
+    // spot draws water out of the lake, its fall finds those cells above the
+    // stage and stops the run ("Not enough volume in lake 1 to satisfy
+    // drainage demand").
+    {"overland lakes with dike low spots: a lake that loses water over a low spot stops the run",
      [](const values& v) { return v[overland_lakes] == 1 && v[low_spots] == 1; }},
-    {"overland lakes create water",  //
-     [](const values& v) { return v[overland_lakes] == 1; }},
-    {"Richards over a simulated aquifer: the balance does not close",
-     [](const values& v) { return v[infiltration] == richards && v[groundwater] == 1; }},
-    {"redistribution with groundwater: the Sat/unsat. trickery is not booked",
-     [](const values& v) { return v[infiltration] == redistribution && v[groundwater] == 1; }},
-    {"groundwater without a redistribution column crashes in the groundwater step",
-     [](const values& v) {
-         return v[groundwater] == 1 && (v[infiltration] == no_infiltration || v[infiltration] == green_ampt ||
-                                        v[infiltration] == layered_soil);
-     }},
-    {"channel routing loses water in the channel (channel diffusion)",
-     [](const values& v) { return v[channels] == 1; }},
 };
 
 }  // namespace

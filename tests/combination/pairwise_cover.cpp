@@ -1,7 +1,7 @@
 // A fixed-seed covering of every pair of factor values: projects are added one
 // at a time, each fixing the first pair no project holds yet and choosing the
 // other values among random candidates so that it holds the most new pairs.
-// A refused project counts only for the pairs that make it refused.
+// A refused project counts only for the pairs that give its refusal.
 #include <cstdint>
 #include <random>
 #include <utility>
@@ -37,6 +37,7 @@ bool refusing_pair(int f, int a, int g, int b) {
     if (f == infiltration && g == weather)
         return b >= long_term_penman && a != redistribution && a != richards;
     if (f == weather && g == pvk_exchange) return a == uniform_rain && b == 1;
+    if (f == infiltration && g == groundwater) return a == no_infiltration && b == 1;
     return f == groundwater && g == pvk_exchange && a == 1 && b == 1;
 }
 
@@ -54,13 +55,24 @@ struct pair_set {
     char& at(int f, int a, int g, int b) { return held[static_cast<std::size_t>(slot(f, a) * slot_count + slot(g, b))]; }
 };
 
-// Calls `visit(f, a, g, b)` for each pair the project counts for.
+// The refusal that values a of factor f and b of factor g give alone.
+std::string pair_refusal(int f, int a, int g, int b) {
+    values u{};
+    u[f] = a;
+    u[g] = b;
+    return refusal(u);
+}
+
+// Calls `visit(f, a, g, b)` for each pair the project counts for: a refused
+// project counts for the pairs whose own refusal is the one it meets.
 template <class Visit>
 void pairs_of(const values& v, Visit visit) {
-    const bool refused = !refusal(v).empty();
+    const std::string refused = refusal(v);
     for (int f = 0; f < factor_count; ++f)
         for (int g = f + 1; g < factor_count; ++g)
-            if (!refused || refusing_pair(f, v[f], g, v[g])) visit(f, v[f], g, v[g]);
+            if (refused.empty() ||
+                (refusing_pair(f, v[f], g, v[g]) && pair_refusal(f, v[f], g, v[g]) == refused))
+                visit(f, v[f], g, v[g]);
 }
 
 // Every pair some project can count for.
@@ -97,6 +109,9 @@ std::string refusal(const values& v) {
     if (v[groundwater] && v[pvk_exchange]) return "Error: Groundwater simulations in ZORVA within the PVK environment";
     if (v[weather] == uniform_rain && v[pvk_exchange])
         return "Error: a run in the PVK environment (card PVK) takes its events from a precipitation file";
+    if (v[groundwater] && v[infiltration] == no_infiltration)
+        return "Error: GW_SIMULATION needs an infiltration method card (GREEN_AMPT, INF_REDIST, INF_LAYERED_SOIL "
+               "or INF_RICHARDS)";
     return {};
 }
 

@@ -207,4 +207,37 @@ TEST(GreenAmptSetup, RefusesMissingSoilParametersNamingTheSoilType) {
     clear_error(err_rec);
 }
 
+// A parameter map given neither by its card nor by the mapping table: the
+// arrays were never made, and the refusal names the method and the card.
+TEST(GreenAmptSetup, RefusesAMapNoCardGivesNamingTheCard) {
+    struct missing_case {
+        int redist, conductivity, capillary, porosity;
+        const char* message;
+    };
+    const missing_case cases[] = {
+        {0, 0, 1, 1, "Error: GREEN_AMPT needs the CONDUCTIVITY card"},
+        {0, 1, 0, 1, "Error: GREEN_AMPT needs the CAPILLARY card"},
+        {1, 0, 1, 1, "Error: INF_REDIST needs the CONDUCTIVITY card"},
+        {1, 1, 1, 0, "Error: INF_REDIST needs the POROSITY card (or the GREEN_AMPT_INFILTRATION card of the mapping "
+                     "table).\n"},
+    };
+    for (const missing_case& c : cases) {
+        auto s = grid_testing::make_state(1, 2, 10.0);
+        s->ncells = 2;
+        s->green_ampt_on = !c.redist;
+        s->inf_redist = c.redist;
+        s->conductivity_given = c.conductivity;
+        s->capillary_given = c.capillary;
+        s->porosity_given = c.porosity;
+        s->pore_index_given = s->residual_sat_given = 1;
+        for (auto* a : {&s->conductivity, &s->capillary, &s->porosity, &s->pore_index, &s->residual_sat})
+            a->assign_zero(2);
+        clear_error(err_rec);
+        const std::string out = testing_support::console_of([&] { check_green_ampt_soils(*s); });
+        EXPECT_EQ(err_rec.fatal, 1) << c.message;
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    }
+    clear_error(err_rec);
+}
+
 }  // namespace

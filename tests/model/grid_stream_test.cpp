@@ -18,6 +18,10 @@ struct gst_read {
     explicit gst_read(const std::string& text) {
         s->nlinks = 2;
         s->max_nodes = 4;
+        zorva::alloc_1d_int(2, s->link_type);
+        zorva::alloc_1d_int(2, s->nx1);
+        s->link_type[1] = s->link_type[2] = 1;
+        s->nx1[1] = s->nx1[2] = 3;  // four cross sections a link
         s->stream_cell_path = "net.gst";
         s->stream_cell_fp = model_testing::open_text(dir, "net.gst", text);
         out = testing_support::console_of([&] { zorva::read_grid_stream_file(*s, s->stream_cell_fp.get()); });
@@ -27,7 +31,7 @@ struct gst_read {
 
 const std::string two_cells =
     "GRIDSTREAMFILE made by hand\nSTREAMCELLS 2\n# a comment\nCELLIJ 2 3\nNUMNODES 3\nLINKNODE 1 1 0.5\n"
-    "LINKNODE 1 2 0.25\nlinknode 2 1 0.25\nCELLIJ 3 1\nNUMNODES 1\nLINKNODE 2 3 1.0\n";
+    "LINKNODE 1 2 0.25\nlinknode 2 1 0.25\nCELLIJ 3 1\nNUMNODES 1\nLINKNODE 2 2 1.0\n";
 
 TEST(GridStream, StreamCellsAndTheirEntries) {
     gst_read r(two_cells);
@@ -42,7 +46,7 @@ TEST(GridStream, StreamCellsAndTheirEntries) {
     EXPECT_DOUBLE_EQ(s.gst_pct[1][2], 0.25);
     EXPECT_EQ(s.gst_gnum[1][1], 6);  // row 2, column 3 of a 3 x 3 grid
     EXPECT_EQ(s.gst_gnum[2][1], 7);
-    EXPECT_EQ(s.gst_node[2][1], 3);
+    EXPECT_EQ(s.gst_node[2][1], 2);
     EXPECT_TRUE(r.said("Finished reading non-orthogonal channel information from gst file.\n")) << r.out;
 }
 
@@ -75,6 +79,9 @@ TEST(GridStream, RefusedCountsAndIndexes) {
         {head + "CELLIJ 4 1\nNUMNODES 1\n", "CELLIJ 4 1 lies outside the grid of 3 rows and 3 columns"},
         {head + "CELLIJ 1 1\nNUMNODES 1\nLINKNODE 3 1 1\n", "LINKNODE link 3 node 1 lies outside the network"},
         {head + "CELLIJ 1 1\nNUMNODES 1\nLINKNODE 1 5 1\n", "LINKNODE link 1 node 5 lies outside the network"},
+        {head + "CELLIJ 1 1\nNUMNODES 1\nLINKNODE 1 4 1\n",
+         "LINKNODE link 1 node 4 lies beyond node 3, the last node that link 1 routes (line 5 of the grid-stream "
+         "file net.gst)"},
     };
     for (const bad_case& c : cases) {
         gst_read r(c.text);

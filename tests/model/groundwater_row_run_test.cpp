@@ -31,10 +31,11 @@ struct aquifer_project {
     std::string leakage = "0";     // cm/h
     std::string gw_step = "3600";  // s
     int minutes = 600;
+    std::string rain = "0.001";  // mm/h, for a minute
 };
 
 // Ground at 12 m, aquifer bottom read at 0 m, fixed heads on the two end
-// cells, 0.001 mm/h of rain for a minute. The soil maps and tables serve every method.
+// cells, 0.001 mm/h of rain (unless given) for a minute. The soil maps and tables serve every method.
 void write_project(const TempDir& dir, const aquifer_project& p) {
     dir.write("run.msk", uniform_map("1"));
     dir.write("run.ele", uniform_map("12"));
@@ -57,7 +58,7 @@ void write_project(const TempDir& dir, const aquifer_project& p) {
               "ZORVAPROJECT\nWATERSHED_MASK run.msk\nELEVATION run.ele\nGRIDSIZE 10\nROWS 1\nCOLS 11\n"
               "TIMESTEP 10\nTOT_TIME " +
                   std::to_string(p.minutes) +
-                  "\nPRECIP_UNIF\nRAIN_INTENSITY 0.001\nRAIN_DURATION 1\nSTART_DATE 2004 7 15\nSTART_TIME 6 0\n"
+                  "\nPRECIP_UNIF\nRAIN_INTENSITY " + p.rain + "\nRAIN_DURATION 1\nSTART_DATE 2004 7 15\nSTART_TIME 6 0\n"
                   "MANNING_N 0.05\nOUTROW 1\nOUTCOL 11\nOUTSLOPE 0.01\nHYD_FREQ 60\n"
                   "WATER_TABLE run.wt\nGW_SIMULATION\nGW_TIMESTEP " +
                   p.gw_step +
@@ -118,6 +119,25 @@ TEST(GroundwaterRowRun, EverySoilMethodRunsOverTheAquifer) {
         TempDir dir;
         const std::string s = run_summary(dir, {method, row_map("10", "9", "8")});
         EXPECT_LT(std::fabs(value_after(s, "Mass Balance error =")), 0.01) << s;
+    }
+}
+
+// The water the Green-Ampt and layered Green-Ampt methods take in reaches no
+// store of the run, aquifer or not: it leaves the run, whose balance closes.
+TEST(GroundwaterRowRun, GreenAmptInfiltrationOverTheAquiferLeavesTheRun) {
+    const std::string methods[] = {"GREEN_AMPT\nCONDUCTIVITY run.ks\nCAPILLARY run.cap\nPOROSITY run.poro\n"
+                                   "MOISTURE run.moist\n",
+                                   "INF_LAYERED_SOIL\nSOIL_TYPE_MAP run.soil\nSOIL_LAYER_INPUT_FILE run.tab\n"};
+    for (const std::string& method : methods) {
+        SCOPED_TRACE(method);
+        TempDir dir;
+        dir.write("run.ks", uniform_map("1"));  // cm/h
+        aquifer_project p{method, row_map("10", "9", "8")};
+        p.rain = "500";
+        p.minutes = 60;
+        const std::string s = run_summary(dir, p);
+        EXPECT_GT(value_after(s, "Total amount of infiltration="), 0.5) << s;
+        EXPECT_LT(std::fabs(value_after(s, "Overall mass balance error =")), 0.01) << s;
     }
 }
 
