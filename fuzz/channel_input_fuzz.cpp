@@ -11,6 +11,7 @@
 #include "model/core/time_series.h"
 #include "model/input/channel_input.h"
 #include "model/input/channel_pumps.h"
+#include "model/process/overland_pumps.h"
 
 ZORVA_FUZZ_INIT
 
@@ -48,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s->channel_input_fp = fuzz::open_input("chan.dat", data + 1, size - 1);
     zorva::read_chan_input(*s, s->channel_input_fp.get());
     fuzz::drop_state(s);
-    zorva::ov_pump_list.clear();
+    zorva::ov_pump_list().clear();
     fuzz::reset();
     return 0;
 }
