@@ -83,15 +83,16 @@ bool cell_above(const olake_grid& g, const array1d<int>& olake_cell, int l, doub
     return false;
 }
 
-// A falling lake whose new stage lies below some of its cells: the joined
-// cells are walked from the highest down until the volume taken fits.
+// A falling lake whose new stage lies below some of its cells: its cells
+// (those of the map too) are walked from the highest down until the volume
+// taken fits; the cells left above the stage leave it dry.
 bool fall_with_cells(const olake_grid& g, array1d<int>& olake_cell, lake_row& lake, int l, double v) {
     extent_work& w = work();
     const double a = g.gridsize * g.gridsize;
     const double s = lake.stage + v / (lake.cell_count * a);
     w.cells.clear();
     for (int c = 1; c <= g.ncells; ++c)
-        if (olake_cell[c] == l && g.olake_map_id[c] < 1) w.cells.emplace_back(s - g.elevation[c], c);
+        if (olake_cell[c] == l) w.cells.emplace_back(s - g.elevation[c], c);
     std::sort(w.cells.begin(), w.cells.end());
     group_levels(w, g);
     const int n = lake.cell_count;
@@ -174,10 +175,32 @@ void gather_candidates(const olake_grid& g, const array1d<double>& ov_depth, con
     std::sort(w.cells.begin(), w.cells.end());
 }
 
+// Cells whose ground the stage has fallen below hold no lake water (on a slope
+// a lake spreading downhill can leave its map cells above it too):
+// they leave the lake dry, highest first, and the stage spreads the lake's
+// water over the cells left (each leaving cell's share, stage - ground, is
+// negative, so the stage falls further and may release the next).
+void release_dry_cells(const olake_grid& g, array1d<int>& olake_cell, lake_row& lake, int l) {
+    if (!cell_above(g, olake_cell, l, lake.stage)) return;
+    extent_work& w = work();
+    w.cells.clear();
+    for (int c = 1; c <= g.ncells; ++c)
+        if (olake_cell[c] == l) w.cells.emplace_back(-g.elevation[c], c);
+    std::sort(w.cells.begin(), w.cells.end());
+    for (const auto& entry : w.cells) {
+        const double ground = -entry.first;
+        if (ground <= lake.stage || lake.cell_count < 2) break;
+        olake_cell[entry.second] = 0;
+        --lake.cell_count;
+        lake.stage -= (ground - lake.stage) / lake.cell_count;
+    }
+}
+
 // A rising lake takes in, lowest first, the neighbours whose water surface
 // lies below the stage its water reaches once they share it; each joins with
 // its surface water, so the stage is the one its cells' water gives. A
-// neighbour below the lake's present stage draws the stage down to fill it.
+// neighbour below the lake's present stage draws the stage down to fill it,
+// and cells left above the lowered stage go dry.
 void rise(const olake_grid& g, array1d<double>& ov_depth, array1d<int>& olake_cell, lake_row& lake, int l, double v,
           const olake_totals& t) {
     extent_work& w = work();
@@ -205,6 +228,7 @@ void rise(const olake_grid& g, array1d<double>& ov_depth, array1d<int>& olake_ce
     lake.stage = stage;
     lake.volume += v + absorbed;
     t.inflow += v + absorbed;
+    release_dry_cells(g, olake_cell, lake, l);
 }
 
 }  // namespace

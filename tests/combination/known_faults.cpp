@@ -4,6 +4,8 @@
 // the projects count again.
 #include "combination_projects.h"
 
+#include <vector>
+
 namespace combination {
 
 namespace {
@@ -13,16 +15,8 @@ struct known {
     bool (*met)(const values& v);
 };
 
-const known faults[] = {
-    // Found by this matrix and not yet mended: the lake spreads down the
-    // project's slope, and the neighbours below its stage that it takes in
-    // draw the stage below the ground of cells already in it. Once the low
-    // spot draws water out of the lake, its fall finds those cells above the
-    // stage and stops the run ("Not enough volume in lake 1 to satisfy
-    // drainage demand").
-    {"overland lakes with dike low spots: a lake that loses water over a low spot stops the run",
-     [](const values& v) { return v[overland_lakes] == 1 && v[low_spots] == 1; }},
-};
+// None at present; a fault the matrix finds is listed here until it is mended.
+const std::vector<known> faults = {};
 
 }  // namespace
 

@@ -175,6 +175,33 @@ TEST_F(OlakeExtent, LakeSpreadOverLowerNeighboursHoldsOnlyItsWater) {
     EXPECT_NEAR(g.inflow, 20.0, 1e-12);
 }
 
+// On a slope a lake that spreads over a low neighbour draws its stage below
+// a cell up the slope, joined or of the map: that cell goes dry and leaves,
+// the water stays with the cells below the stage, and the lake can then fall
+// without stopping.
+TEST_F(OlakeExtent, SpreadBelowACellUpTheSlopeReleasesIt) {
+    for (const bool on_map : {false, true}) {
+        clear_error(err_rec);
+        lake_grid g(1, 3, {0.0, 0.9, 0.0});
+        if (on_map) {
+            g.lake(1, {1, 2}, 1.0);
+        } else {
+            g.lake(1, {1}, 1.0);
+            g.joined(1, 2);
+            g.lakes[1].volume = 110.0;
+        }
+        ASSERT_TRUE(g.run(1, 10.0));
+        EXPECT_EQ(g.lake_of[2], 0) << on_map;
+        EXPECT_EQ(g.lake_of[3], 1);
+        EXPECT_EQ(g.row(1).cell_count, 2);
+        EXPECT_NEAR(g.row(1).stage, 0.6, 1e-12);  // 120 m3 over two cells at ground 0
+        EXPECT_NEAR(g.row(1).volume, 120.0, 1e-12);
+        ASSERT_TRUE(g.run(1, -20.0)) << on_map;
+        EXPECT_NEAR(g.row(1).stage, 0.5, 1e-12);
+        EXPECT_EQ(err_rec.fatal, 0);
+    }
+}
+
 // A falling lake whose new stage lies below a joined cell: the walk weighs
 // whole cell volumes (elevation difference x cells x cell area), the cell
 // leaves and the lake's cell count drops with it.
