@@ -6,6 +6,7 @@
 #include "model/core/error_catalogue.h"
 #include "model/core/error_record.h"
 #include "model/core/model_state.h"
+#include "model/core/soil_methods.h"
 #include "model/core/startup.h"
 
 namespace zorva {
@@ -88,7 +89,7 @@ bool check_groundwater(model_state& s) {
 // The water table and aquifer bottom of the simulated aquifer are read with
 // the soils, which only an infiltration method reads.
 bool check_groundwater_soil(const model_state& s) {
-    if (s.gw_simulation != 1 || s.green_ampt_on || s.inf_redist || s.inf_layered_soil || s.inf_richards) return true;
+    if (s.gw_simulation != 1 || infiltration_on(s)) return true;
     refuse_input("Error: GW_SIMULATION needs an infiltration method card (GREEN_AMPT, INF_REDIST, INF_LAYERED_SOIL "
                  "or INF_RICHARDS): the water table of the WATER_TABLE card and the aquifer bottom are read with "
                  "the soils.\n");
@@ -123,7 +124,7 @@ bool check_pvk_inputs(const model_state& s) {
                      "file (card PRECIP_FILE); with uniform rain (card PRECIP_UNIF) its event never ends.\n");
         return false;
     }
-    const bool infiltration = s.green_ampt_on || s.inf_redist || s.inf_layered_soil || s.inf_richards;
+    const bool infiltration = infiltration_on(s);
     const bool ksat = infiltration && s.conductivity_given;
     const bool porosity = infiltration && s.porosity_given;
     const bool bounds = porosity && (!s.long_term || s.residual_sat_given);

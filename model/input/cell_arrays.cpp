@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 
+#include "model/core/soil_methods.h"
 #include "model/core/allocators.h"
 #include "model/core/model_state.h"
 
@@ -20,10 +21,6 @@ void make(int n, std::initializer_list<array1d<double>*> arrays) {
 
 void make_int(int n, std::initializer_list<array1d<int>*> arrays) {
     for (array1d<int>* a : arrays) alloc_1d_int(n, *a);
-}
-
-bool infiltration_on(const model_state& s) {
-    return s.inf_redist || s.green_ampt_on || s.inf_layered_soil || s.inf_richards;
 }
 
 void alloc_overland(model_state& s, int n) {

@@ -8,6 +8,7 @@
 #include "model/core/allocators.h"
 #include "model/core/error_record.h"
 #include "model/core/model_state.h"
+#include "model/core/soil_methods.h"
 #include "model/input/cell_arrays.h"
 #include "model/input/groundwater_inputs.h"
 #include "model/input/input_sequence.h"
@@ -44,10 +45,6 @@ constexpr reader parameter_readers[] = {
     read_dike_map,   read_wetlands,    read_overland_boundary, read_soils,     check_green_ampt_soils, read_groundwater,
     read_sacramento_params, read_interception, read_overland_lakes, read_retention, read_roughness,
 };
-
-bool infiltration_on(const model_state& s) {
-    return s.inf_redist || s.green_ampt_on || s.inf_layered_soil || s.inf_richards;
-}
 
 // Sediment and contaminant set-up, each when switched on.
 bool setup_constituents(model_state& s) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "common/print_format.h"
+#include "model/core/soil_methods.h"
 #include "model/core/allocators.h"
 #include "model/core/error_record.h"
 #include "model/core/file_open.h"
@@ -22,10 +23,6 @@ namespace zorva {
 namespace {
 
 array1d<double>* if_made(array1d<double>& a) { return a ? &a : nullptr; }
-
-bool infiltration_on(const model_state& s) {
-    return s.green_ampt_on || s.inf_redist || s.inf_layered_soil || s.inf_richards;
-}
 
 bool mapping_table_has(const model_state& s, int flag) { return s.mapping_table_given && flag; }
 

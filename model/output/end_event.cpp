@@ -9,6 +9,7 @@
 #include "model/core/books.h"
 #include "model/core/model_state.h"
 #include "model/core/physics_table.h"
+#include "model/core/soil_methods.h"
 #include "model/core/step_support.h"
 #include "model/output/end_event_parts.h"
 #include "model/output/end_of_run.h"
@@ -19,13 +20,9 @@ namespace zorva {
 
 namespace {
 
-bool any_infiltration(const model_state& s) {
-    return s.green_ampt_on || s.inf_redist || s.inf_layered_soil || s.inf_richards;
-}
-
 void total_infiltration(model_state& s) {
     s.infil_volume = 0.0;
-    if (!any_infiltration(s)) return;
+    if (!infiltration_on(s)) return;
     for (int i = 1; i <= s.ncells; ++i) s.infil_volume += s.ga_pulse_infil_depth[i] * cell_area(s);
 }
 
