@@ -27,7 +27,9 @@ TempDir::TempDir() {
     throw std::runtime_error("cannot create a temporary folder");
 }
 
+// ZORVA_KEEP_TEST_DIRS set keeps every folder, to look at what a test wrote.
 TempDir::~TempDir() {
+    if (std::getenv("ZORVA_KEEP_TEST_DIRS")) return;
     std::error_code ec;
     fs::remove_all(path_, ec);
 }
