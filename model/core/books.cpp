@@ -187,6 +187,11 @@ void book_direct_evap_run_end(model_state& s) {
 
 void book_gw_solve_volume(model_state& s, double volume) { s.gw_input_volume_run += volume; }
 
+void book_gw_pending_volume(model_state& s, double volume) {
+    s.gw_input_volume_run += volume;
+    s.gw_volume_final += volume;
+}
+
 void book_gw_trickle_volume(model_state& s, double volume) {
     s.gw_to_unsat_volume -= volume;
     s.gw_trickle_volume_run += volume;

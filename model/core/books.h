@@ -73,6 +73,9 @@ void book_direct_evap_event(model_state& s);
 void book_direct_evap_run_end(model_state& s);
 // The aquifer's source volume of one solve.
 void book_gw_solve_volume(model_state& s, double volume);
+// Water moved toward the aquifer after its last solve, booked at the end of
+// the run: among its inputs and in its final volume.
+void book_gw_pending_volume(model_state& s, double volume);
 // Water moved between the water table and the soil column (m3, into the aquifer).
 void book_gw_trickle_volume(model_state& s, double volume);
 // Leakage and pumping of one cell over one solve, and the water a head

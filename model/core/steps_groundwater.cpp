@@ -314,7 +314,31 @@ void update_richards_columns(model_state& s) {
     }
 }
 
+// Water (m3) the steps moved toward (positive) or out of the aquifer at cell
+// i since its last solve: the stores the solve would read.
+double pending_aquifer_water(const model_state& s, int i, double area) {
+    double v = s.gw_coupling_depth.empty() ? 0.0 : s.gw_coupling_depth[i] / 100.0 * area;
+    if (s.chan_explic && !s.stream_gw_work.empty()) v -= s.stream_gw_work[i];
+    if (s.lakes_on && s.chan_gw_exchange == 1 && !s.lake_stream_loss_work.empty()) v -= s.lake_stream_loss_work[i];
+    if (!s.exfil_depth.empty()) v -= s.exfil_depth[i] * area;
+    if (s.recharge_depth) v += s.recharge_depth[i] / 100.0 * area;
+    return v;
+}
+
 }  // namespace
+
+void settle_groundwater(model_state& s) {
+    if (s.gw_simulation != 1 || s.water_table.empty()) return;
+    if (s.stream_loss) book_previous_exchange(s);
+    double pending = 0.0;
+    for (int i = 1; i <= s.ncells; ++i) {
+        const int code = s.gw_boundary[i];
+        const bool fixed_head = code == head_boundary || code == no_recharge_boundary;
+        if (!fixed_head) pending += pending_aquifer_water(s, i, s.gw_dist_col[i] * s.gw_dist_row[i]);
+        if (s.recharge_depth) book_recharge_to_run(s, i, !fixed_head);
+    }
+    book_gw_pending_volume(s, pending);
+}
 
 void groundwater_step(model_state& s) {
     if (s.gw_simulation != 1 || !s.gw_clock.due(s.now)) return;

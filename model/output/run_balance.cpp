@@ -4,6 +4,7 @@
 // after a normal end of the time loop.
 #include "model/core/books.h"
 #include "model/core/model_state.h"
+#include "model/core/run_steps.h"
 #include "model/core/step_support.h"
 #include "model/output/end_of_run.h"
 #include "model/output/run_balance_parts.h"
@@ -173,6 +174,7 @@ void sacramento_balance(model_state& s) {
 }  // namespace
 
 void write_run_balance(model_state& s) {
+    settle_groundwater(s);
     final_lakes(s);
     if (s.long_term && s.inf_redist)
         book_direct_evap_run_end(s);
