@@ -328,7 +328,8 @@ double pending_aquifer_water(const model_state& s, int i, double area) {
 }  // namespace
 
 void settle_groundwater(model_state& s) {
-    if (s.gw_simulation != 1 || s.water_table.empty()) return;
+    // A run whose aquifer was never set up has nothing pending.
+    if (s.gw_simulation != 1 || s.gw_boundary.empty() || s.gw_dist_col.empty() || s.gw_dist_row.empty()) return;
     if (s.stream_loss) book_previous_exchange(s);
     double pending = 0.0;
     for (int i = 1; i <= s.ncells; ++i) {
