@@ -2,6 +2,7 @@
 #include "model/core/books.h"
 
 #include "model/core/model_state.h"
+#include "model/core/step_support.h"
 
 namespace zorva {
 
@@ -138,6 +139,175 @@ void book_tile_drain_volume(model_state& s, int cell, double volume) {
     if (storage <= 0.0) storage = 1.0;
     s.water_table[cell] -= volume / (s.gridsize * s.gridsize * storage);
     s.tile_aquifer_volume_run += volume;
+}
+
+void book_exfil_volume(model_state& s, int cell, double e) {
+    s.exfil_depth[cell] += e;
+    s.exfil_volume_run += e * cell_area(s);
+}
+
+void book_infiltrated_volume(model_state& s, double volume) { s.infil_volume_run += volume; }
+
+void book_sac_input(model_state& s, double rain_mm) {
+    s.sac_rain_total_mm += rain_mm;
+    s.sac_infil_volume += rain_mm * s.watershed_area / 1000.0;
+    s.sac_pet_total_mm += s.sac_evap_mm;
+}
+
+void book_sac_output(model_state& s) {
+    s.sac_et_volume += s.watershed_area * s.sac_evap_mm / 1000.0;
+    s.sac_aet_total_mm += s.sac_evap_mm;
+    s.sac_runoff_total_mm += s.sac_channel_inflow_mm;
+    s.sac_deep_recharge_total_mm += s.sac_deep_recharge_mm;
+    const double runoff = s.sac_channel_inflow_mm * s.watershed_area / 1000.0;
+    s.sac_baseflow_volume += runoff;
+    s.sac_runoff_volume_total += runoff;
+}
+
+void book_recharge_depth_sum(model_state& s, int cell) { s.recharge_depth_sum += s.recharge_depth[cell]; }
+
+void book_recharge_to_run(model_state& s, int cell, bool to_gw) {
+    const double v = s.recharge_depth[cell] / 100.0 * cell_area(s);
+    if (to_gw) s.gw_recharge_volume_run += v;
+    s.recharge_volume_run += v;
+    s.recharge_depth[cell] = 0.0;
+}
+
+void book_direct_evap_depth(model_state& s, int cell) {
+    s.direct_evap_volume_run += s.cum_et_depth[cell] / 100.0 * cell_area(s);
+    s.cum_et_depth[cell] = 0.0;
+}
+
+void book_direct_evap_event(model_state& s) { s.direct_evap_volume_run += s.direct_evap_volume; }
+
+// The per-cell depths are left as they are.
+void book_direct_evap_run_end(model_state& s) {
+    for (int i = 1; i <= s.ncells; ++i) s.direct_evap_volume_run += s.cum_et_depth[i] / 100.0 * cell_area(s);
+}
+
+void book_gw_solve_volume(model_state& s, double volume) { s.gw_input_volume_run += volume; }
+
+void book_gw_pending_volume(model_state& s, double volume) {
+    s.gw_input_volume_run += volume;
+    s.gw_volume_final += volume;
+}
+
+void book_gw_trickle_volume(model_state& s, double volume) {
+    s.gw_to_unsat_volume -= volume;
+    s.gw_trickle_volume_run += volume;
+}
+
+void book_gw_cell_fluxes(model_state& s, int cell, double leakage, double pumping, bool head_boundary) {
+    s.gw_leakage_volume_run += leakage;
+    s.gw_pumping_volume_run += pumping;
+    if (head_boundary) s.gw_head_boundary_flux_run += s.water_table_work[cell];
+    s.water_table_work[cell] = 0.0;
+}
+
+void book_lake_seepage_volume(model_state& s, int lake, int cell, double w) {
+    s.lake_volume[lake] += w;
+    if (w > 0.0) {
+        s.lake_inflow_event[lake] += w;
+    } else {
+        s.lake_outflow_event[lake] -= w;
+    }
+    s.lake_stream_loss_work[cell] += w;
+}
+
+void book_lake_inflow_close(model_state& s) {
+    for (int k = 1; k <= s.nlakes; ++k) {
+        s.lake_inflow_volume += s.lake_inflow_event[k];
+        s.lake_inflow_event[k] = 0.0;
+    }
+}
+
+void book_cell_masses(model_state& s, int k) {
+    double* rain = s.precip_mass_cells.row(k);
+    double* exfil = s.exfil_mass_cells.row(k);
+    for (int i = 1; i <= s.ncells; ++i) {
+        if (rain) {
+            s.OV_PRECIP_MASS[k] += rain[i] / 1000.0;
+            s.GLOBAL_PRECIP_MASS[k] += rain[i] / 1000.0;
+            rain[i] = 0.0;
+        }
+        if (exfil) {
+            s.OV_EXFIL_MASS[k] += exfil[i] / 1000.0;
+            s.GLOBAL_GW_MASS[k] += exfil[i] / 1000.0;
+            exfil[i] = 0.0;
+        }
+    }
+}
+
+void book_ov_outlet_mass(model_state& s) {
+    for (int k = 1; k <= s.nconstituents; ++k) {
+        const double* conc = s.ov_conc_cells.row(k);
+        if (conc) s.ov_exit_mass[k] += conc[s.outlet_cell] * s.ov_outlet_water_volume;
+    }
+    s.ov_outlet_water_volume = 0.0;
+}
+
+void book_lake_precip_mass(model_state& s) {
+    for (int l = 1; l <= s.nlakes; ++l) {
+        for (int k = 1; k <= s.nconstituents; ++k) s.lake_precip_mass[k][l] += s.lake_precip_volume[l] * s.precip_conc[k];
+        s.lake_precip_volume[l] = 0.0;
+    }
+}
+
+void book_start_event(model_state& s) {
+    s.recharge_depth_sum = 0.0;
+    s.rain_volume = s.discharge_volume_sum = s.discharge_volume = 0.0;
+    s.direct_evap_volume = s.net_infil_volume = s.exfil_volume = 0.0;
+    s.ov_point_volume_event = 0.0;
+    s.exfil_volume_event_start = s.exfil_volume_run;
+    s.slope_bound_volume_out_event_start = s.slope_bound_volume_out;
+    s.head_bound_volume_out_event_start = s.head_bound_volume_out;
+    s.head_bound_volume_in_event_start = s.head_bound_volume_in;
+    s.lake_evap_volume_event_start = s.lake_evap_volume;
+    s.lake_point_source_volume_event_start = s.lake_point_source_volume_run;
+    s.lake_point_sink_volume_event_start = s.lake_point_sink_volume_run;
+    s.stream_point_source_volume_event_start = s.stream_point_source_volume_run;
+    s.stream_point_sink_volume_event_start = s.stream_point_sink_volume_run;
+    s.first_order_volume_event_start = s.first_order_volume_run;
+    s.interception_volume_event_start = s.interception_volume;
+    s.ov_cleanup_volume_event_start = s.ov_cleanup_volume;
+}
+
+void book_clear_event_et(model_state& s) { s.et_volume_event = 0.0; }
+
+void book_start_sacramento_event(model_state& s) { s.sac_baseflow_volume = s.sac_et_volume = s.sac_infil_volume = 0.0; }
+
+void book_start_overland_event_masses(model_state& s, int k) {
+    for (auto* a : {&s.event_ov_precip_mass, &s.event_ov_decay_mass, &s.event_ov_uptake_mass,
+                    &s.event_ov_qlat_mass, &s.event_ov_mass_out, &s.event_ov_exfil_mass, &s.event_ov_infil_mass,
+                    &s.event_ov_point_mass, &s.event_ov_mass_init, &s.event_ov_land_mass})
+        (*a)[k] = 0.0;
+}
+
+void book_start_channel_event(model_state& s) {
+    s.lateral_inflow_volume_event_start = s.lateral_inflow_volume_run;
+    s.gw_to_chan_volume = s.chan_to_gw_volume = 0.0;
+}
+
+void book_start_channel_event_masses(model_state& s) {
+    for (int k = 1; k <= s.nconstituents; ++k) {
+        for (auto* a : {&s.chan_outlet_mass_event, &s.chan_point_mass_event, &s.chan_decay_mass_event,
+                        &s.chan_ov_mass_event, &s.chan_gw_mass_event})
+            (*a)[k] = 0.0;
+        if (!s.chan_mass_init_event.empty()) s.chan_mass_init_event[k] = 0.0;
+        if (!s.lakes_on) continue;
+        for (auto* a : {&s.lake_decay_mass_event, &s.lake_inflow_mass_event, &s.lake_outflow_mass_event,
+                        &s.lake_ov_mass_event, &s.lake_gw_mass_event, &s.lake_precip_mass_event,
+                        &s.lake_point_mass_event, &s.lake_exchange_mass_event})
+            if (!a->empty()) (*a)[k] = 0.0;
+    }
+}
+
+void book_start_run(model_state& s) { s.exfil_volume = s.exfil_volume_event_start = s.exfil_volume_run = 0.0; }
+
+void book_sacramento_run_totals(model_state& s, double w) {
+    s.et_volume_run = s.sac_aet_total_mm * w;
+    s.chan_to_gw_volume_run = s.sac_runoff_volume_total;
+    s.sac_deep_recharge_total_mm *= w;
 }
 
 const int* richards_bottom_nodes(const model_state& s) {

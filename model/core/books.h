@@ -49,6 +49,67 @@ void book_lake_aquifer_volume(model_state& s, double volume);
 // booked as boundary inflow.
 void book_tile_drain_volume(model_state& s, int cell, double volume);
 
+// Water a cell exchanged with the water table at the surface: depth e (m,
+// positive upward) into the cell's exfiltration depth and the run total.
+void book_exfil_volume(model_state& s, int cell, double e);
+// Infiltrated water (m3) a long-term Richards run caught up at an event start.
+void book_infiltrated_volume(model_state& s, double volume);
+// Sacramento water of one step: what goes in before the step (rain and
+// infiltration of r mm, the potential ET of the step) and what comes out after it.
+void book_sac_input(model_state& s, double rain_mm);
+void book_sac_output(model_state& s);
+
+// Recharge cell i handed down since the last solve: its depth (cm) into the
+// event's recharge depth sum.
+void book_recharge_depth_sum(model_state& s, int cell);
+// The same depth moved into the run's recharge (and, when `to_gw`, the
+// groundwater recharge) total and cleared.
+void book_recharge_to_run(model_state& s, int cell, bool to_gw);
+// Ponded-water evaporation of cell i since the last event start into the run's direct evaporation.
+void book_direct_evap_depth(model_state& s, int cell);
+// The event's direct evaporation (formed at its end) into the run total.
+void book_direct_evap_event(model_state& s);
+// Direct evaporation of the cells still held at the end of the run.
+void book_direct_evap_run_end(model_state& s);
+// The aquifer's source volume of one solve.
+void book_gw_solve_volume(model_state& s, double volume);
+// Water moved toward the aquifer after its last solve, booked at the end of
+// the run: among its inputs and in its final volume.
+void book_gw_pending_volume(model_state& s, double volume);
+// Water moved between the water table and the soil column (m3, into the aquifer).
+void book_gw_trickle_volume(model_state& s, double volume);
+// Leakage and pumping of one cell over one solve, and the water a head
+// boundary cell gave (its store is cleared).
+void book_gw_cell_fluxes(model_state& s, int cell, double leakage, double pumping, bool head_boundary);
+// Aquifer water w (m3) of channel-network lake `lake` through its cell `cell`.
+void book_lake_seepage_volume(model_state& s, int lake, int cell, double w);
+// The per-lake inflow of the event moved into the lake inflow total.
+void book_lake_inflow_close(model_state& s);
+// Constituent mass the rain and the water table brought to the cells, into
+// the overland and global totals of constituent k; the per-cell stores are cleared.
+void book_cell_masses(model_state& s, int k);
+// Outlet mass of the overland plane: its outlet water at the outlet cell's concentration.
+void book_ov_outlet_mass(model_state& s);
+// Constituent mass of the rain on the channel lakes.
+void book_lake_precip_mass(model_state& s);
+
+// Event totals: cleared, and the run totals the event end subtracts copied, at the event start.
+void book_start_event(model_state& s);
+// The event's ET total cleared after the catch-up of a long-term Richards run.
+void book_clear_event_et(model_state& s);
+// The event's Sacramento volumes cleared.
+void book_start_sacramento_event(model_state& s);
+// The event's overland constituent masses of constituent k cleared.
+void book_start_overland_event_masses(model_state& s, int k);
+// The event's channel totals: stream-aquifer volumes and the lateral inflow copy.
+void book_start_channel_event(model_state& s);
+// The event's channel and lake constituent masses cleared.
+void book_start_channel_event_masses(model_state& s);
+// The run's exfiltration totals cleared when the clocks start.
+void book_start_run(model_state& s);
+// With Sacramento the run's ET, channel inflow and deep recharge come from its stores (W m3 per mm).
+void book_sacramento_run_totals(model_state& s, double w);
+
 // The bottom node of each cell's Richards column: the saturated water-table
 // node when a water table is given (the nodes below it belong to the
 // aquifer), otherwise the last node of the soil layers.

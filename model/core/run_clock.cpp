@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "common/print_format.h"
+#include "model/core/books.h"
 #include "model/core/error_record.h"
 #include "model/core/julian_dates.h"
 #include "model/core/model_state.h"
@@ -265,7 +266,7 @@ void init_clocks(model_state& s) {
     const double e1 = first_event_start(s);
     const bool lt_start = long_term_event_start(s);
     s.outlet_q = 0.0;
-    s.exfil_volume = s.exfil_volume_event_start = s.exfil_volume_run = 0.0;
+    book_start_run(s);
     s.tulp_exchange_due = 0;
     s.event_continue = 0;
     if (!set_master_clock(s)) return;

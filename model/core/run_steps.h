@@ -20,6 +20,12 @@ void superlink_step(model_state& state);
 void ov_constituent_source_step(model_state& state);
 void ov_constituent_transport_step(model_state& state);
 void groundwater_step(model_state& state);
+// Water the steps moved toward the aquifer after its last solve (the soil
+// column coupling, the stream and lake exchange, exfiltration and recharge)
+// reaches it only at its next solve; at the end of the run, before the final
+// balance, this books it as the aquifer's (the water table, which the soil
+// books also read, is left as the last solve left it).
+void settle_groundwater(model_state& state);
 void olake_step(model_state& state);
 void channel_step(model_state& state);
 void track_peaks(model_state& state);

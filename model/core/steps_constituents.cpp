@@ -37,11 +37,7 @@ void channel_sub_step(model_state& s, process_clock& c, channel_routine work, bo
 // Outlet mass without channel routing: the outlet cell's concentration times the outlet water.
 void overland_outlet_mass(model_state& s) {
     if (!s.ov_outlet_mass_clock.due(s.now)) return;
-    for (int k = 1; k <= s.nconstituents; ++k) {
-        const double* conc = s.ov_conc_cells.row(k);
-        if (conc) s.ov_exit_mass[k] += conc[s.outlet_cell] * s.ov_outlet_water_volume;
-    }
-    s.ov_outlet_water_volume = 0.0;
+    book_ov_outlet_mass(s);
     s.ov_outlet_mass_clock.follow(s.now, s.ov_clock);
 }
 
@@ -121,10 +117,7 @@ void ov_constituent_transport_step(model_state& s) {
 // for a pass on which the water-quality routing is due.
 void lake_precip_loading(model_state& s) {
     if (!s.chan_wq_clock.due(s.now) || s.lake_precip_volume.empty()) return;
-    for (int l = 1; l <= s.nlakes; ++l) {
-        for (int k = 1; k <= s.nconstituents; ++k) s.lake_precip_mass[k][l] += s.lake_precip_volume[l] * s.precip_conc[k];
-        s.lake_precip_volume[l] = 0.0;
-    }
+    book_lake_precip_mass(s);
 }
 
 // Channel areas and routed volumes of the water-quality step are the

@@ -35,20 +35,13 @@ double pulse_growth(const model_state& s) {
 void richards_catch_up(model_state& s, double dt) {
     book_et_depth(s, physics().richards_solve(s, {dt}), false);
     summary_line(s, "Total evaporation at beginning of event %lf \n", s.et_volume_run);
-    s.et_volume_event = 0.0;
-    s.infil_volume_run += cell_area(s) * pulse_growth(s);
+    book_clear_event_et(s);
+    book_infiltrated_volume(s, cell_area(s) * pulse_growth(s));
     if (s.now + s.ov_clock.interval_days < s.infil_clock.next_time) {
         s.infil_clock.last_time = s.now;
         s.infil_clock.next_time = s.now + s.ov_clock.interval_days;
         if (s.ov_con_trans) s.src_mass_clock.next_time = s.infil_clock.next_time;
     }
-}
-
-void clear_event_mass(model_state& s, int k) {
-    for (auto* a : {&s.event_ov_precip_mass, &s.event_ov_decay_mass, &s.event_ov_uptake_mass,
-                    &s.event_ov_qlat_mass, &s.event_ov_mass_out, &s.event_ov_exfil_mass, &s.event_ov_infil_mass,
-                    &s.event_ov_point_mass, &s.event_ov_mass_init, &s.event_ov_land_mass})
-        (*a)[k] = 0.0;
 }
 
 void start_overland_constituents(model_state& s) {
@@ -57,7 +50,7 @@ void start_overland_constituents(model_state& s) {
     if (s.mt_contaminant_transport)
         s.con_source_clock.next_time = s.con_exchange_clock.next_time = s.ov_clock.next_time;
     for (int k = 1; k <= s.nconstituents; ++k) {
-        clear_event_mass(s, k);
+        book_start_overland_event_masses(s, k);
         const double* conc = s.ov_conc_cells.row(k);
         const double* land = s.ov_mass_load_cells.row(k);
         for (int i = 1; i <= s.ncells; ++i) {
@@ -120,17 +113,12 @@ double column_saturation(const model_state& s, int i) {
     return depth > 0.0 ? water / depth : 0.0;
 }
 
-void move_recharge_to_run(model_state& s, int i) {
-    s.recharge_volume_run += s.recharge_depth[i] / 100.0 * cell_area(s);
-    s.recharge_depth[i] = 0.0;
-}
+void move_recharge_to_run(model_state& s, int i) { book_recharge_to_run(s, i, false); }
 
 // The evaporation a cell took from ponded water since the last event start
 // joins the run's direct evaporation (long-term runs only keep it).
 void move_direct_evap_to_run(model_state& s, int i) {
-    if (!s.cum_et_depth) return;
-    s.direct_evap_volume_run += s.cum_et_depth[i] / 100.0 * cell_area(s);
-    s.cum_et_depth[i] = 0.0;
+    if (s.cum_et_depth) book_direct_evap_depth(s, i);
 }
 
 void start_richards_cell(model_state& s, int i) {
@@ -168,7 +156,7 @@ void reset_cells(model_state& s) {
 }
 
 void start_sacramento(model_state& s) {
-    s.sac_baseflow_volume = s.sac_et_volume = s.sac_infil_volume = 0.0;
+    book_start_sacramento_event(s);
     s.sac_subsurface_volume_start =
         (s.sac.uzfwc + s.sac.uztwc + s.sac.lztwc + s.sac.lzfsc + s.sac.lzfpc) * s.watershed_area / 1000.0;
 }
@@ -182,29 +170,11 @@ void write_run_totals(model_state& s) {
     if (s.inf_richards && s.long_term && s.ncells > 0) s.basin_soil_water_init /= s.ncells;
 }
 
-// The run totals the event summary compares against at the event end.
-void keep_event_start_volumes(model_state& s) {
-    s.exfil_volume_event_start = s.exfil_volume_run;
-    s.slope_bound_volume_out_event_start = s.slope_bound_volume_out;
-    s.head_bound_volume_out_event_start = s.head_bound_volume_out;
-    s.head_bound_volume_in_event_start = s.head_bound_volume_in;
-    s.lake_evap_volume_event_start = s.lake_evap_volume;
-    s.lake_point_source_volume_event_start = s.lake_point_source_volume_run;
-    s.lake_point_sink_volume_event_start = s.lake_point_sink_volume_run;
-    s.stream_point_source_volume_event_start = s.stream_point_source_volume_run;
-    s.stream_point_sink_volume_event_start = s.stream_point_sink_volume_run;
-    s.first_order_volume_event_start = s.first_order_volume_run;
-    s.interception_volume_event_start = s.interception_volume;
-    s.ov_cleanup_volume_event_start = s.ov_cleanup_volume;
-}
-
 void clear_event_totals(model_state& s) {
-    s.recharge_depth_sum = 0.0;
+    book_start_event(s);
     if (s.steps_started != 1) s.event_steps = 1;
     s.ga_step_counter = 1;
-    s.outlet_peak_q = s.rain_volume = s.initial_ov_volume = s.discharge_volume_sum = s.discharge_volume = 0.0;
-    s.event_peak_q = s.direct_evap_volume = s.net_infil_volume = s.exfil_volume = 0.0;
-    keep_event_start_volumes(s);
+    s.outlet_peak_q = s.initial_ov_volume = s.event_peak_q = 0.0;
     s.first_rain_pending = 1;
     s.precip_record = 1;
     s.rain_rate_sum = 0.0;
@@ -292,23 +262,8 @@ void start_channel_clocks(model_state& s) {
         if (s.stream_loss) s.stream_gw_con_clock = s.chan_clock;
     }
     s.chan_event_clock = 1;
-    s.lateral_inflow_volume_event_start = s.lateral_inflow_volume_run;
-    s.gw_to_chan_volume = s.chan_to_gw_volume = 0.0;
+    book_start_channel_event(s);
     s.xsec_table_exceeded = 0;
-}
-
-void clear_chan_mass_events(model_state& s) {
-    for (int k = 1; k <= s.nconstituents; ++k) {
-        for (auto* a : {&s.chan_outlet_mass_event, &s.chan_point_mass_event, &s.chan_decay_mass_event,
-                        &s.chan_ov_mass_event, &s.chan_gw_mass_event})
-            (*a)[k] = 0.0;
-        if (!s.chan_mass_init_event.empty()) s.chan_mass_init_event[k] = 0.0;
-        if (!s.lakes_on) continue;
-        for (auto* a : {&s.lake_decay_mass_event, &s.lake_inflow_mass_event, &s.lake_outflow_mass_event,
-                        &s.lake_ov_mass_event, &s.lake_gw_mass_event, &s.lake_precip_mass_event,
-                        &s.lake_point_mass_event, &s.lake_exchange_mass_event})
-            if (!a->empty()) (*a)[k] = 0.0;
-    }
 }
 
 
@@ -386,13 +341,12 @@ void event_start_step(model_state& s) {
     if (s.inf_redist) start_redistribution(s);
     if (s.chan_explic == 1) {
         start_channel_clocks(s);
-        if (s.chan_con_trans) clear_chan_mass_events(s);
+        if (s.chan_con_trans) book_start_channel_event_masses(s);
         reset_channel_flow(s);
     }
     if (s.lakes_on) sum_lake_volumes(s);
     if (s.chan_explic == 1 && !sum_channel_volume(s)) return;
     start_snow(s);
-    s.ov_point_volume_event = 0.0;
     s.olake_update_due = 0;
 }
 

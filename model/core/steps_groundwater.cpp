@@ -49,11 +49,8 @@ void set_storage_coefficients(model_state& s) {
 // infiltration method hand down none.
 void book_recharge(model_state& s, int i, bool to_gw) {
     if (!s.recharge_depth) return;
-    if (s.event_steps != 1) s.recharge_depth_sum += s.recharge_depth[i];
-    const double v = s.recharge_depth[i] / 100.0 * cell_area(s);
-    if (to_gw) s.gw_recharge_volume_run += v;
-    s.recharge_volume_run += v;
-    s.recharge_depth[i] = 0.0;
+    if (s.event_steps != 1) book_recharge_depth_sum(s, i);
+    book_recharge_to_run(s, i, to_gw);
 }
 
 // Fills newly exposed soil of x cm at the moisture given to such soil, the
@@ -115,9 +112,7 @@ void follow_water_table(model_state& s, int i) {
         if (dwt < 1e-16) fill_exposed_soil(s, i, col, d - col);
     }
     limit_column_moisture(s, i);
-    const double v = s.gw_to_unsat_depth[i] / 100.0 * cell_area(s);
-    s.gw_to_unsat_volume -= v;
-    s.gw_trickle_volume_run += v;
+    book_gw_trickle_volume(s, s.gw_to_unsat_depth[i] / 100.0 * cell_area(s));
 }
 
 // The soil columns after the solve (the redistribution column follows the
@@ -126,10 +121,7 @@ void follow_water_table(model_state& s, int i) {
 bool update_soil_columns(model_state& s) {
     for (int i = 1; i <= s.ncells; ++i) {
         if (s.gw_boundary[i] == head_boundary) {
-            if (s.recharge_depth) {
-                s.recharge_volume_run += s.recharge_depth[i] / 100.0 * cell_area(s);
-                s.recharge_depth[i] = 0.0;
-            }
+            if (s.recharge_depth) book_recharge_to_run(s, i, false);
             continue;
         }
         s.gw_surface_cell[i] = 0;
@@ -152,10 +144,8 @@ bool update_soil_columns(model_state& s) {
 
 void book_fluxes(model_state& s, double dt) {
     for (int i = 1; i <= s.ncells; ++i) {
-        s.gw_leakage_volume_run += s.gw_leak_rate[i] * dt * cell_area(s);
-        s.gw_pumping_volume_run += s.gw_pump_rate[i] * dt * cell_area(s);
-        if (s.gw_boundary[i] == head_boundary) s.gw_head_boundary_flux_run += s.water_table_work[i];
-        s.water_table_work[i] = 0.0;
+        book_gw_cell_fluxes(s, i, s.gw_leak_rate[i] * dt * cell_area(s), s.gw_pump_rate[i] * dt * cell_area(s),
+                            s.gw_boundary[i] == head_boundary);
         if (s.gw_surface_cell[i] == 1) s.gw_surface_any = 1;
     }
 }
@@ -202,14 +192,7 @@ void exchange_lake_cells(model_state& s, double dt) {
     for (int c = 1; c <= s.ncells; ++c) {
         const int l = s.lake_cell[c];
         if (l <= 0) continue;
-        const double w = s.lake_seepage_rate[c] * dt * s.gridsize;
-        s.lake_volume[l] += w;
-        if (w > 0.0) {
-            s.lake_inflow_event[l] += w;
-        } else {
-            s.lake_outflow_event[l] -= w;
-        }
-        s.lake_stream_loss_work[c] += w;
+        book_lake_seepage_volume(s, l, c, s.lake_seepage_rate[c] * dt * s.gridsize);
     }
     book_lake_exchange(s);
 }
@@ -326,14 +309,37 @@ void update_richards_columns(model_state& s) {
         book_recharge(s, i, s.gw_boundary[i] != head_boundary && s.gw_boundary[i] != no_recharge_boundary);
     }
     if (s.gw_to_unsat_sum != 0.0) {
-        const double v = s.gw_to_unsat_sum / 100.0 * cell_area(s);
-        s.gw_to_unsat_volume -= v;
-        s.gw_trickle_volume_run += v;
+        book_gw_trickle_volume(s, s.gw_to_unsat_sum / 100.0 * cell_area(s));
         s.gw_to_unsat_sum = 0.0;
     }
 }
 
+// Water (m3) the steps moved toward (positive) or out of the aquifer at cell
+// i since its last solve: the stores the solve would read.
+double pending_aquifer_water(const model_state& s, int i, double area) {
+    double v = s.gw_coupling_depth.empty() ? 0.0 : s.gw_coupling_depth[i] / 100.0 * area;
+    if (s.chan_explic && !s.stream_gw_work.empty()) v -= s.stream_gw_work[i];
+    if (s.lakes_on && s.chan_gw_exchange == 1 && !s.lake_stream_loss_work.empty()) v -= s.lake_stream_loss_work[i];
+    if (!s.exfil_depth.empty()) v -= s.exfil_depth[i] * area;
+    if (s.recharge_depth) v += s.recharge_depth[i] / 100.0 * area;
+    return v;
+}
+
 }  // namespace
+
+void settle_groundwater(model_state& s) {
+    // A run whose aquifer was never set up has nothing pending.
+    if (s.gw_simulation != 1 || s.gw_boundary.empty() || s.gw_dist_col.empty() || s.gw_dist_row.empty()) return;
+    if (s.stream_loss) book_previous_exchange(s);
+    double pending = 0.0;
+    for (int i = 1; i <= s.ncells; ++i) {
+        const int code = s.gw_boundary[i];
+        const bool fixed_head = code == head_boundary || code == no_recharge_boundary;
+        if (!fixed_head) pending += pending_aquifer_water(s, i, s.gw_dist_col[i] * s.gw_dist_row[i]);
+        if (s.recharge_depth) book_recharge_to_run(s, i, !fixed_head);
+    }
+    book_gw_pending_volume(s, pending);
+}
 
 void groundwater_step(model_state& s) {
     if (s.gw_simulation != 1 || !s.gw_clock.due(s.now)) return;
@@ -341,7 +347,7 @@ void groundwater_step(model_state& s) {
     const double dt = (s.gw_clock.next_time - s.gw_clock.last_time) * clock_seconds_per_day;
     if (s.stream_loss) book_previous_exchange(s);
     if (!s.inf_richards) set_storage_coefficients(s);
-    s.gw_input_volume_run += physics().gw_solve(s, {dt});
+    book_gw_solve_volume(s, physics().gw_solve(s, {dt}));
     if (err_rec.fatal) return;
     if (s.inf_richards) {
         s.gw_sweep = s.gw_sweep == 1 ? 2 : 1;

@@ -34,22 +34,10 @@ void book_overland_masses(model_state& s, int k) {
     book_mass_step(s.ov_decay_dmt, k, &s.OV_MASS_DECAY, nullptr, &s.GLOBAL_MASS_DECAY);
     book_mass_step(s.ov_infil_dmt, k, &s.OV_INFIL_MASS, nullptr, nullptr);
     book_mass_step(s.ov_uptake_dmt, k, &s.OV_UPTAKE_MASS, nullptr, nullptr);
-    double* rain = s.precip_mass_cells.row(k);
-    double* exfil = s.exfil_mass_cells.row(k);
+    book_cell_masses(s, k);
     double* lateral = s.lateral_mass_cells.row(k);
-    for (int i = 1; i <= s.ncells; ++i) {
-        if (rain) {
-            s.OV_PRECIP_MASS[k] += rain[i] / 1000.0;
-            s.GLOBAL_PRECIP_MASS[k] += rain[i] / 1000.0;
-            rain[i] = 0.0;
-        }
-        if (exfil) {
-            s.OV_EXFIL_MASS[k] += exfil[i] / 1000.0;
-            s.GLOBAL_GW_MASS[k] += exfil[i] / 1000.0;
-            exfil[i] = 0.0;
-        }
-        if (lateral) lateral[i] = 0.0;
-    }
+    if (lateral)
+        for (int i = 1; i <= s.ncells; ++i) lateral[i] = 0.0;
 }
 
 void set_inlet_inflow(model_state& s) {

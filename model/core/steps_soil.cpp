@@ -45,8 +45,7 @@ void exchange_with_water_table(model_state& s, double dt, bool exactly_one) {
         } else {
             s.ov_depth[i] += e;
         }
-        s.exfil_depth[i] += e;
-        s.exfil_volume_run += e * cell_area(s);
+        book_exfil_volume(s, i, e);
         if (s.ov_con_trans) book_exfil_constituents(s, i, e);
     }
 }
@@ -114,18 +113,10 @@ void sacramento_step(model_state& s) {
     s.sac_clock.next_time = s.now + s.sac_clock.interval_days;
     s.sac_evap_mm = s.hmet_aet_cm * 10.0;
     const double r = s.ncells > 0 ? (s.infil_depth_sum - s.infil_depth_sum_at_sac) / s.ncells * 1000.0 : 0.0;
-    s.sac_rain_total_mm += r;
-    s.sac_infil_volume += r * s.watershed_area / 1000.0;
-    s.sac_pet_total_mm += s.sac_evap_mm;
+    book_sac_input(s, r);
     physics().sac_sma_step(s, {r, &s.sac_evap_mm, &s.sac_deep_recharge_mm, &s.sac_channel_inflow_mm});
-    s.sac_et_volume += s.watershed_area * s.sac_evap_mm / 1000.0;
-    s.sac_aet_total_mm += s.sac_evap_mm;
-    s.sac_runoff_total_mm += s.sac_channel_inflow_mm;
-    s.sac_deep_recharge_total_mm += s.sac_deep_recharge_mm;
+    book_sac_output(s);
     s.sac_channel_q = s.sac_channel_inflow_mm * s.watershed_area / 3600000.0;
-    const double runoff = s.sac_channel_inflow_mm * s.watershed_area / 1000.0;
-    s.sac_baseflow_volume += runoff;
-    s.sac_runoff_volume_total += runoff;
     s.infil_depth_sum_at_sac = s.infil_depth_sum;
 }
 

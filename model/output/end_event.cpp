@@ -29,10 +29,7 @@ void total_infiltration(model_state& s) {
 void close_lake_inflow(model_state& s) {
     if (s.lakes_on != 1) return;
     physics().update_lake_extent(s);
-    for (int k = 1; k <= s.nlakes; ++k) {
-        s.lake_inflow_volume += s.lake_inflow_event[k];
-        s.lake_inflow_event[k] = 0.0;
-    }
+    book_lake_inflow_close(s);
 }
 
 void total_surface(model_state& s) {
@@ -58,11 +55,8 @@ void total_soil(model_state& s) {
     if (!s.inf_redist && !s.inf_richards) return;
     const double a = cell_area(s);
     for (int i = 1; i <= s.ncells; ++i) {
-        s.recharge_depth_sum += s.recharge_depth[i];
-        if (!s.gw_simulation) {
-            s.recharge_volume_run += s.recharge_depth[i] / 100.0 * a;
-            s.recharge_depth[i] = 0.0;
-        }
+        book_recharge_depth_sum(s, i);
+        if (!s.gw_simulation) book_recharge_to_run(s, i, false);
     }
     s.recharge_volume = s.recharge_depth_sum / 100.0 * a;
     s.soil_nodes_end = 0;
@@ -77,7 +71,7 @@ void total_soil(model_state& s) {
         s.soil_volume_final += richards_soil_volume(s, i);
         s.soil_nodes_end += richards_soil_nodes(s, i);
     }
-    s.direct_evap_volume_run += s.direct_evap_volume;
+    book_direct_evap_event(s);
     if (!s.inf_richards) return;
     if (s.soil_volume_event_start > 0.0) {
         s.richards_mass_error = (s.soil_volume_final - s.soil_volume_event_start - s.net_infil_volume +

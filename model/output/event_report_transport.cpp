@@ -2,79 +2,11 @@
 // constituent's overland, channel and lake balance, the overland erosion by
 // sediment class and the channel sediment balance.
 #include "model/core/model_state.h"
+#include "model/output/budget_blocks.h"
 #include "model/output/end_of_run.h"
 #include "model/output/event_report_parts.h"
 
 namespace zorva {
-
-namespace {
-
-void overland_errors(model_state& s) {
-    for (int c = 1; c <= s.nconstituents; ++c) {
-        double in = s.event_ov_point_mass[c] + s.event_ov_mass_init[c] + s.event_ov_precip_mass[c];
-        if (s.water_table_given) in += s.event_ov_exfil_mass[c];
-        if (s.soil_constituents_on) in += s.event_ov_uptake_mass[c];
-        double out = s.event_ov_mass_out[c] + s.OV_MASS_FINAL[c] + s.event_ov_infil_mass[c];
-        if (s.soil_constituents_on) out += s.event_ov_decay_mass[c];
-        if (s.chan_explic) out += s.event_ov_qlat_mass[c];
-        if (s.lakes_on) out += s.lake_ov_mass_event[c];
-        s.OV_MASS_ERROR[c] = mass_percent_error(in, out, 1e-16);
-    }
-}
-
-void heading_line(model_state& s, const char* fmt, int c, int c0) {
-    const std::string name = constituent_name(s, c, c0);
-    if (!name.empty()) summary(s, fmt, name.c_str());
-}
-
-void overland_block(model_state& s, int c, int c0) {
-    summary(s, "\n \n");
-    heading_line(s, "Overland Contaminant Transport Summary for %s \n", c, c0);
-    summary(s, "Amounts are total for simulations in (Kg) \n \n");
-    summary(s, "Initial Mass on Overland      %14.2lf \n", s.event_ov_mass_init[c]);
-    summary(s, "Final Mass on Overland        %14.2lf \n", s.OV_MASS_FINAL[c]);
-    summary(s, "Initial undissolved mass      %14.2lf \n", s.event_ov_land_mass[c]);
-    summary(s, "Final undissolved mass        %14.2lf \n \n", s.OV_LAND_MASS_FINAL[c]);
-    summary(s, "Point source mass gain        %14.2lf \n", s.event_ov_point_mass[c]);
-    if (s.water_table_given) summary(s, "Exfiltration mass gain        %14.2lf \n", s.event_ov_exfil_mass[c]);
-    summary(s, "Precipitation mass gain       %14.2lf \n", s.event_ov_precip_mass[c]);
-    summary(s, "Uptake from soil              %14.2lf \n \n", s.event_ov_uptake_mass[c]);
-    summary(s, "Mass loss to infiltration     %14.2lf \n", s.event_ov_infil_mass[c]);
-    if (s.chan_explic) summary(s, "Mass loss to stream           %14.2lf \n", s.event_ov_qlat_mass[c]);
-    summary(s, "Outlet mass flux              %14.2lf \n", s.event_ov_mass_out[c]);
-    if (s.soil_constituents_on) summary(s, "Mass decay loss               %14.2lf \n", s.event_ov_decay_mass[c]);
-    if (s.lakes_on) summary(s, "Flux to lake                  %14.2lf \n \n", s.lake_ov_mass_event[c]);
-    summary(s, "Contam mass balance error     %14.2lf percent \n", s.OV_MASS_ERROR[c]);
-}
-
-void channel_block(model_state& s, int c, int c0) {
-    double in = s.chan_mass_init_event[c] + s.chan_point_mass_event[c] + s.chan_ov_mass_event[c] +
-                s.chan_gw_mass_event[c];
-    double out = s.chan_decay_mass_event[c] + s.chan_mass_final[c] + s.chan_outlet_mass_event[c];
-    if (s.lakes_on) {
-        in += s.lake_outflow_mass_event[c];
-        out += s.lake_inflow_mass_event[c] + s.lake_exchange_mass_event[c];
-    }
-    s.chan_mass_error[c] = mass_percent_error(in, out, 0.0);
-    summary(s, "\n \n");
-    heading_line(s, "Channel Contaminant Transport Summary for %s \n", c, c0);
-    summary(s, "Amounts are total for event in (Kg) \n \n");
-    summary(s, "Initial Mass in Channels      %14.2lf \n", s.chan_mass_init_event[c]);
-    summary(s, "Final Mass in Channels        %14.2lf \n \n", s.chan_mass_final[c]);
-    summary(s, "Mass gain from overland       %14.2lf \n", s.chan_ov_mass_event[c]);
-    summary(s, "Point source mass gain        %14.2lf \n", s.chan_point_mass_event[c]);
-    if (s.lakes_on) {
-        summary(s, "Flow from lake to channel     %14.2lf \n", s.lake_outflow_mass_event[c]);
-        summary(s, "Exchange with lakes (-)       %14.2lf \n", s.lake_exchange_mass_event[c]);
-    }
-    if (s.stream_loss) summary(s, "Groundwater mass gain/loss    %14.2lf \n \n", s.chan_gw_mass_event[c]);
-    if (s.lakes_on) summary(s, "Flows to lake                 %14.2lf \n", s.lake_inflow_mass_event[c]);
-    summary(s, "Outlet mass flux              %14.2lf \n", s.chan_outlet_mass_event[c]);
-    if (s.soil_constituents_on) summary(s, "Mass decay loss               %14.2lf \n \n", s.chan_decay_mass_event[c]);
-    summary(s, "Contam mass balance error     %14.2lf percent \n", s.chan_mass_error[c]);
-}
-
-}  // namespace
 
 // Final mass and concentration of constituent c in every lake.
 void report_lake_contents(model_state& s, int c) {
@@ -85,28 +17,6 @@ void report_lake_contents(model_state& s, int c) {
 }
 
 namespace {
-
-void lake_block(model_state& s, int c) {
-    const double in = s.lake_mass_init_event[c] + s.lake_precip_mass_event[c] + s.lake_inflow_mass_event[c] +
-                      s.lake_ov_mass_event[c] + s.lake_gw_mass_event[c] + s.lake_exchange_mass_event[c];
-    const double out = s.lake_outflow_mass_event[c] + s.lake_mass_final_event[c] + s.lake_decay_mass_event[c];
-    s.lake_mass_error_event[c] = mass_percent_error(in, out, 0.0);
-    summary(s, "\n \n");
-    summary(s, "Lake Contaminant Transport Summary for Constituent %5ld \n", static_cast<long>(c));
-    summary(s, "Amounts are total for simulations in (Kg) \n \n");
-    summary(s, "Initial Mass in Lakes         %14.2lf \n", s.lake_mass_init_event[c]);
-    summary(s, "Final Mass in Lakes           %14.2lf \n \n", s.lake_mass_final_event[c]);
-    summary(s, "Precip Mass                   %14.2lf \n", s.lake_precip_mass_event[c]);
-    summary(s, "Lake inflow mass              %14.2lf \n", s.lake_inflow_mass_event[c]);
-    summary(s, "Lake outflow mass             %14.2lf \n", s.lake_outflow_mass_event[c]);
-    summary(s, "Lake chan cell exchange       %14.2lf \n", s.lake_exchange_mass_event[c]);
-    summary(s, "Mass gain from overland       %14.2lf \n", s.lake_ov_mass_event[c]);
-    summary(s, "Point source mass gain        %14.2lf \n", s.lake_point_mass_event[c]);
-    summary(s, "Groundwater mass gain/loss    %14.2lf \n", s.lake_gw_mass_event[c]);
-    summary(s, "Mass decay loss               %14.2lf \n \n", s.lake_decay_mass_event[c]);
-    summary(s, "Contam mass balance error     %14.2lf percent \n \n", s.lake_mass_error_event[c]);
-    report_lake_contents(s, c);
-}
 
 void overland_sediment_class(model_state& s, int c, int k) {
     const double to_volume = s.sed_specific_gravity[k] * 998.2;
@@ -150,14 +60,13 @@ void channel_sediment(const model_state& s) {
 void report_event_constituents(model_state& s) {
     const int c0 = first_nutrient(s);
     if (s.ov_con_trans && s.nconstituents > 0) {
-        overland_errors(s);
-        for (int c = 1; c <= s.nconstituents; ++c) overland_block(s, c, c0);
+        for (int c = 1; c <= s.nconstituents; ++c) write_budget_block(s, budget_block_id::event_overland, c, c0);
     }
     summary(s, "\n");
     if (s.chan_con_trans) {
         for (int c = 1; c <= s.nconstituents; ++c) {
-            channel_block(s, c, c0);
-            if (s.lakes_on) lake_block(s, c);
+            write_budget_block(s, budget_block_id::event_channel, c, c0);
+            if (s.lakes_on) write_budget_block(s, budget_block_id::event_lake, c, c0);
         }
     }
     summary(s, "\n");

@@ -4,6 +4,7 @@
 // after a normal end of the time loop.
 #include "model/core/books.h"
 #include "model/core/model_state.h"
+#include "model/core/run_steps.h"
 #include "model/core/step_support.h"
 #include "model/output/end_of_run.h"
 #include "model/output/run_balance_parts.h"
@@ -156,9 +157,7 @@ void sacramento_balance(model_state& s) {
     s.gw_volume_init = (s.sac_lzfpc_init + s.sac_uzfwc_init + s.sac_lzfsc_init) * w;
     s.soil_volume_final = (p.lztwc + p.uztwc) * w;
     s.gw_volume_final = (p.uzfwc + p.lzfsc + p.lzfpc) * w;
-    s.et_volume_run = s.sac_aet_total_mm * w;
-    s.chan_to_gw_volume_run = s.sac_runoff_volume_total;
-    s.sac_deep_recharge_total_mm *= w;
+    book_sacramento_run_totals(s, w);
     storage_totals(s);
     s.overall_mass_error =
         percent_of(s.storage_final_total - s.storage_init_total - s.precip_volume_total + s.et_volume_run +
@@ -175,9 +174,10 @@ void sacramento_balance(model_state& s) {
 }  // namespace
 
 void write_run_balance(model_state& s) {
+    settle_groundwater(s);
     final_lakes(s);
     if (s.long_term && s.inf_redist)
-        for (int i = 1; i <= s.ncells; ++i) s.direct_evap_volume_run += s.cum_et_depth[i] / 100.0 * cell_area(s);
+        book_direct_evap_run_end(s);
     groundwater_summary(s);
     final_surface_and_soil(s);
     final_channels_and_snow(s);

@@ -30,6 +30,7 @@ struct aquifer_project {
     std::string hycond = "1";      // cm/h
     std::string leakage = "0";     // cm/h
     std::string gw_step = "3600";  // s
+    std::string step = "10";       // s: the event's groundwater interval too
     int minutes = 600;
     std::string rain = "0.001";  // mm/h, for a minute
 };
@@ -56,7 +57,7 @@ void write_project(const TempDir& dir, const aquifer_project& p) {
         dir.write(std::string("run.") + name, uniform_map(value));
     dir.write("run.prj",
               "ZORVAPROJECT\nWATERSHED_MASK run.msk\nELEVATION run.ele\nGRIDSIZE 10\nROWS 1\nCOLS 11\n"
-              "TIMESTEP 10\nTOT_TIME " +
+              "TIMESTEP " + p.step + "\nTOT_TIME " +
                   std::to_string(p.minutes) +
                   "\nPRECIP_UNIF\nRAIN_INTENSITY " + p.rain + "\nRAIN_DURATION 1\nSTART_DATE 2004 7 15\nSTART_TIME 6 0\n"
                   "MANNING_N 0.05\nOUTROW 1\nOUTCOL 11\nOUTSLOPE 0.01\nHYD_FREQ 60\n"
@@ -165,6 +166,26 @@ TEST(GroundwaterRowRun, WaterLeftInDrainedSoilComesFromTheAquifer) {
     EXPECT_NEAR(value_after(s, "Total inputs to groundwater="), trickle, 0.01) << s;
     EXPECT_LT(std::fabs(value_after(s, "Mass Balance error =")), 0.01) << s;
     EXPECT_LT(std::fabs(value_after(s, "Overall mass balance error =")), 0.01) << s;
+}
+
+// The water a falling water table leaves in the drained soil is taken from
+// the aquifer at its next solve; the run ends while the table still falls, so
+// what the last steps moved is booked at the end: the aquifer's inputs match
+// what went to the soil, and the whole run closes whatever the step.
+TEST(GroundwaterRowRun, WaterMovedInTheLastStepsReachesTheFinalBalance) {
+    for (const char* step : {"10", "600"}) {
+        SCOPED_TRACE(std::string("time step ") + step + " s");
+        TempDir dir;
+        aquifer_project p{redistribution, row_map("8", "9.5", "8"), "400"};
+        p.step = step;
+        p.minutes = 180;
+        const std::string s = run_summary(dir, p);
+        EXPECT_NEAR(value_after(s, "Total inputs to groundwater="), value_after(s, "Sat/unsat. trickery (into gw) ="),
+                    0.01)
+            << s;
+        EXPECT_LT(std::fabs(value_after(s, "Mass Balance error =")), 0.01) << s;
+        EXPECT_LT(std::fabs(value_after(s, "Overall mass balance error =")), 0.01) << s;
+    }
 }
 
 }  // namespace
