@@ -115,11 +115,13 @@ void sacramento_step(model_state& s) {
     s.sac_evap_mm = s.hmet_aet_cm * 10.0;
     const double r = s.ncells > 0 ? (s.infil_depth_sum - s.infil_depth_sum_at_sac) / s.ncells * 1000.0 : 0.0;
     s.sac_rain_total_mm += r;
+    s.sac_rain_total_vol += r;
     s.sac_infil_volume += r * s.watershed_area / 1000.0;
     s.sac_pet_total_mm += s.sac_evap_mm;
     physics().sac_sma_step(s, {r, &s.sac_evap_mm, &s.sac_deep_recharge_mm, &s.sac_channel_inflow_mm});
     s.sac_et_volume += s.watershed_area * s.sac_evap_mm / 1000.0;
     s.sac_aet_total_mm += s.sac_evap_mm;
+    s.sac_et_total_vol += s.sac_evap_mm;
     s.sac_runoff_total_mm += s.sac_channel_inflow_mm;
     s.sac_deep_recharge_total_mm += s.sac_deep_recharge_mm;
     s.sac_channel_q = s.sac_channel_inflow_mm * s.watershed_area / 3600000.0;
