@@ -150,6 +150,7 @@ void book_infiltrated_volume(model_state& s, double volume) { s.infil_volume_run
 
 void book_sac_input(model_state& s, double rain_mm) {
     s.sac_rain_total_mm += rain_mm;
+    s.sac_rain_total_vol += rain_mm;
     s.sac_infil_volume += rain_mm * s.watershed_area / 1000.0;
     s.sac_pet_total_mm += s.sac_evap_mm;
 }
@@ -157,6 +158,7 @@ void book_sac_input(model_state& s, double rain_mm) {
 void book_sac_output(model_state& s) {
     s.sac_et_volume += s.watershed_area * s.sac_evap_mm / 1000.0;
     s.sac_aet_total_mm += s.sac_evap_mm;
+    s.sac_et_total_vol += s.sac_evap_mm;
     s.sac_runoff_total_mm += s.sac_channel_inflow_mm;
     s.sac_deep_recharge_total_mm += s.sac_deep_recharge_mm;
     const double runoff = s.sac_channel_inflow_mm * s.watershed_area / 1000.0;

@@ -46,12 +46,15 @@ void channel_balance(model_state& s) {
 
 // With Sacramento the error is -N/D, a positive error meaning that output
 // exceeded input; the printed input and output are D and D + N, so that
-// (In - Out) / In gives the same figure.
+// (In - Out) / In gives the same figure. The channel point sources and the
+// first-order inflow are inputs, the point sinks outputs.
 void sacramento_balance(model_state& s) {
+    const double sources = s.stream_point_source_volume_event + s.first_order_volume_event;
     const double d = s.rain_volume + s.exfil_volume + s.initial_chan_volume + s.initial_ov_volume +
                      s.snow_volume_init + s.ov_point_volume_event + s.lake_volume_init_event +
-                     s.sac_subsurface_volume_start + s.head_bound_volume_in_event;
-    const double n = s.sac_subsurface_volume_start + s.rain_volume + s.exfil_volume + s.initial_chan_volume +
+                     s.sac_subsurface_volume_start + s.head_bound_volume_in_event + sources;
+    const double n = sources - s.stream_point_sink_volume_event + s.sac_subsurface_volume_start + s.rain_volume +
+                     s.exfil_volume + s.initial_chan_volume +
                      s.initial_ov_volume + (s.gw_to_chan_volume - s.chan_to_gw_volume) +
                      (s.gw_to_lake_volume - s.lake_to_gw_volume) + s.lake_volume_init_event + s.snow_volume_init +
                      s.ov_point_volume_event - s.surface_volume - s.final_chan_volume - s.discharge_volume -

@@ -149,7 +149,10 @@ void global_balance(model_state& s) {
 }
 
 // With Sacramento the soil and groundwater storages and the errors come from
-// its stores (mm over the watershed).
+// its stores (mm over the watershed). The channel point sources and the
+// first-order inflow bring water into the channels and the point sinks take
+// it out; the Sacramento outflow enters the surface components through the
+// channels, so it is an input of their balance.
 void sacramento_balance(model_state& s) {
     const sac_params& p = s.sac;
     const double w = s.watershed_area / 1000.0;
@@ -159,16 +162,18 @@ void sacramento_balance(model_state& s) {
     s.gw_volume_final = (p.uzfwc + p.lzfsc + p.lzfpc) * w;
     book_sacramento_run_totals(s, w);
     storage_totals(s);
+    const double sources = s.stream_point_source_volume_run + s.first_order_volume_run;
+    const double sinks = s.stream_point_sink_volume_run;
     s.overall_mass_error =
-        percent_of(s.storage_final_total - s.storage_init_total - s.precip_volume_total + s.et_volume_run +
-                       s.outlet_volume_run - s.gw_head_boundary_flux_run - s.ov_point_volume_run,
-                   s.storage_init_total + s.precip_volume_total);
+        percent_of(s.storage_final_total - s.storage_init_total - s.precip_volume_total - sources + s.et_volume_run +
+                       s.outlet_volume_run + sinks - s.gw_head_boundary_flux_run - s.ov_point_volume_run,
+                   s.storage_init_total + s.precip_volume_total + sources);
     s.surface_mass_error =
         percent_of((s.initial_surface_volume + s.precip_volume_total + s.chan_volume_init) +
-                       (s.gw_to_chan_volume_run - s.chan_to_gw_volume_run) + s.ov_point_volume_run -
+                       (s.gw_to_chan_volume_run + s.sac_runoff_volume_total) + s.ov_point_volume_run + sources -
                        (s.direct_evap_volume_run + s.outlet_volume_run + s.infil_volume_run + s.final_chan_volume +
-                        s.snow_volume_final_run + s.surface_volume),
-                   s.precip_volume_total);
+                        s.snow_volume_final_run + s.surface_volume + sinks),
+                   s.precip_volume_total + sources);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The alternating-direction overland router: method 2 sweeps one direction
 // at a time (with halving sub-steps on a plain grid, one pass with lakes),
-// method 3 forms a predictor and a corrector per direction. Called by
+// method 3 forms a predictor and a corrector per direction (with halving
+// sub-steps on a plain grid too, one pass with lakes). Called by
 // ade_overland_route (overland_entry.cpp).
 #include <algorithm>
 #include <array>
@@ -31,15 +32,20 @@ double outlet_drain(const ov_router_io& io, double* depth, double dt) {
     return drain_outlet(depth[o], io.outslope, io.grid.rough[o], five_thirds, io.grid.dx, dt);
 }
 
-// Method 2 on a grid without lakes: restarts from the saved depths with half
-// the sub-step whenever a depth update rejects it.
-ov_route_result sweep_substeps(const ov_router_io& io, std::vector<double>& saved, int sweep, double dt) {
-    const ov_grid& g = io.grid;
-    const auto n = static_cast<std::size_t>(g.ncells) + 1;
+// A sub-step of a router on a grid without lakes: routes the depths over
+// `sub` seconds, sets the outlet discharge and adds any water raised to zero
+// depth to `cleanup`; false rejects the sub-step.
+using ov_substep = bool (*)(const ov_router_io& io, int sweep, double sub, double& outlet_q, double& cleanup);
+
+// Routes a step of dt in sub-steps, restarting from the saved depths with
+// half the sub-step whenever one is rejected. The outlet discharge is the
+// mean over the step, or with `whole_step_q` that of a single sub-step
+// covering the whole step as it is.
+ov_route_result route_halving(const ov_router_io& io, std::vector<double>& saved, int sweep, double dt,
+                              ov_substep substep, bool whole_step_q) {
+    const auto n = static_cast<std::size_t>(io.grid.ncells) + 1;
     if (saved.size() < n) saved.resize(n);
     std::copy(io.depth, io.depth + n, saved.begin());
-    const direction first = sweep == 1 ? columns(io) : rows(io);
-    const direction second = sweep == 1 ? rows(io) : columns(io);
     ov_route_result r;
     for (double sub = dt;; sub *= 0.5) {
         if (sub < 0.001) {
@@ -48,25 +54,29 @@ ov_route_result sweep_substeps(const ov_router_io& io, std::vector<double>& save
             return r;
         }
         std::copy(saved.begin(), saved.begin() + static_cast<std::ptrdiff_t>(n), io.depth);
-        double elapsed = 0.0, volume = 0.0, cleanup = 0.0;
-        bool rejected = false;
-        while (elapsed < dt && !rejected) {
-            for (const direction& d : {first, second}) {
-                d.sweep(g, io.lakes, io.depth, d.q);
-                if (ade_depth_update(io.depth, io.change, g.ncells, d.q, d.feed, g.dx, sub, cleanup) != 0) {
-                    rejected = true;
-                    break;
-                }
-            }
-            if (rejected) break;
-            if (io.outlet_drains) volume += outlet_drain(io, io.depth, sub) * sub;
+        double elapsed = 0.0, volume = 0.0, q = 0.0, cleanup = 0.0;
+        bool accepted = true;
+        while (elapsed < dt && (accepted = substep(io, sweep, sub, q, cleanup))) {
+            volume += q * sub;
             elapsed += sub;
         }
-        if (rejected) continue;
-        r.outlet_q = volume / dt;
+        if (!accepted) continue;
+        r.outlet_q = whole_step_q && sub == dt ? q : volume / dt;
         r.cleanup_volume = cleanup;
         return r;
     }
+}
+
+// Method 2: both directions, each followed by the depth update that accepts
+// or rejects the sub-step, then the outlet term.
+bool sweep_substep(const ov_router_io& io, int sweep, double sub, double& outlet_q, double& cleanup) {
+    const ov_grid& g = io.grid;
+    for (const direction& d : sweep == 1 ? std::array{columns(io), rows(io)} : std::array{rows(io), columns(io)}) {
+        d.sweep(g, io.lakes, io.depth, d.q);
+        if (ade_depth_update(io.depth, io.change, g.ncells, d.q, d.feed, g.dx, sub, cleanup) != 0) return false;
+    }
+    outlet_q = io.outlet_drains ? outlet_drain(io, io.depth, sub) : 0.0;
+    return true;
 }
 
 // Books the faces of lake cell i to ordinary neighbours with discharges q over dt.
@@ -121,14 +131,20 @@ double sweep_one_pass(const ov_router_io& io, int sweep, double dt) {
     return outlet_q;
 }
 
+// Depth below which a depth a step lowered is no round-off but water the
+// step took from a cell that did not hold it.
+constexpr double rejected_depth = -1e-6;
+
 // Method 3: per direction a predictor from the depths, a corrector from the
-// predicted depths and the mean of both discharges applied.
-double predictor_corrector(const ov_router_io& io, int sweep, double dt) {
+// predicted depths and the mean of both discharges applied. With `checked`
+// the pass stops, returning false, as soon as a direction lowers a cell below
+// the rejected depth.
+bool predictor_corrector(const ov_router_io& io, int sweep, double dt, bool checked, double& outlet_q) {
     const ov_grid& g = io.grid;
     const ov_lakes& l = io.lakes;
     const double f = dt / (g.dx * g.dx);
     const auto n = static_cast<std::size_t>(g.ncells) + 1;
-    double outlet_q = 0.0;
+    outlet_q = 0.0;
     for (const direction& d : sweep == 1 ? std::array{rows(io), columns(io)} : std::array{columns(io), rows(io)}) {
         d.sweep(g, l, io.depth, d.q);
         for (int i = 1; i <= g.ncells; ++i)
@@ -137,17 +153,28 @@ double predictor_corrector(const ov_router_io& io, int sweep, double dt) {
         std::copy(d.q, d.q + n, io.predictor);
         d.sweep(g, l, io.work, d.q);
         for (std::size_t i = 1; i < n; ++i) d.q[i] = 0.5 * (io.predictor[i] + d.q[i]);
+        bool took_too_much = false;
         for (int i = 1; i <= g.ncells; ++i) {
             const int m = l.lake_of(i);
             if (m == 0) {
-                io.depth[i] += (d.q[d.feed[i]] - d.q[i]) * f;
+                const double dh = (d.q[d.feed[i]] - d.q[i]) * f;
+                io.depth[i] += dh;
+                took_too_much |= dh < 0.0 && io.depth[i] <= rejected_depth;
             } else {
                 book_lake_faces(l, i, m, d, dt);
             }
         }
+        if (checked && took_too_much) return false;
         if (d.rows && io.outlet_drains) outlet_q = outlet_drain(io, io.depth, dt);
     }
-    return outlet_q;
+    return true;
+}
+
+// Method 3 on a grid without lakes: a step whose faces take more water from
+// a cell than it holds is unstable, so it is rejected before any depth goes
+// negative and routed again in sub-steps of half the length, as method 2 does.
+bool predictor_corrector_substep(const ov_router_io& io, int sweep, double sub, double& outlet_q, double&) {
+    return predictor_corrector(io, sweep, sub, true, outlet_q);
 }
 
 }  // namespace
@@ -159,12 +186,15 @@ ov_route_result ade_route(const ov_router_io& io, std::vector<double>& saved, in
     }
     ov_route_result r;
     if (method == 2 && l.mode == ov_lake_mode::plain) {
-        r = sweep_substeps(io, saved, sweep, dt);
+        r = route_halving(io, saved, sweep, dt, sweep_substep, false);
         if (r.too_small_step) return r;
     } else if (method == 2) {
         r.outlet_q = sweep_one_pass(io, sweep, dt);
+    } else if (method == 3 && l.mode == ov_lake_mode::plain) {
+        r = route_halving(io, saved, sweep, dt, predictor_corrector_substep, true);
+        if (r.too_small_step) return r;
     } else if (method == 3) {
-        r.outlet_q = predictor_corrector(io, sweep, dt);
+        predictor_corrector(io, sweep, dt, false, r.outlet_q);
     }
     r.cleanup_volume += clear_negative_depths(io.grid, l, io.depth);
     if (io.lowspots.count > 0) lowspot_flow(io.lowspots, io.grid.elevation, io.depth, dt, io.grid.dx);

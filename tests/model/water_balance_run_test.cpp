@@ -94,46 +94,114 @@ TEST(WaterBalanceRun, GreenAmptEventAndRunClose) {
 
 // One channel link along the middle row (its five routed nodes under the five
 // stream cells), with a point-source series at its middle node or a
-// first-order inflow at its head: both balances book that water.
+// first-order inflow at its head.
+struct channel_source {
+    const char* name;
+    const char* point_source;   // card line in the channel file
+    const char* first_order_q;  // project card
+};
+const channel_source channel_sources[] = {{"point source", "POINTSOURCE release\n", ""},
+                                          {"first-order inflow", "", "FIRST_ORDER_CHAN_Q 0.1\n"}};
+
+// Writes the channel project of `source`, its project file ending in `cards`.
+void write_channel_project(const TempDir& dir, const channel_source& source, const std::string& cards) {
+    dir.write("run.msk", uniform_map("1"));
+    dir.write("run.ele", header +
+                             "12.0 11.8 11.6 11.4 11.2\n11.5 11.3 11.1 10.9 10.7\n11.0 10.8 10.6 10.4 10.2\n"
+                             "11.5 11.3 11.1 10.9 10.7\n12.0 11.8 11.6 11.4 11.2\n");
+    dir.write("run.cif", std::string("ZORVA_CHAN\nALPHA 1.0\nBETA 1.0\nTHETA 0.7\nLINKS 1\nMAXNODES 6\n"
+                                     "CONNECT 1 0 0\nLINK 1\nDX 30.0\nNODES 6\nTRAPEZOID\nMANNINGS_N 0.035\n"
+                                     "NODE 1\nXSEC\nBOTTOM_WIDTH 2.0\nBANKFULL_DEPTH 1.00\nSIDE_SLOPE 1.0\n"
+                                     "ELEV 10.0\nNODE 2\nELEV 9.8\nNODE 3\nELEV 9.6\n") +
+                             source.point_source + "NODE 4\nELEV 9.4\nNODE 5\nELEV 9.2\nNODE 6\nELEV 9.0\n");
+    std::string cells = "GRIDSTREAMFILE\nSTREAMCELLS 5\n";
+    for (int c = 1; c <= 5; ++c)
+        cells += "CELLIJ 3 " + std::to_string(c) + "\nNUMNODES 1\nLINKNODE 1 " + std::to_string(c) + " 1.0000\n";
+    dir.write("run.gst", cells);
+    dir.write("run.ts", "ZORVA_TS\nrelease\nABSOLUTE\n2004 7 15 0 0 0.2\n2004 7 16 0 0 0.2\nEND_TS\n");
+    dir.write("run.prj", project("OUTROW 3\nOUTCOL 5\n") + source.first_order_q +
+                             "OVERTYPE explicit\nTIME_SERIES_FILE run.ts\nCHAN_EXPLIC\nCHANNEL_INPUT run.cif\n"
+                             "NON_ORTHO_CHANNELS\nSTREAM_CELL run.gst\n" + cards);
+}
+
+// Both balances book the water of the channel point sources and the first-order inflow.
 TEST(WaterBalanceRun, ChannelPointSourcesAndFirstOrderInflowEnterBothBalances) {
-    struct row {
-        const char* name;
-        const char* point_source;   // card line in the channel file
-        const char* first_order_q;  // project card
-    };
-    for (const row& r : {row{"point source", "POINTSOURCE release\n", ""},
-                         row{"first-order inflow", "", "FIRST_ORDER_CHAN_Q 0.1\n"}}) {
-        SCOPED_TRACE(r.name);
+    for (const channel_source& source : channel_sources) {
+        SCOPED_TRACE(source.name);
         TempDir dir;
-        dir.write("run.msk", uniform_map("1"));
-        dir.write("run.ele", header +
-                                 "12.0 11.8 11.6 11.4 11.2\n11.5 11.3 11.1 10.9 10.7\n11.0 10.8 10.6 10.4 10.2\n"
-                                 "11.5 11.3 11.1 10.9 10.7\n12.0 11.8 11.6 11.4 11.2\n");
-        dir.write("run.cif", std::string("ZORVA_CHAN\nALPHA 1.0\nBETA 1.0\nTHETA 0.7\nLINKS 1\nMAXNODES 6\n"
-                                         "CONNECT 1 0 0\nLINK 1\nDX 30.0\nNODES 6\nTRAPEZOID\nMANNINGS_N 0.035\n"
-                                         "NODE 1\nXSEC\nBOTTOM_WIDTH 2.0\nBANKFULL_DEPTH 1.00\nSIDE_SLOPE 1.0\n"
-                                         "ELEV 10.0\nNODE 2\nELEV 9.8\nNODE 3\nELEV 9.6\n") +
-                                 r.point_source + "NODE 4\nELEV 9.4\nNODE 5\nELEV 9.2\nNODE 6\nELEV 9.0\n");
-        std::string cells = "GRIDSTREAMFILE\nSTREAMCELLS 5\n";
-        for (int c = 1; c <= 5; ++c)
-            cells += "CELLIJ 3 " + std::to_string(c) + "\nNUMNODES 1\nLINKNODE 1 " + std::to_string(c) + " 1.0000\n";
-        dir.write("run.gst", cells);
-        dir.write("run.ts", "ZORVA_TS\nrelease\nABSOLUTE\n2004 7 15 0 0 0.2\n2004 7 16 0 0 0.2\nEND_TS\n");
-        dir.write("run.prj", project("OUTROW 3\nOUTCOL 5\n") + r.first_order_q +
-                                 "OVERTYPE explicit\nTIME_SERIES_FILE run.ts\nCHAN_EXPLIC\nCHANNEL_INPUT run.cif\n"
-                                 "NON_ORTHO_CHANNELS\nSTREAM_CELL run.gst\n");
+        write_channel_project(dir, source, "");
         const std::string sum = run_project(dir);
         // Two hours of 0.2 or 0.1 m3/s.
-        const double added = *r.point_source ? number_after(sum, "Total channel point sources=")
-                                              : number_after(sum, "Total first-order channel inflow=");
-        EXPECT_NEAR(added, *r.point_source ? 1440.0 : 720.0, 10.0);
-        EXPECT_NEAR(added, *r.point_source ? number_after(sum, "volume of stream point sources:")
-                                           : number_after(sum, "volume of first-order chan inflow:"),
+        const double added = *source.point_source ? number_after(sum, "Total channel point sources=")
+                                                   : number_after(sum, "Total first-order channel inflow=");
+        EXPECT_NEAR(added, *source.point_source ? 1440.0 : 720.0, 10.0);
+        EXPECT_NEAR(added, *source.point_source ? number_after(sum, "volume of stream point sources:")
+                                                : number_after(sum, "volume of first-order chan inflow:"),
                     0.1);
         EXPECT_NEAR(number_after(sum, "mass conservation error:"), 0.0, 1e-5);
         EXPECT_NEAR(number_after(sum, "Mass balance error of surface components ="), 0.0, 1e-5);
         EXPECT_NEAR(number_after(sum, "Overall mass balance error ="), 0.0, 1e-5);
     }
+}
+
+// Sacramento accounting under the channel project: Green-Ampt infiltration
+// feeds the lumped store, which releases its outflow into the channels.
+// `free_water` is the starting fraction of its free-water stores.
+void write_sacramento_project(const TempDir& dir, const channel_source& source, const std::string& free_water) {
+    for (const auto& [name, value] :
+         {std::pair{"cond.map", "0.5"}, {"cap.map", "10"}, {"moist.map", "0.2"}, {"por.map", "0.45"}})
+        dir.write(name, uniform_map(value));
+    dir.write("sac.txt", "ZORVA_SACRAMENTO\nuztwm 100\nuzfwm 50\nuzk 0.3\nzperc 40\nrexp 2\nlztwm 120\n"
+                         "lzfsm 60\nlzfpm 200\nlzsk 0.05\nlzpk 0.01\npfree 0.2\nuztwc 0\nuzfwc " +
+                             free_water + "\nlztwc 0.5\nlzfsc " + free_water + "\nlzfpc " + free_water +
+                             "\nsaved 0\n");
+    write_channel_project(dir, source,
+                          "GREEN_AMPT\nCONDUCTIVITY cond.map\nCAPILLARY cap.map\nMOISTURE moist.map\n"
+                          "POROSITY por.map\nSACRAMENTO sac.txt\nTOPO_INDEX\n");
+}
+
+// A Sacramento store without free water keeps all the infiltrated water in
+// its upper tension store and releases none: the channel point sources and the
+// first-order inflow are then the only water the channels get, and every
+// balance the summary prints closes on them.
+TEST(WaterBalanceRun, SacramentoBalancesBookTheChannelSources) {
+    for (const channel_source& source : channel_sources) {
+        SCOPED_TRACE(source.name);
+        TempDir dir;
+        write_sacramento_project(dir, source, "0");
+        const std::string sum = run_project(dir);
+        EXPECT_NEAR(number_after(sum, "Volume of precip="), 225.0, 0.1);
+        EXPECT_NEAR(number_after(sum, "Volume of outflow="), 0.0, 1e-9);
+        EXPECT_NEAR(number_after(sum, "Residual="), 0.0, 1e-9);
+        EXPECT_NEAR(number_after(sum, "mass conservation error:"), 0.0, 1e-5);
+        EXPECT_NEAR(number_after(sum, "Mass balance error of surface components ="), 0.0, 1e-5);
+        EXPECT_NEAR(number_after(sum, "Overall mass balance error ="), 0.0, 1e-5);
+    }
+}
+
+// A store with free water releases an outflow every hour, which the channels
+// take in over the following hour; what the last hour has not yet delivered
+// when the run ends is the only water the balances miss. The surface balance
+// counts the outflow as water entering the channels, so it misses the same
+// volume as the overall balance (whose sign is the other way round).
+TEST(WaterBalanceRun, SacramentoOutflowEntersTheSurfaceBalance) {
+    TempDir dir;
+    write_sacramento_project(dir, channel_sources[0], "0.5");
+    const std::string sum = run_project(dir);
+    const double outflow = number_after(sum, "Volume of outflow=");
+    EXPECT_GT(outflow, 100.0);
+    EXPECT_NEAR(number_after(sum, "Residual="), 0.0, 0.05);
+    const double sources = number_after(sum, "Total channel point sources=");
+    const double precip = number_after(sum, "Total amount of precip=");
+    const double stored = number_after(sum, "Initial volume in soils=") +
+                          number_after(sum, "Initial volume in groundwater=");
+    const double surface_missed = number_after(sum, "Mass balance error of surface components =") / 100.0 *
+                                  (precip + sources);
+    const double overall_missed = -number_after(sum, "Overall mass balance error =") / 100.0 *
+                                  (stored + precip + sources);
+    EXPECT_GT(surface_missed, 0.0);
+    EXPECT_LT(surface_missed, outflow);
+    EXPECT_NEAR(surface_missed, overall_missed, 0.01);
 }
 
 }  // namespace
