@@ -24,7 +24,8 @@ void superlink_start_run(const pipe_view& v, superlink_work& w) {
     }
     for (int l = 1; l <= v.nsuperlinks; ++l) {
         const int n = v.superlink_nodes[l];
-        w.slink_q_up[static_cast<std::size_t>(l)] = w.slink_q_down[static_cast<std::size_t>(l)] = 0.0;
+        const auto L = static_cast<std::size_t>(l);
+        w.slink_q_up[L] = w.slink_q_down[L] = w.q_enter[L] = 0.0;
         v.superlink_up_invert[l] = v.slink_node_Zinv[1][l];
         v.superlink_down_invert[l] = v.slink_node_Zinv[n + 1][l];
         for (int k = 1; k <= n + 1; ++k) {
@@ -34,7 +35,7 @@ void superlink_start_run(const pipe_view& v, superlink_work& w) {
             w.A[w.at(l, k)] = 0.0;
         }
     }
-    w.start_volume = superlink_start_volume(v, w);
+    w.start_volume = superlink_stored_volume(v);
 }
 
 namespace {
@@ -83,13 +84,9 @@ void superlink_surface_exchange(const pipe_view& v, superlink_work& w, double dt
                                             v.node_ground_elev[k][l], v.As[k][l], v.flow_to_superlink[k][l] > 0.0, dt);
         }
         if (!v.tile_drains_present) continue;
-        // Node 1 has no continuity equation of its own: its drain water
-        // enters the superjunction it lies at.
-        const int up = v.superlink_up_junction[l];
-        if (v.sjunc_inlet_flag[up] != 1) v.sjunc_inflow[up] += v.superlink_tile_flow[1][l];
         for (int k = 1; k <= n; ++k) {
-            if (k > 1) v.Q_node[k][l] += v.superlink_tile_flow[k][l];
-            if (k > 1 || v.sjunc_inlet_flag[up] != 1) w.tile_volume += v.superlink_tile_flow[k][l] * dt;
+            v.Q_node[k][l] += v.superlink_tile_flow[k][l];
+            w.tile_volume += v.superlink_tile_flow[k][l] * dt;
         }
     }
 }

@@ -18,8 +18,18 @@ namespace {
 constexpr double g = 9.81;
 constexpr double pi = 3.14159;
 constexpr double shallowest = 1e-4;
+constexpr double full_top_width = 0.01;  // of the diameter: the slot over a full pipe
 constexpr int channel_outfall = 999;
 constexpr int surface_outfall = 888;
+
+// Water held per metre of pipe k of superlink l at mean depth `mean`: the
+// section's flow area below the crown; above it the full section and the
+// slot of 1 % of the diameter the continuity equations give a full pipe.
+double held_area(const pipe_view& v, int k, int l, double mean) {
+    const double d = v.diameter[k][l];
+    if (mean < d) return superlink_section_geom(v.sec_type[k][l], d, std::max(mean, 0.0), v.width[k][l]).area;
+    return superlink_section_geom(v.sec_type[k][l], d, d, v.width[k][l]).area + full_top_width * d * (mean - d);
+}
 
 // Mean depth, area, top width, radius and velocity of every pipe of superlink l.
 void pipe_geometry(const pipe_view& v, superlink_work& w, int l) {
@@ -30,7 +40,7 @@ void pipe_geometry(const pipe_view& v, superlink_work& w, int l) {
         const double mean = 0.5 * (v.slink_node_depth[k][l] + v.slink_node_depth[k + 1][l]);
         pipe_section sec;
         if (d <= mean) {
-            sec = {pi * d * d / 4.0, pi * d, 0.01 * d};
+            sec = {pi * d * d / 4.0, pi * d, full_top_width * d};
         } else {
             sec = superlink_section_geom(v.sec_type[k][l], d, mean, v.width[k][l]);
         }
@@ -92,10 +102,12 @@ void recurrences(const pipe_view& v, superlink_work& w, int l) {
     double* Y = w.Y.data() + w.at(l, 0);
     double* Z = w.Z.data() + w.at(l, 0);
     const double* A = w.A.data() + w.at(l, 0);
+    // The upwind terms at the two ends reach into the end nodes, whose
+    // continuity both sweeps use, so that they solve one system.
     double T = a[1] + b[1] + c[1];
     U[1] = (E[2] * c[1] - g * A[1]) / T;
-    V[1] = (P[1] - D[2] * c[1]) / T;
-    W[1] = g * A[1] / T;
+    V[1] = (P[1] + a[1] * D[1] - D[2] * c[1]) / T;
+    W[1] = (g * A[1] - a[1] * E[1]) / T;
     for (int k = 2; k <= n; ++k) {
         const double G = (g * A[k] - E[k] * a[k]) / (U[k - 1] - E[k]);
         T = a[k] + b[k] + c[k] - G;
@@ -105,8 +117,8 @@ void recurrences(const pipe_view& v, superlink_work& w, int l) {
     }
     double O = a[n] + b[n] + c[n];
     X[n] = (g * A[n] - E[n] * a[n]) / O;
-    Y[n] = (D[n] * a[n] + P[n]) / O;
-    Z[n] = -g * A[n] / O;
+    Y[n] = (D[n] * a[n] + P[n] - c[n] * D[n + 1]) / O;
+    Z[n] = (c[n] * E[n + 1] - g * A[n]) / O;
     for (int k = n - 1; k >= 1; --k) {
         const double H = (g * A[k] - c[k] * E[k + 1]) / (X[k + 1] + E[k + 1]);
         O = a[k] + b[k] + c[k] + H;
@@ -172,6 +184,18 @@ void end_relations(const pipe_view& v, superlink_work& w, int l) {
     w.ds_alpha[L] = (Wn * X1 * ug * um + (1.0 - X1 * ug) * Wn * um) / ds;
     w.ds_beta[L] = (Wn * ug * Z1 * dm + (1.0 - X1 * ug) * Un * dm) / ds;
     w.ds_chi[L] = (ug * Wn * up_rest + (1.0 - X1 * ug) * down_rest) / ds;
+    // The end nodes hold water too: the upstream superjunction gives
+    // Q[1] + E[1] y[1] - D[1], the downstream one takes Q[n] - E[n+1] y[n+1] + D[n+1].
+    const double E1 = w.E[1], D1 = w.D[1];
+    const auto N1 = static_cast<std::size_t>(n + 1);
+    const double En1 = w.E[N1], Dn1 = w.D[N1];
+    const double up_factor = 1.0 + E1 * ug, down_factor = 1.0 - En1 * dg;
+    w.leave_alpha[L] = up_factor * w.us_alpha[L] + E1 * um;
+    w.leave_beta[L] = up_factor * w.us_beta[L];
+    w.leave_chi[L] = up_factor * w.us_chi[L] + E1 * uk - D1;
+    w.enter_alpha[L] = down_factor * w.ds_alpha[L];
+    w.enter_beta[L] = down_factor * w.ds_beta[L] - En1 * dm;
+    w.enter_chi[L] = down_factor * w.ds_chi[L] - En1 * dk + Dn1;
 }
 
 // Continuity of every superjunction in the new heads; fixed-head ones keep theirs.
@@ -193,14 +217,14 @@ int solve_heads(const pipe_view& v, superlink_work& w, double dt) {
         const auto L = static_cast<std::size_t>(l);
         const int up = v.superlink_up_junction[l], down = v.superlink_down_junction[l];
         if (v.sjunc_inlet_flag[down] != 1) {
-            F.at(down, down) -= w.ds_beta[L];
-            F.at(down, up) -= w.ds_alpha[L];
-            F.rhs[static_cast<std::size_t>(down)] += w.ds_chi[L];
+            F.at(down, down) -= w.enter_beta[L];
+            F.at(down, up) -= w.enter_alpha[L];
+            F.rhs[static_cast<std::size_t>(down)] += w.enter_chi[L];
         }
         if (up != down && v.sjunc_inlet_flag[up] != 1) {
-            F.at(up, up) += w.us_alpha[L];
-            F.at(up, down) += w.us_beta[L];
-            F.rhs[static_cast<std::size_t>(up)] -= w.us_chi[L];
+            F.at(up, up) += w.leave_alpha[L];
+            F.at(up, down) += w.leave_beta[L];
+            F.rhs[static_cast<std::size_t>(up)] -= w.leave_chi[L];
         }
     }
     if (ludcmp(F) != 0) {
@@ -240,6 +264,7 @@ bool back_to_superlink(const pipe_view& v, superlink_work& w, int l) {
     const double qd = w.ds_alpha[L] * hu + w.ds_beta[L] * hd + w.ds_chi[L];
     w.slink_q_up[L] = qu;
     w.slink_q_down[L] = qd;
+    w.q_enter[L] = w.enter_alpha[L] * hu + w.enter_beta[L] * hd + w.enter_chi[L];
     double* Q = w.Q.data() + w.at(l, 0);
     Q[1] = qu;
     Q[n] = qd;
@@ -270,7 +295,7 @@ void outfalls(const pipe_view& v, superlink_work& w, double dt) {
     for (int j = 1; j <= v.nsuperjunctions; ++j) v.sjunc_outlet_q[j] = 0.0;
     for (int l = 1; l <= v.nsuperlinks; ++l) {
         const int j = v.superlink_down_junction[l];
-        const double q = w.slink_q_down[static_cast<std::size_t>(l)];
+        const double q = w.q_enter[static_cast<std::size_t>(l)];
         if (v.inlet_type[0][j] == channel_outfall) {
             v.sjunc_outlet_q[j] += q;
             w.outfall_volume += q * dt;
@@ -283,21 +308,18 @@ void outfalls(const pipe_view& v, superlink_work& w, double dt) {
 
 }  // namespace
 
-double superlink_stored_volume(const pipe_view& v, const superlink_work& w) {
+double superlink_stored_volume(const pipe_view& v) {
     double total = 0.0;
     for (int l = 1; l <= v.nsuperlinks; ++l) {
         const int n = v.superlink_nodes[l];
-        for (int k = 1; k <= n; ++k) total += w.A[w.at(l, k)] * v.dx[k][l] + v.As[k][l] * v.slink_node_depth[k][l];
-        total += v.As[n + 1][l] * v.slink_node_depth[n + 1][l];
+        const double* const* y = v.slink_node_depth;
+        for (int k = 1; k <= n; ++k)
+            total += held_area(v, k, l, 0.5 * (y[k][l] + y[k + 1][l])) * v.dx[k][l] + v.As[k][l] * y[k][l];
+        total += v.As[n + 1][l] * y[n + 1][l];
     }
     for (int j = 1; j <= v.nsuperjunctions; ++j)
         if (v.sjunc_inlet_flag[j] != 1) total += (v.sjunc_head[j] - v.sjunc_invert_elev[j]) * v.sjunc_area[j];
     return total;
-}
-
-double superlink_start_volume(const pipe_view& v, superlink_work& w) {
-    for (int l = 1; l <= v.nsuperlinks; ++l) pipe_geometry(v, w, l);
-    return superlink_stored_volume(v, w);
 }
 
 int superlink_advance(const pipe_view& v, superlink_work& w, double dt) {
@@ -311,7 +333,7 @@ int superlink_advance(const pipe_view& v, superlink_work& w, double dt) {
     for (int l = 1; l <= v.nsuperlinks; ++l)
         if (!back_to_superlink(v, w, l)) return -1;
     outfalls(v, w, dt);
-    w.stored_volume = superlink_stored_volume(v, w);
+    w.stored_volume = superlink_stored_volume(v);
     return 0;
 }
 

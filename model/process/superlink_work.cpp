@@ -25,7 +25,8 @@ void start_new_run(superlink_work& w) {
     empty(w.Q, w.A, w.U, w.V, w.W, w.X, w.Y, w.Z, w.top_width, w.hyd_R, w.l_veloc, w.n_veloc, w.a, w.b, w.c, w.P, w.E,
           w.D, w.slink_q_up, w.slink_q_down, w.us_gam, w.us_mu, w.us_kap, w.ds_gam, w.ds_mu, w.ds_kap, w.us_alpha,
           w.us_beta, w.us_chi, w.ds_alpha, w.ds_beta, w.ds_chi, w.Dstar, w.area_up, w.area_down, w.yc_up, w.yn_up,
-          w.yc_down, w.yn_down, w.sjunc_rhs, w.sjunc_fixed_head, w.F.a, w.F.perm, w.F.scale, w.F.rhs, w.F.row_start,
+          w.yc_down, w.yn_down, w.leave_alpha, w.leave_beta, w.leave_chi, w.enter_alpha, w.enter_beta, w.enter_chi,
+          w.q_enter, w.sjunc_rhs, w.sjunc_fixed_head, w.F.a, w.F.perm, w.F.scale, w.F.rhs, w.F.row_start,
           w.F.col_start);
     w.F.m = -1;  // sized afresh by fit
     w.F.parity = 1;
@@ -43,7 +44,8 @@ void superlink_work::fit(const pipe_view& v) {
         for (auto* vec : {&Q, &A, &U, &V, &W, &X, &Y, &Z}) vec->assign(stride * links, 0.0);
     grow(stride, top_width, hyd_R, l_veloc, n_veloc, a, b, c, P, E, D);
     grow(links, slink_q_up, slink_q_down, us_gam, us_mu, us_kap, ds_gam, ds_mu, ds_kap, us_alpha, us_beta, us_chi,
-         ds_alpha, ds_beta, ds_chi, Dstar, area_up, area_down, yc_up, yn_up, yc_down, yn_down);
+         ds_alpha, ds_beta, ds_chi, Dstar, area_up, area_down, yc_up, yn_up, yc_down, yn_down, leave_alpha, leave_beta,
+         leave_chi, enter_alpha, enter_beta, enter_chi, q_enter);
     const auto junctions = static_cast<std::size_t>(v.nsuperjunctions + 1);
     grow(junctions, sjunc_rhs, sjunc_fixed_head);
     if (F.m != v.nsuperjunctions) F.resize(v.nsuperjunctions);

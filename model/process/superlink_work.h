@@ -21,6 +21,10 @@ struct superlink_work {
     // Per superlink: end flows, end relations and flow areas at the end nodes.
     std::vector<double> slink_q_up, slink_q_down, us_gam, us_mu, us_kap, ds_gam, ds_mu, ds_kap, us_alpha,
         us_beta, us_chi, ds_alpha, ds_beta, ds_chi, Dstar, area_up, area_down, yc_up, yn_up, yc_down, yn_down;
+    // Per superlink: the flow leaving its upstream superjunction and the flow
+    // entering its downstream one in the two heads (the end flows and the
+    // change of the water held at the end nodes), and the last entering flow.
+    std::vector<double> leave_alpha, leave_beta, leave_chi, enter_alpha, enter_beta, enter_chi, q_enter;
     // Per superjunction.
     std::vector<double> sjunc_rhs, sjunc_fixed_head;
     lu_system F;
@@ -52,10 +56,9 @@ void superlink_start_run(const pipe_view& v, superlink_work& w);
 // manholes, and the tile-drain inflow, over one interval.
 void superlink_surface_exchange(const pipe_view& v, superlink_work& w, double dt);
 
-// Water held in the pipes, at the nodes and in the superjunctions (m3).
-double superlink_stored_volume(const pipe_view& v, const superlink_work& w);
-// The same after working out every pipe's flow area from the node depths.
-double superlink_start_volume(const pipe_view& v, superlink_work& w);
+// Water held in the pipes, at the nodes and in the superjunctions at the
+// current depths and heads (m3): the water the continuity equations hold.
+double superlink_stored_volume(const pipe_view& v);
 
 // One interval of the network after the surface exchange: superlink
 // coefficients, superjunction heads, node depths and pipe flows, outfalls and
