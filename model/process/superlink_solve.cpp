@@ -1,5 +1,6 @@
 // The pipe network's exchange with the ground surface through inlets and
 // surcharged manholes, the tile-drain inflow, and the start of a run.
+#include <algorithm>
 #include <cstddef>
 
 #include "model/process/superlink_work.h"
@@ -14,6 +15,7 @@ constexpr double dry_depth = 1e-6;
 }  // namespace
 
 void superlink_start_run(const pipe_view& v, superlink_work& w) {
+    std::fill(w.sec_mean.begin(), w.sec_mean.end(), -1.0);  // the pipes may differ from the last run's
     w.inlet_volume = w.tile_volume = w.surcharge_volume = 0.0;
     w.dried_cells = w.surcharge_count = 0;
     w.outfall_volume = 0.0;
@@ -35,7 +37,7 @@ void superlink_start_run(const pipe_view& v, superlink_work& w) {
             w.A[w.at(l, k)] = 0.0;
         }
     }
-    w.start_volume = superlink_stored_volume(v);
+    w.start_volume = superlink_stored_volume(v, w);
 }
 
 namespace {

@@ -22,12 +22,22 @@ constexpr double full_top_width = 0.01;  // of the diameter: the slot over a ful
 constexpr int channel_outfall = 999;
 constexpr int surface_outfall = 888;
 
+// Section of pipe k of superlink l at mean depth `mean` below its crown.
+pipe_section part_full(const pipe_view& v, superlink_work& w, int k, int l, double mean) {
+    const std::size_t i = w.at(l, k);
+    if (w.sec_mean[i] != mean) {
+        w.sec_mean[i] = mean;
+        w.sec[i] = superlink_section_geom(v.sec_type[k][l], v.diameter[k][l], mean, v.width[k][l]);
+    }
+    return w.sec[i];
+}
+
 // Water held per metre of pipe k of superlink l at mean depth `mean`: the
 // section's flow area below the crown; above it the full section and the
 // slot of 1 % of the diameter the continuity equations give a full pipe.
-double held_area(const pipe_view& v, int k, int l, double mean) {
+double held_area(const pipe_view& v, superlink_work& w, int k, int l, double mean) {
     const double d = v.diameter[k][l];
-    if (mean < d) return superlink_section_geom(v.sec_type[k][l], d, std::max(mean, 0.0), v.width[k][l]).area;
+    if (mean < d) return part_full(v, w, k, l, std::max(mean, 0.0)).area;
     return superlink_section_geom(v.sec_type[k][l], d, d, v.width[k][l]).area + full_top_width * d * (mean - d);
 }
 
@@ -42,7 +52,7 @@ void pipe_geometry(const pipe_view& v, superlink_work& w, int l) {
         if (d <= mean) {
             sec = {pi * d * d / 4.0, pi * d, full_top_width * d};
         } else {
-            sec = superlink_section_geom(v.sec_type[k][l], d, mean, v.width[k][l]);
+            sec = part_full(v, w, k, l, mean);
         }
         const std::size_t i = w.at(l, k);
         w.A[i] = sec.area;
@@ -308,13 +318,13 @@ void outfalls(const pipe_view& v, superlink_work& w, double dt) {
 
 }  // namespace
 
-double superlink_stored_volume(const pipe_view& v) {
+double superlink_stored_volume(const pipe_view& v, superlink_work& w) {
     double total = 0.0;
     for (int l = 1; l <= v.nsuperlinks; ++l) {
         const int n = v.superlink_nodes[l];
         const double* const* y = v.slink_node_depth;
         for (int k = 1; k <= n; ++k)
-            total += held_area(v, k, l, 0.5 * (y[k][l] + y[k + 1][l])) * v.dx[k][l] + v.As[k][l] * y[k][l];
+            total += held_area(v, w, k, l, 0.5 * (y[k][l] + y[k + 1][l])) * v.dx[k][l] + v.As[k][l] * y[k][l];
         total += v.As[n + 1][l] * y[n + 1][l];
     }
     for (int j = 1; j <= v.nsuperjunctions; ++j)
@@ -333,7 +343,7 @@ int superlink_advance(const pipe_view& v, superlink_work& w, double dt) {
     for (int l = 1; l <= v.nsuperlinks; ++l)
         if (!back_to_superlink(v, w, l)) return -1;
     outfalls(v, w, dt);
-    w.stored_volume = superlink_stored_volume(v);
+    w.stored_volume = superlink_stored_volume(v, w);
     return 0;
 }
 

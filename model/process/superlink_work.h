@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "model/process/superlink_geometry.h"
 #include "model/process/superlink_lu.h"
 #include "model/process/superlink_view.h"
 
@@ -16,6 +17,11 @@ struct superlink_work {
     // Per pipe and node: flow (m3/s), flow area at the mean depth (m2) and the
     // forward (U, V, W) and backward (X, Y, Z) recurrence coefficients.
     std::vector<double> Q, A, U, V, W, X, Y, Z;
+    // Per pipe: the last mean depth below the crown whose section was worked
+    // out, and that section (the stored volume at the end of an interval and
+    // the geometry at the start of the next share it).
+    std::vector<double> sec_mean;
+    std::vector<pipe_section> sec;
     // Per node of the superlink being worked on.
     std::vector<double> top_width, hyd_R, l_veloc, n_veloc, a, b, c, P, E, D;
     // Per superlink: end flows, end relations and flow areas at the end nodes.
@@ -58,7 +64,7 @@ void superlink_surface_exchange(const pipe_view& v, superlink_work& w, double dt
 
 // Water held in the pipes, at the nodes and in the superjunctions at the
 // current depths and heads (m3): the water the continuity equations hold.
-double superlink_stored_volume(const pipe_view& v);
+double superlink_stored_volume(const pipe_view& v, superlink_work& w);
 
 // One interval of the network after the surface exchange: superlink
 // coefficients, superjunction heads, node depths and pipe flows, outfalls and
