@@ -1,7 +1,8 @@
 // The pipe-network entry point of the physics table: it unpacks the run
 // record into the view of the network (superlink_view.h), creates the report
 // files, calls the kernels, books the volumes they return and prints the
-// mass-balance report, followed by the wait for a key.
+// mass-balance report, followed by the wait for a key; and the tile-drain
+// entry point, which hands the kernel the drains and their water table.
 // Called by the pipe-network step (model/core/steps_pipe_transport.cpp).
 #include <cstdio>
 #include <filesystem>
@@ -98,6 +99,21 @@ pipe_view pipe_view_of(model_state& s) {
     return v;
 }
 
+drain_view drain_view_of(model_state& s) {
+    drain_view d;
+    d.npipe_cells = s.npipe_cells;
+    d.cell_npipes = s.cell_npipes.data();
+    d.gpi_link = s.gpi_link.rows_table();
+    d.gpi_node = s.gpi_node.rows_table();
+    d.gpi_gnum = s.gpi_gnum.rows_table();
+    d.gpi_pct = s.gpi_pct.rows_table();
+    d.water_table = s.water_table.data();
+    d.superlink_pipe_conductivity = s.superlink_pipe_conductivity.rows_table();
+    d.superlink_tile_flow = s.superlink_tile_flow.rows_table();
+    d.tile_flow_rate = s.tile_flow_rate.data();
+    return d;
+}
+
 namespace {
 
 void print_report(const model_state& s, const superlink_work& w) {
@@ -142,5 +158,7 @@ int superlink_solve(model_state& s, const superlink_args& args) {
     wait_for_key(stdin);
     return 0;
 }
+
+int tile_drain_inflow(model_state& s) { return tile_drain_kernel(pipe_view_of(s), drain_view_of(s)); }
 
 }  // namespace zorva

@@ -55,7 +55,30 @@ struct pipe_view {
     double* const* Q_node = nullptr;            // lateral inflow of a node, m3/s
 };
 
+// The drain pipes under grid cells and the water table they take water from.
+struct drain_view {
+    int npipe_cells = 0;
+    const int* cell_npipes = nullptr;  // pipes of each pipe cell
+    // [pipe cell][pipe]: superlink, node, grid cell and share of the pipe.
+    const int* const* gpi_link = nullptr;
+    const int* const* gpi_node = nullptr;
+    const int* const* gpi_gnum = nullptr;
+    const double* const* gpi_pct = nullptr;
+    const double* water_table = nullptr;                         // by grid cell, m
+    const double* const* superlink_pipe_conductivity = nullptr;  // [pipe][superlink]
+    double* const* superlink_tile_flow = nullptr;                // [node][superlink], m3/s
+    double* tile_flow_rate = nullptr;                            // by grid cell, m3/s
+};
+
 // The view of the pipe network of run record `s`.
 pipe_view pipe_view_of(model_state& s);
+// The view of its drain pipes.
+drain_view drain_view_of(model_state& s);
+
+// Inflow of every drain pipe from the water table of its cell, added to the
+// node's tile flow and the cell's drain rate; the surface inflows of the
+// network are cleared for the next interval. 1 when some drain's water
+// surface differs from its water table, else 0.
+int tile_drain_kernel(const pipe_view& v, const drain_view& d);
 
 }  // namespace zorva
