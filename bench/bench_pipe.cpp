@@ -76,15 +76,16 @@ std::unique_ptr<zorva::model_state> chain_state() {
 void BM_PipeNetworkHour(benchmark::State& bs) {
     auto s = chain_state();
     zorva::superlink_work& w = zorva::superlink_storage();
+    const zorva::pipe_view v = zorva::pipe_view_of(*s);
     constexpr int steps = 360;
     for (auto _ : bs) {
-        w.fit(*s);
-        zorva::superlink_start_run(*s, w);
+        w.fit(v);
+        zorva::superlink_start_run(v, w);
         for (int i = 0; i < steps; ++i) {
             s->sjunc_inflow[1] = 0.5;
-            zorva::superlink_advance(*s, w, dt);
+            zorva::superlink_advance(v, w, dt);
         }
-        benchmark::DoNotOptimize(s->slink_volume_end);
+        benchmark::DoNotOptimize(w.stored_volume);
     }
     bs.counters["pipe_updates_per_s"] =
         benchmark::Counter(static_cast<double>(bs.iterations()) * steps * superlinks * pipes, benchmark::Counter::kIsRate);

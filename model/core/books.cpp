@@ -328,4 +328,11 @@ double richards_soil_volume(const model_state& s, int cell) {
     return cm / 100.0 * s.gridsize * s.gridsize;
 }
 
+void book_superlink_volumes(model_state& s, double start, double in, double out, double stored) {
+    s.slink_volume_start = start;
+    s.slink_volume_in = in;
+    s.slink_volume_out = out;
+    s.slink_volume_end = stored;
+}
+
 }  // namespace zorva

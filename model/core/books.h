@@ -132,4 +132,9 @@ void book_olake_rain(model_state& s, int lake, double volume);
 void book_mass_step(checked_array<double>& step, int k, checked_array<double>* run, checked_array<double>* event,
                     checked_array<double>* global);
 
+// The pipe-network solver's water of the run so far (m3): stored at its first
+// interval, taken in from the surface and the drains, let out at the outfalls
+// and stored now.
+void book_superlink_volumes(model_state& s, double start, double in, double out, double stored);
+
 }  // namespace zorva

@@ -8,7 +8,6 @@
 
 #include "common/print_format.h"
 #include "model/core/error_record.h"
-#include "model/core/model_state.h"
 #include "model/process/superlink_geometry.h"
 #include "model/process/superlink_work.h"
 
@@ -19,21 +18,41 @@ namespace {
 constexpr double g = 9.81;
 constexpr double pi = 3.14159;
 constexpr double shallowest = 1e-4;
+constexpr double full_top_width = 0.01;  // of the diameter: the slot over a full pipe
 constexpr int channel_outfall = 999;
 constexpr int surface_outfall = 888;
 
+// Section of pipe k of superlink l at mean depth `mean` below its crown.
+pipe_section part_full(const pipe_view& v, superlink_work& w, int k, int l, double mean) {
+    const std::size_t i = w.at(l, k);
+    if (w.sec_mean[i] != mean) {
+        w.sec_mean[i] = mean;
+        w.sec[i] = superlink_section_geom(v.sec_type[k][l], v.diameter[k][l], mean, v.width[k][l]);
+    }
+    return w.sec[i];
+}
+
+// Water held per metre of pipe k of superlink l at mean depth `mean`: the
+// section's flow area below the crown; above it the full section and the
+// slot of 1 % of the diameter the continuity equations give a full pipe.
+double held_area(const pipe_view& v, superlink_work& w, int k, int l, double mean) {
+    const double d = v.diameter[k][l];
+    if (mean < d) return part_full(v, w, k, l, std::max(mean, 0.0)).area;
+    return superlink_section_geom(v.sec_type[k][l], d, d, v.width[k][l]).area + full_top_width * d * (mean - d);
+}
+
 // Mean depth, area, top width, radius and velocity of every pipe of superlink l.
-void pipe_geometry(model_state& s, superlink_work& w, int l) {
-    const int n = s.superlink_nodes[l];
-    for (int k = 1; k <= n + 1; ++k) s.slink_node_depth[k][l] = std::max(s.slink_node_depth[k][l], shallowest);
+void pipe_geometry(const pipe_view& v, superlink_work& w, int l) {
+    const int n = v.superlink_nodes[l];
+    for (int k = 1; k <= n + 1; ++k) v.slink_node_depth[k][l] = std::max(v.slink_node_depth[k][l], shallowest);
     for (int k = 1; k <= n; ++k) {
-        const double d = s.diameter[k][l];
-        const double mean = 0.5 * (s.slink_node_depth[k][l] + s.slink_node_depth[k + 1][l]);
+        const double d = v.diameter[k][l];
+        const double mean = 0.5 * (v.slink_node_depth[k][l] + v.slink_node_depth[k + 1][l]);
         pipe_section sec;
         if (d <= mean) {
-            sec = {pi * d * d / 4.0, pi * d, 0.01 * d};
+            sec = {pi * d * d / 4.0, pi * d, full_top_width * d};
         } else {
-            sec = superlink_section_geom(s.sec_type[k][l], d, mean, s.width[k][l]);
+            sec = part_full(v, w, k, l, mean);
         }
         const std::size_t i = w.at(l, k);
         w.A[i] = sec.area;
@@ -42,22 +61,22 @@ void pipe_geometry(model_state& s, superlink_work& w, int l) {
         w.l_veloc[static_cast<std::size_t>(k)] = sec.area > 0.0 ? w.Q[i] / sec.area : 0.0;
     }
     const auto L = static_cast<std::size_t>(l);
-    w.area_up[L] = superlink_section_geom(s.sec_type[1][l], s.diameter[1][l], s.slink_node_depth[1][l], s.width[1][l]).area;
+    w.area_up[L] = superlink_section_geom(v.sec_type[1][l], v.diameter[1][l], v.slink_node_depth[1][l], v.width[1][l]).area;
     w.area_down[L] =
-        superlink_section_geom(s.sec_type[n][l], s.diameter[n][l], s.slink_node_depth[n + 1][l], s.width[n][l]).area;
+        superlink_section_geom(v.sec_type[n][l], v.diameter[n][l], v.slink_node_depth[n + 1][l], v.width[n][l]).area;
 }
 
 // Momentum (a, b, c, P) of every pipe and continuity (E, D) of every node.
-void equation_coefficients(model_state& s, superlink_work& w, int l, double dt) {
-    const int n = s.superlink_nodes[l];
+void equation_coefficients(const pipe_view& v, superlink_work& w, int l, double dt) {
+    const int n = v.superlink_nodes[l];
     auto* u = w.n_veloc.data();
     const auto* lv = w.l_veloc.data();
     u[1] = lv[1];
     u[n + 1] = lv[n];
-    for (int k = 2; k <= n; ++k) u[k] = (lv[k] * s.dx[k][l] + lv[k - 1] * s.dx[k - 1][l]) / (s.dx[k][l] + s.dx[k - 1][l]);
+    for (int k = 2; k <= n; ++k) u[k] = (lv[k] * v.dx[k][l] + lv[k - 1] * v.dx[k - 1][l]) / (v.dx[k][l] + v.dx[k - 1][l]);
     for (int k = 1; k <= n; ++k) {
         const auto K = static_cast<std::size_t>(k);
-        const double A = w.A[w.at(l, k)], Q = w.Q[w.at(l, k)], dx = s.dx[k][l], nm = s.M_n[k][l];
+        const double A = w.A[w.at(l, k)], Q = w.Q[w.at(l, k)], dx = v.dx[k][l], nm = v.M_n[k][l];
         const double a = u[k] > 0.0 ? -u[k] : 0.0;
         const double c = u[k + 1] < 0.0 ? u[k + 1] : 0.0;
         const double R = w.hyd_R[K];
@@ -66,20 +85,20 @@ void equation_coefficients(model_state& s, superlink_work& w, int l, double dt) 
         w.a[K] = a;
         w.c[K] = c;
         w.b[K] = dx / dt + friction + loss - a - c;
-        w.P[K] = Q * dx / dt + A * g * s.S0[k][l] * dx;
+        w.P[K] = Q * dx / dt + A * g * v.S0[k][l] * dx;
     }
     for (int k = 1; k <= n + 1; ++k) {
         const auto K = static_cast<std::size_t>(k);
-        const double here = k <= n ? w.top_width[K] * s.dx[k][l] / 2.0 : 0.0;
-        const double before = k > 1 ? w.top_width[K - 1] * s.dx[k - 1][l] / 2.0 : 0.0;
-        const double surface = here + before + s.As[k][l];
+        const double here = k <= n ? w.top_width[K] * v.dx[k][l] / 2.0 : 0.0;
+        const double before = k > 1 ? w.top_width[K - 1] * v.dx[k - 1][l] / 2.0 : 0.0;
+        const double surface = here + before + v.As[k][l];
         w.E[K] = surface / dt;
-        w.D[K] = surface * s.slink_node_depth[k][l] / dt + s.Q_node[k][l];
+        w.D[K] = surface * v.slink_node_depth[k][l] / dt + v.Q_node[k][l];
     }
 }
 
-void recurrences(const model_state& s, superlink_work& w, int l) {
-    const int n = s.superlink_nodes[l];
+void recurrences(const pipe_view& v, superlink_work& w, int l) {
+    const int n = v.superlink_nodes[l];
     const double* a = w.a.data();
     const double* b = w.b.data();
     const double* c = w.c.data();
@@ -93,10 +112,12 @@ void recurrences(const model_state& s, superlink_work& w, int l) {
     double* Y = w.Y.data() + w.at(l, 0);
     double* Z = w.Z.data() + w.at(l, 0);
     const double* A = w.A.data() + w.at(l, 0);
+    // The upwind terms at the two ends reach into the end nodes, whose
+    // continuity both sweeps use, so that they solve one system.
     double T = a[1] + b[1] + c[1];
     U[1] = (E[2] * c[1] - g * A[1]) / T;
-    V[1] = (P[1] - D[2] * c[1]) / T;
-    W[1] = g * A[1] / T;
+    V[1] = (P[1] + a[1] * D[1] - D[2] * c[1]) / T;
+    W[1] = (g * A[1] - a[1] * E[1]) / T;
     for (int k = 2; k <= n; ++k) {
         const double G = (g * A[k] - E[k] * a[k]) / (U[k - 1] - E[k]);
         T = a[k] + b[k] + c[k] - G;
@@ -106,8 +127,8 @@ void recurrences(const model_state& s, superlink_work& w, int l) {
     }
     double O = a[n] + b[n] + c[n];
     X[n] = (g * A[n] - E[n] * a[n]) / O;
-    Y[n] = (D[n] * a[n] + P[n]) / O;
-    Z[n] = -g * A[n] / O;
+    Y[n] = (D[n] * a[n] + P[n] - c[n] * D[n + 1]) / O;
+    Z[n] = (c[n] * E[n + 1] - g * A[n]) / O;
     for (int k = n - 1; k >= 1; --k) {
         const double H = (g * A[k] - c[k] * E[k + 1]) / (X[k + 1] + E[k + 1]);
         O = a[k] + b[k] + c[k] + H;
@@ -119,41 +140,41 @@ void recurrences(const model_state& s, superlink_work& w, int l) {
 
 // End-depth relations y = gam Q + mu H + kap at both ends, then the end-flow
 // relations in the two superjunction heads.
-void end_relations(const model_state& s, superlink_work& w, int l) {
-    const int n = s.superlink_nodes[l];
+void end_relations(const pipe_view& v, superlink_work& w, int l) {
+    const int n = v.superlink_nodes[l];
     const auto L = static_cast<std::size_t>(l);
     const double qu = w.slink_q_up[L], qd = w.slink_q_down[L];
-    const double h_up = s.sjunc_head[s.superlink_up_junction[l]];
-    const double h_down = s.sjunc_head[s.superlink_down_junction[l]];
+    const double h_up = v.sjunc_head[v.superlink_up_junction[l]];
+    const double h_down = v.sjunc_head[v.superlink_down_junction[l]];
     // An end whose flow enters the superlink follows its superjunction, and
     // the normal depth matters only below critical depth: the Newton
     // iterations run where their result is used (arch sections always, for
     // their messages).
-    const bool arch_up = s.sec_type[1][l] == 2, arch_down = s.sec_type[n][l] == 2;
+    const bool arch_up = v.sec_type[1][l] == 2, arch_down = v.sec_type[n][l] == 2;
     bool follows_up = qu >= 0.0;
     if (!follows_up || arch_up) {
-        superlink_crit_calc(s.sec_type[1][l], s.diameter[1][l], s.width[1][l], std::fabs(qu), w.yc_up[L]);
-        follows_up = follows_up || w.yc_up[L] <= h_up - s.superlink_up_invert[l];
+        superlink_crit_calc(v.sec_type[1][l], v.diameter[1][l], v.width[1][l], std::fabs(qu), w.yc_up[L]);
+        follows_up = follows_up || w.yc_up[L] <= h_up - v.superlink_up_invert[l];
     }
     if (!follows_up || arch_up)
-        superlink_norm_calc(s.sec_type[1][l], s.diameter[1][l], s.width[1][l], s.M_n[1][l], std::fabs(qu),
-                            std::fabs(s.S0[1][l]), w.yn_up[L]);
+        superlink_norm_calc(v.sec_type[1][l], v.diameter[1][l], v.width[1][l], v.M_n[1][l], std::fabs(qu),
+                            std::fabs(v.S0[1][l]), w.yn_up[L]);
     bool follows_down = qd <= 0.0;
     if (!follows_down || arch_down) {
-        superlink_crit_calc(s.sec_type[n][l], s.diameter[n][l], s.width[n][l], std::fabs(qd), w.yc_down[L]);
-        follows_down = follows_down || w.yc_down[L] <= h_down - s.superlink_down_invert[l];
+        superlink_crit_calc(v.sec_type[n][l], v.diameter[n][l], v.width[n][l], std::fabs(qd), w.yc_down[L]);
+        follows_down = follows_down || w.yc_down[L] <= h_down - v.superlink_down_invert[l];
     }
     if (!follows_down || arch_down)
-        superlink_norm_calc(s.sec_type[n][l], s.diameter[n][l], s.width[n][l], s.M_n[n][l], std::fabs(qd),
-                            std::fabs(s.S0[n][l]), w.yn_down[L]);
+        superlink_norm_calc(v.sec_type[n][l], v.diameter[n][l], v.width[n][l], v.M_n[n][l], std::fabs(qd),
+                            std::fabs(v.S0[n][l]), w.yn_down[L]);
     if (follows_up) {
-        w.us_gam[L] = 0.0, w.us_mu[L] = 1.0, w.us_kap[L] = -s.superlink_up_invert[l];
+        w.us_gam[L] = 0.0, w.us_mu[L] = 1.0, w.us_kap[L] = -v.superlink_up_invert[l];
     } else {
         w.us_mu[L] = w.us_kap[L] = 0.0;
         w.us_gam[L] = std::fabs(qu) < 1e-11 ? 0.0 : std::min(w.yc_up[L], w.yn_up[L]) / qu;
     }
     if (follows_down) {
-        w.ds_mu[L] = 1.0, w.ds_kap[L] = -s.superlink_down_invert[l];
+        w.ds_mu[L] = 1.0, w.ds_kap[L] = -v.superlink_down_invert[l];
         const double den = 2.0 * w.area_down[L] * w.area_down[L] * g;
         w.ds_gam[L] = std::fabs(den) <= 1e-9 ? 0.0 : std::fabs(qd) / den;
     } else {
@@ -173,35 +194,47 @@ void end_relations(const model_state& s, superlink_work& w, int l) {
     w.ds_alpha[L] = (Wn * X1 * ug * um + (1.0 - X1 * ug) * Wn * um) / ds;
     w.ds_beta[L] = (Wn * ug * Z1 * dm + (1.0 - X1 * ug) * Un * dm) / ds;
     w.ds_chi[L] = (ug * Wn * up_rest + (1.0 - X1 * ug) * down_rest) / ds;
+    // The end nodes hold water too: the upstream superjunction gives
+    // Q[1] + E[1] y[1] - D[1], the downstream one takes Q[n] - E[n+1] y[n+1] + D[n+1].
+    const double E1 = w.E[1], D1 = w.D[1];
+    const auto N1 = static_cast<std::size_t>(n + 1);
+    const double En1 = w.E[N1], Dn1 = w.D[N1];
+    const double up_factor = 1.0 + E1 * ug, down_factor = 1.0 - En1 * dg;
+    w.leave_alpha[L] = up_factor * w.us_alpha[L] + E1 * um;
+    w.leave_beta[L] = up_factor * w.us_beta[L];
+    w.leave_chi[L] = up_factor * w.us_chi[L] + E1 * uk - D1;
+    w.enter_alpha[L] = down_factor * w.ds_alpha[L];
+    w.enter_beta[L] = down_factor * w.ds_beta[L] - En1 * dm;
+    w.enter_chi[L] = down_factor * w.ds_chi[L] - En1 * dk + Dn1;
 }
 
 // Continuity of every superjunction in the new heads; fixed-head ones keep theirs.
-int solve_heads(model_state& s, superlink_work& w, double dt) {
-    const int m = s.nsuperjunctions;
+int solve_heads(const pipe_view& v, superlink_work& w, double dt) {
+    const int m = v.nsuperjunctions;
     lu_system& F = w.F;
     std::fill(F.a.begin(), F.a.end(), 0.0);
     for (int j = 1; j <= m; ++j) {
         const auto J = static_cast<std::size_t>(j);
-        if (s.sjunc_inlet_flag[j] == 1) {
+        if (v.sjunc_inlet_flag[j] == 1) {
             F.at(j, j) = 1.0;
             F.rhs[J] = w.sjunc_fixed_head[J];
             continue;
         }
-        F.at(j, j) = s.sjunc_area[j] / dt;
-        F.rhs[J] = s.sjunc_area[j] / dt * s.sjunc_head[j] + s.sjunc_inflow[j];
+        F.at(j, j) = v.sjunc_area[j] / dt;
+        F.rhs[J] = v.sjunc_area[j] / dt * v.sjunc_head[j] + v.sjunc_inflow[j];
     }
-    for (int l = 1; l <= s.nsuperlinks; ++l) {
+    for (int l = 1; l <= v.nsuperlinks; ++l) {
         const auto L = static_cast<std::size_t>(l);
-        const int up = s.superlink_up_junction[l], down = s.superlink_down_junction[l];
-        if (s.sjunc_inlet_flag[down] != 1) {
-            F.at(down, down) -= w.ds_beta[L];
-            F.at(down, up) -= w.ds_alpha[L];
-            F.rhs[static_cast<std::size_t>(down)] += w.ds_chi[L];
+        const int up = v.superlink_up_junction[l], down = v.superlink_down_junction[l];
+        if (v.sjunc_inlet_flag[down] != 1) {
+            F.at(down, down) -= w.enter_beta[L];
+            F.at(down, up) -= w.enter_alpha[L];
+            F.rhs[static_cast<std::size_t>(down)] += w.enter_chi[L];
         }
-        if (up != down && s.sjunc_inlet_flag[up] != 1) {
-            F.at(up, up) += w.us_alpha[L];
-            F.at(up, down) += w.us_beta[L];
-            F.rhs[static_cast<std::size_t>(up)] -= w.us_chi[L];
+        if (up != down && v.sjunc_inlet_flag[up] != 1) {
+            F.at(up, up) += w.leave_alpha[L];
+            F.at(up, down) += w.leave_beta[L];
+            F.rhs[static_cast<std::size_t>(up)] -= w.leave_chi[L];
         }
     }
     if (ludcmp(F) != 0) {
@@ -211,8 +244,8 @@ int solve_heads(model_state& s, superlink_work& w, double dt) {
     lu_back_substitute(F);
     for (int j = 1; j <= m; ++j) {
         double h = F.rhs[static_cast<std::size_t>(j)];
-        if (h < s.sjunc_invert_elev[j] - 0.001) h = s.sjunc_invert_elev[j];
-        s.sjunc_head[j] = h;
+        if (h < v.sjunc_invert_elev[j] - 0.001) h = v.sjunc_invert_elev[j];
+        v.sjunc_head[j] = h;
     }
     return 0;
 }
@@ -232,24 +265,25 @@ bool depth_finite(double y, int l, int k) {
 // pressure head, so its water stays in the network's books (it goes back to
 // the surface once the head stands above the ground). False when a depth is
 // not a finite number (run stopped).
-bool back_to_superlink(model_state& s, superlink_work& w, int l) {
-    const int n = s.superlink_nodes[l];
+bool back_to_superlink(const pipe_view& v, superlink_work& w, int l) {
+    const int n = v.superlink_nodes[l];
     const auto L = static_cast<std::size_t>(l);
-    const double hu = s.sjunc_head[s.superlink_up_junction[l]];
-    const double hd = s.sjunc_head[s.superlink_down_junction[l]];
+    const double hu = v.sjunc_head[v.superlink_up_junction[l]];
+    const double hd = v.sjunc_head[v.superlink_down_junction[l]];
     const double qu = w.us_alpha[L] * hu + w.us_beta[L] * hd + w.us_chi[L];
     const double qd = w.ds_alpha[L] * hu + w.ds_beta[L] * hd + w.ds_chi[L];
     w.slink_q_up[L] = qu;
     w.slink_q_down[L] = qd;
+    w.q_enter[L] = w.enter_alpha[L] * hu + w.enter_beta[L] * hd + w.enter_chi[L];
     double* Q = w.Q.data() + w.at(l, 0);
     Q[1] = qu;
     Q[n] = qd;
-    auto* y = &s.slink_node_depth;
+    double* const* y = v.slink_node_depth;
     const double y1 = w.us_gam[L] * qu + w.us_mu[L] * hu + w.us_kap[L];
     const double yn1 = w.ds_gam[L] * qd + w.ds_mu[L] * hd + w.ds_kap[L];
     if (!depth_finite(y1, l, 1) || !depth_finite(yn1, l, n + 1)) return false;
-    (*y)[1][l] = y1;
-    (*y)[n + 1][l] = yn1;
+    y[1][l] = y1;
+    y[n + 1][l] = yn1;
     const double* X = w.X.data() + w.at(l, 0);
     const double* Yc = w.Y.data() + w.at(l, 0);
     const double* Z = w.Z.data() + w.at(l, 0);
@@ -260,59 +294,56 @@ bool back_to_superlink(model_state& s, superlink_work& w, int l) {
         double yk = (Q[k] - Yc[k] - Z[k] * yn1) / X[k];
         if (!depth_finite(yk, l, k)) return false;
         if (yk < 0.0) yk = 1e-7;
-        (*y)[k][l] = yk;
+        y[k][l] = yk;
         if (k > 2) Q[k - 1] = W[k - 1] * y1 + U[k - 1] * yk + V[k - 1];
     }
     return true;
 }
 
-void outfalls(model_state& s, const superlink_work& w, double dt) {
-    const double cell_area = s.gridsize * s.gridsize;
-    for (int j = 1; j <= s.nsuperjunctions; ++j) s.sjunc_outlet_q[j] = 0.0;
-    for (int l = 1; l <= s.nsuperlinks; ++l) {
-        const int j = s.superlink_down_junction[l];
-        const double q = w.slink_q_down[static_cast<std::size_t>(l)];
-        if (s.inlet_type[0][j] == channel_outfall) {
-            s.sjunc_outlet_q[j] += q;
-            s.slink_volume_out += q * dt;
-        } else if (s.inlet_type[0][j] == surface_outfall) {
-            s.ov_depth[s.sjunc_gnum[j]] += q * dt / cell_area;
-            s.slink_volume_out += q * dt;
+void outfalls(const pipe_view& v, superlink_work& w, double dt) {
+    const double cell_area = v.gridsize * v.gridsize;
+    for (int j = 1; j <= v.nsuperjunctions; ++j) v.sjunc_outlet_q[j] = 0.0;
+    for (int l = 1; l <= v.nsuperlinks; ++l) {
+        const int j = v.superlink_down_junction[l];
+        const double q = w.q_enter[static_cast<std::size_t>(l)];
+        if (v.inlet_type[0][j] == channel_outfall) {
+            v.sjunc_outlet_q[j] += q;
+            w.outfall_volume += q * dt;
+        } else if (v.inlet_type[0][j] == surface_outfall) {
+            v.ov_depth[v.sjunc_gnum[j]] += q * dt / cell_area;
+            w.outfall_volume += q * dt;
         }
     }
 }
 
 }  // namespace
 
-double superlink_stored_volume(const model_state& s, const superlink_work& w) {
-    double v = 0.0;
-    for (int l = 1; l <= s.nsuperlinks; ++l) {
-        const int n = s.superlink_nodes[l];
-        for (int k = 1; k <= n; ++k) v += w.A[w.at(l, k)] * s.dx[k][l] + s.As[k][l] * s.slink_node_depth[k][l];
-        v += s.As[n + 1][l] * s.slink_node_depth[n + 1][l];
+double superlink_stored_volume(const pipe_view& v, superlink_work& w) {
+    double total = 0.0;
+    for (int l = 1; l <= v.nsuperlinks; ++l) {
+        const int n = v.superlink_nodes[l];
+        const double* const* y = v.slink_node_depth;
+        for (int k = 1; k <= n; ++k)
+            total += held_area(v, w, k, l, 0.5 * (y[k][l] + y[k + 1][l])) * v.dx[k][l] + v.As[k][l] * y[k][l];
+        total += v.As[n + 1][l] * y[n + 1][l];
     }
-    for (int j = 1; j <= s.nsuperjunctions; ++j)
-        if (s.sjunc_inlet_flag[j] != 1) v += (s.sjunc_head[j] - s.sjunc_invert_elev[j]) * s.sjunc_area[j];
-    return v;
+    for (int j = 1; j <= v.nsuperjunctions; ++j)
+        if (v.sjunc_inlet_flag[j] != 1) total += (v.sjunc_head[j] - v.sjunc_invert_elev[j]) * v.sjunc_area[j];
+    return total;
 }
 
-double superlink_start_volume(model_state& s, superlink_work& w) {
-    for (int l = 1; l <= s.nsuperlinks; ++l) pipe_geometry(s, w, l);
-    return superlink_stored_volume(s, w);
-}
-
-int superlink_advance(model_state& s, superlink_work& w, double dt) {
-    for (int l = 1; l <= s.nsuperlinks; ++l) {
-        pipe_geometry(s, w, l);
-        equation_coefficients(s, w, l, dt);
-        recurrences(s, w, l);
-        end_relations(s, w, l);
+int superlink_advance(const pipe_view& v, superlink_work& w, double dt) {
+    for (int l = 1; l <= v.nsuperlinks; ++l) {
+        pipe_geometry(v, w, l);
+        equation_coefficients(v, w, l, dt);
+        recurrences(v, w, l);
+        end_relations(v, w, l);
     }
-    if (solve_heads(s, w, dt) != 0) return -1;
-    for (int l = 1; l <= s.nsuperlinks; ++l)
-        if (!back_to_superlink(s, w, l)) return -1;
-    outfalls(s, w, dt);
-    s.slink_volume_end = superlink_stored_volume(s, w);
+    if (solve_heads(v, w, dt) != 0) return -1;
+    for (int l = 1; l <= v.nsuperlinks; ++l)
+        if (!back_to_superlink(v, w, l)) return -1;
+    outfalls(v, w, dt);
+    w.stored_volume = superlink_stored_volume(v, w);
     return 0;
 }
 

@@ -6,34 +6,45 @@
 #include <cstddef>
 #include <vector>
 
+#include "model/process/superlink_geometry.h"
 #include "model/process/superlink_lu.h"
+#include "model/process/superlink_view.h"
 
 namespace zorva {
-
-struct model_state;
 
 struct superlink_work {
     std::size_t stride = 0;  // nodes per superlink held, node 0 included
     // Per pipe and node: flow (m3/s), flow area at the mean depth (m2) and the
     // forward (U, V, W) and backward (X, Y, Z) recurrence coefficients.
     std::vector<double> Q, A, U, V, W, X, Y, Z;
+    // Per pipe: the last mean depth below the crown whose section was worked
+    // out, and that section (the stored volume at the end of an interval and
+    // the geometry at the start of the next share it).
+    std::vector<double> sec_mean;
+    std::vector<pipe_section> sec;
     // Per node of the superlink being worked on.
     std::vector<double> top_width, hyd_R, l_veloc, n_veloc, a, b, c, P, E, D;
     // Per superlink: end flows, end relations and flow areas at the end nodes.
     std::vector<double> slink_q_up, slink_q_down, us_gam, us_mu, us_kap, ds_gam, ds_mu, ds_kap, us_alpha,
         us_beta, us_chi, ds_alpha, ds_beta, ds_chi, Dstar, area_up, area_down, yc_up, yn_up, yc_down, yn_down;
+    // Per superlink: the flow leaving its upstream superjunction and the flow
+    // entering its downstream one in the two heads (the end flows and the
+    // change of the water held at the end nodes), and the last entering flow.
+    std::vector<double> leave_alpha, leave_beta, leave_chi, enter_alpha, enter_beta, enter_chi, q_enter;
     // Per superjunction.
     std::vector<double> sjunc_rhs, sjunc_fixed_head;
     lu_system F;
-    // Volumes (m3) of the run: taken in by inlets, by tile drains, returned by surcharge.
-    double inlet_volume = 0.0, tile_volume = 0.0, surcharge_volume = 0.0;
+    // Volumes (m3) of the run: taken in by inlets, by tile drains, returned by
+    // surcharge, let out at the outfalls; stored at the first interval and now.
+    double inlet_volume = 0.0, tile_volume = 0.0, surcharge_volume = 0.0, outfall_volume = 0.0;
+    double start_volume = 0.0, stored_volume = 0.0;
     // Of one call: surface volume available to the inlets and taken by them.
     double available_volume = 0.0, taken_volume = 0.0;
     int dried_cells = 0, surcharge_count = 0;
 
     std::size_t at(int l, int k) const { return static_cast<std::size_t>(l) * stride + static_cast<std::size_t>(k); }
-    // Sizes the storage for the network of `s`, keeping it when large enough.
-    void fit(const model_state& s);
+    // Sizes the storage for network `v`, keeping it when large enough.
+    void fit(const pipe_view& v);
 };
 
 // The solver's process-wide storage.
@@ -43,19 +54,22 @@ superlink_work& superlink_storage();
 // and totals start afresh (fit sizes them for the run's network).
 void start_new_run(superlink_work& w);
 
+// First interval of a run: totals cleared, heads at the inverts, depths and
+// flows at their starting values, the starting volume stored.
+void superlink_start_run(const pipe_view& v, superlink_work& w);
+
+// Water exchanged with the ground surface through the inlets and surcharged
+// manholes, and the tile-drain inflow, over one interval.
+void superlink_surface_exchange(const pipe_view& v, superlink_work& w, double dt);
+
+// Water held in the pipes, at the nodes and in the superjunctions at the
+// current depths and heads (m3): the water the continuity equations hold.
+double superlink_stored_volume(const pipe_view& v, superlink_work& w);
+
 // One interval of the network after the surface exchange: superlink
 // coefficients, superjunction heads, node depths and pipe flows, outfalls and
 // the stored volume. 0, or -1 for a singular superjunction system or a node
 // depth that is not a finite number (run stopped).
-// First interval of a run: totals cleared, heads at the inverts, depths and
-// flows at their starting values, the starting volume stored.
-void superlink_start_run(model_state& s, superlink_work& w);
-
-// Water held in the pipes, at the nodes and in the superjunctions (m3).
-double superlink_stored_volume(const model_state& s, const superlink_work& w);
-// The same after working out every pipe's flow area from the node depths.
-double superlink_start_volume(model_state& s, superlink_work& w);
-
-int superlink_advance(model_state& s, superlink_work& w, double dt);
+int superlink_advance(const pipe_view& v, superlink_work& w, double dt);
 
 }  // namespace zorva

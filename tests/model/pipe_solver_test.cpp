@@ -98,12 +98,13 @@ void pipe_interval(zorva::model_state& s, int cell, double q, double dt, int cal
     zorva::superlink_solve(s, {dt, call});
 }
 
+// The 6 km pipe fills its end halves too, so it settles after some hours.
 TEST_F(PipeSolver, LongPipeSettlesToManningNormalDepth) {
     constexpr double q = 0.6, dt = 10.0;
     load(long_pipe(2, 3000.0), one_cell_grid_pipe);
     auto& s = *state;
     console_of([&] {
-        for (int call = 0; call < 800; ++call) pipe_interval(s, 1, q, dt, call);
+        for (int call = 0; call < 2000; ++call) pipe_interval(s, 1, q, dt, call);
     });
     const double expected = manning_circle_depth(1.0, 0.005, 0.013, q);
     EXPECT_NEAR(s.slink_node_depth[2][1], expected, 0.02 * expected);
@@ -114,8 +115,13 @@ TEST_F(PipeSolver, LongPipeSettlesToManningNormalDepth) {
 }
 
 // A 0.3 m pipe under 5 m of cover fed twice its capacity surcharges until its
-// nodes stand more than ten diameters deep; the water taken from the surface
-// is then held in the network or let out at the outfall, none lost.
+// nodes stand more than ten diameters deep, and its inlet manhole spills onto
+// the surface at every other interval; the water taken from the surface is
+// then held in the network or let out at the outfall, none lost. Once the
+// pipes run full, every interval's stored volume changes by exactly what came
+// in less what went out (the slot over a full pipe holds water as the
+// continuity equations say); only the first intervals, which fill empty pipes
+// with the top width of the old depths, leave a small difference.
 TEST_F(PipeSolver, SurchargedPipeKeepsItsWater) {
     constexpr double q = 0.15, dt = 30.0;
     load(long_pipe(3, 200.0, 0.3), one_cell_grid_pipe);
@@ -126,22 +132,27 @@ TEST_F(PipeSolver, SurchargedPipeKeepsItsWater) {
         for (int c = 1; c <= s.ncells; ++c) v += s.ov_depth[c] * cell_area;
         return v;
     };
-    double in = 0.0, out = 0.0, deepest = 0.0;
+    double in = 0.0, out = 0.0, deepest = 0.0, full_in = 0.0, worst = 0.0;
     console_of([&] {
         for (int call = 0; call < 1000; ++call) {
             s.ov_depth[1] += q * dt / cell_area;
             s.flow_to_superlink[0][1] = 1.0;
-            const double before = surface();
+            const double before = surface(), stored_before = s.slink_volume_end;
             zorva::superlink_solve(s, {dt, call});
-            in += before - surface();
-            out += s.sjunc_outlet_q[2] * dt;
+            const double step_in = before - surface(), step_out = s.sjunc_outlet_q[2] * dt;
+            in += step_in;
+            out += step_out;
             for (int k = 2; k <= 3; ++k) deepest = std::max(deepest, s.slink_node_depth[k][1]);
+            if (call < 100) continue;
+            full_in += std::fabs(step_in);
+            worst = std::max(worst, std::fabs(s.slink_volume_end - stored_before - (step_in - step_out)));
         }
     });
     ASSERT_EQ(zorva::err_rec.fatal, 0);
     EXPECT_GT(deepest, 10.0 * 0.3);
+    EXPECT_LT(worst, 1e-9 * full_in);
     const double stored = s.slink_volume_end - s.slink_volume_start;
-    EXPECT_NEAR(out + stored, in, 0.03 * in) << "out " << out << " stored " << stored;
+    EXPECT_NEAR(out + stored, in, 0.01 * in) << "out " << out << " stored " << stored;
 }
 
 // A pipe of no size leaves its nodes without an equation: the depths that
@@ -216,7 +227,7 @@ TEST_F(PipeSolver, BranchedNetworkKeepsItsWaterBalance) {
     const balance b = run_branched(s, 12000, 5.0);
     const double stored = s.slink_volume_end - s.slink_volume_start;
     ASSERT_GT(b.in, 100.0);
-    EXPECT_NEAR(b.in, b.out + stored, 0.005 * b.in);
+    EXPECT_NEAR(b.in, b.out + stored, 0.001 * b.in);
     EXPECT_GT(s.tile_flow_rate[1], 0.0);
 }
 

@@ -1,0 +1,164 @@
+// The pipe-network entry point of the physics table: it unpacks the run
+// record into the view of the network (superlink_view.h), creates the report
+// files, calls the kernels, books the volumes they return and prints the
+// mass-balance report, followed by the wait for a key; and the tile-drain
+// entry point, which hands the kernel the drains and their water table.
+// Called by the pipe-network step (model/core/steps_pipe_transport.cpp).
+#include <cstdio>
+#include <filesystem>
+
+#include "common/print_format.h"
+#include "model/core/books.h"
+#include "model/core/console_wait.h"
+#include "model/core/error_record.h"
+#include "model/core/model_state.h"
+#include "model/core/process_memory.h"
+#include "model/process/pipe_network.h"
+#include "model/process/superlink_view.h"
+#include "model/process/superlink_work.h"
+
+namespace zorva {
+
+namespace {
+
+struct report_file {
+    const char* path;
+    const char* failure;
+    const char* header;
+};
+
+constexpr report_file report_files[] = {
+    {"slink/head.out", "Can't open head file 'head.out'\n", nullptr},
+    {"slink/flow.print", "Can't open file 'flow.print'\n", nullptr},
+    {"slink/head.print", "Can't open file 'head.print'\n", nullptr},
+    {"debug/matrix.out", "Can't open matrix file 'matrix.out'\n", nullptr},
+    {"debug/debug.out", "Can't open debug file 'debug.out'\n",
+     "      us_gam  us_mu   us_kap  ds_gam   ds_mu  ds_kap  us_alpha us_beta us_chi ds_alpha ds_beta  ds_chi Dstar\n"},
+    {"debug/debug2.out", "Can't open debug2 file 'debug2.out'\n", "  U      V       W        X       Y       Z\n"},
+    {"debug/debug3.out", "Can't open file 'debug3.out'\n", nullptr},
+    {"debug/mass.out", "Can't open mass file 'mass.out'\n", nullptr},
+};
+
+// Creates the report files (and their folders); a file that cannot be
+// created stops the run.
+bool create_reports() {
+    std::error_code ec;
+    std::filesystem::create_directories("slink", ec);
+    std::filesystem::create_directories("debug", ec);
+    for (const report_file& r : report_files) {
+        std::FILE* f = std::fopen(r.path, "w");
+        if (!f) {
+            rt::print("%s", r.failure);
+            stop_run(error_already_printed);
+            return false;
+        }
+        if (r.header) std::fputs(r.header, f);
+        std::fclose(f);
+    }
+    return true;
+}
+
+}  // namespace
+
+pipe_view pipe_view_of(model_state& s) {
+    pipe_view v;
+    v.nsuperjunctions = s.nsuperjunctions;
+    v.nsuperlinks = s.nsuperlinks;
+    v.superlink_max_nodes = s.superlink_max_nodes;
+    v.tile_drains_present = s.tile_drains_present;
+    v.gridsize = s.gridsize;
+    v.superlink_nodes = s.superlink_nodes.data();
+    v.superlink_up_junction = s.superlink_up_junction.data();
+    v.superlink_down_junction = s.superlink_down_junction.data();
+    v.sjunc_inlet_flag = s.sjunc_inlet_flag.data();
+    v.sjunc_gnum = s.sjunc_gnum.data();
+    v.sjunc_ground_elev = s.sjunc_ground_elev.data();
+    v.sjunc_invert_elev = s.sjunc_invert_elev.data();
+    v.sjunc_area = s.sjunc_area.data();
+    v.inlet_type = s.inlet_type.rows_table();
+    v.superlink_node_gnum = s.superlink_node_gnum.rows_table();
+    v.node_ground_elev = s.node_ground_elev.rows_table();
+    v.slink_node_Zinv = s.slink_node_Zinv.rows_table();
+    v.As = s.As.rows_table();
+    v.sec_type = s.sec_type.rows_table();
+    v.diameter = s.diameter.rows_table();
+    v.width = s.width.rows_table();
+    v.S0 = s.S0.rows_table();
+    v.M_n = s.M_n.rows_table();
+    v.dx = s.dx.rows_table();
+    v.flow_to_superlink = s.flow_to_superlink.rows_table();
+    v.superlink_tile_flow = s.superlink_tile_flow.rows_table();
+    v.ov_depth = s.ov_depth.data();
+    v.superlink_up_invert = s.superlink_up_invert.data();
+    v.superlink_down_invert = s.superlink_down_invert.data();
+    v.sjunc_head = s.sjunc_head.data();
+    v.sjunc_inflow = s.sjunc_inflow.data();
+    v.sjunc_outlet_q = s.sjunc_outlet_q.data();
+    v.slink_node_depth = s.slink_node_depth.rows_table();
+    v.Q_node = s.Q_node.rows_table();
+    return v;
+}
+
+drain_view drain_view_of(model_state& s) {
+    drain_view d;
+    d.npipe_cells = s.npipe_cells;
+    d.cell_npipes = s.cell_npipes.data();
+    d.gpi_link = s.gpi_link.rows_table();
+    d.gpi_node = s.gpi_node.rows_table();
+    d.gpi_gnum = s.gpi_gnum.rows_table();
+    d.gpi_pct = s.gpi_pct.rows_table();
+    d.water_table = s.water_table.data();
+    d.superlink_pipe_conductivity = s.superlink_pipe_conductivity.rows_table();
+    d.superlink_tile_flow = s.superlink_tile_flow.rows_table();
+    d.tile_flow_rate = s.tile_flow_rate.data();
+    return d;
+}
+
+namespace {
+
+void print_report(const model_state& s, const superlink_work& w) {
+    const double in = s.slink_volume_in;
+    const double out = s.slink_volume_out + w.surcharge_volume;
+    rt::print("SUPERLINK Mass Balance Report\n");
+    rt::print("Total Volume In: %6.2lf  Total Volume Out: %6.2f  \nOutflow Volume to surcharged inlets: %6.2f\n", in,
+              out, w.surcharge_volume);
+    rt::print("Volume Start: %6.2lf  Volume End: %6.2f\n", s.slink_volume_start, s.slink_volume_end);
+    if (in > 0.0) {
+        const double start_in = s.slink_volume_start + in;
+        rt::print("Mass Balance Error: %6.2lf%%\n", (start_in - (out + s.slink_volume_end)) / start_in * 100.0);
+    } else {
+        rt::print("Balance: cannot calculate, no water input.\n");
+    }
+    rt::print("Dried Cells: %d  Water Added: %d\n", w.dried_cells, w.surcharge_count);
+    if (w.available_volume > 0.0) {
+        rt::print("Available Gutter Volume Taken: %4.1f%%\n ",
+                  (1.0 - (w.available_volume - w.taken_volume) / w.available_volume) * 100.0);
+    } else {
+        rt::print("Available Gutter Volume Taken: none available\n");
+    }
+    rt::print("Total tile flow taken: %8.2lf\n", w.tile_volume);
+}
+
+}  // namespace
+
+superlink_work& superlink_storage() { return kept<superlink_work>(kept_store::superlink); }
+
+int superlink_solve(model_state& s, const superlink_args& args) {
+    superlink_work& w = superlink_storage();
+    w.available_volume = w.taken_volume = 0.0;
+    if (args.call_count == 0 && !create_reports()) return -9;
+    const pipe_view v = pipe_view_of(s);
+    w.fit(v);
+    if (args.call_count == 0) superlink_start_run(v, w);
+    superlink_surface_exchange(v, w, args.dt);
+    if (superlink_advance(v, w, args.dt) != 0) return -1;
+    book_superlink_volumes(s, w.start_volume, w.tile_volume + w.inlet_volume, w.outfall_volume, w.stored_volume);
+    print_report(s, w);
+    std::fflush(stdout);
+    wait_for_key(stdin);
+    return 0;
+}
+
+int tile_drain_inflow(model_state& s) { return tile_drain_kernel(pipe_view_of(s), drain_view_of(s)); }
+
+}  // namespace zorva
