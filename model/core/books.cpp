@@ -156,4 +156,13 @@ double richards_soil_volume(const model_state& s, int cell) {
     return cm / 100.0 * s.gridsize * s.gridsize;
 }
 
+void book_chan_cleanup_volume(model_state& s, double volume) { s.chan_cleanup_volume += volume; }
+
+void book_lake_point_volume(model_state& s, double volume) {
+    if (volume >= 0.0)
+        s.lake_point_source_volume_run += volume;
+    else
+        s.lake_point_sink_volume_run -= volume;
+}
+
 }  // namespace zorva

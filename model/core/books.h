@@ -71,4 +71,10 @@ void book_olake_rain(model_state& s, int lake, double volume);
 void book_mass_step(checked_array<double>& step, int k, checked_array<double>* run, checked_array<double>* event,
                     checked_array<double>* global);
 
+// Water the channel router added to raise negative node areas to zero.
+void book_chan_cleanup_volume(model_state& s, double volume);
+// Water a lake link's point-source series added to its lake (positive) or
+// took from it (negative) over one routing sub-step.
+void book_lake_point_volume(model_state& s, double volume);
+
 }  // namespace zorva

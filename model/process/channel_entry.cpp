@@ -152,6 +152,8 @@ void book_substep_hook(void* context, const channel_substep_volumes& v) {
     model_state& s = *static_cast<model_state*>(context);
     for (double volume : v.point) book_stream_point_volume(s, volume);
     for (int k = 0; k < v.first_order_links; ++k) book_first_order_volume(s, v.first_order);
+    if (v.clip != 0.0) book_chan_cleanup_volume(s, v.clip);
+    for (double volume : v.lake_point) book_lake_point_volume(s, volume);
 }
 
 // A view and its flags; the flags reach the run record when it goes.

@@ -23,7 +23,8 @@ struct channel_substep_volumes {
     std::vector<double> point;      // point-source series of the routed nodes, node by node (m3)
     double first_order = 0.0;       // first-order inflow of one head link (m3)
     int first_order_links = 0;      // head links that took it
-    double clip = 0.0;              // water added where an area was raised to zero (m3)
+    double clip = 0.0;              // water added where an accepted area was raised to zero (m3)
+    std::vector<double> lake_point;  // point-source series of the lake links, link by link (m3)
 };
 
 // Calls back into the rest of the model from inside the router.

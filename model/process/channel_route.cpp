@@ -238,8 +238,20 @@ void add_lake_inflows(const channel_view& s, int link, int lake, double h, bool 
     }
 }
 
-// The exchange of the lakes with the links around them over h seconds.
-void move_lake_water(const channel_view& s, double h) {
+// The point-source series of lake link `link` (kept at its node 1) over h
+// seconds: added to the lake, a sink taking no more than the lake holds.
+void add_lake_point_source(const channel_view& s, channel_work& w, int link, int lake, double h) {
+    time_series* ts = s.stream_pointsource[1][link];
+    if (!ts) return;
+    double v = h * time_series_value(ts, s.now);
+    if (v < 0.0 && s.lake_volume[lake] + v < 0.0) v = s.lake_volume[lake] > 0.0 ? -s.lake_volume[lake] : 0.0;
+    add_lake_inflow(s, lake, v);
+    w.volumes.lake_point.push_back(v);
+}
+
+// The exchange of the lakes with the links around them and their point
+// sources over h seconds.
+void move_lake_water(const channel_view& s, channel_work& w, double h) {
     for (int l = 1; l <= s.nlinks; ++l) {
         const int lake = s.link_lake ? s.link_lake[l] : 0;
         if (lake < 1) continue;
@@ -254,6 +266,7 @@ void move_lake_water(const channel_view& s, double h) {
             else
                 s.lake_inflow_event[lake] -= v;
             add_lake_inflows(s, l, lake, h, false);
+            if (s.stream_pointsource) add_lake_point_source(s, w, l, lake, h);
         }
     }
 }
@@ -326,9 +339,10 @@ void settle_substep(const channel_view& s, channel_work& w, double h, double& ou
     v.point.clear();
     v.first_order = 0.0;
     v.first_order_links = 0;
+    v.lake_point.clear();
     if (s.stream_pointsource) list_stream_points(s, w, h);
     if (s.first_order_chan_q != 0.0) count_first_order_inflow(s, w, h);
-    if (s.lakes_on) move_lake_water(s, h);
+    if (s.lakes_on) move_lake_water(s, w, h);
     if (s.lakes_on && s.chan_gw_exchange == 1 && s.nlakes > 0) move_lake_seepage(s, h);
     if (s.stream_loss == 1) move_stream_bed(s, w, h);
     if (s.chan_con_trans) {

@@ -221,13 +221,16 @@ void trapezoid_depth_run(const channel_view& s, channel_work& w, double* a, int 
     const trapezoid_row t(s, w, j);
     double* start_depth = w.start_depth[j];
     double* start_yp = w.start_yp[j];
+    double clip = 0.0;
     for (int l = run.first; l <= run.last; ++l) {
+        if (a[l] < 0.0) clip -= a[l] * s.link_dx[l];
         const double area = a[l] < 0.0 ? 0.0 : a[l];
         a[l] = area;
         const double y = area > 0.0 ? trapezoid_depth_of(area, t.b[l], t.four_z[l], t.bb[l]) : 0.0;
         t.depth[l] = start_depth[l] = y;
         t.yp[l] = start_yp[l] = t.bel[l] + y;
     }
+    w.volumes.clip += clip;
 }
 
 // The deepest node of each link of a run so far, for the Courant test, and
@@ -265,6 +268,7 @@ double courant_ratio(const channel_view& s, const channel_work& w) {
 bool mixed_depth_run(const channel_view& s, channel_work& w, double* const* area, int j, node_run run) {
     double* a = area[j];
     for (int l = run.first; l <= run.last; ++l) {
+        if (a[l] < 0.0) w.volumes.clip -= a[l] * s.link_dx[l];
         a[l] = a[l] < 0.0 ? 0.0 : a[l];
         if (w.kind[static_cast<std::size_t>(l)] == section_kind::none) continue;
         if (!node_from_area(s, area, l, j, s.link_type[l])) return false;
@@ -292,6 +296,7 @@ bool route_sections(const channel_view& s, channel_work& w, double* const* area)
 bool accept_sections(const channel_view& s, channel_work& w, double* const* area) {
     ++w.depth_sweeps;
     w.conveyance_due = true;
+    w.volumes.clip = 0.0;
     w.courant_bad = false;
     for (int j = 1; j <= w.deepest; ++j) {
         double* a = area[j];

@@ -32,7 +32,8 @@ inline bool table_link(int type) { return type == 20 || type == 21; }
 // Mode 1 over the routed nodes of the interval's plan with the run's
 // trapezoid constants (channel_work.h). False after a fatal stop.
 bool route_sections(const channel_view& view, channel_work& work, double* const* area);
-// Mode 1 after an accepted sub-step: negative areas become 0, then depths and
+// Mode 1 after an accepted sub-step: negative areas become 0 (the water that
+// adds, into work.volumes.clip), then depths and
 // water surfaces (kept as the next sub-step's start geometry as well) and the
 // Courant figures of the work; the trapezoid conveyances are left due
 // (finish_conveyances). False after a fatal stop.
