@@ -36,8 +36,10 @@ std::unique_ptr<zorva::model_state> tree_network() {
 }
 
 // The same geometry sweeps as the router's, alone; seconds taken.
-double replay_sweeps(zorva::model_state& s, zorva::channel_work& w, long long full, long long depth,
+double replay_sweeps(zorva::model_state& state, zorva::channel_work& w, long long full, long long depth,
                      long long conveyance) {
+    zorva::channel_flags flags;
+    const zorva::channel_view s = zorva::channel_view_of(state, flags);
     const auto g0 = std::chrono::steady_clock::now();
     for (long long c = 0; c < full; ++c) zorva::route_sections(s, w, s.area);
     for (long long c = 0; c < depth; ++c) zorva::accept_sections(s, w, s.area);

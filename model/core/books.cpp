@@ -335,4 +335,13 @@ void book_superlink_volumes(model_state& s, double start, double in, double out,
     s.slink_volume_end = stored;
 }
 
+void book_chan_cleanup_volume(model_state& s, double volume) { s.chan_cleanup_volume += volume; }
+
+void book_lake_point_volume(model_state& s, double volume) {
+    if (volume >= 0.0)
+        s.lake_point_source_volume_run += volume;
+    else
+        s.lake_point_sink_volume_run -= volume;
+}
+
 }  // namespace zorva

@@ -137,4 +137,10 @@ void book_mass_step(checked_array<double>& step, int k, checked_array<double>* r
 // and stored now.
 void book_superlink_volumes(model_state& s, double start, double in, double out, double stored);
 
+// Water the channel router added to raise negative node areas to zero.
+void book_chan_cleanup_volume(model_state& s, double volume);
+// Water a lake link's point-source series added to its lake (positive) or
+// took from it (negative) over one routing sub-step.
+void book_lake_point_volume(model_state& s, double volume);
+
 }  // namespace zorva

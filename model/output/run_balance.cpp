@@ -110,8 +110,11 @@ void storage_totals(model_state& s) {
 void global_balance(model_state& s) {
     storage_totals(s);
     // Tile-drain water of a run without an aquifer enters the pipes across the
-    // boundary; the channel point sources and the first-order inflow enter the channels.
-    const double channel_sources = s.chan_point_volume_run + s.first_order_volume_run;
+    // boundary; the channel point sources, the first-order inflow and the water
+    // the router adds to raise negative areas to zero enter the channels, the
+    // lake point sources their lakes.
+    const double channel_sources = s.chan_point_volume_run + s.first_order_volume_run + s.chan_cleanup_volume +
+                                   s.lake_point_source_volume_run - s.lake_point_sink_volume_run;
     double inputs = s.gw_head_boundary_flux_run + s.precip_volume_total + s.ov_point_volume_run +
                     s.gw_to_lake_volume_run + s.tile_boundary_volume_run + channel_sources;
     double outputs = s.outlet_volume_run + s.et_volume_run + s.bound_volume_net_out + s.lake_to_gw_volume_run +

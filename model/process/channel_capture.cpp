@@ -3,8 +3,8 @@
 // captured node's water and constituent mass join the lake that took it, and
 // a released node takes its water back from that same lake.
 #include "common/print_format.h"
-#include "model/core/model_state.h"
-#include "model/process/channel_routing.h"
+#include "model/process/channel_kernels.h"
+#include "model/process/channel_route_kernels.h"
 #include "model/process/channel_section.h"
 #include "model/process/channel_work.h"
 
@@ -19,7 +19,7 @@ constexpr double release_depth = 0.01;  // m, when the lake or the node above li
 
 bool storage_or_structure(int type) { return type == 4 || type == 40; }
 
-void rebuild_flooded_fractions(model_state& s) {
+void rebuild_flooded_fractions(const channel_view& s) {
     for (int l = 1; l <= s.nlinks; ++l) {
         if (storage_or_structure(s.link_type[l])) continue;
         for (int j = 1; j <= s.nx1_og[l]; ++j) s.pct_flooded[j][l] = 0.0;
@@ -37,14 +37,14 @@ void rebuild_flooded_fractions(model_state& s) {
     }
 }
 
-bool downstream_taken(const model_state& s, const channel_work& w, int link) {
+bool downstream_taken(const channel_view& s, const channel_work& w, int link) {
     const int d = s.dslink[link];
     if (d < 1) return false;
     const int type = s.link_type[d];
     return type == 44 || type == 4 || w.status_node[1][d] == 1;
 }
 
-void capture_node(model_state& s, channel_work& w, int link, int j) {
+void capture_node(const channel_view& s, channel_work& w, int link, int j) {
     const int d = s.dslink[link];
     const int lake = s.link_lake[d];
     w.status_node[j][link] = 1;
@@ -69,7 +69,7 @@ void capture_node(model_state& s, channel_work& w, int link, int j) {
     s.link_lake[link] = lake;
 }
 
-void capture_nodes(model_state& s, channel_work& w) {
+void capture_nodes(const channel_view& s, channel_work& w) {
     for (int l = s.nlinks - 1; l >= 1; --l) {
         if (!routable_link(s.link_type[l]) || s.nx1[l] < 1) continue;
         for (int j = s.nx1[l]; j >= 1; --j) {
@@ -83,7 +83,7 @@ void capture_nodes(model_state& s, channel_work& w) {
 
 // Depth of a released node: the lake's level over its bed, else the water
 // surface of the node above, else a small depth.
-double release_node_depth(const model_state& s, int link, int j, double lake_elev) {
+double release_node_depth(const channel_view& s, int link, int j, double lake_elev) {
     double depth = lake_elev - s.bel[j][link];
     if (depth >= 0.0) return depth;
     if (j == 1) return release_depth;
@@ -91,7 +91,7 @@ double release_node_depth(const model_state& s, int link, int j, double lake_ele
     return depth < 0.0 ? release_depth : depth;
 }
 
-bool release_node(model_state& s, channel_work& w, int link, int j) {
+bool release_node(const channel_view& s, channel_work& w, int link, int j) {
     const int lake = w.capture_lake[j][link];
     w.status_node[j][link] = 0;
     w.capture_lake[j][link] = 0;
@@ -125,7 +125,7 @@ bool release_node(model_state& s, channel_work& w, int link, int j) {
     return true;
 }
 
-bool release_nodes(model_state& s, channel_work& w) {
+bool release_nodes(const channel_view& s, channel_work& w) {
     for (int l = 1; l <= s.nlinks - 1; ++l) {
         const int type = s.link_type[l];
         if (storage_or_structure(type) || (type == 44 && s.pct_flooded[1][l] > dry_fraction)) continue;
@@ -140,14 +140,12 @@ bool release_nodes(model_state& s, channel_work& w) {
 
 }  // namespace
 
-void capture_and_release(model_state& s) {
-    if (!prepare_route_work(s)) return;
-    channel_work& w = route_work();
-    if (s.chan_con_trans && !s.lake_volume_start.empty())
+bool capture_release_nodes(const channel_view& s, channel_work& w) {
+    if (s.chan_con_trans && s.lake_volume_start)
         for (int lake = 1; lake <= s.nlakes; ++lake) s.lake_volume_start[lake] = s.lake_volume[lake];
     rebuild_flooded_fractions(s);
     capture_nodes(s, w);
-    release_nodes(s, w);
+    return release_nodes(s, w);
 }
 
 }  // namespace zorva

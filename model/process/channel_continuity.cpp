@@ -4,9 +4,9 @@
 // Called by the router's predictor and corrector passes.
 #include <cmath>
 
-#include "model/core/model_state.h"
 #include "model/core/time_series.h"
-#include "model/process/channel_routing.h"
+#include "model/process/channel_kernels.h"
+#include "model/process/channel_route_kernels.h"
 #include "model/process/channel_work.h"
 
 namespace zorva {
@@ -16,7 +16,7 @@ namespace {
 constexpr double least_outfall_q = 1e-06;
 
 // Discharge arriving at node 1 of a link.
-double upstream_inflow(const model_state& s, int link) {
+double upstream_inflow(const channel_view& s, int link) {
     if (s.nuslinks[link] < 1) return s.first_order_chan_q;
     double q = 0.0;
     for (int k = 1; k <= s.nuslinks[link]; ++k) {
@@ -27,7 +27,7 @@ double upstream_inflow(const model_state& s, int link) {
 }
 
 // Point inputs of a node: constituent point flows, pipe outfalls, point-source series.
-double point_inputs(const model_state& s, int j, int l, double now) {
+double point_inputs(const channel_view& s, int j, int l, double now) {
     double q = 0.0;
     if (s.chan_con_trans) q += s.chan_point_Q[j][l];
     if (s.storm_sewer) {
@@ -35,7 +35,7 @@ double point_inputs(const model_state& s, int j, int l, double now) {
             if (s.sjunc_outlet_node[k] == j && s.sjunc_outlet_link[k] == l && std::fabs(s.sjunc_outlet_q[k]) > least_outfall_q)
                 q += s.sjunc_outlet_q[k];
     }
-    if (!s.stream_pointsource.empty()) {
+    if (s.stream_pointsource) {
         time_series* ts = s.stream_pointsource[j][l];
         if (ts) q += time_series_value(ts, now);
     }
@@ -49,13 +49,13 @@ namespace {
 // The discharges and inflows of node row j.
 struct balance_row {
     const double *q_out, *q_above, *lateral, *dx;
-    balance_row(const model_state& s, int j)
-        : q_out(s.qp[j]), q_above(s.qp[j - 1]), lateral(s.qlat[j]), dx(s.link_dx.data()) {}
+    balance_row(const channel_view& s, int j)
+        : q_out(s.qp[j]), q_above(s.qp[j - 1]), lateral(s.qlat[j]), dx(s.link_dx) {}
 };
 
 // Rows below the first without point inputs or stream-bed exchange: the
 // volume balance of every node of the run from the discharges alone.
-void plain_run(const model_state& s, const double* from, double* to, int j, int first, int last, double h) {
+void plain_run(const channel_view& s, const double* from, double* to, int j, int first, int last, double h) {
     const balance_row row(s, j);
     for (int l = first; l <= last; ++l) {
         const double dx = row.dx[l];
@@ -64,8 +64,8 @@ void plain_run(const model_state& s, const double* from, double* to, int j, int 
 }
 
 // Every other run, node by node.
-void full_run(model_state& s, const double* from, double* to, int j, int first, int last, double h, double now) {
-    const bool points = s.chan_con_trans || s.storm_sewer || !s.stream_pointsource.empty();
+void full_run(const channel_view& s, const double* from, double* to, int j, int first, int last, double h, double now) {
+    const bool points = s.chan_con_trans || s.storm_sewer || s.stream_pointsource;
     const int held_link = s.head_bound == 1 ? s.nlinks : 0;  // its last node holds a fixed head
     const balance_row row(s, j);
     for (int l = first; l <= last; ++l) {
@@ -95,9 +95,9 @@ void full_run(model_state& s, const double* from, double* to, int j, int first, 
 
 }  // namespace
 
-void chan_continuity(model_state& s, const channel_work& w, const array2d<double>& from, array2d<double>& to,
+void chan_continuity(const channel_view& s, const channel_work& w, const double* const* from, double* const* to,
                      double h, double now, bool clip) {
-    const bool plain = !(s.chan_con_trans || s.storm_sewer || !s.stream_pointsource.empty() || s.stream_loss);
+    const bool plain = !(s.chan_con_trans || s.storm_sewer || s.stream_pointsource || s.stream_loss);
     const int held_link = s.head_bound == 1 ? s.nlinks : 0;
     // Node rows in memory order; node 1 takes the upstream links' outflow.
     for_routed_runs(w, [&](int j, int first, int last) {

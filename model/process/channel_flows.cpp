@@ -7,9 +7,9 @@
 #include "common/print_format.h"
 #include "model/core/elev_series.h"
 #include "model/core/error_record.h"
-#include "model/core/model_state.h"
 #include "model/core/time_series.h"
-#include "model/process/channel_routing.h"
+#include "model/process/channel_kernels.h"
+#include "model/process/channel_route_kernels.h"
 #include "model/process/channel_structures.h"
 #include "model/process/channel_work.h"
 
@@ -26,7 +26,7 @@ constexpr double two_g = 19.62;
 bool routable(int type) { return type != 4 && type != 40 && type != 44; }
 bool channel_type(int type) { return type == 1 || type == 12 || type == 20 || type == 21 || type == 30; }
 
-double wse(const model_state& s, int node, int link) { return s.bel[node][link] + s.chan_depth[node][link]; }
+double wse(const channel_view& s, int node, int link) { return s.bel[node][link] + s.chan_depth[node][link]; }
 
 // Manning discharge for the slope s_f, with the conveyance of the node upstream in the flow direction.
 double manning(double slope, double conv_up, double conv_down) {
@@ -50,8 +50,8 @@ bool set_inlet_coefficient(structure_element& e, int element, int link) {
 }
 
 // Discharge of one structure element between the levels h1 and h2.
-bool element_flow(model_state& s, int k, int link, double h1, double h2, double now, double& q) {
-    structure_element& e = s.structures[static_cast<std::size_t>(k)];
+bool element_flow(const channel_view& s, int k, int link, double h1, double h2, double now, double& q) {
+    structure_element& e = s.structures[k];
     q = 0.0;
     switch (e.type) {
         case structure_type::weir:
@@ -79,18 +79,18 @@ bool element_flow(model_state& s, int k, int link, double h1, double h2, double 
     }
 }
 
-bool structure_link_flow(model_state& s, array2d<double>& q, int link, double now) {
+bool structure_link_flow(const channel_view& s, double* const* q, int link, double now) {
     const int u = s.nuslinks[link] >= 1 ? s.uslinks[link][1] : 0;
     double h1 = 0.0;
     if (u >= 1) h1 = s.link_type[u] == 4 ? s.lake_elev[s.link_lake[u]] : s.yp[s.nx1[u]][u];
     const int d = s.dslink[link];
     const double h2 = d >= 1 ? s.yp[1][d] : 0.0;
     double sum = 0.0;
-    if (s.link_structs.size() <= static_cast<std::size_t>(link)) {
+    if (s.nlink_structs <= static_cast<std::size_t>(link)) {
         q[1][link] = q[2][link] = 0.0;
         return true;
     }
-    const link_struct_range& range = s.link_structs[static_cast<std::size_t>(link)];
+    const link_struct_range& range = s.link_structs[link];
     for (int k = range.first; k <= range.last; ++k) {
         double qk = 0.0;
         if (!element_flow(s, k, link, h1, h2, now, qk)) return false;
@@ -102,7 +102,7 @@ bool structure_link_flow(model_state& s, array2d<double>& q, int link, double no
 }
 
 // Discharge out of the last node of a link into its downstream link.
-void junction_flow(const model_state& s, array2d<double>& q, int link) {
+void junction_flow(const channel_view& s, double* const* q, int link) {
     const int n = s.nx1[link];
     const int d = s.dslink[link];
     double flow = 0.0;
@@ -118,7 +118,7 @@ void junction_flow(const model_state& s, array2d<double>& q, int link) {
     q[n][link] = flow;
 }
 
-bool outlet_flow(model_state& s, array2d<double>& q) {
+bool outlet_flow(const channel_view& s, double* const* q) {
     const int l = s.nlinks;
     const int n = s.nx1[l];
     const double dx = s.link_dx[l];
@@ -145,14 +145,14 @@ bool outlet_flow(model_state& s, array2d<double>& q) {
 // Discharges between nodes j and j + 1 of links first..last: the Manning
 // flow for the water-surface slope with the conveyance of the node upstream
 // in the flow direction, as a select rather than a branch.
-void between_nodes(const model_state& s, array2d<double>& q, int j, int first, int last) {
+void between_nodes(const channel_view& s, double* const* q, int j, int first, int last) {
     const double* bel_j = s.bel[j];
     const double* bel_n = s.bel[j + 1];
     const double* dep_j = s.chan_depth[j];
     const double* dep_n = s.chan_depth[j + 1];
     const double* k_j = s.conv[j];
     const double* k_n = s.conv[j + 1];
-    const double* dx = s.link_dx.data();
+    const double* dx = s.link_dx;
     double* q_j = q[j];
     for (int l = first; l <= last; ++l) {
         const double slope = (bel_j[l] + dep_j[l] - bel_n[l] - dep_n[l]) / dx[l];
@@ -163,7 +163,7 @@ void between_nodes(const model_state& s, array2d<double>& q, int j, int first, i
 
 // Structure links, junctions, the flows inside the links (between_links(q)) and the outlet; -1 after a fatal stop.
 template <class F>
-int node_flows(model_state& s, array2d<double>& q, double now, F&& inside_links) {
+int node_flows(const channel_view& s, double* const* q, double now, F&& inside_links) {
     for (int l = s.nlinks; l >= 1; --l)
         if (s.link_type[l] == 40 && !structure_link_flow(s, q, l, now)) return -1;
     for (int l = s.nlinks - 1; l >= 1; --l)
@@ -175,7 +175,7 @@ int node_flows(model_state& s, array2d<double>& q, double now, F&& inside_links)
 
 }  // namespace
 
-int chan_flows(model_state& s, array2d<double>& q, double now) {
+int chan_flows(const channel_view& s, double* const* q, double now) {
     return node_flows(s, q, now, [&] {
         int deepest = 0;
         for (int l = 1; l <= s.nlinks; ++l)
@@ -197,7 +197,7 @@ int chan_flows(model_state& s, array2d<double>& q, double now) {
     });
 }
 
-int chan_flows(model_state& s, const channel_work& w, array2d<double>& q, double now) {
+int chan_flows(const channel_view& s, const channel_work& w, double* const* q, double now) {
     return node_flows(s, q, now, [&] {
         // The links routed at node j + 1 are those with a flow between nodes j and j + 1.
         for_routed_runs(w, [&](int j, int first, int last) {

@@ -1,14 +1,13 @@
 // Lateral exchange between the stream cells' surface water and the channel
-// nodes in them (lateral_inflow): weir inflow over both banks, or with the
+// nodes in them (lateral_exchange): weir inflow over both banks, or with the
 // overbank option an exchange either way once the channel is above its bank.
-// Called by the channel step once per channel interval before the routing.
+// Called by lateral_inflow (channel_entry.cpp) once per channel interval before the routing.
 #include <algorithm>
 #include <cmath>
 
 #include "common/print_format.h"
-#include "model/core/allocators.h"
-#include "model/core/model_state.h"
-#include "model/process/channel_routing.h"
+#include "model/process/channel_kernels.h"
+#include "model/process/channel_route_kernels.h"
 #include "model/process/channel_section.h"
 #include "model/process/channel_work.h"
 
@@ -26,7 +25,7 @@ struct entry {
     double pct;
 };
 
-bool skipped(const model_state& s, const entry& e) {
+bool skipped(const channel_view& s, const entry& e) {
     if (!routable_link(s.link_type[e.link])) return true;
     return s.lakes_on && (s.lake_cell[e.cell] >= 1 || e.node > s.nx1[e.link]);
 }
@@ -37,7 +36,7 @@ void warn_negative(const entry& e) {
 }
 
 // Weir inflow over both banks from the cell's surface water h > 0.
-double weir_inflow(const model_state& s, const entry& e, double h, double dt) {
+double weir_inflow(const channel_view& s, const entry& e, double h, double dt) {
     const double dx = s.link_dx[e.link];
     double q = (2.0 / 3.0) * (2.0 * dx * e.pct) * std::sqrt(weir_head_factor) * std::pow(h, 1.5);
     const double held = h * s.gridsize * s.gridsize;
@@ -47,7 +46,7 @@ double weir_inflow(const model_state& s, const entry& e, double h, double dt) {
 
 // Exchange of a channel above its bank with the cell (positive into the channel).
 // False on a fatal geometry failure.
-bool overbank_exchange(model_state& s, const entry& e, double dt, double& q) {
+bool overbank_exchange(const channel_view& s, const entry& e, double dt, double& q) {
     const int l = e.link, j = e.node;
     const double yp = s.yp[j][l];
     const double bank = s.bel[j][l] + s.bankfull_dep[j][l];
@@ -85,8 +84,8 @@ bool overbank_exchange(model_state& s, const entry& e, double dt, double& q) {
     return true;
 }
 
-// Moves q over dt between the cell and the node, booking every side of it.
-void book_exchange(model_state& s, const entry& e, int c, int k, double q, double dt, double& total) {
+// Moves q over dt between the cell and the node, on every side of it.
+void move_exchange(const channel_view& s, const entry& e, int c, int k, double q, double dt, double& total) {
     s.ov_depth[e.cell] -= q * dt / (s.gridsize * s.gridsize);
     s.qlat[e.node][e.link] += q / s.link_dx[e.link];
     total += q * dt;
@@ -97,9 +96,7 @@ void book_exchange(model_state& s, const entry& e, int c, int k, double q, doubl
 
 }  // namespace
 
-double lateral_inflow(model_state& s, const channel_route_args& args) {
-    const double dt = args.dt;
-    if (s.chan_con_trans && s.cell_lateral_volume.empty()) alloc_1d_double(s.ncells, s.cell_lateral_volume);
+double lateral_exchange(const channel_view& s, double dt) {
     double total = 0.0;
     for (int c = 1; c <= s.nstream_cells; ++c) {
         for (int k = 1; k <= s.stream_cell_nnodes[c]; ++k) {
@@ -127,7 +124,7 @@ double lateral_inflow(model_state& s, const channel_route_args& args) {
             } else if (!overbank_exchange(s, e, dt, q)) {
                 return total;
             }
-            book_exchange(s, e, c, k, q, dt, total);
+            move_exchange(s, e, c, k, q, dt, total);
             double& depth = s.ov_depth[e.cell];
             if (depth < dry_depth) {
                 warn_negative(e);

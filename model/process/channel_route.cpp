@@ -1,16 +1,15 @@
-// The explicit channel router (ex_flow_route): a stable sub-step from the
-// Courant and diffusion numbers, predictor and corrector continuity passes
-// around the node discharges, and the bookings of every accepted sub-step.
-// Called by the channel step through the physics table once per channel interval.
+// The explicit channel router's kernel (route_channel_interval): a stable
+// sub-step from the Courant and diffusion numbers, predictor and corrector
+// continuity passes around the node discharges, and the volumes of every
+// accepted sub-step, handed to the entry adapter's hooks for the books.
+// Called by ex_flow_route (channel_entry.cpp) once per channel interval.
 #include <cmath>
 
 #include "common/print_format.h"
-#include "model/core/books.h"
 #include "model/core/error_record.h"
-#include "model/core/model_state.h"
-#include "model/core/physics_table.h"
 #include "model/core/time_series.h"
-#include "model/process/channel_routing.h"
+#include "model/process/channel_kernels.h"
+#include "model/process/channel_route_kernels.h"
 #include "model/process/channel_section.h"
 #include "model/process/channel_work.h"
 
@@ -49,7 +48,7 @@ int fail_route() {
 }
 
 // Largest Courant number of the network for the sub-step h; false after a fatal stop.
-bool courant_number(const model_state& s, const channel_work& w, double h, double& cmax) {
+bool courant_number(const channel_view& s, const channel_work& w, double h, double& cmax) {
     double largest = 0.0;  // of depth / dx^2
     for (int j = 1; j <= w.deepest; ++j) {
         const double* a = s.area[j];
@@ -71,7 +70,7 @@ bool courant_number(const model_state& s, const channel_work& w, double h, doubl
 }
 
 // Top width of a routed node at depth y; 0 for a node of neither section family.
-double top_width(const model_state& s, const channel_work& w, int j, int l, double y) {
+double top_width(const channel_view& s, const channel_work& w, int j, int l, double y) {
     switch (w.kind[static_cast<std::size_t>(l)]) {
         case section_kind::trapezoid: return w.trap_b[j][l] + 0.5 * w.trap_4z[j][l] * y;
         case section_kind::table: return table_top_width(s, s.table_num[j][l], y);
@@ -82,7 +81,7 @@ double top_width(const model_state& s, const channel_work& w, int j, int l, doub
 // Largest D / dx^2 of the routed nodes from their discharges, depths and
 // water surfaces; a node's slope is the one to its downstream neighbour in
 // the link (to its upstream one at the link's last node).
-double diffusion_ratio(const model_state& s, const channel_work& w) {
+double diffusion_ratio(const channel_view& s, const channel_work& w) {
     double largest = 0.0;
     for_routed_runs(w, [&](int j, int first, int last) {
         const double* q = s.qp[j];
@@ -104,7 +103,7 @@ double diffusion_ratio(const model_state& s, const channel_work& w) {
 }
 
 // Copies `from` into `to` over the routable nodes.
-void copy_nodes(const channel_work& w, const array2d<double>& from, array2d<double>& to) {
+void copy_nodes(const channel_work& w, const double* const* from, double* const* to) {
     for_routed_runs(w, [&](int j, int first, int last) {
         const double* src = from[j];
         double* a = to[j];
@@ -113,20 +112,20 @@ void copy_nodes(const channel_work& w, const array2d<double>& from, array2d<doub
 }
 
 // The start geometry of the sub-step back in place for the corrector.
-void restore_start_geometry(model_state& s, channel_work& w) {
-    copy_nodes(w, w.start_depth, s.chan_depth);
-    copy_nodes(w, w.start_yp, s.yp);
+void restore_start_geometry(const channel_view& s, channel_work& w) {
+    copy_nodes(w, rows(w.start_depth), s.chan_depth);
+    copy_nodes(w, rows(w.start_yp), s.yp);
     for_routed_runs(w, [&](int j, int first, int last) {
         if (w.kind[static_cast<std::size_t>(first)] == section_kind::trapezoid) return;
         const double* from = w.start_conv[j];
         double* k = s.conv[j];
         for (int l = first; l <= last; ++l) k[l] = from[l];
     });
-    finish_conveyances(s, w, w.substep_area, w.start_depth);
+    finish_conveyances(s, w, rows(w.substep_area), rows(w.start_depth));
 }
 
 // The discharges of every link but the lakes: the average of the predictor's and the last ones.
-void average_discharges(model_state& s, const channel_work& w, const array2d<double>& q_new) {
+void average_discharges(const channel_view& s, const channel_work& w, const double* const* q_new) {
     for_routed_runs(w, [&](int j, int first, int last) {
         const double* q = q_new[j];
         double* qp = s.qp[j];
@@ -138,7 +137,7 @@ void average_discharges(model_state& s, const channel_work& w, const array2d<dou
 
 // Water a structure link can draw on over the sub-step from the side of
 // link `from` (its upstream link, or its downstream one for reverse flow), m3.
-double water_beside(const model_state& s, const channel_work& w, int from, int node) {
+double water_beside(const channel_view& s, const channel_work& w, int from, int node) {
     if (from < 1) return 0.0;
     const int type = s.link_type[from];
     if (type == 4 || type == 44) {
@@ -153,7 +152,7 @@ double water_beside(const model_state& s, const channel_work& w, int from, int n
 // A structure passes no more in a sub-step of h seconds than the water held at
 // the start of it on the side it draws from; the upstream link's last node
 // gives up what the structure takes.
-void limit_structure_flows(model_state& s, const channel_work& w, double h) {
+void limit_structure_flows(const channel_view& s, const channel_work& w, double h) {
     for (int l : w.structure_links) {
         const int up = s.nuslinks[l] >= 1 ? s.uslinks[l][1] : 0;
         const int down = s.dslink[l];
@@ -170,12 +169,12 @@ void limit_structure_flows(model_state& s, const channel_work& w, double h) {
     }
 }
 
-void restore_exchange(model_state& s, const channel_work& w) {
-    if (s.stream_loss) copy_nodes(w, w.qriv_old, s.qriv);
+void restore_exchange(const channel_view& s, channel_work& w) {
+    if (s.stream_loss) copy_nodes(w, rows(w.qriv_old), s.qriv);
 }
 
 // Largest area change between predictor and corrector; false when an area fell below the rejection level.
-bool pass_change(const model_state& s, const channel_work& w, double& change) {
+bool pass_change(const channel_view& s, const channel_work& w, double& change) {
     bool accepted = true;
     double largest = change;
     for_routed_runs(w, [&](int j, int first, int last) {
@@ -196,32 +195,32 @@ enum class pass_result { accepted, rejected, failed };
 // The predictor/corrector passes of one sub-step of h seconds from the areas
 // substep_area, which s.area holds on entry. With start_geometry the work
 // holds the node geometry of those areas for the second pass.
-pass_result run_passes(model_state& s, channel_work& w, double h) {
+pass_result run_passes(const channel_view& s, channel_work& w, double h) {
     double change = 1.0;
     for (int p = 1; change > settled_change && p <= max_passes; ++p) {
         change = 0.0;
         ++w.passes;
-        if (p == 2) copy_nodes(w, w.substep_area, s.area);
+        if (p == 2) copy_nodes(w, rows(w.substep_area), s.area);
         restore_exchange(s, w);
         if (p == 2 && w.start_geometry) {
             restore_start_geometry(s, w);
         } else if (p == 2) {
-            copy_nodes(w, w.substep_area, w.area_iter);
-            if (!route_sections(s, w, w.area_iter)) return pass_result::failed;
+            copy_nodes(w, rows(w.substep_area), rows(w.area_iter));
+            if (!route_sections(s, w, rows(w.area_iter))) return pass_result::failed;
         }
-        chan_continuity(s, w, w.substep_area, w.area_iter, h, s.now, true);
-        if (!route_sections(s, w, w.area_iter)) return pass_result::failed;
-        if (chan_flows(s, w, w.qp_iter, s.now) == -1) return pass_result::failed;
-        average_discharges(s, w, w.qp_iter);
+        chan_continuity(s, w, rows(w.substep_area), rows(w.area_iter), h, s.now, true);
+        if (!route_sections(s, w, rows(w.area_iter))) return pass_result::failed;
+        if (chan_flows(s, w, rows(w.qp_iter), s.now) == -1) return pass_result::failed;
+        average_discharges(s, w, rows(w.qp_iter));
         limit_structure_flows(s, w, h);
         restore_exchange(s, w);
-        chan_continuity(s, w, w.substep_area, s.area, h, s.now, false);
+        chan_continuity(s, w, rows(w.substep_area), s.area, h, s.now, false);
         if (!pass_change(s, w, change)) return pass_result::rejected;
     }
     return pass_result::accepted;
 }
 
-void add_lake_inflow(model_state& s, int lake, double v) {
+void add_lake_inflow(const channel_view& s, int lake, double v) {
     s.lake_volume[lake] += v;
     if (v >= 0.0)
         s.lake_inflow_event[lake] += v;
@@ -230,7 +229,7 @@ void add_lake_inflow(model_state& s, int lake, double v) {
 }
 
 // Inflow of the upstream links into the lake of `link` over h seconds.
-void book_lake_inflows(model_state& s, int link, int lake, double h, bool skip_lake_links) {
+void add_lake_inflows(const channel_view& s, int link, int lake, double h, bool skip_lake_links) {
     for (int k = 1; k <= s.nuslinks[link]; ++k) {
         const int u = s.uslinks[link][k];
         const int type = s.link_type[u];
@@ -239,12 +238,25 @@ void book_lake_inflows(model_state& s, int link, int lake, double h, bool skip_l
     }
 }
 
-void book_lakes(model_state& s, double h) {
+// The point-source series of lake link `link` (kept at its node 1) over h
+// seconds: added to the lake, a sink taking no more than the lake holds.
+void add_lake_point_source(const channel_view& s, channel_work& w, int link, int lake, double h) {
+    time_series* ts = s.stream_pointsource[1][link];
+    if (!ts) return;
+    double v = h * time_series_value(ts, s.now);
+    if (v < 0.0 && s.lake_volume[lake] + v < 0.0) v = s.lake_volume[lake] > 0.0 ? -s.lake_volume[lake] : 0.0;
+    add_lake_inflow(s, lake, v);
+    w.volumes.lake_point.push_back(v);
+}
+
+// The exchange of the lakes with the links around them and their point
+// sources over h seconds.
+void move_lake_water(const channel_view& s, channel_work& w, double h) {
     for (int l = 1; l <= s.nlinks; ++l) {
         const int lake = s.link_lake ? s.link_lake[l] : 0;
         if (lake < 1) continue;
         if (s.link_type[l] == 44) {
-            book_lake_inflows(s, l, lake, h, true);
+            add_lake_inflows(s, l, lake, h, true);
         } else if (s.link_type[l] == 4) {
             const int d = s.dslink[l];
             const double v = d >= 1 ? s.qp[1][d] * h : 0.0;
@@ -253,13 +265,15 @@ void book_lakes(model_state& s, double h) {
                 s.lake_outflow_event[lake] += v;
             else
                 s.lake_inflow_event[lake] -= v;
-            book_lake_inflows(s, l, lake, h, false);
+            add_lake_inflows(s, l, lake, h, false);
+            if (s.stream_pointsource) add_lake_point_source(s, w, l, lake, h);
         }
     }
 }
 
-void book_lake_seepage(model_state& s, double h) {
-    if (!s.lake_losses || s.lake_seepage_rate.empty()) return;
+// The lake-bed seepage of the lake cells over h seconds.
+void move_lake_seepage(const channel_view& s, double h) {
+    if (!s.lake_losses || !s.lake_seepage_rate) return;
     for (int lake = 1; lake <= s.nlakes; ++lake) {
         if (!s.lake_losses[lake]) continue;
         for (int k = 1; k <= s.lake_ncells[lake]; ++k) {
@@ -275,7 +289,8 @@ void book_lake_seepage(model_state& s, double h) {
     }
 }
 
-void book_stream_bed(model_state& s, const channel_work& w, double h) {
+// The stream-bed exchange of the stream cells over h seconds, for the aquifer.
+void move_stream_bed(const channel_view& s, const channel_work& w, double h) {
     for (int c = s.nstream_cells; c >= 1; --c) {
         for (int k = s.stream_cell_nnodes[c]; k >= 1; --k) {
             const int l = s.gst_link[c][k];
@@ -296,30 +311,40 @@ void book_stream_bed(model_state& s, const channel_work& w, double h) {
 }
 
 // The water the point-source series of the routed nodes moved in the sub-step
-// (the continuity passes add it to the nodes at the same time `now`).
-void book_stream_points(model_state& s, const channel_work& w, double h) {
+// (the continuity passes add it to the nodes at the same time `now`), node by node.
+void list_stream_points(const channel_view& s, channel_work& w, double h) {
     for_routed_runs(w, [&](int j, int first, int last) {
         for (int l = first; l <= last; ++l)
-            if (time_series* ts = s.stream_pointsource[j][l]) book_stream_point_volume(s, h * time_series_value(ts, s.now));
+            if (time_series* ts = s.stream_pointsource[j][l]) w.volumes.point.push_back(h * time_series_value(ts, s.now));
     });
 }
 
 // The first-order inflow the continuity passes gave node 1 of every routed
 // link without upstream links in the sub-step.
-void book_first_order_inflow(model_state& s, const channel_work& w, double h) {
-    for_routed_runs(w, [&](int j, int first, int last) {
-        if (j != 1) return;
-        for (int l = first; l <= last; ++l)
-            if (s.nuslinks[l] < 1) book_first_order_volume(s, h * s.first_order_chan_q);
-    });
+void count_first_order_inflow(const channel_view& s, channel_work& w, double h) {
+    w.volumes.first_order = h * s.first_order_chan_q;
+    if (w.deepest < 1) return;
+    for (int r = w.row_first[1]; r < w.row_first[2]; ++r) {
+        const node_run run = w.runs[static_cast<std::size_t>(r)];
+        for (int l = run.first; l <= run.last; ++l)
+            if (s.nuslinks[l] < 1) ++w.volumes.first_order_links;
+    }
 }
 
-void book_substep(model_state& s, const channel_work& w, double h, double& outlet) {
-    if (!s.stream_pointsource.empty()) book_stream_points(s, w, h);
-    if (s.first_order_chan_q != 0.0) book_first_order_inflow(s, w, h);
-    if (s.lakes_on) book_lakes(s, h);
-    if (s.lakes_on && s.chan_gw_exchange == 1 && s.nlakes > 0) book_lake_seepage(s, h);
-    if (s.stream_loss == 1) book_stream_bed(s, w, h);
+// The volumes of an accepted sub-step of h seconds: the lakes' and the
+// aquifer's shares moved, the outlet's added to `outlet`, those for the books
+// handed to the adapter.
+void settle_substep(const channel_view& s, channel_work& w, double h, double& outlet) {
+    channel_substep_volumes& v = w.volumes;
+    v.point.clear();
+    v.first_order = 0.0;
+    v.first_order_links = 0;
+    v.lake_point.clear();
+    if (s.stream_pointsource) list_stream_points(s, w, h);
+    if (s.first_order_chan_q != 0.0) count_first_order_inflow(s, w, h);
+    if (s.lakes_on) move_lake_water(s, w, h);
+    if (s.lakes_on && s.chan_gw_exchange == 1 && s.nlakes > 0) move_lake_seepage(s, h);
+    if (s.stream_loss == 1) move_stream_bed(s, w, h);
     if (s.chan_con_trans) {
         for (int l = 1; l <= s.nlinks; ++l) {
             if (s.link_type[l] == 4 || s.link_type[l] == 44) continue;
@@ -327,9 +352,10 @@ void book_substep(model_state& s, const channel_work& w, double h, double& outle
         }
     }
     outlet += s.qp[s.nx1[s.nlinks]][s.nlinks] * h;
-    if (s.optimize && !s.hyd_location_volume.empty())
+    if (s.optimize && s.hyd_location_volume)
         for (int i = 1; i <= s.nhyd_locations; ++i)
             s.hyd_location_volume[i] += s.qp[s.hyd_location_node[i]][s.hyd_location_link[i]] * h;
+    s.hooks.book_substep(s.hooks.context, v);
 }
 
 bool too_short(double h) {
@@ -343,14 +369,14 @@ bool too_short(double h) {
 
 // The Courant number of the sub-step h from the figures of the last accepted
 // sub-step, or from the nodes themselves at the interval's start and to report a bad node.
-bool substep_courant(const model_state& s, const channel_work& w, bool figures_current, double h, double& cmax) {
+bool substep_courant(const channel_view& s, const channel_work& w, bool figures_current, double h, double& cmax) {
     if (!figures_current || w.courant_bad) return courant_number(s, w, h, cmax);
     cmax = std::sqrt(gravity * w.courant_ratio) * h;
     return true;
 }
 
 // Sub-steps over dt seconds; -1 after a fatal stop, else the last exchange status.
-int substeps(model_state& s, channel_work& w, double dt, double& outlet) {
+int substeps(const channel_view& s, channel_work& w, double dt, double& outlet) {
     int status = 0;
     bool geometry_current = false;  // the node geometry and Courant figures are those of s.area
     double remaining = dt;
@@ -363,11 +389,11 @@ int substeps(model_state& s, channel_work& w, double dt, double& outlet) {
         if (diffusion >= max_diffusion_number) h /= std::trunc(diffusion / max_diffusion_number + 1.0);
         if (s.stream_loss == 1 || s.chan_gw_exchange == 1) {
             // The exchange reads the node depths, not their conveyances.
-            status = physics().river_aquifer_exchange(s, {h});
+            status = s.hooks.exchange(s.hooks.context, h);
             if (err_rec.fatal) return -1;
         }
-        copy_nodes(w, s.area, w.substep_area);
-        if (s.stream_loss) copy_nodes(w, s.qriv, w.qriv_old);
+        copy_nodes(w, s.area, rows(w.substep_area));
+        if (s.stream_loss) copy_nodes(w, s.qriv, rows(w.qriv_old));
         w.start_geometry = geometry_current;
         for (;;) {
             if (too_short(h)) return fail_route();
@@ -381,49 +407,24 @@ int substeps(model_state& s, channel_work& w, double dt, double& outlet) {
             if (r == pass_result::accepted) break;
             remaining += h;
             h *= 0.5;
-            copy_nodes(w, w.substep_area, s.area);
+            copy_nodes(w, rows(w.substep_area), s.area);
             restore_exchange(s, w);
-            if (!route_sections(s, w, w.area_iter)) return -1;
+            if (!route_sections(s, w, rows(w.area_iter))) return -1;
         }
         ++w.substeps;
         if (!accept_sections(s, w, s.area)) return -1;
         geometry_current = true;
-        book_substep(s, w, h, outlet);
+        settle_substep(s, w, h, outlet);
     }
-    return status;
-}
-
-// The sub-steps, leaving every node's conveyance that of its area.
-int route_interval(model_state& s, channel_work& w, double dt, double& outlet) {
-    const int status = substeps(s, w, dt, outlet);
-    if (w.conveyance_due) finish_conveyances(s, w, s.area, s.chan_depth);
     return status;
 }
 
 }  // namespace
 
-int ex_flow_route(model_state& s, const channel_route_args& args) {
-    if (!prepare_route_work(s)) return -1;
-    channel_work& w = route_work();
-    if (s.lakes_on) {
-        capture_and_release(s);
-        if (err_rec.fatal) return -1;
-    }
-    plan_routed_nodes(s, w);
-    double outlet = 0.0;
-    int status = 0;
-    if (args.dt > no_time) {
-        status = route_interval(s, w, args.dt, outlet);
-        if (status == -1) return -1;
-    }
-    s.chan_outlet_volume_step = outlet;
-    int deepest = 0;
-    for (int l = 1; l <= s.nlinks; ++l) deepest = s.nx1[l] > deepest ? s.nx1[l] : deepest;
-    for (int j = 1; j <= deepest; ++j) {
-        double* q = s.qlat[j];
-        for (int l = 1; l <= s.nlinks; ++l)
-            if (j <= s.nx1[l]) q[l] = 0.0;
-    }
+// The sub-steps, leaving every node's conveyance that of its area.
+int route_channel_interval(const channel_view& s, channel_work& w, double dt, double& outlet) {
+    const int status = substeps(s, w, dt, outlet);
+    if (w.conveyance_due) finish_conveyances(s, w, s.area, s.chan_depth);
     return status;
 }
 

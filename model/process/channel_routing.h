@@ -8,7 +8,8 @@
 namespace zorva {
 
 struct model_state;
-struct channel_work;
+struct channel_view;
+struct channel_flags;
 
 struct channel_route_args {
     double dt = 0.0;  // seconds of the channel interval
@@ -22,17 +23,14 @@ void update_lake_extent(model_state& state);
 // chan_outlet_volume_step; returns the exchange state (-1 after a failure).
 int ex_flow_route(model_state& state, const channel_route_args& args);
 
+// The channel view of the run record, as the entry points fill it: the
+// kernels book through the run's books; `flags` reach the run record only
+// through the entry points. Filled afresh after anything resizes the arrays.
+channel_view channel_view_of(model_state& state, channel_flags& flags);
+
 // Node discharges of the whole network from the current geometry into q
 // ([node][link]); -1 after a fatal stop (message printed), else 0.
 int chan_flows(model_state& state, array2d<double>& q, double now);
-// Node discharges as chan_flows, the flows between the nodes of a link over
-// the routed nodes of the work's plan.
-int chan_flows(model_state& state, const channel_work& work, array2d<double>& q, double now);
-// Continuity over h seconds at the routed nodes of the work's plan: new areas
-// into `to` from the areas `from`, the discharges qp and the node inflows;
-// with `clip` a negative new area becomes 0.
-void chan_continuity(model_state& state, const channel_work& work, const array2d<double>& from, array2d<double>& to,
-                     double h, double now, bool clip);
 // Capture of stream nodes by rising channel lakes and their release.
 void capture_and_release(model_state& state);
 

@@ -1,6 +1,6 @@
 // Cross-section geometry of the explicit channel nodes: trapezoids by formula,
 // break-point sections by their depth tables, from areas to depths (mode 1)
-// and from depths to areas (mode 2). Called by the channel start-up, the
+// and from depths to areas (mode 2), on the channel view. Called by the entry points (channel_entry.cpp), the
 // routing and the steps that set channel depths directly.
 #include "model/process/channel_section.h"
 
@@ -8,7 +8,7 @@
 
 #include "common/print_format.h"
 #include "model/core/error_record.h"
-#include "model/core/model_state.h"
+#include "model/process/channel_kernels.h"
 #include "model/process/channel_work.h"
 
 namespace zorva {
@@ -19,7 +19,7 @@ constexpr double area_clip = 0.0001;    // a negative area or depth above -area_
 constexpr double five_thirds = 1.6666666666666667;
 constexpr double first_row_area_exponent = 0.6;
 
-int deepest_node(const model_state& s) {
+int deepest_node(const channel_view& s) {
     int m = 0;
     for (int l = 1; l <= s.nlinks; ++l)
         if (s.nx1[l] > m) m = s.nx1[l];
@@ -33,7 +33,7 @@ bool stop_node(const char* first, const char* second, int node, int link) {
     return false;
 }
 
-bool table_held(const model_state& s, int t) {
+bool table_held(const channel_view& s, int t) {
     if (t >= 1 && t <= s.nxsec_tables) return true;
     rt::fprint(stderr, "Error in section: Request for table beyond max. table number.\n");
     stop_run(error_already_printed);
@@ -41,7 +41,7 @@ bool table_held(const model_state& s, int t) {
 }
 
 // Depth and conveyance of a break-point node holding area a > 0.
-void table_from_area(model_state& s, int t, double a, double& y, double& k) {
+void table_from_area(const channel_view& s, int t, double a, double& y, double& k) {
     const int n = s.table_npts[t];
     const double dy = s.table_dy[t];
     const double a1 = s.xarea[1][t];
@@ -51,7 +51,7 @@ void table_from_area(model_state& s, int t, double a, double& y, double& k) {
         return;
     }
     if (a >= s.xarea[n][t]) {
-        if (a > s.xarea[n][t]) s.xsec_table_exceeded = 1;
+        if (a > s.xarea[n][t]) s.flags->table_exceeded = true;
         y = n * dy + (a - s.xarea[n][t]) * dy / (s.xarea[n][t] - s.xarea[n - 1][t]);
         k = s.xk[n][t] + (s.xk[n][t] - s.xk[n - 1][t]) * (y - n * dy) / dy;
         return;
@@ -64,7 +64,7 @@ void table_from_area(model_state& s, int t, double a, double& y, double& k) {
 }
 
 // Mode 1 at one node; false after a fatal stop.
-bool node_from_area(model_state& s, array2d<double>& area, int link, int node, int type) {
+bool node_from_area(const channel_view& s, double* const* area, int link, int node, int type) {
     double& a = area[node][link];
     double y = 0.0;
     double k = 0.0;
@@ -91,7 +91,7 @@ bool node_from_area(model_state& s, array2d<double>& area, int link, int node, i
     return true;
 }
 
-double row_value(const array2d<double>& column, int t, int n, double dy, double y) {
+double row_value(const double* const* column, int t, int n, double dy, double y) {
     if (y < dy) return column[1][t] * std::pow(y / dy, five_thirds);
     const int i = static_cast<int>(y / dy);
     if (i >= n) return column[n][t] + (column[n][t] - column[n - 1][t]) * (y - n * dy) / dy;
@@ -100,7 +100,7 @@ double row_value(const array2d<double>& column, int t, int n, double dy, double 
 
 }  // namespace
 
-bool section_at_depth(model_state& s, int link, int node, double y, node_section& out) {
+bool section_at_depth(const channel_view& s, int link, int node, double y, node_section& out) {
     const int type = s.link_type[link];
     if (trapezoid_link(type)) {
         if (y < 0.0)
@@ -120,18 +120,18 @@ bool section_at_depth(model_state& s, int link, int node, double y, node_section
     if (!table_held(s, t)) return false;
     const int n = s.table_npts[t];
     const double dy = s.table_dy[t];
-    if (y > n * dy) s.xsec_table_exceeded = 1;
+    if (y > n * dy) s.flags->table_exceeded = true;
     out.area = row_value(s.xarea, t, n, dy, y);
     out.top_width = row_value(s.xtw, t, n, dy, y);
     out.conveyance = row_value(s.xk, t, n, dy, y);
     return true;
 }
 
-double table_top_width(const model_state& s, int t, double y) {
+double table_top_width(const channel_view& s, int t, double y) {
     return row_value(s.xtw, t, s.table_npts[t], s.table_dy[t], y);
 }
 
-bool section_from_areas(model_state& s, array2d<double>& area) {
+bool section_from_areas(const channel_view& s, double* const* area) {
     const int deepest = deepest_node(s);
     for (int j = 1; j <= deepest; ++j) {
         // Row pointers of node j; a trapezoid holding water whose section is its own link's takes the short path.
@@ -166,8 +166,8 @@ struct trapezoid_row {
     const double *b, *four_z, *bb, *wet, *inv_n, *bel;
     double *depth, *yp, *conv;
 
-    trapezoid_row(model_state& s, channel_work& w, int j)
-        : b(w.trap_b[j]), four_z(w.trap_4z[j]), bb(w.trap_bb[j]), wet(w.trap_wet[j]), inv_n(s.inv_mannings_n.data()),
+    trapezoid_row(const channel_view& s, channel_work& w, int j)
+        : b(w.trap_b[j]), four_z(w.trap_4z[j]), bb(w.trap_bb[j]), wet(w.trap_wet[j]), inv_n(s.inv_mannings_n),
           bel(s.bel[j]), depth(s.chan_depth[j]), yp(s.yp[j]), conv(s.conv[j]) {}
 };
 
@@ -185,7 +185,7 @@ void trapezoid_depths(const trapezoid_row& t, const double* a, int first, int n,
 
 // Mode 1 over a run of trapezoid nodes, a block at a time: the depths first,
 // then the conveyances with their cube roots, each a short chain of work.
-bool trapezoid_run(model_state& s, channel_work& w, array2d<double>& area, int j, node_run run) {
+bool trapezoid_run(const channel_view& s, channel_work& w, double* const* area, int j, node_run run) {
     const trapezoid_row t(s, w, j);
     double* a = area[j];
     double* y = w.block_depth.data();
@@ -208,7 +208,7 @@ bool trapezoid_run(model_state& s, channel_work& w, array2d<double>& area, int j
 }
 
 // Mode 1 over a run of break-point nodes (nodes of neither family are left alone).
-bool mixed_run(model_state& s, const channel_work& w, array2d<double>& area, int j, node_run run) {
+bool mixed_run(const channel_view& s, const channel_work& w, double* const* area, int j, node_run run) {
     for (int l = run.first; l <= run.last; ++l)
         if (w.kind[static_cast<std::size_t>(l)] != section_kind::none && !node_from_area(s, area, l, j, s.link_type[l]))
             return false;
@@ -217,22 +217,25 @@ bool mixed_run(model_state& s, const channel_work& w, array2d<double>& area, int
 
 // Depths and water surfaces of a run of trapezoid nodes whose areas are
 // clipped at 0 first; they are also the start geometry of the next sub-step.
-void trapezoid_depth_run(model_state& s, channel_work& w, double* a, int j, node_run run) {
+void trapezoid_depth_run(const channel_view& s, channel_work& w, double* a, int j, node_run run) {
     const trapezoid_row t(s, w, j);
     double* start_depth = w.start_depth[j];
     double* start_yp = w.start_yp[j];
+    double clip = 0.0;
     for (int l = run.first; l <= run.last; ++l) {
+        if (a[l] < 0.0) clip -= a[l] * s.link_dx[l];
         const double area = a[l] < 0.0 ? 0.0 : a[l];
         a[l] = area;
         const double y = area > 0.0 ? trapezoid_depth_of(area, t.b[l], t.four_z[l], t.bb[l]) : 0.0;
         t.depth[l] = start_depth[l] = y;
         t.yp[l] = start_yp[l] = t.bel[l] + y;
     }
+    w.volumes.clip += clip;
 }
 
 // The deepest node of each link of a run so far, for the Courant test, and
 // whether an area is not a number or a depth negative.
-void courant_figures(const model_state& s, channel_work& w, const double* a, int j, node_run run) {
+void courant_figures(const channel_view& s, channel_work& w, const double* a, int j, node_run run) {
     const double* yp = s.yp[j];
     const double* bel = s.bel[j];
     double* deepest = w.link_deepest.data();
@@ -247,10 +250,10 @@ void courant_figures(const model_state& s, channel_work& w, const double* a, int
 }
 
 // Largest depth / dx^2 of the network: per link its deepest node's, the division being monotone.
-double courant_ratio(const model_state& s, const channel_work& w) {
+double courant_ratio(const channel_view& s, const channel_work& w) {
     double largest = 0.0;
     if (w.deepest < 1) return largest;
-    const double* dx = s.link_dx.data();
+    const double* dx = s.link_dx;
     for (int r = w.row_first[1]; r < w.row_first[2]; ++r) {
         const node_run run = w.runs[static_cast<std::size_t>(r)];
         for (int l = run.first; l <= run.last; ++l) {
@@ -262,9 +265,10 @@ double courant_ratio(const model_state& s, const channel_work& w) {
 }
 
 // Mode 1 over a run of break-point nodes after clipping, keeping the start geometry.
-bool mixed_depth_run(model_state& s, channel_work& w, array2d<double>& area, int j, node_run run) {
+bool mixed_depth_run(const channel_view& s, channel_work& w, double* const* area, int j, node_run run) {
     double* a = area[j];
     for (int l = run.first; l <= run.last; ++l) {
+        if (a[l] < 0.0) w.volumes.clip -= a[l] * s.link_dx[l];
         a[l] = a[l] < 0.0 ? 0.0 : a[l];
         if (w.kind[static_cast<std::size_t>(l)] == section_kind::none) continue;
         if (!node_from_area(s, area, l, j, s.link_type[l])) return false;
@@ -277,7 +281,7 @@ bool mixed_depth_run(model_state& s, channel_work& w, array2d<double>& area, int
 
 }  // namespace
 
-bool route_sections(model_state& s, channel_work& w, array2d<double>& area) {
+bool route_sections(const channel_view& s, channel_work& w, double* const* area) {
     ++w.full_sweeps;
     w.conveyance_due = false;
     for (int j = 1; j <= w.deepest; ++j) {
@@ -289,9 +293,10 @@ bool route_sections(model_state& s, channel_work& w, array2d<double>& area) {
     return true;
 }
 
-bool accept_sections(model_state& s, channel_work& w, array2d<double>& area) {
+bool accept_sections(const channel_view& s, channel_work& w, double* const* area) {
     ++w.depth_sweeps;
     w.conveyance_due = true;
+    w.volumes.clip = 0.0;
     w.courant_bad = false;
     for (int j = 1; j <= w.deepest; ++j) {
         double* a = area[j];
@@ -308,7 +313,7 @@ bool accept_sections(model_state& s, channel_work& w, array2d<double>& area) {
     return true;
 }
 
-void finish_conveyances(model_state& s, channel_work& w, const array2d<double>& area, const array2d<double>& depth) {
+void finish_conveyances(const channel_view& s, channel_work& w, const double* const* area, const double* const* depth) {
     ++w.conveyance_sweeps;
     for (int j = 1; j <= w.deepest; ++j) {
         const trapezoid_row t(s, w, j);
@@ -326,7 +331,7 @@ void finish_conveyances(model_state& s, channel_work& w, const array2d<double>& 
     w.conveyance_due = false;
 }
 
-bool areas_from_depths(model_state& s, array2d<double>& area) {
+bool areas_from_depths(const channel_view& s, double* const* area) {
     for (int l = 1; l <= s.nlinks; ++l) {
         const int type = s.link_type[l];
         if (!(trapezoid_link(type) || table_link(type))) continue;
@@ -339,13 +344,6 @@ bool areas_from_depths(model_state& s, array2d<double>& area) {
         }
     }
     return true;
-}
-
-void ex_section(model_state& state, int mode) {
-    if (mode == 1)
-        section_from_areas(state, state.area);
-    else
-        areas_from_depths(state, state.area);
 }
 
 }  // namespace zorva

@@ -13,6 +13,7 @@ namespace zorva {
 
 struct model_state;
 struct channel_work;
+struct channel_view;
 
 // Mode 1 (areas to depths, water surfaces and conveyances) or mode 2 (water
 // surfaces to areas, top widths and conveyances) on state.area.
@@ -20,9 +21,9 @@ void ex_section(model_state& state, int mode);
 
 // Mode 1 on any area array of the network (the router's predictor areas too);
 // false after a fatal stop.
-bool section_from_areas(model_state& state, array2d<double>& area);
+bool section_from_areas(const channel_view& view, double* const* area);
 // Mode 2 into any area array; false after a fatal stop.
-bool areas_from_depths(model_state& state, array2d<double>& area);
+bool areas_from_depths(const channel_view& view, double* const* area);
 
 // Link types of the two section families.
 inline bool trapezoid_link(int type) { return type == 1 || type == 12 || type == 30; }
@@ -30,16 +31,17 @@ inline bool table_link(int type) { return type == 20 || type == 21; }
 
 // Mode 1 over the routed nodes of the interval's plan with the run's
 // trapezoid constants (channel_work.h). False after a fatal stop.
-bool route_sections(model_state& state, channel_work& work, array2d<double>& area);
-// Mode 1 after an accepted sub-step: negative areas become 0, then depths and
+bool route_sections(const channel_view& view, channel_work& work, double* const* area);
+// Mode 1 after an accepted sub-step: negative areas become 0 (the water that
+// adds, into work.volumes.clip), then depths and
 // water surfaces (kept as the next sub-step's start geometry as well) and the
 // Courant figures of the work; the trapezoid conveyances are left due
 // (finish_conveyances). False after a fatal stop.
-bool accept_sections(model_state& state, channel_work& work, array2d<double>& area);
-// The due trapezoid conveyances of the routed nodes into state.conv, from
+bool accept_sections(const channel_view& view, channel_work& work, double* const* area);
+// The due trapezoid conveyances of the routed nodes into view.conv, from
 // `area` and the depths worked out for it.
-void finish_conveyances(model_state& state, channel_work& work, const array2d<double>& area,
-                        const array2d<double>& depth);
+void finish_conveyances(const channel_view& view, channel_work& work, const double* const* area,
+                        const double* const* depth);
 
 // Trapezoid of bottom width b and side slope z (horizontal per vertical), also
 // from the constants 4z, b^2 and the wetted perimeter per metre of depth 2 sqrt(1 + z^2).
@@ -62,9 +64,9 @@ inline double trapezoid_conveyance(double area, double depth, double b, double z
 struct node_section {
     double area = 0.0, top_width = 0.0, conveyance = 0.0;
 };
-bool section_at_depth(model_state& state, int link, int node, double y, node_section& out);
+bool section_at_depth(const channel_view& view, int link, int node, double y, node_section& out);
 // Top width of break-point table t at depth y, as section_at_depth gives it.
-double table_top_width(const model_state& state, int t, double y);
+double table_top_width(const channel_view& view, int t, double y);
 
 // Set-up checks of the network the routing relies on: the outlet link has two
 // nodes at least, a trapezoid node has a positive bottom width or side slope,

@@ -122,6 +122,7 @@ void start_new_run(channel_work& w) {
     w.kind.clear();
     w.structure_links.clear();
     w.deepest = 0;
+    w.volumes.point.clear();
     w.substeps = w.passes = w.full_sweeps = w.depth_sweeps = w.conveyance_sweeps = 0;
 }
 
@@ -147,7 +148,7 @@ section_kind kind_of(int type) {
 
 }  // namespace
 
-void plan_routed_nodes(const model_state& s, channel_work& w) {
+void plan_routed_nodes(const channel_view& s, channel_work& w) {
     w.kind.assign(static_cast<std::size_t>(s.nlinks) + 1, section_kind::none);
     w.structure_links.clear();
     int deepest = 0;

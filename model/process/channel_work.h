@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "model/core/model_arrays.h"
+#include "model/process/channel_kernels.h"
 
 namespace zorva {
 
 struct model_state;
+struct channel_view;
 
 // Section family of a routed link.
 enum class section_kind : unsigned char { none, trapezoid, table };
@@ -57,6 +59,7 @@ struct channel_work {
     std::vector<section_kind> kind;  // of each link
     std::vector<int> structure_links;  // with nodes, for the discharge average
     int deepest = 0;                 // deepest routed node
+    channel_substep_volumes volumes;  // of the sub-step being booked
     int rows = 0, cols = 0;
     // Counts since the process started, for the benchmark's rates.
     // Geometry sweeps: full ones, depth-only ones after an accepted sub-step,
@@ -71,11 +74,12 @@ channel_work& route_work();
 void start_new_run(channel_work& w);
 
 // Sizes the work storage and the run's routing arrays on the run's first
-// call; false with the run stopped when storage cannot be had.
+// call; false with the run stopped when storage cannot be had. Called by the
+// entry adapter before it fills the view.
 bool prepare_route_work(model_state& s);
 
 // Lists the routed nodes row by row for the interval, in the storage sized by prepare_route_work.
-void plan_routed_nodes(const model_state& s, channel_work& w);
+void plan_routed_nodes(const channel_view& s, channel_work& w);
 
 // Calls f(j, first, last) for every run of routed nodes, rows in order.
 template <class F>
@@ -84,6 +88,9 @@ void for_routed_runs(const channel_work& w, F&& f) {
         for (int r = w.row_first[static_cast<std::size_t>(j)]; r < w.row_first[static_cast<std::size_t>(j) + 1]; ++r)
             f(j, w.runs[static_cast<std::size_t>(r)].first, w.runs[static_cast<std::size_t>(r)].last);
 }
+
+// The row table of a work array, as the kernels take their node arrays.
+inline double* const* rows(array2d<double>& a) { return a.rows_table(); }
 
 inline bool routable_link(int type) { return type != 4 && type != 40 && type != 44; }
 

@@ -8,6 +8,7 @@
 
 #include "channel_routing_support.h"
 #include "model/core/error_record.h"
+#include "model/core/time_series.h"
 #include "model/process/channel_routing.h"
 #include "model/process/channel_section.h"
 #include "model/process/evapotranspiration.h"
@@ -94,6 +95,45 @@ TEST(ChannelLakeRouting, LakeVolumeChangeIsInflowLessOutflow) {
     EXPECT_GT(out, 0.0);
     EXPECT_NEAR(s->lake_volume[1] - lake0, in - out, 0.005 * std::fabs(in - out));
     EXPECT_NEAR(s->lake_elev[1], s->structures[1].upinvert + 0.2 + (s->lake_volume[1] - lake0) / 2500.0, 1e-9);
+}
+
+// A point source of a lake link (kept at its node 1) feeds or drains the
+// lake every sub-step and is booked as a lake point source or sink, so the
+// lake's and the run's balances count it; a sink takes no more than the lake holds.
+TEST(ChannelLakeRouting, LakePointSourcesReachTheLakeAndAreBooked) {
+    for (const double rate : {0.8, -0.3, -50.0}) {
+        SCOPED_TRACE(testing::Message() << "rate " << rate);
+        auto s = lake_and_weir();
+        zorva::time_series series;
+        series.times = {0.0, 10.0};
+        series.values = {rate, rate};
+        series.count = 2;
+        s->stream_pointsource.assign_zero(static_cast<std::size_t>(s->node_dim), static_cast<std::size_t>(s->link_dim));
+        s->stream_pointsource[1][2] = &series;
+        const double lake0 = s->lake_volume[1], link1 = link_volume(*s, 1), link4 = link_volume(*s, 4);
+        const double dt = 30.0;
+        const int steps = 80;
+        double outlet = 0.0;
+        testing::internal::CaptureStdout();
+        for (int i = 0; i < steps; ++i) {
+            zorva::update_lake_extent(*s);
+            ASSERT_NE(zorva::ex_flow_route(*s, {dt}), -1);
+            outlet += s->chan_outlet_volume_step;
+        }
+        zorva::update_lake_extent(*s);
+        testing::internal::GetCapturedStdout();
+        const double points = s->lake_point_source_volume_run - s->lake_point_sink_volume_run;
+        if (rate > -1.0) {
+            EXPECT_NEAR(points, rate * steps * dt, 1e-9);
+        } else {  // the lake runs dry
+            EXPECT_LT(points, 0.0);
+            EXPECT_GT(points, rate * steps * dt);
+        }
+        EXPECT_GE(s->lake_volume[1], 0.0);
+        const double in = 0.5 * steps * dt - (link_volume(*s, 1) - link1) + points;
+        const double out = outlet + link_volume(*s, 4) - link4;
+        EXPECT_NEAR(s->lake_volume[1] - lake0, in - out, 0.005 * std::fabs(in - out) + 1e-6);
+    }
 }
 
 TEST(ChannelLakeRouting, ExtentGrowsOverCellsAndTakesTheirWater) {

@@ -215,4 +215,27 @@ TEST(ChannelSection, RouterGeometryEqualsTheSectionsOfItsAreas) {
         }
 }
 
+// Raising the slightly negative areas of an accepted sub-step to zero adds
+// water: the router hands it over with the sub-step's volumes and the run
+// books it, on trapezoid and break-point links alike.
+TEST(ChannelSection, AcceptedAreasRaisedToZeroBookTheWaterAdded) {
+    auto s = network({link_shape{4, 50.0, 2.0, 1.0, 0.035, 0.002, 2}, link_shape{4, 40.0, 2.0, 1.0, 0.035, 0.002, 0}});
+    routing_testing::fill_depth(*s, 0.2);
+    zorva::ex_section(*s, 2);
+    ASSERT_NE(zorva::ex_flow_route(*s, {0.0}), -1);  // sizes the work storage and plans the nodes
+    zorva::channel_flags flags;
+    const zorva::channel_view v = zorva::channel_view_of(*s, flags);
+    zorva::channel_work& w = zorva::route_work();
+    s->area[2][1] = -4e-9;
+    s->area[3][2] = -6e-9;
+    ASSERT_TRUE(zorva::accept_sections(v, w, v.area));
+    EXPECT_EQ(s->area[2][1], 0.0);
+    EXPECT_EQ(s->area[3][2], 0.0);
+    const double added = 4e-9 * 50.0 + 6e-9 * 40.0;
+    EXPECT_NEAR(w.volumes.clip, added, 1e-20);
+    const double booked = s->chan_cleanup_volume;
+    v.hooks.book_substep(v.hooks.context, w.volumes);
+    EXPECT_NEAR(s->chan_cleanup_volume - booked, added, 1e-20);
+}
+
 }  // namespace

@@ -1,0 +1,244 @@
+// The explicit channel entry points of the physics table and the steps: they
+// fill the channel view (channel_kernels.h) from the run record, call the
+// kernels and book what the kernels return. Called by the channel step
+// (model/core/steps_channel.cpp), the channel start-up, the groundwater step
+// and the TULP exchange.
+#include <cstddef>
+
+#include "model/core/allocators.h"
+#include "model/core/books.h"
+#include "model/core/error_record.h"
+#include "model/core/model_state.h"
+#include "model/core/physics_table.h"
+#include "model/process/channel_kernels.h"
+#include "model/process/channel_route_kernels.h"
+#include "model/process/channel_routing.h"
+#include "model/process/channel_section.h"
+#include "model/process/channel_work.h"
+
+namespace zorva {
+
+namespace {
+
+constexpr double no_time = 1e-16;
+
+template <class T>
+T* plain(array1d<T>& a) {
+    return a.data();
+}
+template <class T>
+T* const* plain(array2d<T>& a) {
+    return a.rows_table();
+}
+
+void fill_network(model_state& s, channel_view& v) {
+    v.nlinks = s.nlinks;
+    v.node_dim = s.node_dim;
+    v.nx1 = plain(s.nx1);
+    v.nx1_og = plain(s.nx1_og);
+    v.link_type = plain(s.link_type);
+    v.link_type_og = plain(s.link_type_og);
+    v.link_ref = plain(s.link_ref);
+    v.nuslinks = plain(s.nuslinks);
+    v.uslinks = plain(s.uslinks);
+    v.dslink = plain(s.dslink);
+    v.link_lake = plain(s.link_lake);
+    v.link_dx = plain(s.link_dx);
+    v.inv_mannings_n = plain(s.inv_mannings_n);
+}
+
+void fill_nodes(model_state& s, channel_view& v) {
+    v.area = plain(s.area);
+    v.chan_depth = plain(s.chan_depth);
+    v.yp = plain(s.yp);
+    v.bel = plain(s.bel);
+    v.conv = plain(s.conv);
+    v.topw = plain(s.topw);
+    v.qp = plain(s.qp);
+    v.qlat = plain(s.qlat);
+    v.qriv = plain(s.qriv);
+    v.qp_vol = plain(s.qp_vol);
+    v.bankfull_dep = plain(s.bankfull_dep);
+    v.pct_flooded = plain(s.pct_flooded);
+    v.chan_point_Q = plain(s.chan_point_Q);
+    v.stream_pointsource = plain(s.stream_pointsource);
+}
+
+void fill_sections(model_state& s, channel_view& v) {
+    v.bottom = plain(s.bottom);
+    v.sslope = plain(s.sslope);
+    v.table_num = plain(s.table_num);
+    v.nxsec_tables = s.nxsec_tables;
+    v.table_npts = plain(s.table_npts);
+    v.table_dy = plain(s.table_dy);
+    v.xarea = plain(s.xarea);
+    v.xtw = plain(s.xtw);
+    v.xk = plain(s.xk);
+    v.structures = s.structures.empty() ? nullptr : s.structures.data();
+    v.link_structs = s.link_structs.empty() ? nullptr : s.link_structs.data();
+    v.nlink_structs = s.link_structs.size();
+}
+
+void fill_lakes(model_state& s, channel_view& v) {
+    v.lakes_on = s.lakes_on;
+    v.nlakes = s.nlakes;
+    v.lake_volume = plain(s.lake_volume);
+    v.lake_volume_start = plain(s.lake_volume_start);
+    v.lake_elev = plain(s.lake_elev);
+    v.lake_inflow_event = plain(s.lake_inflow_event);
+    v.lake_outflow_event = plain(s.lake_outflow_event);
+    v.lake_losses = plain(s.lake_losses);
+    v.lake_ncells = plain(s.lake_ncells);
+    v.lake_search = s.lake_search.table();
+    v.lake_seepage_rate = plain(s.lake_seepage_rate);
+    v.lake_seepage_cell_volume = plain(s.lake_seepage_cell_volume);
+    v.lake_cell = plain(s.lake_cell);
+}
+
+void fill_cells(model_state& s, channel_view& v) {
+    v.ncells = s.ncells;
+    v.gridsize = s.gridsize;
+    v.cell_number = plain(s.cell_number);
+    v.nstream_cells = s.nstream_cells;
+    v.stream_cell_nnodes = plain(s.stream_cell_nnodes);
+    v.gst_gnum = plain(s.gst_gnum);
+    v.gst_link = plain(s.gst_link);
+    v.gst_node = plain(s.gst_node);
+    v.gst_pct = plain(s.gst_pct);
+    v.gst_sac_weight = plain(s.gst_sac_weight);
+    v.gst_qriv = plain(s.gst_qriv);
+    v.gst_qriv_vol = plain(s.gst_qriv_vol);
+    v.gst_Vlat = plain(s.gst_Vlat);
+    v.stream_gw_work = plain(s.stream_gw_work);
+    v.ov_depth = plain(s.ov_depth);
+    v.elevation = plain(s.elevation);
+    v.cell_lateral_volume = plain(s.cell_lateral_volume);
+}
+
+void fill_rest(model_state& s, channel_view& v) {
+    v.storm_sewer = s.storm_sewer;
+    v.nsuperjunctions = s.nsuperjunctions;
+    v.sjunc_outlet_node = plain(s.sjunc_outlet_node);
+    v.sjunc_outlet_link = plain(s.sjunc_outlet_link);
+    v.sjunc_outlet_q = plain(s.sjunc_outlet_q);
+    v.chan_con_trans = s.chan_con_trans;
+    v.nconstituents = s.nconstituents;
+    v.chan_node_mass = plain(s.chan_node_mass);
+    v.chan_node_conc = plain(s.chan_node_conc);
+    v.lake_conc = plain(s.lake_conc);
+    v.lake_chan_exchange_mass = plain(s.lake_chan_exchange_mass);
+    v.optimize = s.optimize;
+    v.nhyd_locations = s.nhyd_locations;
+    v.hyd_location_node = plain(s.hyd_location_node);
+    v.hyd_location_link = plain(s.hyd_location_link);
+    v.hyd_location_volume = plain(s.hyd_location_volume);
+    v.now = s.now;
+    v.max_courant_number = s.max_courant_number;
+    v.first_order_chan_q = s.first_order_chan_q;
+    v.stream_loss = s.stream_loss;
+    v.chan_gw_exchange = s.chan_gw_exchange;
+    v.head_bound = s.head_bound;
+    v.overbank_flow = s.overbank_flow;
+    v.sacramento = s.sacramento;
+    v.sac_channel_q = s.sac_channel_q;
+}
+
+int exchange_hook(void* context, double h) {
+    return physics().river_aquifer_exchange(*static_cast<model_state*>(context), {h});
+}
+
+// The volumes of an accepted routing sub-step, in the order they moved.
+void book_substep_hook(void* context, const channel_substep_volumes& v) {
+    model_state& s = *static_cast<model_state*>(context);
+    for (double volume : v.point) book_stream_point_volume(s, volume);
+    for (int k = 0; k < v.first_order_links; ++k) book_first_order_volume(s, v.first_order);
+    if (v.clip != 0.0) book_chan_cleanup_volume(s, v.clip);
+    for (double volume : v.lake_point) book_lake_point_volume(s, volume);
+}
+
+// A view and its flags; the flags reach the run record when it goes.
+struct filled_view {
+    model_state& s;
+    channel_flags flags;
+    channel_view view;
+
+    explicit filled_view(model_state& state) : s(state), view(channel_view_of(state, flags)) {}
+    ~filled_view() {
+        if (flags.table_exceeded) s.xsec_table_exceeded = 1;
+    }
+    filled_view(const filled_view&) = delete;
+    filled_view& operator=(const filled_view&) = delete;
+};
+
+void clear_lateral_inflow(model_state& s) {
+    int deepest = 0;
+    for (int l = 1; l <= s.nlinks; ++l) deepest = s.nx1[l] > deepest ? s.nx1[l] : deepest;
+    for (int j = 1; j <= deepest; ++j) {
+        double* q = s.qlat[j];
+        for (int l = 1; l <= s.nlinks; ++l)
+            if (j <= s.nx1[l]) q[l] = 0.0;
+    }
+}
+
+}  // namespace
+
+channel_view channel_view_of(model_state& s, channel_flags& flags) {
+    channel_view v;
+    fill_network(s, v);
+    fill_nodes(s, v);
+    fill_sections(s, v);
+    fill_lakes(s, v);
+    fill_cells(s, v);
+    fill_rest(s, v);
+    v.flags = &flags;
+    v.hooks.context = &s;
+    v.hooks.exchange = exchange_hook;
+    v.hooks.book_substep = book_substep_hook;
+    return v;
+}
+
+int ex_flow_route(model_state& s, const channel_route_args& args) {
+    if (!prepare_route_work(s)) return -1;
+    channel_work& w = route_work();
+    int status = 0;
+    double outlet = 0.0;
+    {
+        const filled_view f(s);
+        if (s.lakes_on && (!capture_release_nodes(f.view, w) || err_rec.fatal)) return -1;
+        plan_routed_nodes(f.view, w);
+        if (args.dt > no_time) {
+            status = route_channel_interval(f.view, w, args.dt, outlet);
+            if (status == -1) return -1;
+        }
+    }
+    s.chan_outlet_volume_step = outlet;
+    clear_lateral_inflow(s);
+    return status;
+}
+
+void capture_and_release(model_state& s) {
+    if (!prepare_route_work(s)) return;
+    const filled_view f(s);
+    capture_release_nodes(f.view, route_work());
+}
+
+double lateral_inflow(model_state& s, const channel_route_args& args) {
+    if (s.chan_con_trans && s.cell_lateral_volume.empty()) alloc_1d_double(s.ncells, s.cell_lateral_volume);
+    const filled_view f(s);
+    return lateral_exchange(f.view, args.dt);
+}
+
+int chan_flows(model_state& s, array2d<double>& q, double now) {
+    const filled_view f(s);
+    return chan_flows(f.view, q.rows_table(), now);
+}
+
+void ex_section(model_state& s, int mode) {
+    const filled_view f(s);
+    if (mode == 1)
+        section_from_areas(f.view, f.view.area);
+    else
+        areas_from_depths(f.view, f.view.area);
+}
+
+}  // namespace zorva
