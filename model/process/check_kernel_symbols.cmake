@@ -1,6 +1,8 @@
 # Fails when an object of a kernel compiled for a wider instruction set
-# (file name ending in _v3.cpp.o, _v4.cpp.o, ...) defines a weak or unique
-# symbol outside the namespaces of its set (isa_v3, isa_v3_inlines, ...).
+# (file name ending in _v3.cpp.o, _v4.cpp.o, ...) defines weak code (nm's
+# type W: an inline function's or a template's copy) outside the namespaces
+# of its set (isa_v3, isa_v3_inlines, ...). Weak data (type V, such as the
+# type descriptions the sanitizers add) holds no instructions.
 #   cmake -DNM=nm -DOBJECTS="a_v3.cpp.o;b_v4.cpp.o" -P check_kernel_symbols.cmake
 if(NOT OBJECTS)
   message(FATAL_ERROR "check_kernel_symbols: no kernel objects given")
@@ -15,7 +17,7 @@ foreach(object ${OBJECTS})
   endif()
   string(REPLACE "\n" ";" lines "${listing}")
   foreach(line ${lines})
-    if(line MATCHES "^[0-9a-fA-F]* +[WVu] +(.*)$")
+    if(line MATCHES "^[0-9a-fA-F]* +W +(.*)$")
       set(symbol "${CMAKE_MATCH_1}")
       if(NOT symbol MATCHES "${own}")
         string(APPEND failed "\n  ${object}: ${symbol}")
@@ -24,6 +26,6 @@ foreach(object ${OBJECTS})
   endforeach()
 endforeach()
 if(failed)
-  message(FATAL_ERROR "Kernel objects compiled for a wider instruction set define shared symbols outside "
+  message(FATAL_ERROR "Kernel objects compiled for a wider instruction set define shared code outside "
                       "their own namespace; give them internal linkage or move them to a baseline file:${failed}")
 endif()
