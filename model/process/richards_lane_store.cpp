@@ -25,7 +25,8 @@ void start_new_run(lane_blocks& b) {
 }  // namespace
 
 unsigned char* richards_lane_block(int lane, std::size_t bytes) {
-    std::vector<unsigned char>& v = kept<lane_blocks>(kept_store::richards_lanes).blocks.at(static_cast<std::size_t>(lane));
+    lane_blocks& store = kept<lane_blocks>(kept_store::richards_lanes);
+    std::vector<unsigned char>& v = store.blocks.at(static_cast<std::size_t>(lane));
     if (v.size() < bytes) v.resize(bytes);
     return v.data();
 }
