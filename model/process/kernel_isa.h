@@ -36,8 +36,10 @@ namespace zorva {
 
 enum class kernel_isa { base, v3, v4 };
 
-// True when the kernels were compiled for `isa` in this program (always for
-// base; x86-64 with GCC or Clang, not for the build machine's processor).
+// True when the kernels were compiled for `isa` in this program: always for
+// base; the wider sets in the optimised builds on x86-64 with GCC or Clang,
+// unless the program is compiled for the build machine's processor or with
+// the sanitizers (model/process/CMakeLists.txt).
 bool kernel_isa_built(kernel_isa isa);
 
 // True when `isa` was built and this processor runs it.
