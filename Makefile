@@ -86,7 +86,7 @@ fuzz: deps sanitize-deps build-sanitize/build.ninja
 	fuzz/run_targets build-sanitize $(FUZZ_SECONDS)
 
 # The benchmarks in the default (portable) build and in one for the build
-# machine's processor (ZORVA_NATIVE); bench/compare prints them side by side.
+# machine's processor (ZORVA_NATIVE); bench/run_both prints them side by side.
 BENCH_FLAGS := $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DZORVA_BENCH=ON -DZORVA_TESTS=OFF
 build-bench/build.ninja: | deps
 	cmake -S . -B build-bench $(BENCH_FLAGS) -DZORVA_NATIVE=OFF

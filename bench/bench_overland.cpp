@@ -9,6 +9,7 @@
 #include <ctime>
 #include <memory>
 
+#include "bench/kernel_label.h"
 #include "tests/model/overland_test_support.h"
 
 namespace {
@@ -54,6 +55,7 @@ void BM_explicit(benchmark::State& st) {
     const std::clock_t start = std::clock();
     for (auto _ : st) benchmark::DoNotOptimize(zorva::explicit_route(io, memory, dt));
     report(st, seconds_since(start));
+    st.SetLabel(kernel_label());
 }
 
 void BM_ade(benchmark::State& st) {

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/kernel_label.h"
 #include "model/process/richards_props.h"
 #include "model/process/richards_solver.h"
 
@@ -71,6 +72,7 @@ void BM_richards_interval(benchmark::State& st) {
     st.counters["node_updates"] = benchmark::Counter(node_updates, benchmark::Counter::kIsRate);
     st.counters["node_sub_steps"] = benchmark::Counter(node_sub_steps, benchmark::Counter::kIsRate);
     st.counters["iterations_per_sub_step"] = node_updates / node_sub_steps;
+    st.SetLabel(kernel_label());
 }
 BENCHMARK(BM_richards_interval)->Unit(benchmark::kMillisecond)->Iterations(6);
 

@@ -10,7 +10,10 @@
 #include <cmath>
 #include <cstdint>
 
+#include "model/process/kernel_isa.h"
+
 namespace zorva {
+inline namespace ZORVA_KERNEL_INLINES {
 
 // The range of arguments the steps below take; others go to std::cbrt,
 // where the steps could leave the range of doubles.
@@ -49,4 +52,5 @@ inline double two_thirds_power(double r) {
     return c * c;
 }
 
+}  // namespace ZORVA_KERNEL_INLINES
 }  // namespace zorva

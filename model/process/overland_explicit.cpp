@@ -2,6 +2,7 @@
 // row faces with an adaptive sub-step, wetlands, channel-network lakes and
 // overland lakes. Called by explicit_overland_route (overland_entry.cpp).
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "common/print_format.h"
@@ -459,6 +460,12 @@ void start_new_run(explicit_router_memory& mem) {
     mem.saved_depth.clear();
     mem.saved_lake_volume.clear();
     mem.inflow_ring.clear();
+}
+
+int plain_ring_cells(const ov_grid& g) {
+    int reach = 0;
+    for (int i = 1; i <= g.ncells; ++i) reach = std::max({reach, g.right[i] - i, g.down[i] - i});
+    return static_cast<int>(std::bit_ceil(static_cast<unsigned>(reach) + 1u));
 }
 
 ov_route_result explicit_route(const ov_router_io& io, explicit_router_memory& mem, double dt) {

@@ -10,16 +10,18 @@
 // roots of many faces then overlap), from depths the block has not changed
 // yet; then the block's depths are updated in cell order. Each face takes
 // the very operations of the two sweeps, so the numbers are theirs.
+//
+// Compiled once for each instruction set of kernel_isa.h (the files
+// overland_explicit_plain_v3.cpp and _v4.cpp compile it again).
 #include "model/process/overland_explicit_plain.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
 #include "model/process/overland_face_laws.h"
 
-namespace zorva {
+namespace zorva::ZORVA_KERNEL_ISA {
 
 namespace {
 
@@ -264,12 +266,6 @@ plain_stop one_substep(const ov_grid& g, const plain_pass& p, bool last, double&
 
 }  // namespace
 
-int plain_ring_cells(const ov_grid& g) {
-    int reach = 0;
-    for (int i = 1; i <= g.ncells; ++i) reach = std::max({reach, g.right[i] - i, g.down[i] - i});
-    return static_cast<int>(std::bit_ceil(static_cast<unsigned>(reach) + 1u));
-}
-
 plain_stop plain_explicit_route(const ov_grid& g, const plain_pass& p, double dt, double& cleared) {
     cleared = 0.0;
     double elapsed = 0.0;
@@ -282,4 +278,4 @@ plain_stop plain_explicit_route(const ov_grid& g, const plain_pass& p, double dt
     }
 }
 
-}  // namespace zorva
+}  // namespace zorva::ZORVA_KERNEL_ISA

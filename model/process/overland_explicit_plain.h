@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "model/process/kernel_isa.h"
 #include "model/process/overland_kernels.h"
 
 namespace zorva {
@@ -43,7 +44,10 @@ int plain_ring_cells(const ov_grid& g);
 // updated; the caller then restores the start. Every sub-step before the one
 // it stopped in passed the test on every face. On success the depths that
 // end below zero are raised to zero and `cleared` is the sum of the depth
-// added (m).
+// added (m). Takes the kernel compiled for the processor's widest
+// instruction set (kernel_dispatch.cpp); each gives the same numbers.
 plain_stop plain_explicit_route(const ov_grid& g, const plain_pass& p, double dt, double& cleared);
+using plain_route_fn = plain_stop(const ov_grid& g, const plain_pass& p, double dt, double& cleared);
+ZORVA_KERNEL_ENTRY(plain_route_fn plain_explicit_route)
 
 }  // namespace zorva

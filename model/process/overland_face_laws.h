@@ -7,8 +7,10 @@
 
 #include "model/core/wetland_rec.h"
 #include "model/process/fixed_powers.h"
+#include "model/process/kernel_isa.h"
 
 namespace zorva {
+inline namespace ZORVA_KERNEL_INLINES {
 
 inline constexpr double five_thirds = 5.0 / 3.0;
 
@@ -50,4 +52,5 @@ inline double floored(double s) { return std::fabs(s) < 1e-20 ? 1e-20 : s; }
 // A face closed by the cell's dike code: `bit` 2 for the column face, 4 for the row face.
 inline bool dike_closed(const int* dike, int i, int bit) { return dike != nullptr && (dike[i] & bit) != 0; }
 
+}  // namespace ZORVA_KERNEL_INLINES
 }  // namespace zorva

@@ -13,8 +13,10 @@
 
 #include "model/core/richards_arrays.h"
 #include "model/process/soil_powers.h"
+#include "model/process/kernel_isa.h"
 
 namespace zorva {
+inline namespace ZORVA_KERNEL_INLINES {
 
 // Relative conductivity and specific moisture capacity (1/cm) of a node.
 struct soil_node_props {
@@ -191,4 +193,5 @@ inline soil_node_props hav_theta_from_head(const soil_node_law& L, double h, dou
     return hav_props_wet(L, ah, log_ah, y);
 }
 
+}  // namespace ZORVA_KERNEL_INLINES
 }  // namespace zorva

@@ -7,6 +7,10 @@
 // counts and work vectors: their Picard iterations take turns and their head
 // systems are solved in one loop, so the serial division chains of the two
 // eliminations overlap. A column that is done hands its lane to the next.
+//
+// Compiled once for each instruction set of kernel_isa.h (the files
+// richards_solver_v3.cpp and _v4.cpp compile it again); its storage is kept
+// by richards_lane_store.cpp.
 #include "model/process/richards_solver.h"
 
 #include <algorithm>
@@ -14,13 +18,13 @@
 #include <bit>
 #include <cstdint>
 #include <cmath>
+#include <new>
 #include <optional>
-#include <vector>
 
-#include "model/core/process_memory.h"
+#include "model/process/richards_lane_store.h"
 #include "model/process/richards_soil_law.h"
 
-namespace zorva {
+namespace zorva::ZORVA_KERNEL_ISA {
 
 namespace {
 
@@ -78,28 +82,6 @@ struct power_queue {
     double* power = nullptr;
     double* head = nullptr;      // the head near saturation
 };
-
-// Node constants, power queue and (but for the first lane, which takes the
-// caller's) work vectors of one lane: kept for the process and grown when a
-// later run has longer columns.
-struct lane_vectors {
-    std::vector<node_work> nodes;
-    std::vector<soil_node_law> laws;
-    std::vector<int> queued;
-    std::vector<double> base, exponent, power, head, inv_dz;
-    std::vector<double> work;
-};
-
-void grow(lane_vectors& v, std::size_t size, bool own_work) {
-    if (v.nodes.size() < size) {
-        v.nodes.resize(size);
-        v.laws.resize(size);
-        v.queued.resize(size);
-        for (auto* a : {&v.base, &v.exponent, &v.power, &v.head}) a->resize(size + power_block);
-        v.inv_dz.resize(size);
-    }
-    if (own_work && v.work.size() < 8 * size) v.work.resize(8 * size);
-}
 
 // True when node j has the soil-water parameters of node j - 1 (the nodes of
 // one layer), so its relations are the same.
@@ -305,60 +287,55 @@ struct lane {
 // Columns advanced together: their rounds of Picard iterations interleave.
 constexpr int lane_count = 2;
 
-// The lanes with their storage for a call with work vectors of work.size nodes.
-// The lanes and the vectors they work in, kept for the process.
-struct lane_store {
-    std::array<lane, lane_count> lanes;
-    std::array<lane_vectors, lane_count> vectors;
-};
+// Each array of a lane's block starts at a multiple of this many bytes.
+constexpr std::size_t granule = 64;
 
-void start_new_run(lane_store& store) {
-    for (lane& l : store.lanes) {
-        l.col.reset();
-        l.nw = nullptr;
-        l.laws = nullptr;
-        l.inv_dz = nullptr;
+// Lays `count` value-initialised objects of T out at `at` and moves `at`
+// past them (to the next multiple of the granule).
+template <class T>
+T* lay_out(unsigned char*& at, std::size_t count) {
+    static_assert(alignof(T) <= 16 && granule % alignof(T) == 0);
+    T* first = nullptr;
+    for (std::size_t i = 0; i < count; ++i) {
+        T* made = ::new (static_cast<void*>(at + i * sizeof(T))) T{};
+        if (i == 0) first = made;
     }
-    for (lane_vectors& v : store.vectors) {
-        v.nodes.clear();
-        v.laws.clear();
-        v.queued.clear();
-        for (auto* a : {&v.base, &v.exponent, &v.power, &v.head, &v.inv_dz, &v.work}) a->clear();
-    }
+    at += (count * sizeof(T) + granule - 1) / granule * granule;
+    return first;
 }
 
-std::array<lane, lane_count>& lane_storage(const richards_work& work) {
-    lane_store& store = kept<lane_store>(kept_store::richards_lanes);
-    std::array<lane, lane_count>& lanes = store.lanes;
-    std::array<lane_vectors, lane_count>& vectors = store.vectors;
+// Bytes lay_out takes for `count` objects of T.
+template <class T>
+std::size_t laid_out_bytes(std::size_t count) {
+    return (count * sizeof(T) + granule - 1) / granule * granule;
+}
+
+// Node constants, power queue and (but for the first lane, which takes the
+// caller's) work vectors of lane i, in the lane's block of the process's
+// storage (richards_lane_store.h) for columns of work.size nodes.
+void lay_out_lane(lane& l, int i, const richards_work& work) {
     const std::size_t size = static_cast<std::size_t>(std::max(work.size, 1));
-    for (std::size_t i = 0; i < lanes.size(); ++i) {
-        lane& l = lanes[i];
-        lane_vectors& v = vectors[i];
-        grow(v, size, i > 0);
-        l.col.reset();
-        l.nw = v.nodes.data();
-        l.laws = v.laws.data();
-        l.inv_dz = v.inv_dz.data();
-        l.queue = {v.queued.data(), v.base.data(), v.exponent.data(), v.power.data(), v.head.data()};
-        if (i == 0) {
-            l.w = work;
-            continue;
-        }
-        double* d = v.work.data();
-        l.w = {work.size, d, d + size, d + 2 * size, d + 3 * size, d + 4 * size, d + 5 * size, d + 6 * size,
-               d + 7 * size};
+    const std::size_t queue = size + power_block;
+    const std::size_t own_work = i > 0 ? 8 * size : 0;
+    const std::size_t bytes = laid_out_bytes<node_work>(size) + laid_out_bytes<soil_node_law>(size) +
+                              laid_out_bytes<int>(size) + 4 * laid_out_bytes<double>(queue) +
+                              laid_out_bytes<double>(size) + laid_out_bytes<double>(own_work);
+    unsigned char* at = richards_lane_block(i, bytes);
+    l.nw = lay_out<node_work>(at, size);
+    l.laws = lay_out<soil_node_law>(at, size);
+    l.queue.node = lay_out<int>(at, size);
+    l.queue.base = lay_out<double>(at, queue);
+    l.queue.exponent = lay_out<double>(at, queue);
+    l.queue.power = lay_out<double>(at, queue);
+    l.queue.head = lay_out<double>(at, queue);
+    l.inv_dz = lay_out<double>(at, size);
+    if (i == 0) {
+        l.w = work;
+        return;
     }
-    return lanes;
-}
-
-// Evapotranspired depth of each cell in a call, cm: kept for the process.
-double* et_storage(int ncells) {
-    std::vector<double>& et = kept<std::vector<double>>(kept_store::richards_et);
-    const std::size_t size = static_cast<std::size_t>(ncells) + 1;
-    if (et.size() < size) et.resize(size);
-    std::fill(et.begin(), et.begin() + static_cast<std::ptrdiff_t>(size), 0.0);
-    return et.data();
+    double* d = lay_out<double>(at, own_work);
+    l.w = {work.size, d, d + size, d + 2 * size, d + 3 * size, d + 4 * size, d + 5 * size, d + 6 * size,
+           d + 7 * size};
 }
 
 void interface_conductivities(column& col, const top_boundary& top) {
@@ -914,8 +891,9 @@ void solve_lanes(lane* const* active, int count) {
 
 double richards_solve(const richards_cells& cells, const richards_options& opt, const richards_work& work, double dt,
                       richards_report& report) {
-    std::array<lane, lane_count>& lanes = lane_storage(work);
-    column_source source{cells, opt, report, dt / 3600.0, et_storage(cells.ncells)};
+    std::array<lane, lane_count> lanes;
+    for (int i = 0; i < lane_count; ++i) lay_out_lane(lanes[static_cast<std::size_t>(i)], i, work);
+    column_source source{cells, opt, report, dt / 3600.0, richards_et_block(cells.ncells)};
     for (lane& l : lanes) source.load(l);
     std::array<lane*, lane_count> active{};
     for (;;) {
@@ -942,4 +920,4 @@ double richards_solve(const richards_cells& cells, const richards_options& opt, 
     return total_cm / 100.0;
 }
 
-}  // namespace zorva
+}  // namespace zorva::ZORVA_KERNEL_ISA

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/core/richards_arrays.h"
+#include "model/process/kernel_isa.h"
 
 namespace zorva {
 
@@ -65,8 +66,13 @@ struct richards_report {
 };
 
 // Advances every column over dt seconds; returns the interval's evapotranspired
-// depth (m) summed over the cells.
+// depth (m) summed over the cells. Takes the solver compiled for the
+// processor's widest instruction set (kernel_dispatch.cpp); each gives the
+// same numbers.
 double richards_solve(const richards_cells& cells, const richards_options& opt, const richards_work& work, double dt,
                       richards_report& report);
+using richards_solve_fn = double(const richards_cells& cells, const richards_options& opt, const richards_work& work,
+                                 double dt, richards_report& report);
+ZORVA_KERNEL_ENTRY(richards_solve_fn richards_solve)
 
 }  // namespace zorva

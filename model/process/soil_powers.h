@@ -12,7 +12,10 @@
 #include <cstdint>
 #include <limits>
 
+#include "model/process/kernel_isa.h"
+
 namespace zorva {
+inline namespace ZORVA_KERNEL_INLINES {
 
 namespace soil_powers_detail {
 
@@ -99,4 +102,5 @@ inline double soil_exp(double x) {
 // b^e for b > 0 (0 at b = 0 and e > 0).
 inline double soil_pow(double b, double e) { return soil_exp(e * soil_log(b)); }
 
+}  // namespace ZORVA_KERNEL_INLINES
 }  // namespace zorva

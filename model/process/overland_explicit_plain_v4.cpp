@@ -1,0 +1,6 @@
+// The explicit overland router's single pass compiled for x86-64-v4
+// (AVX-512); the build compiles this file only where it can
+// (kernel_isa.h) and sets its namespace.
+#if ZORVA_KERNEL_VARIANTS
+#include "model/process/overland_explicit_plain.cpp"
+#endif
