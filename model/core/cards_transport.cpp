@@ -10,7 +10,7 @@
 
 #include "common/number_read.h"
 #include "model/core/card_table.h"
-#include "model/transport/nutrient_model.h"
+#include "model/core/nutrient_model.h"
 
 namespace zorva {
 

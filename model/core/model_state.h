@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "model/calibration/calib_results.h"
+#include "model/core/calib_results.h"
 #include "model/core/channel_records.h"
 #include "model/core/checked_array.h"
 #include "model/core/file_handle.h"
@@ -21,14 +21,14 @@
 #include "model/core/model_arrays.h"
 #include "model/core/process_clock.h"
 #include "model/core/project_options.h"
+#include "model/core/q5_flux_rec.h"
 #include "model/core/radar_grid_rec.h"
 #include "model/core/richards_arrays.h"
 #include "model/core/sac_params.h"
+#include "model/core/sediment_options.h"
 #include "model/core/soil_type.h"
 #include "model/core/surface_records.h"
 #include "model/core/wetland_rec.h"
-#include "model/output/q5_flux_rec.h"
-#include "model/transport/sediment_options.h"
 
 namespace zorva {
 

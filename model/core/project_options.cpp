@@ -2,7 +2,7 @@
 // file has been read) and the project-file reader's reset to its defaults.
 #include "model/core/project_options.h"
 
-#include "model/transport/nutrient_model.h"
+#include "model/core/nutrient_model.h"
 
 namespace zorva {
 

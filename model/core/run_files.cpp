@@ -10,10 +10,10 @@
 #include "model/core/error_record.h"
 #include "model/core/file_open.h"
 #include "model/core/model_state.h"
+#include "model/core/nutrient_model.h"
+#include "model/core/nutrient_names.h"
 #include "model/core/startup.h"
 #include "model/input/map_table.h"
-#include "model/transport/nutrient_model.h"
-#include "model/transport/nutrient_names.h"
 
 namespace zorva {
 

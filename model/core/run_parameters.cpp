@@ -9,12 +9,12 @@
 #include "model/core/file_open.h"
 #include "model/core/julian_dates.h"
 #include "model/core/model_state.h"
+#include "model/core/nutrient_model.h"
 #include "model/core/project_file.h"
 #include "model/core/run_parameters.h"
 #include "model/core/startup.h"
 #include "model/input/table_inventory.h"
 #include "model/output/q5_exchange.h"
-#include "model/transport/nutrient_model.h"
 
 namespace zorva {
 

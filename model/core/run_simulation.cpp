@@ -8,7 +8,7 @@
 
 #include "common/cpu_clock.h"
 #include "common/print_format.h"
-#include "model/calibration/calib_results.h"
+#include "model/core/calib_results.h"
 #include "model/core/error_catalogue.h"
 #include "model/core/error_record.h"
 #include "model/core/model_state.h"

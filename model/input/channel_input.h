@@ -13,8 +13,7 @@ struct model_state;
 
 // Reads the open channel input file. Returns 1 when the file holds an MLAKE
 // card (lake seepage simulated), else 0. A refused file stops the run (fatal
-// flag set); codes 85 to 90 are left pending with the fatal flag for the run
-// driver to print.
+// flag set) after a message naming the file and the line.
 int read_chan_input(model_state& state, std::FILE* in);
 
 // True when the open file is in the card form (its first word begins with

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <string_view>
 
+#include "common/print_format.h"
 #include "model/core/elev_series.h"
 #include "model/core/error_catalogue.h"
 #include "model/core/error_record.h"
@@ -61,6 +62,16 @@ bool need_structure_table(chan_reader& r, chan_card_code card) {
     return false;
 }
 
+// Stops the read with catalogue code 85 to 90, then names the file and the
+// line of the STRUCTTYPE card; messages 86, 88 and 90 end without a line break.
+bool refuse_element_series(const chan_reader& r, int code, const std::string& text) {
+    stop_run(code, text, r.s.channel_input_path, r.current_link);
+    const std::string message = render_error_message(code, err_rec);
+    if (!message.empty() && message.back() != '\n') rt::print("\n");
+    refuse_at_channel_line(r, r.line_number);
+    return false;
+}
+
 // The series of a RATING_CURVE, SCHEDULED_RELEASE or RULE_CURVE element; codes 85 to 90.
 bool take_element_series(chan_reader& r, structure_element& e) {
     std::string name;
@@ -68,17 +79,13 @@ bool take_element_series(chan_reader& r, structure_element& e) {
     const int missing = e.type == structure_type::rating_curve    ? 85
                         : e.type == structure_type::scheduled_release ? 87
                                                                       : 89;
-    if (name.empty()) {
-        raise_error(missing, "STRUCTTYPE", r.s.channel_input_path, r.current_link, 0, true);
-        return false;
-    }
+    if (name.empty()) return refuse_element_series(r, missing, "STRUCTTYPE");
     if (e.type == structure_type::scheduled_release)
         e.release_series = find_time_series(name);
     else
         e.elev_curve = find_elev_series(name);
     if (e.release_series || e.elev_curve) return true;
-    raise_error(missing + 1, name, r.s.channel_input_path, r.current_link, 0, true);
-    return false;
+    return refuse_element_series(r, missing + 1, name);
 }
 
 bool read_structtype(chan_reader& r) {

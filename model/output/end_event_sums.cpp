@@ -4,8 +4,8 @@
 
 #include "common/print_format.h"
 #include "model/core/model_state.h"
+#include "model/core/nutrient_names.h"
 #include "model/output/end_of_run.h"
-#include "model/transport/nutrient_names.h"
 
 namespace zorva {
 

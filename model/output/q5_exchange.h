@@ -9,7 +9,7 @@
 #include <string>
 
 #include "model/core/model_arrays.h"
-#include "model/output/q5_flux_rec.h"
+#include "model/core/q5_flux_rec.h"
 
 namespace zorva {
 

@@ -5,11 +5,11 @@
 #include "common/print_format.h"
 #include "model/core/elev_series.h"
 #include "model/core/model_state.h"
+#include "model/core/nutrient_model.h"
 #include "model/core/replace_params.h"
 #include "model/core/time_series.h"
 #include "model/output/run_outputs.h"
 #include "model/process/groundwater_wells.h"
-#include "model/transport/nutrient_model.h"
 
 namespace zorva {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "model/core/error_catalogue.h"
-#include "model/transport/nutrient_model.h"
+#include "model/core/nutrient_model.h"
 #include "model_test_support.h"
 #include "section_cards_support.h"
 

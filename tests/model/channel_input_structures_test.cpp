@@ -2,6 +2,9 @@
 // and the overland pump withdrawal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "channel_input_support.h"
 #include "model/core/elev_series.h"
 #include "model/core/time_series.h"
@@ -118,21 +121,34 @@ TEST_F(ChannelSeries, StructureCardFaults) {
         << no_structure_link.out;
 }
 
+// Codes 85 to 90: the catalogue message, then the file and the line of the card.
 TEST_F(ChannelSeries, SeriesOfStructuresMustExist) {
     struct series_case {
         const char* card;
-        int code;
+        const char* message;  // the first and the last words of the message
+        const char* message_end;
     };
+    const char* missing_elev = "The elevation series is missing\n";
+    const char* unknown_elev = "and that the elevation series is defined.\n";
     const series_case cases[] = {
-        {"STRUCTTYPE RATING_CURVE\n", 85},     {"STRUCTTYPE RATING_CURVE release\n", 86},
-        {"STRUCTTYPE SCHEDULED_RELEASE\n", 87}, {"STRUCTTYPE SCHEDULED_RELEASE curve\n", 88},
-        {"STRUCTTYPE RULE_CURVE\n", 89},        {"STRUCTTYPE RULE_CURVE nothing\n", 90},
+        {"STRUCTTYPE RATING_CURVE\n", "Error: Incorrect usage of the RATING_CURVE card.", missing_elev},
+        {"STRUCTTYPE RATING_CURVE release\n", "Error: The elevation series for a RATING_CURVE", unknown_elev},
+        {"STRUCTTYPE SCHEDULED_RELEASE\n", "Error: Incorrect usage of the SCHEDULED_RELEASE card.",
+         "The time series is missing\n"},
+        {"STRUCTTYPE SCHEDULED_RELEASE curve\n", "Error: The time series for a SCHEDULED_RELEASE",
+         "and that the time series is defined.\n"},
+        {"STRUCTTYPE RULE_CURVE\n", "Error: Incorrect usage of the RULE_CURVE card.", missing_elev},
+        {"STRUCTTYPE RULE_CURVE nothing\n", "Error: The elevation series for a RULE_CURVE", unknown_elev},
     };
     for (const series_case& c : cases) {
+        const std::string text = structure_network(std::string("NUMSTRUCTS 1\n") + c.card);
+        const auto card_line = 1 + std::count(text.begin(), text.begin() + static_cast<long>(text.find(c.card)), '\n');
         channel_read r;
-        r.run(structure_network(std::string("NUMSTRUCTS 1\n") + c.card));
-        EXPECT_EQ(err_rec.code, c.code) << c.card;  // left for the run driver to print
+        r.run(text);
         EXPECT_EQ(err_rec.fatal, 1) << c.card;
+        EXPECT_TRUE(r.said(c.message)) << c.card << r.out;
+        const std::string where = "(chan.dat, line " + std::to_string(card_line) + ")\n";
+        EXPECT_TRUE(r.said(std::string(c.message_end) + where)) << c.card << r.out;
         zorva::clear_error(err_rec);
     }
 }

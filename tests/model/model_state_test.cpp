@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "model/calibration/calib_results.h"
+#include "model/core/calib_results.h"
 #include "model/core/model_state.h"
 
 namespace {

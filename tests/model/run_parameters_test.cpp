@@ -5,8 +5,8 @@
 #include <string>
 
 #include "card_test_support.h"
+#include "model/core/nutrient_model.h"
 #include "model_test_support.h"
-#include "model/transport/nutrient_model.h"
 
 namespace zorva {
 namespace {

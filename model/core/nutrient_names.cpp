@@ -1,6 +1,6 @@
 // Display names of the nutrient quantities, used in the nutrient files' messages
 // and the summary headings.
-#include "model/transport/nutrient_names.h"
+#include "model/core/nutrient_names.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 // Sizing of the calibration-results record; called by the run driver during
 // start-up, after the initial channel depths are set.
-#include "model/calibration/calib_results.h"
+#include "model/core/calib_results.h"
 
 #include "model/core/model_state.h"
 

@@ -1,0 +1,55 @@
+# Which model folders may include which: the physics (model/process) and the
+# transport (model/transport) build on the run state and the shared code only,
+# never on the readers, writers or calibration; a header of model/core (a
+# record or declaration the state or the kernels use) includes only model/core
+# and common. physics_table.h gathers the physics entry points for the time
+# loop and so names the kernels' argument records. Run by CTest:
+#   cmake -DSOURCE_DIR=<project> -P folder_includes.cmake
+# Lists every include that breaks the rule and fails when there is one.
+if(NOT SOURCE_DIR)
+  message(FATAL_ERROR "folder_includes.cmake: SOURCE_DIR is not set")
+endif()
+
+set(faults "")
+
+# Appends "file:line: include" to `faults` for each quoted include of `file`
+# that matches `pattern` (mode FORBID) or does not match it (mode ONLY).
+function(check_file file mode pattern)
+  file(STRINGS ${file} lines)
+  set(number 0)
+  foreach(line IN LISTS lines)
+    math(EXPR number "${number} + 1")
+    if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\"")
+      set(included "${CMAKE_MATCH_1}")
+      set(fault FALSE)
+      if(mode STREQUAL "FORBID" AND included MATCHES "${pattern}")
+        set(fault TRUE)
+      elseif(mode STREQUAL "ONLY" AND NOT included MATCHES "${pattern}")
+        set(fault TRUE)
+      endif()
+      if(fault)
+        file(RELATIVE_PATH rel ${SOURCE_DIR} ${file})
+        list(APPEND faults "${rel}:${number}: ${included}")
+      endif()
+    endif()
+  endforeach()
+  set(faults "${faults}" PARENT_SCOPE)
+endfunction()
+
+file(GLOB kernel_files ${SOURCE_DIR}/model/process/* ${SOURCE_DIR}/model/transport/*)
+foreach(file IN LISTS kernel_files)
+  if(file MATCHES "\\.(h|cpp)$")
+    check_file(${file} FORBID "^model/(input|output|calibration)/")
+  endif()
+endforeach()
+
+file(GLOB core_headers ${SOURCE_DIR}/model/core/*.h)
+list(FILTER core_headers EXCLUDE REGEX "/physics_table\\.h$")
+foreach(file IN LISTS core_headers)
+  check_file(${file} ONLY "^(model/core|common)/")
+endforeach()
+
+if(faults)
+  list(JOIN faults "\n  " text)
+  message(FATAL_ERROR "Includes across the model's folders that break the layering:\n  ${text}")
+endif()
