@@ -260,12 +260,16 @@ void lake_evaporation(model_state& s) {
     update_lake_extent(f.view);
 }
 
+// Mode 1 books the water it adds where it raises small negative areas to zero.
 void ex_section(model_state& s, int mode) {
     const filled_view f(s);
-    if (mode == 1)
-        section_from_areas(f.view, f.view.area);
-    else
+    if (mode == 1) {
+        double raised = 0.0;
+        section_from_areas(f.view, f.view.area, raised);
+        if (raised != 0.0) book_chan_cleanup_volume(s, raised);
+    } else {
         areas_from_depths(f.view, f.view.area);
+    }
 }
 
 }  // namespace zorva
