@@ -272,6 +272,7 @@ void book_start_event(model_state& s) {
     s.first_order_volume_event_start = s.first_order_volume_run;
     s.interception_volume_event_start = s.interception_volume;
     s.ov_cleanup_volume_event_start = s.ov_cleanup_volume;
+    s.chan_cleanup_volume_event_start = s.chan_cleanup_volume;
 }
 
 void book_clear_event_et(model_state& s) { s.et_volume_event = 0.0; }

@@ -203,7 +203,8 @@ struct state_volumes {
            lake_point_sink_volume_event = 0.0;
     double lake_evap_volume_event_start = 0.0, lake_evap_volume_event = 0.0;
     double ov_cleanup_volume = 0.0, ov_cleanup_volume_event_start = 0.0, ov_cleanup_volume_event = 0.0;
-    double chan_cleanup_volume = 0.0;  // water the channel router added to raise negative areas to zero
+    // Water the channel sections added to raise negative areas to zero.
+    double chan_cleanup_volume = 0.0, chan_cleanup_volume_event_start = 0.0, chan_cleanup_volume_event = 0.0;
     double snow_volume_init = 0.0, snow_volume_final = 0.0;
     double lake_volume_init_event = 0.0, lake_volume_final_event = 0.0, sac_subsurface_volume_end = 0.0;
     double recharge_volume = 0.0, soil_volume_event_start = 0.0, soil_volume_final = 0.0, richards_mass_error = 0.0;

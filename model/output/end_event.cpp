@@ -105,6 +105,7 @@ void event_differences(model_state& s) {
     s.discharge_volume = s.discharge_volume_sum;
     s.event_peak_q = s.outlet_peak_q;
     s.ov_cleanup_volume_event = s.ov_cleanup_volume - s.ov_cleanup_volume_event_start;
+    s.chan_cleanup_volume_event = s.chan_cleanup_volume - s.chan_cleanup_volume_event_start;
     if (s.interception_given)
         s.interception_volume_event = s.interception_volume - s.interception_volume_event_start;
     if (s.ov_boundary) {

@@ -27,7 +27,7 @@ bool channel_event_had_input(const model_state& s) {
     return s.exfil_volume + s.rain_volume + s.initial_chan_volume + s.initial_ov_volume + s.gw_to_chan_volume +
                s.snow_volume_init + s.ov_point_volume_event + s.sac_baseflow_volume + s.lake_volume_init_total +
                s.head_bound_volume_in_event + s.lake_point_source_volume_event +
-               s.stream_point_source_volume_event + s.first_order_volume_event >
+               s.stream_point_source_volume_event + s.first_order_volume_event + s.chan_cleanup_volume_event >
            0.0;
 }
 
@@ -35,7 +35,7 @@ void channel_balance(model_state& s) {
     s.event_water_in = s.rain_volume + s.exfil_volume + s.initial_chan_volume + s.initial_ov_volume +
                        s.gw_to_chan_volume + s.gw_to_lake_volume + s.lake_volume_init_event + s.snow_volume_init +
                        s.ov_point_volume_event + s.head_bound_volume_in_event + s.lake_point_source_volume_event +
-                       s.stream_point_source_volume_event + s.first_order_volume_event;
+                       s.stream_point_source_volume_event + s.first_order_volume_event + s.chan_cleanup_volume_event;
     s.event_water_out = s.infil_volume + s.surface_volume + s.final_chan_volume + s.discharge_volume +
                         s.direct_evap_volume + s.snow_volume_final + s.lake_volume_final_event +
                         s.chan_to_gw_volume + s.lake_to_gw_volume + s.head_bound_volume_out_event +
@@ -46,10 +46,11 @@ void channel_balance(model_state& s) {
 
 // With Sacramento the error is -N/D, a positive error meaning that output
 // exceeded input; the printed input and output are D and D + N, so that
-// (In - Out) / In gives the same figure. The channel point sources and the
-// first-order inflow are inputs, the point sinks outputs.
+// (In - Out) / In gives the same figure. The channel point sources, the
+// first-order inflow and the water the channel sections added to raise
+// negative areas to zero are inputs, the point sinks outputs.
 void sacramento_balance(model_state& s) {
-    const double sources = s.stream_point_source_volume_event + s.first_order_volume_event;
+    const double sources = s.stream_point_source_volume_event + s.first_order_volume_event + s.chan_cleanup_volume_event;
     const double d = s.rain_volume + s.exfil_volume + s.initial_chan_volume + s.initial_ov_volume +
                      s.snow_volume_init + s.ov_point_volume_event + s.lake_volume_init_event +
                      s.sac_subsurface_volume_start + s.head_bound_volume_in_event + sources;

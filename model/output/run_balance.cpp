@@ -152,8 +152,9 @@ void global_balance(model_state& s) {
 }
 
 // With Sacramento the soil and groundwater storages and the errors come from
-// its stores (mm over the watershed). The channel point sources and the
-// first-order inflow bring water into the channels and the point sinks take
+// its stores (mm over the watershed). The channel point sources, the
+// first-order inflow and the water the channel sections added to raise
+// negative areas to zero bring water into the channels and the point sinks take
 // it out; the Sacramento outflow enters the surface components through the
 // channels, so it is an input of their balance.
 void sacramento_balance(model_state& s) {
@@ -165,7 +166,7 @@ void sacramento_balance(model_state& s) {
     s.gw_volume_final = (p.uzfwc + p.lzfsc + p.lzfpc) * w;
     book_sacramento_run_totals(s, w);
     storage_totals(s);
-    const double sources = s.stream_point_source_volume_run + s.first_order_volume_run;
+    const double sources = s.stream_point_source_volume_run + s.first_order_volume_run + s.chan_cleanup_volume;
     const double sinks = s.stream_point_sink_volume_run;
     s.overall_mass_error =
         percent_of(s.storage_final_total - s.storage_init_total - s.precip_volume_total - sources + s.et_volume_run +

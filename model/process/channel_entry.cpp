@@ -15,6 +15,7 @@
 #include "model/process/channel_routing.h"
 #include "model/process/channel_section.h"
 #include "model/process/channel_work.h"
+#include "model/process/evapotranspiration.h"
 
 namespace zorva {
 
@@ -84,15 +85,25 @@ void fill_lakes(model_state& s, channel_view& v) {
     v.nlakes = s.nlakes;
     v.lake_volume = plain(s.lake_volume);
     v.lake_volume_start = plain(s.lake_volume_start);
+    v.lake_volume_prev = plain(s.lake_volume_prev);
     v.lake_elev = plain(s.lake_elev);
+    v.lake_area = plain(s.lake_area);
     v.lake_inflow_event = plain(s.lake_inflow_event);
     v.lake_outflow_event = plain(s.lake_outflow_event);
     v.lake_losses = plain(s.lake_losses);
     v.lake_ncells = plain(s.lake_ncells);
     v.lake_search = s.lake_search.table();
+    v.lake_search_npts = plain(s.lake_search_npts);
     v.lake_seepage_rate = plain(s.lake_seepage_rate);
     v.lake_seepage_cell_volume = plain(s.lake_seepage_cell_volume);
     v.lake_cell = plain(s.lake_cell);
+    v.lake_cell_flag = plain(s.lake_cell_flag);
+    v.gw_simulation = s.gw_simulation;
+    v.gw_boundary = plain(s.gw_boundary);
+    v.gw_boundary_og = plain(s.gw_boundary_og);
+    v.hmet_temperature = s.hmet_temperature;
+    v.hmet_wind_speed = s.hmet_wind_speed;
+    v.hmet_rel_humidity = s.hmet_rel_humidity;
 }
 
 void fill_cells(model_state& s, channel_view& v) {
@@ -126,7 +137,11 @@ void fill_rest(model_state& s, channel_view& v) {
     v.chan_node_mass = plain(s.chan_node_mass);
     v.chan_node_conc = plain(s.chan_node_conc);
     v.lake_conc = plain(s.lake_conc);
+    v.lake_mass = plain(s.lake_mass);
     v.lake_chan_exchange_mass = plain(s.lake_chan_exchange_mass);
+    v.lake_ov_inflow_mass = plain(s.lake_ov_inflow_mass);
+    v.ov_mass_cells = &s.ov_mass_cells;
+    v.ov_conc_cells = &s.ov_conc_cells;
     v.optimize = s.optimize;
     v.nhyd_locations = s.nhyd_locations;
     v.hyd_location_node = plain(s.hyd_location_node);
@@ -233,12 +248,28 @@ int chan_flows(model_state& s, array2d<double>& q, double now) {
     return chan_flows(f.view, q.rows_table(), now);
 }
 
+void update_lake_extent(model_state& s) {
+    const filled_view f(s);
+    update_lake_extent(f.view);
+}
+
+// The hour's evaporation of every lake, lake by lake, then the lakes' extent.
+void lake_evaporation(model_state& s) {
+    const filled_view f(s);
+    for (int lake = 1; lake <= s.nlakes; ++lake) book_lake_evaporation(s, lake, evaporate_lake(f.view, lake));
+    update_lake_extent(f.view);
+}
+
+// Mode 1 books the water it adds where it raises small negative areas to zero.
 void ex_section(model_state& s, int mode) {
     const filled_view f(s);
-    if (mode == 1)
-        section_from_areas(f.view, f.view.area);
-    else
+    if (mode == 1) {
+        double raised = 0.0;
+        section_from_areas(f.view, f.view.area, raised);
+        if (raised != 0.0) book_chan_cleanup_volume(s, raised);
+    } else {
         areas_from_depths(f.view, f.view.area);
+    }
 }
 
 }  // namespace zorva

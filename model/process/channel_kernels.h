@@ -3,8 +3,8 @@
 // named otherwise) of the links, nodes, cross-sections, structures, lakes and
 // stream cells, filled once per call by the entry adapter
 // (channel_entry.cpp). The kernels (channel_section, channel_route,
-// channel_flows, channel_continuity, channel_capture, channel_lateral and the
-// router's work storage) read and write these arrays, read and write no files
+// channel_flows, channel_continuity, channel_capture, channel_lateral,
+// channel_lake_extent and the router's work storage) read and write these arrays, read and write no files
 // and book nothing: what they move is returned, or handed to the adapter's
 // hooks after every routing sub-step, and the adapter books it.
 #pragma once
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/core/channel_records.h"
+#include "model/core/checked_array.h"
 
 namespace zorva {
 
@@ -94,15 +95,27 @@ struct channel_view {
     int nlakes = 0;
     double* lake_volume = nullptr;
     double* lake_volume_start = nullptr;
-    const double* lake_elev = nullptr;
+    double* lake_volume_prev = nullptr;  // volume at the last extent update
+    double* lake_elev = nullptr;
+    double* lake_area = nullptr;
     double* lake_inflow_event = nullptr;
     double* lake_outflow_event = nullptr;
     const int* lake_losses = nullptr;
-    const int* lake_ncells = nullptr;
+    int* lake_ncells = nullptr;
     const int* const* const* lake_search = nullptr;  // [lake][1 row, 2 column][point]
+    const int* lake_search_npts = nullptr;
     const double* lake_seepage_rate = nullptr;  // by cell, null unless lakes exchange with the aquifer
     double* lake_seepage_cell_volume = nullptr;
-    const int* lake_cell = nullptr;  // lake of each cell
+    int* lake_cell = nullptr;       // lake of each cell
+    int* lake_cell_flag = nullptr;  // by cell: 1 taken, -1 released at the last extent update
+    int gw_simulation = 0;
+    int* gw_boundary = nullptr;
+    const int* gw_boundary_og = nullptr;  // null without the boundary codes as read
+
+    // Weather of the hour, for the lake evaporation.
+    double hmet_temperature = 0.0;
+    double hmet_wind_speed = 0.0;
+    double hmet_rel_humidity = 0.0;
 
     // Stream cells and the surface.
     int ncells = 0;
@@ -135,8 +148,12 @@ struct channel_view {
     int nconstituents = 0;
     double* const* chan_node_mass = nullptr;  // [constituent][node_dim x link + node]
     double* const* chan_node_conc = nullptr;
-    const double* const* lake_conc = nullptr;  // [constituent][lake]
+    double* const* lake_conc = nullptr;  // [constituent][lake]
+    const double* const* lake_mass = nullptr;
     double* const* lake_chan_exchange_mass = nullptr;
+    double* const* lake_ov_inflow_mass = nullptr;
+    const row_array* ov_mass_cells = nullptr;  // [constituent] rows by cell, a row may be missing
+    const row_array* ov_conc_cells = nullptr;
 
     // Hydrograph locations of a calibration.
     int optimize = 0;

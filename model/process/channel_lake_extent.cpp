@@ -1,16 +1,14 @@
-// Channel-network lakes: the cells a lake covers as its volume changes
-// (update_lake_extent), the hourly lake evaporation and the lake depths of
-// the depth map. Called by the channel step, the end of an event, the
-// hydro-meteorological step and the map writer.
+// Channel-network lakes on the channel view: the cells a lake covers as its
+// volume changes (update_lake_extent) and the hourly lake evaporation. The
+// entry points in channel_entry.cpp fill the view and book the evaporation
+// these return.
+#include <algorithm>
 #include <cmath>
 
 #include "common/print_format.h"
-#include "model/core/books.h"
 #include "model/core/error_record.h"
-#include "model/core/model_state.h"
 #include "model/core/process_memory.h"
-#include "model/process/channel_routing.h"
-#include "model/process/evapotranspiration.h"
+#include "model/process/channel_route_kernels.h"
 
 namespace zorva {
 
@@ -25,7 +23,7 @@ constexpr double m2_per_km2 = 1000000.0;
 // evaporation has always used 273.3 here, and stored projects rely on it.
 constexpr double vapour_offset = 273.3;
 
-int search_cell(const model_state& s, int lake, int k) {
+int search_cell(const channel_view& s, int lake, int k) {
     return s.cell_number[s.lake_search[lake][1][k]][s.lake_search[lake][2][k]];
 }
 
@@ -34,15 +32,15 @@ struct lake_stage {
     int ncells;
 };
 
-void release_cell(model_state& s, int c) {
+void release_cell(const channel_view& s, int c) {
     rt::print("Removing cell %d from lake\n", c);
     s.lake_cell[c] = 0;
     s.lake_cell_flag[c] = -1;
     s.ov_depth[c] = 0.0;
-    if (s.gw_simulation && !s.gw_boundary_og.empty()) s.gw_boundary[c] = s.gw_boundary_og[c];
+    if (s.gw_simulation && s.gw_boundary_og) s.gw_boundary[c] = s.gw_boundary_og[c];
 }
 
-void fall(model_state& s, int lake, lake_stage& g) {
+void fall(const channel_view& s, int lake, lake_stage& g) {
     const double g2 = s.gridsize * s.gridsize;
     while (g.change < 0.0 && g.ncells >= 1) {
         const int c = search_cell(s, lake, g.ncells);
@@ -61,7 +59,7 @@ void fall(model_state& s, int lake, lake_stage& g) {
 }
 
 // The surface water (and overland constituent mass) of a newly taken cell joins the lake.
-void take_cell_water(model_state& s, int lake, int c, lake_stage& g) {
+void take_cell_water(const channel_view& s, int lake, int c, lake_stage& g) {
     if (s.ov_depth[c] <= 0.0) return;
     const double v = s.ov_depth[c] * s.gridsize * s.gridsize;
     g.volume += v;
@@ -69,8 +67,8 @@ void take_cell_water(model_state& s, int lake, int c, lake_stage& g) {
     s.lake_volume[lake] += v;
     if (s.chan_con_trans) {
         for (int k = 1; k <= s.nconstituents; ++k) {
-            double* mass = s.ov_mass_cells.row(k);
-            double* conc = s.ov_conc_cells.row(k);
+            double* mass = s.ov_mass_cells->row(k);
+            double* conc = s.ov_conc_cells->row(k);
             if (!mass) continue;
             s.lake_ov_inflow_mass[k][lake] += mass[c];
             mass[c] = 0.0;
@@ -81,7 +79,7 @@ void take_cell_water(model_state& s, int lake, int c, lake_stage& g) {
     s.ov_depth[c] = 0.0;
 }
 
-void warn_max_extent(const model_state& s, int lake, int npts) {
+void warn_max_extent(const channel_view& s, int lake, int npts) {
     if (process_mem.lake_extent_warned) return;
     process_mem.lake_extent_warned = true;
     rt::print("Warning: Lake #%d has reached your specified maximum areal extent\n", lake);
@@ -91,7 +89,7 @@ void warn_max_extent(const model_state& s, int lake, int npts) {
 }
 
 // False after the merge stop.
-bool rise(model_state& s, int lake, lake_stage& g) {
+bool rise(const channel_view& s, int lake, lake_stage& g) {
     const int npts = s.lake_search_npts[lake];
     while (g.change > 0.0) {
         int c = 0;
@@ -126,7 +124,7 @@ bool rise(model_state& s, int lake, lake_stage& g) {
     return true;
 }
 
-void store_lake(model_state& s, int lake, const lake_stage& g) {
+void store_lake(const channel_view& s, int lake, const lake_stage& g) {
     s.lake_volume[lake] = s.lake_volume_prev[lake] = g.volume;
     s.lake_area[lake] = g.ncells * s.gridsize * s.gridsize;
     s.lake_elev[lake] = g.elev;
@@ -138,7 +136,7 @@ void store_lake(model_state& s, int lake, const lake_stage& g) {
 
 }  // namespace
 
-void update_lake_extent(model_state& s) {
+bool update_lake_extent(const channel_view& s) {
     for (int c = 1; c <= s.ncells; ++c) s.lake_cell_flag[c] = 0;
     for (int lake = 1; lake <= s.nlakes; ++lake) {
         lake_stage g{s.lake_elev[lake], s.lake_area[lake], s.lake_volume[lake], 0.0, s.lake_ncells[lake]};
@@ -146,25 +144,23 @@ void update_lake_extent(model_state& s) {
         if (g.change < 0.0)
             fall(s, lake, g);
         else if (!rise(s, lake, g))
-            return;
+            return false;
         store_lake(s, lake, g);
     }
+    return true;
 }
 
-void lake_evaporation(model_state& s) {
+double evaporate_lake(const channel_view& s, int lake) {
     const double t = s.hmet_temperature;
     const double es = 6.11 * std::exp(17.3 * t / (t + vapour_offset));
     const double wind_per_day = s.hmet_wind_speed * 0.001 * 86400.0;
-    for (int lake = 1; lake <= s.nlakes; ++lake) {
-        const double area = s.lake_area[lake];
-        const double akm = std::max(area / m2_per_km2, least_area_km2);
-        const double e = std::pow(akm, -0.05) * 0.000169 * wind_per_day * (1.0 - s.hmet_rel_humidity / 100.0) * es /
-                         24.0 * area / 100.0;
-        const double v = e >= s.lake_volume[lake] ? s.lake_volume[lake] : e;
-        book_lake_evaporation(s, lake, v);
-        s.lake_volume[lake] -= v;
-    }
-    update_lake_extent(s);
+    const double area = s.lake_area[lake];
+    const double akm = std::max(area / m2_per_km2, least_area_km2);
+    const double e =
+        std::pow(akm, -0.05) * 0.000169 * wind_per_day * (1.0 - s.hmet_rel_humidity / 100.0) * es / 24.0 * area / 100.0;
+    const double v = e >= s.lake_volume[lake] ? s.lake_volume[lake] : e;
+    s.lake_volume[lake] -= v;
+    return v;
 }
 
 }  // namespace zorva

@@ -30,6 +30,12 @@ void chan_continuity(const channel_view& view, const channel_work& work, const d
 // Capture of stream nodes by rising channel lakes and their release; false after a fatal stop.
 bool capture_release_nodes(const channel_view& view, channel_work& work);
 
+// Stage, area and cells of every lake from its volume; false after a fatal stop.
+bool update_lake_extent(const channel_view& view);
+// Takes the hour's evaporation from a lake's volume (never more than it
+// holds) and returns it (m3).
+double evaporate_lake(const channel_view& view, int lake);
+
 // Moves the surface water of the stream cells into the channels over dt;
 // returns the volume (m3).
 double lateral_exchange(const channel_view& view, double dt);

@@ -131,7 +131,7 @@ double table_top_width(const channel_view& s, int t, double y) {
     return row_value(s.xtw, t, s.table_npts[t], s.table_dy[t], y);
 }
 
-bool section_from_areas(const channel_view& s, double* const* area) {
+bool section_from_areas(const channel_view& s, double* const* area, double& raised) {
     const int deepest = deepest_node(s);
     for (int j = 1; j <= deepest; ++j) {
         // Row pointers of node j; a trapezoid holding water whose section is its own link's takes the short path.
@@ -153,6 +153,7 @@ bool section_from_areas(const channel_view& s, double* const* area) {
                 continue;
             }
             if (!(trapezoid_link(type) || table_link(type))) continue;
+            if (trapezoid_link(type) && a[l] < 0.0 && a[l] > -area_clip) raised -= a[l] * s.link_dx[l];
             if (!node_from_area(s, area, l, j, type)) return false;
         }
     }

@@ -19,9 +19,10 @@ struct channel_view;
 // surfaces to areas, top widths and conveyances) on state.area.
 void ex_section(model_state& state, int mode);
 
-// Mode 1 on any area array of the network (the router's predictor areas too);
-// false after a fatal stop.
-bool section_from_areas(const channel_view& view, double* const* area);
+// Mode 1 on any area array of the network; a trapezoid area a little below 0
+// is raised to 0, the water that adds (m3) summed into `raised`. False after
+// a fatal stop.
+bool section_from_areas(const channel_view& view, double* const* area, double& raised);
 // Mode 2 into any area array; false after a fatal stop.
 bool areas_from_depths(const channel_view& view, double* const* area);
 

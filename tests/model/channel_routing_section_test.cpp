@@ -67,11 +67,14 @@ TEST(ChannelSection, FixedPowersAgreeWithTheLibraryToTheLastPlaces) {
     EXPECT_TRUE(std::isnan(zorva::cube_root(std::nan(""))));
 }
 
+// The water that raising a small negative area to zero adds is booked.
 TEST(ChannelSection, SmallNegativeAreaIsClippedAndLargerOneStops) {
     auto s = network({link_shape{3}});
     s->area[2][1] = -0.00005;
+    const double booked = s->chan_cleanup_volume;
     zorva::ex_section(*s, 1);
     EXPECT_FALSE(zorva::err_rec.fatal);
+    EXPECT_DOUBLE_EQ(s->chan_cleanup_volume - booked, 0.00005 * s->link_dx[1]);
     EXPECT_EQ(s->area[2][1], 0.0);
     EXPECT_EQ(s->chan_depth[2][1], 0.0);
     EXPECT_EQ(s->conv[2][1], 0.0);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "model/core/books.h"
 #include "model/core/error_record.h"
 #include "model/core/model_state.h"
 #include "model/core/time_loop.h"
@@ -126,6 +127,28 @@ TEST_F(EndOfEvent, PointSinkVolumeIsTheEventsOwn) {
     zorva::end_event(*s);
     EXPECT_DOUBLE_EQ(s->stream_point_sink_volume_event, 3.0);
     EXPECT_EQ(s->event_limit, 2);
+}
+
+// Water the channel sections added to raise negative areas to zero during the
+// event is an input of its balance, with and without Sacramento; what earlier
+// events added is not.
+TEST_F(EndOfEvent, ChannelCleanUpOfTheEventClosesItsBalance) {
+    for (const int sacramento : {0, 1}) {
+        SCOPED_TRACE(sacramento ? "Sacramento" : "channels");
+        s->chan_explic = 1;
+        s->sacramento = sacramento;
+        s->watershed_area = 400.0;
+        s->chan_cleanup_volume = 2.0;  // added by an earlier event
+        zorva::book_start_event(*s);
+        s->chan_cleanup_volume += 3.0;
+        s->rain_volume = 10.0;
+        s->discharge_volume_sum = 13.0;
+        s->event_ended = 1;
+        zorva::end_event(*s);
+        EXPECT_DOUBLE_EQ(s->chan_cleanup_volume_event, 3.0);
+        EXPECT_DOUBLE_EQ(s->mass_balance_error, 0.0);
+        EXPECT_DOUBLE_EQ(s->event_water_in, 13.0);
+    }
 }
 
 // Richards columns of three nodes, 10 cm thick, water content half of saturation.
