@@ -39,12 +39,13 @@ struct lu_case {
     lu_case(unsigned seed, int n, int N, bool repeats) : m(n + N + 1), stride(m + 3) {
         std::mt19937 random(seed);
         std::uniform_real_distribution<double> uniform(-1.0, 1.0);
-        std::vector<std::vector<double>> x(static_cast<std::size_t>(n), std::vector<double>(static_cast<std::size_t>(N)));
+        // Centre i's coordinate k at x[i * N + k].
+        std::vector<double> x(static_cast<std::size_t>(n) * static_cast<std::size_t>(N));
+        auto coord = [&](int i, int k) -> double& { return x[static_cast<std::size_t>(i * N + k)]; };
         for (int i = 0; i < n; ++i)
             for (int k = 0; k < N; ++k) {
-                auto& v = x[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)];
-                v = repeats && k == 0 ? 0.0 : uniform(random);
-                if (repeats && i % 7 == 6) v = x[static_cast<std::size_t>(i - 3)][static_cast<std::size_t>(k)];
+                coord(i, k) = repeats && k == 0 ? 0.0 : uniform(random);
+                if (repeats && i % 7 == 6) coord(i, k) = coord(i - 3, k);
             }
         matrix.assign(static_cast<std::size_t>(m) * static_cast<std::size_t>(stride), 0.0);
         auto at = [&](int i, int j) -> double& {
@@ -54,14 +55,13 @@ struct lu_case {
             for (int j = 0; j < i; ++j) {
                 double sum = 0.0;
                 for (int k = 0; k < N; ++k) {
-                    const double d = x[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)] -
-                                     x[static_cast<std::size_t>(j)][static_cast<std::size_t>(k)];
+                    const double d = coord(i, k) - coord(j, k);
                     sum += d * d;
                 }
                 const double r = std::sqrt(sum);
                 at(i, j) = at(j, i) = r * r * r;
             }
-            for (int k = 0; k < N; ++k) at(i, n + k) = at(n + k, i) = x[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)];
+            for (int k = 0; k < N; ++k) at(i, n + k) = at(n + k, i) = coord(i, k);
             at(i, m - 1) = at(m - 1, i) = 1.0;
         }
         for (int i = 0; i < m; ++i) rows.push_back(&at(i, 0));
