@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/kernel_label.h"
 #include "toolbox/search/cmaes.h"
 #include "toolbox/search/surrogate_archive.h"
 
@@ -78,6 +79,8 @@ void BM_CmaesGeneration(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
+    // The surrogate's factorisation is compiled for several instruction sets.
+    state.SetLabel(kernel_label());
     state.counters["lambda"] = lambda;
     // Time per generation over lambda x 0.1 s: a ratio (the library prints it
     // with a seconds suffix).

@@ -2,7 +2,7 @@
 // carries: the set the process took (kernel_isa.h).
 #pragma once
 
-#include "model/process/kernel_isa.h"
+#include "common/kernel_isa.h"
 
 inline const char* kernel_label() {
     switch (zorva::selected_kernel_isa()) {

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "model/process/kernel_isa.h"
+#include "common/kernel_isa.h"
 
 namespace zorva {
 inline namespace ZORVA_KERNEL_INLINES {

@@ -7,32 +7,6 @@ namespace zorva {
 
 namespace {
 
-// One kernel by set.
-template <class F>
-struct kernel_set {
-    F* base;
-    F* v3;
-    F* v4;
-
-    F* of(kernel_isa isa) const {
-        switch (isa) {
-            case kernel_isa::v3:
-                return v3;
-            case kernel_isa::v4:
-                return v4;
-            case kernel_isa::base:
-                break;
-        }
-        return base;
-    }
-};
-
-#if ZORVA_KERNEL_VARIANTS
-#define ZORVA_KERNEL_SET(name) {&isa_base::name, &isa_v3::name, &isa_v4::name}
-#else
-#define ZORVA_KERNEL_SET(name) {&isa_base::name, nullptr, nullptr}
-#endif
-
 constexpr kernel_set<plain_route_fn> plain_routes = ZORVA_KERNEL_SET(plain_explicit_route);
 constexpr kernel_set<richards_solve_fn> richards_solvers = ZORVA_KERNEL_SET(richards_solve);
 

@@ -3,7 +3,7 @@
 // for the processor; the tests compare the sets' results.
 #pragma once
 
-#include "model/process/kernel_isa.h"
+#include "common/kernel_isa.h"
 #include "model/process/overland_explicit_plain.h"
 #include "model/process/richards_solver.h"
 

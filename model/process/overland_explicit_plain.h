@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "model/process/kernel_isa.h"
+#include "common/kernel_isa.h"
 #include "model/process/overland_kernels.h"
 
 namespace zorva {

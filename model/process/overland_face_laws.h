@@ -7,7 +7,7 @@
 
 #include "model/core/wetland_rec.h"
 #include "model/process/fixed_powers.h"
-#include "model/process/kernel_isa.h"
+#include "common/kernel_isa.h"
 
 namespace zorva {
 inline namespace ZORVA_KERNEL_INLINES {

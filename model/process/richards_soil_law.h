@@ -13,7 +13,7 @@
 
 #include "model/core/richards_arrays.h"
 #include "model/process/soil_powers.h"
-#include "model/process/kernel_isa.h"
+#include "common/kernel_isa.h"
 
 namespace zorva {
 inline namespace ZORVA_KERNEL_INLINES {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "model/core/richards_arrays.h"
-#include "model/process/kernel_isa.h"
+#include "common/kernel_isa.h"
 
 namespace zorva {
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "model/process/kernel_isa.h"
+#include "common/kernel_isa.h"
 
 namespace zorva {
 inline namespace ZORVA_KERNEL_INLINES {

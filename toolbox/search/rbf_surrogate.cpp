@@ -2,10 +2,10 @@
 // rbf_surrogate.h.
 #include "toolbox/search/rbf_surrogate.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "toolbox/numerics/lu.h"
+#include "toolbox/search/rbf_lu.h"
 
 namespace toolbox {
 
@@ -18,47 +18,6 @@ double RbfDistance(int i, int j, const DoubleMatrix& X, int N) {
     return std::sqrt(sum);
 }
 
-// LU decomposition with implicit row scaling and partial pivoting, giving the
-// factors and row exchanges of ludcmp (the same pivots, a later row winning a
-// tie, 1e-20 for a zero pivot) for lu_back_substitute. It eliminates row by
-// row, so that the inner loop runs over contiguous elements, and uses the
-// system's own scale storage: one fit per candidate allocates nothing.
-void RbfSystem::decompose() {
-    const int m = order_;
-    for (int i = 1; i <= m; ++i) {
-        const double* row = &M_[i][1];
-        double largest = 0.0;
-        for (int j = 0; j < m; ++j) largest = std::max(largest, std::fabs(row[j]));
-        scale_[i] = largest > 0.0 ? 1.0 / largest : 0.0;
-    }
-    for (int k = 1; k <= m; ++k) {
-        double best = 0.0;
-        int pivot = k;
-        for (int i = k; i <= m; ++i) {
-            const double merit = scale_[i] * std::fabs(M_[i][k]);
-            if (merit >= best) {
-                best = merit;
-                pivot = i;
-            }
-        }
-        if (pivot != k) {
-            std::swap_ranges(&M_[k][1], &M_[k][1] + m, &M_[pivot][1]);
-            scale_[pivot] = scale_[k];
-        }
-        indx_[k] = pivot;
-        if (M_[k][k] == 0.0) M_[k][k] = 1.0e-20;
-        const double inverse = 1.0 / M_[k][k];
-        const double* pivot_row = &M_[k][1];
-        for (int i = k + 1; i <= m; ++i) {
-            double* row = &M_[i][1];
-            const double l = row[k - 1] * inverse;
-            row[k - 1] = l;
-            if (l == 0.0) continue;
-            for (int j = k; j < m; ++j) row[j] -= l * pivot_row[j];
-        }
-    }
-}
-
 void RbfSystem::factorise(const DoubleMatrix& X, int n, int N) {
     const int m = n + N + 1;
     if (m > capacity_) {
@@ -66,6 +25,8 @@ void RbfSystem::factorise(const DoubleMatrix& X, int n, int N) {
         M_ = double_matrix(1, m, 1, m);
         indx_ = ivector(1, m);
         scale_ = dvector(1, m);
+        rows_.resize(static_cast<std::size_t>(m));
+        for (int i = 1; i <= m; ++i) rows_[static_cast<std::size_t>(i - 1)] = &M_[i][1];
     }
     for (int i = 1; i <= m; ++i)
         for (int j = 1; j <= m; ++j) M_[i][j] = 0.0;
@@ -79,7 +40,7 @@ void RbfSystem::factorise(const DoubleMatrix& X, int n, int N) {
     }
     order_ = m;
     n_ = n;
-    decompose();
+    rbf_lu_decompose(rows_.data(), m, &scale_[1], &indx_[1]);
 }
 
 void RbfSystem::solve(const DoubleVector& y, DoubleVector& c) {

@@ -3,6 +3,8 @@
 // model evaluations. Used by the "cmaesrbf" driver and the "rbf" self-test.
 #pragma once
 
+#include <vector>
+
 #include "toolbox/estimation/control_record.h"
 #include "toolbox/numerics/arrays.h"
 
@@ -22,9 +24,8 @@ public:
     int order() const { return order_; }
 
 private:
-    void decompose();
-
     DoubleMatrix M_;
+    std::vector<double*> rows_;  // row i of M_ from column 1 at rows_[i - 1] (rbf_lu_decompose)
     IntVector indx_;
     DoubleVector scale_;
     int capacity_ = 0;

@@ -2,7 +2,8 @@
 // any x86-64 processor: its code takes the baseline instructions, and the
 // kernel files are compiled again for x86-64-v3 (AVX2) and x86-64-v4
 // (AVX-512), each time into a namespace of its own. Once per process the
-// widest set the processor runs is chosen (kernel_dispatch.cpp). Every
+// widest set the processor runs is chosen (the model's kernel_dispatch.cpp,
+// the toolbox's rbf_lu_dispatch.cpp). Every
 // product and sum is rounded on its own in all of them (no fused
 // multiply-add), so each gives the same numbers to the last bit.
 #pragma once
@@ -39,7 +40,7 @@ enum class kernel_isa { base, v3, v4 };
 // True when the kernels were compiled for `isa` in this program: always for
 // base; the wider sets in the optimised builds on x86-64 with GCC or Clang,
 // unless the program is compiled for the build machine's processor or with
-// the sanitizers (model/process/CMakeLists.txt).
+// the sanitizers (cmake/kernel_variants.cmake).
 bool kernel_isa_built(kernel_isa isa);
 
 // True when `isa` was built and this processor runs it.
@@ -47,5 +48,33 @@ bool kernel_isa_supported(kernel_isa isa);
 
 // The widest set supported, chosen once per process.
 kernel_isa selected_kernel_isa();
+
+// One kernel by set: null where a set was not built.
+template <class F>
+struct kernel_set {
+    F* base;
+    F* v3;
+    F* v4;
+
+    F* of(kernel_isa isa) const {
+        switch (isa) {
+            case kernel_isa::v3:
+                return v3;
+            case kernel_isa::v4:
+                return v4;
+            case kernel_isa::base:
+                break;
+        }
+        return base;
+    }
+};
+
+// The kernel_set of the entry `name` declared with ZORVA_KERNEL_ENTRY, in a
+// file that sees the build's ZORVA_KERNEL_VARIANTS.
+#if ZORVA_KERNEL_VARIANTS
+#define ZORVA_KERNEL_SET(name) {&isa_base::name, &isa_v3::name, &isa_v4::name}
+#else
+#define ZORVA_KERNEL_SET(name) {&isa_base::name, nullptr, nullptr}
+#endif
 
 }  // namespace zorva

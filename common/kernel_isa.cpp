@@ -1,6 +1,6 @@
 // Which instruction sets the kernels were built for and which one this
 // processor runs: the widest, chosen once per process.
-#include "model/process/kernel_isa.h"
+#include "common/kernel_isa.h"
 
 #include <initializer_list>
 
