@@ -76,20 +76,30 @@ double link_volume(const zorva::model_state& s, int l) {
     return v;
 }
 
+// Routes `steps` sub-steps of dt seconds, the lake extent updated before
+// each and after the last; returns the water that left through the outlet.
+double route_lake_steps(zorva::model_state& s, int steps, double dt) {
+    double outlet = 0.0;
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < steps; ++i) {
+        zorva::update_lake_extent(s);
+        if (zorva::ex_flow_route(s, {dt}) == -1) {
+            ADD_FAILURE() << "routing stopped at sub-step " << i;
+            break;
+        }
+        outlet += s.chan_outlet_volume_step;
+    }
+    zorva::update_lake_extent(s);
+    testing::internal::GetCapturedStdout();
+    return outlet;
+}
+
 TEST(ChannelLakeRouting, LakeVolumeChangeIsInflowLessOutflow) {
     auto s = lake_and_weir();
     const double lake0 = s->lake_volume[1], link1 = link_volume(*s, 1), link4 = link_volume(*s, 4);
     const double dt = 30.0;
     const int steps = 80;
-    double outlet = 0.0;
-    testing::internal::CaptureStdout();
-    for (int i = 0; i < steps; ++i) {
-        zorva::update_lake_extent(*s);
-        ASSERT_NE(zorva::ex_flow_route(*s, {dt}), -1);
-        outlet += s->chan_outlet_volume_step;
-    }
-    zorva::update_lake_extent(*s);
-    testing::internal::GetCapturedStdout();
+    const double outlet = route_lake_steps(*s, steps, dt);
     const double in = 0.5 * steps * dt - (link_volume(*s, 1) - link1);
     const double out = outlet + link_volume(*s, 4) - link4;
     EXPECT_GT(out, 0.0);
@@ -113,15 +123,7 @@ TEST(ChannelLakeRouting, LakePointSourcesReachTheLakeAndAreBooked) {
         const double lake0 = s->lake_volume[1], link1 = link_volume(*s, 1), link4 = link_volume(*s, 4);
         const double dt = 30.0;
         const int steps = 80;
-        double outlet = 0.0;
-        testing::internal::CaptureStdout();
-        for (int i = 0; i < steps; ++i) {
-            zorva::update_lake_extent(*s);
-            ASSERT_NE(zorva::ex_flow_route(*s, {dt}), -1);
-            outlet += s->chan_outlet_volume_step;
-        }
-        zorva::update_lake_extent(*s);
-        testing::internal::GetCapturedStdout();
+        const double outlet = route_lake_steps(*s, steps, dt);
         const double points = s->lake_point_source_volume_run - s->lake_point_sink_volume_run;
         if (rate > -1.0) {
             EXPECT_NEAR(points, rate * steps * dt, 1e-9);
