@@ -2,6 +2,7 @@
 // each says so and makes no run.
 #include "common/print_format.h"
 #include "model/calibration/calibration_modes.h"
+#include "model/calibration/calibration_objective.h"
 #include "model/calibration/partitioning.h"
 
 namespace zorva {
@@ -19,5 +20,11 @@ int run_montecarlo_mode(int run_count, const std::string& control_file) {
 }
 
 void setup_partitioning(int, int, int, const array2d<int>&) {}
+
+int read_obs_file(obs_record&, const std::string&) { return -1; }
+
+double run_calibration_model(const std::string&, const std::string&, const std::vector<double>&, obs_record&, int) {
+    return -1.0;
+}
 
 }  // namespace zorva
