@@ -26,25 +26,33 @@ double release(double& pending, const ov_removal_clocks& c, double last) {
 
 }  // namespace
 
-double rain_constituent_loading(const ov_constituent_view& v, double dt) {
-    const double* rate = v.interception_given ? v.net_rain_rate : v.rain_rate;
+double add_melt_mass(const ov_constituent_view& v) {
+    if (v.melt_mass == nullptr) return 0.0;
     const double area = v.dx * v.dx;
     double added = 0.0;
+    for (int i = 1; i <= v.ncells; ++i) {
+        const double melt = v.melt_mass[i];
+        if (melt == 0.0 || v.lake_covers(i)) continue;
+        v.melt_mass[i] = 0.0;
+        v.ov_mass[i] += melt;
+        added += melt;
+        if (v.ov_depth[i] > ov_dry_depth) v.ov_conc[i] = v.ov_mass[i] / (v.ov_depth[i] * area);
+    }
+    return added;
+}
+
+double rain_constituent_loading(const ov_constituent_view& v, double dt) {
+    double added = add_melt_mass(v);
+    const double* rate = v.interception_given ? v.net_rain_rate : v.rain_rate;
+    const double area = v.dx * v.dx;
     for (int i = 1; i <= v.ncells; ++i) {
         if (v.lake_covers(i)) continue;
         const double r = rate[i] * mm_per_hour_to_m_per_s;
         const double depth = r * dt + v.ov_depth_start[i];
         const double rain = v.precip_conc * r * area * dt;
-        // The melt mass was booked with the rain tally when the snow melted;
-        // here it enters the water, once.
-        double melt = 0.0;
-        if (v.melt_mass != nullptr) {
-            melt = v.melt_mass[i];
-            v.melt_mass[i] = 0.0;
-        }
-        v.ov_mass[i] += rain + melt;
+        v.ov_mass[i] += rain;
         v.precip_mass[i] += rain;
-        added += rain + melt;
+        added += rain;
         if (depth > ov_dry_depth) v.ov_conc[i] = v.ov_mass[i] / (depth * area);
     }
     return added;

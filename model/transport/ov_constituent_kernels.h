@@ -111,9 +111,15 @@ struct ov_advect_result {
     double clipped_mass = 0.0;  // g added where a cell's mass ended below zero and was set to zero
 };
 
-// Adds the rain of dt seconds (and the snowmelt mass waiting in melt_mass,
-// which it clears) to the water of every cell not covered by a lake, the rain
-// mass also to precip_mass. Returns the mass added (g).
+// Puts the snowmelt mass waiting in melt_mass into the water of every cell
+// not covered by a lake and clears it; the mass was booked with the rain
+// tally when the snow melted. Returns the mass added (g). The rain loading
+// calls it; on a pass without rain loading the adapter calls it alone.
+double add_melt_mass(const ov_constituent_view& v);
+
+// Adds the waiting snowmelt mass (add_melt_mass) and the rain of dt seconds
+// to the water of every cell not covered by a lake, the rain mass also to
+// precip_mass. Returns the mass added (g).
 double rain_constituent_loading(const ov_constituent_view& v, double dt);
 
 // Adds to infil_mass the mass the infiltrated water carried down (a drained

@@ -168,6 +168,14 @@ TEST(OvConstituentSources, RainLoadingSkipsLakesUsesNetRainAndTakesTheMeltIntoTh
     for (int i = 1; i <= 3; ++i) p.net_rain[i] = 0.0;
     rain_constituent_loading(v, dt);
     EXPECT_NEAR(p.mass[2], rain_mass + 0.25, 1e-12);
+
+    // Melt on a pass without rain loading goes in by itself, at the depth the melt water made.
+    p.melt_mass[1] = 0.5;
+    p.depth[1] = 0.002;
+    EXPECT_EQ(add_melt_mass(v), 0.5);
+    EXPECT_NEAR(p.mass[1], rain_mass + 0.5, 1e-12);
+    EXPECT_NEAR(p.conc[1], (rain_mass + 0.5) / (0.002 * 100.0), 1e-12);
+    EXPECT_EQ(p.melt_mass[1], 0.0);
 }
 
 TEST(OvConstituentSources, ChannelExchangeCarriesTheUpstreamConcentration) {
