@@ -1,0 +1,155 @@
+// The overland constituent sources on plain arrays: rain and snowmelt
+// loading, the pending masses of infiltration, uptake, decay and channel
+// exchange, and their release into a transport interval. Called by the
+// constituent steps' entry adapter.
+#include "model/transport/ov_constituent_kernels.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zorva::ov_kernels {
+
+namespace {
+
+constexpr double mm_per_hour_to_m_per_s = 1.0 / 3600000.0;
+constexpr double seconds_per_day = 86400.0;
+
+// Channel links whose nodes take no lateral constituent mass: lake and structure links.
+bool takes_no_lateral_mass(int type) { return type == 4 || type == 40 || type == 44; }
+
+// Takes the interval's part of one pending tally, leaving the rest pending.
+double release(double& pending, const ov_removal_clocks& c, double last) {
+    const double part = mass_fraction_removed(c.dt, c.now, c.tolerance, last, pending);
+    pending -= part;
+    return part;
+}
+
+}  // namespace
+
+double add_melt_mass(const ov_constituent_view& v) {
+    if (v.melt_mass == nullptr) return 0.0;
+    const double area = v.dx * v.dx;
+    double added = 0.0;
+    for (int i = 1; i <= v.ncells; ++i) {
+        const double melt = v.melt_mass[i];
+        if (melt == 0.0 || v.lake_covers(i)) continue;
+        v.melt_mass[i] = 0.0;
+        v.ov_mass[i] += melt;
+        added += melt;
+        if (v.ov_depth[i] > ov_dry_depth) v.ov_conc[i] = v.ov_mass[i] / (v.ov_depth[i] * area);
+    }
+    return added;
+}
+
+double rain_constituent_loading(const ov_constituent_view& v, double dt) {
+    double added = add_melt_mass(v);
+    const double* rate = v.interception_given ? v.net_rain_rate : v.rain_rate;
+    const double area = v.dx * v.dx;
+    for (int i = 1; i <= v.ncells; ++i) {
+        if (v.lake_covers(i)) continue;
+        const double r = rate[i] * mm_per_hour_to_m_per_s;
+        const double depth = r * dt + v.ov_depth_start[i];
+        const double rain = v.precip_conc * r * area * dt;
+        v.ov_mass[i] += rain;
+        v.precip_mass[i] += rain;
+        added += rain;
+        if (depth > ov_dry_depth) v.ov_conc[i] = v.ov_mass[i] / (depth * area);
+    }
+    return added;
+}
+
+void add_cell_source_mass(const ov_constituent_view& v, bool last_constituent) {
+    for (int i = 1; i <= v.ncells; ++i) {
+        if (v.lake_covers(i)) continue;
+        const double volume = v.infil_volume[i];
+        const bool drained = v.ov_mass[i] > ov_dry_depth && v.ov_depth[i] < ov_dry_depth && volume > ov_dry_depth;
+        v.infil_mass[i] += drained ? v.ov_mass[i] : v.ov_conc[i] * volume;
+    }
+    if (!last_constituent) return;
+    for (int i = 1; i <= v.ncells; ++i) v.infil_volume[i] = 0.0;
+}
+
+double cell_constituent_exchange(const ov_constituent_view& v, double dt) {
+    const double area = v.dx * v.dx;
+    double taken = 0.0;
+    for (int i = 1; i <= v.ncells; ++i) {
+        if (v.lake_covers(i) || v.ov_depth[i] <= ov_dry_depth) continue;
+        const double mean_depth = 0.5 * (v.ov_depth_start[i] + v.ov_depth[i]);
+        double x = mean_depth * (v.ov_equil_conc[i] - v.ov_conc[i]) * v.ov_uptake_rate[i] * area * dt;
+        x = std::min(std::max(x, 0.0), v.ov_mass_load[i]);
+        v.uptake_mass[i] += x;
+        v.ov_mass_load[i] -= x;
+        taken += x;
+    }
+    return taken;
+}
+
+void cell_constituent_source(const ov_constituent_view& v, double dt) {
+    const double area = v.dx * v.dx;
+    for (int i = 1; i <= v.ncells; ++i) {
+        if (v.lake_covers(i) || v.ov_depth[i] <= ov_dry_depth) continue;
+        const double h0 = v.ov_depth_start[i];
+        const double h1 = v.ov_depth[i];
+        const double c = v.ov_conc[i];
+        v.decay_mass[i] += 0.5 * (h0 + h1) * v.ov_decay_coef[i] * c * area * dt;
+        v.decay_mass[i] = std::min(v.decay_mass[i], area * std::min(h0, h1) * c);
+    }
+}
+
+void chan_ov_constituent_exchange(const ov_constituent_view& v) {
+    for (int s = 1; s <= v.nstream_cells; ++s) {
+        for (int e = 1; e <= v.stream_cell_nnodes[s]; ++e) {
+            const int cell = v.gst_gnum[s][e];
+            const int link = v.gst_link[s][e];
+            if (takes_no_lateral_mass(v.link_type[link]) || v.lake_covers(cell)) continue;
+            const int f = v.node_dim * link + v.gst_node[s][e];
+            const double volume = v.gst_Vlat[s][e];
+            const double m = (volume < 0.0 ? v.chan_node_conc[f] : v.ov_conc[cell]) * volume;
+            v.chan_qlat_mass[f] += m;
+            v.chan_exchange_mass[cell] += m;
+        }
+    }
+}
+
+double mass_fraction_removed(double dt, double now, double tolerance, double last, double pending) {
+    const double span = (now - last) * seconds_per_day;
+    if (dt - span < 0.0 && std::fabs(dt - span) > tolerance) return pending * dt / span;
+    return pending;
+}
+
+double soil_constituent_removal(const ov_constituent_view& v, int i, const ov_removal_clocks& c,
+                                ov_interval_masses& moved) {
+    if (v.lake_covers(i)) return 0.0;
+    // The rain tally's mass is already in the water: it goes to the books only.
+    moved.precip += release(v.precip_mass[i], c, c.precip_last);
+    const double y = release(v.infil_mass[i], c, c.infil_last);
+    moved.infil += y;
+    double u = 0.0;
+    double d = 0.0;
+    if (c.uptake_and_decay) {
+        u = release(v.uptake_mass[i], c, c.uptake_last);
+        d = release(v.decay_mass[i], c, c.decay_last);
+        moved.uptake += u;
+        moved.decay += d;
+    }
+    double o = 0.0;
+    double ch = 0.0;
+    if (!c.chan_explic) {
+        if (i == c.outlet_cell) {
+            o = release(*v.ov_exit_mass, c, c.outlet_last);
+            moved.out += o;
+        }
+    } else {
+        ch = release(v.chan_exchange_mass[i], c, c.chan_last);
+        moved.qlat += ch;
+    }
+    return (u - (y + o) - d - ch) / c.dt;
+}
+
+ov_advect_result transport_constituent(const ov_constituent_view& v, const ov_removal_clocks& c, int sweep,
+                                       ov_interval_masses& moved) {
+    for (int i = 1; i <= v.ncells; ++i) v.con_work_source[i] = soil_constituent_removal(v, i, c, moved);
+    return ov_constituent_advect(v, sweep, c.dt);
+}
+
+}  // namespace zorva::ov_kernels
