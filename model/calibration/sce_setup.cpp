@@ -168,7 +168,8 @@ bool bounds_valid(sce_control& c) {
         if (lo == hi) {
             c.start_point[j] = lo;
         } else if (c.init_flag == 1 && !(c.start_point[j] >= lo && c.start_point[j] <= hi)) {
-            tell(c, rt::format("Error in %s: the start value %lf of parameter %zu lies outside its bounds %lf to %lf.\n",
+            tell(c, rt::format("Error in %s: the start value %lf of parameter %zu lies outside its bounds %lf "
+                               "to %lf.\n",
                                source(c).c_str(), c.start_point[j], j, lo, hi));
             return false;
         }
