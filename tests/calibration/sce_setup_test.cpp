@@ -172,10 +172,13 @@ TEST(SceSetup, FaultyInputFilesLeaveTheSetUpUndone) {
          "Error in SCE input file sce.in: parameter 2 has its lower bound 3.000000 above its upper bound"},
         {"5000 5 0.001 3 1 0 2\n5 3 5 2 1 1\n0.5 0.1 0.9\n4.0 1.0 3.0\n",
          "the start value 4.000000 of parameter 2 lies outside its bounds"},
+        {"\nr.txt\no.txt\n5000 5 0.001 3 1 1 2\n5 3 5 2 1 1\n0.5 0.1 0.9\n2.0 1.0 3.0\n",
+         "Error in SCE input file sce.in: a file name is longer than 1023 characters.\n"},
     };
+    const std::string long_name(1024, 'p');
     for (const Case& t : cases) {
         sce_testing::InScratchFolder here;
-        here.dir().write("sce.in", names + t.text);
+        here.dir().write("sce.in", (t.text[0] == '\n' ? long_name : names) + t.text);
         sce_control c;
         c.names_from_file = 1;
         c.input_name = "sce.in";
