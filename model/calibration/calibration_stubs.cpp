@@ -3,23 +3,14 @@
 #include "common/print_format.h"
 #include "model/calibration/calibration_modes.h"
 #include "model/calibration/calibration_objective.h"
-#include "model/calibration/partitioning.h"
 
 namespace zorva {
-
-int run_sce_mode(const std::string& control_file) {
-    rt::print("Error: SCE calibration is not part of this build of ZORVA (control file %s).\n",
-              control_file.c_str());
-    return 0;
-}
 
 int run_montecarlo_mode(int run_count, const std::string& control_file) {
     rt::print("Error: Monte Carlo calibration is not part of this build of ZORVA (%d runs, control file %s).\n",
               run_count, control_file.c_str());
     return 0;
 }
-
-void setup_partitioning(int, int, int, const array2d<int>&) {}
 
 int read_obs_file(obs_record&, const std::string&) { return -1; }
 

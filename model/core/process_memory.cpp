@@ -24,6 +24,7 @@ std::size_t& alloc_bytes = process_mem.alloc_bytes;
 std::array<int, 13>& month_lengths = process_mem.month_lengths;
 int& calib_file_prefix = process_mem.calib_file_prefix;
 int& process_number = process_mem.process_number;
+process_info& proc_info = process_mem.processes;
 
 void start_process_run(process_memory& m) {
     clear_error(m.errors);

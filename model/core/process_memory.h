@@ -16,6 +16,7 @@
 
 #include "model/core/elev_series.h"
 #include "model/core/error_record.h"
+#include "model/core/process_info.h"
 #include "model/core/replace_params.h"
 #include "model/core/time_series.h"
 
@@ -55,6 +56,7 @@ struct process_memory {
     int calib_file_prefix = 0;  // names opened for writing carry the process number
     int process_number = 0;
     std::size_t memory_budget = 0;  // bytes a run may allocate; 0: the machine's memory
+    process_info processes;         // rank, counts and grid partitioning of the processes
 
     // Kept for the life of the process.
     bool lake_extent_warned = false;  // the channel lake extent warning is printed once per process
