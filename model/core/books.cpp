@@ -250,7 +250,8 @@ void book_ov_outlet_mass(model_state& s) {
 
 void book_lake_precip_mass(model_state& s) {
     for (int l = 1; l <= s.nlakes; ++l) {
-        for (int k = 1; k <= s.transport.nconstituents; ++k) s.transport.lake_precip_mass[k][l] += s.lake_precip_volume[l] * s.transport.precip_conc[k];
+        for (int k = 1; k <= s.transport.nconstituents; ++k)
+            s.transport.lake_precip_mass[k][l] += s.lake_precip_volume[l] * s.transport.precip_conc[k];
         s.lake_precip_volume[l] = 0.0;
     }
 }
@@ -280,8 +281,9 @@ void book_clear_event_et(model_state& s) { s.et_volume_event = 0.0; }
 void book_start_sacramento_event(model_state& s) { s.sac_baseflow_volume = s.sac_et_volume = s.sac_infil_volume = 0.0; }
 
 void book_start_overland_event_masses(model_state& s, int k) {
-    for (auto* a : {&s.transport.event_ov_precip_mass, &s.transport.event_ov_decay_mass, &s.transport.event_ov_uptake_mass,
-                    &s.transport.event_ov_qlat_mass, &s.transport.event_ov_mass_out, &s.transport.event_ov_exfil_mass, &s.transport.event_ov_infil_mass,
+    for (auto* a : {&s.transport.event_ov_precip_mass, &s.transport.event_ov_decay_mass,
+                    &s.transport.event_ov_uptake_mass, &s.transport.event_ov_qlat_mass, &s.transport.event_ov_mass_out,
+                    &s.transport.event_ov_exfil_mass, &s.transport.event_ov_infil_mass,
                     &s.transport.event_ov_point_mass, &s.transport.event_ov_mass_init, &s.transport.event_ov_land_mass})
         (*a)[k] = 0.0;
 }
@@ -293,13 +295,15 @@ void book_start_channel_event(model_state& s) {
 
 void book_start_channel_event_masses(model_state& s) {
     for (int k = 1; k <= s.transport.nconstituents; ++k) {
-        for (auto* a : {&s.transport.chan_outlet_mass_event, &s.transport.chan_point_mass_event, &s.transport.chan_decay_mass_event,
-                        &s.transport.chan_ov_mass_event, &s.transport.chan_gw_mass_event})
+        for (auto* a :
+             {&s.transport.chan_outlet_mass_event, &s.transport.chan_point_mass_event,
+              &s.transport.chan_decay_mass_event, &s.transport.chan_ov_mass_event, &s.transport.chan_gw_mass_event})
             (*a)[k] = 0.0;
         if (!s.transport.chan_mass_init_event.empty()) s.transport.chan_mass_init_event[k] = 0.0;
         if (!s.lakes_on) continue;
-        for (auto* a : {&s.transport.lake_decay_mass_event, &s.transport.lake_inflow_mass_event, &s.transport.lake_outflow_mass_event,
-                        &s.transport.lake_ov_mass_event, &s.transport.lake_gw_mass_event, &s.transport.lake_precip_mass_event,
+        for (auto* a : {&s.transport.lake_decay_mass_event, &s.transport.lake_inflow_mass_event,
+                        &s.transport.lake_outflow_mass_event, &s.transport.lake_ov_mass_event,
+                        &s.transport.lake_gw_mass_event, &s.transport.lake_precip_mass_event,
                         &s.transport.lake_point_mass_event, &s.transport.lake_exchange_mass_event})
             if (!a->empty()) (*a)[k] = 0.0;
     }

@@ -3,7 +3,8 @@
 // option records. The run driver creates one per run and destroys it at the end;
 // nothing in it outlives the run. The groups below are laid out in order and
 // every field of a group is reached as state.field; records handed whole to
-// other routines are named members (state.richards_nodes, state.sac).
+// other routines are named members (state.richards_nodes, state.sac), and the
+// sediment and constituent package is state.transport.
 #pragma once
 
 #include <array>
@@ -586,7 +587,9 @@ struct state_exchange {
 };
 
 // The three option records, as read from the project file. Only the
-// run-parameter set-up reads them; everything else reads the working fields.
+// run-parameter set-up reads them, except the transport record
+// (options.transport), which the transport reads directly; everything else
+// reads the working fields.
 struct state_option_records {
     project_options options;
     run_params run_parameters;

@@ -197,7 +197,8 @@ void set_constituent_clocks(model_state& s) {
     if (s.transport.ov_con_trans) {
         s.transport.con_clock = s.transport.ntr_clock = s.transport.ov_outlet_mass_clock = s.ov_clock;
         s.transport.src_mass_clock = s.infil_clock;
-        if (s.transport.soil_constituents_on) s.transport.con_exchange_clock = s.transport.con_source_clock = s.ov_clock;
+        if (s.transport.soil_constituents_on)
+            s.transport.con_exchange_clock = s.transport.con_source_clock = s.ov_clock;
         if (s.options.transport.ov_point_source_given) {
             s.transport.con_clock.next_time = s.now + s.ov_clock.interval_days;
             s.transport.con_clock.last_time = s.ov_clock.last_time = s.infil_clock.last_time = s.now;

@@ -232,7 +232,8 @@ bool open_location_files(model_state& s) {
                               s.in_hyd_location_path))
         return false;
     if (s.options.transport.out_con_location_given &&
-        !open_location_output(s.out_con_output_fp, s.options.transport.out_con_location, error_code::con_location_output, s.options.transport.out_con_location,
+        !open_location_output(s.out_con_output_fp, s.options.transport.out_con_location,
+                              error_code::con_location_output, s.options.transport.out_con_location,
                               s.in_hyd_location_path))
         return false;
     if (s.in_theta_location_given) {
@@ -308,9 +309,9 @@ void open_nutrient_hydro_files(model_state& s) { open_nutrient_files(s); }
 // The first failing open ends the opening (a missing overland hotstart map
 // excepted, which is fatal but lets the rest be opened).
 void open_run_files(model_state& s) {
-    if (open_always(s) && open_groundwater(s) && open_soil_column(s) && open_green_ampt_maps(s) &&
-        open_long_term(s) && open_channel_inputs(s) && open_surface_maps(s) && open_channel_files(s) &&
-        open_location_files(s) && open_channel_outputs(s) && (!s.transport.nutrients_on || open_nutrient_files(s)))
+    if (open_always(s) && open_groundwater(s) && open_soil_column(s) && open_green_ampt_maps(s) && open_long_term(s) &&
+        open_channel_inputs(s) && open_surface_maps(s) && open_channel_files(s) && open_location_files(s) &&
+        open_channel_outputs(s) && (!s.transport.nutrients_on || open_nutrient_files(s)))
         open_pipe_reports(s);
 }
 

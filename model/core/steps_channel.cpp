@@ -49,10 +49,14 @@ void book_channel_masses(model_state& s, double dt) {
             }
         }
         s.transport.chan_outlet_mass_step[k] += s.transport.q_node_mass[k][outlet_f] * dt;
-        book_mass_step(s.transport.chan_gw_mass_step, k, &s.transport.chan_gw_mass_run, nullptr, &s.transport.GLOBAL_GW_MASS);
-        book_mass_step(s.transport.chan_outlet_mass_step, k, &s.transport.chan_outlet_mass_run, nullptr, &s.transport.GLOBAL_MASS_OUT);
-        book_mass_step(s.transport.chan_point_mass_step, k, &s.transport.chan_point_mass_run, nullptr, &s.transport.GLOBAL_POINT_SOURCE);
-        book_mass_step(s.transport.chan_decay_mass_step, k, &s.transport.chan_decay_mass_run, nullptr, &s.transport.GLOBAL_MASS_DECAY);
+        book_mass_step(s.transport.chan_gw_mass_step, k, &s.transport.chan_gw_mass_run, nullptr,
+                       &s.transport.GLOBAL_GW_MASS);
+        book_mass_step(s.transport.chan_outlet_mass_step, k, &s.transport.chan_outlet_mass_run, nullptr,
+                       &s.transport.GLOBAL_MASS_OUT);
+        book_mass_step(s.transport.chan_point_mass_step, k, &s.transport.chan_point_mass_run, nullptr,
+                       &s.transport.GLOBAL_POINT_SOURCE);
+        book_mass_step(s.transport.chan_decay_mass_step, k, &s.transport.chan_decay_mass_run, nullptr,
+                       &s.transport.GLOBAL_MASS_DECAY);
         book_mass_step(s.transport.chan_ov_mass_step, k, &s.transport.chan_ov_mass_run, nullptr, nullptr);
     }
 }

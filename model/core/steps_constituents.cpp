@@ -60,27 +60,34 @@ void stream_gw_masses(model_state& s, const channel_transport_args& a) {
 
 void book_overland_step_masses(model_state& s, int k) {
     if (s.chan_explic == 0) {
-        book_mass_step(s.transport.ov_out_dmt, k, &s.transport.OV_MASS_OUT, &s.transport.event_ov_mass_out, &s.transport.GLOBAL_MASS_OUT);
+        book_mass_step(s.transport.ov_out_dmt, k, &s.transport.OV_MASS_OUT, &s.transport.event_ov_mass_out,
+                       &s.transport.GLOBAL_MASS_OUT);
     } else {
         book_mass_step(s.transport.ov_qlat_dmt, k, &s.transport.OV_QLAT_MASS, &s.transport.event_ov_qlat_mass, nullptr);
     }
-    book_mass_step(s.transport.ov_point_dmt, k, &s.transport.OV_POINT_MASS, &s.transport.event_ov_point_mass, &s.transport.GLOBAL_POINT_SOURCE);
-    book_mass_step(s.transport.ov_decay_dmt, k, &s.transport.OV_MASS_DECAY, &s.transport.event_ov_decay_mass, &s.transport.GLOBAL_MASS_DECAY);
+    book_mass_step(s.transport.ov_point_dmt, k, &s.transport.OV_POINT_MASS, &s.transport.event_ov_point_mass,
+                   &s.transport.GLOBAL_POINT_SOURCE);
+    book_mass_step(s.transport.ov_decay_dmt, k, &s.transport.OV_MASS_DECAY, &s.transport.event_ov_decay_mass,
+                   &s.transport.GLOBAL_MASS_DECAY);
     book_mass_step(s.transport.ov_infil_dmt, k, &s.transport.OV_INFIL_MASS, &s.transport.event_ov_infil_mass, nullptr);
-    book_mass_step(s.transport.ov_uptake_dmt, k, &s.transport.OV_UPTAKE_MASS, &s.transport.event_ov_uptake_mass, nullptr);
-    book_mass_step(s.transport.ov_precip_dmt, k, &s.transport.OV_PRECIP_MASS, &s.transport.event_ov_precip_mass, &s.transport.GLOBAL_PRECIP_MASS);
+    book_mass_step(s.transport.ov_uptake_dmt, k, &s.transport.OV_UPTAKE_MASS, &s.transport.event_ov_uptake_mass,
+                   nullptr);
+    book_mass_step(s.transport.ov_precip_dmt, k, &s.transport.OV_PRECIP_MASS, &s.transport.event_ov_precip_mass,
+                   &s.transport.GLOBAL_PRECIP_MASS);
     s.transport.ov_out_dmt[k] = s.transport.ov_qlat_dmt[k] = 0.0;
 }
 
 void book_channel_step_masses(model_state& s, int k) {
-    book_mass_step(s.transport.chan_outlet_mass_step, k, &s.transport.chan_outlet_mass_run, &s.transport.chan_outlet_mass_event,
-                   &s.transport.GLOBAL_MASS_OUT);
-    book_mass_step(s.transport.chan_point_mass_step, k, &s.transport.chan_point_mass_run, &s.transport.chan_point_mass_event,
-                   &s.transport.GLOBAL_POINT_SOURCE);
-    book_mass_step(s.transport.chan_decay_mass_step, k, &s.transport.chan_decay_mass_run, &s.transport.chan_decay_mass_event,
-                   &s.transport.GLOBAL_MASS_DECAY);
-    book_mass_step(s.transport.chan_ov_mass_step, k, &s.transport.chan_ov_mass_run, &s.transport.chan_ov_mass_event, nullptr);
-    book_mass_step(s.transport.chan_gw_mass_step, k, &s.transport.chan_gw_mass_run, &s.transport.chan_gw_mass_event, &s.transport.GLOBAL_GW_MASS);
+    book_mass_step(s.transport.chan_outlet_mass_step, k, &s.transport.chan_outlet_mass_run,
+                   &s.transport.chan_outlet_mass_event, &s.transport.GLOBAL_MASS_OUT);
+    book_mass_step(s.transport.chan_point_mass_step, k, &s.transport.chan_point_mass_run,
+                   &s.transport.chan_point_mass_event, &s.transport.GLOBAL_POINT_SOURCE);
+    book_mass_step(s.transport.chan_decay_mass_step, k, &s.transport.chan_decay_mass_run,
+                   &s.transport.chan_decay_mass_event, &s.transport.GLOBAL_MASS_DECAY);
+    book_mass_step(s.transport.chan_ov_mass_step, k, &s.transport.chan_ov_mass_run, &s.transport.chan_ov_mass_event,
+                   nullptr);
+    book_mass_step(s.transport.chan_gw_mass_step, k, &s.transport.chan_gw_mass_run, &s.transport.chan_gw_mass_event,
+                   &s.transport.GLOBAL_GW_MASS);
 }
 
 }  // namespace
@@ -88,7 +95,8 @@ void book_channel_step_masses(model_state& s, int k) {
 void ov_constituent_source_step(model_state& s) {
     if (!s.transport.ov_con_trans) return;
     const physics_table& p = physics();
-    if (s.rain_this_event != 0) overland_sub_step(s, s.transport.ntr_clock, s.ov_clock, p.rain_constituent_loading, false);
+    if (s.rain_this_event != 0)
+        overland_sub_step(s, s.transport.ntr_clock, s.ov_clock, p.rain_constituent_loading, false);
     overland_sub_step(s, s.transport.src_mass_clock, s.infil_clock, p.add_cell_source_mass, false);
     if (s.transport.soil_constituents_on) {
         overland_sub_step(s, s.transport.con_exchange_clock, s.ov_clock, p.cell_constituent_exchange, true);
@@ -136,9 +144,11 @@ void start_next_quality_step(model_state& s) {
 
 void chan_constituent_step(model_state& s) {
     if (!s.options.transport.chan_con_trans) return;
-    if (s.transport.soil_constituents_on) channel_sub_step(s, s.transport.chan_decay_clock, physics().chan_constituent_decay, true);
+    if (s.transport.soil_constituents_on)
+        channel_sub_step(s, s.transport.chan_decay_clock, physics().chan_constituent_decay, true);
     channel_outlet_mass(s);
-    if (s.stream_loss || s.chan_gw_exchange) channel_sub_step(s, s.transport.stream_gw_con_clock, stream_gw_masses, false);
+    if (s.stream_loss || s.chan_gw_exchange)
+        channel_sub_step(s, s.transport.stream_gw_con_clock, stream_gw_masses, false);
     if (s.lakes_on) lake_precip_loading(s);
 }
 

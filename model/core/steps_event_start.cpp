@@ -45,7 +45,8 @@ void richards_catch_up(model_state& s, double dt) {
 }
 
 void start_overland_constituents(model_state& s) {
-    s.transport.con_clock.next_time = s.transport.ntr_clock.next_time = s.transport.ov_outlet_mass_clock.next_time = s.ov_clock.next_time;
+    s.transport.con_clock.next_time = s.transport.ntr_clock.next_time = s.transport.ov_outlet_mass_clock.next_time =
+        s.ov_clock.next_time;
     s.transport.src_mass_clock.next_time = s.infil_clock.next_time;
     if (s.mt_contaminant_transport)
         s.transport.con_source_clock.next_time = s.transport.con_exchange_clock.next_time = s.ov_clock.next_time;
@@ -134,7 +135,8 @@ void start_richards_cell(model_state& s, int i) {
 }
 
 void reset_cell(model_state& s, int i, bool lower_ground) {
-    if (!s.inf_richards && !s.gw_simulation && !s.options.transport.ov_point_source_given && !s.inf_redist) start_surface(s, i, lower_ground);
+    if (!s.inf_richards && !s.gw_simulation && !s.options.transport.ov_point_source_given && !s.inf_redist)
+        start_surface(s, i, lower_ground);
     if (s.green_ampt_on == 1 || s.inf_layered_soil == 1 || s.inf_richards == 1)
         s.ga_pulse_infil_depth[i] = s.ga_pulse_infil_prev[i] = 0.0;
     if (s.inf_layered_soil == 1 || s.inf_richards == 1) s.infil_rate[i] = 0.0;

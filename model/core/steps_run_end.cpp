@@ -73,7 +73,8 @@ void move_constituent_clocks(model_state& s) {
     s.transport.src_mass_clock.next_time = s.infil_clock.next_time;
     s.transport.ntr_clock.next_time = s.ov_clock.next_time;
     if (!s.chan_explic) s.transport.ov_outlet_mass_clock.next_time = s.ov_clock.next_time;
-    if (s.transport.soil_constituents_on) s.transport.con_exchange_clock.next_time = s.transport.con_source_clock.next_time = s.ov_clock.next_time;
+    if (s.transport.soil_constituents_on)
+        s.transport.con_exchange_clock.next_time = s.transport.con_source_clock.next_time = s.ov_clock.next_time;
 }
 
 void follow_channel_clock(model_state& s, process_clock& sub) {
@@ -84,7 +85,9 @@ void follow_channel_clock(model_state& s, process_clock& sub) {
 // The short clocks sleep until the next event's start, unless a process that
 // runs between events keeps them going.
 void move_clocks_to_next_event(model_state& s, int point) {
-    if (s.inf_richards || s.gw_simulation || s.options.transport.ov_point_source_given || s.inf_redist || s.lake_above_min) return;
+    if (s.inf_richards || s.gw_simulation || s.options.transport.ov_point_source_given || s.inf_redist ||
+        s.lake_above_min)
+        return;
     s.ov_clock.next_time = next_event_start(s);
     s.ov_clock.last_time = s.ov_clock.next_time - s.ov_clock.interval_days;
     if (s.chan_explic) {

@@ -81,7 +81,9 @@ void book_infiltration(model_state& s) {
 }  // namespace
 
 void ov_point_source_step(model_state& s) {
-    if (!s.transport.ov_con_trans || !s.options.transport.ov_point_source_given || !s.transport.con_clock.due_or_past(s.now)) return;
+    if (!s.transport.ov_con_trans || !s.options.transport.ov_point_source_given ||
+        !s.transport.con_clock.due_or_past(s.now))
+        return;
     const double dt = s.transport.con_clock.seconds_since_last(s.now);
     for (int i = 1; i <= s.ncells; ++i) {
         s.ov_depth[i] += s.source_flux[i] * dt / cell_area(s);

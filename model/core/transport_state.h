@@ -33,14 +33,14 @@ struct transport_overland {
     row_array ov_disp_coef_cells;
     row_array ov_decay_coef_cells;
     row_array ov_uptake_rate_cells;
-    checked_array<double> OV_MASS_INIT, OV_MASS_FINAL, OV_MASS_OUT, OV_QLAT_MASS, OV_MASS_DECAY,
-        OV_POINT_MASS, OV_EXFIL_MASS, OV_PRECIP_MASS, OV_INFIL_MASS, OV_MASS_ERROR, OV_LAND_MASS,
-        OV_LAND_MASS_INIT, OV_LAND_MASS_FINAL, OV_UPTAKE_MASS;
-    checked_array<double> event_ov_mass_init, event_ov_decay_mass, event_ov_uptake_mass,
-        event_ov_infil_mass, event_ov_exfil_mass, event_ov_qlat_mass, event_ov_mass_out,
-        event_ov_point_mass, event_ov_precip_mass, event_ov_land_mass;
-    checked_array<double> ov_out_dmt, ov_point_dmt, ov_decay_dmt, ov_infil_dmt, ov_qlat_dmt,
-        ov_uptake_dmt, ov_precip_dmt;
+    checked_array<double> OV_MASS_INIT, OV_MASS_FINAL, OV_MASS_OUT, OV_QLAT_MASS, OV_MASS_DECAY, OV_POINT_MASS,
+        OV_EXFIL_MASS, OV_PRECIP_MASS, OV_INFIL_MASS, OV_MASS_ERROR, OV_LAND_MASS, OV_LAND_MASS_INIT,
+        OV_LAND_MASS_FINAL, OV_UPTAKE_MASS;
+    checked_array<double> event_ov_mass_init, event_ov_decay_mass, event_ov_uptake_mass, event_ov_infil_mass,
+        event_ov_exfil_mass, event_ov_qlat_mass, event_ov_mass_out, event_ov_point_mass, event_ov_precip_mass,
+        event_ov_land_mass;
+    checked_array<double> ov_out_dmt, ov_point_dmt, ov_decay_dmt, ov_infil_dmt, ov_qlat_dmt, ov_uptake_dmt,
+        ov_precip_dmt;
     row_array precip_mass_cells;
     row_array infil_mass_cells;
     row_array lateral_mass_cells;
@@ -80,9 +80,8 @@ struct transport_channel {
     std::array<array1d<double>, 10> chan_wq_work;
     array1d<double> chan_mass_final, chan_mass_error, chan_mass_init_event;  // per constituent
     // Lakes: [constituent][lake]; totals per constituent.
-    array2d<double> lake_conc, lake_mass, lake_decay_coef, lake_chan_inflow_mass, lake_ov_inflow_mass,
-        lake_point_mass, lake_decay_mass, lake_precip_mass, lake_gw_mass, lake_chan_outflow_mass,
-        lake_chan_exchange_mass;
+    array2d<double> lake_conc, lake_mass, lake_decay_coef, lake_chan_inflow_mass, lake_ov_inflow_mass, lake_point_mass,
+        lake_decay_mass, lake_precip_mass, lake_gw_mass, lake_chan_outflow_mass, lake_chan_exchange_mass;
     std::array<array1d<double>, 4> lake_wq_work;
     array1d<double> cell_wq_work;
     array1d<double> lake_mass_init_run, lake_mass_final_run, lake_mass_error_run, lake_decay_mass_run,

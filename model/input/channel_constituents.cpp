@@ -36,20 +36,29 @@ void alloc_books(int n, std::initializer_list<checked_array<double>*> books) {
 void alloc_channel_arrays(model_state& s, int n, int f) {
     alloc_2d_double_named(s.node_dim, s.link_dim, s.transport.chan_point_Q, "chan_point_Q");
     const std::pair<array2d<double>*, const char*> tables[] = {
-        {&s.transport.chan_node_conc, "chan_node_conc"}, {&s.transport.chan_node_mass, "chan_node_mass"},
-        {&s.transport.q_node_mass, "q_node_mass"},       {&s.transport.chan_point_mass_flux, "chan_point_mass_flux"},
-        {&s.transport.conc_qlat, "conc_qlat"},           {&s.transport.chan_qlat_mass, "chan_qlat_mass"},
-        {&s.transport.chan_point_conc, "chan_point_conc"}, {&s.transport.chan_decay_coef, "chan_decay_coef"},
-        {&s.transport.chan_disp_coef, "chan_disp_coef"}, {&s.transport.chan_disp, "chan_disp"},
-        {&s.transport.chan_mass, "chan_mass"},           {&s.transport.chan_gw_mass, "chan_gw_mass"}};
+        {&s.transport.chan_node_conc, "chan_node_conc"},
+        {&s.transport.chan_node_mass, "chan_node_mass"},
+        {&s.transport.q_node_mass, "q_node_mass"},
+        {&s.transport.chan_point_mass_flux, "chan_point_mass_flux"},
+        {&s.transport.conc_qlat, "conc_qlat"},
+        {&s.transport.chan_qlat_mass, "chan_qlat_mass"},
+        {&s.transport.chan_point_conc, "chan_point_conc"},
+        {&s.transport.chan_decay_coef, "chan_decay_coef"},
+        {&s.transport.chan_disp_coef, "chan_disp_coef"},
+        {&s.transport.chan_disp, "chan_disp"},
+        {&s.transport.chan_mass, "chan_mass"},
+        {&s.transport.chan_gw_mass, "chan_gw_mass"}};
     for (const auto& t : tables) alloc_2d_double_named(n, f, *t.first, t.second);
     for (auto& w : s.transport.chan_wq_work) alloc_1d_double(f, w);
-    alloc_totals(n, {&s.transport.chan_mass_init_run, &s.transport.chan_mass_final, &s.transport.chan_mass_error, &s.transport.chan_mass_init_event});
-    alloc_books(n, {&s.transport.chan_wq_const_work, &s.transport.chan_decay_mass_run, &s.transport.chan_point_mass_run, &s.transport.chan_gw_mass_run,
-                    &s.transport.chan_ov_mass_run, &s.transport.chan_outlet_mass_run, &s.transport.chan_decay_mass_event, &s.transport.chan_ov_mass_event,
-                    &s.transport.chan_gw_mass_event, &s.transport.chan_point_mass_event, &s.transport.chan_outlet_mass_event,
-                    &s.transport.chan_gw_mass_step, &s.transport.chan_outlet_mass_step, &s.transport.chan_point_mass_step,
-                    &s.transport.chan_decay_mass_step, &s.transport.chan_ov_mass_step});
+    alloc_totals(n, {&s.transport.chan_mass_init_run, &s.transport.chan_mass_final, &s.transport.chan_mass_error,
+                     &s.transport.chan_mass_init_event});
+    alloc_books(
+        n, {&s.transport.chan_wq_const_work, &s.transport.chan_decay_mass_run, &s.transport.chan_point_mass_run,
+            &s.transport.chan_gw_mass_run, &s.transport.chan_ov_mass_run, &s.transport.chan_outlet_mass_run,
+            &s.transport.chan_decay_mass_event, &s.transport.chan_ov_mass_event, &s.transport.chan_gw_mass_event,
+            &s.transport.chan_point_mass_event, &s.transport.chan_outlet_mass_event, &s.transport.chan_gw_mass_step,
+            &s.transport.chan_outlet_mass_step, &s.transport.chan_point_mass_step, &s.transport.chan_decay_mass_step,
+            &s.transport.chan_ov_mass_step});
 }
 
 void alloc_lake_arrays(model_state& s, int n) {
@@ -69,16 +78,21 @@ void alloc_lake_arrays(model_state& s, int n) {
     for (const auto& t : tables) alloc_2d_double_named(n, lakes, *t.first, t.second);
     for (auto& w : s.transport.lake_wq_work) alloc_1d_double(lakes, w);
     alloc_1d_double(s.ncells, s.transport.cell_wq_work);
-    alloc_totals(n, {&s.transport.lake_mass_init_run, &s.transport.lake_mass_final_run, &s.transport.lake_mass_error_run, &s.transport.lake_decay_mass_run,
-                     &s.transport.lake_point_mass_run, &s.transport.lake_gw_mass_run, &s.transport.lake_precip_mass_run, &s.transport.lake_outflow_mass_run,
-                     &s.transport.lake_inflow_mass_run, &s.transport.lake_ov_mass_run, &s.transport.lake_exchange_mass_run,
-                     &s.transport.lake_mass_init_event, &s.transport.lake_mass_final_event, &s.transport.lake_mass_error_event,
-                     &s.transport.lake_decay_mass_event, &s.transport.lake_precip_mass_event, &s.transport.lake_gw_mass_event,
-                     &s.transport.lake_point_mass_event, &s.transport.lake_inflow_mass_event, &s.transport.lake_outflow_mass_event,
-                     &s.transport.lake_ov_mass_event, &s.transport.lake_exchange_mass_event, &s.transport.lake_gw_mass_step,
-                     &s.transport.lake_inflow_mass_step, &s.transport.lake_outflow_mass_step, &s.transport.lake_point_mass_step,
-                     &s.transport.lake_decay_mass_step, &s.transport.lake_precip_mass_step, &s.transport.lake_ov_mass_step,
-                     &s.transport.lake_exchange_mass_step});
+    alloc_totals(n, {&s.transport.lake_mass_init_run,     &s.transport.lake_mass_final_run,
+                     &s.transport.lake_mass_error_run,    &s.transport.lake_decay_mass_run,
+                     &s.transport.lake_point_mass_run,    &s.transport.lake_gw_mass_run,
+                     &s.transport.lake_precip_mass_run,   &s.transport.lake_outflow_mass_run,
+                     &s.transport.lake_inflow_mass_run,   &s.transport.lake_ov_mass_run,
+                     &s.transport.lake_exchange_mass_run, &s.transport.lake_mass_init_event,
+                     &s.transport.lake_mass_final_event,  &s.transport.lake_mass_error_event,
+                     &s.transport.lake_decay_mass_event,  &s.transport.lake_precip_mass_event,
+                     &s.transport.lake_gw_mass_event,     &s.transport.lake_point_mass_event,
+                     &s.transport.lake_inflow_mass_event, &s.transport.lake_outflow_mass_event,
+                     &s.transport.lake_ov_mass_event,     &s.transport.lake_exchange_mass_event,
+                     &s.transport.lake_gw_mass_step,      &s.transport.lake_inflow_mass_step,
+                     &s.transport.lake_outflow_mass_step, &s.transport.lake_point_mass_step,
+                     &s.transport.lake_decay_mass_step,   &s.transport.lake_precip_mass_step,
+                     &s.transport.lake_ov_mass_step,      &s.transport.lake_exchange_mass_step});
 }
 
 void alloc_qriv_mass(model_state& s, int n, int f) {
@@ -110,9 +124,10 @@ bool read_point_inputs(model_state& s, std::FILE* in) {
         if (got == scan_result::number) got = scan.next_double(q);
         if (got != scan_result::number) return refuse_point_file(s, scan, got, "a point input's node, link and discharge");
         if (link < 1 || link > s.nlinks || node < 1 || node >= s.node_dim) {
-            refuse_input("Error: point input %d of the channel contaminant file %s names node %d of link %d, outside "
-                         "the channel network.\n",
-                         i, s.options.transport.chan_con_input.c_str(), node, link);
+            refuse_input(
+                "Error: point input %d of the channel contaminant file %s names node %d of link %d, outside "
+                "the channel network.\n",
+                i, s.options.transport.chan_con_input.c_str(), node, link);
             return false;
         }
         s.transport.chan_point_Q[node][link] = q;
@@ -193,7 +208,8 @@ void set_initial_channel_concentrations(model_state& state) {
         for (int node = 1; node <= s.nx1[link]; ++node) {
             if (s.area[node][link] <= wet_area) continue;
             const int f = s.node_dim * link + node;
-            for (int c = 1; c <= s.transport.nconstituents; ++c) s.transport.chan_node_conc[c][f] = s.options.transport.init_chan_conc;
+            for (int c = 1; c <= s.transport.nconstituents; ++c)
+                s.transport.chan_node_conc[c][f] = s.options.transport.init_chan_conc;
         }
     }
 }

@@ -30,7 +30,7 @@ struct contaminant_read {
 
 std::array<row_array*, contaminant_columns> tables(model_state& s) {
     return {&s.transport.ov_disp_coef_cells, &s.transport.ov_decay_coef_cells, &s.transport.ov_uptake_rate_cells,
-            &s.transport.ov_mass_load_cells, &s.transport.soil_conc_cells, &s.transport.ov_conc_cells};
+            &s.transport.ov_mass_load_cells, &s.transport.soil_conc_cells,     &s.transport.ov_conc_cells};
 }
 
 bool fail_tables() {

@@ -55,7 +55,8 @@ bool holds(const model_state& s, shown when) {
     switch (when) {
         case shown::always: return true;
         case shown::water_table: return s.water_table_given != 0;
-        case shown::soil: return s.transport.soil_constituents_on != 0;
+        case shown::soil:
+            return s.transport.soil_constituents_on != 0;
         case shown::chan_explic: return s.chan_explic != 0;
         case shown::no_chan_explic: return s.chan_explic == 0;
         case shown::lakes: return s.lakes_on != 0;
@@ -182,7 +183,9 @@ const block_layout layouts[] = {
 };
 // clang-format on
 
-int kind_of(model_state& s, int c) { return c <= s.transport.constituent_type.n() ? s.transport.constituent_type[c] : 0; }
+int kind_of(model_state& s, int c) {
+    return c <= s.transport.constituent_type.n() ? s.transport.constituent_type[c] : 0;
+}
 
 void write_heading(model_state& s, const block_layout& b, int c, int c0) {
     switch (b.heading) {

@@ -90,7 +90,8 @@ void total_lakes_and_snow(model_state& s) {
         if (s.options.transport.chan_con_trans && s.transport.lake_mass) {
             for (int c = 1; c <= s.transport.nconstituents; ++c) {
                 s.transport.lake_mass_final_event[c] = 0.0;
-                for (int k = 1; k <= s.nlakes; ++k) s.transport.lake_mass_final_event[c] += s.transport.lake_mass[c][k] / 1000.0;
+                for (int k = 1; k <= s.nlakes; ++k)
+                    s.transport.lake_mass_final_event[c] += s.transport.lake_mass[c][k] / 1000.0;
             }
         }
     }

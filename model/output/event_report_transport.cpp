@@ -60,7 +60,8 @@ void channel_sediment(const model_state& s) {
 void report_event_constituents(model_state& s) {
     const int c0 = first_nutrient(s);
     if (s.transport.ov_con_trans && s.transport.nconstituents > 0) {
-        for (int c = 1; c <= s.transport.nconstituents; ++c) write_budget_block(s, budget_block_id::event_overland, c, c0);
+        for (int c = 1; c <= s.transport.nconstituents; ++c)
+            write_budget_block(s, budget_block_id::event_overland, c, c0);
     }
     summary(s, "\n");
     if (s.options.transport.chan_con_trans) {
@@ -76,7 +77,8 @@ void report_event_constituents(model_state& s) {
 // constituents after them (nutrients) are left out.
 void report_event_sediment(model_state& s) {
     const int nclasses = s.transport.sed_options.nsed_classes;
-    if (s.transport.sed_options.erosion_on && s.transport.mass_sed && s.transport.sed_specific_gravity && s.transport.GLOBAL_MASS_SED) {
+    if (s.transport.sed_options.erosion_on && s.transport.mass_sed && s.transport.sed_specific_gravity &&
+        s.transport.GLOBAL_MASS_SED) {
         for (int k = 1; k <= nclasses && s.transport.ncontaminants + k <= s.transport.nconstituents; ++k)
             overland_sediment_class(s, s.transport.ncontaminants + k, k);
     }

@@ -41,7 +41,8 @@ void write_hydrograph_locations(const model_state& s) {
         time_column(s, out);
         for (int k = 1; k <= s.nhyd_locations; ++k) {
             const int at = s.hyd_location_link[k] * s.node_dim + s.hyd_location_node[k];
-            for (int c = 1; c <= s.transport.nconstituents; ++c) rt::fprint(out, "%12.6lf ", s.transport.chan_node_conc[c][at]);
+            for (int c = 1; c <= s.transport.nconstituents; ++c)
+                rt::fprint(out, "%12.6lf ", s.transport.chan_node_conc[c][at]);
         }
         rt::fprint(out, "\n");
     }

@@ -23,7 +23,8 @@ void final_lakes(model_state& s) {
     if (!s.lakes_on) return;
     s.lake_volume_final_run = 0.0;
     for (int k = 1; k <= s.nlakes; ++k) s.lake_volume_final_run += s.lake_volume[k];
-    if (!s.options.transport.chan_con_trans || !s.transport.lake_mass || s.transport.lake_mass_final_run.empty()) return;
+    if (!s.options.transport.chan_con_trans || !s.transport.lake_mass || s.transport.lake_mass_final_run.empty())
+        return;
     for (int c = 1; c <= s.transport.nconstituents; ++c) {
         s.transport.lake_mass_final_run[c] = s.transport.GLOBAL_MASS_FINAL[c] = 0.0;
         for (int k = 1; k <= s.nlakes; ++k) {
@@ -91,8 +92,8 @@ void final_channels_and_snow(model_state& s) {
         const bool mass = s.options.transport.chan_con_trans && !s.transport.chan_mass_final.empty();
         if (mass && !s.lakes_on)
             for (int c = 1; c <= s.transport.nconstituents; ++c) s.transport.GLOBAL_MASS_FINAL[c] = 0.0;
-        s.final_chan_volume =
-            channel_water_and_mass(s, mass ? &s.transport.chan_mass_final : nullptr, mass ? &s.transport.GLOBAL_MASS_FINAL : nullptr);
+        s.final_chan_volume = channel_water_and_mass(s, mass ? &s.transport.chan_mass_final : nullptr,
+                                                     mass ? &s.transport.GLOBAL_MASS_FINAL : nullptr);
     }
     if (s.snow_present)
         for (int i = 1; i <= s.ncells; ++i) s.snow_volume_final_run += s.snow_water_equiv[i] * cell_area(s);

@@ -44,12 +44,14 @@ void write_transport_summaries(model_state& s) {
     final_overland_masses(s);
     const int c0 = first_nutrient(s);
     if (s.transport.ov_con_trans)
-        for (int c = 1; c <= s.transport.nconstituents; ++c) write_budget_block(s, budget_block_id::run_overland, c, c0);
+        for (int c = 1; c <= s.transport.nconstituents; ++c)
+            write_budget_block(s, budget_block_id::run_overland, c, c0);
     if (s.options.transport.chan_con_trans && !s.transport.chan_mass_final.empty()) {
         summary(s, "\n\n *************   Channel Transport Summaries   **************** \n\n");
         for (int c = 1; c <= s.transport.nconstituents; ++c) {
             write_budget_block(s, budget_block_id::run_channel, c, c0);
-            if (s.lakes_on && !s.transport.lake_mass_init_run.empty()) write_budget_block(s, budget_block_id::run_lake, c, c0);
+            if (s.lakes_on && !s.transport.lake_mass_init_run.empty())
+                write_budget_block(s, budget_block_id::run_lake, c, c0);
         }
     }
     if (s.chan_con_active && !s.transport.GLOBAL_MASS_CON_ERROR.empty()) {

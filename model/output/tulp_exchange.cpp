@@ -153,7 +153,8 @@ void jump_to_next_event(model_state& s) {
         s.chan_clock.last_time = s.now;
         s.chan_clock.next_time = next;
         if (s.options.transport.chan_con_trans) {
-            for (process_clock* c : {&s.transport.chan_wq_clock, &s.transport.chan_outlet_mass_clock}) c->follow(s.now, s.chan_clock);
+            for (process_clock* c : {&s.transport.chan_wq_clock, &s.transport.chan_outlet_mass_clock})
+                c->follow(s.now, s.chan_clock);
             if (s.transport.soil_constituents_on) s.transport.chan_decay_clock.follow(s.now, s.chan_clock);
             if (s.stream_loss) s.transport.stream_gw_con_clock.follow(s.now, s.chan_clock);
         }

@@ -238,7 +238,8 @@ void capture_and_release(model_state& s) {
 }
 
 double lateral_inflow(model_state& s, const channel_route_args& args) {
-    if (s.options.transport.chan_con_trans && s.cell_lateral_volume.empty()) alloc_1d_double(s.ncells, s.cell_lateral_volume);
+    if (s.options.transport.chan_con_trans && s.cell_lateral_volume.empty())
+        alloc_1d_double(s.ncells, s.cell_lateral_volume);
     const filled_view f(s);
     return lateral_exchange(f.view, args.dt);
 }

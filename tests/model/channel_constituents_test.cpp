@@ -35,8 +35,8 @@ std::unique_ptr<zorva::model_state> constituent_state(const testing_support::Tem
     s->lake_volume[1] = 1000.0;
     s->area = zorva::alloc_2d_double(s->node_dim, s->link_dim, false);
     s->transport.chan_con_out_path = dir.file("con_output").string();
-    s->options.transport.chan_con_input = point_inputs.empty() ? dir.file("none.txt").string()
-                                                  : dir.write("points.txt", point_inputs).string();
+    s->options.transport.chan_con_input =
+        point_inputs.empty() ? dir.file("none.txt").string() : dir.write("points.txt", point_inputs).string();
     return s;
 }
 

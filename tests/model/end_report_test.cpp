@@ -23,6 +23,16 @@ std::size_t count_of(const std::string& text, const std::string& what) {
     return n;
 }
 
+// Grows the overland books the event report reads to n constituents.
+void grow_overland_books(model_state& s, int n) {
+    zorva::transport_state& t = s.transport;
+    for (auto* a : {&t.OV_MASS_FINAL, &t.OV_QLAT_MASS, &t.OV_MASS_ERROR, &t.OV_LAND_MASS_FINAL, &t.event_ov_mass_init,
+                    &t.event_ov_land_mass, &t.event_ov_point_mass, &t.event_ov_exfil_mass, &t.event_ov_precip_mass,
+                    &t.event_ov_uptake_mass, &t.event_ov_infil_mass, &t.event_ov_qlat_mass, &t.event_ov_mass_out,
+                    &t.event_ov_decay_mass})
+        a->grow(n);
+}
+
 // One contaminant, two sediment classes and two nutrients on two cells.
 class EventTransportReport : public ::testing::Test {
 protected:
@@ -38,12 +48,7 @@ protected:
         s->transport.constituent_type.grow(5);
         const int kinds[] = {0, 1, 3, 3, 2, 2};
         for (int c = 1; c <= 5; ++c) s->transport.constituent_type[c] = kinds[c];
-        for (auto* a : {&s->transport.OV_MASS_FINAL, &s->transport.OV_QLAT_MASS, &s->transport.OV_MASS_ERROR, &s->transport.OV_LAND_MASS_FINAL,
-                        &s->transport.event_ov_mass_init, &s->transport.event_ov_land_mass, &s->transport.event_ov_point_mass,
-                        &s->transport.event_ov_exfil_mass, &s->transport.event_ov_precip_mass, &s->transport.event_ov_uptake_mass,
-                        &s->transport.event_ov_infil_mass, &s->transport.event_ov_qlat_mass, &s->transport.event_ov_mass_out,
-                        &s->transport.event_ov_decay_mass})
-            a->grow(5);
+        grow_overland_books(*s, 5);
         path = dir.file("run.sum").string();
         s->summary_fp.reset(std::fopen(path.c_str(), "w"));
     }
@@ -66,7 +71,7 @@ protected:
         s->transport.GLOBAL_MASS_SED.assign_zero(2, 4);
         s->transport.GLOBAL_VOL_SED.assign_zero(2, 4);
         for (int k = 1; k <= 2; ++k) {
-            s->transport.sed_specific_gravity[k] = 1.0 / 998.2;  // one tonne per cubic metre
+            s->transport.sed_specific_gravity[k] = 1.0 / 998.2;                        // one tonne per cubic metre
             for (int i = 1; i <= 2; ++i) s->transport.mass_sed[i][k][1] = 1000.0 * k;  // erosion, g
         }
     }
@@ -102,12 +107,7 @@ TEST_F(EventTransportReport, ConstituentsWithoutANameGetAFallbackHeading) {
 
     // A nutrient beyond the thirteen display names: a fallback, not the name before it.
     s->transport.constituent_type.grow(15);
-    for (auto* a : {&s->transport.OV_MASS_FINAL, &s->transport.OV_QLAT_MASS, &s->transport.OV_MASS_ERROR, &s->transport.OV_LAND_MASS_FINAL,
-                    &s->transport.event_ov_mass_init, &s->transport.event_ov_land_mass, &s->transport.event_ov_point_mass,
-                    &s->transport.event_ov_exfil_mass, &s->transport.event_ov_precip_mass, &s->transport.event_ov_uptake_mass,
-                    &s->transport.event_ov_infil_mass, &s->transport.event_ov_qlat_mass, &s->transport.event_ov_mass_out,
-                    &s->transport.event_ov_decay_mass})
-        a->grow(15);
+    grow_overland_books(*s, 15);
     s->transport.nconstituents = 20;
     for (int c = 4; c <= 20; ++c) s->transport.constituent_type[c] = 2;
     const std::string many = report();

@@ -111,9 +111,11 @@ TEST_F(EndOfRun, ContaminantHeadingsCarryTheNumberAndNutrientsBeyondTheNamesAFal
     s->transport.constituent_type.grow(15);
     s->transport.constituent_type[1] = 1;
     for (int c = 2; c <= 15; ++c) s->transport.constituent_type[c] = 2;
-    for (auto* a : {&s->transport.OV_MASS_INIT, &s->transport.OV_POINT_MASS, &s->transport.OV_EXFIL_MASS, &s->transport.OV_PRECIP_MASS, &s->transport.OV_UPTAKE_MASS,
-                    &s->transport.OV_LAND_MASS_INIT, &s->transport.OV_LAND_MASS_FINAL, &s->transport.OV_MASS_FINAL, &s->transport.OV_INFIL_MASS,
-                    &s->transport.OV_QLAT_MASS, &s->transport.OV_MASS_OUT, &s->transport.OV_MASS_DECAY, &s->transport.OV_MASS_ERROR, &s->transport.GLOBAL_MASS_FINAL})
+    for (auto* a : {&s->transport.OV_MASS_INIT, &s->transport.OV_POINT_MASS, &s->transport.OV_EXFIL_MASS,
+                    &s->transport.OV_PRECIP_MASS, &s->transport.OV_UPTAKE_MASS, &s->transport.OV_LAND_MASS_INIT,
+                    &s->transport.OV_LAND_MASS_FINAL, &s->transport.OV_MASS_FINAL, &s->transport.OV_INFIL_MASS,
+                    &s->transport.OV_QLAT_MASS, &s->transport.OV_MASS_OUT, &s->transport.OV_MASS_DECAY,
+                    &s->transport.OV_MASS_ERROR, &s->transport.GLOBAL_MASS_FINAL})
         a->grow(15);
     s->transport.OV_MASS_INIT[1] = 2.0;
     s->transport.OV_MASS_OUT[1] = 1.0;

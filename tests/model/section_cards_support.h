@@ -43,8 +43,10 @@ inline std::unique_ptr<read_result> read_cards(const std::string& body) {
 // themselves or their transport record.
 template <class R>
 R& record_of(project_options& opt) {
-    if constexpr (std::is_same_v<R, transport_options>) return opt.transport;
-    else return opt;
+    if constexpr (std::is_same_v<R, transport_options>)
+        return opt.transport;
+    else
+        return opt;
 }
 
 // A name card: its field and, when it has one, its given flag.

@@ -180,12 +180,14 @@ TEST_F(Exchange, LakeRainLoadingWaitsForTheWaterQualityPass) {
     chan_constituent_step(*s);
     EXPECT_EQ(s->transport.lake_precip_mass[1][1], 6.0);
     EXPECT_EQ(s->lake_precip_volume[1], 0.0);
-    for (auto* a : {&s->transport.chan_outlet_mass_step, &s->transport.chan_point_mass_step, &s->transport.chan_decay_mass_step,
-                    &s->transport.chan_ov_mass_step, &s->transport.chan_gw_mass_step, &s->transport.chan_outlet_mass_run, &s->transport.chan_point_mass_run,
-                    &s->transport.chan_decay_mass_run, &s->transport.chan_ov_mass_run, &s->transport.chan_gw_mass_run,
-                    &s->transport.chan_outlet_mass_event, &s->transport.chan_point_mass_event, &s->transport.chan_decay_mass_event,
-                    &s->transport.chan_ov_mass_event, &s->transport.chan_gw_mass_event, &s->transport.GLOBAL_MASS_OUT, &s->transport.GLOBAL_GW_MASS,
-                    &s->transport.GLOBAL_POINT_SOURCE, &s->transport.GLOBAL_MASS_DECAY})
+    for (auto* a :
+         {&s->transport.chan_outlet_mass_step, &s->transport.chan_point_mass_step, &s->transport.chan_decay_mass_step,
+          &s->transport.chan_ov_mass_step, &s->transport.chan_gw_mass_step, &s->transport.chan_outlet_mass_run,
+          &s->transport.chan_point_mass_run, &s->transport.chan_decay_mass_run, &s->transport.chan_ov_mass_run,
+          &s->transport.chan_gw_mass_run, &s->transport.chan_outlet_mass_event, &s->transport.chan_point_mass_event,
+          &s->transport.chan_decay_mass_event, &s->transport.chan_ov_mass_event, &s->transport.chan_gw_mass_event,
+          &s->transport.GLOBAL_MASS_OUT, &s->transport.GLOBAL_GW_MASS, &s->transport.GLOBAL_POINT_SOURCE,
+          &s->transport.GLOBAL_MASS_DECAY})
         a->grow(1);
     chan_quality_step(*s);
     EXPECT_EQ(s->area_old[2][1], 4.0);
@@ -218,7 +220,8 @@ TEST_F(Exchange, WaterTableExchangeCarriesConstituentMass) {
     s->ncells = 2;
     s->transport.nconstituents = 1;
     s->transport.exfil_volume_cells.assign_zero(2);
-    for (auto* rows : {&s->transport.exfil_mass_cells, &s->transport.ov_conc_cells, &s->transport.gw_conc_cells}) row_array_add_rows(*rows, 2, 1);
+    for (auto* rows : {&s->transport.exfil_mass_cells, &s->transport.ov_conc_cells, &s->transport.gw_conc_cells})
+        row_array_add_rows(*rows, 2, 1);
     s->transport.ov_conc_cells.row(1)[1] = 3.0;
     s->transport.gw_conc_cells.row(1)[2] = 5.0;
     book_exfil_constituents(*s, 1, -0.01);
@@ -230,10 +233,12 @@ TEST_F(Exchange, WaterTableExchangeCarriesConstituentMass) {
     physics_override use(table);
     s->transport.ov_con_trans = s->transport.sed_options.erosion_on = 1;
     for (auto* a : {&s->ov_depth, &s->ov_depth_prev}) a->assign_zero(2);
-    for (auto* a : {&s->transport.ov_out_dmt, &s->transport.ov_qlat_dmt, &s->transport.ov_point_dmt, &s->transport.ov_decay_dmt, &s->transport.ov_infil_dmt,
-                    &s->transport.ov_uptake_dmt, &s->transport.OV_MASS_OUT, &s->transport.OV_POINT_MASS, &s->transport.OV_MASS_DECAY, &s->transport.OV_INFIL_MASS,
-                    &s->transport.OV_UPTAKE_MASS, &s->transport.OV_PRECIP_MASS, &s->transport.OV_EXFIL_MASS, &s->transport.GLOBAL_MASS_OUT,
-                    &s->transport.GLOBAL_POINT_SOURCE, &s->transport.GLOBAL_MASS_DECAY, &s->transport.GLOBAL_PRECIP_MASS, &s->transport.GLOBAL_GW_MASS})
+    for (auto* a : {&s->transport.ov_out_dmt, &s->transport.ov_qlat_dmt, &s->transport.ov_point_dmt,
+                    &s->transport.ov_decay_dmt, &s->transport.ov_infil_dmt, &s->transport.ov_uptake_dmt,
+                    &s->transport.OV_MASS_OUT, &s->transport.OV_POINT_MASS, &s->transport.OV_MASS_DECAY,
+                    &s->transport.OV_INFIL_MASS, &s->transport.OV_UPTAKE_MASS, &s->transport.OV_PRECIP_MASS,
+                    &s->transport.OV_EXFIL_MASS, &s->transport.GLOBAL_MASS_OUT, &s->transport.GLOBAL_POINT_SOURCE,
+                    &s->transport.GLOBAL_MASS_DECAY, &s->transport.GLOBAL_PRECIP_MASS, &s->transport.GLOBAL_GW_MASS})
         a->grow(1);
     due(s->transport.con_clock, 60.0);
     ov_transport_step(*s);

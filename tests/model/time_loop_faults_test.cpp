@@ -202,12 +202,15 @@ TEST_F(Steps, OutletConstituentMassComesFromTheLastNodeOfTheLastLink) {
     s->link_type[2] = 4;  // a lake link: left out of the node sums
     s->chan_explic = s->transport.chan_sed_routing = 1;
     s->transport.nconstituents = 1;
-    for (auto* a : {&s->transport.chan_point_mass_flux, &s->transport.qriv_mass, &s->transport.chan_qlat_mass, &s->transport.chan_mass, &s->transport.q_node_mass})
+    for (auto* a : {&s->transport.chan_point_mass_flux, &s->transport.qriv_mass, &s->transport.chan_qlat_mass,
+                    &s->transport.chan_mass, &s->transport.q_node_mass})
         a->assign_zero(1, static_cast<std::size_t>(s->node_dim * 3));
-    for (auto* a : {&s->transport.chan_outlet_mass_step, &s->transport.chan_point_mass_step, &s->transport.chan_decay_mass_step,
-                    &s->transport.chan_ov_mass_step, &s->transport.chan_gw_mass_step, &s->transport.chan_outlet_mass_run, &s->transport.chan_point_mass_run,
-                    &s->transport.chan_decay_mass_run, &s->transport.chan_ov_mass_run, &s->transport.chan_gw_mass_run, &s->transport.GLOBAL_MASS_OUT,
-                    &s->transport.GLOBAL_GW_MASS, &s->transport.GLOBAL_POINT_SOURCE, &s->transport.GLOBAL_MASS_DECAY})
+    for (auto* a :
+         {&s->transport.chan_outlet_mass_step, &s->transport.chan_point_mass_step, &s->transport.chan_decay_mass_step,
+          &s->transport.chan_ov_mass_step, &s->transport.chan_gw_mass_step, &s->transport.chan_outlet_mass_run,
+          &s->transport.chan_point_mass_run, &s->transport.chan_decay_mass_run, &s->transport.chan_ov_mass_run,
+          &s->transport.chan_gw_mass_run, &s->transport.GLOBAL_MASS_OUT, &s->transport.GLOBAL_GW_MASS,
+          &s->transport.GLOBAL_POINT_SOURCE, &s->transport.GLOBAL_MASS_DECAY})
         a->grow(1);
     s->transport.q_node_mass[1][s->node_dim * 1 + 3] = 7.0;  // last node of link 1, the last link summed
     s->transport.q_node_mass[1][s->node_dim * 2 + 3] = 5.0;  // last node of the last link
