@@ -34,12 +34,12 @@ void book_lateral_inflow(model_state& s, double volume) { s.lateral_inflow_volum
 void book_interception_volume(model_state& s, double volume) { s.interception_volume += volume; }
 
 void book_exfil_constituents(model_state& s, int cell, double e) {
-    if (s.exfil_volume_cells.empty()) return;
+    if (s.transport.exfil_volume_cells.empty()) return;
     const double v = e * s.gridsize * s.gridsize;
-    s.exfil_volume_cells[cell] += v;
-    for (int k = 1; k <= s.nconstituents; ++k) {
-        double* mass = s.exfil_mass_cells.row(k);
-        const double* conc = e < 0.0 ? s.ov_conc_cells.row(k) : s.gw_conc_cells.row(k);
+    s.transport.exfil_volume_cells[cell] += v;
+    for (int k = 1; k <= s.transport.nconstituents; ++k) {
+        double* mass = s.transport.exfil_mass_cells.row(k);
+        const double* conc = e < 0.0 ? s.transport.ov_conc_cells.row(k) : s.transport.gw_conc_cells.row(k);
         if (mass && conc) mass[cell] += v * conc[cell];
     }
 }
@@ -91,7 +91,7 @@ void book_lake_rain(model_state& s, int lake, double volume) {
     s.lake_volume[lake] += volume;
     s.lake_inflow_volume += volume;
     s.precip_volume_total += volume;
-    if (s.chan_con_trans) s.lake_precip_volume[lake] += volume;
+    if (s.options.transport.chan_con_trans) s.lake_precip_volume[lake] += volume;
 }
 
 void book_olake_rain(model_state& s, int lake, double volume) {
@@ -224,33 +224,34 @@ void book_lake_inflow_close(model_state& s) {
 }
 
 void book_cell_masses(model_state& s, int k) {
-    double* rain = s.precip_mass_cells.row(k);
-    double* exfil = s.exfil_mass_cells.row(k);
+    double* rain = s.transport.precip_mass_cells.row(k);
+    double* exfil = s.transport.exfil_mass_cells.row(k);
     for (int i = 1; i <= s.ncells; ++i) {
         if (rain) {
-            s.OV_PRECIP_MASS[k] += rain[i] / 1000.0;
-            s.GLOBAL_PRECIP_MASS[k] += rain[i] / 1000.0;
+            s.transport.OV_PRECIP_MASS[k] += rain[i] / 1000.0;
+            s.transport.GLOBAL_PRECIP_MASS[k] += rain[i] / 1000.0;
             rain[i] = 0.0;
         }
         if (exfil) {
-            s.OV_EXFIL_MASS[k] += exfil[i] / 1000.0;
-            s.GLOBAL_GW_MASS[k] += exfil[i] / 1000.0;
+            s.transport.OV_EXFIL_MASS[k] += exfil[i] / 1000.0;
+            s.transport.GLOBAL_GW_MASS[k] += exfil[i] / 1000.0;
             exfil[i] = 0.0;
         }
     }
 }
 
 void book_ov_outlet_mass(model_state& s) {
-    for (int k = 1; k <= s.nconstituents; ++k) {
-        const double* conc = s.ov_conc_cells.row(k);
-        if (conc) s.ov_exit_mass[k] += conc[s.outlet_cell] * s.ov_outlet_water_volume;
+    for (int k = 1; k <= s.transport.nconstituents; ++k) {
+        const double* conc = s.transport.ov_conc_cells.row(k);
+        if (conc) s.transport.ov_exit_mass[k] += conc[s.outlet_cell] * s.ov_outlet_water_volume;
     }
     s.ov_outlet_water_volume = 0.0;
 }
 
 void book_lake_precip_mass(model_state& s) {
     for (int l = 1; l <= s.nlakes; ++l) {
-        for (int k = 1; k <= s.nconstituents; ++k) s.lake_precip_mass[k][l] += s.lake_precip_volume[l] * s.precip_conc[k];
+        for (int k = 1; k <= s.transport.nconstituents; ++k)
+            s.transport.lake_precip_mass[k][l] += s.lake_precip_volume[l] * s.transport.precip_conc[k];
         s.lake_precip_volume[l] = 0.0;
     }
 }
@@ -280,9 +281,10 @@ void book_clear_event_et(model_state& s) { s.et_volume_event = 0.0; }
 void book_start_sacramento_event(model_state& s) { s.sac_baseflow_volume = s.sac_et_volume = s.sac_infil_volume = 0.0; }
 
 void book_start_overland_event_masses(model_state& s, int k) {
-    for (auto* a : {&s.event_ov_precip_mass, &s.event_ov_decay_mass, &s.event_ov_uptake_mass,
-                    &s.event_ov_qlat_mass, &s.event_ov_mass_out, &s.event_ov_exfil_mass, &s.event_ov_infil_mass,
-                    &s.event_ov_point_mass, &s.event_ov_mass_init, &s.event_ov_land_mass})
+    for (auto* a : {&s.transport.event_ov_precip_mass, &s.transport.event_ov_decay_mass,
+                    &s.transport.event_ov_uptake_mass, &s.transport.event_ov_qlat_mass, &s.transport.event_ov_mass_out,
+                    &s.transport.event_ov_exfil_mass, &s.transport.event_ov_infil_mass,
+                    &s.transport.event_ov_point_mass, &s.transport.event_ov_mass_init, &s.transport.event_ov_land_mass})
         (*a)[k] = 0.0;
 }
 
@@ -292,15 +294,17 @@ void book_start_channel_event(model_state& s) {
 }
 
 void book_start_channel_event_masses(model_state& s) {
-    for (int k = 1; k <= s.nconstituents; ++k) {
-        for (auto* a : {&s.chan_outlet_mass_event, &s.chan_point_mass_event, &s.chan_decay_mass_event,
-                        &s.chan_ov_mass_event, &s.chan_gw_mass_event})
+    for (int k = 1; k <= s.transport.nconstituents; ++k) {
+        for (auto* a :
+             {&s.transport.chan_outlet_mass_event, &s.transport.chan_point_mass_event,
+              &s.transport.chan_decay_mass_event, &s.transport.chan_ov_mass_event, &s.transport.chan_gw_mass_event})
             (*a)[k] = 0.0;
-        if (!s.chan_mass_init_event.empty()) s.chan_mass_init_event[k] = 0.0;
+        if (!s.transport.chan_mass_init_event.empty()) s.transport.chan_mass_init_event[k] = 0.0;
         if (!s.lakes_on) continue;
-        for (auto* a : {&s.lake_decay_mass_event, &s.lake_inflow_mass_event, &s.lake_outflow_mass_event,
-                        &s.lake_ov_mass_event, &s.lake_gw_mass_event, &s.lake_precip_mass_event,
-                        &s.lake_point_mass_event, &s.lake_exchange_mass_event})
+        for (auto* a : {&s.transport.lake_decay_mass_event, &s.transport.lake_inflow_mass_event,
+                        &s.transport.lake_outflow_mass_event, &s.transport.lake_ov_mass_event,
+                        &s.transport.lake_gw_mass_event, &s.transport.lake_precip_mass_event,
+                        &s.transport.lake_point_mass_event, &s.transport.lake_exchange_mass_event})
             if (!a->empty()) (*a)[k] = 0.0;
     }
 }

@@ -8,13 +8,15 @@
 
 namespace zorva {
 
+transport_state& transport_of(model_state& s) { return s.transport; }
+
 namespace {
 
 template <auto member>
 constexpr mass_ref at = term_at<member>;
 
 using id = budget_term_id;
-using ms = model_state;
+using ms = transport_state;
 constexpr term_sign in = term_sign::input, out = term_sign::output, start = term_sign::storage_start,
                     end = term_sign::storage_end;
 

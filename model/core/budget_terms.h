@@ -6,9 +6,14 @@
 // balances from this table.
 #pragma once
 
+#include "model/core/transport_state.h"
+
 namespace zorva {
 
 struct model_state;
+
+// The transport package of the run state.
+transport_state& transport_of(model_state& s);
 
 // Where a term stands in its compartment's balance.
 enum class term_sign { input, output, storage_start, storage_end };
@@ -43,10 +48,10 @@ struct budget_term {
     mass_ref event, run, global;  // the global total the term's mass also goes to
 };
 
-// Accessor of a per-constituent member array of the run state.
+// Accessor of a per-constituent member array of the run state's transport package.
 template <auto member>
 double& term_at(model_state& s, int c) {
-    return (s.*member)[c];
+    return (transport_of(s).*member)[c];
 }
 
 const budget_term& term_of(budget_term_id id);

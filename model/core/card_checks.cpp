@@ -69,7 +69,7 @@ bool check_channel(model_state& s) {
     if (s.chan_init_run == 1) return refuse(ec::implicit_channel);
     if (s.chan_explic == 1) {
         if (s.chan_mesh == 1) return refuse(ec::explicit_and_mesh);
-        if (s.sed_options.erosion_on == 1) s.chan_sed_routing = 1;
+        if (s.transport.sed_options.erosion_on == 1) s.transport.chan_sed_routing = 1;
     } else {
         s.map_chan_discharge_given = 0;
     }

@@ -69,6 +69,7 @@ struct member_of<T R::*> {
 template <class R>
 R& record(card_context& c) {
     if constexpr (std::is_same_v<R, project_options>) return c.opt;
+    else if constexpr (std::is_same_v<R, transport_options>) return c.opt.transport;
     else if constexpr (std::is_same_v<R, run_params>) return c.run;
     else return c.rain;
 }

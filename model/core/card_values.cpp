@@ -51,7 +51,7 @@ bool card_name(card_context& c, std::string& out, std::size_t limit) {
 }
 
 bool require_nutrient_record(card_context& c, const char* family) {
-    if (c.opt.nutrient_data) return true;
+    if (c.opt.transport.nutrient_data) return true;
     stop_run(error_code::nutrients_first, family);
     return false;
 }

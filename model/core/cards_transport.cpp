@@ -16,7 +16,7 @@ namespace zorva {
 
 namespace {
 
-using po = project_options;
+using po = transport_options;
 
 // Species words in species order (index 0-9), as they end the family cards.
 constexpr std::array<const char*, nutrient_species_count> species_words = {
@@ -46,8 +46,8 @@ constexpr const char* family_name(family f) {
 }
 
 card_result nutrients_card(card_context& c) {
-    c.opt.nutrients = 1;
-    c.opt.nutrient_data = std::make_unique<nutrient_model>();
+    c.opt.transport.nutrients = 1;
+    c.opt.transport.nutrient_data = std::make_unique<nutrient_model>();
     return card_result::go_on;
 }
 
@@ -55,7 +55,7 @@ card_result nutrients_card(card_context& c) {
 template <std::string nutrient_model::*Field>
 card_result nutrient_name_card(card_context& c, const char* family_text) {
     if (!require_nutrient_record(c, family_text)) return card_result::stop_reading;
-    if (!card_name(c, (*c.opt.nutrient_data).*Field)) return card_result::stop_reading;
+    if (!card_name(c, (*c.opt.transport.nutrient_data).*Field)) return card_result::stop_reading;
     return card_result::go_on;
 }
 
@@ -94,7 +94,7 @@ bool read_output(card_context& c, int& on, std::string& file) {
 template <family F, int K>
 card_result species_card(card_context& c) {
     if (!require_nutrient_record(c, family_name(F))) return card_result::stop_reading;
-    nutrient_model& n = *c.opt.nutrient_data;
+    nutrient_model& n = *c.opt.transport.nutrient_data;
     bool ok = true;
     if constexpr (F == family::ov_init)
         ok = read_initial_value(c, n.ov_init_mode[K], n.ov_init_value[K], n.ov_init_file[K]);

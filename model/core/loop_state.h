@@ -56,7 +56,6 @@ struct state_loop {
     int olake_update_due = 0;   // the overland step ran; the overland lakes follow
     int stream_info = 0;
     int ov_pump_given = 0;      // overland pumps move water every overland step
-    int erosion_mode = 1;       // 1: eroded soil held per cell; else size classes as constituents
     int flush_counter = 0;
     int first_rain_pending = 0;  // the rain step has yet to see the event's first rain
     int redist_active = 0;       // redistribution has started for the event
@@ -100,20 +99,6 @@ struct state_pipe_step {
     array1d<double> sjunc_inflow;
     array2d<double> Q_node, slink_node_depth;
     double outlet_sed_volume = 0.0;  // sediment that left through the outlet cell, m3
-};
-
-// Channel constituent masses of the channel step: per-node fluxes of the last
-// routing (g/s, [constituent][node_dim x link + node]), the step accumulators
-// (g) and their run totals (kg), by constituent.
-struct state_chan_mass_books {
-    array2d<double> chan_point_mass_flux, qriv_mass, chan_qlat_mass, chan_mass, q_node_mass;
-    checked_array<double> chan_outlet_mass_step, chan_point_mass_step, chan_decay_mass_step, chan_ov_mass_step,
-        chan_gw_mass_step;
-    checked_array<double> chan_outlet_mass_run, chan_point_mass_run, chan_decay_mass_run, chan_ov_mass_run,
-        chan_gw_mass_run;
-    checked_array<double> chan_outlet_mass_event, chan_point_mass_event, chan_decay_mass_event, chan_ov_mass_event,
-        chan_gw_mass_event;
-    checked_array<double> chan_wq_const_work;  // outlet mass pool of each constituent, g
 };
 
 }  // namespace zorva

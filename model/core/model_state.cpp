@@ -8,8 +8,8 @@ namespace {
 
 // The named checked books, in record order (the last, constituent_type, is an
 // integer book and named separately; GLOBAL_PRECIP_MASS keeps no name).
-std::array<std::pair<checked_array<double> model_state::*, const char*>, 40> named_books() {
-    using s = model_state;
+std::array<std::pair<checked_array<double> transport_state::*, const char*>, 40> named_books() {
+    using s = transport_state;
     return {{{&s::precip_conc, "precip_conc"},
              {&s::OV_MASS_INIT, "OV_MASS_INIT"},
              {&s::OV_MASS_FINAL, "OV_MASS_FINAL"},
@@ -55,39 +55,46 @@ std::array<std::pair<checked_array<double> model_state::*, const char*>, 40> nam
 }  // namespace
 
 void construct_model_state(model_state& state) {
-    for (const auto& [member, name] : named_books()) (state.*member).set_name(name);
-    state.constituent_type.set_name("constituent_type");
-    state.sed_options.nsed_mass_slots = 4;
+    for (const auto& [member, name] : named_books()) (state.transport.*member).set_name(name);
+    state.transport.constituent_type.set_name("constituent_type");
+    state.transport.sed_options.nsed_mass_slots = 4;
     for (auto& rec : state.soil_types) init_soil_type_rec(rec);
 }
 
 void destroy_model_state(model_state& s) {
-    s.chan_con_cells.release();
+    s.transport.chan_con_cells.release();
 
-    s.constituent_type.release();
-    for (auto* book : {&s.GLOBAL_PRECIP_MASS, &s.GLOBAL_GW_MASS, &s.GLOBAL_MASS_OUT, &s.GLOBAL_POINT_SOURCE,
-                       &s.GLOBAL_MASS_FINAL, &s.GLOBAL_MASS_INIT, &s.GLOBAL_MASS_DECAY,
-                       &s.GLOBAL_MASS_CON_ERROR, &s.ov_exit_mass})
+    s.transport.constituent_type.release();
+    for (auto* book : {&s.transport.GLOBAL_PRECIP_MASS, &s.transport.GLOBAL_GW_MASS, &s.transport.GLOBAL_MASS_OUT,
+                       &s.transport.GLOBAL_POINT_SOURCE, &s.transport.GLOBAL_MASS_FINAL, &s.transport.GLOBAL_MASS_INIT,
+                       &s.transport.GLOBAL_MASS_DECAY, &s.transport.GLOBAL_MASS_CON_ERROR, &s.transport.ov_exit_mass})
         book->release();
 
-    for (auto* rows : {&s.infil_volume_mass_cells, &s.gw_conc_cells, &s.soil_conc_cells, &s.con_source_mass_cells,
-                       &s.soil_exchange_mass_cells, &s.lateral_mass_cells, &s.infil_mass_cells,
-                       &s.precip_mass_cells})
+    for (auto* rows : {&s.transport.infil_volume_mass_cells, &s.transport.gw_conc_cells, &s.transport.soil_conc_cells,
+                       &s.transport.con_source_mass_cells, &s.transport.soil_exchange_mass_cells,
+                       &s.transport.lateral_mass_cells, &s.transport.infil_mass_cells, &s.transport.precip_mass_cells})
         rows->release();
 
     for (auto* book :
-         {&s.ov_precip_dmt, &s.ov_uptake_dmt, &s.ov_qlat_dmt, &s.ov_infil_dmt, &s.ov_decay_dmt, &s.ov_point_dmt,
-          &s.ov_out_dmt, &s.event_ov_land_mass, &s.event_ov_precip_mass, &s.event_ov_point_mass,
-          &s.event_ov_mass_out, &s.event_ov_qlat_mass, &s.event_ov_exfil_mass, &s.event_ov_infil_mass,
-          &s.event_ov_uptake_mass, &s.event_ov_decay_mass, &s.event_ov_mass_init, &s.OV_UPTAKE_MASS,
-          &s.OV_LAND_MASS_FINAL, &s.OV_LAND_MASS_INIT, &s.OV_LAND_MASS, &s.OV_MASS_ERROR, &s.OV_INFIL_MASS,
-          &s.OV_PRECIP_MASS, &s.OV_EXFIL_MASS, &s.OV_POINT_MASS, &s.OV_MASS_DECAY, &s.OV_QLAT_MASS,
-          &s.OV_MASS_OUT, &s.OV_MASS_FINAL, &s.OV_MASS_INIT})
+         {&s.transport.ov_precip_dmt,       &s.transport.ov_uptake_dmt,       &s.transport.ov_qlat_dmt,
+          &s.transport.ov_infil_dmt,        &s.transport.ov_decay_dmt,        &s.transport.ov_point_dmt,
+          &s.transport.ov_out_dmt,          &s.transport.event_ov_land_mass,  &s.transport.event_ov_precip_mass,
+          &s.transport.event_ov_point_mass, &s.transport.event_ov_mass_out,   &s.transport.event_ov_qlat_mass,
+          &s.transport.event_ov_exfil_mass, &s.transport.event_ov_infil_mass, &s.transport.event_ov_uptake_mass,
+          &s.transport.event_ov_decay_mass, &s.transport.event_ov_mass_init,  &s.transport.OV_UPTAKE_MASS,
+          &s.transport.OV_LAND_MASS_FINAL,  &s.transport.OV_LAND_MASS_INIT,   &s.transport.OV_LAND_MASS,
+          &s.transport.OV_MASS_ERROR,       &s.transport.OV_INFIL_MASS,       &s.transport.OV_PRECIP_MASS,
+          &s.transport.OV_EXFIL_MASS,       &s.transport.OV_POINT_MASS,       &s.transport.OV_MASS_DECAY,
+          &s.transport.OV_QLAT_MASS,        &s.transport.OV_MASS_OUT,         &s.transport.OV_MASS_FINAL,
+          &s.transport.OV_MASS_INIT})
         book->release();
 
-    for (auto* rows : {&s.ov_uptake_rate_cells, &s.ov_decay_coef_cells, &s.ov_disp_coef_cells}) rows->release();
-    s.precip_conc.release();
-    for (auto* rows : {&s.ov_mass_load_cells, &s.ov_mass_cells, &s.ov_conc_prev_cells, &s.ov_conc_cells})
+    for (auto* rows :
+         {&s.transport.ov_uptake_rate_cells, &s.transport.ov_decay_coef_cells, &s.transport.ov_disp_coef_cells})
+        rows->release();
+    s.transport.precip_conc.release();
+    for (auto* rows : {&s.transport.ov_mass_load_cells, &s.transport.ov_mass_cells, &s.transport.ov_conc_prev_cells,
+                       &s.transport.ov_conc_cells})
         rows->release();
 }
 

@@ -3,7 +3,8 @@
 // option records. The run driver creates one per run and destroys it at the end;
 // nothing in it outlives the run. The groups below are laid out in order and
 // every field of a group is reached as state.field; records handed whole to
-// other routines are named members (state.richards_nodes, state.sac).
+// other routines are named members (state.richards_nodes, state.sac), and the
+// sediment and constituent package is state.transport.
 #pragma once
 
 #include <array>
@@ -25,9 +26,9 @@
 #include "model/core/radar_grid_rec.h"
 #include "model/core/richards_arrays.h"
 #include "model/core/sac_params.h"
-#include "model/core/sediment_options.h"
 #include "model/core/soil_type.h"
 #include "model/core/surface_records.h"
+#include "model/core/transport_state.h"
 #include "model/core/wetland_rec.h"
 
 namespace zorva {
@@ -153,11 +154,8 @@ struct state_clocks {
     int chan_event_clock = 0;   // the channel clock runs on event time
     double chan_time_step = 0.0;  // channel step (minutes once the clocks start)
     // Process clocks.
-    process_clock ov_clock, infil_clock, chan_clock, hmet_clock, et_clock, gw_clock, con_clock;
+    process_clock ov_clock, infil_clock, chan_clock, hmet_clock, et_clock, gw_clock;
     process_clock slink_clock, sac_clock, precip_clock;
-    // Constituent clocks that follow the overland, infiltration or channel clock.
-    process_clock ntr_clock, src_mass_clock, con_exchange_clock, con_source_clock, ov_outlet_mass_clock,
-        chan_ov_exchange_clock, chan_wq_clock, chan_outlet_mass_clock, chan_decay_clock, stream_gw_con_clock;
     // Event state of the schedule, set at the start by init_clocks.
     int event_mode = 0, event_status = 0, event_ended = 0, event_continue = 0;
     int precip_event_loaded = 0, tulp_exchange_due = 0;
@@ -229,8 +227,6 @@ struct state_switches {
     int mapping_table_given = 0, st_mapping_table_given = 0;
     int ov_boundary = 0, flood_grid = 0, flood_stream = 0;
     int interception_given = 0, dike_map_given = 0, lowspot_given = 0, reten_depth_given = 0;
-    int ov_con_trans_flag = 0;
-    double ov_decay_coef = 0.0, ov_disp_coef = 0.0, ov_mass_load = 0.0, ov_uptake_rate = 0.0;
     int manning_n_given = 0, roughness_given = 0, retention_given = 0;
     double manning_n = 0.0;
     double retention = 0.0;  // uniform retention, 1.0 when none is given
@@ -251,8 +247,7 @@ struct state_switches {
     double bound_depth = 0.0, k_river = 0.0, m_lake = 0.0, m_river = 1.0;
     int explic_backwater = 0, explic_hotstart = 0, stream_loss = 0;
     int write_chan_hotstart = 0, read_chan_hotstart = 0;
-    double first_order_chan_q = 0.0, chan_decay_coef_value = 0.0, chan_disp_coef_value = 0.0, init_chan_conc = 0.0;
-    int out_con_location_given = 0, chan_con_trans = 0, chan_sed_routing = 0;
+    double first_order_chan_q = 0.0;
     int green_ampt_on = 0, inf_redist = 0, inf_richards = 0, inf_layered_soil = 0, cont_inf_redist = 0;
     int moisture_given = 0;
     int conductivity_given = 0, capillary_given = 0, porosity_given = 0, pore_index_given = 0, residual_sat_given = 0;
@@ -262,7 +257,7 @@ struct state_switches {
     int depth_given = 0, include_channel_depth = 0, dis_rain_given = 0, inf_depth_given = 0, inf_rate_map_on = 0;
     int surf_moist_given = 0, map_chan_depth_given = 0, discharge_given = 0, map_chan_discharge_given = 0;
     int in_hyd_location_given = 0, out_dep_location_given = 0, in_theta_location_given = 0;
-    int ov_con_map_given = 0, ov_point_source = 0, sig_outlet_hydro_given = 0, lake_output_given = 0;
+    int sig_outlet_hydro_given = 0, lake_output_given = 0;
     int gw_fluxboundtable = 0, kmx_hydro_given = 0;
     int write_satsource = 1;
     int daily_output = 0;
@@ -397,53 +392,6 @@ struct state_groundwater {
     array1d<double> gw_coupling_depth;  // cm moved from the soil column into the aquifer by the last coupling
 };
 
-// Constituent mass books, indexed by constituent 1..nconstituents.
-struct state_constituents {
-    int ov_con_trans = 0;
-    int soil_constituents_on = 0;
-    int nutrients_on = 0;
-    nutrient_model* nutrient_data = nullptr;  // the options' nutrient record, when on
-    array1d<double> ov_con_work, stream_nutrient_work;
-    row_array ov_conc_cells;
-    row_array ov_conc_prev_cells;
-    row_array ov_mass_cells;
-    row_array ov_mass_load_cells;
-    checked_array<double> precip_conc;
-    row_array ov_disp_coef_cells;
-    row_array ov_decay_coef_cells;
-    row_array ov_uptake_rate_cells;
-    checked_array<double> OV_MASS_INIT, OV_MASS_FINAL, OV_MASS_OUT, OV_QLAT_MASS, OV_MASS_DECAY,
-        OV_POINT_MASS, OV_EXFIL_MASS, OV_PRECIP_MASS, OV_INFIL_MASS, OV_MASS_ERROR, OV_LAND_MASS,
-        OV_LAND_MASS_INIT, OV_LAND_MASS_FINAL, OV_UPTAKE_MASS;
-    checked_array<double> event_ov_mass_init, event_ov_decay_mass, event_ov_uptake_mass,
-        event_ov_infil_mass, event_ov_exfil_mass, event_ov_qlat_mass, event_ov_mass_out,
-        event_ov_point_mass, event_ov_precip_mass, event_ov_land_mass;
-    checked_array<double> ov_out_dmt, ov_point_dmt, ov_decay_dmt, ov_infil_dmt, ov_qlat_dmt,
-        ov_uptake_dmt, ov_precip_dmt;
-    row_array precip_mass_cells;
-    row_array infil_mass_cells;
-    row_array lateral_mass_cells;
-    row_array soil_exchange_mass_cells;
-    row_array con_source_mass_cells;
-    row_array soil_conc_cells;
-    row_array gw_conc_cells;
-    row_array infil_volume_mass_cells;
-    checked_array<double> ov_exit_mass;
-    checked_array<double> GLOBAL_MASS_CON_ERROR, GLOBAL_MASS_DECAY, GLOBAL_MASS_INIT, GLOBAL_MASS_FINAL,
-        GLOBAL_POINT_SOURCE, GLOBAL_MASS_OUT, GLOBAL_GW_MASS, GLOBAL_PRECIP_MASS;
-    checked_array<int> constituent_type;
-    int nconstituents = 0;
-    int ncontaminants = 0;
-    int nnutrient_species = 0;
-    int num_contam = -1;
-    int ov_con_transport_switch = 1;
-    std::vector<std::string> contamdescriptions;  // contaminant names from the mapping table, 1-based
-    // Water exchanged with a water table at the surface since the last
-    // transport step (m3 by cell) and the constituent mass it carried (g).
-    array1d<double> exfil_volume_cells;
-    row_array exfil_mass_cells;
-};
-
 // Pipe network: report switches, size, junction and node positions, their cells and tile drains.
 struct state_pipe {
     int pipe_head_given = 0, pipe_tile_given = 0, pipe_flow_given = 0;
@@ -576,36 +524,6 @@ struct state_channel {
     std::array<double, 4> sed_into_chan{};
 };
 
-// Channel and lake constituents.
-struct state_chan_constituents {
-    row_array chan_con_cells;
-    array2d<double> chan_node_conc, chan_node_mass;  // [constituent][node_dim x link + node]
-    array1d<double> chan_mass_init_run;              // kg per constituent
-    std::string chan_con_out_path = "con_output";
-
-    // Channel constituent arrays and point inputs, [constituent][node_dim x link + node]
-    // unless noted (the step fluxes and mass books are in state_chan_mass_books).
-    file_handle chan_con_input_fp, chan_con_out_fp;
-    array2d<double> chan_point_Q;  // [node][link]
-    array2d<double> conc_qlat, chan_point_conc, chan_decay_coef, chan_disp_coef, chan_disp, chan_gw_mass;
-    std::array<array1d<double>, 10> chan_wq_work;
-    array1d<double> chan_mass_final, chan_mass_error, chan_mass_init_event;  // per constituent
-    // Lakes: [constituent][lake]; totals per constituent.
-    array2d<double> lake_conc, lake_mass, lake_decay_coef, lake_chan_inflow_mass, lake_ov_inflow_mass,
-        lake_point_mass, lake_decay_mass, lake_precip_mass, lake_gw_mass, lake_chan_outflow_mass,
-        lake_chan_exchange_mass;
-    std::array<array1d<double>, 4> lake_wq_work;
-    array1d<double> cell_wq_work;
-    array1d<double> lake_mass_init_run, lake_mass_final_run, lake_mass_error_run, lake_decay_mass_run,
-        lake_point_mass_run, lake_gw_mass_run, lake_precip_mass_run, lake_outflow_mass_run, lake_inflow_mass_run,
-        lake_ov_mass_run, lake_exchange_mass_run;
-    array1d<double> lake_mass_init_event, lake_mass_final_event, lake_mass_error_event, lake_decay_mass_event,
-        lake_precip_mass_event, lake_gw_mass_event, lake_point_mass_event, lake_inflow_mass_event,
-        lake_outflow_mass_event, lake_ov_mass_event, lake_exchange_mass_event;
-    array1d<double> lake_gw_mass_step, lake_inflow_mass_step, lake_outflow_mass_step, lake_point_mass_step,
-        lake_decay_mass_step, lake_precip_mass_step, lake_ov_mass_step, lake_exchange_mass_step;
-};
-
 // Precipitation: events, uniform rain and gage interpolation.
 struct state_precip {
     int nevents = 0;
@@ -645,17 +563,6 @@ struct state_precip {
     array1d<int> gage_weights;
 };
 
-// Sediment settings.
-struct state_sediment {
-    sediment_options sed_options;
-    // Overland sediment by cell, class and entry 1..4 (erosion, total in
-    // suspension, deposition, exiting; g), each class's specific gravity, and
-    // the watershed sums by class and entry (kg and m3).
-    array3d<double> mass_sed;
-    array1d<double> sed_specific_gravity;
-    array2d<double> GLOBAL_MASS_SED, GLOBAL_VOL_SED;
-};
-
 // Sacramento soil-moisture accounting: the parameter and storage set and the
 // initial storages for the summaries (mm).
 struct state_sacramento {
@@ -680,7 +587,9 @@ struct state_exchange {
 };
 
 // The three option records, as read from the project file. Only the
-// run-parameter set-up reads them; everything else reads the working fields.
+// run-parameter set-up reads them, except the transport record
+// (options.transport), which the transport reads directly; everything else
+// reads the working fields.
 struct state_option_records {
     project_options options;
     run_params run_parameters;
@@ -702,7 +611,6 @@ struct state_paths {
     std::string write_chan_hotstart_path, read_chan_hotstart_path, storm_sewer_path, grid_pipe_path;
     std::string pipe_head_path, pipe_tile_path, pipe_flow_path;
     std::string chan_depth_path, chan_discharge_path, chan_velocity_path;
-    std::string ov_point_source_path, chan_con_input_path, out_con_location_path;
     std::string tulp_path;  // "exchange/" + name, at most max_tulp_path_length characters
     std::string moist_to_tulp_path, ksat_to_tulp_path, rough_to_tulp_path, poros_to_tulp_path;
     std::string erosivity_to_tulp_path, crop_fact_to_tulp_path, net_erosion_to_tulp_path;
@@ -749,12 +657,9 @@ struct model_state : state_files,
                      state_richards,
                      state_hmet_et,
                      state_groundwater,
-                     state_constituents,
                      state_pipe,
                      state_channel,
-                     state_chan_constituents,
                      state_precip,
-                     state_sediment,
                      state_sacramento,
                      state_exchange,
                      state_option_records,
@@ -763,8 +668,9 @@ struct model_state : state_files,
                      state_soil_types,
                      state_water_books,
                      state_loop,
-                     state_chan_mass_books,
                      state_pipe_step {
+    transport_state transport;  // sediment and constituents
+
     model_state() = default;
     model_state(const model_state&) = delete;
     model_state& operator=(const model_state&) = delete;

@@ -11,6 +11,11 @@ project_options::project_options() {
     calib_obj_func = 1;
 }
 
+transport_options::transport_options() = default;
+transport_options::~transport_options() = default;
+transport_options::transport_options(transport_options&&) noexcept = default;
+transport_options& transport_options::operator=(transport_options&&) noexcept = default;
+
 project_options::project_options(zeroed_t) {}
 project_options::~project_options() = default;
 project_options::project_options(project_options&&) noexcept = default;
@@ -46,7 +51,7 @@ void set_reader_defaults(project_options& o) {
     o.gw_lsor_con = 0.00001;
     o.single_unsat_sat = 0.75;
     o.gw_timestep = 1.0;
-    o.soil_erosion = 1;
+    o.transport.soil_erosion = 1;
     o.calib_comp_data = 2;
     o.calib_obj_func = 2;
 }

@@ -1,7 +1,8 @@
 // The three option records that the project-file reader fills from the cards:
 // project_options (file names, switches, method codes), run_params (grid, time,
 // outlet, output frequencies) and rain_params (uniform or file precipitation).
-// The run-parameter set-up copies them into the working fields of the state.
+// The run-parameter set-up copies them into the working fields of the state;
+// the transport record (transport_options.h) is read directly.
 // Every field starts at zero (empty) unless its constructor says otherwise;
 // names on cards are std::string, at most max_card_name_length characters.
 #pragma once
@@ -11,12 +12,9 @@
 #include <memory>
 #include <string>
 
+#include "model/core/transport_options.h"
+
 namespace zorva {
-
-struct nutrient_model;
-
-// Longest file name or word value a card may carry.
-inline constexpr std::size_t max_card_name_length = 127;
 
 // Tag of the constructors that leave every field zero: the reader's reset.
 struct zeroed_t {};
@@ -255,48 +253,7 @@ struct project_options {
     // end of channel, lakes and pipe network cards
 
     // sediment, contaminants and nutrients cards
-    int soil_erosion = 0;
-    int soil_erosion_given = 0;
-    std::string in_sed_loc;
-    int in_sed_loc_given = 0;
-    std::string vol_sed_susp;
-    int vol_sed_susp_given = 0;
-    std::string max_sed_flux;
-    int max_sed_flux_given = 0;
-    std::string net_sed_volume;
-    int net_sed_volume_given = 0;
-    std::string outlet_sed_flux;
-    std::string out_sed_loc;
-    double sand_size = 0.0;
-    double silt_size = 0.0;
-    double clay_size = 0.0;
-    double water_temp = 0.0;
-    double sed_porosity = 0.0;
-    std::string soil_erodability;
-    std::string crop_management;
-    std::string conservation_practice;
-    std::string sand_map;
-    std::string silt_map;
-    int ov_con_trans = 0;
-    std::string ov_point_source;
-    int ov_point_source_given = 0;
-    std::string ov_con_map;
-    int ov_con_map_given = 0;
-    double ov_decay_coef = 0.0;
-    double ov_disp_coef = 0.0;
-    double ov_mass_load = 0.0;
-    double ov_uptake_rate = 0.0;
-    int chan_con_trans = 0;
-    std::string chan_con_input;
-    double chan_decay_coef = 0.0;
-    double chan_disp_coef = 0.0;
-    double init_chan_conc = 0.0;
-    std::string out_con_location;
-    int out_con_location_given = 0;
-    int nutrients = 0;
-    // The nutrient record, created by the NUTRIENTS card; released with the options.
-    std::unique_ptr<nutrient_model> nutrient_data;
-    // end of sediment, contaminants and nutrients cards
+    transport_options transport;
 
     // exchange, calibration, replacement, series cards
     int pvk = 0;

@@ -163,10 +163,10 @@ bool lake_starts_above_min(const model_state& s, int lake) {
 
 // The channel constituent clocks start with the channel clock.
 void set_channel_constituent_clocks(model_state& s) {
-    if (!s.chan_con_trans) return;
-    s.chan_wq_clock = s.chan_outlet_mass_clock = s.chan_clock;
-    if (s.soil_constituents_on) s.chan_decay_clock = s.chan_clock;
-    if (s.gw_simulation) s.stream_gw_con_clock = s.chan_clock;
+    if (!s.options.transport.chan_con_trans) return;
+    s.transport.chan_wq_clock = s.transport.chan_outlet_mass_clock = s.chan_clock;
+    if (s.transport.soil_constituents_on) s.transport.chan_decay_clock = s.chan_clock;
+    if (s.gw_simulation) s.transport.stream_gw_con_clock = s.chan_clock;
 }
 
 void set_channel_clock(model_state& s, double sj, double e1) {
@@ -194,17 +194,18 @@ void set_channel_clock(model_state& s, double sj, double e1) {
 }
 
 void set_constituent_clocks(model_state& s) {
-    if (s.ov_con_trans) {
-        s.con_clock = s.ntr_clock = s.ov_outlet_mass_clock = s.ov_clock;
-        s.src_mass_clock = s.infil_clock;
-        if (s.soil_constituents_on) s.con_exchange_clock = s.con_source_clock = s.ov_clock;
-        if (s.ov_point_source) {
-            s.con_clock.next_time = s.now + s.ov_clock.interval_days;
-            s.con_clock.last_time = s.ov_clock.last_time = s.infil_clock.last_time = s.now;
+    if (s.transport.ov_con_trans) {
+        s.transport.con_clock = s.transport.ntr_clock = s.transport.ov_outlet_mass_clock = s.ov_clock;
+        s.transport.src_mass_clock = s.infil_clock;
+        if (s.transport.soil_constituents_on)
+            s.transport.con_exchange_clock = s.transport.con_source_clock = s.ov_clock;
+        if (s.options.transport.ov_point_source_given) {
+            s.transport.con_clock.next_time = s.now + s.ov_clock.interval_days;
+            s.transport.con_clock.last_time = s.ov_clock.last_time = s.infil_clock.last_time = s.now;
         }
-        if (s.chan_explic) s.chan_ov_exchange_clock = s.ov_clock;
+        if (s.chan_explic) s.transport.chan_ov_exchange_clock = s.ov_clock;
     }
-    if (s.nutrients_on) s.con_clock.set_interval(s.ov_clock.interval);
+    if (s.transport.nutrients_on) s.transport.con_clock.set_interval(s.ov_clock.interval);
 }
 
 // Refuses a process interval on which the process would run only once.

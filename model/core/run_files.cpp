@@ -231,8 +231,9 @@ bool open_location_files(model_state& s) {
         !open_location_output(s.out_dep_output_fp, s.out_dep_location_path, error_code::dep_location_output, s.out_dep_location_path,
                               s.in_hyd_location_path))
         return false;
-    if (s.out_con_location_given &&
-        !open_location_output(s.out_con_output_fp, s.out_con_location_path, error_code::con_location_output, s.out_con_location_path,
+    if (s.options.transport.out_con_location_given &&
+        !open_location_output(s.out_con_output_fp, s.options.transport.out_con_location,
+                              error_code::con_location_output, s.options.transport.out_con_location,
                               s.in_hyd_location_path))
         return false;
     if (s.in_theta_location_given) {
@@ -290,7 +291,7 @@ bool open_nutrient_file(nutrient_model& n, int k, const char* ending, const char
 }
 
 bool open_nutrient_files(model_state& s) {
-    nutrient_model* n = s.nutrient_data;
+    nutrient_model* n = s.transport.nutrient_data;
     if (!n) return true;
     for (int k = 0; k < nutrient_species_count; ++k) {
         const auto i = static_cast<std::size_t>(k);
@@ -308,9 +309,9 @@ void open_nutrient_hydro_files(model_state& s) { open_nutrient_files(s); }
 // The first failing open ends the opening (a missing overland hotstart map
 // excepted, which is fatal but lets the rest be opened).
 void open_run_files(model_state& s) {
-    if (open_always(s) && open_groundwater(s) && open_soil_column(s) && open_green_ampt_maps(s) &&
-        open_long_term(s) && open_channel_inputs(s) && open_surface_maps(s) && open_channel_files(s) &&
-        open_location_files(s) && open_channel_outputs(s) && (!s.nutrients_on || open_nutrient_files(s)))
+    if (open_always(s) && open_groundwater(s) && open_soil_column(s) && open_green_ampt_maps(s) && open_long_term(s) &&
+        open_channel_inputs(s) && open_surface_maps(s) && open_channel_files(s) && open_location_files(s) &&
+        open_channel_outputs(s) && (!s.transport.nutrients_on || open_nutrient_files(s)))
         open_pipe_reports(s);
 }
 

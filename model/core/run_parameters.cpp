@@ -26,10 +26,10 @@ constexpr const char* exchange_folder = "exchange/";
 
 bool setup_nutrients(model_state& s) {
     project_options& o = s.options;
-    s.nutrients_on = o.nutrients;
-    if (!s.nutrients_on || !o.nutrient_data) return true;
-    nutrient_model& n = *o.nutrient_data;
-    s.nutrient_data = &n;
+    s.transport.nutrients_on = o.transport.nutrients;
+    if (!s.transport.nutrients_on || !o.transport.nutrient_data) return true;
+    nutrient_model& n = *o.transport.nutrient_data;
+    s.transport.nutrient_data = &n;
     std::string name = n.ntr_sum_file;
     n.ntr_sum_fp = open_file(name, "w");
     if (!n.ntr_sum_fp) {
@@ -48,12 +48,7 @@ void copy_overland(model_state& s) {
     s.dike_map_path = o.dike_map;
     s.lowspot_given = o.lowspot_file_given;
     s.lowspot_file_path = o.lowspot_file;
-    s.ov_con_trans = o.ov_con_trans;
-    if (s.ov_con_trans == 1) s.ov_con_trans_flag = 1;
-    s.ov_decay_coef = o.ov_decay_coef;
-    s.ov_disp_coef = o.ov_disp_coef;
-    s.ov_mass_load = o.ov_mass_load;
-    s.ov_uptake_rate = o.ov_uptake_rate;
+    s.transport.ov_con_trans = o.transport.ov_con_trans;
     s.units = s.run_parameters.units;
     s.manning_n_given = o.manning_n_given;
     s.manning_n = o.manning_n;
@@ -102,7 +97,7 @@ void copy_hmet_and_et(model_state& s) {
     s.seasonal_rs = o.seasonal_rs;
     s.optimize = o.optimize_given;
     if (o.optimize_given) s.optimize_path = o.optimize;
-    s.sed_options.erosion_on = o.soil_erosion_given;
+    s.transport.sed_options.erosion_on = o.transport.soil_erosion_given;
 }
 
 void copy_explicit_channel(model_state& s) {
@@ -124,11 +119,6 @@ void copy_explicit_channel(model_state& s) {
     s.read_chan_hotstart = o.read_chan_hotstart_given;
     s.read_chan_hotstart_path = o.read_chan_hotstart;
     s.first_order_chan_q = o.first_order_chan_q;
-    s.chan_decay_coef_value = o.chan_decay_coef;
-    s.chan_disp_coef_value = o.chan_disp_coef;
-    s.init_chan_conc = o.init_chan_conc;
-    s.out_con_location_given = o.out_con_location_given;
-    s.chan_con_trans = o.chan_con_trans;
 }
 
 void set_channel_method(model_state& s) {
@@ -337,8 +327,6 @@ void copy_map_flags(model_state& s) {
     s.in_hyd_location_given = o.in_hyd_location_given;
     s.out_dep_location_given = o.out_dep_location_given;
     s.in_theta_location_given = o.in_theta_location_given;
-    s.ov_con_map_given = o.ov_con_map_given;
-    s.ov_point_source = o.ov_point_source_given;
     s.sig_outlet_hydro_given = o.sig_outlet_hydro_given;
     s.lake_output_given = o.lake_output_given;
     s.gw_fluxboundtable = s.run_parameters.gw_fluxboundtable_given;
@@ -379,9 +367,6 @@ void copy_paths(model_state& s) {
     s.reten_depth_path = o.reten_depth;
     s.out_hyd_location_path = o.out_hyd_location;
     s.out_dep_location_path = o.out_dep_location;
-    s.chan_con_input_path = o.chan_con_input;
-    s.out_con_location_path = o.out_con_location;
-    s.ov_point_source_path = o.ov_point_source;
     s.in_theta_location_path = o.in_theta_location;
     s.out_theta_location_path = o.out_theta_location;
     s.in_hyd_location_path = o.in_hyd_location;

@@ -19,7 +19,7 @@
 #include "model/input/input_sequence.h"
 #include "model/output/output_check.h"
 #include "model/output/run_outputs.h"
-#include "model/transport/constituent_setup.h"
+#include "model/transport/transport_lifecycle.h"
 
 namespace zorva {
 

@@ -37,23 +37,27 @@ void route_network(model_state& s, double dt) {
 // outflow of the last node of the last link.
 void book_channel_masses(model_state& s, double dt) {
     const int outlet_f = s.node_dim * s.nlinks + s.nx1[s.nlinks];
-    for (int k = 1; k <= s.nconstituents; ++k) {
+    for (int k = 1; k <= s.transport.nconstituents; ++k) {
         for (int l = 1; l <= s.nlinks; ++l) {
             if (!constituent_link(s.link_type[l])) continue;
             for (int n = 1; n <= s.nx1[l]; ++n) {
                 const int f = s.node_dim * l + n;
-                s.chan_point_mass_step[k] += s.chan_point_mass_flux[k][f] * dt;
-                if (s.stream_loss) s.chan_gw_mass_step[k] += s.qriv_mass[k][f] * dt;
-                s.chan_ov_mass_step[k] += s.chan_qlat_mass[k][f] * dt;
-                s.chan_decay_mass_step[k] += s.chan_mass[k][f] * dt;
+                s.transport.chan_point_mass_step[k] += s.transport.chan_point_mass_flux[k][f] * dt;
+                if (s.stream_loss) s.transport.chan_gw_mass_step[k] += s.transport.qriv_mass[k][f] * dt;
+                s.transport.chan_ov_mass_step[k] += s.transport.chan_qlat_mass[k][f] * dt;
+                s.transport.chan_decay_mass_step[k] += s.transport.chan_mass[k][f] * dt;
             }
         }
-        s.chan_outlet_mass_step[k] += s.q_node_mass[k][outlet_f] * dt;
-        book_mass_step(s.chan_gw_mass_step, k, &s.chan_gw_mass_run, nullptr, &s.GLOBAL_GW_MASS);
-        book_mass_step(s.chan_outlet_mass_step, k, &s.chan_outlet_mass_run, nullptr, &s.GLOBAL_MASS_OUT);
-        book_mass_step(s.chan_point_mass_step, k, &s.chan_point_mass_run, nullptr, &s.GLOBAL_POINT_SOURCE);
-        book_mass_step(s.chan_decay_mass_step, k, &s.chan_decay_mass_run, nullptr, &s.GLOBAL_MASS_DECAY);
-        book_mass_step(s.chan_ov_mass_step, k, &s.chan_ov_mass_run, nullptr, nullptr);
+        s.transport.chan_outlet_mass_step[k] += s.transport.q_node_mass[k][outlet_f] * dt;
+        book_mass_step(s.transport.chan_gw_mass_step, k, &s.transport.chan_gw_mass_run, nullptr,
+                       &s.transport.GLOBAL_GW_MASS);
+        book_mass_step(s.transport.chan_outlet_mass_step, k, &s.transport.chan_outlet_mass_run, nullptr,
+                       &s.transport.GLOBAL_MASS_OUT);
+        book_mass_step(s.transport.chan_point_mass_step, k, &s.transport.chan_point_mass_run, nullptr,
+                       &s.transport.GLOBAL_POINT_SOURCE);
+        book_mass_step(s.transport.chan_decay_mass_step, k, &s.transport.chan_decay_mass_run, nullptr,
+                       &s.transport.GLOBAL_MASS_DECAY);
+        book_mass_step(s.transport.chan_ov_mass_step, k, &s.transport.chan_ov_mass_run, nullptr, nullptr);
     }
 }
 
@@ -98,7 +102,7 @@ void lengthen_dry_interval(model_state& s) {
     process_clock& c = s.chan_clock;
     if (s.lake_above_min == 1) {
         c.interval = halved_to_a_minute(s.gw_simulation ? s.gw_clock.interval : shortest_dry_interval);
-        if (s.chan_con_trans && s.dt < c.interval) c.interval = s.dt;
+        if (s.options.transport.chan_con_trans && s.dt < c.interval) c.interval = s.dt;
         c.interval_days = c.interval / clock_seconds_per_day;
         c.next_time = s.now + c.interval_days;
     } else if (s.chan_exchange_state == 1) {
@@ -149,7 +153,7 @@ void channel_step(model_state& s) {
     if (s.chan_explic == 1) route_network(s, dt);
     if (s.nbreak_erode_links > 0) keep_break_link_maxima(s);
     if (s.lakes_on) book_lake_exchange(s);
-    if (s.chan_sed_routing == 1) {
+    if (s.transport.chan_sed_routing == 1) {
         physics().chan_sediment_transport(s, {dt, 0});
         book_channel_masses(s, dt);
     }

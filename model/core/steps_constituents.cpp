@@ -13,7 +13,7 @@ namespace {
 using overland_routine = void (*)(model_state&, const overland_transport_args&);
 using channel_routine = void (*)(model_state&, const channel_transport_args&);
 
-bool type_one(model_state& s, int k) { return s.constituent_type[k] == 1; }
+bool type_one(model_state& s, int k) { return s.transport.constituent_type[k] == 1; }
 
 // Runs an overland sub-step for every constituent (or only those of type 1)
 // when its clock is due, then lets the clock follow its master.
@@ -21,7 +21,7 @@ void overland_sub_step(model_state& s, process_clock& c, const process_clock& ma
                        bool type_one_only) {
     if (!c.due(s.now)) return;
     const double dt = c.seconds_since_last(s.now);
-    for (int k = 1; k <= s.nconstituents; ++k)
+    for (int k = 1; k <= s.transport.nconstituents; ++k)
         if (!type_one_only || type_one(s, k)) work(s, {dt, k});
     c.follow(s.now, master);
 }
@@ -29,28 +29,28 @@ void overland_sub_step(model_state& s, process_clock& c, const process_clock& ma
 void channel_sub_step(model_state& s, process_clock& c, channel_routine work, bool type_one_only) {
     if (!c.due(s.now)) return;
     const double dt = c.seconds_since_last(s.now);
-    for (int k = 1; k <= s.nconstituents; ++k)
+    for (int k = 1; k <= s.transport.nconstituents; ++k)
         if (!type_one_only || type_one(s, k)) work(s, {dt, k});
     c.follow(s.now, s.chan_clock);
 }
 
 // Outlet mass without channel routing: the outlet cell's concentration times the outlet water.
 void overland_outlet_mass(model_state& s) {
-    if (!s.ov_outlet_mass_clock.due(s.now)) return;
+    if (!s.transport.ov_outlet_mass_clock.due(s.now)) return;
     book_ov_outlet_mass(s);
-    s.ov_outlet_mass_clock.follow(s.now, s.ov_clock);
+    s.transport.ov_outlet_mass_clock.follow(s.now, s.ov_clock);
 }
 
 // The outlet pool takes the outflow of the last node of the last link.
 void channel_outlet_mass(model_state& s) {
-    if (!s.chan_outlet_mass_clock.due(s.now)) return;
+    if (!s.transport.chan_outlet_mass_clock.due(s.now)) return;
     if (s.chan_outlet_volume_step > 0.0) {
         const int f = s.node_dim * s.nlinks + s.nx1[s.nlinks];
-        for (int k = 1; k <= s.nconstituents; ++k)
-            s.chan_wq_const_work[k] += s.chan_node_conc[k][f] * s.chan_outlet_volume_step;
+        for (int k = 1; k <= s.transport.nconstituents; ++k)
+            s.transport.chan_wq_const_work[k] += s.transport.chan_node_conc[k][f] * s.chan_outlet_volume_step;
     }
     s.ov_outlet_water_volume = 0.0;
-    s.chan_outlet_mass_clock.follow(s.now, s.chan_clock);
+    s.transport.chan_outlet_mass_clock.follow(s.now, s.chan_clock);
 }
 
 void stream_gw_masses(model_state& s, const channel_transport_args& a) {
@@ -60,55 +60,63 @@ void stream_gw_masses(model_state& s, const channel_transport_args& a) {
 
 void book_overland_step_masses(model_state& s, int k) {
     if (s.chan_explic == 0) {
-        book_mass_step(s.ov_out_dmt, k, &s.OV_MASS_OUT, &s.event_ov_mass_out, &s.GLOBAL_MASS_OUT);
+        book_mass_step(s.transport.ov_out_dmt, k, &s.transport.OV_MASS_OUT, &s.transport.event_ov_mass_out,
+                       &s.transport.GLOBAL_MASS_OUT);
     } else {
-        book_mass_step(s.ov_qlat_dmt, k, &s.OV_QLAT_MASS, &s.event_ov_qlat_mass, nullptr);
+        book_mass_step(s.transport.ov_qlat_dmt, k, &s.transport.OV_QLAT_MASS, &s.transport.event_ov_qlat_mass, nullptr);
     }
-    book_mass_step(s.ov_point_dmt, k, &s.OV_POINT_MASS, &s.event_ov_point_mass, &s.GLOBAL_POINT_SOURCE);
-    book_mass_step(s.ov_decay_dmt, k, &s.OV_MASS_DECAY, &s.event_ov_decay_mass, &s.GLOBAL_MASS_DECAY);
-    book_mass_step(s.ov_infil_dmt, k, &s.OV_INFIL_MASS, &s.event_ov_infil_mass, nullptr);
-    book_mass_step(s.ov_uptake_dmt, k, &s.OV_UPTAKE_MASS, &s.event_ov_uptake_mass, nullptr);
-    book_mass_step(s.ov_precip_dmt, k, &s.OV_PRECIP_MASS, &s.event_ov_precip_mass, &s.GLOBAL_PRECIP_MASS);
-    s.ov_out_dmt[k] = s.ov_qlat_dmt[k] = 0.0;
+    book_mass_step(s.transport.ov_point_dmt, k, &s.transport.OV_POINT_MASS, &s.transport.event_ov_point_mass,
+                   &s.transport.GLOBAL_POINT_SOURCE);
+    book_mass_step(s.transport.ov_decay_dmt, k, &s.transport.OV_MASS_DECAY, &s.transport.event_ov_decay_mass,
+                   &s.transport.GLOBAL_MASS_DECAY);
+    book_mass_step(s.transport.ov_infil_dmt, k, &s.transport.OV_INFIL_MASS, &s.transport.event_ov_infil_mass, nullptr);
+    book_mass_step(s.transport.ov_uptake_dmt, k, &s.transport.OV_UPTAKE_MASS, &s.transport.event_ov_uptake_mass,
+                   nullptr);
+    book_mass_step(s.transport.ov_precip_dmt, k, &s.transport.OV_PRECIP_MASS, &s.transport.event_ov_precip_mass,
+                   &s.transport.GLOBAL_PRECIP_MASS);
+    s.transport.ov_out_dmt[k] = s.transport.ov_qlat_dmt[k] = 0.0;
 }
 
 void book_channel_step_masses(model_state& s, int k) {
-    book_mass_step(s.chan_outlet_mass_step, k, &s.chan_outlet_mass_run, &s.chan_outlet_mass_event,
-                   &s.GLOBAL_MASS_OUT);
-    book_mass_step(s.chan_point_mass_step, k, &s.chan_point_mass_run, &s.chan_point_mass_event,
-                   &s.GLOBAL_POINT_SOURCE);
-    book_mass_step(s.chan_decay_mass_step, k, &s.chan_decay_mass_run, &s.chan_decay_mass_event,
-                   &s.GLOBAL_MASS_DECAY);
-    book_mass_step(s.chan_ov_mass_step, k, &s.chan_ov_mass_run, &s.chan_ov_mass_event, nullptr);
-    book_mass_step(s.chan_gw_mass_step, k, &s.chan_gw_mass_run, &s.chan_gw_mass_event, &s.GLOBAL_GW_MASS);
+    book_mass_step(s.transport.chan_outlet_mass_step, k, &s.transport.chan_outlet_mass_run,
+                   &s.transport.chan_outlet_mass_event, &s.transport.GLOBAL_MASS_OUT);
+    book_mass_step(s.transport.chan_point_mass_step, k, &s.transport.chan_point_mass_run,
+                   &s.transport.chan_point_mass_event, &s.transport.GLOBAL_POINT_SOURCE);
+    book_mass_step(s.transport.chan_decay_mass_step, k, &s.transport.chan_decay_mass_run,
+                   &s.transport.chan_decay_mass_event, &s.transport.GLOBAL_MASS_DECAY);
+    book_mass_step(s.transport.chan_ov_mass_step, k, &s.transport.chan_ov_mass_run, &s.transport.chan_ov_mass_event,
+                   nullptr);
+    book_mass_step(s.transport.chan_gw_mass_step, k, &s.transport.chan_gw_mass_run, &s.transport.chan_gw_mass_event,
+                   &s.transport.GLOBAL_GW_MASS);
 }
 
 }  // namespace
 
 void ov_constituent_source_step(model_state& s) {
-    if (!s.ov_con_trans) return;
+    if (!s.transport.ov_con_trans) return;
     const physics_table& p = physics();
-    if (s.rain_this_event != 0) overland_sub_step(s, s.ntr_clock, s.ov_clock, p.rain_constituent_loading, false);
-    overland_sub_step(s, s.src_mass_clock, s.infil_clock, p.add_cell_source_mass, false);
-    if (s.soil_constituents_on) {
-        overland_sub_step(s, s.con_exchange_clock, s.ov_clock, p.cell_constituent_exchange, true);
-        overland_sub_step(s, s.con_source_clock, s.ov_clock, p.cell_constituent_source, true);
+    if (s.rain_this_event != 0)
+        overland_sub_step(s, s.transport.ntr_clock, s.ov_clock, p.rain_constituent_loading, false);
+    overland_sub_step(s, s.transport.src_mass_clock, s.infil_clock, p.add_cell_source_mass, false);
+    if (s.transport.soil_constituents_on) {
+        overland_sub_step(s, s.transport.con_exchange_clock, s.ov_clock, p.cell_constituent_exchange, true);
+        overland_sub_step(s, s.transport.con_source_clock, s.ov_clock, p.cell_constituent_source, true);
     }
     if (s.chan_explic == 0) {
         overland_outlet_mass(s);
         return;
     }
-    overland_sub_step(s, s.chan_ov_exchange_clock, s.ov_clock, p.chan_ov_constituent_exchange, false);
+    overland_sub_step(s, s.transport.chan_ov_exchange_clock, s.ov_clock, p.chan_ov_constituent_exchange, false);
 }
 
 void ov_constituent_transport_step(model_state& s) {
-    if (!s.ov_con_trans || !s.con_clock.due(s.now)) return;
-    const double dt = (s.con_clock.next_time - s.con_clock.last_time) * clock_seconds_per_day;
-    for (int k = 1; k <= s.nconstituents; ++k) {
+    if (!s.transport.ov_con_trans || !s.transport.con_clock.due(s.now)) return;
+    const double dt = (s.transport.con_clock.next_time - s.transport.con_clock.last_time) * clock_seconds_per_day;
+    for (int k = 1; k <= s.transport.nconstituents; ++k) {
         physics().ov_constituent_advect(s, {dt, k});
         book_overland_step_masses(s, k);
     }
-    s.con_clock.follow(s.now, s.ov_clock);
+    s.transport.con_clock.follow(s.now, s.ov_clock);
     s.con_sweep = s.con_sweep == 1 ? 2 : 1;
     for (int i = 1; i <= s.ncells; ++i) s.ov_depth_prev[i] = s.ov_depth[i];
 }
@@ -116,7 +124,7 @@ void ov_constituent_transport_step(model_state& s) {
 // Rain on the channel lakes brings its constituents along; the loading waits
 // for a pass on which the water-quality routing is due.
 void lake_precip_loading(model_state& s) {
-    if (!s.chan_wq_clock.due(s.now) || s.lake_precip_volume.empty()) return;
+    if (!s.transport.chan_wq_clock.due(s.now) || s.lake_precip_volume.empty()) return;
     book_lake_precip_mass(s);
 }
 
@@ -135,21 +143,23 @@ void start_next_quality_step(model_state& s) {
 }
 
 void chan_constituent_step(model_state& s) {
-    if (!s.chan_con_trans) return;
-    if (s.soil_constituents_on) channel_sub_step(s, s.chan_decay_clock, physics().chan_constituent_decay, true);
+    if (!s.options.transport.chan_con_trans) return;
+    if (s.transport.soil_constituents_on)
+        channel_sub_step(s, s.transport.chan_decay_clock, physics().chan_constituent_decay, true);
     channel_outlet_mass(s);
-    if (s.stream_loss || s.chan_gw_exchange) channel_sub_step(s, s.stream_gw_con_clock, stream_gw_masses, false);
+    if (s.stream_loss || s.chan_gw_exchange)
+        channel_sub_step(s, s.transport.stream_gw_con_clock, stream_gw_masses, false);
     if (s.lakes_on) lake_precip_loading(s);
 }
 
 void chan_quality_step(model_state& s) {
-    if (!s.chan_con_trans || !s.chan_wq_clock.due(s.now)) return;
-    const double dt = s.chan_wq_clock.seconds_since_last(s.now);
-    for (int k = 1; k <= s.nconstituents; ++k) {
+    if (!s.options.transport.chan_con_trans || !s.transport.chan_wq_clock.due(s.now)) return;
+    const double dt = s.transport.chan_wq_clock.seconds_since_last(s.now);
+    for (int k = 1; k <= s.transport.nconstituents; ++k) {
         physics().chan_wq_route(s, {dt, k});
         book_channel_step_masses(s, k);
     }
-    s.chan_wq_clock.follow(s.now, s.chan_clock);
+    s.transport.chan_wq_clock.follow(s.now, s.chan_clock);
     start_next_quality_step(s);
 }
 

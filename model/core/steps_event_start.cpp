@@ -40,23 +40,24 @@ void richards_catch_up(model_state& s, double dt) {
     if (s.now + s.ov_clock.interval_days < s.infil_clock.next_time) {
         s.infil_clock.last_time = s.now;
         s.infil_clock.next_time = s.now + s.ov_clock.interval_days;
-        if (s.ov_con_trans) s.src_mass_clock.next_time = s.infil_clock.next_time;
+        if (s.transport.ov_con_trans) s.transport.src_mass_clock.next_time = s.infil_clock.next_time;
     }
 }
 
 void start_overland_constituents(model_state& s) {
-    s.con_clock.next_time = s.ntr_clock.next_time = s.ov_outlet_mass_clock.next_time = s.ov_clock.next_time;
-    s.src_mass_clock.next_time = s.infil_clock.next_time;
+    s.transport.con_clock.next_time = s.transport.ntr_clock.next_time = s.transport.ov_outlet_mass_clock.next_time =
+        s.ov_clock.next_time;
+    s.transport.src_mass_clock.next_time = s.infil_clock.next_time;
     if (s.mt_contaminant_transport)
-        s.con_source_clock.next_time = s.con_exchange_clock.next_time = s.ov_clock.next_time;
-    for (int k = 1; k <= s.nconstituents; ++k) {
+        s.transport.con_source_clock.next_time = s.transport.con_exchange_clock.next_time = s.ov_clock.next_time;
+    for (int k = 1; k <= s.transport.nconstituents; ++k) {
         book_start_overland_event_masses(s, k);
-        const double* conc = s.ov_conc_cells.row(k);
-        const double* land = s.ov_mass_load_cells.row(k);
+        const double* conc = s.transport.ov_conc_cells.row(k);
+        const double* land = s.transport.ov_mass_load_cells.row(k);
         for (int i = 1; i <= s.ncells; ++i) {
             if (conc && !is_lake_cell(s, i))
-                s.event_ov_mass_init[k] += s.ov_depth[i] * conc[i] / 1000.0 * cell_area(s);
-            if (land) s.event_ov_land_mass[k] += land[i] / 1000.0;
+                s.transport.event_ov_mass_init[k] += s.ov_depth[i] * conc[i] / 1000.0 * cell_area(s);
+            if (land) s.transport.event_ov_land_mass[k] += land[i] / 1000.0;
         }
     }
 }
@@ -67,7 +68,7 @@ void start_event_clocks(model_state& s) {
     pull_back(s.ov_clock.last_time, s.now);
     s.infil_clock.set_interval(s.ov_clock.interval);
     pull_back(s.infil_clock.next_time, s.ov_clock.next_time + s.ov_clock.interval_days);
-    if (s.ov_con_trans) start_overland_constituents(s);
+    if (s.transport.ov_con_trans) start_overland_constituents(s);
     if (s.gw_simulation) {
         s.gw_clock.set_interval(s.ov_clock.interval);
         pull_back(s.gw_clock.next_time, s.ov_clock.next_time + s.ov_clock.interval_days);
@@ -134,7 +135,8 @@ void start_richards_cell(model_state& s, int i) {
 }
 
 void reset_cell(model_state& s, int i, bool lower_ground) {
-    if (!s.inf_richards && !s.gw_simulation && !s.ov_point_source && !s.inf_redist) start_surface(s, i, lower_ground);
+    if (!s.inf_richards && !s.gw_simulation && !s.options.transport.ov_point_source_given && !s.inf_redist)
+        start_surface(s, i, lower_ground);
     if (s.green_ampt_on == 1 || s.inf_layered_soil == 1 || s.inf_richards == 1)
         s.ga_pulse_infil_depth[i] = s.ga_pulse_infil_prev[i] = 0.0;
     if (s.inf_layered_soil == 1 || s.inf_richards == 1) s.infil_rate[i] = 0.0;
@@ -255,11 +257,11 @@ void start_redistribution(model_state& s) {
 void start_channel_clocks(model_state& s) {
     s.initial_chan_volume = 0.0;
     s.chan_clock = s.ov_clock;
-    if (s.ov_con_trans) s.chan_ov_exchange_clock = s.ov_clock;
-    if (s.chan_con_trans) {
-        s.chan_wq_clock = s.chan_outlet_mass_clock = s.chan_clock;
-        if (s.mt_contaminant_transport) s.chan_decay_clock = s.chan_clock;
-        if (s.stream_loss) s.stream_gw_con_clock = s.chan_clock;
+    if (s.transport.ov_con_trans) s.transport.chan_ov_exchange_clock = s.ov_clock;
+    if (s.options.transport.chan_con_trans) {
+        s.transport.chan_wq_clock = s.transport.chan_outlet_mass_clock = s.chan_clock;
+        if (s.mt_contaminant_transport) s.transport.chan_decay_clock = s.chan_clock;
+        if (s.stream_loss) s.transport.stream_gw_con_clock = s.chan_clock;
     }
     s.chan_event_clock = 1;
     book_start_channel_event(s);
@@ -297,10 +299,10 @@ bool sum_channel_volume(model_state& s) {
                 return false;
             }
             s.initial_chan_volume += a * s.link_dx[l];
-            if (!s.chan_con_trans) continue;
+            if (!s.options.transport.chan_con_trans) continue;
             const int f = s.node_dim * l + n;
-            for (int k = 1; k <= s.nconstituents; ++k)
-                s.chan_mass_init_event[k] += a * s.link_dx[l] * s.chan_node_conc[k][f] / 1000.0;
+            for (int k = 1; k <= s.transport.nconstituents; ++k)
+                s.transport.chan_mass_init_event[k] += a * s.link_dx[l] * s.transport.chan_node_conc[k][f] / 1000.0;
         }
     }
     return true;
@@ -309,10 +311,10 @@ bool sum_channel_volume(model_state& s) {
 void sum_lake_volumes(model_state& s) {
     s.lake_volume_init_event = 0.0;
     for (int l = 1; l <= s.nlakes; ++l) s.lake_volume_init_event += s.lake_volume[l];
-    if (!s.chan_con_trans) return;
-    for (int k = 1; k <= s.nconstituents; ++k) {
-        s.lake_mass_init_event[k] = 0.0;
-        for (int l = 1; l <= s.nlakes; ++l) s.lake_mass_init_event[k] += s.lake_mass[k][l] / 1000.0;
+    if (!s.options.transport.chan_con_trans) return;
+    for (int k = 1; k <= s.transport.nconstituents; ++k) {
+        s.transport.lake_mass_init_event[k] = 0.0;
+        for (int l = 1; l <= s.nlakes; ++l) s.transport.lake_mass_init_event[k] += s.transport.lake_mass[k][l] / 1000.0;
     }
 }
 
@@ -341,7 +343,7 @@ void event_start_step(model_state& s) {
     if (s.inf_redist) start_redistribution(s);
     if (s.chan_explic == 1) {
         start_channel_clocks(s);
-        if (s.chan_con_trans) book_start_channel_event_masses(s);
+        if (s.options.transport.chan_con_trans) book_start_channel_event_masses(s);
         reset_channel_flow(s);
     }
     if (s.lakes_on) sum_lake_volumes(s);

@@ -182,10 +182,11 @@ void overland_step(model_state& s) {
     }
     if (s.overland_lake_map) s.olake_update_due = 1;
     if (s.lakes_on) book_lake_exchange(s);
-    if (s.sed_options.erosion_on == 1 && s.erosion_mode == 1) physics().overland_erosion(s, {dt, 0});
+    if (s.transport.sed_options.erosion_on == 1 && s.transport.erosion_mode == 1)
+        physics().overland_erosion(s, {dt, 0});
     if (s.chan_explic == 0) {
         book_outlet_volume(s, s.outlet_q * dt);
-        if (s.ov_con_trans) book_ov_outlet_water(s, s.outlet_q * dt);
+        if (s.transport.ov_con_trans) book_ov_outlet_water(s, s.outlet_q * dt);
     }
     s.ov_clock.advance(s.now);
     if (s.rain_this_event == 0) after_rain(s);

@@ -24,18 +24,18 @@ double flux_magnitude(const model_state& s, int cell) {
 // Books the overland step accumulators of constituent k and its rain mass.
 void book_overland_masses(model_state& s, int k) {
     if (s.chan_explic == 0) {
-        book_mass_step(s.ov_out_dmt, k, &s.OV_MASS_OUT, nullptr, &s.GLOBAL_MASS_OUT);
-        s.ov_qlat_dmt[k] = 0.0;
+        book_mass_step(s.transport.ov_out_dmt, k, &s.transport.OV_MASS_OUT, nullptr, &s.transport.GLOBAL_MASS_OUT);
+        s.transport.ov_qlat_dmt[k] = 0.0;
     } else {
-        book_mass_step(s.ov_qlat_dmt, k, &s.OV_QLAT_MASS, nullptr, nullptr);
-        s.ov_out_dmt[k] = 0.0;
+        book_mass_step(s.transport.ov_qlat_dmt, k, &s.transport.OV_QLAT_MASS, nullptr, nullptr);
+        s.transport.ov_out_dmt[k] = 0.0;
     }
-    book_mass_step(s.ov_point_dmt, k, &s.OV_POINT_MASS, nullptr, &s.GLOBAL_POINT_SOURCE);
-    book_mass_step(s.ov_decay_dmt, k, &s.OV_MASS_DECAY, nullptr, &s.GLOBAL_MASS_DECAY);
-    book_mass_step(s.ov_infil_dmt, k, &s.OV_INFIL_MASS, nullptr, nullptr);
-    book_mass_step(s.ov_uptake_dmt, k, &s.OV_UPTAKE_MASS, nullptr, nullptr);
+    book_mass_step(s.transport.ov_point_dmt, k, &s.transport.OV_POINT_MASS, nullptr, &s.transport.GLOBAL_POINT_SOURCE);
+    book_mass_step(s.transport.ov_decay_dmt, k, &s.transport.OV_MASS_DECAY, nullptr, &s.transport.GLOBAL_MASS_DECAY);
+    book_mass_step(s.transport.ov_infil_dmt, k, &s.transport.OV_INFIL_MASS, nullptr, nullptr);
+    book_mass_step(s.transport.ov_uptake_dmt, k, &s.transport.OV_UPTAKE_MASS, nullptr, nullptr);
     book_cell_masses(s, k);
-    double* lateral = s.lateral_mass_cells.row(k);
+    double* lateral = s.transport.lateral_mass_cells.row(k);
     if (lateral)
         for (int i = 1; i <= s.ncells; ++i) lateral[i] = 0.0;
 }
@@ -78,16 +78,17 @@ void drain_tiles(model_state& s, double dt) {
 }  // namespace
 
 void ov_transport_step(model_state& s) {
-    if (!s.ov_con_trans || s.sed_options.erosion_on != 1 || !s.con_clock.due(s.now)) return;
-    const double dt = (s.con_clock.next_time - s.con_clock.last_time) * clock_seconds_per_day;
+    if (!s.transport.ov_con_trans || s.transport.sed_options.erosion_on != 1 || !s.transport.con_clock.due(s.now))
+        return;
+    const double dt = (s.transport.con_clock.next_time - s.transport.con_clock.last_time) * clock_seconds_per_day;
     s.outlet_sed_volume = physics().ov_contaminant_transport(s, {dt, 0});
     s.con_sweep = s.con_sweep == 1 ? 2 : 1;
-    for (int k = 1; k <= s.nconstituents; ++k) book_overland_masses(s, k);
+    for (int k = 1; k <= s.transport.nconstituents; ++k) book_overland_masses(s, k);
     for (int i = 1; i <= s.ncells; ++i) {
-        if (!s.exfil_volume_cells.empty()) s.exfil_volume_cells[i] = 0.0;
+        if (!s.transport.exfil_volume_cells.empty()) s.transport.exfil_volume_cells[i] = 0.0;
         s.ov_depth_prev[i] = s.ov_depth[i];
     }
-    s.con_clock.advance(s.now);
+    s.transport.con_clock.advance(s.now);
 }
 
 // The pipe clock moves on from the current time, so rounding at Julian-date

@@ -68,12 +68,13 @@ double surface_volume_of(const model_state& s) {
 }
 
 void move_constituent_clocks(model_state& s) {
-    s.con_clock.next_time = s.ov_clock.next_time;
-    s.con_clock.last_time = s.ov_clock.last_time;
-    s.src_mass_clock.next_time = s.infil_clock.next_time;
-    s.ntr_clock.next_time = s.ov_clock.next_time;
-    if (!s.chan_explic) s.ov_outlet_mass_clock.next_time = s.ov_clock.next_time;
-    if (s.soil_constituents_on) s.con_exchange_clock.next_time = s.con_source_clock.next_time = s.ov_clock.next_time;
+    s.transport.con_clock.next_time = s.ov_clock.next_time;
+    s.transport.con_clock.last_time = s.ov_clock.last_time;
+    s.transport.src_mass_clock.next_time = s.infil_clock.next_time;
+    s.transport.ntr_clock.next_time = s.ov_clock.next_time;
+    if (!s.chan_explic) s.transport.ov_outlet_mass_clock.next_time = s.ov_clock.next_time;
+    if (s.transport.soil_constituents_on)
+        s.transport.con_exchange_clock.next_time = s.transport.con_source_clock.next_time = s.ov_clock.next_time;
 }
 
 void follow_channel_clock(model_state& s, process_clock& sub) {
@@ -84,19 +85,21 @@ void follow_channel_clock(model_state& s, process_clock& sub) {
 // The short clocks sleep until the next event's start, unless a process that
 // runs between events keeps them going.
 void move_clocks_to_next_event(model_state& s, int point) {
-    if (s.inf_richards || s.gw_simulation || s.ov_point_source || s.inf_redist || s.lake_above_min) return;
+    if (s.inf_richards || s.gw_simulation || s.options.transport.ov_point_source_given || s.inf_redist ||
+        s.lake_above_min)
+        return;
     s.ov_clock.next_time = next_event_start(s);
     s.ov_clock.last_time = s.ov_clock.next_time - s.ov_clock.interval_days;
     if (s.chan_explic) {
         s.chan_clock.next_time = s.ov_clock.next_time;
         if (point == 1) s.chan_event_clock = 0;
     }
-    if (s.ov_con_trans) move_constituent_clocks(s);
-    if (s.chan_con_trans && (point == 1 || s.chan_explic)) {
-        follow_channel_clock(s, s.chan_wq_clock);
-        follow_channel_clock(s, s.chan_outlet_mass_clock);
-        if (s.soil_constituents_on) follow_channel_clock(s, s.chan_decay_clock);
-        if (s.stream_loss) follow_channel_clock(s, s.stream_gw_con_clock);
+    if (s.transport.ov_con_trans) move_constituent_clocks(s);
+    if (s.options.transport.chan_con_trans && (point == 1 || s.chan_explic)) {
+        follow_channel_clock(s, s.transport.chan_wq_clock);
+        follow_channel_clock(s, s.transport.chan_outlet_mass_clock);
+        if (s.transport.soil_constituents_on) follow_channel_clock(s, s.transport.chan_decay_clock);
+        if (s.stream_loss) follow_channel_clock(s, s.transport.stream_gw_con_clock);
     }
 }
 

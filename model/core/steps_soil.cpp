@@ -46,7 +46,7 @@ void exchange_with_water_table(model_state& s, double dt, bool exactly_one) {
             s.ov_depth[i] += e;
         }
         book_exfil_volume(s, i, e);
-        if (s.ov_con_trans) book_exfil_constituents(s, i, e);
+        if (s.transport.ov_con_trans) book_exfil_constituents(s, i, e);
     }
 }
 
@@ -81,8 +81,10 @@ void book_infiltration(model_state& s) {
 }  // namespace
 
 void ov_point_source_step(model_state& s) {
-    if (!s.ov_con_trans || !s.ov_point_source || !s.con_clock.due_or_past(s.now)) return;
-    const double dt = s.con_clock.seconds_since_last(s.now);
+    if (!s.transport.ov_con_trans || !s.options.transport.ov_point_source_given ||
+        !s.transport.con_clock.due_or_past(s.now))
+        return;
+    const double dt = s.transport.con_clock.seconds_since_last(s.now);
     for (int i = 1; i <= s.ncells; ++i) {
         s.ov_depth[i] += s.source_flux[i] * dt / cell_area(s);
         book_point_source_volume(s, s.source_flux[i] * dt);

@@ -29,9 +29,18 @@ struct loop_step {
 };
 
 constexpr loop_plan::guard every_pass{};
-constexpr loop_plan::guard clock_of(step_clock clock) { return {loop_plan::wait::clock, clock, nullptr, nullptr}; }
-constexpr loop_plan::guard flag_of(int model_state::*flag) { return {loop_plan::wait::flag, nullptr, nullptr, flag}; }
-constexpr loop_plan::guard time_of(double model_state::*time) { return {loop_plan::wait::time, nullptr, time, nullptr}; }
+constexpr loop_plan::guard clock_of(step_clock clock) {
+    return {loop_plan::wait::clock, clock, nullptr, nullptr, nullptr};
+}
+constexpr loop_plan::guard clock_of(loop_plan::transport_clock clock) {
+    return {loop_plan::wait::transport_clock, nullptr, clock, nullptr, nullptr};
+}
+constexpr loop_plan::guard flag_of(int model_state::*flag) {
+    return {loop_plan::wait::flag, nullptr, nullptr, nullptr, flag};
+}
+constexpr loop_plan::guard time_of(double model_state::*time) {
+    return {loop_plan::wait::time, nullptr, nullptr, time, nullptr};
+}
 
 bool always(const model_state&) { return true; }
 // The progress step prints nothing at all in a quiet run.
@@ -39,16 +48,20 @@ bool progress_on(const model_state& s) { return s.quiet == 0; }
 // Output steps with nothing to write on any pass of the run.
 bool hydrograph_outputs_on(const model_state& s) { return s.q5_flux || s.hyd_write_interval > 0; }
 bool maps_on(const model_state& s) { return s.map_write_interval > 0; }
-bool point_sources_on(const model_state& s) { return s.ov_con_trans && s.ov_point_source; }
+bool point_sources_on(const model_state& s) {
+    return s.transport.ov_con_trans && s.options.transport.ov_point_source_given;
+}
 bool long_term_on(const model_state& s) { return s.long_term != 0; }
 bool sacramento_on(const model_state& s) { return s.sacramento != 0; }
 bool redistribution_on(const model_state& s) { return s.inf_redist != 0; }
-bool erosion_transport_on(const model_state& s) { return s.ov_con_trans && s.sed_options.erosion_on == 1; }
+bool erosion_transport_on(const model_state& s) {
+    return s.transport.ov_con_trans && s.transport.sed_options.erosion_on == 1;
+}
 bool pipes_on(const model_state& s) { return s.storm_sewer != 0; }
-bool ov_constituents_on(const model_state& s) { return s.ov_con_trans != 0; }
+bool ov_constituents_on(const model_state& s) { return s.transport.ov_con_trans != 0; }
 bool groundwater_on(const model_state& s) { return s.gw_simulation == 1; }
 bool overland_lakes_on(const model_state& s) { return s.overland_lake_map != 0; }
-bool chan_constituents_on(const model_state& s) { return s.chan_con_trans != 0; }
+bool chan_constituents_on(const model_state& s) { return s.options.transport.chan_con_trans != 0; }
 
 // Every pass calls these in this order (the switched-off ones left out).
 const std::array<loop_step, loop_step_count> loop_steps = {{
@@ -63,16 +76,16 @@ const std::array<loop_step, loop_step_count> loop_steps = {{
     {sacramento_step, nullptr, sacramento_on, clock_of(&model_state::sac_clock)},
     {et_step, nullptr, redistribution_on, clock_of(&model_state::et_clock)},
     {overland_step, nullptr, always, clock_of(&model_state::ov_clock)},
-    {ov_transport_step, nullptr, erosion_transport_on, clock_of(&model_state::con_clock)},
+    {ov_transport_step, nullptr, erosion_transport_on, clock_of(&transport_state::con_clock)},
     {superlink_step, nullptr, pipes_on, clock_of(&model_state::slink_clock)},
     {ov_constituent_source_step, nullptr, ov_constituents_on, every_pass},
-    {ov_constituent_transport_step, nullptr, ov_constituents_on, clock_of(&model_state::con_clock)},
+    {ov_constituent_transport_step, nullptr, ov_constituents_on, clock_of(&transport_state::con_clock)},
     {groundwater_step, nullptr, groundwater_on, clock_of(&model_state::gw_clock)},
     {olake_step, nullptr, overland_lakes_on, every_pass},
     {channel_step, nullptr, always, clock_of(&model_state::chan_clock)},
     {track_peaks, nullptr, always, every_pass},
     {chan_constituent_step, nullptr, chan_constituents_on, every_pass},
-    {chan_quality_step, nullptr, chan_constituents_on, clock_of(&model_state::chan_wq_clock)},
+    {chan_quality_step, nullptr, chan_constituents_on, clock_of(&transport_state::chan_wq_clock)},
     {print_progress, nullptr, progress_on, every_pass},
     {check_run_end, nullptr, always, every_pass},
     {tulp_exchange_step, nullptr, always, flag_of(&model_state::tulp_exchange_due)},
@@ -92,6 +105,7 @@ inline bool ready(const model_state& s, const loop_plan::guard& g) {
     switch (g.kind) {
     case loop_plan::wait::none: return true;
     case loop_plan::wait::clock: return (s.*g.clock).due(s.now);
+    case loop_plan::wait::transport_clock: return (s.transport.*g.tclock).due(s.now);
     case loop_plan::wait::flag: return s.*g.flag != 0;
     case loop_plan::wait::time: return std::fabs(s.now - s.*g.time) < s.time_tolerance;
     }

@@ -34,14 +34,17 @@ public:
 
     using step_routine = void (*)(model_state&);
     using step_clock = process_clock model_state::*;
+    using transport_clock = process_clock transport_state::*;
     // What a step waits for before the pass calls it: nothing (every pass),
-    // its process clock being due, a raised flag, or the master clock lying
-    // within the run's time tolerance of a time. The step tests the same
-    // condition itself; the pass tests it first to spare the call.
-    enum class wait : unsigned char { none, clock, flag, time };
+    // its process clock (or a clock of the transport package) being due, a
+    // raised flag, or the master clock lying within the run's time tolerance
+    // of a time. The step tests the same condition itself; the pass tests it
+    // first to spare the call.
+    enum class wait : unsigned char { none, clock, transport_clock, flag, time };
     struct guard {
         wait kind = wait::none;
         step_clock clock = nullptr;
+        transport_clock tclock = nullptr;
         double model_state::*time = nullptr;
         int model_state::*flag = nullptr;
     };

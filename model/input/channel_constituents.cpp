@@ -34,64 +34,78 @@ void alloc_books(int n, std::initializer_list<checked_array<double>*> books) {
 }
 
 void alloc_channel_arrays(model_state& s, int n, int f) {
-    alloc_2d_double_named(s.node_dim, s.link_dim, s.chan_point_Q, "chan_point_Q");
+    alloc_2d_double_named(s.node_dim, s.link_dim, s.transport.chan_point_Q, "chan_point_Q");
     const std::pair<array2d<double>*, const char*> tables[] = {
-        {&s.chan_node_conc, "chan_node_conc"}, {&s.chan_node_mass, "chan_node_mass"},
-        {&s.q_node_mass, "q_node_mass"},       {&s.chan_point_mass_flux, "chan_point_mass_flux"},
-        {&s.conc_qlat, "conc_qlat"},           {&s.chan_qlat_mass, "chan_qlat_mass"},
-        {&s.chan_point_conc, "chan_point_conc"}, {&s.chan_decay_coef, "chan_decay_coef"},
-        {&s.chan_disp_coef, "chan_disp_coef"}, {&s.chan_disp, "chan_disp"},
-        {&s.chan_mass, "chan_mass"},           {&s.chan_gw_mass, "chan_gw_mass"}};
+        {&s.transport.chan_node_conc, "chan_node_conc"},
+        {&s.transport.chan_node_mass, "chan_node_mass"},
+        {&s.transport.q_node_mass, "q_node_mass"},
+        {&s.transport.chan_point_mass_flux, "chan_point_mass_flux"},
+        {&s.transport.conc_qlat, "conc_qlat"},
+        {&s.transport.chan_qlat_mass, "chan_qlat_mass"},
+        {&s.transport.chan_point_conc, "chan_point_conc"},
+        {&s.transport.chan_decay_coef, "chan_decay_coef"},
+        {&s.transport.chan_disp_coef, "chan_disp_coef"},
+        {&s.transport.chan_disp, "chan_disp"},
+        {&s.transport.chan_mass, "chan_mass"},
+        {&s.transport.chan_gw_mass, "chan_gw_mass"}};
     for (const auto& t : tables) alloc_2d_double_named(n, f, *t.first, t.second);
-    for (auto& w : s.chan_wq_work) alloc_1d_double(f, w);
-    alloc_totals(n, {&s.chan_mass_init_run, &s.chan_mass_final, &s.chan_mass_error, &s.chan_mass_init_event});
-    alloc_books(n, {&s.chan_wq_const_work, &s.chan_decay_mass_run, &s.chan_point_mass_run, &s.chan_gw_mass_run,
-                    &s.chan_ov_mass_run, &s.chan_outlet_mass_run, &s.chan_decay_mass_event, &s.chan_ov_mass_event,
-                    &s.chan_gw_mass_event, &s.chan_point_mass_event, &s.chan_outlet_mass_event,
-                    &s.chan_gw_mass_step, &s.chan_outlet_mass_step, &s.chan_point_mass_step,
-                    &s.chan_decay_mass_step, &s.chan_ov_mass_step});
+    for (auto& w : s.transport.chan_wq_work) alloc_1d_double(f, w);
+    alloc_totals(n, {&s.transport.chan_mass_init_run, &s.transport.chan_mass_final, &s.transport.chan_mass_error,
+                     &s.transport.chan_mass_init_event});
+    alloc_books(
+        n, {&s.transport.chan_wq_const_work, &s.transport.chan_decay_mass_run, &s.transport.chan_point_mass_run,
+            &s.transport.chan_gw_mass_run, &s.transport.chan_ov_mass_run, &s.transport.chan_outlet_mass_run,
+            &s.transport.chan_decay_mass_event, &s.transport.chan_ov_mass_event, &s.transport.chan_gw_mass_event,
+            &s.transport.chan_point_mass_event, &s.transport.chan_outlet_mass_event, &s.transport.chan_gw_mass_step,
+            &s.transport.chan_outlet_mass_step, &s.transport.chan_point_mass_step, &s.transport.chan_decay_mass_step,
+            &s.transport.chan_ov_mass_step});
 }
 
 void alloc_lake_arrays(model_state& s, int n) {
     const int lakes = s.nlakes;
     const std::pair<array2d<double>*, const char*> tables[] = {
-        {&s.lake_conc, "lake_conc"},
-        {&s.lake_mass, "lake_mass"},
-        {&s.lake_decay_coef, "lake_decay_coef"},
-        {&s.lake_chan_inflow_mass, "lake_chan_inflow_mass"},
-        {&s.lake_ov_inflow_mass, "lake_ov_inflow_mass"},
-        {&s.lake_point_mass, "lake_point_mass"},
-        {&s.lake_decay_mass, "lake_decay_mass"},
-        {&s.lake_precip_mass, "lake_precip_mass"},
-        {&s.lake_gw_mass, "lake_gw_mass"},
-        {&s.lake_chan_outflow_mass, "lake_chan_outflow_mass"},
-        {&s.lake_chan_exchange_mass, "lake_chan_exchange_mass"}};
+        {&s.transport.lake_conc, "lake_conc"},
+        {&s.transport.lake_mass, "lake_mass"},
+        {&s.transport.lake_decay_coef, "lake_decay_coef"},
+        {&s.transport.lake_chan_inflow_mass, "lake_chan_inflow_mass"},
+        {&s.transport.lake_ov_inflow_mass, "lake_ov_inflow_mass"},
+        {&s.transport.lake_point_mass, "lake_point_mass"},
+        {&s.transport.lake_decay_mass, "lake_decay_mass"},
+        {&s.transport.lake_precip_mass, "lake_precip_mass"},
+        {&s.transport.lake_gw_mass, "lake_gw_mass"},
+        {&s.transport.lake_chan_outflow_mass, "lake_chan_outflow_mass"},
+        {&s.transport.lake_chan_exchange_mass, "lake_chan_exchange_mass"}};
     for (const auto& t : tables) alloc_2d_double_named(n, lakes, *t.first, t.second);
-    for (auto& w : s.lake_wq_work) alloc_1d_double(lakes, w);
-    alloc_1d_double(s.ncells, s.cell_wq_work);
-    alloc_totals(n, {&s.lake_mass_init_run, &s.lake_mass_final_run, &s.lake_mass_error_run, &s.lake_decay_mass_run,
-                     &s.lake_point_mass_run, &s.lake_gw_mass_run, &s.lake_precip_mass_run, &s.lake_outflow_mass_run,
-                     &s.lake_inflow_mass_run, &s.lake_ov_mass_run, &s.lake_exchange_mass_run,
-                     &s.lake_mass_init_event, &s.lake_mass_final_event, &s.lake_mass_error_event,
-                     &s.lake_decay_mass_event, &s.lake_precip_mass_event, &s.lake_gw_mass_event,
-                     &s.lake_point_mass_event, &s.lake_inflow_mass_event, &s.lake_outflow_mass_event,
-                     &s.lake_ov_mass_event, &s.lake_exchange_mass_event, &s.lake_gw_mass_step,
-                     &s.lake_inflow_mass_step, &s.lake_outflow_mass_step, &s.lake_point_mass_step,
-                     &s.lake_decay_mass_step, &s.lake_precip_mass_step, &s.lake_ov_mass_step,
-                     &s.lake_exchange_mass_step});
+    for (auto& w : s.transport.lake_wq_work) alloc_1d_double(lakes, w);
+    alloc_1d_double(s.ncells, s.transport.cell_wq_work);
+    alloc_totals(n, {&s.transport.lake_mass_init_run,     &s.transport.lake_mass_final_run,
+                     &s.transport.lake_mass_error_run,    &s.transport.lake_decay_mass_run,
+                     &s.transport.lake_point_mass_run,    &s.transport.lake_gw_mass_run,
+                     &s.transport.lake_precip_mass_run,   &s.transport.lake_outflow_mass_run,
+                     &s.transport.lake_inflow_mass_run,   &s.transport.lake_ov_mass_run,
+                     &s.transport.lake_exchange_mass_run, &s.transport.lake_mass_init_event,
+                     &s.transport.lake_mass_final_event,  &s.transport.lake_mass_error_event,
+                     &s.transport.lake_decay_mass_event,  &s.transport.lake_precip_mass_event,
+                     &s.transport.lake_gw_mass_event,     &s.transport.lake_point_mass_event,
+                     &s.transport.lake_inflow_mass_event, &s.transport.lake_outflow_mass_event,
+                     &s.transport.lake_ov_mass_event,     &s.transport.lake_exchange_mass_event,
+                     &s.transport.lake_gw_mass_step,      &s.transport.lake_inflow_mass_step,
+                     &s.transport.lake_outflow_mass_step, &s.transport.lake_point_mass_step,
+                     &s.transport.lake_decay_mass_step,   &s.transport.lake_precip_mass_step,
+                     &s.transport.lake_ov_mass_step,      &s.transport.lake_exchange_mass_step});
 }
 
 void alloc_qriv_mass(model_state& s, int n, int f) {
-    if (!s.qriv_mass) alloc_2d_double_named(n, f, s.qriv_mass, "qriv_mass");
+    if (!s.transport.qriv_mass) alloc_2d_double_named(n, f, s.transport.qriv_mass, "qriv_mass");
 }
 
 bool refuse_point_file(const model_state& s, const number_scanner& scan, scan_result got, const char* what) {
     if (got == scan_result::not_number) {
-        refuse_not_number(scan, what, s.chan_con_input_path);
+        refuse_not_number(scan, what, s.options.transport.chan_con_input);
         return false;
     }
     refuse_input("Error: the channel contaminant point-input file %s ends before %s.\n",
-                 s.chan_con_input_path.c_str(), what);
+                 s.options.transport.chan_con_input.c_str(), what);
     return false;
 }
 
@@ -110,15 +124,16 @@ bool read_point_inputs(model_state& s, std::FILE* in) {
         if (got == scan_result::number) got = scan.next_double(q);
         if (got != scan_result::number) return refuse_point_file(s, scan, got, "a point input's node, link and discharge");
         if (link < 1 || link > s.nlinks || node < 1 || node >= s.node_dim) {
-            refuse_input("Error: point input %d of the channel contaminant file %s names node %d of link %d, outside "
-                         "the channel network.\n",
-                         i, s.chan_con_input_path.c_str(), node, link);
+            refuse_input(
+                "Error: point input %d of the channel contaminant file %s names node %d of link %d, outside "
+                "the channel network.\n",
+                i, s.options.transport.chan_con_input.c_str(), node, link);
             return false;
         }
-        s.chan_point_Q[node][link] = q;
+        s.transport.chan_point_Q[node][link] = q;
         const int f = s.node_dim * link + node;
-        for (int c = 1; c <= s.nconstituents; ++c) {
-            got = scan.next_double(s.chan_point_conc[c][f]);
+        for (int c = 1; c <= s.transport.nconstituents; ++c) {
+            got = scan.next_double(s.transport.chan_point_conc[c][f]);
             if (got != scan_result::number) return refuse_point_file(s, scan, got, "a point input's concentrations");
         }
         scan.skip_line();
@@ -127,22 +142,22 @@ bool read_point_inputs(model_state& s, std::FILE* in) {
 }
 
 void set_lake_start(model_state& s, int k) {
-    for (int c = 1; c <= s.nconstituents; ++c) {
-        s.lake_conc[c][k] = s.init_chan_conc;
-        s.lake_mass[c][k] = s.lake_conc[c][k] * s.lake_volume[k];
-        const double kg = s.lake_conc[c][k] * s.lake_volume[k] / 1000.0;
-        s.lake_mass_init_run[c] += kg;
-        s.GLOBAL_MASS_INIT[c] += kg;
-        s.lake_decay_coef[c][k] = s.chan_decay_coef_value / seconds_per_day;
+    for (int c = 1; c <= s.transport.nconstituents; ++c) {
+        s.transport.lake_conc[c][k] = s.options.transport.init_chan_conc;
+        s.transport.lake_mass[c][k] = s.transport.lake_conc[c][k] * s.lake_volume[k];
+        const double kg = s.transport.lake_conc[c][k] * s.lake_volume[k] / 1000.0;
+        s.transport.lake_mass_init_run[c] += kg;
+        s.transport.GLOBAL_MASS_INIT[c] += kg;
+        s.transport.lake_decay_coef[c][k] = s.options.transport.chan_decay_coef / seconds_per_day;
     }
 }
 
 void set_node_coefficients(model_state& s, int link) {
     for (int node = 1; node <= s.nx1[link]; ++node) {
         const int f = s.node_dim * link + node;
-        for (int c = 1; c <= s.nconstituents; ++c) {
-            s.chan_decay_coef[c][f] = s.chan_decay_coef_value / seconds_per_day;
-            s.chan_disp_coef[c][f] = s.chan_disp_coef_value;
+        for (int c = 1; c <= s.transport.nconstituents; ++c) {
+            s.transport.chan_decay_coef[c][f] = s.options.transport.chan_decay_coef / seconds_per_day;
+            s.transport.chan_disp_coef[c][f] = s.options.transport.chan_disp_coef;
         }
     }
 }
@@ -151,24 +166,24 @@ void set_node_coefficients(model_state& s, int link) {
 
 bool alloc_channel_contaminants(model_state& state) {
     model_state& s = state;
-    if (!s.chan_con_trans) return true;
-    const int n = s.nconstituents;
+    if (!s.options.transport.chan_con_trans) return true;
+    const int n = s.transport.nconstituents;
     const int f = s.node_dim * s.link_dim;
     alloc_channel_arrays(s, n, f);
     if (s.stream_loss) alloc_qriv_mass(s, n, f);
-    std::string in_path = s.chan_con_input_path;
-    s.chan_con_input_fp = open_file(in_path, "r");
-    if (!s.chan_con_input_fp) {
-        rt::print("Can't open %s to read channel contaminant file \n", s.chan_con_input_path.c_str());
+    std::string in_path = s.options.transport.chan_con_input;
+    s.transport.chan_con_input_fp = open_file(in_path, "r");
+    if (!s.transport.chan_con_input_fp) {
+        rt::print("Can't open %s to read channel contaminant file \n", s.options.transport.chan_con_input.c_str());
         rt::print("There will be no point inputs to the channel file \n");
     }
-    std::string out_path = s.chan_con_out_path;
-    s.chan_con_out_fp = open_file(out_path, "w");
-    if (!s.chan_con_out_fp) {
-        refuse_input("Can't open %s to write channel contam data \n", s.chan_con_out_path.c_str());
+    std::string out_path = s.transport.chan_con_out_path;
+    s.transport.chan_con_out_fp = open_file(out_path, "w");
+    if (!s.transport.chan_con_out_fp) {
+        refuse_input("Can't open %s to write channel contam data \n", s.transport.chan_con_out_path.c_str());
         return false;
     }
-    if (s.chan_con_input_fp && !read_point_inputs(s, s.chan_con_input_fp.get())) return false;
+    if (s.transport.chan_con_input_fp && !read_point_inputs(s, s.transport.chan_con_input_fp.get())) return false;
     if (s.lakes_on) {
         alloc_lake_arrays(s, n);
         if (s.chan_gw_exchange == 1) alloc_qriv_mass(s, n, f);
@@ -193,7 +208,8 @@ void set_initial_channel_concentrations(model_state& state) {
         for (int node = 1; node <= s.nx1[link]; ++node) {
             if (s.area[node][link] <= wet_area) continue;
             const int f = s.node_dim * link + node;
-            for (int c = 1; c <= s.nconstituents; ++c) s.chan_node_conc[c][f] = s.init_chan_conc;
+            for (int c = 1; c <= s.transport.nconstituents; ++c)
+                s.transport.chan_node_conc[c][f] = s.options.transport.init_chan_conc;
         }
     }
 }

@@ -189,7 +189,7 @@ bool channel_file_card_form(std::FILE* in) {
 
 int read_chan_input(model_state& state, std::FILE* in) {
     model_state& s = state;
-    s.chan_sed_routing = 0;
+    s.transport.chan_sed_routing = 0;
     if (!in) {
         refuse_input("Error: the channel input file %s is not open.\n", s.channel_input_path.c_str());
         return 0;

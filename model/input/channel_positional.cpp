@@ -186,7 +186,7 @@ void alloc_node_arrays(model_state& s) {
     }
     if (any_link_of(s, {30})) {
         table(s.max_eros, "max_eros");
-        s.chan_sed_routing = 1;
+        s.transport.chan_sed_routing = 1;
     }
 }
 

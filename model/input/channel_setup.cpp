@@ -48,7 +48,7 @@ void alloc_section_state(model_state& s) {
 }
 
 void alloc_exchange_arrays(model_state& s) {
-    if (s.stream_loss || s.chan_con_trans == 1) alloc_node_link_table(s, s.qriv, "qriv");
+    if (s.stream_loss || s.options.transport.chan_con_trans == 1) alloc_node_link_table(s, s.qriv, "qriv");
     if (s.lakes_on && s.stream_loss) alloc_1d_double(s.ncells, s.lake_stream_loss_work);
 }
 
@@ -85,12 +85,12 @@ bool positional_start_given(model_state& s) {
 bool run_channel_readers(model_state& s) {
     if (!read_channel_hotstart(s) || fatal()) return false;
     if (!positional_start_given(s)) return false;
-    if (s.nutrients_on) {
+    if (s.transport.nutrients_on) {
         refuse_unbuilt("NUTRIENTS", "stream nutrient species");
         return false;
     }
     alloc_exchange_arrays(s);
-    if (!s.chan_sed_request) s.chan_sed_routing = 0;
+    if (!s.chan_sed_request) s.transport.chan_sed_routing = 0;
     if (!read_hyd_locations(s) || fatal()) return false;
     if (!read_sed_hyd_locations(s) || fatal()) return false;
     alloc_cell_links(s);
@@ -114,7 +114,7 @@ void alloc_channel_sediment(model_state& state) {
     // Channel sediment routing needs soil erosion, which this build refuses
     // before the channel set-up; a positional file's erodible links switch it
     // on only until the set-up restores the requested value.
-    if (state.chan_sed_routing == 1 && state.chan_sed_request)
+    if (state.transport.chan_sed_routing == 1 && state.chan_sed_request)
         refuse_unbuilt("SOIL_EROSION", "channel sediment routing");
 }
 
@@ -167,7 +167,7 @@ void setup_channel_network(model_state& state) {
     s.chan_gw_exchange = read_chan_input(s, s.channel_input_fp.get());
     if (fatal()) return;
     alloc_node_link_table(s, s.yp_max_flood, "yp_max_flood");
-    if (s.chan_sed_request) s.chan_sed_routing = 1;
+    if (s.chan_sed_request) s.transport.chan_sed_routing = 1;
     alloc_channel_sediment(s);
     if (fatal()) return;
     if (!check_routing_network(s)) return;

@@ -19,13 +19,11 @@
 #include "model/input/theta_locations.h"
 #include "model/input/watershed_mask.h"
 #include "model/process/green_ampt.h"
+#include "model/transport/transport_lifecycle.h"
 
 namespace zorva {
 
 namespace {
-
-constexpr int nutrient_constituents = 10;
-constexpr int nutrient_kind = 2;
 
 bool fatal() { return err_rec.fatal != 0; }
 
@@ -46,36 +44,10 @@ constexpr reader parameter_readers[] = {
     read_sacramento_params, read_interception, read_overland_lakes, read_retention, read_roughness,
 };
 
-// Sediment and contaminant set-up, each when switched on.
-bool setup_constituents(model_state& s) {
-    if (s.sed_options.erosion_on) {
-        setup_sediments(s);
-        if (fatal()) return false;
-    }
-    if (s.ov_con_trans) {
-        setup_contaminants(s);
-        if (fatal()) return false;
-    }
-    return true;
-}
-
 // The soil-groundwater work vector of the Richards, groundwater and channel exchanges.
 void alloc_soil_gw_work(model_state& s) {
     if (!s.inf_richards && !s.gw_simulation && !s.chan_explic) return;
     alloc_1d_double(std::max(s.ncells, s.richards_node_dim), s.soil_gw_work);
-}
-
-// Nutrient set-up: aquatic-environment file, species and their initial values.
-bool setup_nutrients(model_state& s) {
-    read_aquatic_env_file(s);
-    if (fatal()) return false;
-    alloc_ov_species_set(s);
-    assign_ov_nutrient_init(s);
-    if (fatal()) return false;
-    alloc_constituent_arrays(s, nutrient_constituents, s.ncells, nutrient_kind);
-    s.ov_con_trans = 1;
-    s.chan_con_active = 1;
-    return true;
 }
 
 }  // namespace
@@ -96,16 +68,16 @@ void read_inputs(model_state& state) {
         r(state);
         if (fatal()) return;
     }
-    if (!setup_constituents(state)) return;
+    if (!setup_transport(state)) return;
     if (state.in_theta_location_given) {
         read_theta_locations(state);
         if (fatal()) return;
     }
-    if (state.chan_sed_routing == 1) state.chan_sed_request = 1;
+    if (state.transport.chan_sed_routing == 1) state.chan_sed_request = 1;
     alloc_soil_gw_work(state);
     read_overland_hotstart(state);
     if (fatal()) return;
-    if (state.nutrients_on && !setup_nutrients(state)) return;
+    if (!setup_transport_nutrients(state)) return;
     setup_channel_network(state);
     if (fatal()) return;
     if (state.q5_options && state.q5_options->q5_fluxes) setup_q5_segment_fluxes(state);

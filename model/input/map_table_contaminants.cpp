@@ -29,8 +29,8 @@ struct contaminant_read {
 };
 
 std::array<row_array*, contaminant_columns> tables(model_state& s) {
-    return {&s.ov_disp_coef_cells, &s.ov_decay_coef_cells, &s.ov_uptake_rate_cells,
-            &s.ov_mass_load_cells, &s.soil_conc_cells, &s.ov_conc_cells};
+    return {&s.transport.ov_disp_coef_cells, &s.transport.ov_decay_coef_cells, &s.transport.ov_uptake_rate_cells,
+            &s.transport.ov_mass_load_cells, &s.transport.soil_conc_cells,     &s.transport.ov_conc_cells};
 }
 
 bool fail_tables() {
@@ -67,7 +67,7 @@ int read_conc_and_count(contaminant_read& r, int k) {
         double v = 0.0;
         next_word(word, line);
         next_double(line, v);
-        r.s.precip_conc[r.first_conc + k] = v;
+        r.s.transport.precip_conc[r.first_conc + k] = v;
         r.names.precip_conc[static_cast<std::size_t>(k)] = v;
         return read_num_ids(r.f);
     }
@@ -114,8 +114,8 @@ void make_room(model_state& s, contaminant_names& names, int n, int& first_row, 
     names.descriptions.assign(size, std::string());
     names.output_names.assign(size, std::string());
     names.precip_conc.assign(size, 0.0);
-    first_conc = s.precip_conc.n();
-    grow_double_array(s.precip_conc, n);
+    first_conc = s.transport.precip_conc.n();
+    grow_double_array(s.transport.precip_conc, n);
     const auto t = tables(s);
     first_row = t[0]->nrows();
     for (row_array* table : t) row_array_add_rows(*table, s.ncells, n);
@@ -139,7 +139,7 @@ int read_contaminant_table(model_state& state, const std::string& table_path, co
                      f.line_no, f.name.c_str());
         return 0;
     }
-    state.num_contam = n;
+    state.transport.num_contam = n;
     contaminant_read r{state, f, maps, names};
     make_room(state, names, n, r.first_row, r.first_conc);
     for (int k = 1; k <= n; ++k) {

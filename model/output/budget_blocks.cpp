@@ -13,7 +13,7 @@ namespace zorva {
 namespace {
 
 using id = budget_term_id;
-using ms = model_state;
+using ms = transport_state;
 
 // When a line is written or a term counts in the balance.
 enum class shown { always, water_table, soil, chan_explic, no_chan_explic, lakes, stream_loss, lake_losses };
@@ -55,7 +55,8 @@ bool holds(const model_state& s, shown when) {
     switch (when) {
         case shown::always: return true;
         case shown::water_table: return s.water_table_given != 0;
-        case shown::soil: return s.soil_constituents_on != 0;
+        case shown::soil:
+            return s.transport.soil_constituents_on != 0;
         case shown::chan_explic: return s.chan_explic != 0;
         case shown::no_chan_explic: return s.chan_explic == 0;
         case shown::lakes: return s.lakes_on != 0;
@@ -182,7 +183,9 @@ const block_layout layouts[] = {
 };
 // clang-format on
 
-int kind_of(model_state& s, int c) { return c <= s.constituent_type.n() ? s.constituent_type[c] : 0; }
+int kind_of(model_state& s, int c) {
+    return c <= s.transport.constituent_type.n() ? s.transport.constituent_type[c] : 0;
+}
 
 void write_heading(model_state& s, const block_layout& b, int c, int c0) {
     switch (b.heading) {

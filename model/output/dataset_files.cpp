@@ -37,7 +37,8 @@ bool kind_switched_on(const model_state& s, int kind) {
     case ds_infil_rate: return s.inf_rate_map_on != 0;
     case ds_surf_moisture: return s.surf_moist_given != 0;
     case ds_groundwater_head: return s.gw_output != 0;
-    case ds_contaminant_conc: return s.ov_con_trans != 0 && s.ov_con_map_given != 0;
+    case ds_contaminant_conc:
+        return s.transport.ov_con_trans != 0 && s.options.transport.ov_con_map_given != 0;
     case ds_flood_grid: return s.flood_grid != 0;
     default: return false;
     }
@@ -74,7 +75,8 @@ const std::string& dataset_path(const model_state& s, int kind) {
     case ds_infil_rate: return o.rate_of_infil;
     case ds_surf_moisture: return o.surf_moist;
     case ds_groundwater_head: return s.gw_output_path;
-    case ds_contaminant_conc: return o.ov_con_map;
+    case ds_contaminant_conc:
+        return o.transport.ov_con_map;
     case ds_flood_grid: return s.flood_grid_path;
     default: return none;
     }

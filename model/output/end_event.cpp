@@ -87,10 +87,11 @@ void total_lakes_and_snow(model_state& s) {
     if (s.lakes_on) {
         s.lake_volume_final_event = 0.0;
         for (int k = 1; k <= s.nlakes; ++k) s.lake_volume_final_event += s.lake_volume[k];
-        if (s.chan_con_trans && s.lake_mass) {
-            for (int c = 1; c <= s.nconstituents; ++c) {
-                s.lake_mass_final_event[c] = 0.0;
-                for (int k = 1; k <= s.nlakes; ++k) s.lake_mass_final_event[c] += s.lake_mass[c][k] / 1000.0;
+        if (s.options.transport.chan_con_trans && s.transport.lake_mass) {
+            for (int c = 1; c <= s.transport.nconstituents; ++c) {
+                s.transport.lake_mass_final_event[c] = 0.0;
+                for (int k = 1; k <= s.nlakes; ++k)
+                    s.transport.lake_mass_final_event[c] += s.transport.lake_mass[c][k] / 1000.0;
             }
         }
     }

@@ -17,7 +17,7 @@ namespace {
 constexpr double calib_cfs = 35.32;  // m3 to ft3 in the optimisation rows and calibration values
 
 void total_channel_sediment(model_state& s) {
-    if (!s.sed_options.erosion_on || !s.chan_sed_routing || !s.ch_sand_vol || !s.nx1) return;
+    if (!s.transport.sed_options.erosion_on || !s.transport.chan_sed_routing || !s.ch_sand_vol || !s.nx1) return;
     s.chan_sand_volume_final = s.chan_wash_volume_final = 0.0;
     for (int l = 1; l <= s.nlinks; ++l) {
         if (s.link_type[l] != 30 && s.link_type[l] != 21) continue;
@@ -29,23 +29,23 @@ void total_channel_sediment(model_state& s) {
 }
 
 void total_overland_mass(model_state& s) {
-    if (!s.ov_con_trans) return;
+    if (!s.transport.ov_con_trans) return;
     const double a = cell_area(s);
-    for (int c = 1; c <= s.nconstituents; ++c) {
-        s.OV_MASS_FINAL[c] = s.OV_LAND_MASS_FINAL[c] = 0.0;
-        const double* conc = s.ov_conc_cells.row(c);
-        const double* land = s.ov_mass_load_cells.row(c);
+    for (int c = 1; c <= s.transport.nconstituents; ++c) {
+        s.transport.OV_MASS_FINAL[c] = s.transport.OV_LAND_MASS_FINAL[c] = 0.0;
+        const double* conc = s.transport.ov_conc_cells.row(c);
+        const double* land = s.transport.ov_mass_load_cells.row(c);
         for (int i = 1; i <= s.ncells; ++i) {
-            if (conc && !is_lake_cell(s, i)) s.OV_MASS_FINAL[c] += conc[i] * s.ov_depth[i] * a / 1000.0;
-            if (land) s.OV_LAND_MASS_FINAL[c] += land[i] / 1000.0;
+            if (conc && !is_lake_cell(s, i)) s.transport.OV_MASS_FINAL[c] += conc[i] * s.ov_depth[i] * a / 1000.0;
+            if (land) s.transport.OV_LAND_MASS_FINAL[c] += land[i] / 1000.0;
         }
     }
 }
 
 void total_channel_mass(model_state& s) {
-    if (!s.chan_con_trans || s.chan_mass_final.empty()) return;
-    for (int c = 1; c <= s.nconstituents; ++c) s.chan_mass_final[c] = 0.0;
-    channel_water_and_mass(s, &s.chan_mass_final, nullptr);
+    if (!s.options.transport.chan_con_trans || s.transport.chan_mass_final.empty()) return;
+    for (int c = 1; c <= s.transport.nconstituents; ++c) s.transport.chan_mass_final[c] = 0.0;
+    channel_water_and_mass(s, &s.transport.chan_mass_final, nullptr);
 }
 
 // Soil water over the soil-moisture depth of one Richards column: layers are

@@ -26,7 +26,7 @@ int channel_nodes(const model_state& s, int l) {
 double channel_water_and_mass(model_state& s, array1d<double>* mass, checked_array<double>* global) {
     double water = 0.0;
     if (!s.nx1 || !s.area || !s.link_dx) return water;
-    const bool with_mass = mass && !mass->empty() && s.chan_node_conc;
+    const bool with_mass = mass && !mass->empty() && s.transport.chan_node_conc;
     for (int l = 1; l <= s.nlinks; ++l) {
         if (skipped_link(s.link_type[l])) continue;
         for (int n = 1; n <= channel_nodes(s, l); ++n) {
@@ -34,8 +34,8 @@ double channel_water_and_mass(model_state& s, array1d<double>* mass, checked_arr
             water += v;
             if (!with_mass) continue;
             const long flat = static_cast<long>(s.node_dim) * l + n;
-            for (int c = 1; c <= s.nconstituents; ++c) {
-                const double kg = s.chan_node_conc[c][flat] * v / 1000.0;
+            for (int c = 1; c <= s.transport.nconstituents; ++c) {
+                const double kg = s.transport.chan_node_conc[c][flat] * v / 1000.0;
                 (*mass)[c] += kg;
                 if (global) (*global)[c] += kg;
             }
@@ -45,17 +45,17 @@ double channel_water_and_mass(model_state& s, array1d<double>* mass, checked_arr
 }
 
 int first_nutrient(model_state& s) {
-    for (int c = 1; c <= s.nconstituents && c <= s.constituent_type.n(); ++c)
-        if (s.constituent_type[c] == 2) return c;
+    for (int c = 1; c <= s.transport.nconstituents && c <= s.transport.constituent_type.n(); ++c)
+        if (s.transport.constituent_type[c] == 2) return c;
     return 0;
 }
 
 std::string constituent_name(model_state& s, int c, int c0) {
-    const int kind = c <= s.constituent_type.n() ? s.constituent_type[c] : 0;
+    const int kind = c <= s.transport.constituent_type.n() ? s.transport.constituent_type[c] : 0;
     std::string name;
     if (kind == 1) {
         const auto k = static_cast<std::size_t>(c);
-        if (k < s.contamdescriptions.size()) name = s.contamdescriptions[k];
+        if (k < s.transport.contamdescriptions.size()) name = s.transport.contamdescriptions[k];
     } else if (kind == 2) {
         const int k = c - c0;
         if (c0 > 0 && k >= 0 && k <= 12) name = constituent_display_name(k);

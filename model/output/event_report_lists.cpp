@@ -61,8 +61,8 @@ void inputs_and_processes(const model_state& s) {
     line_if(s, s.green_ampt_on, "Green & Ampt infiltration.\n");
     line_if(s, s.inf_richards, "Infiltration by Richards Eq.\n");
     line_if(s, s.inf_layered_soil, "G&A Infiltration through layered soils.\n");
-    line_if(s, s.sed_options.erosion_on, "Overland soil erosion.\n");
-    line_if(s, s.chan_sed_routing, "Sediment transport in channels using Yang's eqn. for sand.\n");
+    line_if(s, s.transport.sed_options.erosion_on, "Overland soil erosion.\n");
+    line_if(s, s.transport.chan_sed_routing, "Sediment transport in channels using Yang's eqn. for sand.\n");
     line_if(s, s.sacramento, "Base flow using the Sacramento Soil Moisture Accounting Model.\n");
 }
 
@@ -82,14 +82,14 @@ void outputs(const model_state& s) {
     line_if(s, s.surf_moist_given, "     distributed surface moisture.\n");
     line_if(s, s.map_chan_depth_given, "     channel depth.\n");
     line_if(s, s.map_chan_discharge_given, "     channel discharge.\n");
-    line_if(s, s.sed_options.net_sed_volume_on, "     net volume of erosion/deposition.\n");
-    line_if(s, s.sed_options.vol_sed_susp_on, "     suspended sediment volume.\n");
-    line_if(s, s.sed_options.max_sed_flux_on, "     sediment flux.\n");
+    line_if(s, s.transport.sed_options.net_sed_volume_on, "     net volume of erosion/deposition.\n");
+    line_if(s, s.transport.sed_options.vol_sed_susp_on, "     suspended sediment volume.\n");
+    line_if(s, s.transport.sed_options.max_sed_flux_on, "     sediment flux.\n");
     summary(s, "\n THE FOLLOWING ASCII OUTPUT FILES WERE WRITTEN TO EVERY %d TIMESTEP(S):\n",
             static_cast<int>(s.hyd_write_interval));
     summary(s, "     hydrograph at the catchment outlet.\n");
     line_if(s, s.in_hyd_location_given, "     hydrographs at selected locations.\n");
-    line_if(s, s.sed_options.erosion_on, "     sediment outflow at the catchment outlet.\n");
+    line_if(s, s.transport.sed_options.erosion_on, "     sediment outflow at the catchment outlet.\n");
     line_if(s, s.sed_hyd_locations_on, "     sediment hydrographs at selected locations.\n");
 }
 

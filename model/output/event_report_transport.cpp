@@ -11,27 +11,27 @@ namespace zorva {
 // Final mass and concentration of constituent c in every lake.
 void report_lake_contents(model_state& s, int c) {
     for (int l = 1; l <= s.nlakes; ++l) {
-        summary(s, "Final Mass in lake %ld = %14.2lf \n", static_cast<long>(l), s.lake_mass[c][l] / 1000.0);
-        summary(s, "Final Conc in lake %ld = %14.2lf \n \n", static_cast<long>(l), s.lake_conc[c][l]);
+        summary(s, "Final Mass in lake %ld = %14.2lf \n", static_cast<long>(l), s.transport.lake_mass[c][l] / 1000.0);
+        summary(s, "Final Conc in lake %ld = %14.2lf \n \n", static_cast<long>(l), s.transport.lake_conc[c][l]);
     }
 }
 
 namespace {
 
 void overland_sediment_class(model_state& s, int c, int k) {
-    const double to_volume = s.sed_specific_gravity[k] * 998.2;
-    for (int j = 1; j <= 4; ++j) s.GLOBAL_MASS_SED[k][j] = 0.0;
+    const double to_volume = s.transport.sed_specific_gravity[k] * 998.2;
+    for (int j = 1; j <= 4; ++j) s.transport.GLOBAL_MASS_SED[k][j] = 0.0;
     for (int i = 1; i <= s.ncells; ++i)
-        for (int j = 1; j <= 4; ++j) s.GLOBAL_MASS_SED[k][j] += s.mass_sed[i][k][j] / 1000.0;
-    for (int j = 1; j <= 4; ++j) s.GLOBAL_VOL_SED[k][j] = s.GLOBAL_MASS_SED[k][j] / to_volume;
+        for (int j = 1; j <= 4; ++j) s.transport.GLOBAL_MASS_SED[k][j] += s.transport.mass_sed[i][k][j] / 1000.0;
+    for (int j = 1; j <= 4; ++j) s.transport.GLOBAL_VOL_SED[k][j] = s.transport.GLOBAL_MASS_SED[k][j] / to_volume;
     summary(s, "Overland Erosion Summary for Sediment Size %5ld \n", static_cast<long>(k));
-    summary(s, "Erosion               %14.2lf m3\n", s.GLOBAL_VOL_SED[k][1]);
-    summary(s, "Total in Suspension   %14.2lf m3\n", s.GLOBAL_VOL_SED[k][2]);
-    summary(s, "Current in Suspension %14.2lf m3\n", s.OV_MASS_FINAL[c] / to_volume);
-    summary(s, "Deposition            %14.2lf m3\n", s.GLOBAL_VOL_SED[k][3]);
-    summary(s, "Loss to stream        %14.2lf m3\n", s.OV_QLAT_MASS[c] / to_volume);
-    summary(s, "Exiting watershed     %14.2lf m3\n", s.GLOBAL_VOL_SED[k][4]);
-    summary(s, "Overland erosion mass balance error     %14.2lf percent \n", s.OV_MASS_ERROR[c]);
+    summary(s, "Erosion               %14.2lf m3\n", s.transport.GLOBAL_VOL_SED[k][1]);
+    summary(s, "Total in Suspension   %14.2lf m3\n", s.transport.GLOBAL_VOL_SED[k][2]);
+    summary(s, "Current in Suspension %14.2lf m3\n", s.transport.OV_MASS_FINAL[c] / to_volume);
+    summary(s, "Deposition            %14.2lf m3\n", s.transport.GLOBAL_VOL_SED[k][3]);
+    summary(s, "Loss to stream        %14.2lf m3\n", s.transport.OV_QLAT_MASS[c] / to_volume);
+    summary(s, "Exiting watershed     %14.2lf m3\n", s.transport.GLOBAL_VOL_SED[k][4]);
+    summary(s, "Overland erosion mass balance error     %14.2lf percent \n", s.transport.OV_MASS_ERROR[c]);
 }
 
 void channel_sediment(const model_state& s) {
@@ -59,12 +59,13 @@ void channel_sediment(const model_state& s) {
 
 void report_event_constituents(model_state& s) {
     const int c0 = first_nutrient(s);
-    if (s.ov_con_trans && s.nconstituents > 0) {
-        for (int c = 1; c <= s.nconstituents; ++c) write_budget_block(s, budget_block_id::event_overland, c, c0);
+    if (s.transport.ov_con_trans && s.transport.nconstituents > 0) {
+        for (int c = 1; c <= s.transport.nconstituents; ++c)
+            write_budget_block(s, budget_block_id::event_overland, c, c0);
     }
     summary(s, "\n");
-    if (s.chan_con_trans) {
-        for (int c = 1; c <= s.nconstituents; ++c) {
+    if (s.options.transport.chan_con_trans) {
+        for (int c = 1; c <= s.transport.nconstituents; ++c) {
             write_budget_block(s, budget_block_id::event_channel, c, c0);
             if (s.lakes_on) write_budget_block(s, budget_block_id::event_lake, c, c0);
         }
@@ -75,13 +76,14 @@ void report_event_constituents(model_state& s) {
 // Only the sediment classes have rows in the per-class tables: the
 // constituents after them (nutrients) are left out.
 void report_event_sediment(model_state& s) {
-    const int nclasses = s.sed_options.nsed_classes;
-    if (s.sed_options.erosion_on && s.mass_sed && s.sed_specific_gravity && s.GLOBAL_MASS_SED) {
-        for (int k = 1; k <= nclasses && s.ncontaminants + k <= s.nconstituents; ++k)
-            overland_sediment_class(s, s.ncontaminants + k, k);
+    const int nclasses = s.transport.sed_options.nsed_classes;
+    if (s.transport.sed_options.erosion_on && s.transport.mass_sed && s.transport.sed_specific_gravity &&
+        s.transport.GLOBAL_MASS_SED) {
+        for (int k = 1; k <= nclasses && s.transport.ncontaminants + k <= s.transport.nconstituents; ++k)
+            overland_sediment_class(s, s.transport.ncontaminants + k, k);
     }
     summary(s, "\n");
-    if (s.chan_sed_routing) channel_sediment(s);
+    if (s.transport.chan_sed_routing) channel_sediment(s);
     summary(s, "\n");
 }
 

@@ -94,12 +94,18 @@ void check_written(model_state& s) {
         const std::string& name;
     };
     const written files[] = {
-        {s.in_hyd_output_fp.get(), s.out_hyd_location_path}, {s.out_dep_output_fp.get(), s.out_dep_location_path},
-        {s.out_con_output_fp.get(), s.out_con_location_path}, {s.out_theta_location_fp.get(), s.out_theta_location_path},
-        {s.gw_well_level_fp.get(), s.gw_well_level_path},     {s.lake_output_fp.get(), s.lake_output_path},
-        {s.chan_depth_fp.get(), s.chan_depth_path},           {s.chan_discharge_fp.get(), s.chan_discharge_path},
-        {s.chan_velocity_fp.get(), s.chan_velocity_path},     {s.pipe_flow_fp.get(), s.pipe_flow_path},
-        {s.pipe_head_fp.get(), s.pipe_head_path},             {s.pipe_tile_fp.get(), s.pipe_tile_path},
+        {s.in_hyd_output_fp.get(), s.out_hyd_location_path},
+        {s.out_dep_output_fp.get(), s.out_dep_location_path},
+        {s.out_con_output_fp.get(), s.options.transport.out_con_location},
+        {s.out_theta_location_fp.get(), s.out_theta_location_path},
+        {s.gw_well_level_fp.get(), s.gw_well_level_path},
+        {s.lake_output_fp.get(), s.lake_output_path},
+        {s.chan_depth_fp.get(), s.chan_depth_path},
+        {s.chan_discharge_fp.get(), s.chan_discharge_path},
+        {s.chan_velocity_fp.get(), s.chan_velocity_path},
+        {s.pipe_flow_fp.get(), s.pipe_flow_path},
+        {s.pipe_head_fp.get(), s.pipe_head_path},
+        {s.pipe_tile_fp.get(), s.pipe_tile_path},
     };
     for (const written& w : files)
         if (output_failed(w.file, w.name)) return;

@@ -36,12 +36,13 @@ void write_hydrograph_locations(const model_state& s) {
             rt::fprint(out, "%12.6lf ", s.chan_depth[s.hyd_location_node[k]][s.hyd_location_link[k]]);
         rt::fprint(out, "\n");
     }
-    if (s.out_con_location_given == 1 && s.out_con_output_fp) {
+    if (s.options.transport.out_con_location_given == 1 && s.out_con_output_fp) {
         std::FILE* out = s.out_con_output_fp.get();
         time_column(s, out);
         for (int k = 1; k <= s.nhyd_locations; ++k) {
             const int at = s.hyd_location_link[k] * s.node_dim + s.hyd_location_node[k];
-            for (int c = 1; c <= s.nconstituents; ++c) rt::fprint(out, "%12.6lf ", s.chan_node_conc[c][at]);
+            for (int c = 1; c <= s.transport.nconstituents; ++c)
+                rt::fprint(out, "%12.6lf ", s.transport.chan_node_conc[c][at]);
         }
         rt::fprint(out, "\n");
     }

@@ -23,12 +23,13 @@ void final_lakes(model_state& s) {
     if (!s.lakes_on) return;
     s.lake_volume_final_run = 0.0;
     for (int k = 1; k <= s.nlakes; ++k) s.lake_volume_final_run += s.lake_volume[k];
-    if (!s.chan_con_trans || !s.lake_mass || s.lake_mass_final_run.empty()) return;
-    for (int c = 1; c <= s.nconstituents; ++c) {
-        s.lake_mass_final_run[c] = s.GLOBAL_MASS_FINAL[c] = 0.0;
+    if (!s.options.transport.chan_con_trans || !s.transport.lake_mass || s.transport.lake_mass_final_run.empty())
+        return;
+    for (int c = 1; c <= s.transport.nconstituents; ++c) {
+        s.transport.lake_mass_final_run[c] = s.transport.GLOBAL_MASS_FINAL[c] = 0.0;
         for (int k = 1; k <= s.nlakes; ++k) {
-            s.lake_mass_final_run[c] += s.lake_mass[c][k] / 1000.0;
-            s.GLOBAL_MASS_FINAL[c] += s.lake_mass[c][k] / 1000.0;
+            s.transport.lake_mass_final_run[c] += s.transport.lake_mass[c][k] / 1000.0;
+            s.transport.GLOBAL_MASS_FINAL[c] += s.transport.lake_mass[c][k] / 1000.0;
         }
     }
 }
@@ -84,15 +85,15 @@ void final_surface_and_soil(model_state& s) {
 }
 
 void final_channels_and_snow(model_state& s) {
-    if (s.chan_con_trans && !s.chan_mass_final.empty())
-        for (int c = 1; c <= s.nconstituents; ++c) s.chan_mass_final[c] = 0.0;
+    if (s.options.transport.chan_con_trans && !s.transport.chan_mass_final.empty())
+        for (int c = 1; c <= s.transport.nconstituents; ++c) s.transport.chan_mass_final[c] = 0.0;
     s.final_chan_volume = 0.0;
     if (s.chan_explic) {
-        const bool mass = s.chan_con_trans && !s.chan_mass_final.empty();
+        const bool mass = s.options.transport.chan_con_trans && !s.transport.chan_mass_final.empty();
         if (mass && !s.lakes_on)
-            for (int c = 1; c <= s.nconstituents; ++c) s.GLOBAL_MASS_FINAL[c] = 0.0;
-        s.final_chan_volume =
-            channel_water_and_mass(s, mass ? &s.chan_mass_final : nullptr, mass ? &s.GLOBAL_MASS_FINAL : nullptr);
+            for (int c = 1; c <= s.transport.nconstituents; ++c) s.transport.GLOBAL_MASS_FINAL[c] = 0.0;
+        s.final_chan_volume = channel_water_and_mass(s, mass ? &s.transport.chan_mass_final : nullptr,
+                                                     mass ? &s.transport.GLOBAL_MASS_FINAL : nullptr);
     }
     if (s.snow_present)
         for (int i = 1; i <= s.ncells; ++i) s.snow_volume_final_run += s.snow_water_equiv[i] * cell_area(s);

@@ -2,29 +2,15 @@
 // every array and process-wide list; called by the run driver on every way out.
 #include <vector>
 
-#include "common/print_format.h"
 #include "model/core/elev_series.h"
 #include "model/core/model_state.h"
-#include "model/core/nutrient_model.h"
 #include "model/core/replace_params.h"
 #include "model/core/time_series.h"
 #include "model/output/run_outputs.h"
 #include "model/process/groundwater_wells.h"
+#include "model/transport/transport_lifecycle.h"
 
 namespace zorva {
-
-namespace {
-
-void close_nutrient_files(nutrient_model& n) {
-    if (n.ntr_sum_fp) rt::fprint(n.ntr_sum_fp.get(), "Closing the nutrient output files...\n");
-    for (int k = 0; k < nutrient_species_count; ++k) {
-        n.out_hyd_conc_fp[static_cast<std::size_t>(k)].reset();
-        n.out_hyd_mass_fp[static_cast<std::size_t>(k)].reset();
-    }
-    n.ntr_sum_fp.reset();
-}
-
-}  // namespace
 
 namespace {
 
@@ -36,34 +22,82 @@ void release_group(model_state& s) {
     static_cast<Group&>(s) = Group{};
 }
 
+template <class Group>
+void release_transport_group(model_state& s) {
+    static_cast<Group&>(s.transport) = Group{};
+}
+
 // Channel and lake constituent arrays (the constituent books themselves are
 // released with the state).
 void release_channel_constituents(model_state& s) {
-    for (auto* a : {&s.chan_node_conc, &s.chan_node_mass, &s.chan_point_Q, &s.conc_qlat, &s.chan_point_conc,
-                    &s.chan_decay_coef, &s.chan_disp_coef, &s.chan_disp, &s.chan_gw_mass, &s.lake_conc, &s.lake_mass,
-                    &s.lake_decay_coef, &s.lake_chan_inflow_mass, &s.lake_ov_inflow_mass, &s.lake_point_mass,
-                    &s.lake_decay_mass, &s.lake_precip_mass, &s.lake_gw_mass, &s.lake_chan_outflow_mass,
-                    &s.lake_chan_exchange_mass, &s.chan_point_mass_flux, &s.qriv_mass, &s.chan_qlat_mass,
-                    &s.chan_mass, &s.q_node_mass})
+    for (auto* a : {&s.transport.chan_node_conc,
+                    &s.transport.chan_node_mass,
+                    &s.transport.chan_point_Q,
+                    &s.transport.conc_qlat,
+                    &s.transport.chan_point_conc,
+                    &s.transport.chan_decay_coef,
+                    &s.transport.chan_disp_coef,
+                    &s.transport.chan_disp,
+                    &s.transport.chan_gw_mass,
+                    &s.transport.lake_conc,
+                    &s.transport.lake_mass,
+                    &s.transport.lake_decay_coef,
+                    &s.transport.lake_chan_inflow_mass,
+                    &s.transport.lake_ov_inflow_mass,
+                    &s.transport.lake_point_mass,
+                    &s.transport.lake_decay_mass,
+                    &s.transport.lake_precip_mass,
+                    &s.transport.lake_gw_mass,
+                    &s.transport.lake_chan_outflow_mass,
+                    &s.transport.lake_chan_exchange_mass,
+                    &s.transport.chan_point_mass_flux,
+                    &s.transport.qriv_mass,
+                    &s.transport.chan_qlat_mass,
+                    &s.transport.chan_mass,
+                    &s.transport.q_node_mass})
         a->release();
-    for (auto& a : s.chan_wq_work) a.release();
-    for (auto& a : s.lake_wq_work) a.release();
-    for (auto* a : {&s.chan_mass_init_run, &s.chan_mass_final, &s.chan_mass_error, &s.chan_mass_init_event,
-                    &s.cell_wq_work, &s.lake_mass_init_run, &s.lake_mass_final_run, &s.lake_mass_error_run,
-                    &s.lake_decay_mass_run, &s.lake_point_mass_run, &s.lake_gw_mass_run, &s.lake_precip_mass_run,
-                    &s.lake_outflow_mass_run, &s.lake_inflow_mass_run, &s.lake_ov_mass_run,
-                    &s.lake_exchange_mass_run, &s.lake_mass_init_event, &s.lake_mass_final_event,
-                    &s.lake_mass_error_event, &s.lake_decay_mass_event, &s.lake_precip_mass_event,
-                    &s.lake_gw_mass_event, &s.lake_point_mass_event, &s.lake_inflow_mass_event,
-                    &s.lake_outflow_mass_event, &s.lake_ov_mass_event, &s.lake_exchange_mass_event,
-                    &s.lake_gw_mass_step, &s.lake_inflow_mass_step, &s.lake_outflow_mass_step,
-                    &s.lake_point_mass_step, &s.lake_decay_mass_step, &s.lake_precip_mass_step,
-                    &s.lake_ov_mass_step, &s.lake_exchange_mass_step})
+    for (auto& a : s.transport.chan_wq_work) a.release();
+    for (auto& a : s.transport.lake_wq_work) a.release();
+    for (auto* a : {&s.transport.chan_mass_init_run,
+                    &s.transport.chan_mass_final,
+                    &s.transport.chan_mass_error,
+                    &s.transport.chan_mass_init_event,
+                    &s.transport.cell_wq_work,
+                    &s.transport.lake_mass_init_run,
+                    &s.transport.lake_mass_final_run,
+                    &s.transport.lake_mass_error_run,
+                    &s.transport.lake_decay_mass_run,
+                    &s.transport.lake_point_mass_run,
+                    &s.transport.lake_gw_mass_run,
+                    &s.transport.lake_precip_mass_run,
+                    &s.transport.lake_outflow_mass_run,
+                    &s.transport.lake_inflow_mass_run,
+                    &s.transport.lake_ov_mass_run,
+                    &s.transport.lake_exchange_mass_run,
+                    &s.transport.lake_mass_init_event,
+                    &s.transport.lake_mass_final_event,
+                    &s.transport.lake_mass_error_event,
+                    &s.transport.lake_decay_mass_event,
+                    &s.transport.lake_precip_mass_event,
+                    &s.transport.lake_gw_mass_event,
+                    &s.transport.lake_point_mass_event,
+                    &s.transport.lake_inflow_mass_event,
+                    &s.transport.lake_outflow_mass_event,
+                    &s.transport.lake_ov_mass_event,
+                    &s.transport.lake_exchange_mass_event,
+                    &s.transport.lake_gw_mass_step,
+                    &s.transport.lake_inflow_mass_step,
+                    &s.transport.lake_outflow_mass_step,
+                    &s.transport.lake_point_mass_step,
+                    &s.transport.lake_decay_mass_step,
+                    &s.transport.lake_precip_mass_step,
+                    &s.transport.lake_ov_mass_step,
+                    &s.transport.lake_exchange_mass_step})
         a->release();
-    s.ov_con_work.release();
-    s.stream_nutrient_work.release();
-    s.contamdescriptions.clear();
-    s.contamdescriptions.shrink_to_fit();
+    s.transport.ov_con_work.release();
+    s.transport.stream_nutrient_work.release();
+    s.transport.contamdescriptions.clear();
+    s.transport.contamdescriptions.shrink_to_fit();
 }
 
 }  // namespace
@@ -87,11 +121,10 @@ void close_all_files(model_state& s) {
           &s.satsource_fp, &s.summary_fp, &s.outlet_hydro_fp, &s.kmx_hydro_fp})
         f->reset();
     // Every other file of the run, so that none stays open into the next run.
-    for (file_handle* f : {&s.optimize_fp, &s.chan_velocity_fp, &s.pipe_tile_fp, &s.chan_con_out_fp,
-                           &s.chan_con_input_fp, &s.step_values_fp, &s.sed_hyd_location_fp, &s.read_chan_hotstart_fp,
-                           &s.watershed_mask_fp, &s.elevation_fp, &s.sed_options.sed_output_fp})
+    for (file_handle* f : {&s.optimize_fp, &s.chan_velocity_fp, &s.pipe_tile_fp, &s.step_values_fp,
+                           &s.sed_hyd_location_fp, &s.read_chan_hotstart_fp, &s.watershed_mask_fp, &s.elevation_fp})
         f->reset();
-    if (s.nutrients_on && s.nutrient_data) close_nutrient_files(*s.nutrient_data);
+    close_transport(s);
 }
 
 void free_all_arrays(model_state& s) {
@@ -102,7 +135,7 @@ void free_all_arrays(model_state& s) {
     release_group<state_channel>(s);
     release_channel_constituents(s);
     release_group<state_pipe_step>(s);
-    release_group<state_sediment>(s);
+    release_transport_group<transport_sediment>(s);
     // Soil columns, cells, groundwater and the loop's work arrays.
     release_group<state_richards>(s);
     release_group<state_overland>(s);

@@ -13,27 +13,27 @@ namespace zorva {
 namespace {
 
 void final_overland_masses(model_state& s) {
-    if (!s.chan_con_active && !s.ov_con_trans) return;
-    for (int c = 1; c <= s.nconstituents; ++c) {
-        s.OV_MASS_FINAL[c] = s.OV_LAND_MASS_FINAL[c] = 0.0;
-        if (!s.chan_con_trans) s.GLOBAL_MASS_FINAL[c] = 0.0;
+    if (!s.chan_con_active && !s.transport.ov_con_trans) return;
+    for (int c = 1; c <= s.transport.nconstituents; ++c) {
+        s.transport.OV_MASS_FINAL[c] = s.transport.OV_LAND_MASS_FINAL[c] = 0.0;
+        if (!s.options.transport.chan_con_trans) s.transport.GLOBAL_MASS_FINAL[c] = 0.0;
     }
-    if (!s.ov_con_trans) return;
+    if (!s.transport.ov_con_trans) return;
     summary(s, "\n\n *************   Overland Transport Summaries   **************** \n\n");
     const double a = cell_area(s);
-    for (int c = 1; c <= s.nconstituents; ++c) {
-        const double* conc = s.ov_conc_cells.row(c);
-        const double* land = s.ov_mass_load_cells.row(c);
+    for (int c = 1; c <= s.transport.nconstituents; ++c) {
+        const double* conc = s.transport.ov_conc_cells.row(c);
+        const double* land = s.transport.ov_mass_load_cells.row(c);
         for (int i = 1; i <= s.ncells; ++i) {
             const double dissolved = conc ? conc[i] * s.ov_depth[i] * a / 1000.0 : 0.0;
             const double undissolved = land ? land[i] / 1000.0 : 0.0;
             if (!is_lake_cell(s, i)) {
-                s.OV_MASS_FINAL[c] += dissolved;
-                s.GLOBAL_MASS_FINAL[c] += undissolved + dissolved;
+                s.transport.OV_MASS_FINAL[c] += dissolved;
+                s.transport.GLOBAL_MASS_FINAL[c] += undissolved + dissolved;
             } else {
-                s.GLOBAL_MASS_FINAL[c] += undissolved;
+                s.transport.GLOBAL_MASS_FINAL[c] += undissolved;
             }
-            s.OV_LAND_MASS_FINAL[c] += undissolved;
+            s.transport.OV_LAND_MASS_FINAL[c] += undissolved;
         }
     }
 }
@@ -43,18 +43,20 @@ void final_overland_masses(model_state& s) {
 void write_transport_summaries(model_state& s) {
     final_overland_masses(s);
     const int c0 = first_nutrient(s);
-    if (s.ov_con_trans)
-        for (int c = 1; c <= s.nconstituents; ++c) write_budget_block(s, budget_block_id::run_overland, c, c0);
-    if (s.chan_con_trans && !s.chan_mass_final.empty()) {
+    if (s.transport.ov_con_trans)
+        for (int c = 1; c <= s.transport.nconstituents; ++c)
+            write_budget_block(s, budget_block_id::run_overland, c, c0);
+    if (s.options.transport.chan_con_trans && !s.transport.chan_mass_final.empty()) {
         summary(s, "\n\n *************   Channel Transport Summaries   **************** \n\n");
-        for (int c = 1; c <= s.nconstituents; ++c) {
+        for (int c = 1; c <= s.transport.nconstituents; ++c) {
             write_budget_block(s, budget_block_id::run_channel, c, c0);
-            if (s.lakes_on && !s.lake_mass_init_run.empty()) write_budget_block(s, budget_block_id::run_lake, c, c0);
+            if (s.lakes_on && !s.transport.lake_mass_init_run.empty())
+                write_budget_block(s, budget_block_id::run_lake, c, c0);
         }
     }
-    if (s.chan_con_active && !s.GLOBAL_MASS_CON_ERROR.empty()) {
+    if (s.chan_con_active && !s.transport.GLOBAL_MASS_CON_ERROR.empty()) {
         summary(s, "\n\n *************   Global Transport Summaries   **************** \n\n");
-        for (int c = 1; c <= s.nconstituents; ++c) write_budget_block(s, budget_block_id::run_global, c, c0);
+        for (int c = 1; c <= s.transport.nconstituents; ++c) write_budget_block(s, budget_block_id::run_global, c, c0);
     }
 }
 

@@ -152,24 +152,25 @@ void jump_to_next_event(model_state& s) {
     if (s.chan_explic) {
         s.chan_clock.last_time = s.now;
         s.chan_clock.next_time = next;
-        if (s.chan_con_trans) {
-            for (process_clock* c : {&s.chan_wq_clock, &s.chan_outlet_mass_clock}) c->follow(s.now, s.chan_clock);
-            if (s.soil_constituents_on) s.chan_decay_clock.follow(s.now, s.chan_clock);
-            if (s.stream_loss) s.stream_gw_con_clock.follow(s.now, s.chan_clock);
+        if (s.options.transport.chan_con_trans) {
+            for (process_clock* c : {&s.transport.chan_wq_clock, &s.transport.chan_outlet_mass_clock})
+                c->follow(s.now, s.chan_clock);
+            if (s.transport.soil_constituents_on) s.transport.chan_decay_clock.follow(s.now, s.chan_clock);
+            if (s.stream_loss) s.transport.stream_gw_con_clock.follow(s.now, s.chan_clock);
         }
     }
-    if (s.ov_con_trans) {
-        s.con_clock.follow(s.now, s.ov_clock);
-        s.src_mass_clock.next_time = s.infil_clock.next_time;
-        s.ntr_clock.next_time = s.ov_clock.next_time;
+    if (s.transport.ov_con_trans) {
+        s.transport.con_clock.follow(s.now, s.ov_clock);
+        s.transport.src_mass_clock.next_time = s.infil_clock.next_time;
+        s.transport.ntr_clock.next_time = s.ov_clock.next_time;
         if (!s.chan_explic) {
-            s.ov_outlet_mass_clock.next_time = s.ov_clock.next_time;
+            s.transport.ov_outlet_mass_clock.next_time = s.ov_clock.next_time;
         } else {
-            s.chan_ov_exchange_clock.follow(s.now, s.ov_clock);
+            s.transport.chan_ov_exchange_clock.follow(s.now, s.ov_clock);
         }
-        if (s.soil_constituents_on) {
-            s.con_exchange_clock.next_time = s.ov_clock.next_time;
-            s.con_source_clock.next_time = s.ov_clock.next_time;
+        if (s.transport.soil_constituents_on) {
+            s.transport.con_exchange_clock.next_time = s.ov_clock.next_time;
+            s.transport.con_source_clock.next_time = s.ov_clock.next_time;
         }
     }
 }

@@ -61,7 +61,7 @@ void fill_nodes(model_state& s, channel_view& v) {
     v.qp_vol = plain(s.qp_vol);
     v.bankfull_dep = plain(s.bankfull_dep);
     v.pct_flooded = plain(s.pct_flooded);
-    v.chan_point_Q = plain(s.chan_point_Q);
+    v.chan_point_Q = plain(s.transport.chan_point_Q);
     v.stream_pointsource = plain(s.stream_pointsource);
 }
 
@@ -132,16 +132,16 @@ void fill_rest(model_state& s, channel_view& v) {
     v.sjunc_outlet_node = plain(s.sjunc_outlet_node);
     v.sjunc_outlet_link = plain(s.sjunc_outlet_link);
     v.sjunc_outlet_q = plain(s.sjunc_outlet_q);
-    v.chan_con_trans = s.chan_con_trans;
-    v.nconstituents = s.nconstituents;
-    v.chan_node_mass = plain(s.chan_node_mass);
-    v.chan_node_conc = plain(s.chan_node_conc);
-    v.lake_conc = plain(s.lake_conc);
-    v.lake_mass = plain(s.lake_mass);
-    v.lake_chan_exchange_mass = plain(s.lake_chan_exchange_mass);
-    v.lake_ov_inflow_mass = plain(s.lake_ov_inflow_mass);
-    v.ov_mass_cells = &s.ov_mass_cells;
-    v.ov_conc_cells = &s.ov_conc_cells;
+    v.chan_con_trans = s.options.transport.chan_con_trans;
+    v.nconstituents = s.transport.nconstituents;
+    v.chan_node_mass = plain(s.transport.chan_node_mass);
+    v.chan_node_conc = plain(s.transport.chan_node_conc);
+    v.lake_conc = plain(s.transport.lake_conc);
+    v.lake_mass = plain(s.transport.lake_mass);
+    v.lake_chan_exchange_mass = plain(s.transport.lake_chan_exchange_mass);
+    v.lake_ov_inflow_mass = plain(s.transport.lake_ov_inflow_mass);
+    v.ov_mass_cells = &s.transport.ov_mass_cells;
+    v.ov_conc_cells = &s.transport.ov_conc_cells;
     v.optimize = s.optimize;
     v.nhyd_locations = s.nhyd_locations;
     v.hyd_location_node = plain(s.hyd_location_node);
@@ -238,7 +238,8 @@ void capture_and_release(model_state& s) {
 }
 
 double lateral_inflow(model_state& s, const channel_route_args& args) {
-    if (s.chan_con_trans && s.cell_lateral_volume.empty()) alloc_1d_double(s.ncells, s.cell_lateral_volume);
+    if (s.options.transport.chan_con_trans && s.cell_lateral_volume.empty())
+        alloc_1d_double(s.ncells, s.cell_lateral_volume);
     const filled_view f(s);
     return lateral_exchange(f.view, args.dt);
 }

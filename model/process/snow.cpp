@@ -68,16 +68,16 @@ void frozen_ground_index_update(int ncells, double* index, const double* snow_wa
 
 int snow_melt(model_state& state, int rain_flag, double dt) {
     model_state& s = state;
-    const bool constituents = s.ov_con_trans != 0;
+    const bool constituents = s.transport.ov_con_trans != 0;
     // Row pointers of the constituent masses, kept for the process and grown
     // when a run has more constituents.
     std::vector<double*>& mass_rows = kept<std::vector<double*>>(kept_store::snow_rows);
     int ncon = 0;
     if (constituents) {
         if (s.melt_volume.empty()) s.melt_volume.assign_zero(static_cast<std::size_t>(s.ncells));
-        ncon = s.num_contam > 0 ? s.num_contam : 0;
+        ncon = s.transport.num_contam > 0 ? s.transport.num_contam : 0;
         if (mass_rows.size() < static_cast<std::size_t>(ncon) + 1) mass_rows.resize(static_cast<std::size_t>(ncon) + 1);
-        for (int k = 1; k <= ncon; ++k) mass_rows[static_cast<std::size_t>(k)] = s.precip_mass_cells.row(k);
+        for (int k = 1; k <= ncon; ++k) mass_rows[static_cast<std::size_t>(k)] = s.transport.precip_mass_cells.row(k);
     }
     const double* rain = nullptr;
     if (rain_flag) rain = s.interception_given == 1 ? s.net_rain_rate.data() : s.rain_rate.data();
@@ -91,7 +91,7 @@ int snow_melt(model_state& state, int rain_flag, double dt) {
                            s.gridsize,
                            ncon,
                            mass_rows.data(),
-                           ncon > 0 ? s.precip_conc.data() : nullptr};
+                           ncon > 0 ? s.transport.precip_conc.data() : nullptr};
     const snow_weather w{s.hmet_temperature, s.hmet_wind_speed, s.hmet_rel_humidity, s.hmet_pressure};
     return snow_melt(cells, w, {s.snow_longwave_out, s.snow_latent_heat}, dt);
 }

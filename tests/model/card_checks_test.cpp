@@ -152,7 +152,7 @@ TEST(CardChecks, ExplicitRoutingWithErosionRoutesChannelSediment) {
     loaded_project p;
     set_up(p, project(base + "CHAN_EXPLIC\nSOIL_EROSION 0\nCHAN_DISCHARGE q\n"), true);
     EXPECT_EQ(err_rec.fatal, 0);
-    EXPECT_EQ(p.state->chan_sed_routing, 1);
+    EXPECT_EQ(p.state->transport.chan_sed_routing, 1);
     EXPECT_EQ(p.state->map_chan_discharge_given, 1);
 }
 

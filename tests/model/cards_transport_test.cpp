@@ -14,14 +14,14 @@
 namespace {
 
 using namespace section_cards;
-using po = zorva::project_options;
+using po = zorva::transport_options;
 using zorva::err_rec;
 using zorva::nutrient_model;
 
 const std::array<std::string, 10> species = {"NO2", "NO3", "NH4", "ON", "OP", "DP", "PO4", "ALG", "CBOD", "DO"};
 
 TEST(TransportCards, SedimentAndContaminantNameCards) {
-    check_name_cards({
+    check_name_cards<po>({
         {"IN_SED_LOC", &po::in_sed_loc, &po::in_sed_loc_given},
         {"VOL_SED_SUSP", &po::vol_sed_susp, &po::vol_sed_susp_given},
         {"MAX_SED_FLUX", &po::max_sed_flux, &po::max_sed_flux_given},
@@ -41,7 +41,7 @@ TEST(TransportCards, SedimentAndContaminantNameCards) {
 }
 
 TEST(TransportCards, SedimentAndContaminantValues) {
-    check_real_cards({
+    check_real_cards<po>({
         {"SAND_SIZE", &po::sand_size, 0.0, nullptr},
         {"SILT_SIZE", &po::silt_size, 0.0, nullptr},
         {"CLAY_SIZE", &po::clay_size, 0.0, nullptr},
@@ -55,24 +55,24 @@ TEST(TransportCards, SedimentAndContaminantValues) {
         {"CHAN_DISP_COEF", &po::chan_disp_coef, 0.0, nullptr},
         {"INIT_CHAN_CONC", &po::init_chan_conc, 0.0, nullptr},
     });
-    check_int_cards({{"SOIL_EROSION", &po::soil_erosion, 1, &po::soil_erosion_given}});
-    check_switch_cards({{"OV_CON_TRANS", &po::ov_con_trans}, {"CHAN_CON_TRANS", &po::chan_con_trans}});
+    check_int_cards<po>({{"SOIL_EROSION", &po::soil_erosion, 1, &po::soil_erosion_given}});
+    check_switch_cards<po>({{"OV_CON_TRANS", &po::ov_con_trans}, {"CHAN_CON_TRANS", &po::chan_con_trans}});
 
     // SOIL_EROSION 0 is given (erosion on) with the value 0
     auto zero = read_cards("SOIL_EROSION 0\n");
-    EXPECT_EQ(zero->opt.soil_erosion, 0);
-    EXPECT_EQ(zero->opt.soil_erosion_given, 1);
+    EXPECT_EQ(zero->opt.transport.soil_erosion, 0);
+    EXPECT_EQ(zero->opt.transport.soil_erosion_given, 1);
 }
 
 TEST(TransportCards, NutrientsCardCreatesAZeroedRecord) {
     auto none = read_cards("");
-    EXPECT_EQ(none->opt.nutrients, 0);
-    EXPECT_EQ(none->opt.nutrient_data, nullptr);
+    EXPECT_EQ(none->opt.transport.nutrients, 0);
+    EXPECT_EQ(none->opt.transport.nutrient_data, nullptr);
 
     auto r = read_cards("NUTRIENTS\n");
-    EXPECT_EQ(r->opt.nutrients, 1);
-    ASSERT_NE(r->opt.nutrient_data, nullptr);
-    const nutrient_model& n = *r->opt.nutrient_data;
+    EXPECT_EQ(r->opt.transport.nutrients, 1);
+    ASSERT_NE(r->opt.transport.nutrient_data, nullptr);
+    const nutrient_model& n = *r->opt.transport.nutrient_data;
     EXPECT_EQ(n.aq_env_file, "");
     EXPECT_EQ(n.ntr_sum_file, "");
     EXPECT_FALSE(n.ntr_sum_fp);
@@ -88,17 +88,17 @@ TEST(TransportCards, NutrientsCardCreatesAZeroedRecord) {
 
     // A second NUTRIENTS card starts a fresh record: earlier species cards are lost.
     auto again = read_cards("NUTRIENTS\nOV_INIT_NO3 2.5\nAQ_ENV a.env\nNUTRIENTS\nST_INIT_DO 1\n");
-    ASSERT_NE(again->opt.nutrient_data, nullptr);
-    EXPECT_EQ(again->opt.nutrient_data->ov_init_mode[1], 0);
-    EXPECT_EQ(again->opt.nutrient_data->aq_env_file, "");
-    EXPECT_EQ(again->opt.nutrient_data->st_init_mode[9], 3);
+    ASSERT_NE(again->opt.transport.nutrient_data, nullptr);
+    EXPECT_EQ(again->opt.transport.nutrient_data->ov_init_mode[1], 0);
+    EXPECT_EQ(again->opt.transport.nutrient_data->aq_env_file, "");
+    EXPECT_EQ(again->opt.transport.nutrient_data->st_init_mode[9], 3);
 }
 
 TEST(TransportCards, NutrientFileCards) {
     auto r = read_cards("NUTRIENTS\nAQ_ENV aquatic.env\nNTR_SUM \"nut sum.txt\"\n");
-    ASSERT_NE(r->opt.nutrient_data, nullptr);
-    EXPECT_EQ(r->opt.nutrient_data->aq_env_file, "aquatic.env");
-    EXPECT_EQ(r->opt.nutrient_data->ntr_sum_file, "nut sum.txt");
+    ASSERT_NE(r->opt.transport.nutrient_data, nullptr);
+    EXPECT_EQ(r->opt.transport.nutrient_data->aq_env_file, "aquatic.env");
+    EXPECT_EQ(r->opt.transport.nutrient_data->ntr_sum_file, "nut sum.txt");
 }
 
 // Every species card of the five families, each with its own value, lands in
@@ -116,7 +116,7 @@ TEST(TransportCards, SpeciesFamiliesFillTheirSlots) {
     auto r = read_cards(body);
     ASSERT_EQ(err_rec.fatal, 0) << r->out;
     EXPECT_EQ(r->out, "");
-    const nutrient_model& n = *r->opt.nutrient_data;
+    const nutrient_model& n = *r->opt.transport.nutrient_data;
     for (std::size_t k = 0; k < species.size(); ++k) {
         SCOPED_TRACE(species[k]);
         EXPECT_EQ(n.ov_init_mode[k], zorva::nutrient_init_uniform);
@@ -156,15 +156,15 @@ TEST(TransportCards, InitialValueForms) {
     };
     for (const auto& c : cases) {
         auto r = read_cards(std::string("NUTRIENTS\n") + c.line);
-        ASSERT_NE(r->opt.nutrient_data, nullptr);
-        const nutrient_model& n = *r->opt.nutrient_data;
+        ASSERT_NE(r->opt.transport.nutrient_data, nullptr);
+        const nutrient_model& n = *r->opt.transport.nutrient_data;
         EXPECT_EQ(n.ov_init_mode[2], c.mode) << c.line;
         EXPECT_DOUBLE_EQ(n.ov_init_value[2], c.value) << c.line;
         EXPECT_EQ(n.ov_init_file[2], c.file) << c.line;
         EXPECT_EQ(n.ov_init_mode[1] + n.ov_init_mode[3], 0) << c.line;  // neighbours untouched
     }
     auto st = read_cards("NUTRIENTS\nST_INIT_CBOD\n");
-    EXPECT_EQ(st->opt.nutrient_data->st_init_mode[8], 2);
+    EXPECT_EQ(st->opt.transport.nutrient_data->st_init_mode[8], 2);
 }
 
 // A nutrient card before NUTRIENTS: code 79 with the family's name, and the
@@ -191,8 +191,8 @@ TEST(TransportCards, NutrientCardBeforeNutrientsEndsReading) {
         EXPECT_EQ(err_rec.text_arg1, c.family) << c.card;
         EXPECT_EQ(r->run.rows, 3) << c.card;
         EXPECT_EQ(r->run.cols, 0) << c.card;  // not read
-        EXPECT_EQ(r->opt.nutrients, 0) << c.card;
-        EXPECT_EQ(r->opt.nutrient_data, nullptr) << c.card;
+        EXPECT_EQ(r->opt.transport.nutrients, 0) << c.card;
+        EXPECT_EQ(r->opt.transport.nutrient_data, nullptr) << c.card;
         EXPECT_EQ(zorva::render_error_message(79, err_rec),
                   std::string("Error: The NUTRIENTS card in the project file must be specified before the ") +
                       c.family + " card\n");
@@ -207,7 +207,7 @@ TEST(TransportCards, IgnoredCardsNeedNoNutrientRecord) {
     EXPECT_EQ(err_rec.fatal, 0);
     EXPECT_EQ(r->out, "");
     EXPECT_EQ(r->run.rows, 2);
-    EXPECT_EQ(r->opt.nutrient_data, nullptr);
+    EXPECT_EQ(r->opt.transport.nutrient_data, nullptr);
     // OUT_EL_DP and OUT_EL_ALG are not cards
     auto unknown = read_cards("OUT_EL_DP\n");
     EXPECT_EQ(unknown->out, "Warning: unknown card found in the project file: out_el_dp\n");
@@ -222,8 +222,8 @@ TEST(TransportCards, OverlongValuesAreRefused) {
     // an over-long map name is refused, not cut and stored
     const std::string name(128, 'm');
     auto r = read_cards("NUTRIENTS\nST_INIT_NO3 " + name + "\n");
-    EXPECT_EQ(r->opt.nutrient_data->st_init_file[1], "");
-    EXPECT_EQ(r->opt.nutrient_data->st_init_mode[1], 0);
+    EXPECT_EQ(r->opt.transport.nutrient_data->st_init_file[1], "");
+    EXPECT_EQ(r->opt.transport.nutrient_data->st_init_mode[1], 0);
     zorva::clear_error(err_rec);
 }
 

@@ -20,12 +20,12 @@ using zorva::err_rec;
 std::unique_ptr<zorva::model_state> constituent_state(const testing_support::TempDir& dir,
                                                       const std::string& point_inputs) {
     auto s = channel_testing::network_state(4, 4);
-    s->chan_con_trans = 1;
-    s->nconstituents = 2;
-    s->GLOBAL_MASS_INIT.grow(2);
-    s->init_chan_conc = 5.0;
-    s->chan_decay_coef_value = 8.64;
-    s->chan_disp_coef_value = 0.3;
+    s->options.transport.chan_con_trans = 1;
+    s->transport.nconstituents = 2;
+    s->transport.GLOBAL_MASS_INIT.grow(2);
+    s->options.transport.init_chan_conc = 5.0;
+    s->options.transport.chan_decay_coef = 8.64;
+    s->options.transport.chan_disp_coef = 0.3;
     s->link_type[3] = 4;
     s->link_type[4] = 40;
     s->lakes_on = 1;
@@ -34,9 +34,9 @@ std::unique_ptr<zorva::model_state> constituent_state(const testing_support::Tem
     zorva::alloc_1d_double(2, s->lake_volume);
     s->lake_volume[1] = 1000.0;
     s->area = zorva::alloc_2d_double(s->node_dim, s->link_dim, false);
-    s->chan_con_out_path = dir.file("con_output").string();
-    s->chan_con_input_path = point_inputs.empty() ? dir.file("none.txt").string()
-                                                  : dir.write("points.txt", point_inputs).string();
+    s->transport.chan_con_out_path = dir.file("con_output").string();
+    s->options.transport.chan_con_input =
+        point_inputs.empty() ? dir.file("none.txt").string() : dir.write("points.txt", point_inputs).string();
     return s;
 }
 
@@ -46,29 +46,29 @@ TEST(ChannelConstituents, NodesLakesAndPointInputs) {
     ASSERT_TRUE(zorva::alloc_channel_contaminants(*s));
     EXPECT_EQ(s->chan_con_active, 1);
     const int f = s->node_dim * 2 + 3;
-    EXPECT_DOUBLE_EQ(s->chan_point_Q[3][2], 0.5);
-    EXPECT_DOUBLE_EQ(s->chan_point_conc[1][f], 7.0);
-    EXPECT_DOUBLE_EQ(s->chan_point_conc[2][f], 8.0);
-    EXPECT_DOUBLE_EQ(s->chan_point_Q[1][1], 0.25);  // the next input starts after the skipped words
-    EXPECT_DOUBLE_EQ(s->chan_point_conc[2][s->node_dim + 1], 2.0);
+    EXPECT_DOUBLE_EQ(s->transport.chan_point_Q[3][2], 0.5);
+    EXPECT_DOUBLE_EQ(s->transport.chan_point_conc[1][f], 7.0);
+    EXPECT_DOUBLE_EQ(s->transport.chan_point_conc[2][f], 8.0);
+    EXPECT_DOUBLE_EQ(s->transport.chan_point_Q[1][1], 0.25);  // the next input starts after the skipped words
+    EXPECT_DOUBLE_EQ(s->transport.chan_point_conc[2][s->node_dim + 1], 2.0);
     for (int c = 1; c <= 2; ++c) {
-        EXPECT_DOUBLE_EQ(s->lake_mass[c][1], 5000.0);
-        EXPECT_DOUBLE_EQ(s->lake_mass_init_run[c], 5.0);
-        EXPECT_DOUBLE_EQ(s->GLOBAL_MASS_INIT[c], 5.0);
-        EXPECT_DOUBLE_EQ(s->lake_decay_coef[c][1], 1e-4);
-        EXPECT_DOUBLE_EQ(s->chan_decay_coef[c][s->node_dim + 2], 1e-4);
-        EXPECT_DOUBLE_EQ(s->chan_disp_coef[c][s->node_dim + 2], 0.3);
-        EXPECT_DOUBLE_EQ(s->chan_decay_coef[c][s->node_dim * 4 + 1], 0.0);  // structure link
+        EXPECT_DOUBLE_EQ(s->transport.lake_mass[c][1], 5000.0);
+        EXPECT_DOUBLE_EQ(s->transport.lake_mass_init_run[c], 5.0);
+        EXPECT_DOUBLE_EQ(s->transport.GLOBAL_MASS_INIT[c], 5.0);
+        EXPECT_DOUBLE_EQ(s->transport.lake_decay_coef[c][1], 1e-4);
+        EXPECT_DOUBLE_EQ(s->transport.chan_decay_coef[c][s->node_dim + 2], 1e-4);
+        EXPECT_DOUBLE_EQ(s->transport.chan_disp_coef[c][s->node_dim + 2], 0.3);
+        EXPECT_DOUBLE_EQ(s->transport.chan_decay_coef[c][s->node_dim * 4 + 1], 0.0);  // structure link
     }
-    EXPECT_FALSE(s->GLOBAL_MASS_INIT.bad_index());
+    EXPECT_FALSE(s->transport.GLOBAL_MASS_INIT.bad_index());
     EXPECT_TRUE(dir.exists("con_output"));
     // Concentrations follow the node areas once they exist: dry nodes stay at 0.
-    EXPECT_DOUBLE_EQ(s->chan_node_conc[1][s->node_dim + 1], 0.0);
+    EXPECT_DOUBLE_EQ(s->transport.chan_node_conc[1][s->node_dim + 1], 0.0);
     s->area[1][1] = 2.0;
     zorva::set_initial_channel_concentrations(*s);
-    EXPECT_DOUBLE_EQ(s->chan_node_conc[1][s->node_dim + 1], 5.0);
-    EXPECT_DOUBLE_EQ(s->chan_node_conc[2][s->node_dim + 1], 5.0);
-    EXPECT_DOUBLE_EQ(s->chan_node_conc[1][s->node_dim + 2], 0.0);
+    EXPECT_DOUBLE_EQ(s->transport.chan_node_conc[1][s->node_dim + 1], 5.0);
+    EXPECT_DOUBLE_EQ(s->transport.chan_node_conc[2][s->node_dim + 1], 5.0);
+    EXPECT_DOUBLE_EQ(s->transport.chan_node_conc[1][s->node_dim + 2], 0.0);
 }
 
 TEST(ChannelConstituents, MissingPointFileMeansNoPointInputs) {
@@ -99,7 +99,7 @@ TEST(ChannelConstituents, RefusedFiles) {
         EXPECT_NE(out.find(c.second), std::string::npos) << out;
     }
     auto s = constituent_state(dir, "0\n");
-    s->chan_con_out_path = (dir.path() / "no_folder" / "con_output").string();
+    s->transport.chan_con_out_path = (dir.path() / "no_folder" / "con_output").string();
     const std::string out = console_of([&] { EXPECT_FALSE(zorva::alloc_channel_contaminants(*s)); });
     EXPECT_NE(out.find("to write channel contam data \n"), std::string::npos) << out;
 }

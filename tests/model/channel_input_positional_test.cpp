@@ -51,7 +51,7 @@ TEST(ChannelPositional, ShortVariantLinksAndNodeLines) {
     EXPECT_DOUBLE_EQ(s.max_eros[2][4], 0.5);
     EXPECT_DOUBLE_EQ(s.bel[1][1], 9.0);  // not averaged
     EXPECT_DOUBLE_EQ(s.yp[1][1], 0.0);
-    EXPECT_EQ(s.chan_sed_routing, 1);  // an erodible link
+    EXPECT_EQ(s.transport.chan_sed_routing, 1);  // an erodible link
     EXPECT_EQ(s.dslink_og[1], 4);
 }
 

@@ -125,7 +125,7 @@ TEST(ChannelSetup, ReaderSwitchedSedimentRoutingGoesBackOff) {
     p.run(text);
     ASSERT_EQ(err_rec.fatal, 0) << p.out;
     EXPECT_DOUBLE_EQ(p.s->max_eros[1][2], 0.5);
-    EXPECT_EQ(p.s->chan_sed_routing, 0);
+    EXPECT_EQ(p.s->transport.chan_sed_routing, 0);
 }
 
 TEST(ChannelSetup, PipeOutletWithoutChannelNodeStops) {

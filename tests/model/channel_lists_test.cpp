@@ -105,7 +105,7 @@ TEST(ChannelLists, SedimentLocationsAreEchoedOnlyWithSedimentRouting) {
     for (int routing : {0, 1}) {
         auto s = list_state();
         s->sed_hyd_locations_on = 1;
-        s->chan_sed_routing = routing;
+        s->transport.chan_sed_routing = routing;
         s->sed_hyd_location_fp = open_text(dir, "sed.txt", "2\n1 3\n2 4\n");
         const auto values = dir.file("values.txt");
         s->step_values_fp.reset(std::fopen(values.string().c_str(), "w"));

@@ -167,11 +167,11 @@ TEST(ChannelLakeRouting, ExtentGrowsOverCellsAndTakesTheirWater) {
 TEST(ChannelLakeRouting, DryLakeHasNoConcentration) {
     auto s = network({link_shape{3}}, 2, 2);
     make_lake(*s, 1, 5.0, 5.15);
-    s->chan_con_trans = 1;
-    s->nconstituents = 1;
-    s->lake_mass = zorva::alloc_2d_double(1, 1, false);
-    s->lake_conc = zorva::alloc_2d_double(1, 1, false);
-    s->lake_mass[1][1] = 3.0;
+    s->options.transport.chan_con_trans = 1;
+    s->transport.nconstituents = 1;
+    s->transport.lake_mass = zorva::alloc_2d_double(1, 1, false);
+    s->transport.lake_conc = zorva::alloc_2d_double(1, 1, false);
+    s->transport.lake_mass[1][1] = 3.0;
     s->hmet_temperature = 25.0;
     s->hmet_wind_speed = 1000.0;
     s->hmet_rel_humidity = 0.0;
@@ -181,7 +181,7 @@ TEST(ChannelLakeRouting, DryLakeHasNoConcentration) {
     EXPECT_EQ(s->lake_volume[1], 0.0);
     EXPECT_NEAR(s->lake_evap[1], 5.0, 1e-12);
     EXPECT_NEAR(s->lake_evap_volume, 5.0, 1e-12);
-    EXPECT_EQ(s->lake_conc[1][1], 0.0);
+    EXPECT_EQ(s->transport.lake_conc[1][1], 0.0);
 }
 
 TEST(ChannelLakeRouting, EvaporationOfAnHour) {

@@ -23,6 +23,16 @@ std::size_t count_of(const std::string& text, const std::string& what) {
     return n;
 }
 
+// Grows the overland books the event report reads to n constituents.
+void grow_overland_books(model_state& s, int n) {
+    zorva::transport_state& t = s.transport;
+    for (auto* a : {&t.OV_MASS_FINAL, &t.OV_QLAT_MASS, &t.OV_MASS_ERROR, &t.OV_LAND_MASS_FINAL, &t.event_ov_mass_init,
+                    &t.event_ov_land_mass, &t.event_ov_point_mass, &t.event_ov_exfil_mass, &t.event_ov_precip_mass,
+                    &t.event_ov_uptake_mass, &t.event_ov_infil_mass, &t.event_ov_qlat_mass, &t.event_ov_mass_out,
+                    &t.event_ov_decay_mass})
+        a->grow(n);
+}
+
 // One contaminant, two sediment classes and two nutrients on two cells.
 class EventTransportReport : public ::testing::Test {
 protected:
@@ -33,17 +43,12 @@ protected:
         s->ncells = 2;
         s->gridsize = 10.0;
         s->ov_depth.assign_zero(2);
-        s->nconstituents = 5;
-        s->ncontaminants = 1;
-        s->constituent_type.grow(5);
+        s->transport.nconstituents = 5;
+        s->transport.ncontaminants = 1;
+        s->transport.constituent_type.grow(5);
         const int kinds[] = {0, 1, 3, 3, 2, 2};
-        for (int c = 1; c <= 5; ++c) s->constituent_type[c] = kinds[c];
-        for (auto* a : {&s->OV_MASS_FINAL, &s->OV_QLAT_MASS, &s->OV_MASS_ERROR, &s->OV_LAND_MASS_FINAL,
-                        &s->event_ov_mass_init, &s->event_ov_land_mass, &s->event_ov_point_mass,
-                        &s->event_ov_exfil_mass, &s->event_ov_precip_mass, &s->event_ov_uptake_mass,
-                        &s->event_ov_infil_mass, &s->event_ov_qlat_mass, &s->event_ov_mass_out,
-                        &s->event_ov_decay_mass})
-            a->grow(5);
+        for (int c = 1; c <= 5; ++c) s->transport.constituent_type[c] = kinds[c];
+        grow_overland_books(*s, 5);
         path = dir.file("run.sum").string();
         s->summary_fp.reset(std::fopen(path.c_str(), "w"));
     }
@@ -59,15 +64,15 @@ protected:
         return text;
     }
     void erosion_on() {
-        s->sed_options.erosion_on = 1;
-        s->sed_options.nsed_classes = 2;
-        s->mass_sed.assign_zero_extents(3, 3, 5);
-        s->sed_specific_gravity.assign_zero(2);
-        s->GLOBAL_MASS_SED.assign_zero(2, 4);
-        s->GLOBAL_VOL_SED.assign_zero(2, 4);
+        s->transport.sed_options.erosion_on = 1;
+        s->transport.sed_options.nsed_classes = 2;
+        s->transport.mass_sed.assign_zero_extents(3, 3, 5);
+        s->transport.sed_specific_gravity.assign_zero(2);
+        s->transport.GLOBAL_MASS_SED.assign_zero(2, 4);
+        s->transport.GLOBAL_VOL_SED.assign_zero(2, 4);
         for (int k = 1; k <= 2; ++k) {
-            s->sed_specific_gravity[k] = 1.0 / 998.2;  // one tonne per cubic metre
-            for (int i = 1; i <= 2; ++i) s->mass_sed[i][k][1] = 1000.0 * k;  // erosion, g
+            s->transport.sed_specific_gravity[k] = 1.0 / 998.2;                        // one tonne per cubic metre
+            for (int i = 1; i <= 2; ++i) s->transport.mass_sed[i][k][1] = 1000.0 * k;  // erosion, g
         }
     }
     TempDir dir;
@@ -86,30 +91,25 @@ TEST_F(EventTransportReport, ErosionSummaryCoversTheSedimentClassesOnlyAndEachEv
     const std::string second = report();
     EXPECT_NE(second.find("Sediment Size     2 \nErosion                         4.00 m3\n"), std::string::npos)
         << second;
-    EXPECT_DOUBLE_EQ(s->GLOBAL_MASS_SED[1][1], 2.0);
+    EXPECT_DOUBLE_EQ(s->transport.GLOBAL_MASS_SED[1][1], 2.0);
 }
 
 TEST_F(EventTransportReport, ConstituentsWithoutANameGetAFallbackHeading) {
-    s->ov_con_trans = 1;
-    s->contamdescriptions = {"", ""};  // the table left contaminant 1 unnamed
-    s->nconstituents = 5;
-    s->constituent_type[5] = 2;  // nutrient quantity 1 (k = 5 - 4)
-    s->constituent_type[4] = 2;  // the first nutrient, quantity 0
+    s->transport.ov_con_trans = 1;
+    s->transport.contamdescriptions = {"", ""};  // the table left contaminant 1 unnamed
+    s->transport.nconstituents = 5;
+    s->transport.constituent_type[5] = 2;  // nutrient quantity 1 (k = 5 - 4)
+    s->transport.constituent_type[4] = 2;  // the first nutrient, quantity 0
     const std::string text = report();
     EXPECT_NE(text.find("Overland Contaminant Transport Summary for Constituent 1 \n"), std::string::npos) << text;
     // Kinds other than 1 and 2 get no heading.
     EXPECT_EQ(count_of(text, "Overland Contaminant Transport Summary for"), 3u);
 
     // A nutrient beyond the thirteen display names: a fallback, not the name before it.
-    s->constituent_type.grow(15);
-    for (auto* a : {&s->OV_MASS_FINAL, &s->OV_QLAT_MASS, &s->OV_MASS_ERROR, &s->OV_LAND_MASS_FINAL,
-                    &s->event_ov_mass_init, &s->event_ov_land_mass, &s->event_ov_point_mass,
-                    &s->event_ov_exfil_mass, &s->event_ov_precip_mass, &s->event_ov_uptake_mass,
-                    &s->event_ov_infil_mass, &s->event_ov_qlat_mass, &s->event_ov_mass_out,
-                    &s->event_ov_decay_mass})
-        a->grow(15);
-    s->nconstituents = 20;
-    for (int c = 4; c <= 20; ++c) s->constituent_type[c] = 2;
+    s->transport.constituent_type.grow(15);
+    grow_overland_books(*s, 15);
+    s->transport.nconstituents = 20;
+    for (int c = 4; c <= 20; ++c) s->transport.constituent_type[c] = 2;
     const std::string many = report();
     EXPECT_NE(many.find("Overland Contaminant Transport Summary for Constituent 17 \n"), std::string::npos) << many;
     EXPECT_NE(many.find("Overland Contaminant Transport Summary for Constituent 20 \n"), std::string::npos);

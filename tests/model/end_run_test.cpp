@@ -106,17 +106,19 @@ TEST_F(EndOfRun, TileDrainWaterIsPrintedAndClosesTheBalances) {
 }
 
 TEST_F(EndOfRun, ContaminantHeadingsCarryTheNumberAndNutrientsBeyondTheNamesAFallback) {
-    s->ov_con_trans = 1;
-    s->nconstituents = 15;
-    s->constituent_type.grow(15);
-    s->constituent_type[1] = 1;
-    for (int c = 2; c <= 15; ++c) s->constituent_type[c] = 2;
-    for (auto* a : {&s->OV_MASS_INIT, &s->OV_POINT_MASS, &s->OV_EXFIL_MASS, &s->OV_PRECIP_MASS, &s->OV_UPTAKE_MASS,
-                    &s->OV_LAND_MASS_INIT, &s->OV_LAND_MASS_FINAL, &s->OV_MASS_FINAL, &s->OV_INFIL_MASS,
-                    &s->OV_QLAT_MASS, &s->OV_MASS_OUT, &s->OV_MASS_DECAY, &s->OV_MASS_ERROR, &s->GLOBAL_MASS_FINAL})
+    s->transport.ov_con_trans = 1;
+    s->transport.nconstituents = 15;
+    s->transport.constituent_type.grow(15);
+    s->transport.constituent_type[1] = 1;
+    for (int c = 2; c <= 15; ++c) s->transport.constituent_type[c] = 2;
+    for (auto* a : {&s->transport.OV_MASS_INIT, &s->transport.OV_POINT_MASS, &s->transport.OV_EXFIL_MASS,
+                    &s->transport.OV_PRECIP_MASS, &s->transport.OV_UPTAKE_MASS, &s->transport.OV_LAND_MASS_INIT,
+                    &s->transport.OV_LAND_MASS_FINAL, &s->transport.OV_MASS_FINAL, &s->transport.OV_INFIL_MASS,
+                    &s->transport.OV_QLAT_MASS, &s->transport.OV_MASS_OUT, &s->transport.OV_MASS_DECAY,
+                    &s->transport.OV_MASS_ERROR, &s->transport.GLOBAL_MASS_FINAL})
         a->grow(15);
-    s->OV_MASS_INIT[1] = 2.0;
-    s->OV_MASS_OUT[1] = 1.0;
+    s->transport.OV_MASS_INIT[1] = 2.0;
+    s->transport.OV_MASS_OUT[1] = 1.0;
     zorva::write_transport_summaries(*s);
     const std::string text = summary_text();
     EXPECT_NE(text.find("Overland Contaminant Transport Summary for Contaminant     1 \n"), std::string::npos);
@@ -146,7 +148,7 @@ TEST_F(EndOfRun, SaturatedSourceMapMarksTheCellsWhereTheWaterTableReachedTheSurf
 TEST_F(EndOfRun, UnopenableSaturatedSourceMapStopsTheRunAndSkipsTheRest) {
     s->gw_surface_any = 1;
     s->satsource_path = (dir.path() / "missing" / "satsource_file").string();
-    s->sed_options.erosion_on = s->chan_sed_routing = s->fyssi_given = 1;
+    s->transport.sed_options.erosion_on = s->transport.chan_sed_routing = s->fyssi_given = 1;
     s->fyssi_path = dir.file("lateral.sed").string();
     const std::string out = console_of([&] { EXPECT_FALSE(zorva::write_final_outputs(*s)); });
     EXPECT_NE(out.find("Can't open map for writing out sat. source info: " + s->satsource_path + "\n"),
@@ -159,8 +161,8 @@ TEST_F(EndOfRun, UnopenableSaturatedSourceMapStopsTheRunAndSkipsTheRest) {
 
 // Each run appends its block of lateral sediment totals, ending in the dashed line.
 TEST_F(EndOfRun, LateralSedimentFileGainsOneBlockPerRun) {
-    s->sed_options.erosion_on = s->chan_sed_routing = s->fyssi_given = 1;
-    s->sed_options.nsed_classes = 2;
+    s->transport.sed_options.erosion_on = s->transport.chan_sed_routing = s->fyssi_given = 1;
+    s->transport.sed_options.nsed_classes = 2;
     s->fyssi_path = dir.file("lateral.sed").string();
     s->nlinks = 1;
     s->link_dim = 2;

@@ -97,7 +97,7 @@ TEST(InputSequence, FailedMaskStillAllocatesAndStopsBeforeTheElevation) {
 
 TEST(InputSequence, NutrientSetUpRefusedBeforeTheChannelNetwork) {
     project p;
-    p.s->nutrients_on = 1;
+    p.s->transport.nutrients_on = 1;
     p.s->chan_explic = 1;
     const std::string out = p.run();
     EXPECT_EQ(err_rec.fatal, 1);

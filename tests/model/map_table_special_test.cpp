@@ -164,15 +164,15 @@ TEST_F(SpecialFixture, ContaminantWithoutRainConcentrationKeepsItsOwnSlot) {
     std::string out = console_of([&] { EXPECT_EQ(read_contaminant_table(*s, path("t.cmt"), names), 1); });
     ASSERT_EQ(err_rec.fatal, 0) << out;
     EXPECT_NE(out.find("Error in reading the precip concentration of constituent #1\n"), std::string::npos);
-    EXPECT_EQ(s->num_contam, 2);
-    ASSERT_EQ(s->precip_conc.n(), 2);
-    EXPECT_DOUBLE_EQ(s->precip_conc[1], 0.0);
-    EXPECT_DOUBLE_EQ(s->precip_conc[2], 2.5);
+    EXPECT_EQ(s->transport.num_contam, 2);
+    ASSERT_EQ(s->transport.precip_conc.n(), 2);
+    EXPECT_DOUBLE_EQ(s->transport.precip_conc[1], 0.0);
+    EXPECT_DOUBLE_EQ(s->transport.precip_conc[2], 2.5);
     EXPECT_EQ(names.descriptions[1], "Nitrate");
     EXPECT_EQ(names.output_names[2], "atrazine.out");
-    EXPECT_DOUBLE_EQ(s->ov_disp_coef_cells.row(1)[2], 10.0);
-    EXPECT_DOUBLE_EQ(s->ov_conc_cells.row(1)[3], 6.0);
-    EXPECT_DOUBLE_EQ(s->soil_conc_cells.row(2)[5], 11.0);
+    EXPECT_DOUBLE_EQ(s->transport.ov_disp_coef_cells.row(1)[2], 10.0);
+    EXPECT_DOUBLE_EQ(s->transport.ov_conc_cells.row(1)[3], 6.0);
+    EXPECT_DOUBLE_EQ(s->transport.soil_conc_cells.row(2)[5], 11.0);
 
     dir.write("t.cmt", "ZORVA_INDEX_MAP\n" + cards);
     out = console_of([&] { EXPECT_EQ(read_contaminant_table(*s, path("t.cmt"), names), 0); });

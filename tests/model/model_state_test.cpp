@@ -24,16 +24,16 @@ TEST(ModelState, ConstructionDefaults) {
     EXPECT_EQ(s->grass_float_maps, 1);
     EXPECT_DOUBLE_EQ(s->top_layer_depth_cm, 10.0);
     EXPECT_EQ(s->overtype, 1);
-    EXPECT_EQ(s->chan_con_out_path, "con_output");
+    EXPECT_EQ(s->transport.chan_con_out_path, "con_output");
     EXPECT_EQ(s->precip_read_status, 1);
-    EXPECT_EQ(s->sed_options.nsed_mass_slots, 4);
+    EXPECT_EQ(s->transport.sed_options.nsed_mass_slots, 4);
     EXPECT_EQ(s->rain_parameters.rain_thiessen, 1);
-    EXPECT_EQ(s->num_contam, -1);
+    EXPECT_EQ(s->transport.num_contam, -1);
     EXPECT_EQ(s->x_freq, -1);
     EXPECT_EQ(s->flush_buffer, 5000);
-    EXPECT_EQ(s->OV_MASS_INIT.name(), "OV_MASS_INIT");
-    EXPECT_EQ(s->GLOBAL_PRECIP_MASS.name(), "");
-    EXPECT_EQ(s->constituent_type.name(), "constituent_type");
+    EXPECT_EQ(s->transport.OV_MASS_INIT.name(), "OV_MASS_INIT");
+    EXPECT_EQ(s->transport.GLOBAL_PRECIP_MASS.name(), "");
+    EXPECT_EQ(s->transport.constituent_type.name(), "constituent_type");
     EXPECT_DOUBLE_EQ(s->now, 0.0);
     EXPECT_DOUBLE_EQ(s->time_tolerance, 0.0);
 }
@@ -45,11 +45,11 @@ TEST(ModelState, DestructionReportsEachMisusedBookOnce) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
     auto s = made();
-    s->OV_MASS_OUT.grow(2);
-    s->GLOBAL_MASS_INIT.grow(2);
-    s->OV_MASS_OUT[3] = 1.0;
-    s->OV_MASS_OUT[0] = 1.0;
-    s->GLOBAL_MASS_INIT[5] = 1.0;
+    s->transport.OV_MASS_OUT.grow(2);
+    s->transport.GLOBAL_MASS_INIT.grow(2);
+    s->transport.OV_MASS_OUT[3] = 1.0;
+    s->transport.OV_MASS_OUT[0] = 1.0;
+    s->transport.GLOBAL_MASS_INIT[5] = 1.0;
     testing::internal::CaptureStdout();
     zorva::destroy_model_state(*s);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
@@ -58,7 +58,7 @@ TEST(ModelState, DestructionReportsEachMisusedBookOnce) {
 
 TEST(ModelState, TwoRecordsShareNothing) {
     auto first = made();
-    first->OV_MASS_INIT.grow(3, 2.0);
+    first->transport.OV_MASS_INIT.grow(3, 2.0);
     first->dt = 17.0;
     first->soil_types[5].value[4] = 1.0;
     first->run_parameters.timestep = 9.0;
@@ -66,7 +66,7 @@ TEST(ModelState, TwoRecordsShareNothing) {
     first.reset();
 
     auto second = made();
-    EXPECT_EQ(second->OV_MASS_INIT.n(), 0);
+    EXPECT_EQ(second->transport.OV_MASS_INIT.n(), 0);
     EXPECT_DOUBLE_EQ(second->dt, 0.0);
     EXPECT_DOUBLE_EQ(second->soil_types[5].value[4], 0.0);
     EXPECT_DOUBLE_EQ(second->run_parameters.timestep, 0.0);

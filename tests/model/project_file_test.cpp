@@ -62,7 +62,7 @@ TEST(ProjectFile, HeaderOnlyGivesTheReaderDefaults) {
         EXPECT_EQ(o.gw_lsor_con, 0.00001);
         EXPECT_EQ(o.single_unsat_sat, 0.75);
         EXPECT_EQ(o.gw_timestep, 1.0);
-        EXPECT_EQ(o.soil_erosion, 1);
+        EXPECT_EQ(o.transport.soil_erosion, 1);
         EXPECT_EQ(o.calib_comp_data, 2);
         EXPECT_EQ(o.calib_obj_func, 2);
         EXPECT_EQ(p.state->run_parameters.latitude, 0.0);  // the reset clears the constructor values

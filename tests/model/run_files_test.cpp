@@ -130,15 +130,15 @@ TEST(RunFiles, NutrientHydrographFilesAreAnnouncedAndOpened) {
     nutrients.ntr_sum_fp.reset(std::fopen(dir.file("ntr.sum").string().c_str(), "w"));
     nutrients.out_hyd_on[1] = 1;
     nutrients.out_hyd_file[1] = dir.file("res").string();
-    s->nutrients_on = 1;
-    s->nutrient_data = &nutrients;
+    s->transport.nutrients_on = 1;
+    s->transport.nutrient_data = &nutrients;
     zorva::open_run_files(*s);
     EXPECT_EQ(err_rec.fatal, 0);
     EXPECT_TRUE(nutrients.out_hyd_conc_fp[1] && nutrients.out_hyd_mass_fp[1]);
     nutrients.ntr_sum_fp.reset();
     EXPECT_EQ(dir.read("ntr.sum"), "Opening file: " + dir.file("res").string() + ".conc\nOpening file: " +
                                        dir.file("res").string() + ".mass\n");
-    s->nutrient_data = nullptr;
+    s->transport.nutrient_data = nullptr;
 }
 
 TEST(RunFiles, CalibrationRunsPrefixOutputsOnly) {

@@ -59,10 +59,10 @@ TEST(RunParameters, NutrientSummaryFileIsOpenedAndHeaded) {
     const std::string sum = (p.dir.path() / "ntr.sum").string();
     set_up(p, project("NUTRIENTS\nNTR_SUM " + sum + "\n"));
     ASSERT_EQ(err_rec.fatal, 0);
-    EXPECT_EQ(p.state->nutrients_on, 1);
-    ASSERT_NE(p.state->nutrient_data, nullptr);
-    EXPECT_EQ(p.state->nutrient_data, p.state->options.nutrient_data.get());
-    p.state->nutrient_data->ntr_sum_fp.reset();
+    EXPECT_EQ(p.state->transport.nutrients_on, 1);
+    ASSERT_NE(p.state->transport.nutrient_data, nullptr);
+    EXPECT_EQ(p.state->transport.nutrient_data, p.state->options.transport.nutrient_data.get());
+    p.state->transport.nutrient_data->ntr_sum_fp.reset();
     EXPECT_EQ(p.dir.read("ntr.sum"),
               "\n\n     ***** Nutrient Mass Balance and Summary File *****\n\n"
               "------------------------------------------------------------\n\n");

@@ -161,31 +161,33 @@ TEST_F(Exchange, ChannelStepKeepsTheHighestStageOfBreakLinks) {
 TEST_F(Exchange, LakeRainLoadingWaitsForTheWaterQualityPass) {
     physics_override use(table);
     one_link();
-    s->chan_con_trans = s->lakes_on = 1;
-    s->nconstituents = 1;
+    s->options.transport.chan_con_trans = s->lakes_on = 1;
+    s->transport.nconstituents = 1;
     s->nlakes = 1;
-    s->precip_conc.grow(1);
-    s->precip_conc[1] = 2.0;
-    s->lake_precip_mass.assign_zero(1, 1);
+    s->transport.precip_conc.grow(1);
+    s->transport.precip_conc[1] = 2.0;
+    s->transport.lake_precip_mass.assign_zero(1, 1);
     s->lake_precip_volume.assign_zero(1);
     s->lake_precip_volume[1] = 3.0;
-    s->chan_wq_clock.next_time = s->now + 60.0 / day_s;
+    s->transport.chan_wq_clock.next_time = s->now + 60.0 / day_s;
     chan_constituent_step(*s);
-    EXPECT_EQ(s->lake_precip_mass[1][1], 0.0);
+    EXPECT_EQ(s->transport.lake_precip_mass[1][1], 0.0);
     EXPECT_EQ(s->lake_precip_volume[1], 3.0);
 
-    due(s->chan_wq_clock, 60.0);
+    due(s->transport.chan_wq_clock, 60.0);
     s->qp_vol[1][1] = 7.0;
     s->area[2][1] = 4.0;
     chan_constituent_step(*s);
-    EXPECT_EQ(s->lake_precip_mass[1][1], 6.0);
+    EXPECT_EQ(s->transport.lake_precip_mass[1][1], 6.0);
     EXPECT_EQ(s->lake_precip_volume[1], 0.0);
-    for (auto* a : {&s->chan_outlet_mass_step, &s->chan_point_mass_step, &s->chan_decay_mass_step,
-                    &s->chan_ov_mass_step, &s->chan_gw_mass_step, &s->chan_outlet_mass_run, &s->chan_point_mass_run,
-                    &s->chan_decay_mass_run, &s->chan_ov_mass_run, &s->chan_gw_mass_run,
-                    &s->chan_outlet_mass_event, &s->chan_point_mass_event, &s->chan_decay_mass_event,
-                    &s->chan_ov_mass_event, &s->chan_gw_mass_event, &s->GLOBAL_MASS_OUT, &s->GLOBAL_GW_MASS,
-                    &s->GLOBAL_POINT_SOURCE, &s->GLOBAL_MASS_DECAY})
+    for (auto* a :
+         {&s->transport.chan_outlet_mass_step, &s->transport.chan_point_mass_step, &s->transport.chan_decay_mass_step,
+          &s->transport.chan_ov_mass_step, &s->transport.chan_gw_mass_step, &s->transport.chan_outlet_mass_run,
+          &s->transport.chan_point_mass_run, &s->transport.chan_decay_mass_run, &s->transport.chan_ov_mass_run,
+          &s->transport.chan_gw_mass_run, &s->transport.chan_outlet_mass_event, &s->transport.chan_point_mass_event,
+          &s->transport.chan_decay_mass_event, &s->transport.chan_ov_mass_event, &s->transport.chan_gw_mass_event,
+          &s->transport.GLOBAL_MASS_OUT, &s->transport.GLOBAL_GW_MASS, &s->transport.GLOBAL_POINT_SOURCE,
+          &s->transport.GLOBAL_MASS_DECAY})
         a->grow(1);
     chan_quality_step(*s);
     EXPECT_EQ(s->area_old[2][1], 4.0);
@@ -216,31 +218,34 @@ TEST_F(Exchange, PipeStepKeepsTheTileDrainVolumeOfEachPipeCell) {
 // transport books both into the overland and watershed totals.
 TEST_F(Exchange, WaterTableExchangeCarriesConstituentMass) {
     s->ncells = 2;
-    s->nconstituents = 1;
-    s->exfil_volume_cells.assign_zero(2);
-    for (auto* rows : {&s->exfil_mass_cells, &s->ov_conc_cells, &s->gw_conc_cells}) row_array_add_rows(*rows, 2, 1);
-    s->ov_conc_cells.row(1)[1] = 3.0;
-    s->gw_conc_cells.row(1)[2] = 5.0;
+    s->transport.nconstituents = 1;
+    s->transport.exfil_volume_cells.assign_zero(2);
+    for (auto* rows : {&s->transport.exfil_mass_cells, &s->transport.ov_conc_cells, &s->transport.gw_conc_cells})
+        row_array_add_rows(*rows, 2, 1);
+    s->transport.ov_conc_cells.row(1)[1] = 3.0;
+    s->transport.gw_conc_cells.row(1)[2] = 5.0;
     book_exfil_constituents(*s, 1, -0.01);
     book_exfil_constituents(*s, 2, 0.02);
-    EXPECT_DOUBLE_EQ(s->exfil_mass_cells.row(1)[1], -1.0 * 3.0);
-    EXPECT_DOUBLE_EQ(s->exfil_mass_cells.row(1)[2], 2.0 * 5.0);
-    EXPECT_DOUBLE_EQ(s->exfil_volume_cells[2], 2.0);
+    EXPECT_DOUBLE_EQ(s->transport.exfil_mass_cells.row(1)[1], -1.0 * 3.0);
+    EXPECT_DOUBLE_EQ(s->transport.exfil_mass_cells.row(1)[2], 2.0 * 5.0);
+    EXPECT_DOUBLE_EQ(s->transport.exfil_volume_cells[2], 2.0);
 
     physics_override use(table);
-    s->ov_con_trans = s->sed_options.erosion_on = 1;
+    s->transport.ov_con_trans = s->transport.sed_options.erosion_on = 1;
     for (auto* a : {&s->ov_depth, &s->ov_depth_prev}) a->assign_zero(2);
-    for (auto* a : {&s->ov_out_dmt, &s->ov_qlat_dmt, &s->ov_point_dmt, &s->ov_decay_dmt, &s->ov_infil_dmt,
-                    &s->ov_uptake_dmt, &s->OV_MASS_OUT, &s->OV_POINT_MASS, &s->OV_MASS_DECAY, &s->OV_INFIL_MASS,
-                    &s->OV_UPTAKE_MASS, &s->OV_PRECIP_MASS, &s->OV_EXFIL_MASS, &s->GLOBAL_MASS_OUT,
-                    &s->GLOBAL_POINT_SOURCE, &s->GLOBAL_MASS_DECAY, &s->GLOBAL_PRECIP_MASS, &s->GLOBAL_GW_MASS})
+    for (auto* a : {&s->transport.ov_out_dmt, &s->transport.ov_qlat_dmt, &s->transport.ov_point_dmt,
+                    &s->transport.ov_decay_dmt, &s->transport.ov_infil_dmt, &s->transport.ov_uptake_dmt,
+                    &s->transport.OV_MASS_OUT, &s->transport.OV_POINT_MASS, &s->transport.OV_MASS_DECAY,
+                    &s->transport.OV_INFIL_MASS, &s->transport.OV_UPTAKE_MASS, &s->transport.OV_PRECIP_MASS,
+                    &s->transport.OV_EXFIL_MASS, &s->transport.GLOBAL_MASS_OUT, &s->transport.GLOBAL_POINT_SOURCE,
+                    &s->transport.GLOBAL_MASS_DECAY, &s->transport.GLOBAL_PRECIP_MASS, &s->transport.GLOBAL_GW_MASS})
         a->grow(1);
-    due(s->con_clock, 60.0);
+    due(s->transport.con_clock, 60.0);
     ov_transport_step(*s);
-    EXPECT_DOUBLE_EQ(s->OV_EXFIL_MASS[1], 7.0 / 1000.0);
-    EXPECT_DOUBLE_EQ(s->GLOBAL_GW_MASS[1], 7.0 / 1000.0);
-    EXPECT_EQ(s->exfil_mass_cells.row(1)[2], 0.0);
-    EXPECT_EQ(s->exfil_volume_cells[2], 0.0);
+    EXPECT_DOUBLE_EQ(s->transport.OV_EXFIL_MASS[1], 7.0 / 1000.0);
+    EXPECT_DOUBLE_EQ(s->transport.GLOBAL_GW_MASS[1], 7.0 / 1000.0);
+    EXPECT_EQ(s->transport.exfil_mass_cells.row(1)[2], 0.0);
+    EXPECT_EQ(s->transport.exfil_volume_cells[2], 0.0);
 }
 
 }  // namespace

@@ -95,11 +95,11 @@ TEST_F(Steps, PastConstituentClockRunsPointSourcesButNotTheTransport) {
     s->ov_depth_prev.assign_zero(1);
     s->source_flux.assign_zero(1);
     s->source_flux[1] = 0.5;  // m3/s
-    s->ov_con_trans = s->ov_point_source = 1;
+    s->transport.ov_con_trans = s->options.transport.ov_point_source_given = 1;
     s->ov_clock.set_interval(60.0);
     s->ov_clock.next_time = s->infil_clock.next_time = s->now + 1.0;
-    s->con_clock.last_time = s->now - 120.0 / day_s;
-    s->con_clock.next_time = s->now - 60.0 / day_s;  // a minute past
+    s->transport.con_clock.last_time = s->now - 120.0 / day_s;
+    s->transport.con_clock.next_time = s->now - 60.0 / day_s;  // a minute past
     ov_point_source_step(*s);
     ov_constituent_transport_step(*s);
     EXPECT_NEAR(s->ov_point_volume_run, 0.5 * 120.0, 1e-4);  // dt from Julian dates
@@ -110,18 +110,18 @@ TEST_F(Steps, PastConstituentClockRunsPointSourcesButNotTheTransport) {
 
 TEST_F(Steps, ErosionTransportTakesTheSharedClockFromTheConstituentTransport) {
     physics_override use(table);
-    s->ov_con_trans = 1;
-    s->sed_options.erosion_on = 1;
+    s->transport.ov_con_trans = 1;
+    s->transport.sed_options.erosion_on = 1;
     s->ov_clock.set_interval(60.0);
     s->ov_clock.start_at(s->now);
-    s->con_clock = s->ov_clock;
-    s->con_clock.next_time = s->now;
+    s->transport.con_clock = s->ov_clock;
+    s->transport.con_clock.next_time = s->now;
     table.ov_contaminant_transport = [](model_state&, const overland_transport_args&) { return 0.0; };
     physics_override erosion(table);
     ov_transport_step(*s);
     ov_constituent_transport_step(*s);
     EXPECT_EQ(calls, 0);  // the step 14 transport is not due after the erosion transport
-    EXPECT_NEAR(s->con_clock.next_time, s->now + 60.0 / day_s, 1e-12);
+    EXPECT_NEAR(s->transport.con_clock.next_time, s->now + 60.0 / day_s, 1e-12);
 }
 
 TEST_F(Steps, PipeClockStaysDueOverManyStepsAtJulianMagnitudes) {
@@ -200,24 +200,27 @@ TEST_F(Steps, OutletConstituentMassComesFromTheLastNodeOfTheLastLink) {
     physics_override use(table);
     network(2, 3);
     s->link_type[2] = 4;  // a lake link: left out of the node sums
-    s->chan_explic = s->chan_sed_routing = 1;
-    s->nconstituents = 1;
-    for (auto* a : {&s->chan_point_mass_flux, &s->qriv_mass, &s->chan_qlat_mass, &s->chan_mass, &s->q_node_mass})
+    s->chan_explic = s->transport.chan_sed_routing = 1;
+    s->transport.nconstituents = 1;
+    for (auto* a : {&s->transport.chan_point_mass_flux, &s->transport.qriv_mass, &s->transport.chan_qlat_mass,
+                    &s->transport.chan_mass, &s->transport.q_node_mass})
         a->assign_zero(1, static_cast<std::size_t>(s->node_dim * 3));
-    for (auto* a : {&s->chan_outlet_mass_step, &s->chan_point_mass_step, &s->chan_decay_mass_step,
-                    &s->chan_ov_mass_step, &s->chan_gw_mass_step, &s->chan_outlet_mass_run, &s->chan_point_mass_run,
-                    &s->chan_decay_mass_run, &s->chan_ov_mass_run, &s->chan_gw_mass_run, &s->GLOBAL_MASS_OUT,
-                    &s->GLOBAL_GW_MASS, &s->GLOBAL_POINT_SOURCE, &s->GLOBAL_MASS_DECAY})
+    for (auto* a :
+         {&s->transport.chan_outlet_mass_step, &s->transport.chan_point_mass_step, &s->transport.chan_decay_mass_step,
+          &s->transport.chan_ov_mass_step, &s->transport.chan_gw_mass_step, &s->transport.chan_outlet_mass_run,
+          &s->transport.chan_point_mass_run, &s->transport.chan_decay_mass_run, &s->transport.chan_ov_mass_run,
+          &s->transport.chan_gw_mass_run, &s->transport.GLOBAL_MASS_OUT, &s->transport.GLOBAL_GW_MASS,
+          &s->transport.GLOBAL_POINT_SOURCE, &s->transport.GLOBAL_MASS_DECAY})
         a->grow(1);
-    s->q_node_mass[1][s->node_dim * 1 + 3] = 7.0;  // last node of link 1, the last link summed
-    s->q_node_mass[1][s->node_dim * 2 + 3] = 5.0;  // last node of the last link
+    s->transport.q_node_mass[1][s->node_dim * 1 + 3] = 7.0;  // last node of link 1, the last link summed
+    s->transport.q_node_mass[1][s->node_dim * 2 + 3] = 5.0;  // last node of the last link
     s->chan_clock.set_interval(100.0);
     s->chan_clock.next_time = s->now;
     s->chan_clock.last_time = s->now - 100.0 / day_s;
     channel_step(*s);
-    EXPECT_NEAR(s->chan_outlet_mass_run[1], 5.0 * 100.0 / 1000.0, 1e-6);
-    EXPECT_NEAR(s->GLOBAL_MASS_OUT[1], 5.0 * 100.0 / 1000.0, 1e-6);
-    EXPECT_DOUBLE_EQ(s->chan_outlet_mass_step[1], 0.0);
+    EXPECT_NEAR(s->transport.chan_outlet_mass_run[1], 5.0 * 100.0 / 1000.0, 1e-6);
+    EXPECT_NEAR(s->transport.GLOBAL_MASS_OUT[1], 5.0 * 100.0 / 1000.0, 1e-6);
+    EXPECT_DOUBLE_EQ(s->transport.chan_outlet_mass_step[1], 0.0);
 }
 
 TEST_F(Steps, EventStartClearsEveryHydrographLocation) {

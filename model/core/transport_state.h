@@ -1,0 +1,144 @@
+// The transport package of the run state: sediment and constituent arrays,
+// their mass books and clocks, and the working switches of the transport
+// steps. The run state holds one of these as `transport`; the card values
+// themselves stay in the options' transport record (transport_options.h).
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "model/core/checked_array.h"
+#include "model/core/file_handle.h"
+#include "model/core/model_arrays.h"
+#include "model/core/process_clock.h"
+#include "model/core/sediment_options.h"
+
+namespace zorva {
+
+struct nutrient_model;
+
+// Overland constituent mass books, indexed by constituent 1..nconstituents.
+struct transport_overland {
+    int ov_con_trans = 0;
+    int soil_constituents_on = 0;
+    int nutrients_on = 0;
+    nutrient_model* nutrient_data = nullptr;  // the options' nutrient record, when on
+    array1d<double> ov_con_work, stream_nutrient_work;
+    row_array ov_conc_cells;
+    row_array ov_conc_prev_cells;
+    row_array ov_mass_cells;
+    row_array ov_mass_load_cells;
+    checked_array<double> precip_conc;
+    row_array ov_disp_coef_cells;
+    row_array ov_decay_coef_cells;
+    row_array ov_uptake_rate_cells;
+    checked_array<double> OV_MASS_INIT, OV_MASS_FINAL, OV_MASS_OUT, OV_QLAT_MASS, OV_MASS_DECAY, OV_POINT_MASS,
+        OV_EXFIL_MASS, OV_PRECIP_MASS, OV_INFIL_MASS, OV_MASS_ERROR, OV_LAND_MASS, OV_LAND_MASS_INIT,
+        OV_LAND_MASS_FINAL, OV_UPTAKE_MASS;
+    checked_array<double> event_ov_mass_init, event_ov_decay_mass, event_ov_uptake_mass, event_ov_infil_mass,
+        event_ov_exfil_mass, event_ov_qlat_mass, event_ov_mass_out, event_ov_point_mass, event_ov_precip_mass,
+        event_ov_land_mass;
+    checked_array<double> ov_out_dmt, ov_point_dmt, ov_decay_dmt, ov_infil_dmt, ov_qlat_dmt, ov_uptake_dmt,
+        ov_precip_dmt;
+    row_array precip_mass_cells;
+    row_array infil_mass_cells;
+    row_array lateral_mass_cells;
+    row_array soil_exchange_mass_cells;
+    row_array con_source_mass_cells;
+    row_array soil_conc_cells;
+    row_array gw_conc_cells;
+    row_array infil_volume_mass_cells;
+    checked_array<double> ov_exit_mass;
+    checked_array<double> GLOBAL_MASS_CON_ERROR, GLOBAL_MASS_DECAY, GLOBAL_MASS_INIT, GLOBAL_MASS_FINAL,
+        GLOBAL_POINT_SOURCE, GLOBAL_MASS_OUT, GLOBAL_GW_MASS, GLOBAL_PRECIP_MASS;
+    checked_array<int> constituent_type;
+    int nconstituents = 0;
+    int ncontaminants = 0;
+    int nnutrient_species = 0;
+    int num_contam = -1;
+    int ov_con_transport_switch = 1;
+    std::vector<std::string> contamdescriptions;  // contaminant names from the mapping table, 1-based
+    // Water exchanged with a water table at the surface since the last
+    // transport step (m3 by cell) and the constituent mass it carried (g).
+    array1d<double> exfil_volume_cells;
+    row_array exfil_mass_cells;
+};
+
+// Channel and lake constituents.
+struct transport_channel {
+    row_array chan_con_cells;
+    array2d<double> chan_node_conc, chan_node_mass;  // [constituent][node_dim x link + node]
+    array1d<double> chan_mass_init_run;              // kg per constituent
+    std::string chan_con_out_path = "con_output";
+
+    // Channel constituent arrays and point inputs, [constituent][node_dim x link + node]
+    // unless noted (the step fluxes and mass books are in transport_chan_books).
+    file_handle chan_con_input_fp, chan_con_out_fp;
+    array2d<double> chan_point_Q;  // [node][link]
+    array2d<double> conc_qlat, chan_point_conc, chan_decay_coef, chan_disp_coef, chan_disp, chan_gw_mass;
+    std::array<array1d<double>, 10> chan_wq_work;
+    array1d<double> chan_mass_final, chan_mass_error, chan_mass_init_event;  // per constituent
+    // Lakes: [constituent][lake]; totals per constituent.
+    array2d<double> lake_conc, lake_mass, lake_decay_coef, lake_chan_inflow_mass, lake_ov_inflow_mass, lake_point_mass,
+        lake_decay_mass, lake_precip_mass, lake_gw_mass, lake_chan_outflow_mass, lake_chan_exchange_mass;
+    std::array<array1d<double>, 4> lake_wq_work;
+    array1d<double> cell_wq_work;
+    array1d<double> lake_mass_init_run, lake_mass_final_run, lake_mass_error_run, lake_decay_mass_run,
+        lake_point_mass_run, lake_gw_mass_run, lake_precip_mass_run, lake_outflow_mass_run, lake_inflow_mass_run,
+        lake_ov_mass_run, lake_exchange_mass_run;
+    array1d<double> lake_mass_init_event, lake_mass_final_event, lake_mass_error_event, lake_decay_mass_event,
+        lake_precip_mass_event, lake_gw_mass_event, lake_point_mass_event, lake_inflow_mass_event,
+        lake_outflow_mass_event, lake_ov_mass_event, lake_exchange_mass_event;
+    array1d<double> lake_gw_mass_step, lake_inflow_mass_step, lake_outflow_mass_step, lake_point_mass_step,
+        lake_decay_mass_step, lake_precip_mass_step, lake_ov_mass_step, lake_exchange_mass_step;
+};
+
+// Channel constituent masses of the channel step: per-node fluxes of the last
+// routing (g/s, [constituent][node_dim x link + node]), the step accumulators
+// (g) and their run totals (kg), by constituent.
+struct transport_chan_books {
+    array2d<double> chan_point_mass_flux, qriv_mass, chan_qlat_mass, chan_mass, q_node_mass;
+    checked_array<double> chan_outlet_mass_step, chan_point_mass_step, chan_decay_mass_step, chan_ov_mass_step,
+        chan_gw_mass_step;
+    checked_array<double> chan_outlet_mass_run, chan_point_mass_run, chan_decay_mass_run, chan_ov_mass_run,
+        chan_gw_mass_run;
+    checked_array<double> chan_outlet_mass_event, chan_point_mass_event, chan_decay_mass_event, chan_ov_mass_event,
+        chan_gw_mass_event;
+    checked_array<double> chan_wq_const_work;  // outlet mass pool of each constituent, g
+};
+
+// Sediment settings.
+struct transport_sediment {
+    sediment_options sed_options;
+    // Overland sediment by cell, class and entry 1..4 (erosion, total in
+    // suspension, deposition, exiting; g), each class's specific gravity, and
+    // the watershed sums by class and entry (kg and m3).
+    array3d<double> mass_sed;
+    array1d<double> sed_specific_gravity;
+    array2d<double> GLOBAL_MASS_SED, GLOBAL_VOL_SED;
+};
+
+// Constituent clocks: the overland transport clock and the sub-clocks that
+// follow the overland, infiltration or channel clock.
+struct transport_clocks {
+    process_clock con_clock;
+    process_clock ntr_clock, src_mass_clock, con_exchange_clock, con_source_clock, ov_outlet_mass_clock,
+        chan_ov_exchange_clock, chan_wq_clock, chan_outlet_mass_clock, chan_decay_clock, stream_gw_con_clock;
+};
+
+// Working switches of the transport steps (the card values are read from the
+// options' transport record).
+struct transport_switches {
+    int erosion_mode = 1;      // 1: eroded soil held per cell; else size classes as constituents
+    int chan_sed_routing = 0;  // channel sediment routing is on
+};
+
+struct transport_state : transport_overland,
+                         transport_channel,
+                         transport_chan_books,
+                         transport_sediment,
+                         transport_clocks,
+                         transport_switches {};
+
+}  // namespace zorva
