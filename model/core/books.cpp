@@ -39,7 +39,7 @@ void book_exfil_constituents(model_state& s, int cell, double e) {
     s.transport.exfil_volume_cells[cell] += v;
     for (int k = 1; k <= s.transport.nconstituents; ++k) {
         double* mass = s.transport.exfil_mass_cells.row(k);
-        const double* conc = e < 0.0 ? s.transport.ov_conc_cells.row(k) : s.transport.gw_conc_cells.row(k);
+        const double* conc = e < 0.0 ? s.transport.ov_conc_cells.row(k) : s.transport.gw_conc.row(k);
         if (mass && conc) mass[cell] += v * conc[cell];
     }
 }

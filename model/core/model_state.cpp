@@ -70,9 +70,9 @@ void destroy_model_state(model_state& s) {
                        &s.transport.GLOBAL_MASS_DECAY, &s.transport.GLOBAL_MASS_CON_ERROR, &s.transport.ov_exit_mass})
         book->release();
 
-    for (auto* rows : {&s.transport.infil_volume_mass_cells, &s.transport.gw_conc_cells, &s.transport.soil_conc_cells,
-                       &s.transport.con_source_mass_cells, &s.transport.soil_exchange_mass_cells,
-                       &s.transport.lateral_mass_cells, &s.transport.infil_mass_cells, &s.transport.precip_mass_cells})
+    for (auto* rows : {&s.transport.infil_volume_mass_cells, &s.transport.gw_conc, &s.transport.soil_conc_cells,
+                       &s.transport.decay_mass_cells, &s.transport.uptake_mass_cells,
+                       &s.transport.chan_exchange_mass_cells, &s.transport.infil_mass_cells, &s.transport.precip_mass_cells})
         rows->release();
 
     for (auto* book :

@@ -278,7 +278,7 @@ struct state_overland {
     int overtype = 1;
     int ade_sweep = 1;
     int con_sweep = 1;
-    array1d<double> ov_depth, ov_depth_prev, depth_map, rain_rate, ov_depth_change, ov_flux_x, ov_flux_y, cell_work,
+    array1d<double> ov_depth, ov_depth_start, depth_map, rain_rate, ov_depth_change, ov_flux_x, ov_flux_y, cell_work,
         ov_step_work, max_ov_depth, ov_discharge, cell_work_b, exfil_depth;
     array1d<double> storage_capacity, interception_coeff, interception_store, net_rain_rate;
     array1d<double> reten_depth, roughness;

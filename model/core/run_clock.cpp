@@ -165,7 +165,7 @@ bool lake_starts_above_min(const model_state& s, int lake) {
 void set_channel_constituent_clocks(model_state& s) {
     if (!s.options.transport.chan_con_trans) return;
     s.transport.chan_wq_clock = s.transport.chan_outlet_mass_clock = s.chan_clock;
-    if (s.transport.soil_constituents_on) s.transport.chan_decay_clock = s.chan_clock;
+    if (s.transport.contaminants_from_table) s.transport.chan_decay_clock = s.chan_clock;
     if (s.gw_simulation) s.transport.stream_gw_con_clock = s.chan_clock;
 }
 
@@ -197,7 +197,7 @@ void set_constituent_clocks(model_state& s) {
     if (s.transport.ov_con_trans) {
         s.transport.con_clock = s.transport.ntr_clock = s.transport.ov_outlet_mass_clock = s.ov_clock;
         s.transport.src_mass_clock = s.infil_clock;
-        if (s.transport.soil_constituents_on)
+        if (s.transport.contaminants_from_table)
             s.transport.con_exchange_clock = s.transport.con_source_clock = s.ov_clock;
         if (s.options.transport.ov_point_source_given) {
             s.transport.con_clock.next_time = s.now + s.ov_clock.interval_days;

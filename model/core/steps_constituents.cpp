@@ -98,7 +98,7 @@ void ov_constituent_source_step(model_state& s) {
     if (s.rain_this_event != 0)
         overland_sub_step(s, s.transport.ntr_clock, s.ov_clock, p.rain_constituent_loading, false);
     overland_sub_step(s, s.transport.src_mass_clock, s.infil_clock, p.add_cell_source_mass, false);
-    if (s.transport.soil_constituents_on) {
+    if (s.transport.contaminants_from_table) {
         overland_sub_step(s, s.transport.con_exchange_clock, s.ov_clock, p.cell_constituent_exchange, true);
         overland_sub_step(s, s.transport.con_source_clock, s.ov_clock, p.cell_constituent_source, true);
     }
@@ -118,7 +118,7 @@ void ov_constituent_transport_step(model_state& s) {
     }
     s.transport.con_clock.follow(s.now, s.ov_clock);
     s.con_sweep = s.con_sweep == 1 ? 2 : 1;
-    for (int i = 1; i <= s.ncells; ++i) s.ov_depth_prev[i] = s.ov_depth[i];
+    for (int i = 1; i <= s.ncells; ++i) s.ov_depth_start[i] = s.ov_depth[i];
 }
 
 // Rain on the channel lakes brings its constituents along; the loading waits
@@ -144,7 +144,7 @@ void start_next_quality_step(model_state& s) {
 
 void chan_constituent_step(model_state& s) {
     if (!s.options.transport.chan_con_trans) return;
-    if (s.transport.soil_constituents_on)
+    if (s.transport.contaminants_from_table)
         channel_sub_step(s, s.transport.chan_decay_clock, physics().chan_constituent_decay, true);
     channel_outlet_mass(s);
     if (s.stream_loss || s.chan_gw_exchange)

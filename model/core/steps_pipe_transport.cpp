@@ -35,7 +35,7 @@ void book_overland_masses(model_state& s, int k) {
     book_mass_step(s.transport.ov_infil_dmt, k, &s.transport.OV_INFIL_MASS, nullptr, nullptr);
     book_mass_step(s.transport.ov_uptake_dmt, k, &s.transport.OV_UPTAKE_MASS, nullptr, nullptr);
     book_cell_masses(s, k);
-    double* lateral = s.transport.lateral_mass_cells.row(k);
+    double* lateral = s.transport.chan_exchange_mass_cells.row(k);
     if (lateral)
         for (int i = 1; i <= s.ncells; ++i) lateral[i] = 0.0;
 }
@@ -86,7 +86,7 @@ void ov_transport_step(model_state& s) {
     for (int k = 1; k <= s.transport.nconstituents; ++k) book_overland_masses(s, k);
     for (int i = 1; i <= s.ncells; ++i) {
         if (!s.transport.exfil_volume_cells.empty()) s.transport.exfil_volume_cells[i] = 0.0;
-        s.ov_depth_prev[i] = s.ov_depth[i];
+        s.ov_depth_start[i] = s.ov_depth[i];
     }
     s.transport.con_clock.advance(s.now);
 }

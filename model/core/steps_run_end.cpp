@@ -73,7 +73,7 @@ void move_constituent_clocks(model_state& s) {
     s.transport.src_mass_clock.next_time = s.infil_clock.next_time;
     s.transport.ntr_clock.next_time = s.ov_clock.next_time;
     if (!s.chan_explic) s.transport.ov_outlet_mass_clock.next_time = s.ov_clock.next_time;
-    if (s.transport.soil_constituents_on)
+    if (s.transport.contaminants_from_table)
         s.transport.con_exchange_clock.next_time = s.transport.con_source_clock.next_time = s.ov_clock.next_time;
 }
 
@@ -98,7 +98,7 @@ void move_clocks_to_next_event(model_state& s, int point) {
     if (s.options.transport.chan_con_trans && (point == 1 || s.chan_explic)) {
         follow_channel_clock(s, s.transport.chan_wq_clock);
         follow_channel_clock(s, s.transport.chan_outlet_mass_clock);
-        if (s.transport.soil_constituents_on) follow_channel_clock(s, s.transport.chan_decay_clock);
+        if (s.transport.contaminants_from_table) follow_channel_clock(s, s.transport.chan_decay_clock);
         if (s.stream_loss) follow_channel_clock(s, s.transport.stream_gw_con_clock);
     }
 }

@@ -21,7 +21,7 @@ struct nutrient_model;
 // Overland constituent mass books, indexed by constituent 1..nconstituents.
 struct transport_overland {
     int ov_con_trans = 0;
-    int soil_constituents_on = 0;
+    int contaminants_from_table = 0;
     int nutrients_on = 0;
     nutrient_model* nutrient_data = nullptr;  // the options' nutrient record, when on
     array1d<double> ov_con_work, stream_nutrient_work;
@@ -43,12 +43,21 @@ struct transport_overland {
         ov_precip_dmt;
     row_array precip_mass_cells;
     row_array infil_mass_cells;
-    row_array lateral_mass_cells;
-    row_array soil_exchange_mass_cells;
-    row_array con_source_mass_cells;
+    row_array chan_exchange_mass_cells;
+    row_array uptake_mass_cells;
+    row_array decay_mass_cells;
     row_array soil_conc_cells;
-    row_array gw_conc_cells;
+    row_array gw_conc;
     row_array infil_volume_mass_cells;
+    // Tables of the constituent set-up, one row per constituent over the cells:
+    // the uptake equilibrium, the point-source concentration, the pending
+    // groundwater-exchange mass and the snowmelt mass waiting to enter the water.
+    row_array ov_equil_conc_cells, ov_point_conc_cells, gw_exchange_mass_cells, melt_mass_cells;
+    // Per-cell arrays of the constituent set-up: the concentration the maps
+    // show (constituent 1), the source flux, the exchanged and infiltrated
+    // water since the last transport step, and the transport's work rows.
+    array1d<double> ov_conc, source_flux, gw_exchange_volume, chan_exchange_volume, infil_volume;
+    array1d<double> con_work_conc, con_work_mass, con_work_disp, con_work_source;
     checked_array<double> ov_exit_mass;
     checked_array<double> GLOBAL_MASS_CON_ERROR, GLOBAL_MASS_DECAY, GLOBAL_MASS_INIT, GLOBAL_MASS_FINAL,
         GLOBAL_POINT_SOURCE, GLOBAL_MASS_OUT, GLOBAL_GW_MASS, GLOBAL_PRECIP_MASS;

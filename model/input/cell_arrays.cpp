@@ -24,7 +24,7 @@ void make_int(int n, std::initializer_list<array1d<int>*> arrays) {
 }
 
 void alloc_overland(model_state& s, int n) {
-    make(n, {&s.ov_depth, &s.ov_depth_prev, &s.depth_map, &s.rain_rate, &s.ov_depth_change, &s.slope_x,
+    make(n, {&s.ov_depth, &s.ov_depth_start, &s.depth_map, &s.rain_rate, &s.ov_depth_change, &s.slope_x,
              &s.slope_y, &s.ov_flux_x, &s.ov_flux_y, &s.cell_work, &s.ov_step_work});
     if (s.flood_grid) make(n, {&s.max_ov_depth});
     if (s.discharge_given || s.map_chan_discharge_given) make(n, {&s.ov_discharge});

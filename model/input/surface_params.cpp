@@ -65,13 +65,13 @@ void read_overland_hotstart(model_state& state) {
         read_cell_map(state, state.ov_init_depth_fp.get(), state.ov_init_depth_path, raster_reals_first,
                       &state.ov_depth, nullptr);
         if (err_rec.fatal) return;
-        copy_cells(n, state.ov_depth, state.ov_depth_prev);
+        copy_cells(n, state.ov_depth, state.ov_depth_start);
     }
     if (state.init_elev_head_given) {
         const double head = state.init_elev_head;
         for (int c = 1; c <= n; ++c)
             if (state.elevation[c] < head) state.ov_depth[c] = head - state.elevation[c];
-        copy_cells(n, state.ov_depth, state.ov_depth_prev);
+        copy_cells(n, state.ov_depth, state.ov_depth_start);
     }
     for (int c = 1; c <= n; ++c) {
         if (state.ov_depth[c] > 1e-16) {

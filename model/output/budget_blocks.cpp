@@ -56,7 +56,7 @@ bool holds(const model_state& s, shown when) {
         case shown::always: return true;
         case shown::water_table: return s.water_table_given != 0;
         case shown::soil:
-            return s.transport.soil_constituents_on != 0;
+            return s.transport.contaminants_from_table != 0;
         case shown::chan_explic: return s.chan_explic != 0;
         case shown::no_chan_explic: return s.chan_explic == 0;
         case shown::lakes: return s.lakes_on != 0;

@@ -155,7 +155,7 @@ void jump_to_next_event(model_state& s) {
         if (s.options.transport.chan_con_trans) {
             for (process_clock* c : {&s.transport.chan_wq_clock, &s.transport.chan_outlet_mass_clock})
                 c->follow(s.now, s.chan_clock);
-            if (s.transport.soil_constituents_on) s.transport.chan_decay_clock.follow(s.now, s.chan_clock);
+            if (s.transport.contaminants_from_table) s.transport.chan_decay_clock.follow(s.now, s.chan_clock);
             if (s.stream_loss) s.transport.stream_gw_con_clock.follow(s.now, s.chan_clock);
         }
     }
@@ -168,7 +168,7 @@ void jump_to_next_event(model_state& s) {
         } else {
             s.transport.chan_ov_exchange_clock.follow(s.now, s.ov_clock);
         }
-        if (s.transport.soil_constituents_on) {
+        if (s.transport.contaminants_from_table) {
             s.transport.con_exchange_clock.next_time = s.ov_clock.next_time;
             s.transport.con_source_clock.next_time = s.ov_clock.next_time;
         }

@@ -60,7 +60,7 @@ protected:
         s->dt = s->dt_copy = 60.0;
         s->super_quiet = 1;
         s->event_min_q = 0.05;
-        for (auto* a : {&s->ov_depth, &s->ov_depth_prev, &s->ov_flux_x, &s->ov_flux_y, &s->ov_depth_change,
+        for (auto* a : {&s->ov_depth, &s->ov_depth_start, &s->ov_flux_x, &s->ov_flux_y, &s->ov_depth_change,
                         &s->rain_rate, &s->net_rain_rate, &s->max_ov_depth, &s->snow_water_equiv, &s->infil_depth})
             a->assign_zero(ncells);
         start = date_to_julian(2020, 6, 1, 0, 0, 0.0);

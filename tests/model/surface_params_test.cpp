@@ -43,7 +43,7 @@ TEST(OverlandHotstart, MapAndInitialWaterSurfaceTogether) {
     const double expected[] = {0.0, 1.5, 0.5, 0.0, 2.0};  // cells below 2.5 filled up to it
     for (int c = 1; c <= 4; ++c) {
         EXPECT_DOUBLE_EQ(s->ov_depth[c], expected[c]) << c;
-        EXPECT_DOUBLE_EQ(s->ov_depth_prev[c], expected[c]) << c;
+        EXPECT_DOUBLE_EQ(s->ov_depth_start[c], expected[c]) << c;
     }
     EXPECT_EQ(s->event_mode, 1);
 }

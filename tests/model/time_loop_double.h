@@ -164,7 +164,7 @@ protected:
         s->timestep = 120.0;
         s->dt = s->dt_copy = 60.0;
         s->event_min_q = 0.05;
-        for (auto* a : {&s->ov_depth, &s->ov_depth_prev, &s->ov_flux_x, &s->ov_flux_y, &s->ov_depth_change,
+        for (auto* a : {&s->ov_depth, &s->ov_depth_start, &s->ov_flux_x, &s->ov_flux_y, &s->ov_depth_change,
                         &s->ga_pulse_infil_depth, &s->ga_pulse_infil_prev, &s->infil_depth, &s->infil_rate,
                         &s->max_ov_depth})
             a->assign_zero(grid_cells);

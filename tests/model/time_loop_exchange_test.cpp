@@ -220,10 +220,10 @@ TEST_F(Exchange, WaterTableExchangeCarriesConstituentMass) {
     s->ncells = 2;
     s->transport.nconstituents = 1;
     s->transport.exfil_volume_cells.assign_zero(2);
-    for (auto* rows : {&s->transport.exfil_mass_cells, &s->transport.ov_conc_cells, &s->transport.gw_conc_cells})
+    for (auto* rows : {&s->transport.exfil_mass_cells, &s->transport.ov_conc_cells, &s->transport.gw_conc})
         row_array_add_rows(*rows, 2, 1);
     s->transport.ov_conc_cells.row(1)[1] = 3.0;
-    s->transport.gw_conc_cells.row(1)[2] = 5.0;
+    s->transport.gw_conc.row(1)[2] = 5.0;
     book_exfil_constituents(*s, 1, -0.01);
     book_exfil_constituents(*s, 2, 0.02);
     EXPECT_DOUBLE_EQ(s->transport.exfil_mass_cells.row(1)[1], -1.0 * 3.0);
@@ -232,7 +232,7 @@ TEST_F(Exchange, WaterTableExchangeCarriesConstituentMass) {
 
     physics_override use(table);
     s->transport.ov_con_trans = s->transport.sed_options.erosion_on = 1;
-    for (auto* a : {&s->ov_depth, &s->ov_depth_prev}) a->assign_zero(2);
+    for (auto* a : {&s->ov_depth, &s->ov_depth_start}) a->assign_zero(2);
     for (auto* a : {&s->transport.ov_out_dmt, &s->transport.ov_qlat_dmt, &s->transport.ov_point_dmt,
                     &s->transport.ov_decay_dmt, &s->transport.ov_infil_dmt, &s->transport.ov_uptake_dmt,
                     &s->transport.OV_MASS_OUT, &s->transport.OV_POINT_MASS, &s->transport.OV_MASS_DECAY,

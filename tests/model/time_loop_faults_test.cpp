@@ -92,7 +92,7 @@ TEST_F(Steps, PastConstituentClockRunsPointSourcesButNotTheTransport) {
     s->ncells = 1;
     s->gridsize = 10.0;
     s->ov_depth.assign_zero(1);
-    s->ov_depth_prev.assign_zero(1);
+    s->ov_depth_start.assign_zero(1);
     s->source_flux.assign_zero(1);
     s->source_flux[1] = 0.5;  // m3/s
     s->transport.ov_con_trans = s->options.transport.ov_point_source_given = 1;
