@@ -69,7 +69,7 @@ TEST_F(CalibrationFolder, EstimatorByHand) {
 }
 
 // A slot with only its peak compared continues on the next slot's line; a
-// block closes with its totals and a line of 79 hyphens. s = 40 / 8: terms
+// block closes with its totals and a line of 79 hyphens. s = 8 / 40: terms
 // 4 x 1, 64 x 4, 64 x 4 over the geometric mean (4 x 64 x 64)^(1/3).
 TEST_F(CalibrationFolder, EstimatorBlockInTheTrialLog) {
     obs_record obs = make_obs({2, 8}, {1, 1}, {10, 40}, {0, 1});
