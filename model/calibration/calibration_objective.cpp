@@ -45,7 +45,7 @@ bool load_trial_values(const std::string& replace_file, const std::vector<double
         const double value = x[k++];
         pair.dvalue = value;
         if (pair.type == 1) continue;
-        if (!(std::fabs(value) <= INT_MAX))
+        if (!(std::fabs(value) < INT_MAX))
             return refuse_trial_values(rt::format("the trial value %lf of the integer pair %s lies outside the "
                                                   "range of an integer", value, pair.tag.c_str()));
         pair.ivalue = static_cast<int>(std::lround(value));
