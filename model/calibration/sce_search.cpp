@@ -71,6 +71,9 @@ private:
             if (fixed(j)) x[j] = c_.lower_bound[j];
     }
 
+    // The objective stopped the calibration (its message is printed): no
+    // result of the search counts.
+    bool calibration_stopped() const { return c_.objective_kind == 1 && c_.observations.calibration_stopped != 0; }
     double evaluate(const point& x);
     void log_run(const point& x, double f, int run_number);
     point random_point(const point* centre);
@@ -378,6 +381,7 @@ int search::run() {
         return -1;
     }
     initial_population();
+    if (calibration_stopped()) return -1;
     sort_population();
     statistics();
     if (spread_ > converged_spread && runs_ < c_.max_trials) {
@@ -386,6 +390,7 @@ int search::run() {
             for (idx k = 1; k <= count_of(c_.ngs); ++k) evolve_complex(k);
             sort_population();
             statistics();
+            if (calibration_stopped()) return -1;
             report_loop(nloop);
             if (stopped(nloop)) break;
         }

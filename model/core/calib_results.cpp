@@ -2,6 +2,8 @@
 // start-up, after the initial channel depths are set.
 #include "model/core/calib_results.h"
 
+#include <algorithm>
+
 #include "model/core/model_state.h"
 
 namespace zorva {
@@ -13,14 +15,15 @@ void alloc_calib_results(model_state& state) {
         state.run_results = state.owned_run_results.get();
     }
     calib_results& r = *state.run_results;
-    r.nevents = state.nevents;
-    r.stride = state.nhyd_locations + 1;
-    const auto stride = static_cast<std::size_t>(r.stride);
-    const auto slots = static_cast<std::size_t>(r.nevents > 0 ? r.nevents : 0) * stride + 1;
-    r.running_peak.assign(stride + 1, 0.0);
-    r.running_volume.assign(stride + 1, 0.0);
-    r.peaks.assign(slots, 0.0);
-    r.volumes.assign(slots, 0.0);
+    // A uniform-rain run counts no events but ends one: it has the slots of event 1.
+    r.event_count = std::max(state.nevents, 1);
+    r.slot_count = state.nhyd_locations + 1;
+    const auto per_event = static_cast<std::size_t>(r.slot_count);
+    const auto slots = static_cast<std::size_t>(r.event_count) * per_event + 1;
+    r.running_peak.assign(per_event + 1, 0.0);
+    r.running_volume.assign(per_event + 1, 0.0);
+    r.sim_peak.assign(slots, calib_slot_unset);
+    r.sim_volume.assign(slots, calib_slot_unset);
 }
 
 }  // namespace zorva

@@ -55,6 +55,8 @@ struct process_memory {
     // Set by the caller of the runs; kept.
     int calib_file_prefix = 0;  // names opened for writing carry the process number
     int process_number = 0;
+    int calibration_trial = 0;    // 1 while the calibration objective runs a trial
+    int calibration_refused = 0;  // set when a trial's project refuses to be calibrated
     std::size_t memory_budget = 0;  // bytes a run may allocate; 0: the machine's memory
     process_info processes;         // rank, counts and grid partitioning of the processes
 

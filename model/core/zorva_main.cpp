@@ -1,6 +1,7 @@
 // Entry of the watershed model program: announces itself, reads the command
 // line and starts a project run, a calibration mode or the version banner.
-// The exit status is 1 when a project run stopped on a fatal error, else 0.
+// The exit status is 1 when a project run stopped on a fatal error or a
+// calibration could not start or was stopped, else 0.
 #include <cstdio>
 
 #include "common/print_format.h"
@@ -22,13 +23,13 @@ int main(int argc, char** argv) {
         if (!run_simulation(cmd.input_file)) return 1;
         break;
     case mode_sce:
-        run_sce_mode(cmd.input_file);
+        if (run_sce_mode(cmd.input_file) != 0) return 1;
         break;
     case mode_version:
         print_banner();
         break;
     case mode_montecarlo:
-        run_montecarlo_mode(run_count, cmd.input_file);
+        if (run_montecarlo_mode(run_count, cmd.input_file) == 0) return 1;
         break;
     default:
         break;

@@ -105,10 +105,11 @@ void store_calib_results(model_state& s) {
     calib_results* r = s.run_results;
     if (!s.optimize || !r || s.event_number < 1) return;
     const double k = s.qout_cfs ? calib_cfs : 1.0;
-    const std::size_t base = static_cast<std::size_t>(s.event_number - 1) * static_cast<std::size_t>(r->stride) + 1;
+    const std::size_t base =
+        static_cast<std::size_t>(s.event_number - 1) * static_cast<std::size_t>(r->slot_count) + 1;
     auto store = [&](std::size_t slot, double peak, double volume) {
-        if (slot < r->peaks.size()) r->peaks[slot] = peak * k;
-        if (slot < r->volumes.size()) r->volumes[slot] = volume * k;
+        if (slot < r->sim_peak.size()) r->sim_peak[slot] = peak * k;
+        if (slot < r->sim_volume.size()) r->sim_volume[slot] = volume * k;
     };
     store(base, s.event_peak_q, s.discharge_volume);
     if (s.in_hyd_location_given != 1) return;

@@ -44,9 +44,9 @@ bool run_with_roughness(double n, double& peak, double& volume) {
     zorva::replace_on = 1;
     zorva::calib_results results;
     const bool ran = zorva::run_simulation("run.prj", &results);
-    if (!ran || results.peaks.size() < 2) return false;
-    peak = results.peaks[1];
-    volume = results.volumes[1];
+    if (!ran || results.sim_peak.size() < 2) return false;
+    peak = results.sim_peak[1];
+    volume = results.sim_volume[1];
     return true;
 }
 
@@ -113,9 +113,7 @@ TEST(SceProject, FindsTheRoughnessThatMadeTheObservations) {
 
 // The same through the calibration objective and the observation file reader
 // of the "-c" mode itself.
-// TO ENABLE once the calibration objective (run_calibration_model and
-// read_obs_file) is part of the build: remove DISABLED_ from the name.
-TEST(SceProject, DISABLED_CalibrationObjectiveFindsTheRoughness) {
+TEST(SceProject, CalibrationObjectiveFindsTheRoughness) {
     InScratchFolder here;
     write_project(here.dir());
     const double truth = 0.045;

@@ -195,9 +195,9 @@ TEST_F(RichardsSoilWater, BasinSoilWaterStopsAtTheColumnsLastNodeAndIsZeroWithou
 TEST_F(EndOfEvent, CalibrationSlotsAndOptimisationRow) {
     TempDir dir;
     zorva::calib_results r;
-    r.stride = 4;
-    r.peaks.assign(13, 0.0);
-    r.volumes.assign(13, 0.0);
+    r.slot_count = 4;
+    r.sim_peak.assign(13, 0.0);
+    r.sim_volume.assign(13, 0.0);
     r.running_peak = {0.0, 1.0, 2.0, 3.0, 0.0};
     r.running_volume = {0.0, 10.0, 20.0, 30.0, 0.0};
     s->run_results = &r;
@@ -210,11 +210,11 @@ TEST_F(EndOfEvent, CalibrationSlotsAndOptimisationRow) {
     s->discharge_volume_sum = 100.0;
     s->qout_cfs = 1;
     zorva::end_event(*s);
-    EXPECT_DOUBLE_EQ(r.peaks[5], 0.5 * 35.32);
-    EXPECT_DOUBLE_EQ(r.volumes[5], 100.0 * 35.32);
-    EXPECT_DOUBLE_EQ(r.peaks[8], 3.0 * 35.32);
-    EXPECT_DOUBLE_EQ(r.volumes[8], 30.0 * 35.32);
-    EXPECT_DOUBLE_EQ(r.peaks[1], 0.0);
+    EXPECT_DOUBLE_EQ(r.sim_peak[5], 0.5 * 35.32);
+    EXPECT_DOUBLE_EQ(r.sim_volume[5], 100.0 * 35.32);
+    EXPECT_DOUBLE_EQ(r.sim_peak[8], 3.0 * 35.32);
+    EXPECT_DOUBLE_EQ(r.sim_volume[8], 30.0 * 35.32);
+    EXPECT_DOUBLE_EQ(r.sim_peak[1], 0.0);
     s->optimize_fp.reset();
     EXPECT_EQ(dir.read("opt.out"), "2    17.66        3532.0   35.32         353.2   70.64         706.4  105.96"
                                    "        1059.6\n");

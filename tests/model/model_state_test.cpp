@@ -2,6 +2,7 @@
 // and independence of two records made one after the other.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "model/core/calib_results.h"
@@ -72,7 +73,7 @@ TEST(ModelState, TwoRecordsShareNothing) {
     EXPECT_DOUBLE_EQ(second->run_parameters.timestep, 0.0);
 }
 
-TEST(CalibResults, SizedFromEventsAndLocationsWithEverySlotZero) {
+TEST(CalibResults, SizedFromEventsAndLocationsWithEverySlotUnset) {
     auto s = made();
     zorva::alloc_calib_results(*s);
     EXPECT_EQ(s->run_results, nullptr);  // optimisation off: nothing made
@@ -83,22 +84,29 @@ TEST(CalibResults, SizedFromEventsAndLocationsWithEverySlotZero) {
     zorva::alloc_calib_results(*s);
     ASSERT_NE(s->run_results, nullptr);
     const auto& r = *s->run_results;
-    EXPECT_EQ(r.nevents, 3);
-    EXPECT_EQ(r.stride, 3);
-    EXPECT_EQ(r.peaks.size(), 10u);
-    EXPECT_EQ(r.volumes.size(), 10u);
+    EXPECT_EQ(r.event_count, 3);
+    EXPECT_EQ(r.slot_count, 3);
+    EXPECT_EQ(r.sim_peak.size(), 10u);
+    EXPECT_EQ(r.sim_volume.size(), 10u);
     EXPECT_EQ(r.running_peak.size(), 4u);
-    for (double v : r.peaks) EXPECT_EQ(v, 0.0);
+    for (double v : r.running_peak) EXPECT_EQ(v, 0.0);
+    // Until an event stores its values, every slot tells that it was not reached.
+    for (double v : r.sim_peak) EXPECT_TRUE(std::isnan(v));
+    for (double v : r.sim_volume) EXPECT_TRUE(std::isnan(v));
 
-    // A record passed in by the caller is re-sized, not replaced.
+    // A record passed in by the caller is re-sized, not replaced; a run that
+    // counts no events (uniform rain) still has the slots of its one event.
     zorva::calib_results mine;
     auto t = made();
     t->optimize = 1;
     t->run_results = &mine;
-    t->nevents = 1;
+    t->nevents = 0;
+    t->nhyd_locations = 1;
     zorva::alloc_calib_results(*t);
     EXPECT_EQ(t->run_results, &mine);
-    EXPECT_EQ(mine.peaks.size(), 2u);
+    EXPECT_EQ(mine.event_count, 1);
+    EXPECT_EQ(mine.sim_peak.size(), 3u);
+    EXPECT_EQ(t->nevents, 0);
 }
 
 }  // namespace
