@@ -1,7 +1,8 @@
 // The contaminants of a run: from the CONTAMINANT_TRANSPORT card of the
 // mapping table when the project asks for overland contaminant transport,
 // otherwise the uniform card values. Called by the transport set-up of the
-// input sequence.
+// input sequence (setup_transport); it lives with the readers because it reads
+// the mapping table.
 #include <cstddef>
 #include <utility>
 
