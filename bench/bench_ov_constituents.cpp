@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "model/transport/ov_constituent_kernels.h"
+#include "bench/bench_plane.h"
 #include "tests/model/overland_test_support.h"
 
 namespace {
@@ -40,18 +41,11 @@ namespace {
 using overland_testing::test_plane;
 using namespace zorva::ov_kernels;
 
-constexpr int side = 1000;
+using bench_plane::side;
 constexpr double dt = 1.0;
 constexpr int max_constituents = 10;
 
-test_plane& plane() {
-    static const std::unique_ptr<test_plane> p = [] {
-        auto made = std::make_unique<test_plane>(side, side, 0.001);
-        for (double& h : made->depth) h = 0.01;
-        return made;
-    }();
-    return *p;
-}
+using bench_plane::plane;
 
 // The rows of one constituent, per cell: concentration, mass, equilibrium
 // concentration, decay, uptake, soil store, dispersion and the six pending

@@ -10,23 +10,17 @@
 #include <memory>
 
 #include "bench/kernel_label.h"
+#include "bench/bench_plane.h"
 #include "tests/model/overland_test_support.h"
 
 namespace {
 
 using overland_testing::test_plane;
 
-constexpr int side = 1000;
+using bench_plane::side;
 constexpr double dt = 1.0;
 
-test_plane& plane() {
-    static const std::unique_ptr<test_plane> p = [] {
-        auto made = std::make_unique<test_plane>(side, side, 0.001);
-        for (double& h : made->depth) h = 0.01;
-        return made;
-    }();
-    return *p;
-}
+using bench_plane::plane;
 
 // Bytes of per-cell state the routers touch: four neighbour and one dike int,
 // eleven doubles (elevation, two slopes, retention, roughness, depth, change,
