@@ -47,6 +47,7 @@ std::string balance_faults(const std::string& summary) {
     check("Mass balance error of surface components =", percent_tolerance, true);
     check("Richard equation mass balance error", percent_tolerance, false);
     check("Single layer soil moisture mass balance =", percent_tolerance, false);
+    check("Contam mass balance error", percent_tolerance, false);
     return faults;
 }
 

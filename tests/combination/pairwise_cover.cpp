@@ -12,7 +12,7 @@ namespace combination {
 
 namespace {
 
-constexpr int counts[factor_count] = {3, 5, 4, 2, 2, 3, 2, 2, 2, 2, 2, 2};
+constexpr int counts[factor_count] = {3, 5, 4, 2, 2, 3, 2, 2, 2, 2, 2, 2, 2};
 
 const char* const words[factor_count][5] = {
     {"explicit", "ade", "adepc"},
@@ -27,6 +27,7 @@ const char* const words[factor_count][5] = {
     {"", "olakes"},
     {"", "lowspots"},
     {"", "pvk"},
+    {"", "contam"},
 };
 
 bool long_term(const values& v) { return v[weather] >= long_term_penman; }
@@ -48,7 +49,7 @@ int slot(int f, int a) {
     return s + a;
 }
 
-constexpr int slot_count = 3 + 5 + 4 + 2 + 2 + 3 + 2 * 6;
+constexpr int slot_count = 3 + 5 + 4 + 2 + 2 + 3 + 2 * 7;
 
 struct pair_set {
     std::vector<char> held = std::vector<char>(slot_count * slot_count, 0);
