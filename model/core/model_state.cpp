@@ -62,39 +62,34 @@ void construct_model_state(model_state& state) {
 }
 
 void destroy_model_state(model_state& s) {
-    s.transport.chan_con_cells.release();
+    transport_state& t = s.transport;
+    t.chan_con_cells.release();
 
-    s.transport.constituent_type.release();
-    for (auto* book : {&s.transport.GLOBAL_PRECIP_MASS, &s.transport.GLOBAL_GW_MASS, &s.transport.GLOBAL_MASS_OUT,
-                       &s.transport.GLOBAL_POINT_SOURCE, &s.transport.GLOBAL_MASS_FINAL, &s.transport.GLOBAL_MASS_INIT,
-                       &s.transport.GLOBAL_MASS_DECAY, &s.transport.GLOBAL_MASS_CON_ERROR, &s.transport.ov_exit_mass})
+    t.constituent_type.release();
+    for (auto* book : {&t.GLOBAL_PRECIP_MASS, &t.GLOBAL_GW_MASS, &t.GLOBAL_MASS_OUT, &t.GLOBAL_POINT_SOURCE,
+                       &t.GLOBAL_MASS_FINAL, &t.GLOBAL_MASS_INIT, &t.GLOBAL_MASS_DECAY, &t.GLOBAL_MASS_CON_ERROR,
+                       &t.ov_exit_mass})
         book->release();
 
-    for (auto* rows : {&s.transport.infil_volume_mass_cells, &s.transport.gw_conc, &s.transport.soil_conc_cells,
-                       &s.transport.decay_mass_cells, &s.transport.uptake_mass_cells,
-                       &s.transport.chan_exchange_mass_cells, &s.transport.infil_mass_cells, &s.transport.precip_mass_cells})
+    for (auto* rows : {&t.exfil_mass_cells, &t.melt_mass_cells, &t.gw_conc, &t.decay_mass_cells, &t.uptake_mass_cells,
+                       &t.ov_point_conc_cells, &t.infil_mass_cells, &t.chan_exchange_mass_cells,
+                       &t.gw_exchange_mass_cells, &t.precip_mass_cells})
         rows->release();
 
     for (auto* book :
-         {&s.transport.ov_precip_dmt,       &s.transport.ov_uptake_dmt,       &s.transport.ov_qlat_dmt,
-          &s.transport.ov_infil_dmt,        &s.transport.ov_decay_dmt,        &s.transport.ov_point_dmt,
-          &s.transport.ov_out_dmt,          &s.transport.event_ov_land_mass,  &s.transport.event_ov_precip_mass,
-          &s.transport.event_ov_point_mass, &s.transport.event_ov_mass_out,   &s.transport.event_ov_qlat_mass,
-          &s.transport.event_ov_exfil_mass, &s.transport.event_ov_infil_mass, &s.transport.event_ov_uptake_mass,
-          &s.transport.event_ov_decay_mass, &s.transport.event_ov_mass_init,  &s.transport.OV_UPTAKE_MASS,
-          &s.transport.OV_LAND_MASS_FINAL,  &s.transport.OV_LAND_MASS_INIT,   &s.transport.OV_LAND_MASS,
-          &s.transport.OV_MASS_ERROR,       &s.transport.OV_INFIL_MASS,       &s.transport.OV_PRECIP_MASS,
-          &s.transport.OV_EXFIL_MASS,       &s.transport.OV_POINT_MASS,       &s.transport.OV_MASS_DECAY,
-          &s.transport.OV_QLAT_MASS,        &s.transport.OV_MASS_OUT,         &s.transport.OV_MASS_FINAL,
-          &s.transport.OV_MASS_INIT})
+         {&t.ov_precip_dmt,       &t.ov_uptake_dmt,       &t.ov_qlat_dmt,          &t.ov_infil_dmt,
+          &t.ov_decay_dmt,        &t.ov_point_dmt,        &t.ov_out_dmt,           &t.event_ov_land_mass,
+          &t.event_ov_precip_mass, &t.event_ov_point_mass, &t.event_ov_mass_out,    &t.event_ov_qlat_mass,
+          &t.event_ov_exfil_mass, &t.event_ov_infil_mass, &t.event_ov_uptake_mass, &t.event_ov_decay_mass,
+          &t.event_ov_mass_init,  &t.OV_UPTAKE_MASS,      &t.OV_LAND_MASS_FINAL,   &t.OV_LAND_MASS_INIT,
+          &t.OV_LAND_MASS,        &t.OV_MASS_ERROR,       &t.OV_INFIL_MASS,        &t.OV_PRECIP_MASS,
+          &t.OV_EXFIL_MASS,       &t.OV_POINT_MASS,       &t.OV_MASS_DECAY,        &t.OV_QLAT_MASS,
+          &t.OV_MASS_OUT,         &t.OV_MASS_FINAL,       &t.OV_MASS_INIT})
         book->release();
 
-    for (auto* rows :
-         {&s.transport.ov_uptake_rate_cells, &s.transport.ov_decay_coef_cells, &s.transport.ov_disp_coef_cells})
-        rows->release();
-    s.transport.precip_conc.release();
-    for (auto* rows : {&s.transport.ov_mass_load_cells, &s.transport.ov_mass_cells, &s.transport.ov_conc_prev_cells,
-                       &s.transport.ov_conc_cells})
+    for (auto* rows : {&t.ov_uptake_rate_cells, &t.ov_decay_coef_cells, &t.ov_disp_coef_cells}) rows->release();
+    t.precip_conc.release();
+    for (auto* rows : {&t.ov_mass_load_cells, &t.ov_mass_cells, &t.ov_equil_conc_cells, &t.ov_conc_cells})
         rows->release();
 }
 

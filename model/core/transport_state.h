@@ -13,6 +13,7 @@
 #include "model/core/model_arrays.h"
 #include "model/core/process_clock.h"
 #include "model/core/sediment_options.h"
+#include "model/core/sediment_set.h"
 
 namespace zorva {
 
@@ -25,11 +26,13 @@ struct transport_overland {
     int nutrients_on = 0;
     nutrient_model* nutrient_data = nullptr;  // the options' nutrient record, when on
     array1d<double> ov_con_work, stream_nutrient_work;
-    row_array ov_conc_cells;
-    row_array ov_conc_prev_cells;
-    row_array ov_mass_cells;
-    row_array ov_mass_load_cells;
-    checked_array<double> precip_conc;
+    // Per-constituent tables, one row per constituent over the cells (g/m3,
+    // g, rates per second once the masses are set), in record order.
+    row_array ov_conc_cells;        // concentration in the overland water
+    row_array ov_equil_conc_cells;  // concentration the soil store's uptake tends to
+    row_array ov_mass_cells;        // mass in the overland water
+    row_array ov_mass_load_cells;   // mass in the soil store
+    checked_array<double> precip_conc;  // of the rain, by constituent
     row_array ov_disp_coef_cells;
     row_array ov_decay_coef_cells;
     row_array ov_uptake_rate_cells;
@@ -41,18 +44,19 @@ struct transport_overland {
         event_ov_land_mass;
     checked_array<double> ov_out_dmt, ov_point_dmt, ov_decay_dmt, ov_infil_dmt, ov_qlat_dmt, ov_uptake_dmt,
         ov_precip_dmt;
-    row_array precip_mass_cells;
-    row_array infil_mass_cells;
+    // Pending masses (g) collected between transport intervals, the
+    // point-source concentration and the groundwater concentration.
+    row_array precip_mass_cells;  // rain and snowmelt mass, for the books
+    row_array gw_exchange_mass_cells;
     row_array chan_exchange_mass_cells;
-    row_array uptake_mass_cells;
-    row_array decay_mass_cells;
-    row_array soil_conc_cells;
+    row_array infil_mass_cells;
+    row_array ov_point_conc_cells;
+    row_array uptake_mass_cells;  // only with the contaminants from the table
+    row_array decay_mass_cells;   // likewise
     row_array gw_conc;
-    row_array infil_volume_mass_cells;
-    // Tables of the constituent set-up, one row per constituent over the cells:
-    // the uptake equilibrium, the point-source concentration, the pending
-    // groundwater-exchange mass and the snowmelt mass waiting to enter the water.
-    row_array ov_equil_conc_cells, ov_point_conc_cells, gw_exchange_mass_cells, melt_mass_cells;
+    // Snowmelt mass waiting to enter the water (the rain loading adds it and
+    // clears it; precip_mass_cells already holds it for the books).
+    row_array melt_mass_cells;
     // Per-cell arrays of the constituent set-up: the concentration the maps
     // show (constituent 1), the source flux, the exchanged and infiltrated
     // water since the last transport step, and the transport's work rows.
@@ -61,13 +65,15 @@ struct transport_overland {
     checked_array<double> ov_exit_mass;
     checked_array<double> GLOBAL_MASS_CON_ERROR, GLOBAL_MASS_DECAY, GLOBAL_MASS_INIT, GLOBAL_MASS_FINAL,
         GLOBAL_POINT_SOURCE, GLOBAL_MASS_OUT, GLOBAL_GW_MASS, GLOBAL_PRECIP_MASS;
+    // 1 contaminant, 2 nutrient species, 0 a sediment size class.
     checked_array<int> constituent_type;
     int nconstituents = 0;
     int ncontaminants = 0;
     int nnutrient_species = 0;
     int num_contam = -1;
     int ov_con_transport_switch = 1;
-    std::vector<std::string> contamdescriptions;  // contaminant names from the mapping table, 1-based
+    std::vector<std::string> contamdescriptions;     // contaminant names from the mapping table, 1-based
+    std::vector<std::string> contamoutputfilenames;  // their output names, 1-based
     // Water exchanged with a water table at the surface since the last
     // transport step (m3 by cell) and the constituent mass it carried (g).
     array1d<double> exfil_volume_cells;
@@ -120,6 +126,7 @@ struct transport_chan_books {
 // Sediment settings.
 struct transport_sediment {
     sediment_options sed_options;
+    sediment_set sediments;  // empty until the sediment set-up fills it
     // Overland sediment by cell, class and entry 1..4 (erosion, total in
     // suspension, deposition, exiting; g), each class's specific gravity, and
     // the watershed sums by class and entry (kg and m3).

@@ -28,9 +28,11 @@ struct contaminant_read {
     int first_conc = 0;      // elements of precip_conc before this card's
 };
 
+// Destinations of value columns 1..6: dispersion, decay, uptake rate, soil-store
+// mass, groundwater concentration, initial concentration.
 std::array<row_array*, contaminant_columns> tables(model_state& s) {
     return {&s.transport.ov_disp_coef_cells, &s.transport.ov_decay_coef_cells, &s.transport.ov_uptake_rate_cells,
-            &s.transport.ov_mass_load_cells, &s.transport.soil_conc_cells,     &s.transport.ov_conc_cells};
+            &s.transport.ov_mass_load_cells, &s.transport.gw_conc,            &s.transport.ov_conc_cells};
 }
 
 bool fail_tables() {

@@ -3,6 +3,7 @@
 // hydro-meteorological step.
 #include "model/process/snow.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -50,8 +51,11 @@ int snow_melt(const snow_cells& cells, const snow_weather& w, const snow_constan
         if (!cells.melt_volume) continue;
         const double v = melt * cells.gridsize * cells.gridsize;
         cells.melt_volume[i] += v;
-        for (int c = 1; c <= cells.ncon; ++c)
-            if (cells.mass_rows[c]) cells.mass_rows[c][i] += cells.conc[c] * v;
+        for (int c = 1; c <= cells.ncon; ++c) {
+            const double m = cells.conc[c] * v;
+            if (cells.mass_rows[c]) cells.mass_rows[c][i] += m;
+            if (cells.melt_rows && cells.melt_rows[c]) cells.melt_rows[c][i] += m;
+        }
     }
     return snow_left;
 }
@@ -70,15 +74,21 @@ int snow_melt(model_state& state, int rain_flag, double dt) {
     model_state& s = state;
     const bool constituents = s.transport.ov_con_trans != 0;
     // Row pointers of the constituent masses, kept for the process and grown
-    // when a run has more constituents.
-    std::vector<double*>& mass_rows = kept<std::vector<double*>>(kept_store::snow_rows);
+    // when a run has more constituents: the rain tallies in entries 0..ncon,
+    // the melt rows after them.
+    std::vector<double*>& rows = kept<std::vector<double*>>(kept_store::snow_rows);
     int ncon = 0;
     if (constituents) {
         if (s.melt_volume.empty()) s.melt_volume.assign_zero(static_cast<std::size_t>(s.ncells));
-        ncon = s.transport.num_contam > 0 ? s.transport.num_contam : 0;
-        if (mass_rows.size() < static_cast<std::size_t>(ncon) + 1) mass_rows.resize(static_cast<std::size_t>(ncon) + 1);
-        for (int k = 1; k <= ncon; ++k) mass_rows[static_cast<std::size_t>(k)] = s.transport.precip_mass_cells.row(k);
+        ncon = std::min(s.transport.nconstituents, s.transport.precip_conc.n());
+        const auto width = static_cast<std::size_t>(ncon) + 1;
+        if (rows.size() < 2 * width) rows.resize(2 * width);
+        for (int k = 1; k <= ncon; ++k) {
+            rows[static_cast<std::size_t>(k)] = s.transport.precip_mass_cells.row(k);
+            rows[width + static_cast<std::size_t>(k)] = s.transport.melt_mass_cells.row(k);
+        }
     }
+    double* const* melt_rows = ncon > 0 ? rows.data() + ncon + 1 : nullptr;
     const double* rain = nullptr;
     if (rain_flag) rain = s.interception_given == 1 ? s.net_rain_rate.data() : s.rain_rate.data();
     const snow_cells cells{s.ncells,
@@ -90,8 +100,9 @@ int snow_melt(model_state& state, int rain_flag, double dt) {
                            s.lakes_on ? s.lake_cell.data() : nullptr,
                            s.gridsize,
                            ncon,
-                           mass_rows.data(),
-                           ncon > 0 ? s.transport.precip_conc.data() : nullptr};
+                           rows.data(),
+                           ncon > 0 ? s.transport.precip_conc.data() : nullptr,
+                           melt_rows};
     const snow_weather w{s.hmet_temperature, s.hmet_wind_speed, s.hmet_rel_humidity, s.hmet_pressure};
     return snow_melt(cells, w, {s.snow_longwave_out, s.snow_latent_heat}, dt);
 }

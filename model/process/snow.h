@@ -27,10 +27,13 @@ struct snow_cells {
     const int* lake_cell = nullptr;
     double gridsize = 0.0;
     // Rain-borne constituents the melt carries onto the cells (with melt_volume):
-    // mass_rows[k][cell] gains conc[k] x melt volume, k = 1..ncon.
+    // mass_rows[k][cell] (the rain tally of the books) and melt_rows[k][cell]
+    // (the mass waiting to enter the water) each gain conc[k] x melt volume,
+    // k = 1..ncon; a null row is skipped.
     int ncon = 0;
     double* const* mass_rows = nullptr;
     const double* conc = nullptr;
+    double* const* melt_rows = nullptr;
 };
 
 struct snow_constants {

@@ -7,13 +7,16 @@ namespace zorva {
 struct model_state;
 
 void setup_sediments(model_state& state);
+
+// The contaminants of the mapping table's CONTAMINANT_TRANSPORT card (or the
+// uniform card values) and the constituent arrays sized for them; acts only
+// with overland constituent transport on.
 void setup_contaminants(model_state& state);
 
 // Nutrients: the aquatic-environment file of the nutrient record, the overland
-// species set, their initial values and the constituent arrays.
+// species set and their initial values.
 void read_aquatic_env_file(model_state& state);
 void alloc_ov_species_set(model_state& state);
 void assign_ov_nutrient_init(model_state& state);
-void alloc_constituent_arrays(model_state& state, int nconstituents, int ncells, int kind);
 
 }  // namespace zorva

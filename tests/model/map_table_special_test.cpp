@@ -172,7 +172,9 @@ TEST_F(SpecialFixture, ContaminantWithoutRainConcentrationKeepsItsOwnSlot) {
     EXPECT_EQ(names.output_names[2], "atrazine.out");
     EXPECT_DOUBLE_EQ(s->transport.ov_disp_coef_cells.row(1)[2], 10.0);
     EXPECT_DOUBLE_EQ(s->transport.ov_conc_cells.row(1)[3], 6.0);
-    EXPECT_DOUBLE_EQ(s->transport.soil_conc_cells.row(2)[5], 11.0);
+    // Column 5 is the groundwater concentration.
+    ASSERT_EQ(s->transport.gw_conc.nrows(), 2);
+    EXPECT_DOUBLE_EQ(s->transport.gw_conc.row(2)[5], 11.0);
 
     dir.write("t.cmt", "ZORVA_INDEX_MAP\n" + cards);
     out = console_of([&] { EXPECT_EQ(read_contaminant_table(*s, path("t.cmt"), names), 0); });

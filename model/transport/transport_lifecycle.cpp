@@ -1,0 +1,63 @@
+// The lifecycle of the transport package (see transport_lifecycle.h): the
+// set-up from the input sequence (sediments and contaminants, then after the
+// overland hotstart the nutrient species) and the close of its files at the
+// end of the run.
+#include "model/transport/transport_lifecycle.h"
+
+#include <cstddef>
+
+#include "common/print_format.h"
+#include "model/core/error_record.h"
+#include "model/core/model_state.h"
+#include "model/core/nutrient_model.h"
+#include "model/transport/transport_setup.h"
+
+namespace zorva {
+
+namespace {
+
+bool fatal() { return err_rec.fatal != 0; }
+
+void close_nutrient_files(nutrient_model& n) {
+    if (n.ntr_sum_fp) rt::fprint(n.ntr_sum_fp.get(), "Closing the nutrient output files...\n");
+    for (int k = 0; k < nutrient_species_count; ++k) {
+        n.out_hyd_conc_fp[static_cast<std::size_t>(k)].reset();
+        n.out_hyd_mass_fp[static_cast<std::size_t>(k)].reset();
+    }
+    n.ntr_sum_fp.reset();
+}
+
+}  // namespace
+
+bool setup_transport(model_state& s) {
+    if (s.transport.sed_options.erosion_on) {
+        setup_sediments(s);
+        if (fatal()) return false;
+    }
+    if (s.transport.ov_con_trans) {
+        setup_contaminants(s);
+        if (fatal()) return false;
+    }
+    return true;
+}
+
+bool setup_transport_nutrients(model_state& s) {
+    if (!s.transport.nutrients_on) return true;
+    read_aquatic_env_file(s);
+    if (fatal()) return false;
+    alloc_ov_species_set(s);
+    assign_ov_nutrient_init(s);
+    if (fatal()) return false;
+    alloc_constituent_arrays(s, nutrient_species_count, s.ncells, constituent_kind::nutrient_species);
+    s.transport.ov_con_trans = 1;
+    s.chan_con_active = 1;
+    return true;
+}
+
+void close_transport(model_state& s) {
+    transport_state& t = s.transport;
+    for (file_handle* f : {&t.chan_con_out_fp, &t.chan_con_input_fp, &t.sed_options.sed_output_fp}) f->reset();
+    if (t.nutrients_on && t.nutrient_data) close_nutrient_files(*t.nutrient_data);
+}
+
+}  // namespace zorva
