@@ -160,12 +160,21 @@ bool check_pvk_inputs(const model_state& s) {
 }
 
 // Overland constituents run without the channels' water-quality routing,
-// which this build lacks: the channels then take the overland mass as a loss
-// to the stream, and no channel concentration exists to be written.
+// which this build lacks (the channels then take the overland mass as a loss
+// to the stream, and no channel concentration exists to be written), and
+// without overland lakes.
 bool check_transport(const model_state& s) {
     if (!s.transport.ov_con_trans) return true;
     if (s.options.transport.chan_con_trans) {
         refuse_unbuilt("CHAN_CON_TRANS", "the water-quality routing of the constituents through the channels");
+        return false;
+    }
+    // An overland lake takes in and gives back the water of its cells as a
+    // whole, and no constituent rides along with that water.
+    if (s.overland_lake_map) {
+        refuse_input("Error: overland constituent transport (card OV_CON_TRANS) does not carry constituents into "
+                     "or out of overland lakes (card OVERLAND_LAKE_MAP); this build of ZORVA runs the two only "
+                     "apart.\n");
         return false;
     }
     if (s.options.transport.out_con_location_given) {
