@@ -109,15 +109,21 @@ void run_zorva(const TempDir& dir, std::string& out) {
     ASSERT_EQ(result.exit_code, 0) << out;
 }
 
-// The number on the summary line that begins with `label`, the last such line
-// (the run's summary follows the event's); NaN when there is none.
-double summary_value(const std::string& summary, const std::string& label) {
+// The numbers on the summary lines that begin with `label`, in order (the
+// event's block, then the run's).
+std::vector<double> summary_values(const std::string& summary, const std::string& label) {
     std::istringstream in(summary);
     std::string line;
-    double value = std::nan("");
+    std::vector<double> values;
     while (std::getline(in, line))
-        if (line.rfind(label, 0) == 0) value = std::strtod(line.c_str() + label.size(), nullptr);
-    return value;
+        if (line.rfind(label, 0) == 0) values.push_back(std::strtod(line.c_str() + label.size(), nullptr));
+    return values;
+}
+
+// The run's value of `label`; NaN when there is none.
+double summary_value(const std::string& summary, const std::string& label) {
+    const auto values = summary_values(summary, label);
+    return values.empty() ? std::nan("") : values.back();
 }
 
 // The last time step of a binary gridded dataset: its time (minutes) and the
@@ -187,6 +193,14 @@ TEST(ContaminantPlane, ConservativeTracerKeepsEveryGramInTheFilesAndTheSummary) 
     EXPECT_NEAR(input, left + outlet + infiltrated, 1e-6 * input);
     EXPECT_NEAR(kg("Initial Mass on Overland") + kg("Precipitation mass gain"),
                 kg("Final Mass on Overland") + outlet + infiltrated, 1e-6 * input);
+    // The one event's block shows the run's numbers.
+    for (const char* label : {"Initial Mass on Overland", "Final Mass on Overland", "Precipitation mass gain",
+                              "Mass loss to infiltration", "Outlet mass flux"}) {
+        SCOPED_TRACE(label);
+        const auto both = summary_values(sum, label);
+        ASSERT_EQ(both.size(), 2u);
+        EXPECT_EQ(both[0], both[1]);
+    }
 }
 
 TEST(ContaminantPlane, FirstOrderDecayInStillWaterFollowsTheExponential) {
