@@ -3,6 +3,7 @@
 
 #include "model/core/model_state.h"
 #include "model/core/step_support.h"
+#include "model/transport/ov_constituent_kernels.h"
 
 namespace zorva {
 
@@ -46,6 +47,8 @@ void book_exfil_constituents(model_state& s, int cell, double e) {
 
 void book_infiltrated_depth(model_state& s, int cell, double depth) {
     s.infil_volume_run += depth * s.gridsize * s.gridsize;
+    if (s.transport.ov_con_trans && !s.transport.infil_volume.empty())
+        s.transport.infil_volume[cell] += depth * s.gridsize * s.gridsize;
     s.infil_depth[cell] += depth;
     s.infil_depth_sum += depth;
 }
@@ -246,6 +249,16 @@ void book_ov_outlet_mass(model_state& s) {
         if (conc) s.transport.ov_exit_mass[k] += conc[s.outlet_cell] * s.ov_outlet_water_volume;
     }
     s.ov_outlet_water_volume = 0.0;
+}
+
+void book_ov_interval_masses(model_state& s, int k, const ov_kernels::ov_interval_masses& moved) {
+    transport_state& t = s.transport;
+    t.ov_precip_dmt[k] += moved.precip;
+    t.ov_infil_dmt[k] += moved.infil;
+    t.ov_uptake_dmt[k] += moved.uptake;
+    t.ov_decay_dmt[k] += moved.decay;
+    t.ov_out_dmt[k] += moved.out;
+    t.ov_qlat_dmt[k] += moved.qlat;
 }
 
 void book_lake_precip_mass(model_state& s) {

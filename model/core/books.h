@@ -8,6 +8,9 @@
 namespace zorva {
 
 struct model_state;
+namespace ov_kernels {
+struct ov_interval_masses;
+}
 
 // Water that left through the outlet in one step: event and run totals.
 void book_outlet_volume(model_state& s, double volume);
@@ -92,6 +95,9 @@ void book_cell_masses(model_state& s, int k);
 void book_ov_outlet_mass(model_state& s);
 // Constituent mass of the rain on the channel lakes.
 void book_lake_precip_mass(model_state& s);
+// Masses (g) one overland transport interval released from the pending
+// tallies of constituent k, into its step accumulators.
+void book_ov_interval_masses(model_state& s, int k, const ov_kernels::ov_interval_masses& moved);
 
 // Event totals: cleared, and the run totals the event end subtracts copied, at the event start.
 void book_start_event(model_state& s);

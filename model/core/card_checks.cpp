@@ -8,6 +8,7 @@
 #include "model/core/model_state.h"
 #include "model/core/soil_methods.h"
 #include "model/core/startup.h"
+#include "model/core/unbuilt.h"
 
 namespace zorva {
 
@@ -158,11 +159,38 @@ bool check_pvk_inputs(const model_state& s) {
     return true;
 }
 
+// Overland constituents run without the channels' water-quality routing,
+// which this build lacks (the channels then take the overland mass as a loss
+// to the stream, and no channel concentration exists to be written), and
+// without overland lakes.
+bool check_transport(const model_state& s) {
+    if (!s.transport.ov_con_trans) return true;
+    if (s.options.transport.chan_con_trans) {
+        refuse_unbuilt("CHAN_CON_TRANS", "the water-quality routing of the constituents through the channels");
+        return false;
+    }
+    // An overland lake takes in and gives back the water of its cells as a
+    // whole, and no constituent rides along with that water.
+    if (s.overland_lake_map) {
+        refuse_input("Error: overland constituent transport (card OV_CON_TRANS) does not carry constituents into "
+                     "or out of overland lakes (card OVERLAND_LAKE_MAP); this build of ZORVA runs the two only "
+                     "apart.\n");
+        return false;
+    }
+    if (s.options.transport.out_con_location_given) {
+        refuse_input("Error: the OUT_CON_LOCATION card writes the channel concentrations at the hydrograph "
+                     "locations, which need channel constituent transport (card CHAN_CON_TRANS).\n");
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void check_project_cards(model_state& s) {
     check_methods(s) && check_long_term(s) && check_infiltration(s) && check_channel(s) &&
-        check_groundwater(s) && check_pvk(s) && check_pvk_inputs(s) && check_groundwater_soil(s);
+        check_groundwater(s) && check_pvk(s) && check_pvk_inputs(s) && check_groundwater_soil(s) &&
+        check_transport(s);
 }
 
 }  // namespace zorva

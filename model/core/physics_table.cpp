@@ -49,6 +49,7 @@ constexpr physics_table real_table = {
     overland_erosion,
     ov_contaminant_transport,
     rain_constituent_loading,
+    add_melt_mass,
     add_cell_source_mass,
     cell_constituent_exchange,
     cell_constituent_source,

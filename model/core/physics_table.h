@@ -62,6 +62,7 @@ struct physics_table {
     void (*overland_erosion)(model_state&, const overland_transport_args&);
     double (*ov_contaminant_transport)(model_state&, const overland_transport_args&);
     void (*rain_constituent_loading)(model_state&, const overland_transport_args&);
+    void (*add_melt_mass)(model_state&, const overland_transport_args&);
     void (*add_cell_source_mass)(model_state&, const overland_transport_args&);
     void (*cell_constituent_exchange)(model_state&, const overland_transport_args&);
     void (*cell_constituent_source)(model_state&, const overland_transport_args&);

@@ -2,6 +2,7 @@
 // pools and water-quality routing. Each sub-step keeps a clock that follows
 // the overland, infiltration or channel clock.
 #include "model/core/books.h"
+#include "model/core/error_record.h"
 #include "model/core/model_state.h"
 #include "model/core/physics_table.h"
 #include "model/core/run_steps.h"
@@ -16,14 +17,35 @@ using channel_routine = void (*)(model_state&, const channel_transport_args&);
 bool type_one(model_state& s, int k) { return s.transport.constituent_type[k] == 1; }
 
 // Runs an overland sub-step for every constituent (or only those of type 1)
-// when its clock is due, then lets the clock follow its master.
-void overland_sub_step(model_state& s, process_clock& c, const process_clock& master, overland_routine work,
+// when its clock is due, then lets the clock follow its master; true when it ran.
+bool overland_sub_step(model_state& s, process_clock& c, const process_clock& master, overland_routine work,
                        bool type_one_only) {
-    if (!c.due(s.now)) return;
+    if (!c.due(s.now)) return false;
     const double dt = c.seconds_since_last(s.now);
     for (int k = 1; k <= s.transport.nconstituents; ++k)
         if (!type_one_only || type_one(s, k)) work(s, {dt, k});
     c.follow(s.now, master);
+    return true;
+}
+
+// Snowmelt mass waits until the rain loading puts it into the water; on a
+// pass without rain loading it goes in alone before the transport interval.
+void melt_without_rain(model_state& s) {
+    if (!s.transport.con_clock.due(s.now)) return;
+    for (int k = 1; k <= s.transport.nconstituents; ++k) physics().add_melt_mass(s, {0.0, k});
+}
+
+// The lateral volumes of the grid-stream entries start again after each exchange.
+void clear_lateral_volumes(model_state& s) {
+    for (int c = 1; c <= s.nstream_cells; ++c)
+        for (int e = 1; e <= s.stream_cell_nnodes[c]; ++e) s.gst_Vlat[c][e] = 0.0;
+}
+
+// The maps and datasets show the first constituent's overland concentration.
+void show_first_constituent(model_state& s) {
+    const double* conc = s.transport.ov_conc_cells.row(1);
+    if (conc == nullptr || s.transport.ov_conc.extent() < static_cast<std::size_t>(s.ncells) + 1) return;
+    for (int i = 1; i <= s.ncells; ++i) s.transport.ov_conc[i] = conc[i];
 }
 
 void channel_sub_step(model_state& s, process_clock& c, channel_routine work, bool type_one_only) {
@@ -90,13 +112,25 @@ void book_channel_step_masses(model_state& s, int k) {
                    &s.transport.GLOBAL_GW_MASS);
 }
 
+// The channel-network lakes keep their constituents in the channel transport,
+// which this build lacks: the overland mass that flows into a lake would
+// have nowhere to go. The run stops on its first pass instead.
+bool lakes_without_constituents(const model_state& s) {
+    if (!s.lakes_on || s.transport.nconstituents < 1 || !s.transport.lake_conc.empty()) return false;
+    refuse_input("Error: overland constituent transport (card OV_CON_TRANS) with channel-network lakes needs the "
+                 "lakes' constituents of channel constituent transport (card CHAN_CON_TRANS), which this build "
+                 "of ZORVA does not include.\n");
+    return true;
+}
+
 }  // namespace
 
 void ov_constituent_source_step(model_state& s) {
-    if (!s.transport.ov_con_trans) return;
+    if (!s.transport.ov_con_trans || lakes_without_constituents(s)) return;
     const physics_table& p = physics();
-    if (s.rain_this_event != 0)
-        overland_sub_step(s, s.transport.ntr_clock, s.ov_clock, p.rain_constituent_loading, false);
+    const bool rained = s.rain_this_event != 0 &&
+                        overland_sub_step(s, s.transport.ntr_clock, s.ov_clock, p.rain_constituent_loading, false);
+    if (!rained) melt_without_rain(s);
     overland_sub_step(s, s.transport.src_mass_clock, s.infil_clock, p.add_cell_source_mass, false);
     if (s.transport.contaminants_from_table) {
         overland_sub_step(s, s.transport.con_exchange_clock, s.ov_clock, p.cell_constituent_exchange, true);
@@ -106,7 +140,8 @@ void ov_constituent_source_step(model_state& s) {
         overland_outlet_mass(s);
         return;
     }
-    overland_sub_step(s, s.transport.chan_ov_exchange_clock, s.ov_clock, p.chan_ov_constituent_exchange, false);
+    if (overland_sub_step(s, s.transport.chan_ov_exchange_clock, s.ov_clock, p.chan_ov_constituent_exchange, false))
+        clear_lateral_volumes(s);
 }
 
 void ov_constituent_transport_step(model_state& s) {
@@ -116,6 +151,7 @@ void ov_constituent_transport_step(model_state& s) {
         physics().ov_constituent_advect(s, {dt, k});
         book_overland_step_masses(s, k);
     }
+    show_first_constituent(s);
     s.transport.con_clock.follow(s.now, s.ov_clock);
     s.con_sweep = s.con_sweep == 1 ? 2 : 1;
     for (int i = 1; i <= s.ncells; ++i) s.ov_depth_start[i] = s.ov_depth[i];

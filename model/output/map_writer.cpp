@@ -23,6 +23,11 @@ void ensure_cells(array1d<double>& a, int ncells) {
     if (a.extent() < static_cast<std::size_t>(ncells) + 1) a.assign_zero(static_cast<std::size_t>(ncells));
 }
 
+// The overland concentration (of the first constituent) is shown with OV_CON_MAP.
+bool concentration_maps_on(const model_state& s) {
+    return s.transport.ov_con_trans != 0 && s.options.transport.ov_con_map_given != 0;
+}
+
 // Overland depth of each cell, or with INCLUDE_CHANNEL_DEPTH the channel
 // water depth of a channel cell.
 void fill_grid_depth_map(model_state& s) {
@@ -93,6 +98,10 @@ void write_grid_maps(model_state& s) {
                          s.grid_south, s.grid_east, s.grid_west, s.gridsize);
         flush_failed(s.gw_output_fp.get(), s.gw_output_path);
     }
+    if (concentration_maps_on(s)) {
+        ensure_cells(s.transport.ov_conc, s.ncells);
+        write_numbered_map(s, "conc.", s.transport.ov_conc, "conc map");
+    }
 }
 
 // One dataset step of a kind; false when the write failed.
@@ -119,7 +128,11 @@ void write_dataset_maps(model_state& s) {
     if (s.dis_rain_given && !write_kind_step(s, ds_rain, s.rain_rate)) return;
     if (s.inf_depth_given && !write_kind_step(s, ds_infil_depth, s.infil_depth)) return;
     if (s.inf_rate_map_on && !write_kind_step(s, ds_infil_rate, s.infil_rate)) return;
-    if (s.surf_moist_given) write_kind_step(s, ds_surf_moisture, s.surf_moisture);
+    if (s.surf_moist_given && !write_kind_step(s, ds_surf_moisture, s.surf_moisture)) return;
+    if (concentration_maps_on(s)) {
+        ensure_cells(s.transport.ov_conc, s.ncells);
+        write_kind_step(s, ds_contaminant_conc, s.transport.ov_conc);
+    }
 }
 
 }  // namespace

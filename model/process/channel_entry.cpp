@@ -23,6 +23,12 @@ namespace {
 
 constexpr double no_time = 1e-16;
 
+// The overland constituents need the water each cell gave the channels as
+// much as the channel constituents do.
+int books_lateral_volumes(const model_state& s) {
+    return s.options.transport.chan_con_trans != 0 || s.transport.ov_con_trans != 0 ? 1 : 0;
+}
+
 template <class T>
 T* plain(array1d<T>& a) {
     return a.data();
@@ -133,6 +139,7 @@ void fill_rest(model_state& s, channel_view& v) {
     v.sjunc_outlet_link = plain(s.sjunc_outlet_link);
     v.sjunc_outlet_q = plain(s.sjunc_outlet_q);
     v.chan_con_trans = s.options.transport.chan_con_trans;
+    v.lateral_volumes_booked = books_lateral_volumes(s);
     v.nconstituents = s.transport.nconstituents;
     v.chan_node_mass = plain(s.transport.chan_node_mass);
     v.chan_node_conc = plain(s.transport.chan_node_conc);
@@ -238,7 +245,7 @@ void capture_and_release(model_state& s) {
 }
 
 double lateral_inflow(model_state& s, const channel_route_args& args) {
-    if (s.options.transport.chan_con_trans && s.cell_lateral_volume.empty())
+    if (books_lateral_volumes(s) && s.cell_lateral_volume.empty())
         alloc_1d_double(s.ncells, s.cell_lateral_volume);
     const filled_view f(s);
     return lateral_exchange(f.view, args.dt);

@@ -145,6 +145,9 @@ struct channel_view {
 
     // Constituents of the channel and its lakes.
     int chan_con_trans = 0;
+    // The lateral volumes of the cells and grid-stream entries are booked for
+    // the constituent exchange (channel or overland constituents on).
+    int lateral_volumes_booked = 0;
     int nconstituents = 0;
     double* const* chan_node_mass = nullptr;  // [constituent][node_dim x link + node]
     double* const* chan_node_conc = nullptr;

@@ -89,7 +89,7 @@ void move_exchange(const channel_view& s, const entry& e, int c, int k, double q
     s.ov_depth[e.cell] -= q * dt / (s.gridsize * s.gridsize);
     s.qlat[e.node][e.link] += q / s.link_dx[e.link];
     total += q * dt;
-    if (!s.chan_con_trans) return;
+    if (!s.lateral_volumes_booked) return;
     s.cell_lateral_volume[e.cell] += q * dt;
     s.gst_Vlat[c][k] += q * dt;
 }

@@ -104,8 +104,10 @@ void chan_ov_constituent_exchange(const ov_constituent_view& v) {
             if (takes_no_lateral_mass(v.link_type[link]) || v.lake_covers(cell)) continue;
             const int f = v.node_dim * link + v.gst_node[s][e];
             const double volume = v.gst_Vlat[s][e];
-            const double m = (volume < 0.0 ? v.chan_node_conc[f] : v.ov_conc[cell]) * volume;
-            v.chan_qlat_mass[f] += m;
+            // Channels that carry no constituents give their water back clean.
+            const double from_node = v.chan_node_conc != nullptr ? v.chan_node_conc[f] : 0.0;
+            const double m = (volume < 0.0 ? from_node : v.ov_conc[cell]) * volume;
+            if (v.chan_qlat_mass != nullptr) v.chan_qlat_mass[f] += m;
             v.chan_exchange_mass[cell] += m;
         }
     }

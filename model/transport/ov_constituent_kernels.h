@@ -72,8 +72,10 @@ struct ov_constituent_view {
     const double* const* gst_Vlat = nullptr;      // m3 from the cell to the node since the last exchange
     int node_dim = 0;
     const int* link_type = nullptr;
-    const double* chan_node_conc = nullptr;       // of k, by node_dim x link + node
-    double* chan_qlat_mass = nullptr;             // of k, by node_dim x link + node
+    // Of k, by node_dim x link + node; both null when the channels carry no
+    // constituents (their water then comes back clean).
+    const double* chan_node_conc = nullptr;
+    double* chan_qlat_mass = nullptr;
 
     bool lake_covers(int i) const { return lakes_on && lake_cell[i] != 0; }
 };

@@ -18,6 +18,9 @@ void overland_erosion(model_state& state, const overland_transport_args& args);
 // through the outlet (m3).
 double ov_contaminant_transport(model_state& state, const overland_transport_args& args);
 void rain_constituent_loading(model_state& state, const overland_transport_args& args);
+// Puts the waiting snowmelt mass of constituent k into the water; the rain
+// loading does the same on the passes it runs.
+void add_melt_mass(model_state& state, const overland_transport_args& args);
 void add_cell_source_mass(model_state& state, const overland_transport_args& args);
 void cell_constituent_exchange(model_state& state, const overland_transport_args& args);
 void cell_constituent_source(model_state& state, const overland_transport_args& args);

@@ -12,22 +12,6 @@ double ov_contaminant_transport(model_state&, const overland_transport_args&) {
     stop_unbuilt_routine("ov_contaminant_transport");
     return 0.0;
 }
-void rain_constituent_loading(model_state&, const overland_transport_args&) {
-    stop_unbuilt_routine("rain_constituent_loading");
-}
-void add_cell_source_mass(model_state&, const overland_transport_args&) { stop_unbuilt_routine("add_cell_source_mass"); }
-void cell_constituent_exchange(model_state&, const overland_transport_args&) {
-    stop_unbuilt_routine("cell_constituent_exchange");
-}
-void cell_constituent_source(model_state&, const overland_transport_args&) {
-    stop_unbuilt_routine("cell_constituent_source");
-}
-void chan_ov_constituent_exchange(model_state&, const overland_transport_args&) {
-    stop_unbuilt_routine("chan_ov_constituent_exchange");
-}
-void ov_constituent_advect(model_state&, const overland_transport_args&) {
-    stop_unbuilt_routine("ov_constituent_advect");
-}
 void chan_sediment_transport(model_state&, const channel_transport_args&) {
     stop_unbuilt_routine("chan_sediment_transport");
 }

@@ -209,6 +209,20 @@ void low_spot_cards(writer& w) {
            "LOWSPOT\nSPOT 1 6 4 0.5 " + number(std::max(ground(1, cols), ground(2, cols))) + "\n");
 }
 
+// One contaminant over the whole grid, 2 g/m3 in the starting water and
+// 0.5 g/m3 in the rain, decaying by 0.1 a day; its concentration is mapped
+// with the other grids.
+void contaminant_cards(writer& w, const values& v) {
+    w.file("", "contam.idx", uniform("1"));
+    w.file("MAPPING_TABLE", "run.cmt",
+           "ZORVA_INDEX_MAP_TABLES\nINDEX_MAP contam.idx \"A\"\nCONTAMINANT_TRANSPORT\nNUM_CONTAM 1\n"
+           "\"Tracer\" \"A\" \"tracer.out\"\nPRECIP_CONC 0.5\nNUM_IDS 1\nid description values\n"
+           "1     tracer                                                                          "
+           "0.1 0.1 0 0 0 2.0\n");
+    w.cards += "OV_CON_TRANS\n";
+    if (v[outputs]) w.cards += "OV_CON_MAP conc.dat\n";
+}
+
 void exchange_cards(writer& w, const values& v) {
     w.cards += "PVK\nTULP tulp.txt\nROUGH_TO_TULP rough.map\n";
     if (v[infiltration] != no_infiltration) w.cards += "MOIST_TO_TULP moist.map\n";
@@ -239,6 +253,7 @@ void write_project(const fs::path& dir, const values& v) {
     if (v[retention]) w.cards += "RETENTION 2.0\n";
     if (v[overland_lakes]) overland_lake_cards(w);
     if (v[low_spots]) low_spot_cards(w);
+    if (v[contaminants]) contaminant_cards(w, v);
     if (v[pvk_exchange]) {
         fs::create_directories(dir / "exchange");
         exchange_cards(w, v);

@@ -47,6 +47,7 @@ std::string balance_faults(const std::string& summary) {
     check("Mass balance error of surface components =", percent_tolerance, true);
     check("Richard equation mass balance error", percent_tolerance, false);
     check("Single layer soil moisture mass balance =", percent_tolerance, false);
+    check("Contam mass balance error", percent_tolerance, false);
     return faults;
 }
 
@@ -65,7 +66,14 @@ TEST_P(CombinationMatrix, RunsToItsEndOrIsRefusedAtStartUp) {
     } else if (result.exit_code != 0) {
         faults += "exit status " + std::to_string(result.exit_code) + "\n";
     } else {
-        faults += balance_faults(dir.read("run.sum"));
+        const std::string summary = dir.read("run.sum");
+        faults += balance_faults(summary);
+        // Water the stream cells give the channels carries their contaminant along.
+        const auto lateral = values_after(summary, "volume of lateral inflow:");
+        if (v[contaminants] && !lateral.empty() && lateral.back() > 0.0) {
+            const auto to_stream = values_after(summary, "Mass loss to stream");
+            if (to_stream.empty() || !(to_stream.back() > 0.0)) faults += "no contaminant mass lost to the stream\n";
+        }
     }
     if (faults.empty()) return;
     const std::string known = known_fault(v);

@@ -26,6 +26,7 @@ enum factor : int {
     overland_lakes,
     low_spots,
     pvk_exchange,  // PVK with TULP map exchange
+    contaminants,  // OV_CON_TRANS with a contaminant of the mapping table
     factor_count
 };
 

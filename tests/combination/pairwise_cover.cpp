@@ -12,7 +12,7 @@ namespace combination {
 
 namespace {
 
-constexpr int counts[factor_count] = {3, 5, 4, 2, 2, 3, 2, 2, 2, 2, 2, 2};
+constexpr int counts[factor_count] = {3, 5, 4, 2, 2, 3, 2, 2, 2, 2, 2, 2, 2};
 
 const char* const words[factor_count][5] = {
     {"explicit", "ade", "adepc"},
@@ -27,6 +27,7 @@ const char* const words[factor_count][5] = {
     {"", "olakes"},
     {"", "lowspots"},
     {"", "pvk"},
+    {"", "contam"},
 };
 
 bool long_term(const values& v) { return v[weather] >= long_term_penman; }
@@ -38,6 +39,7 @@ bool refusing_pair(int f, int a, int g, int b) {
         return b >= long_term_penman && a != redistribution && a != richards;
     if (f == weather && g == pvk_exchange) return a == uniform_rain && b == 1;
     if (f == infiltration && g == groundwater) return a == no_infiltration && b == 1;
+    if (f == overland_lakes && g == contaminants) return a == 1 && b == 1;
     return f == groundwater && g == pvk_exchange && a == 1 && b == 1;
 }
 
@@ -48,7 +50,7 @@ int slot(int f, int a) {
     return s + a;
 }
 
-constexpr int slot_count = 3 + 5 + 4 + 2 + 2 + 3 + 2 * 6;
+constexpr int slot_count = 3 + 5 + 4 + 2 + 2 + 3 + 2 * 7;
 
 struct pair_set {
     std::vector<char> held = std::vector<char>(slot_count * slot_count, 0);
@@ -112,6 +114,9 @@ std::string refusal(const values& v) {
     if (v[groundwater] && v[infiltration] == no_infiltration)
         return "Error: GW_SIMULATION needs an infiltration method card (GREEN_AMPT, INF_REDIST, INF_LAYERED_SOIL "
                "or INF_RICHARDS)";
+    if (v[overland_lakes] && v[contaminants])
+        return "Error: overland constituent transport (card OV_CON_TRANS) does not carry constituents into or out "
+               "of overland lakes (card OVERLAND_LAKE_MAP)";
     return {};
 }
 

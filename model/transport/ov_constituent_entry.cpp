@@ -1,0 +1,159 @@
+// The overland constituent entry points of the physics table: each fills an
+// ov_constituent_view of one constituent from the run record (the transport
+// package and the water arrays), calls its kernel (ov_constituent_kernels.h)
+// and books what the kernel returns. Called by the constituent steps
+// (model/core/steps_constituents.cpp).
+#include "model/core/books.h"
+#include "model/core/model_state.h"
+#include "model/transport/ov_constituent_kernels.h"
+#include "model/transport/overland_transport.h"
+
+namespace zorva {
+
+namespace {
+
+using ov_kernels::ov_constituent_view;
+
+template <class T>
+T* plain(array1d<T>& a) {
+    return a.data();
+}
+template <class T>
+T* const* plain(array2d<T>& a) {
+    return a.rows_table();
+}
+
+// A row of constituent k, or null when the table has no such row.
+double* row_of(row_array& table, int k) { return table.row(k); }
+double* row_of(array2d<double>& table, int k) { return table.empty() ? nullptr : table.rows_table()[k]; }
+
+// The grid and its water, shared by every constituent.
+void fill_grid(model_state& s, ov_constituent_view& v) {
+    v.ncells = s.ncells;
+    v.dx = s.gridsize;
+    v.cell_up = plain(s.cell_up);
+    v.cell_down = plain(s.cell_down);
+    v.cell_left = plain(s.cell_left);
+    v.cell_right = plain(s.cell_right);
+    v.ov_depth = plain(s.ov_depth);
+    v.ov_depth_start = plain(s.ov_depth_start);
+    v.ov_flux_x = plain(s.ov_flux_x);
+    v.ov_flux_y = plain(s.ov_flux_y);
+    v.infil_volume = plain(s.transport.infil_volume);
+    v.rain_rate = plain(s.rain_rate);
+    v.net_rain_rate = plain(s.net_rain_rate);
+    v.interception_given = s.interception_given == 1;
+    v.lakes_on = s.lakes_on != 0 && !s.lake_cell.empty();
+    v.lake_cell = plain(s.lake_cell);
+}
+
+// The tables, pending tallies and work rows of constituent k.
+void fill_constituent(model_state& s, int k, ov_constituent_view& v) {
+    transport_state& t = s.transport;
+    v.precip_conc = k <= t.precip_conc.n() ? t.precip_conc[k] : 0.0;
+    v.ov_conc = row_of(t.ov_conc_cells, k);
+    v.ov_mass = row_of(t.ov_mass_cells, k);
+    v.ov_equil_conc = row_of(t.ov_equil_conc_cells, k);
+    v.ov_decay_coef = row_of(t.ov_decay_coef_cells, k);
+    v.ov_uptake_rate = row_of(t.ov_uptake_rate_cells, k);
+    v.ov_mass_load = row_of(t.ov_mass_load_cells, k);
+    v.ov_disp_coef = row_of(t.ov_disp_coef_cells, k);
+    v.ov_exit_mass = &t.ov_exit_mass[k];
+    v.precip_mass = row_of(t.precip_mass_cells, k);
+    v.melt_mass = row_of(t.melt_mass_cells, k);
+    v.infil_mass = row_of(t.infil_mass_cells, k);
+    v.uptake_mass = row_of(t.uptake_mass_cells, k);
+    v.decay_mass = row_of(t.decay_mass_cells, k);
+    v.chan_exchange_mass = row_of(t.chan_exchange_mass_cells, k);
+    // The advection uses three scratch rows; the copies the transport's work
+    // rows were once used for are not needed, since it works in place.
+    v.con_work_source = plain(t.con_work_source);
+    v.work[0] = plain(t.con_work_conc);
+    v.work[1] = plain(t.con_work_mass);
+    v.work[2] = plain(t.con_work_disp);
+    if (v.lakes_on) {
+        v.lake_conc = row_of(t.lake_conc, k);
+        v.lake_ov_inflow_mass = row_of(t.lake_ov_inflow_mass, k);
+    }
+}
+
+// The grid-stream entries and, when the channels carry constituents, their nodes.
+void fill_streams(model_state& s, int k, ov_constituent_view& v) {
+    v.nstream_cells = s.nstream_cells;
+    v.stream_cell_nnodes = plain(s.stream_cell_nnodes);
+    v.gst_gnum = plain(s.gst_gnum);
+    v.gst_link = plain(s.gst_link);
+    v.gst_node = plain(s.gst_node);
+    v.gst_Vlat = plain(s.gst_Vlat);
+    v.node_dim = s.node_dim;
+    v.link_type = plain(s.link_type);
+    v.chan_node_conc = row_of(s.transport.chan_node_conc, k);
+    v.chan_qlat_mass = row_of(s.transport.chan_qlat_mass, k);
+}
+
+ov_constituent_view view_of(model_state& s, int k) {
+    ov_constituent_view v;
+    fill_grid(s, v);
+    fill_constituent(s, k, v);
+    return v;
+}
+
+// The clocks of the pending tallies; the kernels' tolerance is in seconds.
+ov_kernels::ov_removal_clocks removal_clocks(model_state& s, int k, double dt) {
+    transport_state& t = s.transport;
+    ov_kernels::ov_removal_clocks c;
+    c.now = s.now;
+    c.dt = dt;
+    c.tolerance = s.time_tolerance * clock_seconds_per_day;
+    // The rain and snowmelt tally holds mass already in the water: it goes to
+    // the books whole at every interval, also on passes without rain loading.
+    c.precip_last = s.now;
+    c.infil_last = t.src_mass_clock.last_time;
+    c.uptake_last = t.con_exchange_clock.last_time;
+    c.decay_last = t.con_source_clock.last_time;
+    c.outlet_last = t.ov_outlet_mass_clock.last_time;
+    c.chan_last = t.chan_ov_exchange_clock.last_time;
+    c.outlet_cell = s.outlet_cell;
+    c.chan_explic = s.chan_explic != 0;
+    c.uptake_and_decay = t.contaminants_from_table != 0 && k <= t.constituent_type.n() &&
+                         t.constituent_type[k] == 1;
+    return c;
+}
+
+}  // namespace
+
+void rain_constituent_loading(model_state& s, const overland_transport_args& a) {
+    ov_kernels::rain_constituent_loading(view_of(s, a.k), a.dt);
+}
+
+void add_melt_mass(model_state& s, const overland_transport_args& a) { ov_kernels::add_melt_mass(view_of(s, a.k)); }
+
+void add_cell_source_mass(model_state& s, const overland_transport_args& a) {
+    ov_kernels::add_cell_source_mass(view_of(s, a.k), a.k == s.transport.nconstituents);
+}
+
+void cell_constituent_exchange(model_state& s, const overland_transport_args& a) {
+    ov_kernels::cell_constituent_exchange(view_of(s, a.k), a.dt);
+}
+
+void cell_constituent_source(model_state& s, const overland_transport_args& a) {
+    ov_kernels::cell_constituent_source(view_of(s, a.k), a.dt);
+}
+
+void chan_ov_constituent_exchange(model_state& s, const overland_transport_args& a) {
+    ov_constituent_view v = view_of(s, a.k);
+    fill_streams(s, a.k, v);
+    ov_kernels::chan_ov_constituent_exchange(v);
+}
+
+// One transport interval of constituent k: the pending masses released into
+// the step accumulators, then the advection. The mass a clipped negative
+// cell gains is booked nowhere, so it shows in the balance errors.
+void ov_constituent_advect(model_state& s, const overland_transport_args& a) {
+    const ov_constituent_view v = view_of(s, a.k);
+    ov_kernels::ov_interval_masses moved;
+    ov_kernels::transport_constituent(v, removal_clocks(s, a.k, a.dt), s.con_sweep, moved);
+    book_ov_interval_masses(s, a.k, moved);
+}
+
+}  // namespace zorva
