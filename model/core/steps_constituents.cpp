@@ -112,21 +112,10 @@ void book_channel_step_masses(model_state& s, int k) {
                    &s.transport.GLOBAL_GW_MASS);
 }
 
-// The channel-network lakes keep their constituents in the channel transport,
-// which this build lacks: the overland mass that flows into a lake would
-// have nowhere to go. The run stops on its first pass instead.
-bool lakes_without_constituents(const model_state& s) {
-    if (!s.lakes_on || s.transport.nconstituents < 1 || !s.transport.lake_conc.empty()) return false;
-    refuse_input("Error: overland constituent transport (card OV_CON_TRANS) with channel-network lakes needs the "
-                 "lakes' constituents of channel constituent transport (card CHAN_CON_TRANS), which this build "
-                 "of ZORVA does not include.\n");
-    return true;
-}
-
 }  // namespace
 
 void ov_constituent_source_step(model_state& s) {
-    if (!s.transport.ov_con_trans || lakes_without_constituents(s)) return;
+    if (!s.transport.ov_con_trans) return;
     const physics_table& p = physics();
     const bool rained = s.rain_this_event != 0 &&
                         overland_sub_step(s, s.transport.ntr_clock, s.ov_clock, p.rain_constituent_loading, false);

@@ -81,6 +81,17 @@ bool positional_start_given(model_state& s) {
     return true;
 }
 
+// The channel-network lakes keep their constituents in the channel transport,
+// which this build lacks: the overland mass that flows into a lake would have
+// nowhere to go, so such a project is refused once its lakes are known.
+bool overland_constituents_fit_lakes(const model_state& s) {
+    if (!s.lakes_on || !s.transport.ov_con_trans) return true;
+    refuse_input("Error: overland constituent transport (card OV_CON_TRANS) with channel-network lakes needs the "
+                 "lakes' constituents of channel constituent transport (card CHAN_CON_TRANS), which this build "
+                 "of ZORVA does not include.\n");
+    return false;
+}
+
 // The readers and checks after the section state, in order; false at the first fatal error.
 bool run_channel_readers(model_state& s) {
     if (!read_channel_hotstart(s) || fatal()) return false;
@@ -89,6 +100,7 @@ bool run_channel_readers(model_state& s) {
         refuse_unbuilt("NUTRIENTS", "stream nutrient species");
         return false;
     }
+    if (!overland_constituents_fit_lakes(s)) return false;
     alloc_exchange_arrays(s);
     if (!s.chan_sed_request) s.transport.chan_sed_routing = 0;
     if (!read_hyd_locations(s) || fatal()) return false;

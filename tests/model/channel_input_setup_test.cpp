@@ -168,7 +168,8 @@ TEST(ChannelSetup, NodeCellsFromTheChannelCells) {
 
 // A break-point link of V sections flowing into a lake link, read end to end:
 // the break-point tables are built and the lake covers the cells below its surface.
-TEST(ChannelSetup, BreakpointLinkIntoALake) {
+// A breakpoint link flowing into a lake of one link.
+std::string lake_network() {
     std::string text = channel_testing::globals(2, 3) + "CONNECT 1 2 0\nCONNECT 2 0 1 1\n" +
                        "LINK 1\nDX 10\nNODES 3\nBREAKPOINT\nMANNINGS_N 0.03\n";
     for (int n = 1; n <= 3; ++n) {
@@ -177,12 +178,20 @@ TEST(ChannelSetup, BreakpointLinkIntoALake) {
     }
     text += "LINK 2\nDX 10\nNODES 3\nLAKE\nMINWSE 9.5\nINITWSE 10.0\nMAXWSE 12\nNUMPTS 2\n1 1 1 2\n";
     for (int n = 1; n <= 3; ++n) text += "NODE " + std::to_string(n) + "\nELEV 9.0\n";
-    set_up p;
+    return text;
+}
+
+void lake_grid(set_up& p) {
     soil_testing::make(*p.s, {&p.s->elevation});
     for (int c = 1; c <= p.s->ncells; ++c) p.s->elevation[c] = 11.0;
     p.s->elevation[1] = 9.0;
     p.s->lakes_on = 1;
-    p.run(text);
+}
+
+TEST(ChannelSetup, BreakpointLinkIntoALake) {
+    set_up p;
+    lake_grid(p);
+    p.run(lake_network());
     ASSERT_EQ(err_rec.fatal, 0) << p.out;
     const zorva::model_state& s = *p.s;
     EXPECT_EQ(s.nlakes, 1);
@@ -196,4 +205,17 @@ TEST(ChannelSetup, BreakpointLinkIntoALake) {
     ASSERT_GE(t, 1);
     EXPECT_EQ(s.table_npts[t], 10);
     EXPECT_GT(s.xarea[10][t], 0.0);  // the V holds water at its top row
+}
+
+// Overland constituents would flow into lakes that carry none in this build:
+// the project is refused once its lakes are known, naming both cards.
+TEST(ChannelSetup, OverlandConstituentsWithChannelLakesAreRefused) {
+    set_up p;
+    lake_grid(p);
+    p.s->transport.ov_con_trans = 1;
+    p.run(lake_network());
+    EXPECT_EQ(err_rec.fatal, 1);
+    EXPECT_NE(p.out.find("card OV_CON_TRANS"), std::string::npos) << p.out;
+    EXPECT_NE(p.out.find("card CHAN_CON_TRANS"), std::string::npos) << p.out;
+    zorva::clear_error(err_rec);
 }

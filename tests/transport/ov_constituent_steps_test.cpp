@@ -174,15 +174,5 @@ TEST_F(OvConstituentSteps, WaterToChannelsWithoutChannelConstituentsIsBookedAsLo
     EXPECT_EQ(s->gst_Vlat[1][1], 0.0);
 }
 
-TEST_F(OvConstituentSteps, ChannelLakesWithoutTheirConstituentsStopTheRunBeforeAnyTransport) {
-    s->lakes_on = 1;
-    s->lake_cell.assign_zero(ncells);
-    const double before = water_mass();
-    ov_constituent_source_step(*s);
-    EXPECT_EQ(err_rec.fatal, 1);
-    EXPECT_EQ(water_mass(), before);
-    clear_error(err_rec);
-}
-
 }  // namespace
 }  // namespace zorva
