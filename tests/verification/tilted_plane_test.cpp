@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "model/core/run_simulation.h"
+#include "repeat_run.h"
 #include "support/test_support.h"
 
 namespace {
@@ -190,15 +191,6 @@ TEST(TiltedPlane, WaterBalanceClosesFromTheWrittenVolumes) {
     }
 }
 
-// Files of a run without the lines that carry the clock.
-std::string without_clock(const std::string& text) {
-    std::istringstream in(text);
-    std::string line, kept;
-    while (std::getline(in, line))
-        if (line.find("ime") == std::string::npos && line.find("date") == std::string::npos) kept += line + "\n";
-    return kept;
-}
-
 TEST(TiltedPlane, SameProjectTwiceInOneProcessWritesTheSameFiles) {
     TempDir dir;
     plane p;
@@ -206,21 +198,7 @@ TEST(TiltedPlane, SameProjectTwiceInOneProcessWritesTheSameFiles) {
     p.write(dir);
     std::string out;
     ASSERT_NO_FATAL_FAILURE(run_zorva(dir, out));
-    const auto old = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path());
-    std::map<std::string, std::string> first;
-    console_of([] { zorva::run_simulation("plane.prj"); });
-    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
-        first[e.path().filename()] = dir.read(e.path().filename());
-    console_of([] { zorva::run_simulation("plane.prj"); });
-    std::filesystem::current_path(old);
-    for (const auto& [name, text] : first) {
-        if (name == "out_time.dat") continue;  // gains one line a run by design
-        SCOPED_TRACE(name);
-        const std::string again = dir.read(name);
-        if (name.ends_with(".sum")) EXPECT_EQ(without_clock(again), without_clock(text));
-        else EXPECT_EQ(again, text);
-    }
+    const auto first = verification_testing::expect_same_files_twice(dir, "plane.prj");
     EXPECT_TRUE(first.count("plane.otl"));
 }
 
