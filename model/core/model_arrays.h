@@ -139,4 +139,15 @@ private:
     std::vector<T**> top_;
 };
 
+// What an entry adapter hands its kernels: an array's elements, or a table's
+// row pointers (null while nothing is allocated).
+template <class T>
+T* plain(array1d<T>& a) {
+    return a.data();
+}
+template <class T>
+T* const* plain(array2d<T>& a) {
+    return a.rows_table();
+}
+
 }  // namespace zorva

@@ -29,15 +29,6 @@ int books_lateral_volumes(const model_state& s) {
     return s.options.transport.chan_con_trans != 0 || s.transport.ov_con_trans != 0 ? 1 : 0;
 }
 
-template <class T>
-T* plain(array1d<T>& a) {
-    return a.data();
-}
-template <class T>
-T* const* plain(array2d<T>& a) {
-    return a.rows_table();
-}
-
 void fill_network(model_state& s, channel_view& v) {
     v.nlinks = s.nlinks;
     v.node_dim = s.node_dim;

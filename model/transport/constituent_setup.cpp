@@ -14,7 +14,6 @@ namespace zorva {
 namespace {
 
 constexpr int nutrient_constituents = attached_row_count;
-constexpr double seconds_per_day = 86400.0;
 constexpr double g_per_kg = 1000.0;
 // Equilibrium concentration of the soil store's uptake (g/m3).
 constexpr double uptake_equilibrium = 1000000.0;
@@ -137,8 +136,8 @@ void init_constituent_mass(model_state& state) {
         t.OV_LAND_MASS_INIT[k] = 0.0;
         for (int i = 1; i <= s.ncells; ++i) {
             if (contaminant) {
-                decay[i] /= seconds_per_day;
-                uptake[i] /= seconds_per_day;
+                decay[i] /= clock_seconds_per_day;
+                uptake[i] /= clock_seconds_per_day;
             }
             load[i] *= g_per_kg;
             equil[i] = uptake_equilibrium;

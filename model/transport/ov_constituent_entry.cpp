@@ -14,15 +14,6 @@ namespace {
 
 using ov_kernels::ov_constituent_view;
 
-template <class T>
-T* plain(array1d<T>& a) {
-    return a.data();
-}
-template <class T>
-T* const* plain(array2d<T>& a) {
-    return a.rows_table();
-}
-
 // A row of constituent k, or null when the table has no such row.
 double* row_of(row_array& table, int k) { return table.row(k); }
 double* row_of(array2d<double>& table, int k) { return table.empty() ? nullptr : table.rows_table()[k]; }

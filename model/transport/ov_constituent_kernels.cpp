@@ -7,12 +7,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/core/process_clock.h"
+
 namespace zorva::ov_kernels {
 
 namespace {
 
 constexpr double mm_per_hour_to_m_per_s = 1.0 / 3600000.0;
-constexpr double seconds_per_day = 86400.0;
 
 // Channel links whose nodes take no lateral constituent mass: lake and structure links.
 bool takes_no_lateral_mass(int type) { return type == 4 || type == 40 || type == 44; }
@@ -114,7 +115,7 @@ void chan_ov_constituent_exchange(const ov_constituent_view& v) {
 }
 
 double mass_fraction_removed(double dt, double now, double tolerance, double last, double pending) {
-    const double span = (now - last) * seconds_per_day;
+    const double span = (now - last) * clock_seconds_per_day;
     if (dt - span < 0.0 && std::fabs(dt - span) > tolerance) return pending * dt / span;
     return pending;
 }
