@@ -47,6 +47,8 @@ struct nutrient_model {
     std::array<std::string, nutrient_species_count> out_hyd_file{};
     std::array<file_handle, nutrient_species_count> out_hyd_conc_fp{};  // "<name>.conc"
     std::array<file_handle, nutrient_species_count> out_hyd_mass_fp{};  // "<name>.mass"
+    // The species' concentration and mass at the outlet, as the hydrographs print them.
+    std::array<double, nutrient_species_count> hyd_conc{}, hyd_mass{};
 
     // Overland species storage (alloc_ov_species_set). ov_depth_ref is the
     // run state's per-cell overland depth, not owned.

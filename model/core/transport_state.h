@@ -12,6 +12,7 @@
 #include "model/core/file_handle.h"
 #include "model/core/model_arrays.h"
 #include "model/core/process_clock.h"
+#include "model/core/sediment_channel.h"
 #include "model/core/sediment_options.h"
 #include "model/core/sediment_set.h"
 
@@ -154,6 +155,7 @@ struct transport_state : transport_overland,
                          transport_channel,
                          transport_chan_books,
                          transport_sediment,
+                         transport_chan_sediment,
                          transport_clocks,
                          transport_switches {};
 
