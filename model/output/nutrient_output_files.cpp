@@ -100,12 +100,15 @@ void open_nutrient_output_files(model_state& s) {
     }
 }
 
-void close_nutrient_species_files(nutrient_model& n, int species) {
-    const auto k = static_cast<std::size_t>(species);
-    for (const species_file& f : overland_files(n.species_files, k))
-        if (*f.file) close_failed(*f.file, n.out_ov_file[k] + f.ending);
-    for (const species_file& f : stream_files(n.species_files, k))
-        if (*f.file) close_failed(*f.file, n.out_st_file[k] + f.ending);
+void close_nutrient_output_files(model_state& s) {
+    nutrient_model* n = s.transport.nutrient_data;
+    if (n == nullptr) return;
+    for (std::size_t k = 0; k < species_keys.size(); ++k) {
+        for (const species_file& f : overland_files(n->species_files, k))
+            if (*f.file) close_failed(*f.file, n->out_ov_file[k] + f.ending);
+        for (const species_file& f : stream_files(n->species_files, k))
+            if (*f.file) close_failed(*f.file, n->out_st_file[k] + f.ending);
+    }
 }
 
 }  // namespace zorva

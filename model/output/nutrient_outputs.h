@@ -6,7 +6,6 @@
 namespace zorva {
 
 struct model_state;
-struct nutrient_model;
 
 // On a hydrograph pass: one row "time value" of concentration and of mass
 // for each species whose hydrograph is switched on.
@@ -23,7 +22,8 @@ void write_nutrient_maps(model_state& state);
 // dataset that cannot be opened leaves code 59 (fatal) for the run driver.
 void open_nutrient_output_files(model_state& state);
 
-// Closes the overland and stream files of species k, each close checked.
-void close_nutrient_species_files(nutrient_model& record, int k);
+// Closes the overland and stream files of every species, each close checked
+// (the hydrograph files and the summary file close with the nutrient record).
+void close_nutrient_output_files(model_state& state);
 
 }  // namespace zorva

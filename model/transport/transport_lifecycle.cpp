@@ -10,7 +10,6 @@
 #include "model/core/error_record.h"
 #include "model/core/model_state.h"
 #include "model/core/nutrient_model.h"
-#include "model/output/nutrient_outputs.h"
 #include "model/transport/transport_setup.h"
 
 namespace zorva {
@@ -22,7 +21,6 @@ bool fatal() { return err_rec.fatal != 0; }
 void close_nutrient_files(nutrient_model& n) {
     if (n.ntr_sum_fp) rt::fprint(n.ntr_sum_fp.get(), "Closing the nutrient output files...\n");
     for (int k = 0; k < nutrient_species_count; ++k) {
-        close_nutrient_species_files(n, k);
         n.out_hyd_conc_fp[static_cast<std::size_t>(k)].reset();
         n.out_hyd_mass_fp[static_cast<std::size_t>(k)].reset();
     }

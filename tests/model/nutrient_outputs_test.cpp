@@ -9,6 +9,7 @@
 #include "model/core/error_record.h"
 #include "model/core/nutrient_model.h"
 #include "model/output/dataset_files.h"
+#include "model/output/output_check.h"
 #include "model/output/run_outputs.h"
 #include "model/transport/nutrient_outlet_values.h"
 #include "model/transport/nutrient_species.h"
@@ -94,8 +95,9 @@ TEST_F(NutrientOutputTest, MapPassWritesAnOverlandSpeciesAsDatasetSteps) {
     ASSERT_EQ(zorva::err_rec.code, 0);
     zorva::write_maps(s_);
     EXPECT_EQ(s_.nutrient_linknode_ts, 10);  // every species takes a step number
-    zorva::close_transport(s_);
+    zorva::close_run_outputs(s_);
     EXPECT_FALSE(n_.species_files.ov_conc_fp[3]);
+    zorva::close_transport(s_);
 
     const std::string flags = "1\n0\n1\n1\n1\n1\n";
     const std::string head = "DATASET\nOBJTYPE grid2d\nBEGSCL\n";
@@ -126,7 +128,7 @@ TEST_F(NutrientOutputTest, MapPassWritesAStreamSpeciesAsLinkNodeSteps) {
     zorva::open_dataset_files(s_);
     ASSERT_EQ(zorva::err_rec.code, 0);
     zorva::write_maps(s_);
-    zorva::close_transport(s_);
+    zorva::close_run_outputs(s_);
 
     const std::string head = "ZORVA_LINKNODE_NH4\nNUM_LINKS     1\nTIME_STEP     1\nNUM_TS        120\n"
                              "START_TIME     1  1 1996  0  0  0\n";
