@@ -11,6 +11,7 @@
 #include "model/core/aquatic_species.h"
 #include "model/core/file_handle.h"
 #include "model/core/model_arrays.h"
+#include "model/core/nutrient_output_files.h"
 
 namespace zorva {
 
@@ -49,6 +50,7 @@ struct nutrient_model {
     std::array<file_handle, nutrient_species_count> out_hyd_mass_fp{};  // "<name>.mass"
     // The species' concentration and mass at the outlet, as the hydrographs print them.
     std::array<double, nutrient_species_count> hyd_conc{}, hyd_mass{};
+    nutrient_output_files species_files;  // overland datasets and stream link/node files
 
     // Overland species storage (alloc_ov_species_set). ov_depth_ref is the
     // run state's per-cell overland depth, not owned.

@@ -6,6 +6,7 @@
 #include "model/core/model_state.h"
 #include "model/core/physics_table.h"
 #include "model/core/run_steps.h"
+#include "model/transport/nutrient_outlet_values.h"
 
 namespace zorva {
 
@@ -141,6 +142,7 @@ void ov_constituent_transport_step(model_state& s) {
         book_overland_step_masses(s, k);
     }
     show_first_constituent(s);
+    nutrient_values_from_overland(s);
     s.transport.con_clock.follow(s.now, s.ov_clock);
     s.con_sweep = s.con_sweep == 1 ? 2 : 1;
     for (int i = 1; i <= s.ncells; ++i) s.ov_depth_start[i] = s.ov_depth[i];
@@ -184,6 +186,7 @@ void chan_quality_step(model_state& s) {
         physics().chan_wq_route(s, {dt, k});
         book_channel_step_masses(s, k);
     }
+    nutrient_values_from_channels(s, dt);
     s.transport.chan_wq_clock.follow(s.now, s.chan_clock);
     start_next_quality_step(s);
 }

@@ -13,6 +13,7 @@
 #include "model/core/file_open.h"
 #include "model/core/model_state.h"
 #include "model/output/binary_fields.h"
+#include "model/output/nutrient_outputs.h"
 #include "model/output/output_check.h"
 
 namespace zorva {
@@ -123,6 +124,7 @@ void open_dataset_files(model_state& s) {
         open_dataset_file(s, kind, *dataset_file(s, kind));
         if (err_rec.fatal || err_rec.code != 0) return;
     }
+    if (s.transport.nutrients_on) open_nutrient_output_files(s);
 }
 
 }  // namespace zorva

@@ -9,6 +9,7 @@
 #include "model/core/julian_dates.h"
 #include "model/core/model_state.h"
 #include "model/output/linknode_files.h"
+#include "model/output/nutrient_outputs.h"
 #include "model/output/output_check.h"
 #include "model/output/q5_exchange.h"
 #include "model/output/run_outputs.h"
@@ -126,6 +127,7 @@ void write_hydrograph_outputs(model_state& s) {
     if (flush_failed(s.outlet_hydro_fp.get(), s.outlet_hydro_path)) return;
     if (flush_failed(s.sig_outlet_hydro_fp.get(), s.sig_outlet_hydro_path)) return;
     write_linknode_steps(s);
+    if (s.transport.nutrients_on) write_nutrient_hydrographs(s);
     check_written(s);
 }
 

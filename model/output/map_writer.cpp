@@ -12,6 +12,7 @@
 #include "model/output/dataset_files.h"
 #include "model/output/grid_writers.h"
 #include "model/output/lake_depth_map.h"
+#include "model/output/nutrient_outputs.h"
 #include "model/output/output_check.h"
 #include "model/output/run_outputs.h"
 
@@ -144,6 +145,7 @@ void write_maps(model_state& s) {
     } else if (s.datasets_on) {
         write_dataset_maps(s);
     }
+    if (s.transport.nutrients_on && !err_rec.fatal) write_nutrient_maps(s);
 }
 
 }  // namespace zorva

@@ -2,6 +2,7 @@
 // in the stream's buffer (a full disk) is still reported at the run's end.
 #include "model/core/model_state.h"
 #include "model/output/dataset_files.h"
+#include "model/output/nutrient_outputs.h"
 #include "model/output/output_check.h"
 #include "model/output/q5_exchange.h"
 
@@ -38,6 +39,7 @@ void close_run_outputs(model_state& s) {
         if (f != nullptr) close_failed(*f, dataset_path(s, kind));
     }
     if (s.q5_flux) close_failed(s.q5_flux->flux_fp, s.q5_flux->flux_path);
+    if (s.transport.nutrients_on) close_nutrient_output_files(s);
 }
 
 }  // namespace zorva
