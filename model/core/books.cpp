@@ -259,6 +259,7 @@ void book_ov_interval_masses(model_state& s, int k, const ov_kernels::ov_interva
     t.ov_decay_dmt[k] += moved.decay;
     t.ov_out_dmt[k] += moved.out;
     t.ov_qlat_dmt[k] += moved.qlat;
+    t.ov_point_dmt[k] += moved.point;
 }
 
 void book_lake_precip_mass(model_state& s) {

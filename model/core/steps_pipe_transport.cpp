@@ -1,5 +1,6 @@
 // The overland contaminant transport step of erosion runs and the pipe-network step.
 #include <cmath>
+#include <cstddef>
 
 #include "model/core/books.h"
 #include "model/core/error_record.h"
@@ -38,6 +39,16 @@ void book_overland_masses(model_state& s, int k) {
     double* lateral = s.transport.chan_exchange_mass_cells.row(k);
     if (lateral)
         for (int i = 1; i <= s.ncells; ++i) lateral[i] = 0.0;
+}
+
+// The water volumes of the interval start again from nothing: infiltrated,
+// melted, exchanged with the water table and given to the channels.
+void clear_interval_volumes(model_state& s) {
+    transport_state& t = s.transport;
+    for (array1d<double>* a : {&t.infil_volume, &s.melt_volume, &t.exfil_volume_cells, &t.gw_exchange_volume,
+                               &t.chan_exchange_volume, &s.cell_lateral_volume})
+        if (a->extent() > static_cast<std::size_t>(s.ncells))
+            for (int i = 1; i <= s.ncells; ++i) (*a)[i] = 0.0;
 }
 
 void set_inlet_inflow(model_state& s) {
@@ -82,12 +93,11 @@ void ov_transport_step(model_state& s) {
         return;
     const double dt = (s.transport.con_clock.next_time - s.transport.con_clock.last_time) * clock_seconds_per_day;
     s.outlet_sed_volume = physics().ov_contaminant_transport(s, {dt, 0});
+    s.transport.sediments.outlet_sed_volume = s.outlet_sed_volume;
     s.con_sweep = s.con_sweep == 1 ? 2 : 1;
     for (int k = 1; k <= s.transport.nconstituents; ++k) book_overland_masses(s, k);
-    for (int i = 1; i <= s.ncells; ++i) {
-        if (!s.transport.exfil_volume_cells.empty()) s.transport.exfil_volume_cells[i] = 0.0;
-        s.ov_depth_start[i] = s.ov_depth[i];
-    }
+    clear_interval_volumes(s);
+    for (int i = 1; i <= s.ncells; ++i) s.ov_depth_start[i] = s.ov_depth[i];
     s.transport.con_clock.advance(s.now);
 }
 

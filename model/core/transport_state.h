@@ -11,6 +11,7 @@
 #include "model/core/checked_array.h"
 #include "model/core/file_handle.h"
 #include "model/core/model_arrays.h"
+#include "model/core/ov_sed_classes_work.h"
 #include "model/core/process_clock.h"
 #include "model/core/sediment_channel.h"
 #include "model/core/sediment_options.h"
@@ -157,6 +158,7 @@ struct transport_state : transport_overland,
                          transport_sediment,
                          transport_chan_sediment,
                          transport_clocks,
-                         transport_switches {};
+                         transport_switches,
+                         transport_sed_classes {};
 
 }  // namespace zorva

@@ -89,6 +89,7 @@ struct ov_interval_masses {
     double decay = 0.0;
     double out = 0.0;   // through the outlet, without channel routing
     double qlat = 0.0;  // to the channels, with channel routing
+    double point = 0.0;  // from the point sources (erosion runs)
 };
 
 // When each pending tally was last added to (Julian days) and how the

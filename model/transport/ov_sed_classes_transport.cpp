@@ -1,0 +1,246 @@
+// The constituent interval of erosion runs: channel losses, inputs, the two
+// directional predictor-corrector passes with the outlet, and the final
+// concentrations (see ov_sed_classes_kernels.h).
+#include <algorithm>
+
+#include "model/transport/ov_sed_classes_kernels.h"
+
+namespace zorva::sed_classes {
+
+namespace {
+
+// The faces of one directional pass: each cell's upstream neighbour j (the
+// face above or left of the cell), its downstream neighbour n and the face
+// flows q (q[j] enters the cell, q[i] leaves it).
+struct pass_faces {
+    const int* upstream;
+    const int* downstream;
+    const double* q;
+};
+
+double value_or_zero(const double* a, int i) { return a ? a[i] : 0.0; }
+
+// Water of the interval that went to the channels, and the constituent mass
+// that went with it and with the infiltrated water.
+void channel_losses(const ov_sed_view& v) {
+    const double area = v.dx * v.dx;
+    for (int i = 1; i <= v.ncells; ++i) v.ov_depth_start[i] -= value_or_zero(v.chan_exchange_volume, i) / area;
+    for (int k = 1; k <= v.nconstituents; ++k) {
+        double* M = v.ov_mass[k];
+        const double* C = v.ov_conc[k];
+        const double* lateral = v.chan_exchange_mass[k];
+        for (int i = 1; i <= v.ncells; ++i) {
+            if (!v.is_class(k) && v.infil_volume) {
+                const double loss = C[i] * v.infil_volume[i];
+                M[i] -= loss;
+                v.infil_dmt[k] += loss;
+            }
+            if (lateral) {
+                M[i] -= lateral[i];
+                v.qlat_dmt[k] += lateral[i];
+            }
+        }
+    }
+}
+
+// A dry cell keeps no suspended sediment: the class's water mass settles.
+void settle_all(const ov_sed_view& v, int k, int i) {
+    double* pools = v.mass_sed[i][v.class_of(k)];
+    pools[3] += v.ov_mass[k][i];
+    pools[2] = 0.0;
+    v.ov_mass[k][i] = 0.0;
+}
+
+// Start depths with the interval's point-source, snowmelt and groundwater
+// water, and the masses they bring; snowmelt mass enters the water here (the
+// rain loading is in it already). Returns the deposited sediment of the
+// watershed (g).
+double add_inputs(const ov_sed_view& v, double dt) {
+    const double area = v.dx * v.dx;
+    for (int i = 1; i <= v.ncells; ++i)
+        v.cell_work[i] = (dt * value_or_zero(v.source_flux, i) + value_or_zero(v.melt_volume, i) +
+                          value_or_zero(v.gw_exchange_volume, i)) / area + v.ov_depth_start[i];
+    double deposited = 0.0;
+    for (int k = 1; k <= v.nconstituents; ++k) {
+        double* M = v.ov_mass[k];
+        double* C = v.ov_conc[k];
+        for (int i = 1; i <= v.ncells; ++i) {
+            const double point = value_or_zero(v.ov_point_conc[k], i) * value_or_zero(v.source_flux, i) * dt;
+            v.point_dmt[k] += point;
+            M[i] += value_or_zero(v.gw_exchange_mass[k], i) + point;
+            if (double* melt = v.melt_mass[k]) {
+                M[i] += melt[i];
+                melt[i] = 0.0;
+            }
+            if (M[i] < 0.0) M[i] = 0.0;
+            const double hs = v.cell_work[i];
+            if (hs > dry_depth) {
+                C[i] = M[i] / (hs * area);
+                continue;
+            }
+            C[i] = 0.0;
+            if (v.is_class(k)) settle_all(v, k, i);
+        }
+        if (!v.is_class(k)) continue;
+        for (int i = 1; i <= v.ncells; ++i) deposited += std::max(0.0, v.mass_sed[i][v.class_of(k)][3]);
+    }
+    return deposited;
+}
+
+// Uptake (g) of constituent k into the water of cell i at depth h and
+// concentration C; only in the first pass.
+double uptake(const ov_sed_view& v, int k, int i, double h, double C, double dt, bool first) {
+    if (!first || h <= uptake_min_depth) return 0.0;
+    const double E = v.ov_equil_conc[k][i];
+    if (E <= C) return 0.0;
+    double u = (E - C) * v.ov_uptake_rate[k][i] * v.dx * v.dx * dt / water_density_g;
+    if (v.is_class(k)) u /= v.specific_gravity[v.class_of(k)];
+    return std::max(0.0, std::min(u, v.ov_mass_load[k][i]));
+}
+
+// Dispersive and advective fluxes over the face above each cell for the
+// concentrations C at depths h(i).
+template <class Depth>
+void face_fluxes(const ov_sed_view& v, const pass_faces& f, const double* D, const double* C, Depth h) {
+    v.flux_disp[0] = v.flux_adv[0] = 0.0;
+    for (int i = 1; i <= v.ncells; ++i) {
+        const int j = f.upstream[i];
+        if (j == 0) {
+            v.flux_disp[i] = v.flux_adv[i] = 0.0;
+            continue;
+        }
+        v.flux_disp[i] = D[i] * std::min(h(i), h(j)) * (C[j] - C[i]);
+        const double qj = f.q[j];
+        v.flux_adv[i] = (qj < 0.0 ? C[i] : C[j]) * qj;
+    }
+}
+
+double net_flux(const ov_sed_view& v, const pass_faces& f, int i) {
+    const int n = f.downstream[i];
+    return v.flux_disp[i] - v.flux_disp[n] + v.flux_adv[i] - v.flux_adv[n];
+}
+
+// Moves deposited sediment of cell i into suspension; a deposited pool that
+// cannot cover it draws the rest from the soil.
+void entrain(const ov_sed_view& v, int k, int i, double u) {
+    double* pools = v.mass_sed[i][v.class_of(k)];
+    pools[3] -= u;
+    pools[2] += u;
+    if (pools[3] < 0.0) {
+        pools[1] -= pools[3];
+        pools[3] = 0.0;
+    }
+}
+
+// One directional pass of constituent k over depths hs (start) and
+// v.depth_star (end); returns the mass that left through the outlet.
+double pass_constituent(const ov_sed_view& v, const pass_faces& f, int k, double dt, bool first) {
+    const double area = v.dx * v.dx;
+    const double* hs = v.cell_work;
+    const double* hstar = v.depth_star;
+    double* M = v.ov_mass[k];
+    double* C = v.ov_conc[k];
+    const double* D = v.ov_disp_coef[k];
+    const double* decay = v.ov_decay_coef[k];
+    const bool sediment = v.is_class(k);
+
+    face_fluxes(v, f, D, C, [hs](int i) { return hs[i]; });
+    for (int i = 1; i <= v.ncells; ++i) {
+        double m = net_flux(v, f, i) * dt + M[i] - decay[i] * M[i] * dt * 0.5;
+        double c = 0.0;
+        if (hstar[i] <= dry_depth) {
+            m = 0.0;
+        } else {
+            m += uptake(v, k, i, hstar[i], C[i], dt, first);
+            c = m / (hstar[i] * area);
+        }
+        if (m < 0.0) m = c = 0.0;
+        v.mass_star[i] = m;
+        v.conc_star[i] = c;
+    }
+
+    auto hcorr = [hs, hstar](int i) { return 0.5 * (hs[i] + hstar[i]); };
+    for (int i = 1; i <= v.ncells; ++i) {
+        const double h = hcorr(i);
+        double m = 0.5 * (M[i] + v.mass_star[i]);
+        if (h <= dry_depth) m = 0.0;
+        v.conc_star[i] = h <= dry_depth ? 0.0 : m / (h * area);
+        const double d = decay[i] * dt * 0.5 * m;
+        v.decay_mass[i] = d;
+        v.decay_dmt[k] += d;
+        if (sediment) {
+            double* pools = v.mass_sed[i][v.class_of(k)];
+            pools[2] -= d;
+            pools[3] += d;
+        }
+    }
+    face_fluxes(v, f, D, v.conc_star, hcorr);
+
+    for (int i = 1; i <= v.ncells; ++i) {
+        M[i] += net_flux(v, f, i) * dt - v.decay_mass[i];
+        if (hstar[i] <= dry_depth) {
+            C[i] = 0.0;
+            if (sediment) settle_all(v, k, i);
+            continue;
+        }
+        const double u = uptake(v, k, i, hstar[i], sediment ? C[i] : v.conc_star[i], dt, first);
+        v.uptake_dmt[k] += u;
+        M[i] += u;
+        v.ov_mass_load[k][i] -= u;
+        if (sediment) entrain(v, k, i, u);
+        C[i] = M[i] / (hstar[i] * area);
+    }
+
+    double out = 0.0;
+    if (!v.chan_explic && v.outlet_cell > 0) {
+        const int o = v.outlet_cell;
+        out = 0.5 * v.outlet_volume * C[o];
+        v.out_dmt[k] += out;
+        M[o] -= out;
+        if (sediment) {
+            double* pools = v.mass_sed[o][v.class_of(k)];
+            pools[2] = M[o];
+            pools[4] += out;
+        }
+    }
+    for (int i = 1; i <= v.ncells; ++i)
+        if (M[i] < 0.0) M[i] = C[i] = 0.0;
+    return out;
+}
+
+// One directional pass of every constituent; the water depth moves on once.
+double directional_pass(const ov_sed_view& v, const pass_faces& f, double dt, bool first) {
+    const double area = v.dx * v.dx;
+    for (int i = 1; i <= v.ncells; ++i) {
+        const int j = f.upstream[i];
+        const double qin = j ? f.q[j] : 0.0;
+        v.depth_star[i] = ((qin - f.q[i]) * dt - 0.5 * value_or_zero(v.infil_volume, i)) / area + v.cell_work[i];
+    }
+    double out = 0.0;
+    for (int k = 1; k <= v.nconstituents; ++k) out += pass_constituent(v, f, k, dt, first);
+    for (int i = 1; i <= v.ncells; ++i) v.cell_work[i] = v.depth_star[i];
+    if (!v.chan_explic && v.outlet_cell > 0) v.cell_work[v.outlet_cell] -= v.outlet_volume / (2.0 * area);
+    return out;
+}
+
+}  // namespace
+
+double ov_contaminant_transport(const ov_sed_view& v, double dt) {
+    if (v.chan_explic) channel_losses(v);
+    const double deposited = add_inputs(v, dt);
+    if (v.nclasses > 0) ov_sed_transport(v, dt, deposited);
+
+    const pass_faces y{v.cell_up, v.cell_down, v.ov_flux_y};
+    const pass_faces x{v.cell_left, v.cell_right, v.ov_flux_x};
+    const bool y_first = v.con_sweep == 1;
+    double out = directional_pass(v, y_first ? y : x, dt, true);
+    out += directional_pass(v, y_first ? x : y, dt, false);
+
+    const double area = v.dx * v.dx;
+    for (int k = 1; k <= v.nconstituents; ++k)
+        for (int i = 1; i <= v.ncells; ++i)
+            v.ov_conc[k][i] = v.ov_depth[i] > dry_depth ? v.ov_mass[k][i] / (v.ov_depth[i] * area) : 0.0;
+    return out;
+}
+
+}  // namespace zorva::sed_classes
