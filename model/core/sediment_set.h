@@ -59,6 +59,10 @@ struct sediment_set {
 
     array2d<double> tot_sed;   // [class][0..4], totals of the event steps
     array1d<int> class_order;  // wash classes in class order, then sand classes
+
+    // Settling velocity of each class (m/s) in the run's water, computed by
+    // the set-up from the diameters and the water's viscosity.
+    array1d<double> settling_work;
 };
 
 }  // namespace zorva

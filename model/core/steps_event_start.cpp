@@ -16,6 +16,8 @@ namespace zorva {
 
 namespace {
 
+constexpr int erodible_trapezoid_link = 30;
+
 void summary_line(const model_state& s, const char* fmt, double value) {
     if (s.summary_fp) rt::fprint(s.summary_fp.get(), fmt, value);
 }
@@ -211,6 +213,28 @@ void set_initial_surface_volume(model_state& s) {
     if (!s.super_quiet) rt::print("Initialized Arrays\n");
 }
 
+// Sediment totals at the event start: without channel sediment routing the
+// eroded total of each class starts again; with it the channel sediment
+// totals and the bed elevations of the erodible links start with the run.
+void start_sediments(model_state& s) {
+    transport_state& t = s.transport;
+    if (t.chan_sed_routing != 1) {
+        sediment_set& set = t.sediments;
+        const int held = static_cast<int>(set.tot_sed.rows());
+        for (int c = 1; c <= t.sed_options.nsed_classes && c <= held; ++c) set.tot_sed[c][1] = 0.0;
+        return;
+    }
+    if (s.event_number != 1) return;
+    s.sed_into_chan.fill(0.0);
+    s.outlet_sand_volume = 0.0;
+    s.outlet_wash_volume = 0.0;
+    if (!t.new_bel) return;
+    for (int l = 1; l <= s.nlinks; ++l) {
+        if (s.link_type[l] != erodible_trapezoid_link) continue;
+        for (int n = 1; n <= s.nx1[l]; ++n) t.new_bel[n][l] = s.bel[n][l];
+    }
+}
+
 void set_single_event_end(model_state& s) {
     if (s.long_term || s.pvk_mode) return;
     if (!s.super_quiet) rt::print("simulation duration %d minutes\n", s.tot_time);
@@ -339,6 +363,7 @@ void event_start_step(model_state& s) {
     write_run_totals(s);
     clear_event_totals(s);
     set_initial_surface_volume(s);
+    if (s.transport.sed_options.erosion_on == 1) start_sediments(s);
     set_single_event_end(s);
     if (s.inf_redist) start_redistribution(s);
     if (s.chan_explic == 1) {

@@ -15,6 +15,7 @@
 #include "model/core/process_clock.h"
 #include "model/core/sediment_channel.h"
 #include "model/core/sediment_options.h"
+#include "model/core/sediment_output_files.h"
 #include "model/core/sediment_set.h"
 
 namespace zorva {
@@ -159,6 +160,7 @@ struct transport_state : transport_overland,
                          transport_chan_sediment,
                          transport_clocks,
                          transport_switches,
-                         transport_sed_classes {};
+                         transport_sed_classes,
+                         transport_sed_outputs {};
 
 }  // namespace zorva

@@ -2,6 +2,8 @@
 // makes the routing's working arrays, and runs the channel readers and checks
 // in order, stopping at the first fatal error. Called once per run by
 // read_inputs.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "common/print_format.h"
@@ -116,6 +118,47 @@ bool run_channel_readers(model_state& s) {
     return alloc_channel_contaminants(s) && !fatal();
 }
 
+constexpr int erodible_trapezoid = 30;
+constexpr int erodible_breakpoint = 21;
+
+double max_erosion(const model_state& s, int link, int node) {
+    return s.max_eros ? s.max_eros[node][link] : 0.0;
+}
+
+// Volume (m3) of a node's erodible bed, pores included. A trapezoid's bed is a
+// box of the largest erosion depth, the bottom width and one cell size; a
+// break-point section's is the rectangle of its full width and its table depth
+// plus the largest erosion depth, less the open section, over the node spacing.
+double erodible_bed_volume(const model_state& s, int link, int node) {
+    if (s.link_type[link] == erodible_trapezoid)
+        return max_erosion(s, link, node) * s.bottom[node][s.link_ref[link]] * s.gridsize;
+    const int t = s.table_num[node][link];
+    const double* x = s.xbp_lnn[s.break_erode_index[link]][node];
+    const double width = std::fabs(x[s.table_npairs[t]] - x[1]);
+    const double depth = s.table_npts[t] * s.table_dy[t] + max_erosion(s, link, node);
+    return (width * depth - s.xarea[s.table_npts[t]][t]) * s.link_dx[link];
+}
+
+// [node][link][class] sediment volumes; slot 0 (the node's bed sand or total
+// wash load) is held even when no class falls in the group.
+void alloc_class_volumes(model_state& s, int classes, array3d<double>& out, const char* label) {
+    alloc_3d_double_named(s.node_dim, s.link_dim, std::max(classes, 1), out, label);
+}
+
+void alloc_channel_sediment_arrays(model_state& s) {
+    const transport_state& t = s.transport;
+    const int nsed = t.sed_options.nsed_classes;
+    alloc_node_link_table(s, s.transport.new_bel, "new_bel");
+    alloc_class_volumes(s, t.nwash_classes, s.ch_wash_vol, "ch_wash_vol");
+    alloc_class_volumes(s, t.nsand_classes, s.ch_sand_vol, "ch_sand_vol");
+    alloc_class_volumes(s, nsed, s.transport.qlat_sed, "qlat_sed");
+    alloc_class_volumes(s, nsed, s.qlat_tot_sed, "qlat_tot_sed");
+    if (!s.sed_hyd_locations_on && !t.sed_options.max_sed_flux_on) return;
+    // Rows: every node key (link x node_dim + node) and every cell number.
+    const int rows = std::max(s.link_dim * s.node_dim - 1, s.ncells);
+    alloc_2d_double_named(rows, nsed, s.transport.qsmax, "qsmax");
+}
+
 }  // namespace
 
 void alloc_node_link_table(model_state& state, array2d<double>& table, const char* label) {
@@ -123,11 +166,22 @@ void alloc_node_link_table(model_state& state, array2d<double>& table, const cha
 }
 
 void alloc_channel_sediment(model_state& state) {
-    // Channel sediment routing needs soil erosion, which this build refuses
-    // before the channel set-up; a positional file's erodible links switch it
-    // on only until the set-up restores the requested value.
-    if (state.transport.chan_sed_routing == 1 && state.chan_sed_request)
-        refuse_unbuilt("SOIL_EROSION", "channel sediment routing");
+    model_state& s = state;
+    s.chan_sand_volume_init = 0.0;
+    // Erodible links of a positional file switch the routing on only until
+    // the set-up restores the requested value: no sediment arrays for them.
+    if (s.transport.chan_sed_routing != 1 || !s.chan_sed_request) return;
+    alloc_channel_sediment_arrays(s);
+    for (int l = 1; l <= s.nlinks; ++l) {
+        const int type = s.link_type[l];
+        if (type != erodible_trapezoid && type != erodible_breakpoint) continue;
+        for (int n = 1; n <= s.nx1[l]; ++n) {
+            const double sand = (1.0 - s.sed_porosity_value) * erodible_bed_volume(s, l, n);
+            s.ch_sand_vol[n][l][0] = sand;
+            if (type == erodible_breakpoint) s.ch_sand_vol0[s.break_erode_index[l]][n] = sand;
+            s.chan_sand_volume_init += sand;
+        }
+    }
 }
 
 void link_superlink_outlets(model_state& state) {
@@ -180,6 +234,8 @@ void setup_channel_network(model_state& state) {
     if (fatal()) return;
     alloc_node_link_table(s, s.yp_max_flood, "yp_max_flood");
     if (s.chan_sed_request) s.transport.chan_sed_routing = 1;
+    // In erosion mode 2 the size classes travel through the channels as constituents.
+    if (s.transport.chan_sed_routing == 1 && s.transport.erosion_mode == 2) s.options.transport.chan_con_trans = 1;
     alloc_channel_sediment(s);
     if (fatal()) return;
     if (!check_routing_network(s)) return;

@@ -12,6 +12,9 @@ struct model_state;
 // A zeroed [node][link] table of doubles (rows 0..node_dim, columns 0..link_dim), made under its label.
 void alloc_node_link_table(model_state& state, array2d<double>& table, const char* label);
 
+// With channel sediment routing: the channel sediment arrays, and the sand
+// of each erodible node's bed in slot 0 of ch_sand_vol (its sum in
+// chan_sand_volume_init; break-point links also keep it in ch_sand_vol0).
 void alloc_channel_sediment(model_state& state);
 
 // With the pipe network: the channel link and node of every superjunction

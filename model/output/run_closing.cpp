@@ -136,6 +136,7 @@ void free_all_arrays(model_state& s) {
     release_channel_constituents(s);
     release_group<state_pipe_step>(s);
     release_transport_group<transport_sediment>(s);
+    release_transport_group<transport_chan_sediment>(s);
     // Soil columns, cells, groundwater and the loop's work arrays.
     release_group<state_richards>(s);
     release_group<state_overland>(s);

@@ -6,6 +6,9 @@ namespace zorva {
 
 struct model_state;
 
+// With soil erosion on: the run's sediment record, erosion mode and capacity
+// method, size classes and soil erosion properties from the mapping table,
+// and the sediment output files; a failure leaves the fatal flag set.
 void setup_sediments(model_state& state);
 
 // The contaminants of the mapping table's CONTAMINANT_TRANSPORT card (or the

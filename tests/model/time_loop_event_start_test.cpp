@@ -176,5 +176,47 @@ TEST_F(EventStart, RedistributionStartsASingleEventRun) {
     EXPECT_EQ(s->direct_evap_volume_run, 0.0);
 }
 
+// Sediment at the event start: without channel sediment routing each class's
+// eroded total starts again; with it the channel totals and the bed of the
+// erodible links start on the first event only.
+TEST_F(EventStart, SedimentTotalsStartWithTheEventOrTheRun) {
+    cells(1);
+    transport_state& t = s->transport;
+    t.sed_options.erosion_on = 1;
+    t.sed_options.nsed_classes = 2;
+    t.sediments.tot_sed.assign_zero(2, 4);
+    t.sediments.tot_sed[2][1] = 5.0;
+    t.sediments.tot_sed[2][2] = 7.0;
+    event_start_step(*s);
+    EXPECT_EQ(t.sediments.tot_sed[2][1], 0.0);
+    EXPECT_EQ(t.sediments.tot_sed[2][2], 7.0);
+
+    t.chan_sed_routing = 1;
+    s->nlinks = 2;
+    s->link_type.assign_zero(2);
+    s->link_type[1] = 30;  // erodible
+    s->link_type[2] = 1;
+    s->nx1.assign_zero(2);
+    s->nx1[1] = s->nx1[2] = 2;
+    s->bel.assign_zero(3, 3);
+    t.new_bel.assign_zero(3, 3);
+    s->bel[2][1] = s->bel[2][2] = 4.0;
+    for (int event : {2, 1}) {
+        SCOPED_TRACE(event);
+        s->event_number = event;
+        s->sed_into_chan[1] = 3.0;
+        s->outlet_sand_volume = s->outlet_wash_volume = 2.0;
+        t.sediments.tot_sed[2][1] = 5.0;
+        event_start_step(*s);
+        const double kept = event == 1 ? 0.0 : 3.0;
+        EXPECT_EQ(s->sed_into_chan[1], kept);
+        EXPECT_EQ(s->outlet_sand_volume, event == 1 ? 0.0 : 2.0);
+        EXPECT_EQ(s->outlet_wash_volume, event == 1 ? 0.0 : 2.0);
+        EXPECT_EQ(t.new_bel[2][1], event == 1 ? 4.0 : 0.0);
+        EXPECT_EQ(t.new_bel[2][2], 0.0);  // not erodible
+        EXPECT_EQ(t.sediments.tot_sed[2][1], 5.0);
+    }
+}
+
 }  // namespace
 }  // namespace zorva

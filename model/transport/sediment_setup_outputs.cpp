@@ -1,0 +1,49 @@
+// The sediment output files of the run (see sediment_setup.h): the per-cell
+// output files of their cards, the outlet sediment hydrograph and, with
+// channel sediment routing, the sediment hydrograph location files.
+#include <string>
+
+#include "model/core/error_catalogue.h"
+#include "model/core/error_record.h"
+#include "model/core/file_open.h"
+#include "model/core/model_state.h"
+#include "model/transport/sediment_setup.h"
+
+namespace zorva {
+
+namespace {
+
+struct sediment_output {
+    bool wanted;
+    std::string* name;
+    const char* mode;
+    file_handle* fp;
+    const char* description;
+};
+
+}  // namespace
+
+void open_sediment_outputs(model_state& state) {
+    model_state& s = state;
+    transport_state& t = s.transport;
+    sediment_options& o = t.sed_options;
+    if (o.erosion_on != 1) return;
+    const bool locations = t.in_sed_loc_on == 1 && t.chan_sed_routing == 1;
+    const sediment_output outputs[] = {
+        {o.vol_sed_susp_on == 1, &o.sed_output_names[3], "w", &t.sed_susp_fp, "output suspended sediment"},
+        {o.max_sed_flux_on == 1, &o.sed_output_names[4], "w", &t.sed_flux_fp, "output sediment flux"},
+        {o.net_sed_volume_on == 1, &o.sed_output_names[5], "w", &t.net_sed_volume_fp, "net sediment volume"},
+        {true, &o.sed_output_names[6], "w", &o.sed_output_fp, "outlet sediment hydrograph"},
+        {locations, &s.sed_hyd_location_path, "r", &s.sed_hyd_location_fp, "input sed. hydrograph locations"},
+        {locations, &t.out_sed_loc_path, "w", &s.step_values_fp, "output sed. hydrograph locations"},
+    };
+    for (const sediment_output& out : outputs) {
+        if (!out.wanted) continue;
+        *out.fp = open_file(*out.name, out.mode);
+        if (*out.fp) continue;
+        raise_error(error_code::cannot_open, out.description, *out.name, 0, 0, true);
+        return;
+    }
+}
+
+}  // namespace zorva
