@@ -1,5 +1,5 @@
-// Transport set-up routines whose full bodies come with the sediment and
-// nutrient work: each refuses the project that needs it.
+// Transport set-up routines whose full bodies come with the sediment work:
+// each refuses the project that needs it.
 #include "model/core/model_state.h"
 #include "model/core/unbuilt.h"
 #include "model/transport/transport_setup.h"
@@ -7,8 +7,5 @@
 namespace zorva {
 
 void setup_sediments(model_state&) { refuse_unbuilt("SOIL_EROSION", "soil erosion and sediment transport"); }
-void read_aquatic_env_file(model_state&) { refuse_unbuilt("NUTRIENTS", "nutrient transport"); }
-void alloc_ov_species_set(model_state&) {}
-void assign_ov_nutrient_init(model_state&) {}
 
 }  // namespace zorva
