@@ -54,9 +54,10 @@ bool setup_transport_nutrients(model_state& s) {
     assign_ov_nutrient_init(s);
     if (fatal()) return false;
     alloc_constituent_arrays(s, nutrient_species_count, s.ncells, constituent_kind::nutrient_species);
-    // The species travel as constituents over the cells and through the channels.
+    // The species travel as constituents over the cells and, when the run
+    // has a channel network, through the channels.
     s.transport.ov_con_trans = 1;
-    s.options.transport.chan_con_trans = 1;
+    if (s.chan_explic) s.options.transport.chan_con_trans = 1;
     return true;
 }
 
