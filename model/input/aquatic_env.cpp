@@ -21,11 +21,6 @@ namespace zorva {
 
 namespace {
 
-constexpr std::int32_t aq_env_not_opened = 76;
-constexpr std::int32_t aq_env_bad_header = 77;
-constexpr std::int32_t aq_env_id_above_count = 78;
-constexpr std::int32_t aq_env_map_not_opened = 81;
-
 bool starts_with(const std::string& line, const char* keyword) {
     return line.compare(0, std::char_traits<char>::length(keyword), keyword) == 0;
 }
@@ -176,7 +171,7 @@ int aqenv_read_params(aq_env_source& src, aq_env_record& rec) {
             return 0;
         }
         if (id > rec.num_ids) {
-            raise_error(aq_env_id_above_count, {}, src.name, id, rec.num_ids, true);
+            raise_error(error_code::aq_env_id_above_count, {}, src.name, id, rec.num_ids, true);
             return 0;
         }
         if (!src.next(line)) {
@@ -198,7 +193,7 @@ void aqenv_read_id_map(aq_env_record& rec, model_state& state) {
     std::string name = rec.ov_map_path;
     file_handle map = open_file(name, "r");
     if (!map) {
-        raise_error(aq_env_map_not_opened, {}, rec.ov_map_path, 0, 0, true);
+        raise_error(error_code::aq_env_map_not_opened, {}, rec.ov_map_path, 0, 0, true);
         return;
     }
     read_cell_map(s, map.get(), rec.ov_map_path, raster_int_cells, nullptr, &rec.cell_id);
@@ -213,7 +208,7 @@ void read_aquatic_env_file(nutrient_model& n, model_state& state) {
     if (!file) {
         nutrient_note(summary, "Error: unable to open the aquatic environment file.\nGiven file name: %s.\n",
                       n.aq_env_file.c_str());
-        raise_error(aq_env_not_opened, {}, n.aq_env_file, 0, 0, true);
+        raise_error(error_code::aq_env_not_opened, {}, n.aq_env_file, 0, 0, true);
         return;
     }
     aq_env_source src{file.get(), n.aq_env_file};
@@ -222,7 +217,7 @@ void read_aquatic_env_file(nutrient_model& n, model_state& state) {
                       "Error: The aquatic environment file does not have the correct header.\nGiven file name: "
                       "%s.\n Header should be: %s.",
                       n.aq_env_file.c_str(), aq_env_header);
-        raise_error(aq_env_bad_header, aq_env_header, n.aq_env_file, 0, 0, true);
+        raise_error(error_code::aq_env_bad_header, aq_env_header, n.aq_env_file, 0, 0, true);
         return;
     }
     nutrient_note(summary, "Reading the aquatic environment file.\n");

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "model/core/checked_array.h"
+#include "model/core/error_catalogue.h"
 #include "model/core/error_record.h"
 #include "model/core/file_open.h"
 #include "model/core/model_state.h"
@@ -21,10 +22,6 @@
 namespace zorva {
 
 namespace {
-
-constexpr std::int32_t grid_table_missing = 119;
-constexpr std::int32_t stream_table_missing = 120;
-constexpr std::int32_t nutrient_map_not_opened = 80;
 
 constexpr int doc_quantity = 10;  // dissolved organic carbon; 11 its fraction, 12 the dispersion
 
@@ -108,7 +105,7 @@ bool assign_ov_quantity(nutrient_model& n, model_state& s, int q) {
             break;
         case nutrient_init_mapping_table:
             if (!card_present(grid_cards, s, q)) {
-                raise_error(grid_table_missing, name, {}, 0, 0, true);
+                raise_error(error_code::nutrient_grid_table_missing, name, {}, 0, 0, true);
                 return false;
             }
             rt::print("Assigning parameters for the %s constituent from the mapping table.\n", name.c_str());
@@ -123,7 +120,7 @@ bool assign_ov_quantity(nutrient_model& n, model_state& s, int q) {
                               "Error opening initial condition continuous map file \nfor the grid %s constituent. "
                               "\nGiven filename: %s\n",
                               name.c_str(), file.c_str());
-                raise_error(nutrient_map_not_opened, {}, file, 0, 0, true);
+                raise_error(error_code::nutrient_map_not_opened, {}, file, 0, 0, true);
                 return false;
             }
             nutrient_note(summary, "Assigning parameters from a continuous map for the constituent %s\n",
@@ -181,7 +178,7 @@ void assign_st_nutrient_init(std::FILE* summary, const std::string& name, const 
             break;
         case nutrient_init_mapping_table:
             if (!card_present) {
-                raise_error(stream_table_missing, name, {}, 0, 0, true);
+                raise_error(error_code::nutrient_stream_table_missing, name, {}, 0, 0, true);
                 return;
             }
             rt::print("Assigning parameters for the %s constituent from the mapping table.\n", name.c_str());
@@ -195,7 +192,7 @@ void assign_st_nutrient_init(std::FILE* summary, const std::string& name, const 
                               "Error opening initial condition continuous map file \nfor the stream %s constituent. "
                               "\nGiven filename: %s\n",
                               name.c_str(), file.c_str());
-                raise_error(nutrient_map_not_opened, {}, file, 0, 0, true);
+                raise_error(error_code::nutrient_map_not_opened, {}, file, 0, 0, true);
                 return;
             }
             nutrient_note(summary, "Assigning parameters from a continuous map for the constituent %s\n",

@@ -254,4 +254,20 @@ TEST_F(StreamInit, FailuresGoOnWithTheNextSpecies) {
               std::string::npos);
 }
 
+// The channel set-up's step: the stream species storage over the network,
+// then their initial values; a failure tells the set-up to stop.
+TEST_F(StreamInit, ChannelSetUpAllocatesThenAssigns) {
+    nutrient_model m;
+    s->transport.nutrient_data = &m;
+    m.st_init_mode[DO] = nutrient_init_uniform;
+    m.st_init_value[DO] = 3.0;
+    EXPECT_TRUE(setup_stream_nutrients(*s));
+    EXPECT_EQ(m.st_area_ref, &s->area);
+    ASSERT_EQ(m.st_species[DO].mass.rows(), 3u);
+    EXPECT_DOUBLE_EQ(m.st_species[DO].mass[2][2], 50.0 * 22 * 3.0);
+    m.st_init_mode[NO2] = nutrient_init_mapping_table;  // no stream table
+    EXPECT_FALSE(setup_stream_nutrients(*s));
+    EXPECT_EQ(err_rec.code, 120);
+}
+
 }  // namespace
