@@ -3,12 +3,15 @@
 // card families are generated from the table of species words. One section of
 // the card catalogue of the project-file reader.
 #include <array>
+#include <cctype>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "common/number_read.h"
+#include "common/print_format.h"
 #include "model/core/card_table.h"
 #include "model/core/nutrient_model.h"
 
@@ -62,6 +65,19 @@ card_result nutrient_name_card(card_context& c, const char* family_text) {
 card_result aq_env_card(card_context& c) { return nutrient_name_card<&nutrient_model::aq_env_file>(c, "AQ_ENV"); }
 card_result ntr_sum_card(card_context& c) { return nutrient_name_card<&nutrient_model::ntr_sum_file>(c, "NTR_SUM"); }
 
+// A uniform value read from the start of a longer word ("1994no3.asc" gives
+// 1994): the rest of the word is ignored, which the user is told, since such a
+// word is more likely a map name.
+void warn_ignored_characters(const card_context& c, const std::string& word, std::size_t used) {
+    std::string card(c.word);
+    for (char& ch : card) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    rt::print("Warning: card %s on line %d of project file %s: \"%s\" begins with a number and is read as the "
+              "uniform value %s; the characters \"%s\" after it are ignored (a map name must not begin with a "
+              "number).\n",
+              card.c_str(), c.line_number, c.file_name.c_str(), word.c_str(), word.substr(0, used).c_str(),
+              word.substr(used).c_str());
+}
+
 // Initial-value rule: nothing after the card word -> mapping table; a word
 // beginning with a number -> that uniform value; any other word (even the
 // empty word of a line ending in blanks) -> the name of a map.
@@ -75,6 +91,7 @@ bool read_initial_value(card_context& c, int& mode, double& value, std::string& 
     double number = 0.0;
     std::size_t used = 0;
     if (rt::read_decimal(word, number, used)) {
+        if (used < word.size()) warn_ignored_characters(c, word, used);
         mode = nutrient_init_uniform;
         value = number;
     } else {

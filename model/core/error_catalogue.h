@@ -66,13 +66,20 @@ inline constexpr std::int32_t hyd_freq_missing = 55;  // warning
 inline constexpr std::int32_t no_outlet_slope = 56;
 inline constexpr std::int32_t no_lat_long = 57;
 inline constexpr std::int32_t no_gmt = 58;
+inline constexpr std::int32_t aq_env_not_opened = 76;
+inline constexpr std::int32_t aq_env_bad_header = 77;
+inline constexpr std::int32_t aq_env_id_above_count = 78;
 inline constexpr std::int32_t nutrients_first = 79;
+inline constexpr std::int32_t nutrient_map_not_opened = 80;
+inline constexpr std::int32_t aq_env_map_not_opened = 81;
 inline constexpr std::int32_t no_overland_boundary_table = 84;
 inline constexpr std::int32_t too_many_superjunctions = 99;
 inline constexpr std::int32_t too_many_superlink_nodes = 100;
 inline constexpr std::int32_t too_many_superlinks = 101;
 inline constexpr std::int32_t bad_calib_comp_data = 103;
 inline constexpr std::int32_t bad_calib_obj_func = 104;
+inline constexpr std::int32_t nutrient_grid_table_missing = 119;
+inline constexpr std::int32_t nutrient_stream_table_missing = 120;
 inline constexpr std::int32_t ntr_sum_not_opened = 130;
 }  // namespace error_code
 

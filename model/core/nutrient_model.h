@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string>
 
+#include "model/core/aquatic_env.h"
 #include "model/core/aquatic_species.h"
 #include "model/core/file_handle.h"
 #include "model/core/model_arrays.h"
@@ -26,6 +27,7 @@ inline constexpr int nutrient_init_uniform = 3;
 
 struct nutrient_model {
     std::string aq_env_file;   // aquatic-environment file (AQ_ENV)
+    aq_env_record aq_env;      // what that file gives
     std::string ntr_sum_file;  // nutrient summary file (NTR_SUM)
     file_handle ntr_sum_fp;
 

@@ -17,6 +17,7 @@
 #include "model/input/channel_lists.h"
 #include "model/input/channel_setup.h"
 #include "model/input/grid_stream.h"
+#include "model/input/nutrient_init.h"
 #include "model/input/later_setups.h"
 #include "model/input/sac_channel_weights.h"
 #include "model/process/channel_section.h"
@@ -98,10 +99,7 @@ bool overland_constituents_fit_lakes(const model_state& s) {
 bool run_channel_readers(model_state& s) {
     if (!read_channel_hotstart(s) || fatal()) return false;
     if (!positional_start_given(s)) return false;
-    if (s.transport.nutrients_on) {
-        refuse_unbuilt("NUTRIENTS", "stream nutrient species");
-        return false;
-    }
+    if (s.transport.nutrients_on && !setup_stream_nutrients(s)) return false;
     if (!overland_constituents_fit_lakes(s)) return false;
     alloc_exchange_arrays(s);
     if (!s.chan_sed_request) s.transport.chan_sed_routing = 0;

@@ -109,6 +109,18 @@ int read_stream_map(std::FILE*& in, const stream_network& net, array2d<int>* ids
     return 0;
 }
 
+bool read_stream_map_file(file_handle& map, const std::string& name, const stream_network& net,
+                          array2d<int>* ids, array2d<double>* values, int mode) {
+    std::FILE* in = map.release();
+    const int status = read_stream_map(in, net, ids, values, mode);
+    if (in) std::fclose(in);
+    constexpr int codes[] = {0, 0, error_code::stream_map_header, error_code::stream_map_size,
+                             error_code::stream_map_value};
+    if (status == 0) return true;
+    stop_run(codes[-status], {}, name);
+    return false;
+}
+
 void map_ids_to_links(const std::vector<double>& by_id, const stream_network& net, array2d<double>& dest,
                       const array2d<int>& ids) {
     for (int l = 1; l <= net.nlinks; ++l) {
@@ -133,15 +145,7 @@ int read_st_map_table(const std::string& table_path, int card, const stream_colu
     }
     array2d<int> ids;
     ids.assign_zero(static_cast<std::size_t>(net.max_nodes), static_cast<std::size_t>(net.nlinks));
-    std::FILE* in = map.release();
-    const int status = read_stream_map(in, net, &ids, nullptr, 0);
-    if (in) std::fclose(in);
-    constexpr int codes[] = {0, 0, error_code::stream_map_header, error_code::stream_map_size,
-                             error_code::stream_map_value};
-    if (status != 0) {
-        stop_run(codes[-status], {}, map_file);
-        return 0;
-    }
+    if (!read_stream_map_file(map, map_file, net, &ids, nullptr, 0)) return 0;
     if (!ids_in_table(ids, net, rows.largest_id, map_file)) return 0;
     std::vector<double> by_id;
     const int nvalues = std::min(rows.nvalues, static_cast<int>(columns.size()));

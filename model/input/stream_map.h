@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "model/core/file_handle.h"
 #include "model/core/model_arrays.h"
 
 namespace zorva {
@@ -49,6 +50,12 @@ int read_st_map_table(const std::string& table_path, int card, const stream_colu
 // -2, -3 and -4; after success the caller closes it).
 int read_stream_map(std::FILE*& in, const stream_network& net, array2d<int>* ids, array2d<double>* values,
                     int mode);
+
+// Reads the stream map open in `map` (closed afterwards) as read_stream_map
+// does; a map it rejects stops the run with its catalogue code (116-118)
+// naming `name`. False then.
+bool read_stream_map_file(file_handle& map, const std::string& name, const stream_network& net,
+                          array2d<int>* ids, array2d<double>* values, int mode);
 
 // Sets dest[node][link] to by_id[ID] at every node whose ID is not 0 (IDs
 // outside the column are passed over; read_st_map_table refuses them first).

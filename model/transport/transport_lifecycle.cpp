@@ -10,6 +10,7 @@
 #include "model/core/error_record.h"
 #include "model/core/model_state.h"
 #include "model/core/nutrient_model.h"
+#include "model/transport/nutrient_species.h"
 #include "model/transport/transport_setup.h"
 
 namespace zorva {
@@ -43,14 +44,20 @@ bool setup_transport(model_state& s) {
 
 bool setup_transport_nutrients(model_state& s) {
     if (!s.transport.nutrients_on) return true;
+    if (!s.transport.nutrient_data) {
+        refuse_input("Error: nutrient transport is on without the nutrient record of a NUTRIENTS card.\n");
+        return false;
+    }
     read_aquatic_env_file(s);
     if (fatal()) return false;
-    alloc_ov_species_set(s);
+    alloc_ov_species_set(*s.transport.nutrient_data, s.ncells, s.ov_depth, s.gridsize);
     assign_ov_nutrient_init(s);
     if (fatal()) return false;
     alloc_constituent_arrays(s, nutrient_species_count, s.ncells, constituent_kind::nutrient_species);
+    // The species travel as constituents over the cells and, when the run
+    // has a channel network, through the channels.
     s.transport.ov_con_trans = 1;
-    s.chan_con_active = 1;
+    if (s.chan_explic) s.options.transport.chan_con_trans = 1;
     return true;
 }
 

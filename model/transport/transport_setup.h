@@ -16,10 +16,10 @@ void setup_sediments(model_state& state);
 // with overland constituent transport on.
 void setup_contaminants(model_state& state);
 
-// Nutrients: the aquatic-environment file of the nutrient record, the overland
-// species set and their initial values.
+// Nutrients (built with the readers, model/input): the aquatic-environment
+// file of the nutrient record, and the initial values of the overland species
+// once they are allocated.
 void read_aquatic_env_file(model_state& state);
-void alloc_ov_species_set(model_state& state);
 void assign_ov_nutrient_init(model_state& state);
 
 }  // namespace zorva

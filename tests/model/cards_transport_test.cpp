@@ -167,6 +167,37 @@ TEST(TransportCards, InitialValueForms) {
     EXPECT_EQ(st->opt.transport.nutrient_data->st_init_mode[8], 2);
 }
 
+// A word read as a number with characters after it (most likely a map name
+// that begins with digits) is warned about, naming the card and what is ignored.
+TEST(TransportCards, NumberWithTrailingCharactersIsWarnedAbout) {
+    const struct {
+        const char* card;
+        double value;
+        const char* where;    // the warning up to the project file's name; nullptr: nothing printed
+        const char* warning;  // the warning after it
+    } cases[] = {
+        {"OV_INIT_NO3 1994no3.asc", 1994.0, "Warning: card OV_INIT_NO3 on line 3 of project file ",
+         "cards.prj: \"1994no3.asc\" begins with a number and is read as the uniform value 1994; the characters "
+         "\"no3.asc\" after it are ignored (a map name must not begin with a number).\n"},
+        {"st_init_no3 2.5mg", 2.5, "Warning: card ST_INIT_NO3 on line 3 of project file ",
+         "cards.prj: \"2.5mg\" begins with a number and is read as the uniform value 2.5; the characters \"mg\""},
+        {"OV_INIT_NO3 1e-3", 0.001, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        auto r = read_cards(std::string("NUTRIENTS\n") + c.card + "\n");
+        ASSERT_NE(r->opt.transport.nutrient_data, nullptr);
+        const nutrient_model& n = *r->opt.transport.nutrient_data;
+        EXPECT_EQ(n.ov_init_mode[1] + n.st_init_mode[1], zorva::nutrient_init_uniform) << c.card;
+        EXPECT_DOUBLE_EQ(n.ov_init_value[1] + n.st_init_value[1], c.value) << c.card;
+        if (!c.where) {
+            EXPECT_EQ(r->out, "") << c.card;
+            continue;
+        }
+        EXPECT_EQ(r->out.rfind(c.where, 0), 0u) << r->out;
+        EXPECT_NE(r->out.find(c.warning), std::string::npos) << r->out;
+    }
+}
+
 // A nutrient card before NUTRIENTS: code 79 with the family's name, and the
 // reading ends there.
 TEST(TransportCards, NutrientCardBeforeNutrientsEndsReading) {

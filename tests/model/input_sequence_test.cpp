@@ -8,6 +8,7 @@
 
 #include "grid_test_support.h"
 #include "model_test_support.h"
+#include "model/core/nutrient_model.h"
 #include "model/input/input_sequence.h"
 #include "model/input/pipe_sac_input.h"
 #include "model/output/run_outputs.h"
@@ -95,15 +96,41 @@ TEST(InputSequence, FailedMaskStillAllocatesAndStopsBeforeTheElevation) {
     EXPECT_EQ(out.find("reading elevation map"), std::string::npos) << out;
 }
 
-TEST(InputSequence, NutrientSetUpRefusedBeforeTheChannelNetwork) {
+// The nutrient set-up after the overland hotstart: the aquatic-environment
+// file, the species' initial values, and the ten species appended as
+// constituents behind the contaminants; overland constituent transport is on.
+TEST(InputSequence, NutrientSetUpAppendsTheSpeciesAsConstituents) {
     project p;
+    zorva::nutrient_model n;
     p.s->transport.nutrients_on = 1;
-    p.s->chan_explic = 1;
+    p.s->transport.nutrient_data = &n;
+    p.dir.write("ids.asc", header(2, 2) + "1 1\n0 1\n");
+    p.dir.write("aq.env", "AQUATIC_ENV_KVT10\nOV_MAP " + p.dir.file("ids.asc").string() + "\nNUM_IDS 1\n");
+    n.aq_env_file = p.dir.file("aq.env").string();
+    n.ov_init_mode[2] = zorva::nutrient_init_uniform;
+    n.ov_init_value[2] = 0.5;
     const std::string out = p.run();
+    ASSERT_EQ(err_rec.fatal, 0) << out;
+    EXPECT_EQ(n.aq_env.cell_id[3], 1);
+    EXPECT_EQ(n.ov_species[2].conc[3], 0.5);
+    EXPECT_EQ(p.s->transport.ov_con_trans, 1);
+    EXPECT_EQ(p.s->transport.nconstituents, 10);
+    EXPECT_EQ(p.s->transport.precip_conc.n(), 10);
+    EXPECT_EQ(p.s->transport.ov_conc_cells.row(3), n.ov_species[2].conc.data());  // species NH4 is constituent 3
+    EXPECT_EQ(p.s->options.transport.chan_con_trans, 0);  // no channel network
+
+    // A file that cannot be opened stops the sequence before the channel network.
+    project q;
+    zorva::nutrient_model missing;
+    q.s->transport.nutrients_on = 1;
+    q.s->transport.nutrient_data = &missing;
+    missing.aq_env_file = q.dir.file("none.env").string();
+    q.s->chan_explic = 1;
+    const std::string stopped = q.run();
+    EXPECT_EQ(err_rec.code, 76);
     EXPECT_EQ(err_rec.fatal, 1);
-    EXPECT_NE(out.find("NUTRIENTS"), std::string::npos) << out;
-    EXPECT_EQ(out.find("CHAN_EXPLIC"), std::string::npos) << out;
-    EXPECT_EQ(p.s->chan_con_active, 0);
+    EXPECT_EQ(stopped.find("channel"), std::string::npos) << stopped;
+    EXPECT_EQ(q.s->transport.nconstituents, 0);
 }
 
 // Readers that once stored a code without the fatal flag: each now stops

@@ -242,7 +242,6 @@ TEST(ContaminantPlane, TransportsThisBuildLacksAreRefusedAtStartUpNamingTheirCar
     };
     for (const refused& r :
          {refused{"CHAN_CON_TRANS\n", "Error: the CHAN_CON_TRANS card asks for"},
-          refused{"NUTRIENTS\nNTR_SUM ntr.sum\nAQ_ENV aq.env\n", "Error: the NUTRIENTS card asks for"},
           refused{"OUT_CON_LOCATION con.out\n", "Error: the OUT_CON_LOCATION card writes the channel concentrations"}}) {
         SCOPED_TRACE(r.cards);
         TempDir dir;
@@ -267,6 +266,31 @@ TEST(ContaminantPlane, SameContaminantProjectTwiceInOneProcessWritesTheSameFiles
     const auto first = verification_testing::expect_same_files_twice(dir, "plane.prj");
     ASSERT_TRUE(first.count("plane.sum"));
     EXPECT_NE(first.at("plane.sum").find("Overland Contaminant Transport Summary"), std::string::npos);
+}
+
+// The nutrient species join the contaminant as constituents: the run reads
+// the aquatic-environment file and the species' initial values, ends
+// normally, and a second run in the same process writes the same files.
+TEST(ContaminantPlane, NutrientProjectTwiceInOneProcessWritesTheSameFiles) {
+    TempDir dir;
+    contaminant_plane p;
+    p.infiltration = false;
+    p.maps = false;
+    p.minutes = 20;
+    p.extra_cards = "NUTRIENTS\nNTR_SUM ntr.sum\nAQ_ENV aq.env\nOV_INIT_NO3 2.5\nOV_INIT_DO do.asc\n";
+    p.write(dir);
+    dir.write("aq.env", "AQUATIC_ENV_KVT10\nOV_MAP plane.idx\nNUM_IDS 1\nID 1\nDEFAULT\n");
+    dir.write("do.asc", p.grid([](bool in, int r) { return std::string(in ? std::to_string(r + 1) : "0"); }));
+    const auto first = verification_testing::expect_same_files_twice(dir, "plane.prj");
+    ASSERT_TRUE(first.count("ntr.sum"));
+    const std::string& sum = first.at("ntr.sum");
+    EXPECT_NE(sum.find("Reading the aquatic environment file.\n"
+                       "Assigning spatially uniform parameters for the Nitrate (NO3-) constituent\n"
+                       "Opening file: do.asc\n"
+                       "Assigning parameters from a continuous map for the constituent Dissolved Oxygen (O2)\n"),
+              std::string::npos)
+        << sum;
+    EXPECT_NE(sum.find("Closing the nutrient output files...\n"), std::string::npos) << sum;
 }
 
 }  // namespace
