@@ -149,16 +149,13 @@ void load_lakes(model_state& s, int k, const wq_lakes& l, double D) {
     }
 }
 
-// The routed state back into the run record. A node without flow area keeps
-// its mass (concentration 0) until water comes back; a negative mass is
-// dropped.
+// The routed state back into the run record.
 void store_nodes(model_state& s, int k, const wq_nodes& w) {
     transport_state& t = s.transport;
     each_routed_node(s, [&](int i, int j, int f) {
         double m = w.mass[f];
         double c = w.conc[f];
-        if (m < 0.0) m = c = 0.0;
-        if (s.area[i][j] <= 0.0) c = 0.0;
+        settle_node(m, c, s.area[i][j]);
         t.chan_node_mass[k][f] = m;
         t.chan_node_conc[k][f] = c;
     });

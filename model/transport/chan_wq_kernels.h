@@ -89,6 +89,10 @@ void chan_wq_update(const wq_network& net, const double* area_adt, double* conc,
 // Channel mass into and out of the lakes over one sub-step, and the lakes' own sources.
 void chan_wq_lakes(const wq_network& net, const wq_lakes& lakes, const double* adv, double dt);
 
+// The routed state a node keeps: a negative mass is dropped, and a node
+// without flow area keeps its mass at concentration 0 until water comes back.
+void settle_node(double& mass, double& conc, double area);
+
 // Kinetics of one constituent k. Rows are k's: node-keyed for the channel,
 // by lake 1..nlakes for the lakes.
 struct wq_decay_view {

@@ -192,6 +192,11 @@ void chan_wq_update(const wq_network& net, const double* area_adt, double* conc,
     });
 }
 
+void settle_node(double& mass, double& conc, double area) {
+    if (mass < 0.0) mass = conc = 0.0;
+    if (area <= 0.0) conc = 0.0;
+}
+
 void chan_wq_lakes(const wq_network& net, const wq_lakes& lakes, const double* adv, double dt) {
     for (int j = 1; j <= net.nlinks; ++j) {
         if (!lake_link(net.link_type[j])) continue;
