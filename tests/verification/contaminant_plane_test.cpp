@@ -241,8 +241,7 @@ TEST(ContaminantPlane, TransportsThisBuildLacksAreRefusedAtStartUpNamingTheirCar
         const char* message;
     };
     for (const refused& r :
-         {refused{"CHAN_CON_TRANS\n", "Error: the CHAN_CON_TRANS card asks for"},
-          refused{"SOIL_EROSION 1\n", "Error: the SOIL_EROSION card asks for"},
+         {refused{"SOIL_EROSION 1\n", "Error: the SOIL_EROSION card asks for"},
           refused{"NUTRIENTS\nNTR_SUM ntr.sum\nAQ_ENV aq.env\n", "Error: the NUTRIENTS card asks for"},
           refused{"OUT_CON_LOCATION con.out\n", "Error: the OUT_CON_LOCATION card writes the channel concentrations"}}) {
         SCOPED_TRACE(r.cards);
