@@ -16,11 +16,11 @@
 #include <new>
 #include <vector>
 
+#include "bench/channel_tree.h"
 #include "model/process/channel_routing.h"
 #include "model/process/channel_section.h"
 #include "model/process/channel_work.h"
 #include "model/transport/chan_wq_kernels.h"
-#include "tests/model/channel_routing_support.h"
 
 namespace {
 std::atomic<long long> allocations{0};
@@ -38,24 +38,12 @@ namespace {
 
 using namespace zorva::chan_wq;
 
-constexpr int links = 10000;
-constexpr int nodes = 20;
+using channel_bench::links;
+using channel_bench::nodes;
+using channel_bench::tree_network;
+
 constexpr double interval = 60.0;
 constexpr int intervals = 60;
-
-std::unique_ptr<zorva::model_state> tree_network() {
-    std::vector<routing_testing::link_shape> shapes(links);
-    for (int l = 1; l <= links; ++l) {
-        const int h = links - l + 1;
-        routing_testing::link_shape& k = shapes[static_cast<std::size_t>(l - 1)];
-        k = {nodes, 100.0, 4.0, 1.5, 0.035, 0.002, h == 1 ? 0 : links - h / 2 + 1};
-    }
-    auto s = routing_testing::network(shapes);
-    s->first_order_chan_q = 0.2;
-    routing_testing::fill_depth(*s, 0.4);
-    zorva::ex_section(*s, 2);
-    return s;
-}
 
 // Node-keyed arrays of every constituent and the shared work arrays.
 struct constituents {
@@ -109,7 +97,7 @@ void BM_chan_wq_hour(benchmark::State& state) {
         }
     const wq_lakes no_lakes;
     const wq_network net = network_of(*s);
-    double route_seconds = 0.0, wq_seconds = 0.0, routed = 0.0, updates = 0.0, substeps = 0.0;
+    double route_seconds = 0.0, wq_seconds = 0.0, routed = 0.0, updates = 0.0, substeps = 0.0, iterations = 0.0;
     long long wq_allocations = 0;
     for (auto _ : state) {
         for (int i = 0; i < intervals; ++i) {
@@ -130,6 +118,7 @@ void BM_chan_wq_hour(benchmark::State& state) {
                 const wq_route_stats st = chan_wq_route(net, c.view(static_cast<std::size_t>(k)), no_lakes, interval);
                 updates += static_cast<double>(links) * nodes * st.substeps;
                 substeps += st.substeps;
+                iterations += st.iterations;
             }
             wq_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
             wq_allocations += allocations.load() - a0;
@@ -139,6 +128,7 @@ void BM_chan_wq_hour(benchmark::State& state) {
     const double route_rate = routed / route_seconds;
     state.counters["node_constituent_updates_per_s"] = wq_rate;
     state.counters["substeps_per_interval"] = substeps / (nconst * intervals * static_cast<double>(state.iterations()));
+    state.counters["iterations_per_substep"] = iterations / substeps;  // each a full flux and update pass
     state.counters["routing_node_updates_per_s"] = route_rate;
     state.counters["cost_ratio"] = route_rate / wq_rate;  // target <= 2
     state.counters["allocations_in_steps"] = static_cast<double>(wq_allocations);

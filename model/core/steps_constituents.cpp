@@ -190,7 +190,7 @@ void start_next_quality_step(model_state& s) {
         }
     }
     // The lakes' volumes likewise, so the next interval interpolates from them.
-    if (s.lakes_on)
+    if (s.lakes_on && s.lake_volume_old.extent() > static_cast<std::size_t>(s.nlakes))
         for (int l = 1; l <= s.nlakes; ++l) s.lake_volume_old[l] = s.lake_volume[l];
     if (!s.stream_loss) return;
     for (int c = 1; c <= s.nstream_cells; ++c)
