@@ -8,32 +8,19 @@
 #include <ctime>
 #include <vector>
 
+#include "bench/channel_tree.h"
 #include "model/process/channel_routing.h"
 #include "model/process/channel_section.h"
 #include "model/process/channel_work.h"
-#include "tests/model/channel_routing_support.h"
 
 namespace {
 
-constexpr int links = 10000;
-constexpr int nodes = 20;
+using channel_bench::links;
+using channel_bench::nodes;
+using channel_bench::tree_network;
+
 constexpr double interval = 60.0;
 constexpr int intervals = 60;
-
-// Link l drains into its parent in a binary tree whose root is the outlet, link `links`.
-std::unique_ptr<zorva::model_state> tree_network() {
-    std::vector<routing_testing::link_shape> shapes(links);
-    for (int l = 1; l <= links; ++l) {
-        const int h = links - l + 1;
-        routing_testing::link_shape& k = shapes[static_cast<std::size_t>(l - 1)];
-        k = {nodes, 100.0, 4.0, 1.5, 0.035, 0.002, h == 1 ? 0 : links - h / 2 + 1};
-    }
-    auto s = routing_testing::network(shapes);
-    s->first_order_chan_q = 0.2;
-    routing_testing::fill_depth(*s, 0.4);
-    zorva::ex_section(*s, 2);
-    return s;
-}
 
 // The same geometry sweeps as the router's, alone; seconds taken.
 double replay_sweeps(zorva::model_state& state, zorva::channel_work& w, long long full, long long depth,

@@ -159,16 +159,10 @@ bool check_pvk_inputs(const model_state& s) {
     return true;
 }
 
-// Overland constituents run without the channels' water-quality routing,
-// which this build lacks (the channels then take the overland mass as a loss
-// to the stream, and no channel concentration exists to be written), and
-// without overland lakes.
+// Overland constituents run without overland lakes, and the channel
+// concentrations at the hydrograph locations need the channel constituents.
 bool check_transport(const model_state& s) {
     if (!s.transport.ov_con_trans) return true;
-    if (s.options.transport.chan_con_trans) {
-        refuse_unbuilt("CHAN_CON_TRANS", "the water-quality routing of the constituents through the channels");
-        return false;
-    }
     // An overland lake takes in and gives back the water of its cells as a
     // whole, and no constituent rides along with that water.
     if (s.overland_lake_map) {
@@ -177,7 +171,7 @@ bool check_transport(const model_state& s) {
                      "apart.\n");
         return false;
     }
-    if (s.options.transport.out_con_location_given) {
+    if (s.options.transport.out_con_location_given && !s.options.transport.chan_con_trans) {
         refuse_input("Error: the OUT_CON_LOCATION card writes the channel concentrations at the hydrograph "
                      "locations, which need channel constituent transport (card CHAN_CON_TRANS).\n");
         return false;

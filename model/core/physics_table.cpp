@@ -58,7 +58,7 @@ constexpr physics_table real_table = {
     chan_sediment_transport,
     chan_constituent_decay,
     stream_gw_constituent_exchange,
-    gather_exchange_mass_to_nodes,
+    lake_gw_constituent_exchange,
     chan_wq_route,
 };
 

@@ -71,7 +71,7 @@ struct physics_table {
     void (*chan_sediment_transport)(model_state&, const channel_transport_args&);
     void (*chan_constituent_decay)(model_state&, const channel_transport_args&);
     void (*stream_gw_constituent_exchange)(model_state&, const channel_transport_args&);
-    void (*gather_exchange_mass_to_nodes)(model_state&, const channel_transport_args&);
+    void (*lake_gw_constituent_exchange)(model_state&, const channel_transport_args&);
     void (*chan_wq_route)(model_state&, const channel_transport_args&);
 };
 

@@ -78,7 +78,7 @@ void channel_outlet_mass(model_state& s) {
 
 void stream_gw_masses(model_state& s, const channel_transport_args& a) {
     if (s.stream_loss) physics().stream_gw_constituent_exchange(s, a);
-    if (s.chan_gw_exchange) physics().gather_exchange_mass_to_nodes(s, a);
+    if (s.chan_gw_exchange) physics().lake_gw_constituent_exchange(s, a);
 }
 
 void book_overland_step_masses(model_state& s, int k) {
@@ -100,6 +100,9 @@ void book_overland_step_masses(model_state& s, int k) {
     s.transport.ov_out_dmt[k] = s.transport.ov_qlat_dmt[k] = 0.0;
 }
 
+// The masses the pool release moved into the nodes and out at the outlet, and
+// the lakes' own, each booked once; the point inputs' mass is booked by the
+// channel step.
 void book_channel_step_masses(model_state& s, int k) {
     book_mass_step(s.transport.chan_outlet_mass_step, k, &s.transport.chan_outlet_mass_run,
                    &s.transport.chan_outlet_mass_event, &s.transport.GLOBAL_MASS_OUT);
@@ -111,6 +114,30 @@ void book_channel_step_masses(model_state& s, int k) {
                    nullptr);
     book_mass_step(s.transport.chan_gw_mass_step, k, &s.transport.chan_gw_mass_run, &s.transport.chan_gw_mass_event,
                    &s.transport.GLOBAL_GW_MASS);
+}
+
+// A lake step total of constituent k (g) into its run and event totals and,
+// when given, the whole-watershed total (kg); then cleared.
+void book_lake_mass(array1d<double>& step, int k, array1d<double>& run, array1d<double>& event,
+                    checked_array<double>* global) {
+    const double kg = step[k] / 1000.0;
+    run[k] += kg;
+    event[k] += kg;
+    if (global) (*global)[k] += kg;
+    step[k] = 0.0;
+}
+
+void book_lake_step_masses(model_state& s, int k) {
+    transport_state& t = s.transport;
+    book_lake_mass(t.lake_inflow_mass_step, k, t.lake_inflow_mass_run, t.lake_inflow_mass_event, nullptr);
+    book_lake_mass(t.lake_outflow_mass_step, k, t.lake_outflow_mass_run, t.lake_outflow_mass_event, nullptr);
+    book_lake_mass(t.lake_point_mass_step, k, t.lake_point_mass_run, t.lake_point_mass_event, &t.GLOBAL_POINT_SOURCE);
+    book_lake_mass(t.lake_decay_mass_step, k, t.lake_decay_mass_run, t.lake_decay_mass_event, &t.GLOBAL_MASS_DECAY);
+    book_lake_mass(t.lake_gw_mass_step, k, t.lake_gw_mass_run, t.lake_gw_mass_event, &t.GLOBAL_GW_MASS);
+    book_lake_mass(t.lake_precip_mass_step, k, t.lake_precip_mass_run, t.lake_precip_mass_event,
+                   &t.GLOBAL_PRECIP_MASS);
+    book_lake_mass(t.lake_exchange_mass_step, k, t.lake_exchange_mass_run, t.lake_exchange_mass_event, nullptr);
+    book_lake_mass(t.lake_ov_mass_step, k, t.lake_ov_mass_run, t.lake_ov_mass_event, nullptr);
 }
 
 }  // namespace
@@ -164,6 +191,9 @@ void start_next_quality_step(model_state& s) {
             s.qp_vol[n][l] = 0.0;
         }
     }
+    // The lakes' volumes likewise, so the next interval interpolates from them.
+    if (s.lakes_on && s.lake_volume_old.extent() > static_cast<std::size_t>(s.nlakes))
+        for (int l = 1; l <= s.nlakes; ++l) s.lake_volume_old[l] = s.lake_volume[l];
     if (!s.stream_loss) return;
     for (int c = 1; c <= s.nstream_cells; ++c)
         for (int e = 1; e <= s.stream_cell_nnodes[c]; ++e) s.gst_qriv_vol[c][e] = 0.0;
@@ -185,6 +215,7 @@ void chan_quality_step(model_state& s) {
     for (int k = 1; k <= s.transport.nconstituents; ++k) {
         physics().chan_wq_route(s, {dt, k});
         book_channel_step_masses(s, k);
+        if (s.lakes_on && !s.transport.lake_mass.empty()) book_lake_step_masses(s, k);
     }
     nutrient_values_from_channels(s, dt);
     s.transport.chan_wq_clock.follow(s.now, s.chan_clock);

@@ -326,7 +326,7 @@ bool sum_channel_volume(model_state& s) {
             if (!s.options.transport.chan_con_trans) continue;
             const int f = s.node_dim * l + n;
             for (int k = 1; k <= s.transport.nconstituents; ++k)
-                s.transport.chan_mass_init_event[k] += a * s.link_dx[l] * s.transport.chan_node_conc[k][f] / 1000.0;
+                s.transport.chan_mass_init_event[k] += s.transport.chan_node_mass[k][f] / 1000.0;
         }
     }
     return true;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "model/core/chan_wq_state.h"
 #include "model/core/checked_array.h"
 #include "model/core/file_handle.h"
 #include "model/core/model_arrays.h"
@@ -158,6 +159,7 @@ struct transport_state : transport_overland,
                          transport_chan_books,
                          transport_sediment,
                          transport_chan_sediment,
+                         transport_chan_wq,
                          transport_clocks,
                          transport_switches,
                          transport_sed_classes,

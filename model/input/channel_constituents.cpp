@@ -135,6 +135,8 @@ bool read_point_inputs(model_state& s, std::FILE* in) {
         for (int c = 1; c <= s.transport.nconstituents; ++c) {
             got = scan.next_double(s.transport.chan_point_conc[c][f]);
             if (got != scan_result::number) return refuse_point_file(s, scan, got, "a point input's concentrations");
+            // The mass the input's water brings to the node every second.
+            s.transport.chan_point_mass_flux[c][f] = q * s.transport.chan_point_conc[c][f];
         }
         scan.skip_line();
     }

@@ -84,14 +84,13 @@ bool positional_start_given(model_state& s) {
     return true;
 }
 
-// The channel-network lakes keep their constituents in the channel transport,
-// which this build lacks: the overland mass that flows into a lake would have
+// The channel-network lakes keep their constituents in the channel
+// transport: without it the overland mass that flows into a lake would have
 // nowhere to go, so such a project is refused once its lakes are known.
 bool overland_constituents_fit_lakes(const model_state& s) {
-    if (!s.lakes_on || !s.transport.ov_con_trans) return true;
+    if (!s.lakes_on || !s.transport.ov_con_trans || s.options.transport.chan_con_trans) return true;
     refuse_input("Error: overland constituent transport (card OV_CON_TRANS) with channel-network lakes needs the "
-                 "lakes' constituents of channel constituent transport (card CHAN_CON_TRANS), which this build "
-                 "of ZORVA does not include.\n");
+                 "lakes' constituents of channel constituent transport (card CHAN_CON_TRANS).\n");
     return false;
 }
 

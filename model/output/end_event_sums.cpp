@@ -26,7 +26,7 @@ int channel_nodes(const model_state& s, int l) {
 double channel_water_and_mass(model_state& s, array1d<double>* mass, checked_array<double>* global) {
     double water = 0.0;
     if (!s.nx1 || !s.area || !s.link_dx) return water;
-    const bool with_mass = mass && !mass->empty() && s.transport.chan_node_conc;
+    const bool with_mass = mass && !mass->empty() && s.transport.chan_node_mass;
     for (int l = 1; l <= s.nlinks; ++l) {
         if (skipped_link(s.link_type[l])) continue;
         for (int n = 1; n <= channel_nodes(s, l); ++n) {
@@ -35,7 +35,8 @@ double channel_water_and_mass(model_state& s, array1d<double>* mass, checked_arr
             if (!with_mass) continue;
             const long flat = static_cast<long>(s.node_dim) * l + n;
             for (int c = 1; c <= s.transport.nconstituents; ++c) {
-                const double kg = s.transport.chan_node_conc[c][flat] * v / 1000.0;
+                // The routed mass itself: a node without water keeps its mass at concentration 0.
+                const double kg = s.transport.chan_node_mass[c][flat] / 1000.0;
                 (*mass)[c] += kg;
                 if (global) (*global)[c] += kg;
             }

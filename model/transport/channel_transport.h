@@ -14,9 +14,10 @@ struct channel_transport_args {
 void chan_sediment_transport(model_state& state, const channel_transport_args& args);
 void chan_constituent_decay(model_state& state, const channel_transport_args& args);
 void stream_gw_constituent_exchange(model_state& state, const channel_transport_args& args);
-void gather_exchange_mass_to_nodes(model_state& state, const channel_transport_args& args);
-// Moves the nodes' and lakes' pending pools into the step accumulators and
-// routes constituent k through the channels and lakes over dt.
+// Seepage of the lakes with losses carries lake or groundwater mass into the lakes' pools.
+void lake_gw_constituent_exchange(model_state& state, const channel_transport_args& args);
+// Releases the nodes' and lakes' pending pools into the step accumulators and
+// routes constituent k through the channels and lakes over the interval dt.
 void chan_wq_route(model_state& state, const channel_transport_args& args);
 
 }  // namespace zorva

@@ -11,15 +11,5 @@ void overland_erosion(model_state&, const overland_transport_args&) { stop_unbui
 void chan_sediment_transport(model_state&, const channel_transport_args&) {
     stop_unbuilt_routine("chan_sediment_transport");
 }
-void chan_constituent_decay(model_state&, const channel_transport_args&) {
-    stop_unbuilt_routine("chan_constituent_decay");
-}
-void stream_gw_constituent_exchange(model_state&, const channel_transport_args&) {
-    stop_unbuilt_routine("stream_gw_constituent_exchange");
-}
-void gather_exchange_mass_to_nodes(model_state&, const channel_transport_args&) {
-    stop_unbuilt_routine("gather_exchange_mass_to_nodes");
-}
-void chan_wq_route(model_state&, const channel_transport_args&) { stop_unbuilt_routine("chan_wq_route"); }
 
 }  // namespace zorva

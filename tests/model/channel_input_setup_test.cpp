@@ -207,8 +207,9 @@ TEST(ChannelSetup, BreakpointLinkIntoALake) {
     EXPECT_GT(s.xarea[10][t], 0.0);  // the V holds water at its top row
 }
 
-// Overland constituents would flow into lakes that carry none in this build:
-// the project is refused once its lakes are known, naming both cards.
+// Overland constituents would flow into lakes that carry none without the
+// channel constituents: the project is refused once its lakes are known,
+// naming both cards.
 TEST(ChannelSetup, OverlandConstituentsWithChannelLakesAreRefused) {
     set_up p;
     lake_grid(p);

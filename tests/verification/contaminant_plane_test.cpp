@@ -235,25 +235,17 @@ TEST(ContaminantPlane, FirstOrderDecayInStillWaterFollowsTheExponential) {
     EXPECT_NEAR(summary_value(sum, "Mass decay loss"), initial - after - outlet, 1e-6 * initial + 0.02);
 }
 
-TEST(ContaminantPlane, TransportsThisBuildLacksAreRefusedAtStartUpNamingTheirCards) {
-    struct refused {
-        const char* cards;
-        const char* message;
-    };
-    for (const refused& r :
-         {refused{"CHAN_CON_TRANS\n", "Error: the CHAN_CON_TRANS card asks for"},
-          refused{"OUT_CON_LOCATION con.out\n", "Error: the OUT_CON_LOCATION card writes the channel concentrations"}}) {
-        SCOPED_TRACE(r.cards);
-        TempDir dir;
-        contaminant_plane p;
-        p.maps = false;
-        p.extra_cards = r.cards;
-        p.write(dir);
-        const auto result = run_program(ZORVA_BIN, "plane.prj", dir.path());
-        EXPECT_EQ(result.exit_code, 1);
-        EXPECT_NE(result.out.find(r.message), std::string::npos) << result.out;
-        EXPECT_EQ(result.out.find("Internal error"), std::string::npos) << result.out;
-    }
+TEST(ContaminantPlane, ChannelConcentrationsWithoutChannelTransportAreRefusedAtStartUp) {
+    TempDir dir;
+    contaminant_plane p;
+    p.maps = false;
+    p.extra_cards = "OUT_CON_LOCATION con.out\n";
+    p.write(dir);
+    const auto result = run_program(ZORVA_BIN, "plane.prj", dir.path());
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_NE(result.out.find("Error: the OUT_CON_LOCATION card writes the channel concentrations"), std::string::npos)
+        << result.out;
+    EXPECT_EQ(result.out.find("Internal error"), std::string::npos) << result.out;
 }
 
 TEST(ContaminantPlane, SameContaminantProjectTwiceInOneProcessWritesTheSameFiles) {

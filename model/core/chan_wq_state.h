@@ -1,0 +1,16 @@
+// Working storage of the channel water-quality routing that the run record
+// does not already hold: the start-of-sub-step copies of the node
+// concentrations and masses and the flow areas interpolated over the
+// interval (node-keyed, link x node_dim + node). Sized at the first routing
+// of a run and grown when a later run needs more.
+#pragma once
+
+#include "model/core/model_arrays.h"
+
+namespace zorva {
+
+struct transport_chan_wq {
+    array1d<double> wq_conc_work, wq_mass_work, area_adt;
+};
+
+}  // namespace zorva

@@ -1,0 +1,241 @@
+// The channel water-quality entry points of the physics table: each fills the
+// views of chan_wq_kernels.h from the run record, calls its kernel and leaves
+// the masses it moved in the step accumulators that the constituent steps
+// (model/core/steps_constituents.cpp) book.
+#include <algorithm>
+
+#include "common/print_format.h"
+#include "model/core/allocators.h"
+#include "model/core/model_state.h"
+#include "model/transport/chan_wq_kernels.h"
+#include "model/transport/channel_transport.h"
+
+namespace zorva {
+
+namespace {
+
+using namespace chan_wq;
+
+double* row_of(array2d<double>& table, int k) { return table.empty() ? nullptr : table.rows_table()[k]; }
+
+wq_network network_of(model_state& s) {
+    wq_network net;
+    net.nlinks = s.nlinks;
+    net.node_dim = s.node_dim;
+    net.nx1 = plain(s.nx1);
+    net.link_type = plain(s.link_type);
+    net.uslinks = plain(s.uslinks);
+    net.nuslinks = plain(s.nuslinks);
+    net.dslink = plain(s.dslink);
+    net.link_lake = plain(s.link_lake);
+    net.link_dx = plain(s.link_dx);
+    net.area = plain(s.area);
+    net.area_old = plain(s.area_old);
+    net.qp_vol = plain(s.qp_vol);
+    return net;
+}
+
+bool lakes_present(const model_state& s) { return s.lakes_on != 0 && !s.transport.lake_mass.empty(); }
+
+// Seconds since a pool's producing step last ran.
+double period_since(const model_state& s, const process_clock& c) { return c.seconds_since_last(s.now); }
+
+void grow_work(array1d<double>& a, int n) {
+    if (a.extent() < static_cast<std::size_t>(n) + 1) alloc_1d_double(n, a);
+}
+
+wq_nodes node_work_of(model_state& s) {
+    transport_state& t = s.transport;
+    const int keys = s.node_dim * s.link_dim;
+    grow_work(t.wq_conc_work, keys);
+    grow_work(t.wq_mass_work, keys);
+    grow_work(t.area_adt, keys);
+    auto& w = t.chan_wq_work;
+    wq_nodes n;
+    n.conc = plain(w[0]);
+    n.mass = plain(w[1]);
+    n.disp_coef = plain(w[2]);
+    n.source_rate = plain(w[3]);
+    n.adv_flux = plain(w[4]);
+    n.disp_flux = plain(w[5]);
+    n.adv_flux_iter = plain(w[6]);
+    n.disp_flux_iter = plain(w[7]);
+    n.conc_iter = plain(w[8]);
+    n.mass_iter = plain(w[9]);
+    n.conc_work = plain(t.wq_conc_work);
+    n.mass_work = plain(t.wq_mass_work);
+    n.area_adt = plain(t.area_adt);
+    return n;
+}
+
+wq_lakes lakes_of(model_state& s, int k) {
+    transport_state& t = s.transport;
+    wq_lakes l;
+    if (!lakes_present(s)) return l;
+    l.on = true;
+    l.nlakes = s.nlakes;
+    l.volume = plain(s.lake_volume);
+    l.volume_old = plain(s.lake_volume_old);
+    l.conc = plain(t.lake_wq_work[0]);
+    l.mass = plain(t.lake_wq_work[1]);
+    l.source_rate = plain(t.lake_wq_work[2]);
+    l.volume_adt = plain(t.lake_wq_work[3]);
+    l.chan_inflow_mass = row_of(t.lake_chan_inflow_mass, k);
+    l.chan_outflow_mass = row_of(t.lake_chan_outflow_mass, k);
+    l.inflow_total = &t.lake_inflow_mass_step[k];
+    l.outflow_total = &t.lake_outflow_mass_step[k];
+    return l;
+}
+
+template <class Fn>
+void each_routed_node(const model_state& s, Fn fn) {
+    for (int j = s.nlinks; j >= 1; --j) {
+        if (!routed_link(s.link_type[j])) continue;
+        const int top = s.lakes_on && !s.nx1_og.empty() ? std::min(s.nx1[j], s.nx1_og[j]) : s.nx1[j];
+        for (int i = top; i >= 1; --i) fn(i, j, s.node_dim * j + i);
+    }
+}
+
+// The nodes' state of constituent k into the work arrays, with the source
+// rate of each node's released pools and point input.
+void load_nodes(model_state& s, int k, const wq_nodes& w, double D) {
+    transport_state& t = s.transport;
+    const int outlet = s.node_dim * s.nlinks + s.nx1[s.nlinks];
+    wq_node_pools p;
+    p.lateral = nullptr;
+    p.outlet_period = period_since(s, t.chan_outlet_mass_clock);
+    p.lateral_period = period_since(s, t.chan_ov_exchange_clock);
+    p.gw_period = period_since(s, t.stream_gw_con_clock);
+    p.decay_period = period_since(s, t.chan_decay_clock);
+    p.outlet_total = &t.chan_outlet_mass_step[k];
+    p.lateral_total = &t.chan_ov_mass_step[k];
+    p.gw_total = &t.chan_gw_mass_step[k];
+    p.decay_total = &t.chan_decay_mass_step[k];
+    each_routed_node(s, [&](int, int, int f) {
+        w.conc[f] = t.chan_node_conc[k][f];
+        w.mass[f] = t.chan_node_mass[k][f];
+        t.chan_wq_work[2][f] = t.chan_disp_coef[k][f];
+        p.outlet = f == outlet ? &t.chan_wq_const_work[k] : nullptr;
+        p.lateral = &t.chan_qlat_mass[k][f];
+        p.gw = s.stream_loss ? &t.chan_gw_mass[k][f] : nullptr;
+        p.decay = t.contaminants_from_table ? &t.chan_mass[k][f] : nullptr;
+        p.point_rate = t.chan_point_mass_flux[k][f];
+        t.chan_wq_work[3][f] = chan_node_pool_transfer(p, w.mass[f], D);
+    });
+}
+
+void load_lakes(model_state& s, int k, const wq_lakes& l, double D) {
+    transport_state& t = s.transport;
+    wq_lake_pools p;
+    const double wq_period = period_since(s, t.chan_wq_clock);
+    p.precip_period = p.exchange_period = wq_period;
+    p.gw_period = period_since(s, t.stream_gw_con_clock);
+    p.decay_period = period_since(s, t.chan_decay_clock);
+    p.ov_period = period_since(s, t.con_clock);
+    p.precip_total = &t.lake_precip_mass_step[k];
+    p.gw_total = &t.lake_gw_mass_step[k];
+    p.decay_total = &t.lake_decay_mass_step[k];
+    p.ov_total = &t.lake_ov_mass_step[k];
+    p.exchange_total = &t.lake_exchange_mass_step[k];
+    for (int L = 1; L <= s.nlakes; ++L) {
+        l.conc[L] = t.lake_conc[k][L];
+        l.mass[L] = t.lake_mass[k][L];
+        p.precip = &t.lake_precip_mass[k][L];
+        p.gw = s.chan_gw_exchange ? &t.lake_gw_mass[k][L] : nullptr;
+        p.decay = t.contaminants_from_table ? &t.lake_decay_mass[k][L] : nullptr;
+        p.ov = &t.lake_ov_inflow_mass[k][L];
+        p.exchange = &t.lake_chan_exchange_mass[k][L];
+        t.lake_wq_work[2][L] = lake_constituent_rate(p, l.mass[L], D);
+    }
+}
+
+// The routed state back into the run record.
+void store_nodes(model_state& s, int k, const wq_nodes& w) {
+    transport_state& t = s.transport;
+    each_routed_node(s, [&](int i, int j, int f) {
+        double m = w.mass[f];
+        double c = w.conc[f];
+        settle_node(m, c, s.area[i][j]);
+        t.chan_node_mass[k][f] = m;
+        t.chan_node_conc[k][f] = c;
+    });
+}
+
+void store_lakes(model_state& s, int k, const wq_lakes& l) {
+    for (int L = 1; L <= s.nlakes; ++L) {
+        s.transport.lake_conc[k][L] = l.conc[L];
+        s.transport.lake_mass[k][L] = l.mass[L];
+    }
+}
+
+}  // namespace
+
+void chan_constituent_decay(model_state& s, const channel_transport_args& a) {
+    transport_state& t = s.transport;
+    const int k = a.k;
+    wq_decay_view v;
+    v.conc = row_of(t.chan_node_conc, k);
+    v.decay_coef = row_of(t.chan_decay_coef, k);
+    v.pool = row_of(t.chan_mass, k);
+    if (lakes_present(s)) {
+        v.nlakes = s.nlakes;
+        v.lake_conc = row_of(t.lake_conc, k);
+        v.lake_volume = plain(s.lake_volume);
+        v.lake_decay_coef = row_of(t.lake_decay_coef, k);
+        v.lake_pool = row_of(t.lake_decay_mass, k);
+    }
+    const wq_decay_faults faults = chan_wq::chan_constituent_decay(network_of(s), v, a.dt);
+    for (int i = 0; i < faults.negative_areas; ++i) rt::print("area negative");
+    for (int i = 0; i < faults.negative_pools; ++i) rt::print("decay negative");
+}
+
+void stream_gw_constituent_exchange(model_state& s, const channel_transport_args& a) {
+    transport_state& t = s.transport;
+    wq_stream_gw_view v;
+    v.water_table_given = s.water_table_given != 0;
+    v.gw_simulation = s.gw_simulation != 0;
+    v.gw_boundary = plain(s.gw_boundary);
+    v.qriv = plain(s.qriv);
+    v.conc = row_of(t.chan_node_conc, a.k);
+    v.gw_conc = t.gw_conc.row(a.k);
+    v.pool = row_of(t.chan_gw_mass, a.k);
+    v.nstream_cells = s.nstream_cells;
+    v.stream_cell_nnodes = plain(s.stream_cell_nnodes);
+    v.gst_link = plain(s.gst_link);
+    v.gst_node = plain(s.gst_node);
+    v.gst_gnum = plain(s.gst_gnum);
+    v.gst_qriv_vol = plain(s.gst_qriv_vol);
+    chan_wq::stream_gw_constituent_exchange(network_of(s), v, a.dt);
+}
+
+void lake_gw_constituent_exchange(model_state& s, const channel_transport_args& a) {
+    if (!lakes_present(s) || s.lake_seepage_cell_volume.empty()) return;
+    transport_state& t = s.transport;
+    wq_lake_gw_view v;
+    v.nlakes = s.nlakes;
+    v.gw_simulation = s.gw_simulation != 0;
+    v.gw_boundary = plain(s.gw_boundary);
+    v.lake_losses = plain(s.lake_losses);
+    v.lake_ncells = plain(s.lake_ncells);
+    v.lake_search = &s.lake_search;
+    v.cell_number = plain(s.cell_number);
+    v.lake_conc = row_of(t.lake_conc, a.k);
+    v.gw_conc = t.gw_conc.row(a.k);
+    v.pool = row_of(t.lake_gw_mass, a.k);
+    v.cell_volume = plain(s.lake_seepage_cell_volume);
+    v.last_constituent = a.k == t.nconstituents;
+    chan_wq::lake_gw_constituent_exchange(v);
+}
+
+void chan_wq_route(model_state& s, const channel_transport_args& a) {
+    if (!(a.dt > 0.0)) return;
+    const wq_nodes w = node_work_of(s);
+    const wq_lakes l = lakes_of(s, a.k);
+    load_nodes(s, a.k, w, a.dt);
+    if (l.on) load_lakes(s, a.k, l, a.dt);
+    chan_wq::chan_wq_route(network_of(s), w, l, a.dt);
+    store_nodes(s, a.k, w);
+    if (l.on) store_lakes(s, a.k, l);
+}
+
+}  // namespace zorva

@@ -1,0 +1,140 @@
+// The channel water-quality routing: a conservative pulse carried down a
+// prismatic channel, reverse flow, dry nodes and lakes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/transport/chan_wq_fixture.h"
+
+namespace {
+
+using chan_wq_testing::channel_net;
+
+constexpr int routed = 1;
+constexpr int lake = 4;
+
+// Position of the centre of mass along two links in series (m from the top).
+double centroid(channel_net& c) {
+    double m = 0.0, mx = 0.0;
+    for (int j = 1; j <= c.nlinks; ++j) {
+        for (int i = 1; i <= c.nodes; ++i) {
+            const double x = ((j - 1) * c.nodes + i - 0.5) * c.dx[1];
+            m += c.mass(i, j);
+            mx += c.mass(i, j) * x;
+        }
+    }
+    return mx / m;
+}
+
+TEST(ChanWqRoute, PulseTravelsWithTheWaterAndKeepsItsMass) {
+    // Two links of 50 nodes 10 m apart; 1 m3/s through 2 m2: 0.5 m/s.
+    channel_net c({routed, routed}, {2, 0}, 50, 10.0);
+    const double D = 60.0, A = 2.0, Q = 1.0;
+    c.steady(A, Q, D);
+    for (int j = 1; j <= 2; ++j)
+        for (int i = 1; i <= 50; ++i) c.disp(i, j) = 0.5;
+    for (int i = 4; i <= 8; ++i) c.put(i, 1, 100.0);
+    const double start_mass = c.node_mass();
+    const double start_x = centroid(c);
+    const double L = 400.0;  // the centroid should need L A / Q = 800 s
+    double t = 0.0;
+    double arrival = -1.0;
+    while (t < 2000.0 && arrival < 0.0) {
+        const double before = centroid(c);
+        const auto stats = c.route(D);
+        EXPECT_GT(stats.substeps, 1);  // a node passes three times its volume per interval
+        t += D;
+        const double after = centroid(c);
+        if (after - start_x >= L) arrival = t - D + D * (start_x + L - before) / (after - before);
+    }
+    ASSERT_GT(arrival, 0.0);
+    EXPECT_NEAR(arrival, L * A / Q, 0.1 * L * A / Q);
+    EXPECT_NEAR(c.node_mass(), start_mass, 0.01 * start_mass);
+    for (int j = 1; j <= 2; ++j)
+        for (int i = 1; i <= 50; ++i) EXPECT_GE(c.mass(i, j), 0.0);
+}
+
+TEST(ChanWqRoute, SubStepFollowsTheLargestFlowEitherWay) {
+    // Each node passes on three times its volume over the interval: six sub-steps keep every
+    // share at one half, downstream or upstream alike.
+    for (const double q : {1.0, -1.0}) {
+        channel_net c({routed}, {0}, 10, 10.0);
+        c.steady(2.0, 3.0 * 20.0 / 60.0 * q, 60.0);
+        for (int i = 1; i <= 10; ++i) c.put(i, 1, i == 5 ? 50.0 : 0.0);
+        const double before = c.node_mass();
+        const auto stats = c.route(60.0);
+        EXPECT_EQ(stats.substeps, 6) << "flow " << q;
+        EXPECT_NEAR(c.node_mass(), before, 1e-9 * before) << "flow " << q;
+        for (int i = 1; i <= 10; ++i) EXPECT_GE(c.mass(i, 1), 0.0) << "node " << i << " flow " << q;
+    }
+}
+
+TEST(ChanWqRoute, QuietIntervalIsOneSubStep) {
+    channel_net c({routed}, {0}, 5, 10.0);
+    c.steady(2.0, 0.1, 60.0);  // 6 m3 of a 20 m3 node
+    c.put(2, 1, 10.0);
+    EXPECT_EQ(c.route(60.0).substeps, 1);
+}
+
+TEST(ChanWqRoute, NodeWithoutWaterKeepsItsMass) {
+    channel_net c({routed}, {0}, 3, 10.0);
+    c.steady(2.0, 0.0, 60.0);
+    c.area.at(2, 1) = c.area_old.at(2, 1) = 0.0;
+    c.mass(2, 1) = 7.0;
+    c.conc(2, 1) = 0.0;
+    c.route(60.0);
+    EXPECT_DOUBLE_EQ(c.mass(2, 1), 7.0);
+    EXPECT_DOUBLE_EQ(c.conc(2, 1), 0.0);
+    EXPECT_TRUE(std::isfinite(c.conc(2, 1)));
+}
+
+TEST(ChanWqRoute, CopyBackKeepsTheMassOfADryNodeAndDropsANegativeOne) {
+    struct node_case {
+        double mass, conc, area, kept_mass, kept_conc;
+    } cases[] = {
+        {5.0, 2.5, 2.0, 5.0, 2.5},    // wet: as routed
+        {5.0, 2.5, 0.0, 5.0, 0.0},    // dry: the mass waits for water
+        {5.0, 2.5, -1.0, 5.0, 0.0},   // negative area likewise
+        {-1.0, -0.5, 2.0, 0.0, 0.0},  // negative mass dropped
+    };
+    for (const auto& n : cases) {
+        double m = n.mass, c = n.conc;
+        zorva::chan_wq::settle_node(m, c, n.area);
+        EXPECT_DOUBLE_EQ(m, n.kept_mass) << "area " << n.area;
+        EXPECT_DOUBLE_EQ(c, n.kept_conc) << "area " << n.area;
+    }
+}
+
+// Link 1 flows into the lake of links 2 and 3, which drains into link 4.
+channel_net lake_network() {
+    channel_net c({routed, lake, lake, routed}, {2, 3, 4, 0}, 4, 10.0, 1);
+    c.lake_of[2] = c.lake_of[3] = 1;
+    return c;
+}
+
+TEST(ChanWqRoute, LakeTakesAndGivesMassWithoutLosingAny) {
+    channel_net c = lake_network();
+    c.steady(2.0, 0.2, 60.0);
+    c.lake_volume[1] = c.lake_volume_old[1] = 1000.0;
+    c.lake_mass[1] = 5000.0;
+    c.lake_conc[1] = 5.0;
+    for (int i = 1; i <= 4; ++i) c.put(i, 1, 20.0);
+    const double before = c.node_mass() + c.lake_mass[1];
+    c.route(60.0);
+    EXPECT_GT(c.lake_in_total, 0.0);
+    EXPECT_GT(c.lake_out_total, 0.0);
+    EXPECT_GT(c.mass(1, 4), 0.0);  // the lake's water reaches the link below it with its mass
+    EXPECT_NEAR(c.node_mass() + c.lake_mass[1], before, 1e-9 * before);
+}
+
+TEST(ChanWqRoute, DryLakeKeepsItsMass) {
+    channel_net c = lake_network();
+    c.steady(2.0, 0.0, 60.0);
+    c.lake_mass[1] = 30.0;
+    c.lake_conc[1] = 1.0;
+    c.route(60.0);
+    EXPECT_DOUBLE_EQ(c.lake_mass[1], 30.0);
+    EXPECT_DOUBLE_EQ(c.lake_conc[1], 0.0);
+}
+
+}  // namespace
