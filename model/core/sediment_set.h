@@ -29,6 +29,8 @@ struct sediment_set {
     array1d<double> specific_gravity;
     array1d<double> class_diameter;
     array1d<std::string> class_output_names;
+    // Settling velocity of each class (m/s) for this run's water.
+    array1d<double> settling_work;
 
     // Per cell (SOIL_EROSION_PROPS columns 1-8).
     array1d<double> tc_coef;            // capacity coefficient a (methods 3-6)

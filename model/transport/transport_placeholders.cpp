@@ -7,7 +7,6 @@
 
 namespace zorva {
 
-void overland_erosion(model_state&, const overland_transport_args&) { stop_unbuilt_routine("overland_erosion"); }
 double ov_contaminant_transport(model_state&, const overland_transport_args&) {
     stop_unbuilt_routine("ov_contaminant_transport");
     return 0.0;
