@@ -76,7 +76,9 @@ splash_coefficients rain_splash_coefficients(double r) {
 void rain_detachment(const erosion_view& v, int cell, double r, double h, double splash, splash_coefficients c) {
     const double d0 = c.alpha * std::pow(r, c.beta);
     const double critical_depth = 0.00124 * std::pow(r, 0.182);
-    const double damping = h > critical_depth ? std::exp(1.0 - h / critical_depth) : 1.0;
+    // Deep water damps the splash to nothing (exp underflows to 0 below -746).
+    const double exponent = 1.0 - h / critical_depth;
+    const double damping = h <= critical_depth ? 1.0 : exponent < -746.0 ? 0.0 : std::exp(exponent);
     const double detached = damping * splash * d0 * v.dt * v.dx * v.dx / sediment_density;
     detach(v, cell, detached, false);
 }

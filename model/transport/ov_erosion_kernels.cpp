@@ -1,7 +1,8 @@
 // The erosion pass of one overland step (see ov_erosion_kernels.h): every
 // cell's detachment, then, cell by cell, the sediment moved over its faces
 // towards the next column and the next row at the faces' transport capacity
-// and let settle, then the output arrays and the check scan.
+// and let settle, the output arrays and the check of the pools.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -101,6 +102,10 @@ void carry(const erosion_view& v, const face& f, int i, int s, int t, double cap
     }
 }
 
+// 1 - exp(-x); beyond x = 40 it is 1 in double precision, where exp would
+// take its slow underflow path.
+double settled_fraction(double x) { return x > 40.0 ? 1.0 : 1.0 - std::exp(-x); }
+
 // Settling of the suspended sediment in `cell` under the source's flow.
 void settle(const erosion_view& v, const face& f, int s, int cell) {
     const double h = v.ov_depth[s];
@@ -109,7 +114,7 @@ void settle(const erosion_view& v, const face& f, int s, int cell) {
     if (!flowing && !f.settle_in_source) return;
     for (int k = 1; k <= v.nclasses; ++k) {
         double* pool = v.pools(cell, k);
-        const double fraction = flowing ? 1.0 - std::exp(-v.settling[k] * v.dx / (h * u)) : 1.0;
+        const double fraction = flowing ? settled_fraction(v.settling[k] * v.dx / (h * u)) : 1.0;
         const double settled = fraction * pool[suspended_pool];
         pool[suspended_pool] -= settled;
         pool[deposited_pool] += settled;
@@ -138,22 +143,21 @@ void route_cell(const erosion_view& v, int i, const face& across, const face& do
     if (v.cell_down[i] != 0) route_face(v, down, i, v.cell_down[i]);
 }
 
-void fill_outputs(const erosion_view& v) {
-    for (int c = 1; c <= v.ncells; ++c) {
-        if (v.ov_qsmax) {
-            double* row = v.out_row(v.ov_qsmax, c);
-            row[0] = 0.0;
-            for (int k = 1; k <= v.nclasses; ++k) row[0] += row[k];
-        }
-        double* vol = v.ov_qsvol ? v.out_row(v.ov_qsvol, c) : nullptr;
-        double* susp = v.ov_qsconc ? v.out_row(v.ov_qsconc, c) : nullptr;
-        if (vol) vol[0] = 0.0;
-        if (susp) susp[0] = 0.0;
-        for (int k = 1; k <= v.nclasses; ++k) {
-            const double* pool = v.pools(c, k);
-            if (vol) vol[0] += vol[k] = pool[eroded_pool] + pool[deposited_pool];
-            if (susp) susp[0] += susp[k] = pool[suspended_pool];
-        }
+// The output rows of cell c from its pools.
+void fill_outputs(const erosion_view& v, int c) {
+    if (v.ov_qsmax) {
+        double* row = v.out_row(v.ov_qsmax, c);
+        row[0] = 0.0;
+        for (int k = 1; k <= v.nclasses; ++k) row[0] += row[k];
+    }
+    double* vol = v.ov_qsvol ? v.out_row(v.ov_qsvol, c) : nullptr;
+    double* susp = v.ov_qsconc ? v.out_row(v.ov_qsconc, c) : nullptr;
+    if (vol) vol[0] = 0.0;
+    if (susp) susp[0] = 0.0;
+    for (int k = 1; k <= v.nclasses; ++k) {
+        const double* pool = v.pools(c, k);
+        if (vol) vol[0] += vol[k] = pool[eroded_pool] + pool[deposited_pool];
+        if (susp) susp[0] += susp[k] = pool[suspended_pool];
     }
 }
 
@@ -167,25 +171,35 @@ void fill_outputs(const erosion_view& v) {
     std::fflush(stdout);
 }
 
-// Prints the pools that are not a number, cell by cell.
-void check_pools(const erosion_view& v) {
-    const double* block = v.pools(1, 0);
-    const int per_cell = (v.nclasses + 1) * pool_stride;
+// Prints the pools of cell c that are not a number.
+void check_pools(const erosion_view& v, int c) {
     bool any = false;
-    for (int n = 0; n < v.ncells * per_cell; ++n) any |= std::isnan(block[n]);
-    if (!any) return;
-    for (int c = 1; c <= v.ncells; ++c) report_pool_nan(v, c);
+    for (int k = 1; k <= v.nclasses; ++k) {
+        const double* pool = v.pools(c, k);
+        any |= std::isnan(pool[eroded_pool] + pool[suspended_pool] + pool[deposited_pool]);
+    }
+    if (any) report_pool_nan(v, c);
 }
 
 }  // namespace
 
+// One pass over the cells. The sediment of a cell moves only at its own turn
+// and at the turns of the cells whose next column or row it is, which come
+// before it: so each cell is detached just before the first turn that
+// touches it (as if every cell were detached before any routing), and its
+// outputs and check follow its own turn, while its pools are at hand.
 void overland_erosion(const erosion_view& v) {
-    for (int i = 1; i <= v.ncells; ++i) detach_cell(v, i);
     const face across{v.ov_flux_x, v.slope_x, v.capacity_x, true};
     const face down{v.ov_flux_y, v.slope_y, v.capacity_y, false};
-    for (int i = 1; i <= v.ncells; ++i) route_cell(v, i, across, down);
-    if (v.ov_qsmax || v.ov_qsvol || v.ov_qsconc) fill_outputs(v);
-    check_pools(v);
+    const bool outputs = v.ov_qsmax || v.ov_qsvol || v.ov_qsconc;
+    int detached = 0;
+    for (int i = 1; i <= v.ncells; ++i) {
+        const int reach = std::max(i, std::max(v.cell_right[i], v.cell_down[i]));
+        while (detached < reach) detach_cell(v, ++detached);
+        route_cell(v, i, across, down);
+        if (outputs) fill_outputs(v, i);
+        check_pools(v, i);
+    }
 }
 
 }  // namespace zorva::erosion_kernels
