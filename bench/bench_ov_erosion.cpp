@@ -61,7 +61,8 @@ struct erosion_case {
         fract.assign(cells * per_class * pool_stride, 0.0);
         pools.assign(cells * per_class * pool_stride, 0.0);
         for (std::size_t i = 1; i < cells; ++i)
-            for (std::size_t k = 1; k < per_class; ++k) fract[(i * per_class + k) * pool_stride + soil_fraction] = 1.0 / 3;
+            for (std::size_t k = 1; k < per_class; ++k)
+                fract[(i * per_class + k) * pool_stride + soil_fraction] = 1.0 / 3;
         cap_x.assign(cells, 0.0);
         cap_y.assign(cells, 0.0);
         for (auto* a : {&qsmax, &qsvol, &qsconc}) a->assign(cells * per_class, 0.0);

@@ -20,7 +20,8 @@ TEST(OvErosionSettling, VelocitiesOfBothFormulasMatchHandValues) {
         double d_mm, ws;
     };
     // Stokes' law up to 0.1 mm (the boundary included), the drag form above.
-    const Case cases[] = {{0.01, 8.9925e-05}, {0.1, 8.9925e-03}, {0.5, 0.07034658824664015}, {2.0, 0.16574961916699332}};
+    const Case cases[] = {
+        {0.01, 8.9925e-05}, {0.1, 8.9925e-03}, {0.5, 0.07034658824664015}, {2.0, 0.16574961916699332}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.d_mm);
         EXPECT_NEAR(zorva::mode1_settling_velocity(c.d_mm, 1e-6), c.ws, 1e-12 * c.ws);

@@ -47,7 +47,8 @@ std::unique_ptr<model_state> bare_plane(int method) {
     for (auto* a : {&s->ov_depth, &s->ov_flux_x, &s->ov_flux_y, &s->slope_x, &s->slope_y, &s->rain_rate,
                     &s->ov_depth_change, &s->max_ov_depth})
         a->assign_zero(static_cast<std::size_t>(n));
-    for (auto* a : {&s->cell_right, &s->cell_down, &s->cell_left, &s->cell_up}) a->assign_zero(static_cast<std::size_t>(n));
+    for (auto* a : {&s->cell_right, &s->cell_down, &s->cell_left, &s->cell_up})
+        a->assign_zero(static_cast<std::size_t>(n));
     for (int i = 1; i <= n; ++i) {
         const int col = (i - 1) % side + 1, row = (i - 1) / side + 1;
         if (col < side) s->cell_right[i] = i + 1;
