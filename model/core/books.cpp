@@ -12,6 +12,11 @@ void book_outlet_volume(model_state& s, double volume) {
     s.outlet_volume_run += volume;
 }
 
+void book_outlet_sediment(model_state& s, int k, double* pool, double volume) {
+    *pool -= volume;
+    s.transport.sediments.tot_sed[k][0] += volume;
+}
+
 void book_ov_outlet_water(model_state& s, double volume) { s.ov_outlet_water_volume += volume; }
 
 void book_point_source_volume(model_state& s, double volume) {

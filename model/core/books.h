@@ -14,6 +14,10 @@ struct ov_interval_masses;
 
 // Water that left through the outlet in one step: event and run totals.
 void book_outlet_volume(model_state& s, double volume);
+// Sediment of size class k (m3) that left the watershed through the outlet
+// cell: taken from its pool (suspended or deposited) and added to the class's
+// outlet total of the event.
+void book_outlet_sediment(model_state& s, int k, double* pool, double volume);
 // Outlet water of the overland plane still to be given its constituent mass.
 void book_ov_outlet_water(model_state& s, double volume);
 // Water the overland point sources added.

@@ -29,6 +29,8 @@ struct sediment_set {
     array1d<double> specific_gravity;
     array1d<double> class_diameter;
     array1d<std::string> class_output_names;
+    // Settling velocity of each class (m/s) for this run's water.
+    array1d<double> settling_work;
 
     // Per cell (SOIL_EROSION_PROPS columns 1-8).
     array1d<double> tc_coef;            // capacity coefficient a (methods 3-6)
@@ -59,10 +61,6 @@ struct sediment_set {
 
     array2d<double> tot_sed;   // [class][0..4], totals of the event steps
     array1d<int> class_order;  // wash classes in class order, then sand classes
-
-    // Settling velocity of each class (m/s) in the run's water, computed by
-    // the set-up from the diameters and the water's viscosity.
-    array1d<double> settling_work;
 };
 
 }  // namespace zorva

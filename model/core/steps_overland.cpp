@@ -162,6 +162,58 @@ void after_rain(model_state& s) {
     }
 }
 
+// Sediment that the outlet discharge of the step carries out of the outlet
+// cell, suspended sediment first, then deposited; each class's volume is
+// booked as it leaves.
+void move_outlet_sediment(model_state& s, double dt) {
+    sediment_set& sed = s.transport.sediments;
+    const int n = s.transport.sed_options.nsed_classes;
+    double* const* pools = s.transport.sediments.mass_sed[s.outlet_cell];
+    double suspended = 0.0, deposited = 0.0;
+    for (int k = 1; k <= n; ++k) {
+        suspended += pools[k][2];
+        deposited += pools[k][3];
+    }
+    sed.outlet_suspended = suspended;
+    sed.outlet_deposited = deposited;
+    sed.outlet_available = suspended + deposited;
+    if (s.transport.sed_options.capacity_method == 2)
+        sed.outlet_capacity = 64150.94 * s.gridsize * std::pow(std::fabs(s.outslope), 1.6667) *
+                              std::pow(s.outlet_q / s.gridsize, 2.035) * dt * sed.tc_factor[s.outlet_cell];
+    const double out = std::min(sed.outlet_available, sed.outlet_capacity);
+    sed.outlet_sed_volume = sed.outlet_sed_volume_saved = out;
+    if (s.transport.sed_options.max_sed_flux_on && !sed.ov_qsmax.empty()) {
+        double& rate = sed.ov_qsmax[s.outlet_cell][0];
+        rate = std::max(rate, out / dt);
+    }
+    if (suspended >= out) {
+        if (suspended == 0.0) return;
+        for (int k = 1; k <= n; ++k) {
+            sed.outlet_class_share = pools[k][2] / suspended;
+            book_outlet_sediment(s, k, &pools[k][2], sed.outlet_class_share * out);
+        }
+        return;
+    }
+    if (suspended > 0.0)
+        for (int k = 1; k <= n; ++k) book_outlet_sediment(s, k, &pools[k][2], pools[k][2]);
+    if (deposited <= 0.0) return;
+    // Each class gives its own share of the rest, however small the pool.
+    for (int k = 1; k <= n; ++k) {
+        sed.outlet_class_share = pools[k][3] / deposited;
+        book_outlet_sediment(s, k, &pools[k][3], sed.outlet_class_share * (out - suspended));
+    }
+}
+
+// Without channel routing eroded sediment leaves the watershed through the
+// outlet cell. A step without outlet discharge repeats the volume of the
+// last step that had one.
+void outlet_sediment(model_state& s, double dt) {
+    sediment_set& sed = s.transport.sediments;
+    if (sed.mass_sed.empty()) return;
+    if (s.outlet_q != 0.0) move_outlet_sediment(s, dt);
+    sed.outlet_sed_volume = sed.outlet_sed_volume_saved;
+}
+
 }  // namespace
 
 void overland_step(model_state& s) {
@@ -190,6 +242,8 @@ void overland_step(model_state& s) {
     }
     s.ov_clock.advance(s.now);
     if (s.rain_this_event == 0) after_rain(s);
+    if (!err_rec.fatal && s.chan_explic == 0 && s.transport.sed_options.erosion_on && s.transport.erosion_mode == 1)
+        outlet_sediment(s, dt);
 }
 
 void olake_step(model_state& s) {

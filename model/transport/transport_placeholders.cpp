@@ -7,7 +7,6 @@
 
 namespace zorva {
 
-void overland_erosion(model_state&, const overland_transport_args&) { stop_unbuilt_routine("overland_erosion"); }
 void chan_sediment_transport(model_state&, const channel_transport_args&) {
     stop_unbuilt_routine("chan_sediment_transport");
 }

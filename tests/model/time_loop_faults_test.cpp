@@ -321,8 +321,8 @@ TEST(PhysicsPlaceholders, AStepCallingUnbuiltPhysicsStopsTheRunNamingTheRoutine)
     clear_error(err_rec);
     auto s = std::make_unique<model_state>();
     construct_model_state(*s);
-    const std::string out = testing_support::console_of([&] { physics().overland_erosion(*s, {1.0, 0}); });
-    EXPECT_NE(out.find("Internal error: overland_erosion was called"), std::string::npos) << out;
+    const std::string out = testing_support::console_of([&] { physics().chan_wq_route(*s, {}); });
+    EXPECT_NE(out.find("Internal error: chan_wq_route was called"), std::string::npos) << out;
     EXPECT_EQ(err_rec.fatal, 1);
     clear_error(err_rec);
 }

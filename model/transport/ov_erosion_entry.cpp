@@ -1,0 +1,110 @@
+// The overland erosion entry point of the physics table (erosion mode 1),
+// called by the overland step after routing: fills an erosion_view from the
+// run record, settles the per-run settling velocities and runs the erosion
+// kernels (ov_erosion_kernels.h).
+#include "model/core/error_record.h"
+#include "model/core/model_state.h"
+#include "model/transport/ov_erosion_kernels.h"
+#include "model/transport/overland_transport.h"
+#include "model/transport/sediment_settling.h"
+
+namespace zorva {
+
+namespace {
+
+using erosion_kernels::erosion_view;
+using erosion_kernels::pool_stride;
+
+// The kernels index the pools as contiguous [cell][class][0..4] blocks.
+bool pools_laid_out(array3d<double>& table, int ncells, int n) {
+    if (table.empty()) return false;
+    const double* last = table[ncells][n];
+    return last == table.block() + (static_cast<std::ptrdiff_t>(ncells) * (n + 1) + n) * pool_stride;
+}
+
+// An output table when its switch is on and it holds the cells and classes.
+double* output_block(array2d<double>& table, int on, int ncells, int n) {
+    if (!on || table.empty()) return nullptr;
+    if (table.rows() < static_cast<std::size_t>(ncells) || table.cols() != static_cast<std::size_t>(n)) return nullptr;
+    return table.block();
+}
+
+// The settling velocity of every class: those the sediment set-up computed
+// for this run, else computed here once per run.
+const double* settling_velocities(sediment_set& sed, const sediment_options& o) {
+    const int n = o.nsed_classes;
+    if (sed.settling_work.extent() > static_cast<std::size_t>(n)) return sed.settling_work.data();
+    sed.settling_work.assign_zero(static_cast<std::size_t>(n));
+    for (int k = 1; k <= n; ++k)
+        sed.settling_work[k] = mode1_settling_velocity(sed.class_diameter[k], o.water_kin_viscosity);
+    return sed.settling_work.data();
+}
+
+void fill_water(model_state& s, erosion_view& v) {
+    v.ncells = s.ncells;
+    v.dx = s.gridsize;
+    v.event_steps = s.event_steps;
+    v.cell_right = plain(s.cell_right);
+    v.cell_down = plain(s.cell_down);
+    v.ov_depth = plain(s.ov_depth);
+    v.ov_flux_x = plain(s.ov_flux_x);
+    v.ov_flux_y = plain(s.ov_flux_y);
+    v.slope_x = plain(s.slope_x);
+    v.slope_y = plain(s.slope_y);
+    v.rain_rate = s.interception_given ? plain(s.net_rain_rate) : plain(s.rain_rate);
+}
+
+void fill_sediment(model_state& s, erosion_view& v) {
+    transport_state& t = s.transport;
+    sediment_set& sed = t.sediments;
+    const sediment_options& o = t.sed_options;
+    v.nclasses = o.nsed_classes;
+    v.capacity_method = o.capacity_method;
+    v.tc_coef = plain(sed.tc_coef);
+    v.tc_exp = plain(sed.tc_exp);
+    v.crit_stream_power = plain(sed.crit_stream_power);
+    v.splash_coef = plain(sed.splash_coef);
+    v.detach_coef = plain(sed.detach_coef);
+    v.detach_exp = plain(sed.detach_exp);
+    v.detach_crit = plain(sed.detach_crit);
+    v.tc_factor = plain(sed.tc_factor);
+    v.class_diameter = plain(sed.class_diameter);
+    v.specific_gravity = plain(sed.specific_gravity);
+    v.settling = settling_velocities(sed, o);
+    v.sed_fract = sed.sed_fract.block();
+    v.mass_sed = sed.mass_sed.block();
+    v.capacity_x = plain(sed.capacity_x);
+    v.capacity_y = plain(sed.capacity_y);
+    v.ov_qsmax = output_block(sed.ov_qsmax, o.max_sed_flux_on, s.ncells, v.nclasses);
+    v.ov_qsvol = output_block(sed.ov_qsvol, o.net_sed_volume_on, s.ncells, v.nclasses);
+    v.ov_qsconc = output_block(sed.ov_qsconc, o.vol_sed_susp_on, s.ncells, v.nclasses);
+    v.sed_exhausted_step = &t.sed_exhausted_step;
+}
+
+// Transport capacity over the outlet's face in the step, by the run's method.
+double outlet_capacity(model_state& s, const erosion_view& v) {
+    const int o = s.outlet_cell;
+    if (o < 1 || o > s.ncells) return 0.0;
+    return erosion_kernels::sed_transport_capacity(erosion_kernels::capacity_inputs_of(v, o), s.outslope,
+                                                   s.ov_depth[o], s.outlet_q / s.gridsize);
+}
+
+}  // namespace
+
+void overland_erosion(model_state& s, const overland_transport_args& a) {
+    sediment_set& sed = s.transport.sediments;
+    const int n = s.transport.sed_options.nsed_classes;
+    if (n < 1 || !pools_laid_out(sed.mass_sed, s.ncells, n) || !pools_laid_out(sed.sed_fract, s.ncells, n)) {
+        refuse_input("Error: the overland sediment arrays do not hold %d grid cells and %d size classes.\n", s.ncells,
+                     n);
+        return;
+    }
+    erosion_view v;
+    v.dt = a.dt;
+    fill_water(s, v);
+    fill_sediment(s, v);
+    erosion_kernels::overland_erosion(v);
+    if (v.capacity_method != 2) sed.outlet_capacity = outlet_capacity(s, v);
+}
+
+}  // namespace zorva
