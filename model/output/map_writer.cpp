@@ -14,6 +14,7 @@
 #include "model/output/lake_depth_map.h"
 #include "model/output/output_check.h"
 #include "model/output/run_outputs.h"
+#include "model/output/sediment_outputs.h"
 
 namespace zorva {
 
@@ -144,6 +145,7 @@ void write_maps(model_state& s) {
     } else if (s.datasets_on) {
         write_dataset_maps(s);
     }
+    write_sediment_maps(s);
 }
 
 }  // namespace zorva
