@@ -62,7 +62,8 @@ class_volumes class_books(model_state& s, int c, int k, double density) {
     const sediment_set& sed = s.transport.sediments;
     v.current = vol[k][2];
     v.lateral = class_lateral_volume(s, k);
-    v.exiting = vol[k][4] + (static_cast<std::size_t>(k) <= sed.tot_sed.rows() && sed.tot_sed ? sed.tot_sed[k][1] : 0.0);
+    const bool outlet_total = sed.tot_sed && static_cast<std::size_t>(k) <= sed.tot_sed.rows();
+    v.exiting = vol[k][4] + (outlet_total ? sed.tot_sed[k][1] : 0.0);
     const double eroded = vol[k][1];
     if (eroded > 0.0) v.error = (eroded - vol[k][2] - vol[k][3] - v.lateral - v.exiting) / eroded * 100.0;
     return v;

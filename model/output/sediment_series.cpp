@@ -29,7 +29,10 @@ double row_time(const model_state& s) {
 }
 
 void class_columns(std::FILE* out, const array1d<double>& rates, int nclasses, double factor) {
-    for (int c = 1; c <= nclasses; ++c) rt::fprint(out, " %10.6lf", static_cast<std::size_t>(c) < rates.extent() ? rates[c] * factor : 0.0);
+    for (int c = 1; c <= nclasses; ++c) {
+        const double rate = static_cast<std::size_t>(c) < rates.extent() ? rates[c] : 0.0;
+        rt::fprint(out, " %10.6lf", rate * factor);
+    }
 }
 
 }  // namespace
@@ -40,7 +43,8 @@ void write_outlet_sediment_row(model_state& s) {
     const bool dated = s.long_term || s.strict_julian_date;
     const double factor = volume_factor(s);
     if (!s.transport.chan_sed_routing) {
-        rt::fprint(out, dated ? "%16.8lf %10.6lf\n" : "%8.2lf %10.6lf\n", row_time(s), overland_outlet_rate(s) * factor);
+        const char* format = dated ? "%16.8lf %10.6lf\n" : "%8.2lf %10.6lf\n";
+        rt::fprint(out, format, row_time(s), overland_outlet_rate(s) * factor);
     } else {
         const char* time_format = "%8.2lf";
         if (dated) time_format = s.qout_cfs && s.strict_julian_date && !s.long_term ? "%16.8lf " : "%16.8lf";
@@ -62,8 +66,8 @@ void write_sediment_location_row(model_state& s) {
     const double factor = volume_factor(s);
     const array2d<double>& qsmax = s.transport.qsmax;
     for (int k = 1; k <= s.nsed_locations; ++k) {
-        const std::size_t key = static_cast<std::size_t>(s.sed_location_link[k]) * static_cast<std::size_t>(s.node_dim) +
-                                static_cast<std::size_t>(s.sed_location_node[k]);
+        const auto link = static_cast<std::size_t>(s.sed_location_link[k]);
+        const auto key = link * static_cast<std::size_t>(s.node_dim) + static_cast<std::size_t>(s.sed_location_node[k]);
         const double rate = qsmax && key <= qsmax.rows() ? qsmax[key][0] : 0.0;
         rt::fprint(out, "%10.7lf ", rate * factor);
     }

@@ -75,7 +75,7 @@ protected:
         s->transport.GLOBAL_MASS_SED.assign_zero(2, 4);
         s->transport.GLOBAL_VOL_SED.assign_zero(2, 4);
         for (int k = 1; k <= 2; ++k) {
-            sed.specific_gravity[k] = 1.0 / 998.2;                        // one tonne per cubic metre
+            sed.specific_gravity[k] = 1.0 / 998.2;  // one tonne per cubic metre
             for (int i = 1; i <= 2; ++i) sed.mass_sed[i][k][1] = 1000.0 * k;  // erosion, g
         }
     }
