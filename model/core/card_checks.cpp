@@ -179,12 +179,25 @@ bool check_transport(const model_state& s) {
     return true;
 }
 
+// The channel sediment rates are kept by node only for non-orthogonal
+// channels; otherwise they are kept by grid cell and no location series can
+// be written.
+bool check_sediment_locations(const model_state& s) {
+    if (!s.transport.sed_options.erosion_on || !s.options.transport.in_sed_loc_given || !s.chan_explic ||
+        s.non_ortho_channels)
+        return true;
+    refuse_input("Error: the sediment hydrograph locations (card IN_SED_LOC) are written only for channels given "
+                 "as non-orthogonal (card NON_ORTHO_CHANNELS), whose sediment rates are kept by node; remove "
+                 "IN_SED_LOC or give the channels as non-orthogonal.\n");
+    return false;
+}
+
 }  // namespace
 
 void check_project_cards(model_state& s) {
     check_methods(s) && check_long_term(s) && check_infiltration(s) && check_channel(s) &&
         check_groundwater(s) && check_pvk(s) && check_pvk_inputs(s) && check_groundwater_soil(s) &&
-        check_transport(s);
+        check_transport(s) && check_sediment_locations(s);
 }
 
 }  // namespace zorva

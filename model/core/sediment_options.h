@@ -20,7 +20,10 @@ struct sediment_options {
     int max_sed_flux_on = 0;
     int nsed_mass_slots = 0;
     std::array<std::string, 7> sed_output_names;
-    file_handle sed_output_fp;
+    file_handle sed_output_fp;  // outlet sediment hydrograph
+    // Sediment map files (cards MAX_SED_FLUX, NET_SED_VOLUME, VOL_SED_SUSP),
+    // opened by the set-up and written on map passes.
+    file_handle sed_flux_ds_fp, sed_volume_ds_fp, sed_susp_ds_fp;
 };
 
 }  // namespace zorva

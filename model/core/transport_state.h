@@ -131,11 +131,8 @@ struct transport_chan_books {
 struct transport_sediment {
     sediment_options sed_options;
     sediment_set sediments;  // empty until the sediment set-up fills it
-    // Overland sediment by cell, class and entry 1..4 (erosion, total in
-    // suspension, deposition, exiting; g), each class's specific gravity, and
-    // the watershed sums by class and entry (kg and m3).
-    array3d<double> mass_sed;
-    array1d<double> sed_specific_gravity;
+    // Watershed sums of the overland sediment pools by class and entry 1..4
+    // (erosion, total in suspension, deposition, exiting; kg and m3).
     array2d<double> GLOBAL_MASS_SED, GLOBAL_VOL_SED;
 };
 

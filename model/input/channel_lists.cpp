@@ -100,7 +100,7 @@ bool read_hyd_locations(model_state& state) {
 
 bool read_sed_hyd_locations(model_state& state) {
     model_state& s = state;
-    if (!s.sed_hyd_locations_on || !s.transport.chan_sed_routing) return true;
+    if (!(s.sed_hyd_locations_on || s.transport.in_sed_loc_on) || !s.transport.chan_sed_routing) return true;
     if (!read_location_list(s, s.sed_hyd_location_fp.get(), s.sed_hyd_location_path, s.nsed_locations,
                             s.sed_location_link, s.sed_location_node))
         return false;

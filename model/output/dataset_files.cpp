@@ -53,17 +53,21 @@ void open_dataset_file(model_state& s, int kind, file_handle& field) {
         raise_error(dataset_can_not_open, {}, name, 0, 0, true);
         return;
     }
-    const int object_id = first_object_id + kind;
-    const char* ds_name = dataset_names[static_cast<std::size_t>(kind)];
-    if (s.binary_datasets) {
-        write_binary_dataset_header(field.get(), object_id, ds_name, s.map_rows, s.map_cols);
-    } else {
-        write_ascii_dataset_header(field.get(), object_id, ds_name, s.map_rows, s.map_cols);
-    }
+    write_kind_header(field.get(), kind, s.binary_datasets, s.map_rows, s.map_cols);
     output_failed(field.get(), name);
 }
 
 }  // namespace
+
+void write_kind_header(std::FILE* out, int kind, int binary, int map_rows, int map_cols) {
+    const int object_id = first_object_id + kind;
+    const char* ds_name = dataset_names[static_cast<std::size_t>(kind)];
+    if (binary) {
+        write_binary_dataset_header(out, object_id, ds_name, map_rows, map_cols);
+    } else {
+        write_ascii_dataset_header(out, object_id, ds_name, map_rows, map_cols);
+    }
+}
 
 const std::string& dataset_path(const model_state& s, int kind) {
     static const std::string none;

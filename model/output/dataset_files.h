@@ -39,6 +39,10 @@ const std::string& dataset_path(const model_state& state, int kind);
 // The open dataset file of a kind (none for the sediment kinds).
 file_handle* dataset_file(model_state& state, int kind);
 
+// The header of a kind (its object id and dataset name) in the binary or the
+// ASCII form, written into an open file.
+void write_kind_header(std::FILE* out, int kind, int binary, int map_rows, int map_cols);
+
 // Headers of the two forms, written into an open file.
 void write_ascii_dataset_header(std::FILE* out, int object_id, const char* name, int map_rows, int map_cols);
 void write_binary_dataset_header(std::FILE* out, int object_id, const char* name, int map_rows, int map_cols);

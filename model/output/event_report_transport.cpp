@@ -1,6 +1,8 @@
 // The constituent and sediment sections of the event report: each
 // constituent's overland, channel and lake balance, the overland erosion by
 // sediment class and the channel sediment balance.
+#include <cstddef>
+
 #include "model/core/model_state.h"
 #include "model/output/budget_blocks.h"
 #include "model/output/end_of_run.h"
@@ -18,20 +20,68 @@ void report_lake_contents(model_state& s, int c) {
 
 namespace {
 
+// Watershed sums of one class's four pools, as volumes (m3) and masses (kg).
+// Erosion mode 1 keeps the pools as volumes, mode 2 (classes carried as
+// constituents) as masses in grams.
+void sum_class_pools(model_state& s, int k, double density) {
+    const sediment_set& sed = s.transport.sediments;
+    const bool volumes = s.transport.erosion_mode != 2;
+    for (int j = 1; j <= 4; ++j) {
+        double sum = 0.0;
+        for (int i = 1; i <= s.ncells; ++i) sum += sed.mass_sed[i][k][j];
+        s.transport.GLOBAL_MASS_SED[k][j] = volumes ? sum * density : sum / 1000.0;
+        s.transport.GLOBAL_VOL_SED[k][j] = s.transport.GLOBAL_MASS_SED[k][j] / density;
+    }
+}
+
+// Volume of class k that the channels took from the cells.
+double class_lateral_volume(const model_state& s, int k) {
+    if (!s.qlat_tot_sed || !s.nx1) return 0.0;
+    double sum = 0.0;
+    for (int l = 1; l <= s.nlinks; ++l)
+        for (int n = 1; n <= s.nx1[l]; ++n) sum += s.qlat_tot_sed[n][l][k];
+    return sum;
+}
+
+// Class k's current, lateral and exiting volumes and its balance error (in
+// mode 2 from the books of its constituent c).
+struct class_volumes {
+    double current = 0.0, lateral = 0.0, exiting = 0.0, error = 0.0;
+};
+
+class_volumes class_books(model_state& s, int c, int k, double density) {
+    const auto& vol = s.transport.GLOBAL_VOL_SED;
+    class_volumes v;
+    if (s.transport.erosion_mode == 2) {
+        v.current = s.transport.OV_MASS_FINAL[c] / density;
+        v.lateral = s.transport.OV_QLAT_MASS[c] / density;
+        v.exiting = vol[k][4];
+        v.error = s.transport.OV_MASS_ERROR[c];
+        return v;
+    }
+    const sediment_set& sed = s.transport.sediments;
+    v.current = vol[k][2];
+    v.lateral = class_lateral_volume(s, k);
+    const bool outlet_total = sed.tot_sed && static_cast<std::size_t>(k) <= sed.tot_sed.rows();
+    v.exiting = vol[k][4] + (outlet_total ? sed.tot_sed[k][1] : 0.0);
+    const double eroded = vol[k][1];
+    if (eroded > 0.0) v.error = (eroded - vol[k][2] - vol[k][3] - v.lateral - v.exiting) / eroded * 100.0;
+    return v;
+}
+
 void overland_sediment_class(model_state& s, int c, int k) {
-    const double to_volume = s.transport.sed_specific_gravity[k] * 998.2;
-    for (int j = 1; j <= 4; ++j) s.transport.GLOBAL_MASS_SED[k][j] = 0.0;
-    for (int i = 1; i <= s.ncells; ++i)
-        for (int j = 1; j <= 4; ++j) s.transport.GLOBAL_MASS_SED[k][j] += s.transport.mass_sed[i][k][j] / 1000.0;
-    for (int j = 1; j <= 4; ++j) s.transport.GLOBAL_VOL_SED[k][j] = s.transport.GLOBAL_MASS_SED[k][j] / to_volume;
+    const double density = s.transport.sediments.specific_gravity[k] * 998.2;
+    sum_class_pools(s, k, density);
+    const class_volumes v = class_books(s, c, k, density);
+    const auto& vol = s.transport.GLOBAL_VOL_SED;
     summary(s, "Overland Erosion Summary for Sediment Size %5ld \n", static_cast<long>(k));
-    summary(s, "Erosion               %14.2lf m3\n", s.transport.GLOBAL_VOL_SED[k][1]);
-    summary(s, "Total in Suspension   %14.2lf m3\n", s.transport.GLOBAL_VOL_SED[k][2]);
-    summary(s, "Current in Suspension %14.2lf m3\n", s.transport.OV_MASS_FINAL[c] / to_volume);
-    summary(s, "Deposition            %14.2lf m3\n", s.transport.GLOBAL_VOL_SED[k][3]);
-    summary(s, "Loss to stream        %14.2lf m3\n", s.transport.OV_QLAT_MASS[c] / to_volume);
-    summary(s, "Exiting watershed     %14.2lf m3\n", s.transport.GLOBAL_VOL_SED[k][4]);
-    summary(s, "Overland erosion mass balance error     %14.2lf percent \n", s.transport.OV_MASS_ERROR[c]);
+    summary(s, "Erosion               %14.2lf m3\n", vol[k][1]);
+    summary(s, "Total in Suspension   %14.2lf m3\n", vol[k][2]);
+    summary(s, "Current in Suspension %14.2lf m3\n", v.current);
+    summary(s, "Deposition            %14.2lf m3\n", vol[k][3]);
+    summary(s, "Loss to stream        %14.2lf m3\n", v.lateral);
+    summary(s, "Exiting watershed     %14.2lf m3\n", v.exiting);
+    summary(s, "Overland erosion mass balance error     %14.2lf percent \n", v.error);
 }
 
 void channel_sediment(const model_state& s) {
@@ -73,14 +123,20 @@ void report_event_constituents(model_state& s) {
     summary(s, "\n");
 }
 
-// Only the sediment classes have rows in the per-class tables: the
-// constituents after them (nutrients) are left out.
+// Only the sediment classes have rows in the per-class tables: in erosion
+// mode 2 the constituents after them (nutrients) are left out.
 void report_event_sediment(model_state& s) {
     const int nclasses = s.transport.sed_options.nsed_classes;
-    if (s.transport.sed_options.erosion_on && s.transport.mass_sed && s.transport.sed_specific_gravity &&
-        s.transport.GLOBAL_MASS_SED) {
-        for (int k = 1; k <= nclasses && s.transport.ncontaminants + k <= s.transport.nconstituents; ++k)
-            overland_sediment_class(s, s.transport.ncontaminants + k, k);
+    const sediment_set& sed = s.transport.sediments;
+    const bool sized = sed.mass_sed && sed.specific_gravity && s.transport.GLOBAL_MASS_SED &&
+                       s.transport.GLOBAL_VOL_SED;
+    if (s.transport.sed_options.erosion_on && sized) {
+        const bool constituents = s.transport.erosion_mode == 2;
+        for (int k = 1; k <= nclasses; ++k) {
+            const int c = s.transport.ncontaminants + k;
+            if (constituents && c > s.transport.nconstituents) break;
+            overland_sediment_class(s, c, k);
+        }
     }
     summary(s, "\n");
     if (s.transport.chan_sed_routing) channel_sediment(s);

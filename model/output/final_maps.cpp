@@ -10,6 +10,7 @@
 #include "model/output/grid_writers.h"
 #include "model/output/linknode_files.h"
 #include "model/output/output_check.h"
+#include "model/output/sediment_outputs.h"
 
 namespace zorva {
 
@@ -48,6 +49,7 @@ void write_dataset_end_cards(model_state& s) {
         const file_handle* f = dataset_file(s, kind);
         if (f != nullptr && *f) write_dataset_end(f->get(), s.binary_datasets);
     }
+    write_sediment_dataset_ends(s);
 }
 
 bool write_gw_hotstart_map(model_state& s) {

@@ -13,6 +13,7 @@
 #include "model/output/output_check.h"
 #include "model/output/q5_exchange.h"
 #include "model/output/run_outputs.h"
+#include "model/output/sediment_outputs.h"
 #include "model/output/location_series.h"
 
 namespace zorva {
@@ -123,7 +124,9 @@ void write_hydrograph_outputs(model_state& s) {
     if (s.long_term) s.output_time_stamp = s.strict_julian_date ? s.now : decimal_year(s);
     write_q5_rows(s);
     write_outlet_rows(s);
+    write_outlet_sediment_row(s);
     write_location_series(s);
+    write_sediment_location_row(s);
     if (flush_failed(s.outlet_hydro_fp.get(), s.outlet_hydro_path)) return;
     if (flush_failed(s.sig_outlet_hydro_fp.get(), s.sig_outlet_hydro_path)) return;
     write_linknode_steps(s);

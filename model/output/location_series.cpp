@@ -10,9 +10,7 @@
 
 namespace zorva {
 
-namespace {
-
-void time_column(const model_state& s, std::FILE* out) {
+void location_time_column(const model_state& s, std::FILE* out) {
     if (s.long_term) {
         rt::fprint(out, "%16.8lf ", s.output_time_stamp);
     } else {
@@ -20,10 +18,12 @@ void time_column(const model_state& s, std::FILE* out) {
     }
 }
 
+namespace {
+
 void write_hydrograph_locations(const model_state& s) {
     if (s.in_hyd_location_given == 1 && s.in_hyd_output_fp) {
         std::FILE* out = s.in_hyd_output_fp.get();
-        time_column(s, out);
+        location_time_column(s, out);
         const double factor = s.qout_cfs ? s.m3_to_ft3 : 1.0;
         for (int k = 1; k <= s.nhyd_locations; ++k)
             rt::fprint(out, "%12.6lf ", s.qp[s.hyd_location_node[k]][s.hyd_location_link[k]] * factor);
@@ -31,14 +31,14 @@ void write_hydrograph_locations(const model_state& s) {
     }
     if (s.out_dep_location_given == 1 && s.out_dep_output_fp) {
         std::FILE* out = s.out_dep_output_fp.get();
-        time_column(s, out);
+        location_time_column(s, out);
         for (int k = 1; k <= s.nhyd_locations; ++k)
             rt::fprint(out, "%12.6lf ", s.chan_depth[s.hyd_location_node[k]][s.hyd_location_link[k]]);
         rt::fprint(out, "\n");
     }
     if (s.options.transport.out_con_location_given == 1 && s.out_con_output_fp) {
         std::FILE* out = s.out_con_output_fp.get();
-        time_column(s, out);
+        location_time_column(s, out);
         for (int k = 1; k <= s.nhyd_locations; ++k) {
             const int at = s.hyd_location_link[k] * s.node_dim + s.hyd_location_node[k];
             for (int c = 1; c <= s.transport.nconstituents; ++c)
@@ -51,7 +51,7 @@ void write_hydrograph_locations(const model_state& s) {
 void write_soil_moisture(const model_state& s) {
     if (s.in_theta_location_given != 1 || !s.out_theta_location_fp) return;
     std::FILE* out = s.out_theta_location_fp.get();
-    time_column(s, out);
+    location_time_column(s, out);
     for (int k = 1; k <= s.ntheta_locations; ++k) {
         const int cell = s.theta_location_cell[k];
         if (s.inf_richards) {
@@ -76,7 +76,7 @@ void write_soil_moisture(const model_state& s) {
 void write_well_levels(const model_state& s) {
     if (!s.gw_well_level || !s.gw_well_level_fp) return;
     std::FILE* out = s.gw_well_level_fp.get();
-    time_column(s, out);
+    location_time_column(s, out);
     for (int k = 1; k <= s.nwell_level_points; ++k)
         rt::fprint(out, "%12.6lf ", s.water_table[s.cell_number[s.well_level_row[k]][s.well_level_col[k]]]);
     rt::fprint(out, "\n");
@@ -91,7 +91,7 @@ void write_lake_levels(const model_state& s) {
         julian_to_date(s.now, year, month, day, hour, minute, seconds);
         rt::fprint(out, "%4d %2d %2d %2d %2d ", year, month, day, hour, minute);
     } else {
-        time_column(s, out);
+        location_time_column(s, out);
     }
     for (int k = 1; k <= s.nlakes; ++k) rt::fprint(out, "%9.3lf  %9.3lf ", s.lake_elev[k], s.lake_volume[k]);
     rt::fprint(out, "\n");

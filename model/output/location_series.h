@@ -3,10 +3,16 @@
 // lake levels. Written on hydrograph passes by write_hydrograph_outputs.
 #pragma once
 
+#include <cstdio>
+
 namespace zorva {
 
 struct model_state;
 
 void write_location_series(model_state& state);
+
+// The time column that starts each row of these series (and of the sediment
+// series): elapsed minutes, or in a long-term run the time stamp.
+void location_time_column(const model_state& state, std::FILE* out);
 
 }  // namespace zorva

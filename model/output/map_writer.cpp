@@ -15,6 +15,7 @@
 #include "model/output/nutrient_outputs.h"
 #include "model/output/output_check.h"
 #include "model/output/run_outputs.h"
+#include "model/output/sediment_outputs.h"
 
 namespace zorva {
 
@@ -145,6 +146,7 @@ void write_maps(model_state& s) {
     } else if (s.datasets_on) {
         write_dataset_maps(s);
     }
+    write_sediment_maps(s);
     if (s.transport.nutrients_on && !err_rec.fatal) write_nutrient_maps(s);
 }
 

@@ -5,6 +5,7 @@
 #include "model/output/nutrient_outputs.h"
 #include "model/output/output_check.h"
 #include "model/output/q5_exchange.h"
+#include "model/output/sediment_outputs.h"
 
 namespace zorva {
 
@@ -38,6 +39,7 @@ void close_run_outputs(model_state& s) {
         file_handle* f = dataset_file(s, kind);
         if (f != nullptr) close_failed(*f, dataset_path(s, kind));
     }
+    close_sediment_outputs(s);
     if (s.q5_flux) close_failed(s.q5_flux->flux_fp, s.q5_flux->flux_path);
     if (s.transport.nutrients_on) close_nutrient_output_files(s);
 }

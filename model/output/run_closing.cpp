@@ -135,6 +135,7 @@ void free_all_arrays(model_state& s) {
     release_group<state_channel>(s);
     release_channel_constituents(s);
     release_group<state_pipe_step>(s);
+    release_transport_group<transport_chan_sediment>(s);
     release_transport_group<transport_sediment>(s);
     release_transport_group<transport_chan_sediment>(s);
     // Soil columns, cells, groundwater and the loop's work arrays.

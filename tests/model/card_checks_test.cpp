@@ -156,6 +156,22 @@ TEST(CardChecks, ExplicitRoutingWithErosionRoutesChannelSediment) {
     EXPECT_EQ(p.state->map_chan_discharge_given, 1);
 }
 
+// Sediment locations need the per-node rates that only non-orthogonal
+// channels keep: refused at start-up naming the card, accepted with them.
+TEST(CardChecks, SedimentLocationsNeedNonOrthogonalChannels) {
+    const std::string erosion = base + "CHAN_EXPLIC\nSOIL_EROSION 0\nIN_SED_LOC sed.loc\n";
+    loaded_project refused;
+    set_up(refused, project(erosion), true);
+    EXPECT_EQ(err_rec.fatal, 1);
+    EXPECT_NE(refused.out.find("Error: the sediment hydrograph locations (card IN_SED_LOC) are written only for "
+                               "channels given as non-orthogonal (card NON_ORTHO_CHANNELS)"),
+              std::string::npos)
+        << refused.out;
+    loaded_project accepted;
+    set_up(accepted, project(erosion + "NON_ORTHO_CHANNELS\n"), true);
+    EXPECT_EQ(err_rec.fatal, 0) << accepted.out;
+}
+
 TEST(CardChecks, LeaveProcessIntervalsToTheClocks) {
     // The groundwater clock takes the 30 s infiltration interval: the card value
     // 45 is not what it runs on, so the card checks do not refuse it.

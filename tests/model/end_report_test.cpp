@@ -63,16 +63,20 @@ protected:
         s->summary_fp.reset(std::fopen(path.c_str(), "w"));
         return text;
     }
-    void erosion_on() {
+    // Two size classes carried as constituents 2 and 3 (erosion mode 2):
+    // the pools hold grams.
+    void erosion_on(int mode = 2) {
+        zorva::sediment_set& sed = s->transport.sediments;
         s->transport.sed_options.erosion_on = 1;
         s->transport.sed_options.nsed_classes = 2;
-        s->transport.mass_sed.assign_zero_extents(3, 3, 5);
-        s->transport.sed_specific_gravity.assign_zero(2);
+        s->transport.erosion_mode = mode;
+        sed.mass_sed.assign_zero_extents(3, 3, 5);
+        sed.specific_gravity.assign_zero(2);
         s->transport.GLOBAL_MASS_SED.assign_zero(2, 4);
         s->transport.GLOBAL_VOL_SED.assign_zero(2, 4);
         for (int k = 1; k <= 2; ++k) {
-            s->transport.sed_specific_gravity[k] = 1.0 / 998.2;                        // one tonne per cubic metre
-            for (int i = 1; i <= 2; ++i) s->transport.mass_sed[i][k][1] = 1000.0 * k;  // erosion, g
+            sed.specific_gravity[k] = 1.0 / 998.2;  // one tonne per cubic metre
+            for (int i = 1; i <= 2; ++i) sed.mass_sed[i][k][1] = 1000.0 * k;  // erosion, g
         }
     }
     TempDir dir;
@@ -92,6 +96,65 @@ TEST_F(EventTransportReport, ErosionSummaryCoversTheSedimentClassesOnlyAndEachEv
     EXPECT_NE(second.find("Sediment Size     2 \nErosion                         4.00 m3\n"), std::string::npos)
         << second;
     EXPECT_DOUBLE_EQ(s->transport.GLOBAL_MASS_SED[1][1], 2.0);
+}
+
+// Erosion mode 1 keeps the pools as volumes: they are summed as they are, the
+// lateral volume comes from the channels' totals and the outlet's from the
+// class totals, and the balance closes over them.
+TEST_F(EventTransportReport, ModeOneErosionSummaryShowsThePoolVolumes) {
+    erosion_on(1);
+    zorva::sediment_set& sed = s->transport.sediments;
+    sed.mass_sed.assign_zero_extents(3, 3, 5);
+    sed.specific_gravity[1] = 2.65;
+    const double pools[2][3] = {{3.0, 0.5, 1.0}, {1.0, 0.5, 0.5}};  // eroded, suspended, deposited
+    for (int i = 1; i <= 2; ++i)
+        for (int j = 1; j <= 3; ++j) sed.mass_sed[i][1][j] = pools[i - 1][j - 1];
+    sed.tot_sed.assign_zero(2, 4);
+    sed.tot_sed[1][1] = 1.0;  // left through the outlet
+    s->nlinks = 1;
+    s->nx1.assign_zero(1);
+    s->nx1[1] = 2;
+    s->qlat_tot_sed.assign_zero_extents(3, 2, 3);
+    s->qlat_tot_sed[2][1][1] = 0.4;
+    const std::string text = report();
+    EXPECT_NE(text.find("Overland Erosion Summary for Sediment Size     1 \n"
+                        "Erosion                         4.00 m3\n"
+                        "Total in Suspension             1.00 m3\n"
+                        "Current in Suspension           1.00 m3\n"
+                        "Deposition                      1.50 m3\n"
+                        "Loss to stream                  0.40 m3\n"
+                        "Exiting watershed               1.00 m3\n"
+                        "Overland erosion mass balance error               2.50 percent \n"),
+              std::string::npos)
+        << text;
+    EXPECT_DOUBLE_EQ(s->transport.GLOBAL_MASS_SED[1][1], 4.0 * 2.65 * 998.2);
+}
+
+TEST_F(EventTransportReport, ChannelSedimentBlockFromTheEventVolumes) {
+    s->transport.chan_sed_routing = 1;
+    s->sed_into_chan = {3.0, 5.0, 1.0, 2.0};  // wash load, sand, silt, clay
+    s->chan_sand_volume_init = 2.0;
+    s->chan_sand_volume_final = 1.0;
+    s->outlet_sand_volume = 5.5;
+    s->chan_wash_volume_final = 1.0;
+    s->outlet_wash_volume = 1.5;
+    const std::string text = report();
+    EXPECT_NE(text.find("Channel sediment routing mass quantities:\n"
+                        "Initial quantity of sand in channels:             2.0 m3\n"
+                        "Total sand transported into channels:             5.0 m3\n"
+                        "Final volume of sand in channels:                 1.0 m3\n"
+                        "Total sand runoff at watershed outlet:            5.5 m3\n"
+                        "Total clay transported into channels:             2.0 m3\n"
+                        "Total silt transported into channels:             1.0 m3\n"
+                        "Total wash-load (silt+clay) into channels:        3.0 m3\n"
+                        "Total wash-load remaining in suspension:          1.0 m3\n"
+                        "Total wash-load runoff at watershed outlet:       1.5 m3\n"
+                        "\nChannel sediment mass-balance:\n"
+                        "Mass conservation error for wash load:      16.666667 percent\n"
+                        "Mass conservation error for sand load:      10.000000 percent\n"
+                        "Overall channel sediment mass cons. error:  12.500000 percent\n"),
+              std::string::npos)
+        << text;
 }
 
 TEST_F(EventTransportReport, ConstituentsWithoutANameGetAFallbackHeading) {

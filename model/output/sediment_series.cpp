@@ -1,0 +1,78 @@
+// Rows of the outlet sediment hydrograph and of the channel sediment series
+// at the sediment locations, written on hydrograph passes.
+#include <cstddef>
+#include <cstdio>
+
+#include "common/print_format.h"
+#include "model/core/model_state.h"
+#include "model/output/location_series.h"
+#include "model/output/output_check.h"
+#include "model/output/sediment_outputs.h"
+
+namespace zorva {
+
+namespace {
+
+double volume_factor(const model_state& s) { return s.qout_cfs ? s.m3_to_ft3 : 1.0; }
+
+// Sediment volume that left the outlet in the last overland step, as a rate.
+double overland_outlet_rate(const model_state& s) {
+    const double interval = s.ov_clock.interval;
+    return interval > 0.0 ? s.transport.sediments.outlet_sed_volume / interval : 0.0;
+}
+
+// The row's time: elapsed minutes or the Julian date in a single-event run,
+// the time stamp in a long-term run.
+double row_time(const model_state& s) {
+    if (s.long_term) return s.output_time_stamp;
+    return s.strict_julian_date ? s.now : s.elapsed_minutes;
+}
+
+void class_columns(std::FILE* out, const array1d<double>& rates, int nclasses, double factor) {
+    for (int c = 1; c <= nclasses; ++c) {
+        const double rate = static_cast<std::size_t>(c) < rates.extent() ? rates[c] : 0.0;
+        rt::fprint(out, " %10.6lf", rate * factor);
+    }
+}
+
+}  // namespace
+
+void write_outlet_sediment_row(model_state& s) {
+    std::FILE* out = s.transport.sed_options.sed_output_fp.get();
+    if (!s.transport.sed_options.erosion_on || !out) return;
+    const bool dated = s.long_term || s.strict_julian_date;
+    const double factor = volume_factor(s);
+    if (!s.transport.chan_sed_routing) {
+        const char* format = dated ? "%16.8lf %10.6lf\n" : "%8.2lf %10.6lf\n";
+        rt::fprint(out, format, row_time(s), overland_outlet_rate(s) * factor);
+    } else {
+        const char* time_format = "%8.2lf";
+        if (dated) time_format = s.qout_cfs && s.strict_julian_date && !s.long_term ? "%16.8lf " : "%16.8lf";
+        rt::fprint(out, time_format, row_time(s));
+        class_columns(out, s.transport.outlet_wash_rate, s.transport.nwash_classes, factor);
+        class_columns(out, s.transport.outlet_sand_rate, s.transport.nsand_classes, factor);
+        rt::fprint(out, "\n");
+    }
+    output_failed(out, s.options.transport.outlet_sed_flux);
+}
+
+// Rows are written only where the node rates have rows of their own, with
+// non-orthogonal channels; the start-up refuses the locations otherwise.
+void write_sediment_location_row(model_state& s) {
+    std::FILE* out = s.step_values_fp.get();
+    const bool on = s.sed_hyd_locations_on || s.transport.in_sed_loc_on;
+    if (!s.transport.chan_sed_routing || !on || !s.non_ortho_channels || !out) return;
+    location_time_column(s, out);
+    const double factor = volume_factor(s);
+    const array2d<double>& qsmax = s.transport.qsmax;
+    for (int k = 1; k <= s.nsed_locations; ++k) {
+        const auto link = static_cast<std::size_t>(s.sed_location_link[k]);
+        const auto key = link * static_cast<std::size_t>(s.node_dim) + static_cast<std::size_t>(s.sed_location_node[k]);
+        const double rate = qsmax && key <= qsmax.rows() ? qsmax[key][0] : 0.0;
+        rt::fprint(out, "%10.7lf ", rate * factor);
+    }
+    rt::fprint(out, "\n");
+    output_failed(out, s.options.transport.out_sed_loc);
+}
+
+}  // namespace zorva

@@ -1,0 +1,116 @@
+// Rows of the outlet sediment hydrograph in every time form, with and
+// without channel sediment routing, and of the channel sediment series at
+// the sediment locations.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "model/output/run_outputs.h"
+#include "output_test_support.h"
+
+namespace {
+
+using output_testing::OutputTest;
+
+class SedimentSeriesTest : public OutputTest {
+protected:
+    void SetUp() override {
+        OutputTest::SetUp();
+        s_.hyd_write_interval = 1;
+        s_.step = 1;
+        s_.outlet_q = 1.0;
+        s_.elapsed_minutes = 30.0;
+        s_.now = 2450000.5;
+        s_.year = 1996;
+        s_.month = s_.day = s_.day_of_year = 1;
+        s_.transport.sed_options.erosion_on = 1;
+        s_.ov_clock.set_interval(10.0);
+        s_.transport.sediments.outlet_sed_volume = 0.5;  // 0.05 m3/s over the 10 s step
+        s_.transport.nwash_classes = 2;
+        s_.transport.nsand_classes = 1;
+        s_.transport.outlet_wash_rate.assign_zero(2);
+        s_.transport.outlet_sand_rate.assign_zero(2);  // element 2: unclassified sand, not a column
+        s_.transport.outlet_wash_rate[0] = 9.0;
+        s_.transport.outlet_wash_rate[1] = 0.001;
+        s_.transport.outlet_wash_rate[2] = 0.002;
+        s_.transport.outlet_sand_rate[1] = 0.1;
+        s_.transport.outlet_sand_rate[2] = 7.0;
+    }
+    std::string pass() {
+        s_.transport.sed_options.sed_output_fp.reset(std::fopen("outlet.sed", "w"));
+        zorva::write_hydrograph_outputs(s_);
+        s_.transport.sed_options.sed_output_fp.reset();
+        return read("outlet.sed");
+    }
+};
+
+TEST_F(SedimentSeriesTest, OutletRowInEveryTimeFormUnitAndRouting) {
+    struct row_case {
+        int routing, cfs, long_term, strict;
+        const char* row;
+    };
+    const row_case cases[] = {
+        {0, 0, 0, 0, "   30.00   0.050000\n"},
+        {0, 0, 0, 1, "2450000.50000000   0.050000\n"},
+        {0, 0, 1, 0, "   1996.00273224   0.050000\n"},
+        {0, 1, 0, 0, "   30.00   1.765733\n"},
+        {1, 0, 0, 0, "   30.00   0.001000   0.002000   0.100000\n"},
+        {1, 0, 0, 1, "2450000.50000000   0.001000   0.002000   0.100000\n"},
+        {1, 0, 1, 1, "2450000.50000000   0.001000   0.002000   0.100000\n"},
+        {1, 1, 0, 0, "   30.00   0.035315   0.070629   3.531467\n"},
+        // The one form whose time column keeps a trailing blank.
+        {1, 1, 0, 1, "2450000.50000000    0.035315   0.070629   3.531467\n"},
+        {1, 1, 1, 0, "   1996.00273224   0.035315   0.070629   3.531467\n"},
+    };
+    for (const row_case& c : cases) {
+        s_.transport.chan_sed_routing = c.routing;
+        s_.qout_cfs = c.cfs;
+        s_.long_term = c.long_term;
+        s_.strict_julian_date = c.strict;
+        EXPECT_EQ(pass(), c.row) << c.routing << c.cfs << c.long_term << c.strict;
+    }
+}
+
+TEST_F(SedimentSeriesTest, NoRowWithoutErosionOrOffTheInterval) {
+    s_.transport.sed_options.erosion_on = 0;
+    EXPECT_EQ(pass(), "");
+    s_.transport.sed_options.erosion_on = 1;
+    s_.hyd_write_interval = 2;
+    EXPECT_EQ(pass(), "");
+}
+
+// Two links of three nodes; the rates are read from the node key's row.
+TEST_F(SedimentSeriesTest, LocationRowsCarryTheNodeRatesOfNonOrthogonalChannels) {
+    s_.transport.chan_sed_routing = 1;
+    s_.transport.in_sed_loc_on = 1;
+    s_.non_ortho_channels = 1;
+    s_.node_dim = 4;
+    s_.nsed_locations = 2;
+    s_.sed_location_link.assign_zero(2);
+    s_.sed_location_node.assign_zero(2);
+    s_.sed_location_link[1] = 1;
+    s_.sed_location_node[1] = 3;
+    s_.sed_location_link[2] = 2;
+    s_.sed_location_node[2] = 1;
+    s_.transport.qsmax.assign_zero(12, 3);
+    s_.transport.qsmax[7][0] = 0.2;   // link 1, node 3
+    s_.transport.qsmax[9][0] = 1.5;   // link 2, node 1
+    s_.transport.qsmax[9][1] = 99.0;  // a class column, not the node total
+    auto locations = [&] {
+        s_.step_values_fp.reset(std::fopen("sed.loc", "w"));
+        zorva::write_hydrograph_outputs(s_);
+        s_.step_values_fp.reset();
+        return read("sed.loc");
+    };
+    EXPECT_EQ(locations(), "   30.00000000  0.2000000  1.5000000 \n");
+    s_.qout_cfs = 1;
+    s_.long_term = 1;
+    EXPECT_EQ(locations(), "   1996.00273224  7.0629334 52.9720005 \n");
+    // Without non-orthogonal channels the nodes have no rows of their own:
+    // nothing is written (the start-up refuses such locations).
+    s_.non_ortho_channels = 0;
+    EXPECT_EQ(locations(), "");
+}
+
+}  // namespace
