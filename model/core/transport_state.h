@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "model/core/chan_sediment_books.h"
 #include "model/core/checked_array.h"
 #include "model/core/file_handle.h"
 #include "model/core/model_arrays.h"
@@ -157,6 +158,7 @@ struct transport_state : transport_overland,
                          transport_sediment,
                          transport_chan_sediment,
                          transport_clocks,
-                         transport_switches {};
+                         transport_switches,
+                         transport_chan_sed_books {};
 
 }  // namespace zorva

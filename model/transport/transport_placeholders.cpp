@@ -12,9 +12,6 @@ double ov_contaminant_transport(model_state&, const overland_transport_args&) {
     stop_unbuilt_routine("ov_contaminant_transport");
     return 0.0;
 }
-void chan_sediment_transport(model_state&, const channel_transport_args&) {
-    stop_unbuilt_routine("chan_sediment_transport");
-}
 void chan_constituent_decay(model_state&, const channel_transport_args&) {
     stop_unbuilt_routine("chan_constituent_decay");
 }
