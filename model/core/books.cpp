@@ -388,8 +388,9 @@ void book_chan_sediment(model_state& s, const chan_sed::tally& moved) {
 
 void book_chan_sediment_outlet(model_state& s, double dt) {
     const transport_chan_sediment& c = s.transport;
-    for (int k = 1; k <= c.nsand_classes + 1; ++k) s.outlet_sand_volume += c.outlet_sand_rate[k] * dt;
-    for (int k = 1; k <= c.nwash_classes; ++k) s.outlet_wash_volume += c.outlet_wash_rate[k] * dt;
+    const auto sand = static_cast<int>(c.outlet_sand_rate.extent()), wash = static_cast<int>(c.outlet_wash_rate.extent());
+    for (int k = 1; k <= c.nsand_classes + 1 && k < sand; ++k) s.outlet_sand_volume += c.outlet_sand_rate[k] * dt;
+    for (int k = 1; k <= c.nwash_classes && k < wash; ++k) s.outlet_wash_volume += c.outlet_wash_rate[k] * dt;
 }
 
 }  // namespace zorva

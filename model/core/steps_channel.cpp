@@ -131,7 +131,7 @@ void channel_sediment_maps(model_state& s) {
 // constituents the channel constituents carry them. False after a fatal stop.
 bool channel_sediment(model_state& s, double dt) {
     if (s.transport.erosion_mode != 1) return true;
-    if (!lateral_sediment(s)) return false;
+    if (s.transport.qlat_sed && s.transport.sediments.mass_sed && !lateral_sediment(s)) return false;
     physics().chan_sediment_transport(s, {dt, 0});
     if (err_rec.fatal) return false;
     book_chan_sediment_outlet(s, dt);
