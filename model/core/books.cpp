@@ -3,6 +3,7 @@
 
 #include "model/core/model_state.h"
 #include "model/core/step_support.h"
+#include "model/transport/chan_sediment_kernels.h"
 #include "model/transport/ov_constituent_kernels.h"
 
 namespace zorva {
@@ -366,6 +367,36 @@ void book_lake_point_volume(model_state& s, double volume) {
         s.lake_point_source_volume_run += volume;
     else
         s.lake_point_sink_volume_run -= volume;
+}
+
+namespace {
+
+constexpr double finest_sand_mm = 0.1;  // classes this fine or finer count as wash load
+
+}  // namespace
+
+void book_sediment_into_channel(model_state& s, int k, double volume) {
+    // The report's inflow slots: 0 wash load, then one per class as far as it has them.
+    if (static_cast<std::size_t>(k) < s.sed_into_chan.size()) s.sed_into_chan[static_cast<std::size_t>(k)] += volume;
+    if (s.transport.sediments.class_diameter[k] <= finest_sand_mm) s.sed_into_chan[0] += volume;
+}
+
+void book_chan_sediment(model_state& s, const chan_sed::tally& moved) {
+    transport_chan_sed_books& b = s.transport;
+    const int n = s.transport.sed_options.nsed_classes;
+    for (int k = 1; k <= n; ++k) {
+        b.chan_sed_in_run[k] += moved.inflow[k];
+        b.chan_sed_out_run[k] += moved.outflow[k];
+        b.chan_sed_to_bed_run[k] += moved.to_bed[k];
+    }
+    b.chan_sand_unclassified_out_run += moved.unclassified_out;
+}
+
+void book_chan_sediment_outlet(model_state& s, double dt) {
+    const transport_chan_sediment& c = s.transport;
+    const auto sand = static_cast<int>(c.outlet_sand_rate.extent()), wash = static_cast<int>(c.outlet_wash_rate.extent());
+    for (int k = 1; k <= c.nsand_classes + 1 && k < sand; ++k) s.outlet_sand_volume += c.outlet_sand_rate[k] * dt;
+    for (int k = 1; k <= c.nwash_classes && k < wash; ++k) s.outlet_wash_volume += c.outlet_wash_rate[k] * dt;
 }
 
 }  // namespace zorva

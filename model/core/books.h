@@ -11,6 +11,9 @@ struct model_state;
 namespace ov_kernels {
 struct ov_interval_masses;
 }
+namespace chan_sed {
+struct tally;
+}
 
 // Water that left through the outlet in one step: event and run totals.
 void book_outlet_volume(model_state& s, double volume);
@@ -146,6 +149,17 @@ void book_mass_step(checked_array<double>& step, int k, checked_array<double>* r
 // interval, taken in from the surface and the drains, let out at the outfalls
 // and stored now.
 void book_superlink_volumes(model_state& s, double start, double in, double out, double stored);
+
+// Sediment (m3) the cells delivered laterally to the channel nodes, class k:
+// into the channels' inflow totals (the wash-load total too for classes of
+// `fine_diameter` mm or less).
+void book_sediment_into_channel(model_state& s, int k, double volume);
+// What one channel sediment step moved, into the run's per-class totals.
+void book_chan_sediment(model_state& s, const chan_sed::tally& moved);
+// The sediment of the outlet rates over a channel step of dt seconds: every
+// sand class and the unclassified bed sand into the outlet sand volume, every
+// wash class into the outlet wash volume.
+void book_chan_sediment_outlet(model_state& s, double dt);
 
 // Water the channel router added to raise negative node areas to zero.
 void book_chan_cleanup_volume(model_state& s, double volume);

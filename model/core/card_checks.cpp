@@ -8,7 +8,6 @@
 #include "model/core/model_state.h"
 #include "model/core/soil_methods.h"
 #include "model/core/startup.h"
-#include "model/core/unbuilt.h"
 
 namespace zorva {
 

@@ -1,4 +1,7 @@
 // The channel step and the outlet peak tracker of the time loop.
+#include <algorithm>
+#include <cmath>
+
 #include "model/core/books.h"
 #include "model/core/error_record.h"
 #include "model/core/julian_dates.h"
@@ -33,22 +36,17 @@ void route_network(model_state& s, double dt) {
     s.outlet_q = s.qp[s.nx1[s.nlinks]][s.nlinks];
 }
 
-// Books the channel constituent fluxes of the routing; the outlet mass is the
-// outflow of the last node of the last link.
+// Books the channel constituent masses of the step. The lateral, decay,
+// stream-aquifer and outlet masses reach the step accumulators when the
+// water-quality routing releases their pools; only the point sources are
+// booked here, as their rate over the step.
 void book_channel_masses(model_state& s, double dt) {
-    const int outlet_f = s.node_dim * s.nlinks + s.nx1[s.nlinks];
     for (int k = 1; k <= s.transport.nconstituents; ++k) {
         for (int l = 1; l <= s.nlinks; ++l) {
             if (!constituent_link(s.link_type[l])) continue;
-            for (int n = 1; n <= s.nx1[l]; ++n) {
-                const int f = s.node_dim * l + n;
-                s.transport.chan_point_mass_step[k] += s.transport.chan_point_mass_flux[k][f] * dt;
-                if (s.stream_loss) s.transport.chan_gw_mass_step[k] += s.transport.qriv_mass[k][f] * dt;
-                s.transport.chan_ov_mass_step[k] += s.transport.chan_qlat_mass[k][f] * dt;
-                s.transport.chan_decay_mass_step[k] += s.transport.chan_mass[k][f] * dt;
-            }
+            for (int n = 1; n <= s.nx1[l]; ++n)
+                s.transport.chan_point_mass_step[k] += s.transport.chan_point_mass_flux[k][s.node_dim * l + n] * dt;
         }
-        s.transport.chan_outlet_mass_step[k] += s.transport.q_node_mass[k][outlet_f] * dt;
         book_mass_step(s.transport.chan_gw_mass_step, k, &s.transport.chan_gw_mass_run, nullptr,
                        &s.transport.GLOBAL_GW_MASS);
         book_mass_step(s.transport.chan_outlet_mass_step, k, &s.transport.chan_outlet_mass_run, nullptr,
@@ -59,6 +57,86 @@ void book_channel_masses(model_state& s, double dt) {
                        &s.transport.GLOBAL_MASS_DECAY);
         book_mass_step(s.transport.chan_ov_mass_step, k, &s.transport.chan_ov_mass_run, nullptr, nullptr);
     }
+}
+
+constexpr double wettest_dry_cell = 1e-6;  // m: a stream cell shallower than this delivers no sediment
+
+bool erodible_link(int type) { return type == 30 || type == 21; }
+
+// Share p of stream cell g's suspended and deposited sediment (erosion mode
+// 1) into node n of link l. False when a delivered volume is not a number.
+bool deliver_cell_sediment(model_state& s, int g, int l, int n, double p) {
+    const int nclasses = s.transport.sed_options.nsed_classes;
+    double* const* pools = s.transport.sediments.mass_sed[g];
+    double* lateral = s.transport.qlat_sed[n][l];
+    double eroded = 0.0;
+    for (int c = 1; c <= nclasses; ++c) eroded += pools[c][1];
+    // A cell the overland erosion emptied on this pass delivers nothing.
+    if (eroded < -0.001 && s.transport.sed_exhausted_step == s.event_steps) {
+        for (int c = 1; c <= nclasses; ++c) lateral[c] = 0.0;
+        return true;
+    }
+    for (int c = 1; c <= nclasses; ++c) {
+        const double m = (pools[c][2] + pools[c][3]) * p;
+        book_sediment_into_channel(s, c, m);
+        lateral[c] += m;
+        s.qlat_tot_sed[n][l][c] += m;
+        if (std::isnan(lateral[c])) return false;
+    }
+    for (int c = 1; c <= nclasses; ++c) {
+        pools[c][2] -= pools[c][2] * p;
+        pools[c][3] -= pools[c][3] * p;
+    }
+    return true;
+}
+
+// Sediment the stream cells hand to the channel nodes over the step; false
+// after a fatal stop.
+bool lateral_sediment(model_state& s) {
+    const int nclasses = s.transport.sed_options.nsed_classes;
+    for (int l = 1; l <= s.nlinks; ++l)
+        for (int n = 1; n <= s.nx1[l]; ++n) std::fill_n(s.transport.qlat_sed[n][l] + 1, nclasses, 0.0);
+    if (s.non_ortho_channels == 0) return true;
+    for (int i = 1; i <= s.nstream_cells; ++i)
+        for (int e = 1; e <= s.stream_cell_nnodes[i]; ++e) {
+            const int g = s.gst_gnum[i][e], l = s.gst_link[i][e];
+            if (s.ov_depth[g] < wettest_dry_cell || !erodible_link(s.link_type[l])) continue;
+            if (deliver_cell_sediment(s, g, l, s.gst_node[i][e], s.gst_pct[i][e])) continue;
+            refuse_input("qlat_sed is not a number, exiting.\n");
+            return false;
+        }
+    return true;
+}
+
+// The channel nodes' bed sand above its first filling and their wash load,
+// into the cells' sediment map values.
+void channel_sediment_maps(model_state& s) {
+    const sediment_options& o = s.transport.sed_options;
+    sediment_set& sed = s.transport.sediments;
+    const bool net = o.net_sed_volume_on && sed.ov_qsvol, suspended = o.vol_sed_susp_on && sed.ov_qsconc;
+    if (!net && !suspended) return;
+    for (int l = 1; l <= s.nlinks; ++l) {
+        if (s.link_type[l] != 30) continue;
+        for (int n = 1; n < s.nx1[l]; ++n) {
+            const int g = s.con_vect[n][l];
+            if (net)
+                sed.ov_qsvol[g][0] = s.ch_sand_vol[n][l][0] -
+                                     (1.0 - s.sed_porosity_value) * s.bottom[n][l] * s.link_dx[l] * s.max_eros[n][l];
+            if (suspended) sed.ov_qsconc[g][0] = s.ch_wash_vol[n][l][0];
+        }
+    }
+}
+
+// Channel sediment of erosion mode 1; with size classes carried as
+// constituents the channel constituents carry them. False after a fatal stop.
+bool channel_sediment(model_state& s, double dt) {
+    if (s.transport.erosion_mode != 1) return true;
+    if (s.transport.qlat_sed && s.transport.sediments.mass_sed && !lateral_sediment(s)) return false;
+    physics().chan_sediment_transport(s, {dt, 0});
+    if (err_rec.fatal) return false;
+    book_chan_sediment_outlet(s, dt);
+    channel_sediment_maps(s);
+    return true;
 }
 
 // Stream-aquifer water of the step when no groundwater model books it.
@@ -154,7 +232,7 @@ void channel_step(model_state& s) {
     if (s.nbreak_erode_links > 0) keep_break_link_maxima(s);
     if (s.lakes_on) book_lake_exchange(s);
     if (s.transport.chan_sed_routing == 1) {
-        physics().chan_sediment_transport(s, {dt, 0});
+        if (!channel_sediment(s, dt)) return;
         book_channel_masses(s, dt);
     }
     if (s.gw_simulation == 0 && (s.water_table_given || s.stream_loss)) book_stream_exchange(s);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "model/core/chan_sediment_books.h"
 #include "model/core/chan_wq_state.h"
 #include "model/core/checked_array.h"
 #include "model/core/file_handle.h"
@@ -160,6 +161,7 @@ struct transport_state : transport_overland,
                          transport_clocks,
                          transport_switches,
                          transport_sed_classes,
-                         transport_sed_outputs {};
+                         transport_sed_outputs,
+                         transport_chan_sed_books {};
 
 }  // namespace zorva

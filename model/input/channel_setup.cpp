@@ -10,7 +10,6 @@
 #include "model/core/allocators.h"
 #include "model/core/error_record.h"
 #include "model/core/model_state.h"
-#include "model/core/unbuilt.h"
 #include "model/input/announce.h"
 #include "model/input/channel_constituents.h"
 #include "model/input/channel_input.h"

@@ -196,7 +196,9 @@ TEST_F(Steps, DryChannelCounterStartsAtZeroInEveryRun) {
     EXPECT_EQ(s->dry_chan_steps, 1);
 }
 
-TEST_F(Steps, OutletConstituentMassComesFromTheLastNodeOfTheLastLink) {
+// The outlet mass reaches the run totals once, when the routing releases its
+// pool into the step accumulator; the node fluxes are not added again.
+TEST_F(Steps, OutletConstituentMassIsBookedOnceAtItsRelease) {
     physics_override use(table);
     network(2, 3);
     s->link_type[2] = 4;  // a lake link: left out of the node sums
@@ -214,12 +216,13 @@ TEST_F(Steps, OutletConstituentMassComesFromTheLastNodeOfTheLastLink) {
         a->grow(1);
     s->transport.q_node_mass[1][s->node_dim * 1 + 3] = 7.0;  // last node of link 1, the last link summed
     s->transport.q_node_mass[1][s->node_dim * 2 + 3] = 5.0;  // last node of the last link
+    s->transport.chan_outlet_mass_step[1] = 500.0;           // the released outlet pool (g)
     s->chan_clock.set_interval(100.0);
     s->chan_clock.next_time = s->now;
     s->chan_clock.last_time = s->now - 100.0 / day_s;
     channel_step(*s);
-    EXPECT_NEAR(s->transport.chan_outlet_mass_run[1], 5.0 * 100.0 / 1000.0, 1e-6);
-    EXPECT_NEAR(s->transport.GLOBAL_MASS_OUT[1], 5.0 * 100.0 / 1000.0, 1e-6);
+    EXPECT_DOUBLE_EQ(s->transport.chan_outlet_mass_run[1], 0.5);
+    EXPECT_DOUBLE_EQ(s->transport.GLOBAL_MASS_OUT[1], 0.5);
     EXPECT_DOUBLE_EQ(s->transport.chan_outlet_mass_step[1], 0.0);
 }
 
@@ -309,22 +312,6 @@ TEST(ConsoleWait, GoesOnAfterOneLineOrAtTheEndOfTheInput) {
         EXPECT_EQ(std::string(rest, n), c.left);
         std::fclose(in);
     }
-}
-
-}  // namespace
-}  // namespace zorva
-
-namespace zorva {
-namespace {
-
-TEST(PhysicsPlaceholders, AStepCallingUnbuiltPhysicsStopsTheRunNamingTheRoutine) {
-    clear_error(err_rec);
-    auto s = std::make_unique<model_state>();
-    construct_model_state(*s);
-    const std::string out = testing_support::console_of([&] { physics().chan_wq_route(*s, {}); });
-    EXPECT_NE(out.find("Internal error: chan_wq_route was called"), std::string::npos) << out;
-    EXPECT_EQ(err_rec.fatal, 1);
-    clear_error(err_rec);
 }
 
 }  // namespace

@@ -1,0 +1,141 @@
+// The channel sediment entry point of the physics table: fills the kernel's
+// views from the run record, runs one channel sediment step
+// (chan_sediment_kernels.h), books what it moved and stops the run on its
+// faults. Called by the channel step (model/core/steps_channel.cpp).
+#include <algorithm>
+
+#include "common/print_format.h"
+#include "model/core/books.h"
+#include "model/core/error_record.h"
+#include "model/core/model_state.h"
+#include "model/process/channel_kernels.h"
+#include "model/process/channel_routing.h"
+#include "model/process/channel_section.h"
+#include "model/transport/chan_sediment_kernels.h"
+#include "model/transport/channel_transport.h"
+
+namespace zorva {
+
+namespace {
+
+using chan_sed::network_view;
+using chan_sed::sediment_view;
+
+constexpr double shallowest_outlet = 1e-4;  // m: the outlet carries no wash load below this depth
+
+// Flow area of the outlet node from its section as the routing computes it,
+// for an outlet link of a type the sediment step has no section for.
+double routed_outlet_area(model_state& s) {
+    const int j = s.nlinks, i = s.nx1[j];
+    if (chan_sed::erodible_link(s.link_type[j])) return 0.0;
+    const double h = s.yp[i][j] - s.bel[i][j];
+    if (h < shallowest_outlet) return 0.0;
+    channel_flags flags;
+    node_section section;
+    if (!section_at_depth(channel_view_of(s, flags), j, i, h, section)) return 0.0;
+    return section.area;
+}
+
+network_view network_of(model_state& s) {
+    network_view v;
+    v.nlinks = s.nlinks;
+    v.node_dim = s.node_dim;
+    v.nx1 = s.nx1.data();
+    v.dslink = s.dslink.data();
+    v.link_type = s.link_type.data();
+    v.link_dx = s.link_dx.data();
+    v.yp = plain(s.yp);
+    v.bel = plain(s.bel);
+    v.qp = plain(s.qp);
+    v.bottom = plain(s.bottom);
+    v.sslope = plain(s.sslope);
+    v.max_eros = plain(s.max_eros);
+    v.table_num = plain(s.table_num);
+    v.table_dy = s.table_dy.data();
+    v.table_npts = s.table_npts.data();
+    v.xarea = plain(s.xarea);
+    v.xtw = plain(s.xtw);
+    v.xp = plain(s.xp);
+    v.outlet_area = routed_outlet_area(s);
+    return v;
+}
+
+sediment_view sediment_of(model_state& s) {
+    transport_state& t = s.transport;
+    sediment_view v;
+    v.nsand = t.nsand_classes;
+    v.nwash = t.nwash_classes;
+    v.class_order = t.sediments.class_order.data();
+    v.qlat_sed = t.qlat_sed.table();
+    v.ch_sand_vol = s.ch_sand_vol.table();
+    v.ch_wash_vol = s.ch_wash_vol.table();
+    v.new_bel = plain(t.new_bel);
+    v.outlet_sand_rate = t.outlet_sand_rate.data();
+    v.outlet_wash_rate = t.outlet_wash_rate.data();
+    v.recording = (t.sed_options.max_sed_flux_on != 0 || t.in_sed_loc_on != 0) && !t.qsmax.empty();
+    v.qsmax = plain(t.qsmax);
+    v.cell_lookup = plain(s.con_vect);
+    v.non_ortho_channels = s.non_ortho_channels;
+    v.gridsize = s.gridsize;
+    v.sand_threshold = t.sand_threshold;
+    v.viscosity = t.sed_options.water_kin_viscosity;
+    v.porosity = s.sed_porosity_value;
+    v.event_steps = s.event_steps;
+    return v;
+}
+
+// The per-class tally of the step, sized once per run.
+chan_sed::tally tally_of(transport_state& t) {
+    const auto n = static_cast<std::size_t>(t.sed_options.nsed_classes);
+    for (auto* a : {&t.chan_sed_in_run, &t.chan_sed_out_run, &t.chan_sed_to_bed_run, &t.chan_sed_step_in,
+                    &t.chan_sed_step_out, &t.chan_sed_step_to_bed})
+        if (a->extent() != n + 1) a->assign_zero(n);
+    for (auto* a : {&t.chan_sed_step_in, &t.chan_sed_step_out, &t.chan_sed_step_to_bed})
+        std::fill_n(a->data(), n + 1, 0.0);
+    chan_sed::tally moved;
+    moved.inflow = t.chan_sed_step_in.data();
+    moved.outflow = t.chan_sed_step_out.data();
+    moved.to_bed = t.chan_sed_step_to_bed.data();
+    return moved;
+}
+
+// The arrays the channel set-up sizes for channel sediment routing.
+bool arrays_ready(const model_state& s) {
+    const transport_state& t = s.transport;
+    const auto held = [](const array1d<double>& a, int n) { return a.extent() >= static_cast<std::size_t>(n) + 1; };
+    return s.ch_sand_vol && s.ch_wash_vol && t.qlat_sed && t.new_bel && held(t.outlet_sand_rate, t.nsand_classes + 1) &&
+           held(t.outlet_wash_rate, t.nwash_classes) &&
+           t.sediments.class_order.extent() >= static_cast<std::size_t>(t.sed_options.nsed_classes) + 1;
+}
+
+void stop_on(const chan_sed::outcome& out, int event_steps) {
+    switch (out.kind) {
+        case chan_sed::fault::none:
+            return;
+        case chan_sed::fault::wash_not_a_number:
+            rt::print("entry point wash_vol=NaN at node %d link %d itime %d\n", out.node, out.link, event_steps);
+            break;
+        case chan_sed::fault::outlet_sand_short:
+            rt::print("total volume of sand-size particles in channel is less than volume of sand-size particles "
+                      "entering into channel at node %d link %d itime %d\n",
+                      out.node, out.link, event_steps);
+            break;
+    }
+    stop_run(error_already_printed);
+}
+
+}  // namespace
+
+void chan_sediment_transport(model_state& s, const channel_transport_args& args) {
+    if (!arrays_ready(s)) {
+        refuse_input("Channel sediment routing is on but its channel arrays were not set up.\n");
+        return;
+    }
+    chan_sed::tally moved = tally_of(s.transport);
+    const chan_sed::outcome out =
+        chan_sed::chan_sediment_transport(network_of(s), sediment_of(s), args.dt, moved);
+    book_chan_sediment(s, moved);
+    stop_on(out, s.event_steps);
+}
+
+}  // namespace zorva
