@@ -124,9 +124,9 @@ TEST(OvErosionPlane, RainErodesTheBarePlaneAndSedimentLeavesThroughTheOutlet) {
             SCOPED_TRACE(k);
             const double eroded = pool_total(*s, k, 1);
             EXPECT_GT(eroded, 0.0);
-            EXPECT_GT(sed.tot_sed[k][0], 0.0);
-            EXPECT_NEAR(eroded, pool_total(*s, k, 2) + pool_total(*s, k, 3) + sed.tot_sed[k][0], 1e-12 * eroded);
-            out += sed.tot_sed[k][0];
+            EXPECT_GT(sed.tot_sed[k][1], 0.0);
+            EXPECT_NEAR(eroded, pool_total(*s, k, 2) + pool_total(*s, k, 3) + sed.tot_sed[k][1], 1e-12 * eroded);
+            out += sed.tot_sed[k][1];
             outlet_eroded += sed.mass_sed[o][k][1];
         }
         // More left than the outlet cell eroded: the rest came from upslope.
