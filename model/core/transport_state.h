@@ -17,7 +17,6 @@
 #include "model/core/process_clock.h"
 #include "model/core/sediment_channel.h"
 #include "model/core/sediment_options.h"
-#include "model/core/sediment_output_files.h"
 #include "model/core/sediment_set.h"
 
 namespace zorva {
@@ -161,7 +160,6 @@ struct transport_state : transport_overland,
                          transport_clocks,
                          transport_switches,
                          transport_sed_classes,
-                         transport_sed_outputs,
                          transport_chan_sed_books {};
 
 }  // namespace zorva

@@ -30,9 +30,9 @@ void open_sediment_outputs(model_state& state) {
     if (o.erosion_on != 1) return;
     const bool locations = t.in_sed_loc_on == 1 && t.chan_sed_routing == 1;
     const sediment_output outputs[] = {
-        {o.vol_sed_susp_on == 1, &o.sed_output_names[3], "w", &t.sed_susp_fp, "output suspended sediment"},
-        {o.max_sed_flux_on == 1, &o.sed_output_names[4], "w", &t.sed_flux_fp, "output sediment flux"},
-        {o.net_sed_volume_on == 1, &o.sed_output_names[5], "w", &t.net_sed_volume_fp, "net sediment volume"},
+        {o.vol_sed_susp_on == 1, &o.sed_output_names[3], "w", &o.sed_susp_ds_fp, "output suspended sediment"},
+        {o.max_sed_flux_on == 1, &o.sed_output_names[4], "w", &o.sed_flux_ds_fp, "output sediment flux"},
+        {o.net_sed_volume_on == 1, &o.sed_output_names[5], "w", &o.sed_volume_ds_fp, "net sediment volume"},
         {true, &o.sed_output_names[6], "w", &o.sed_output_fp, "outlet sediment hydrograph"},
         {locations, &s.sed_hyd_location_path, "r", &s.sed_hyd_location_fp, "input sed. hydrograph locations"},
         {locations, &t.out_sed_loc_path, "w", &s.step_values_fp, "output sed. hydrograph locations"},
