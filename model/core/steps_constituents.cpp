@@ -164,12 +164,13 @@ void ov_constituent_source_step(model_state& s) {
 void ov_constituent_transport_step(model_state& s) {
     if (!s.transport.ov_con_trans || !s.transport.con_clock.due(s.now)) return;
     const double dt = (s.transport.con_clock.next_time - s.transport.con_clock.last_time) * clock_seconds_per_day;
+    nutrient_masses_before_overland(s);
     for (int k = 1; k <= s.transport.nconstituents; ++k) {
         physics().ov_constituent_advect(s, {dt, k});
         book_overland_step_masses(s, k);
     }
     show_first_constituent(s);
-    nutrient_values_from_overland(s);
+    nutrient_values_from_overland(s, dt);
     s.transport.con_clock.follow(s.now, s.ov_clock);
     s.con_sweep = s.con_sweep == 1 ? 2 : 1;
     for (int i = 1; i <= s.ncells; ++i) s.ov_depth_start[i] = s.ov_depth[i];

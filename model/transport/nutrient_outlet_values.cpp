@@ -59,9 +59,22 @@ void nutrient_values_from_channels(model_state& s, double dt) {
     }
 }
 
-void nutrient_values_from_overland(model_state& s) {
+void nutrient_masses_before_overland(model_state& s) {
     nutrient_model* n = species_record(s);
-    if (n == nullptr || (s.chan_explic != 0 && s.options.transport.chan_con_trans != 0)) return;
+    if (n == nullptr) return;
+    for (ov_aquatic_species& sp : n->ov_species)
+        if (sp.dmdt.extent() == sp.mass.extent())
+            for (std::size_t i = 0; i < sp.mass.extent(); ++i) sp.dmdt[i] = sp.mass[i];
+}
+
+void nutrient_values_from_overland(model_state& s, double dt) {
+    nutrient_model* n = species_record(s);
+    if (n == nullptr) return;
+    for (ov_aquatic_species& sp : n->ov_species)
+        if (sp.dmdt.extent() == sp.mass.extent())
+            for (std::size_t i = 0; i < sp.mass.extent(); ++i)
+                sp.dmdt[i] = dt > 0.0 ? (sp.mass[i] - sp.dmdt[i]) / dt : 0.0;
+    if (s.chan_explic != 0 && s.options.transport.chan_con_trans != 0) return;
     const int cell = s.outlet_cell;
     for (std::size_t k = 0; k < n->ov_species.size(); ++k) {
         const ov_aquatic_species& sp = n->ov_species[k];

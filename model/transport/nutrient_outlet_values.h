@@ -13,9 +13,14 @@ struct model_state;
 // change of mass over the step, per second).
 void nutrient_values_from_channels(model_state& state, double dt);
 
-// After an overland transport step in a run without channel constituent
-// routing: each species' outlet concentration and mass are those of the
-// outlet cell. Does nothing when the channels route the constituents.
-void nutrient_values_from_overland(model_state& state);
+// Before an overland transport step: keeps each overland species' masses in
+// its dmdt array, for the step's rate of change.
+void nutrient_masses_before_overland(model_state& state);
+
+// After an overland transport step of `dt` seconds: each overland species'
+// dmdt is its change of mass over the step, per second; in a run without
+// channel constituent routing its outlet concentration and mass are those of
+// the outlet cell.
+void nutrient_values_from_overland(model_state& state, double dt);
 
 }  // namespace zorva

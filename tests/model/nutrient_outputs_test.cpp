@@ -184,13 +184,20 @@ TEST_F(NutrientOutputTest, OutletAndStreamValuesFollowTheRoutedSpecies) {
     n_.ov_species[5].mass[4] = 9.0;
     s_.chan_explic = 1;
     s_.options.transport.chan_con_trans = 1;
-    zorva::nutrient_values_from_overland(s_);
+    zorva::nutrient_values_from_overland(s_, 30.0);
     EXPECT_DOUBLE_EQ(n_.hyd_conc[5], 8.1);
     s_.options.transport.chan_con_trans = 0;
-    zorva::nutrient_values_from_overland(s_);
+    zorva::nutrient_values_from_overland(s_, 30.0);
     EXPECT_DOUBLE_EQ(n_.hyd_conc[5], 0.75);
     EXPECT_DOUBLE_EQ(n_.hyd_mass[5], 9.0);
     EXPECT_DOUBLE_EQ(n_.hyd_conc[0], 0.0);
+
+    // The overland dmdt is the change of mass over the transport step, per second.
+    zorva::nutrient_masses_before_overland(s_);
+    n_.ov_species[5].mass[4] = 15.0;
+    zorva::nutrient_values_from_overland(s_, 30.0);
+    EXPECT_DOUBLE_EQ(n_.ov_species[5].dmdt[4], 0.2);
+    EXPECT_DOUBLE_EQ(n_.ov_species[5].dmdt[3], 0.0);
 }
 
 }  // namespace
