@@ -66,9 +66,9 @@ void write_sediment_location_row(model_state& s) {
     const double factor = volume_factor(s);
     const array2d<double>& qsmax = s.transport.qsmax;
     for (int k = 1; k <= s.nsed_locations; ++k) {
-        const auto link = static_cast<std::size_t>(s.sed_location_link[k]);
-        const auto key = link * static_cast<std::size_t>(s.node_dim) + static_cast<std::size_t>(s.sed_location_node[k]);
-        const double rate = qsmax && key <= qsmax.rows() ? qsmax[key][0] : 0.0;
+        const int key = s.sed_location_link[k] * s.node_dim + s.sed_location_node[k];
+        const bool held = key >= 0 && static_cast<std::size_t>(key) <= qsmax.rows();
+        const double rate = qsmax && held ? qsmax[key][0] : 0.0;
         rt::fprint(out, "%10.7lf ", rate * factor);
     }
     rt::fprint(out, "\n");
