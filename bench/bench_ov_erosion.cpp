@@ -130,6 +130,7 @@ void BM_overland_step(benchmark::State& st) {
     test_plane& p = plane();
     zorva::explicit_router_memory memory;
     const zorva::ov_router_io io = p.io();
+    zorva::explicit_route(io, memory, dt);  // the router sizes its memory on its first call
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : st) benchmark::DoNotOptimize(zorva::explicit_route(io, memory, dt));
     plain_step_seconds = seconds_since(start) / static_cast<double>(st.iterations());
