@@ -1,17 +1,19 @@
-// Overland erosion (erosion mode 1, three size classes) on the overland
-// benchmark's plane of 1000 x 1000 cells: an overland step with erosion (the
-// explicit routing call, then the erosion pass under 50 mm/h of rain) against
-// the same step without, in the same run; the ratio of their times (target
-// at most 1 + 0.5 x classes) and the allocations made per step (target 0).
+// Overland erosion (erosion mode 1, three size classes) on a plane of
+// 1000 x 1000 cells tilted along both rows and columns, so water flows over
+// every face: an overland step with erosion (the explicit routing call, then
+// the erosion pass under 50 mm/h of rain) against the same step without, in
+// the same run; the ratio of their times (target at most 1 + 0.5 x classes)
+// and the allocations made per step (target 0). The erosion steps are timed
+// once a few steps have put sediment in the pools.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <vector>
 
-#include "bench/bench_plane.h"
 #include "model/transport/ov_erosion_kernels.h"
 #include "tests/model/overland_test_support.h"
 
@@ -35,10 +37,25 @@ namespace {
 
 using overland_testing::test_plane;
 using namespace zorva::erosion_kernels;
-using bench_plane::plane;
-
 constexpr double dt = 1.0;
 constexpr int classes = 3;
+constexpr int side = 1000;
+constexpr int warm_up_steps = 3;
+
+// The plane, made once: a thin film on a slope of 0.001 down the columns and
+// 0.0005 down the rows.
+test_plane& plane() {
+    static const std::unique_ptr<test_plane> p = [] {
+        auto made = std::make_unique<test_plane>(side, side, 0.001);
+        for (int row = 1; row <= side; ++row)
+            for (int col = 1; col <= side; ++col)
+                made->z[static_cast<std::size_t>(made->id(row, col))] -= 0.0005 * made->dx * (row - 1);
+        made->set_slopes();
+        for (double& h : made->depth) h = 0.01;
+        return made;
+    }();
+    return *p;
+}
 
 // The erosion arrays of the plane: soil properties left at their defaults
 // (method 2, factor 1), the soil split evenly between silt, fine sand and
@@ -113,6 +130,7 @@ void BM_overland_step(benchmark::State& st) {
     test_plane& p = plane();
     zorva::explicit_router_memory memory;
     const zorva::ov_router_io io = p.io();
+    zorva::explicit_route(io, memory, dt);  // the router sizes its memory on its first call
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : st) benchmark::DoNotOptimize(zorva::explicit_route(io, memory, dt));
     plain_step_seconds = seconds_since(start) / static_cast<double>(st.iterations());
@@ -124,7 +142,10 @@ void BM_overland_step_with_erosion(benchmark::State& st) {
     zorva::explicit_router_memory memory;
     const zorva::ov_router_io io = p.io();
     const erosion_view v = c.view();
-    zorva::explicit_route(io, memory, dt);  // the router sizes its memory on its first call
+    for (int step = 0; step < warm_up_steps; ++step) {  // the router sizes its memory on its first call
+        zorva::explicit_route(io, memory, dt);
+        overland_erosion(v);
+    }
     const long allocations_before = allocations.load();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : st) {

@@ -64,6 +64,10 @@ void detach(const erosion_view& v, int cell, double detached, bool strictly) {
     if (soil_sum > 0.0) detach_with_soil(v, cell, detached, detached - s, soil_sum);
 }
 
+rain_splash splash_by(double r, splash_coefficients c) {
+    return {r, c.alpha * std::pow(r, c.beta), 0.00124 * std::pow(r, 0.182)};
+}
+
 }  // namespace
 
 splash_coefficients rain_splash_coefficients(double r) {
@@ -73,21 +77,26 @@ splash_coefficients rain_splash_coefficients(double r) {
     return {1.175e-07, 1.2821};
 }
 
-void rain_detachment(const erosion_view& v, int cell, double r, double h, double splash, splash_coefficients c) {
-    const double d0 = c.alpha * std::pow(r, c.beta);
-    const double critical_depth = 0.00124 * std::pow(r, 0.182);
+rain_splash rain_splash_of(double r) { return splash_by(r, rain_splash_coefficients(r)); }
+
+void rain_detachment(const erosion_view& v, int cell, const rain_splash& rain, double h, double splash) {
     // Deep water damps the splash to nothing (exp underflows to 0 below -746).
-    const double exponent = 1.0 - h / critical_depth;
-    const double damping = h <= critical_depth ? 1.0 : exponent < -746.0 ? 0.0 : std::exp(exponent);
-    const double detached = damping * splash * d0 * v.dt * v.dx * v.dx / sediment_density;
+    const double exponent = 1.0 - h / rain.critical_depth;
+    const double damping = h <= rain.critical_depth ? 1.0 : exponent < -746.0 ? 0.0 : std::exp(exponent);
+    const double detached = damping * splash * rain.d0 * v.dt * v.dx * v.dx / sediment_density;
     detach(v, cell, detached, false);
+}
+
+void rain_detachment(const erosion_view& v, int cell, double r, double h, double splash, splash_coefficients c) {
+    rain_detachment(v, cell, splash_by(r, c), h, splash);
 }
 
 void flow_detachment(const erosion_view& v, int cell, double sf, double h, double c, double e, double critical_shear) {
     (void)critical_shear;  // accepted with the soil properties; the detachment rate does not use it
     if (!(sf > 0.0)) return;
     const double shear = water_unit_weight * h * sf;
-    const double detached = c * std::pow(shear, e) * v.dt * v.dx * v.dx / sediment_density;
+    const double rate = e == 1.0 ? shear : std::pow(shear, e);  // 1 is the default exponent
+    const double detached = c * rate * v.dt * v.dx * v.dx / sediment_density;
     detach(v, cell, detached, true);
 }
 

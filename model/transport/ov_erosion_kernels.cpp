@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "common/print_format.h"
 #include "model/transport/ov_erosion_kernels.h"
@@ -19,19 +20,24 @@ double friction_slope(const erosion_view& v, const double* slope, int cell, int 
     return slope[cell] - (v.ov_depth[next] - v.ov_depth[cell]) / v.dx + 1e-20;
 }
 
-void detach_cell(const erosion_view& v, int i) {
-    const double sfx = friction_slope(v, v.slope_x, i, v.cell_right[i]);
-    const double sfy = friction_slope(v, v.slope_y, i, v.cell_down[i]);
-    const double sf = std::sqrt(sfx * sfx + sfy * sfy);
+// Detachment of cell i; `rain` holds the splash of the last rate met and
+// follows the cell's rate.
+void detach_cell(const erosion_view& v, int i, rain_splash& rain) {
     const double h = v.ov_depth[i];
     const double r = v.rain_rate[i];
-    const double splash = v.splash_coef[i] > 0.0 ? v.splash_coef[i] : 60.0;
-    if (r > 0.0) rain_detachment(v, i, r, h, splash, rain_splash_coefficients(r));
+    if (r > 0.0) {
+        if (r != rain.r) rain = rain_splash_of(r);
+        rain_detachment(v, i, rain, h, v.splash_coef[i] > 0.0 ? v.splash_coef[i] : 60.0);
+    }
+    const double fx = v.ov_flux_x[i];
+    const double fy = v.ov_flux_y[i];
+    if (!(fx * fx + fy * fy > 0.0 && h > 0.0)) return;  // no discharge or no depth: no flow shear
+    const double sfx = friction_slope(v, v.slope_x, i, v.cell_right[i]);
+    const double sfy = friction_slope(v, v.slope_y, i, v.cell_down[i]);
     const double c = v.detach_coef[i] > 0.0 ? v.detach_coef[i] : 2e-05;
     const double e = v.detach_exp[i] > 0.0 ? v.detach_exp[i] : 1.0;
     const double tau_c = v.detach_crit[i] > 0.0 ? v.detach_crit[i] : 0.0;
-    const double q = std::sqrt(v.ov_flux_x[i] * v.ov_flux_x[i] + v.ov_flux_y[i] * v.ov_flux_y[i]);
-    if (q > 0.0 && h > 0.0) flow_detachment(v, i, sf, h, c, e, tau_c);
+    flow_detachment(v, i, std::sqrt(sfx * sfx + sfy * sfy), h, c, e, tau_c);
 }
 
 // One face: its flow arrays and where its settling goes.
@@ -193,9 +199,10 @@ void overland_erosion(const erosion_view& v) {
     const face down{v.ov_flux_y, v.slope_y, v.capacity_y, false};
     const bool outputs = v.ov_qsmax || v.ov_qsvol || v.ov_qsconc;
     int detached = 0;
+    rain_splash rain{std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0};  // no rate met yet
     for (int i = 1; i <= v.ncells; ++i) {
         const int reach = std::max(i, std::max(v.cell_right[i], v.cell_down[i]));
-        while (detached < reach) detach_cell(v, ++detached);
+        while (detached < reach) detach_cell(v, ++detached, rain);
         route_cell(v, i, across, down);
         if (outputs) fill_outputs(v, i);
         check_pools(v, i);

@@ -104,10 +104,21 @@ struct splash_coefficients {
 };
 splash_coefficients rain_splash_coefficients(double r);
 
+// What rain of r mm/h splashes: the splash rate alpha r^beta and the depth
+// above which water damps it, 0.00124 r^0.182 m. They depend on the rate
+// alone, so a pass computes them once for each run of cells with one rate.
+struct rain_splash {
+    double r;
+    double d0;
+    double critical_depth;
+};
+rain_splash rain_splash_of(double r);
+
 // Rain splash of r mm/h on `cell` under depth h: moves the detached volume
 // from the deposited pool to the suspended one, taking from the soil what the
 // deposited pool lacks.
 void rain_detachment(const erosion_view& v, int cell, double r, double h, double splash, splash_coefficients c);
+void rain_detachment(const erosion_view& v, int cell, const rain_splash& rain, double h, double splash);
 
 // Flow shear on `cell` with friction slope sf and depth h: the same move for
 // the volume the shear detaches (coefficient c, exponent e; the critical

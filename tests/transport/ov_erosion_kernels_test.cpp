@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 
 #include "model/transport/sediment_settling.h"
 #include "tests/transport/ov_erosion_fixture.h"
@@ -138,6 +139,42 @@ TEST(OvErosionDetachment, FlowNeedsMoreDepositThanItDetachesOrSoil) {
     EXPECT_EQ(p.pool(1, 1, suspended_pool), 0.0);
     rain_detachment(p.view(), 1, 60.0, 0.001, 60.0, rain_splash_coefficients(60.0));  // more than the deposit
     EXPECT_EQ(p.pool(1, 1, suspended_pool), 0.0);
+}
+
+TEST(OvErosionDetachment, FlowShearRisesToTheCellsExponent) {
+    const double h = 0.02, sf = 0.01, c = 2e-05;
+    for (const double e : {1.0, 1.5, 0.5}) {
+        SCOPED_TRACE(e);
+        erosion_plane p(1, 1, 1);
+        p.pool(1, 1, deposited_pool) = 1.0;  // ample: all of it comes from the deposit
+        flow_detachment(p.view(), 1, sf, h, c, e, 0.0);
+        const double expected = c * std::pow(9792.342 * h * sf, e) * p.dt * p.dx * p.dx / 2645.23;
+        EXPECT_NEAR(p.pool(1, 1, suspended_pool), expected, 1e-12 * expected);
+    }
+}
+
+// Rain differs from cell to cell (with repeats, a dry cell and every
+// coefficient class): each cell erodes as a lone cell under its own rate.
+TEST(OvErosionDetachment, EachCellSplashesByItsOwnRain) {
+    const double rates[] = {50.0, 50.0, 5.0, 0.0, 120.0, 5.0, 50.0};
+    const int n = static_cast<int>(std::size(rates));
+    erosion_plane row(1, n, 1);
+    row.even_soil();
+    for (int i = 1; i <= n; ++i) {
+        row.rain[static_cast<std::size_t>(i)] = rates[i - 1];
+        row.depth[static_cast<std::size_t>(i)] = 0.002;
+    }
+    overland_erosion(row.view());
+    for (int i = 1; i <= n; ++i) {
+        SCOPED_TRACE(i);
+        erosion_plane lone(1, 1, 1);
+        lone.even_soil();
+        lone.rain[1] = rates[i - 1];
+        lone.depth[1] = 0.002;
+        overland_erosion(lone.view());
+        EXPECT_EQ(row.pool(i, 1, eroded_pool), lone.pool(1, 1, eroded_pool));
+        EXPECT_EQ(row.pool(i, 1, eroded_pool) > 0.0, rates[i - 1] > 0.0);
+    }
 }
 
 // Two cells side by side (or one above the other) with one face between
