@@ -64,7 +64,7 @@ void nutrient_masses_before_overland(model_state& s) {
     if (n == nullptr) return;
     for (ov_aquatic_species& sp : n->ov_species)
         if (sp.dmdt.extent() == sp.mass.extent())
-            for (std::size_t i = 0; i < sp.mass.extent(); ++i) sp.dmdt[i] = sp.mass[i];
+            for (std::ptrdiff_t i = 0; i < static_cast<std::ptrdiff_t>(sp.mass.extent()); ++i) sp.dmdt[i] = sp.mass[i];
 }
 
 void nutrient_values_from_overland(model_state& s, double dt) {
@@ -72,7 +72,7 @@ void nutrient_values_from_overland(model_state& s, double dt) {
     if (n == nullptr) return;
     for (ov_aquatic_species& sp : n->ov_species)
         if (sp.dmdt.extent() == sp.mass.extent())
-            for (std::size_t i = 0; i < sp.mass.extent(); ++i)
+            for (std::ptrdiff_t i = 0; i < static_cast<std::ptrdiff_t>(sp.mass.extent()); ++i)
                 sp.dmdt[i] = dt > 0.0 ? (sp.mass[i] - sp.dmdt[i]) / dt : 0.0;
     if (s.chan_explic != 0 && s.options.transport.chan_con_trans != 0) return;
     const int cell = s.outlet_cell;
