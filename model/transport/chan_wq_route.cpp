@@ -3,8 +3,14 @@
 // dispersion between neighbouring nodes, the node and lake sources, and the
 // exchange with the lakes. Explicit, with an adaptive sub-step, a predictor
 // and an averaging iteration per sub-step.
+//
+// The water does not change over the call, so it is copied once, node-keyed,
+// with what the sub-steps would otherwise recompute (node volumes, the
+// dispersion products of each pair of nodes); every sub-step and iteration
+// then walks contiguous arrays.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "model/transport/chan_wq_kernels.h"
 
@@ -18,6 +24,7 @@ constexpr double empty_node_ratio = 5.0;    // a node that fills from empty
 constexpr double least_node_volume = 1e-6;  // m3
 constexpr double converged = 1e-6;          // g/m3
 constexpr int most_iterations = 100;        // per call
+constexpr double dry_pair = std::numeric_limits<double>::quiet_NaN();
 
 template <class Fn>
 void each_routed_node(const wq_network& net, Fn fn) {
@@ -29,117 +36,145 @@ void each_routed_node(const wq_network& net, Fn fn) {
 
 double below_zero_to_zero(double v) { return v < -wq_tiny ? 0.0 : v; }
 
-// The largest share of its volume a node passes on in a sub-step of dt.
-double largest_flow_ratio(const wq_network& net, const wq_nodes& w, double dt, double D) {
-    double rmax = 0.0;
-    each_routed_node(net, [&](int i, int j, int k) {
-        w.conc_iter[k] = w.conc_work[k] = w.conc[k];
-        w.mass_iter[k] = w.mass_work[k] = w.mass[k];
-        const double dx = net.link_dx[j];
-        const double moved = net.qp_vol[i][j] * dt / D;
-        double r = moved;
-        if (w.area_adt[k] * dx > least_node_volume)
-            r = moved / (w.area_adt[k] * dx);
-        else if (net.area[i][j] * dx > least_node_volume)
-            r = empty_node_ratio;
-        // Reverse flow drains a node as fast as forward flow: the magnitude limits the sub-step.
-        rmax = std::max(rmax, std::fabs(r));
-    });
-    return rmax;
+// The dispersion product of two neighbouring nodes, or dry_pair when either
+// had no water at the start of the interval.
+double pair_product(const double* E, int up, int down, double a_up, double a_down) {
+    return a_up > 0.0 && a_down > 0.0 ? std::min(E[up] * a_up, E[down] * a_down) : dry_pair;
 }
 
-void advance_water(const wq_network& net, const wq_nodes& w, const wq_lakes& lakes, double dt, double D) {
-    each_routed_node(net, [&](int i, int j, int k) { w.area_adt[k] += (net.area[i][j] - net.area_old[i][j]) * dt / D; });
-    if (!lakes.on) return;
-    for (int l = 1; l <= lakes.nlakes; ++l) lakes.volume_adt[l] += (lakes.volume[l] - lakes.volume_old[l]) * dt / D;
-}
-
-// The fluxes of the iterated concentrations averaged with those before, in place.
-void average_fluxes(const wq_network& net, const wq_nodes& w) {
+// The interval's water node-keyed, and the dispersion products of the node pairs.
+void hoist_water(const wq_network& net, const wq_nodes& w) {
     for (int j = 1; j <= net.nlinks; ++j) {
-        for (int i = 0; i <= net.nx1[j]; ++i) {
+        const double dx = net.link_dx[j];
+        const bool routed = routed_link(net.link_type[j]);
+        for (int i = 1; i <= net.nx1[j]; ++i) {
             const int k = net.key(i, j);
-            w.adv_flux_iter[k] = 0.5 * (w.adv_flux_iter[k] + w.adv_flux[k]);
-            w.disp_flux_iter[k] = 0.5 * (w.disp_flux_iter[k] + w.disp_flux[k]);
-            w.adv_flux[k] = w.adv_flux_iter[k];
-            w.disp_flux[k] = w.disp_flux_iter[k];
+            w.qp[k] = net.qp_vol[i][j];
+            if (!routed) continue;
+            w.area_adt[k] = net.area_old[i][j];
+            w.gain[k] = net.area[i][j] - net.area_old[i][j];
+            w.full[k] = net.area[i][j] * dx;
+            w.volume[k] = w.area_adt[k] * dx;
+        }
+        if (lake_link(net.link_type[j])) continue;
+        for (int i = 2; i <= net.nx1[j]; ++i)
+            w.pair_disp[net.key(i - 1, j)] = pair_product(w.disp_coef, net.key(i - 1, j), net.key(i, j),
+                                                          net.area_old[i - 1][j], net.area_old[i][j]);
+        for (int n = 1; n <= net.nuslinks[j]; ++n) {
+            const int u = net.uslinks[j][n];
+            if (structure_link(net.link_type[u]) || lake_link(net.link_type[u])) continue;
+            // A structure holds no concentration: nothing disperses into it.
+            w.pair_disp[net.last(u)] =
+                structure_link(net.link_type[j])
+                    ? dry_pair
+                    : pair_product(w.disp_coef, net.last(u), net.key(1, j), net.area_old[net.nx1[u]][u],
+                                   net.area_old[1][j]);
         }
     }
 }
 
-// One averaging iteration; returns the largest change of a concentration.
-double iterate(const wq_network& net, const wq_nodes& w, const wq_lakes& lakes, double dt, double D) {
-    chan_wq_fluxes(net, w.disp_coef, w.conc_iter, w.adv_flux_iter, w.disp_flux_iter, lakes.conc, dt, D);
-    average_fluxes(net, w);
-    chan_wq_update(net, w.area_adt, w.conc_work, w.mass_work, w.source_rate, w.adv_flux_iter, w.disp_flux_iter, dt);
-    double dmax = 0.0;
-    each_routed_node(net, [&](int, int, int k) {
-        dmax = std::max(dmax, std::fabs(w.conc_work[k] - w.conc_iter[k]));
-        w.conc_iter[k] = below_zero_to_zero(w.conc_work[k]);
-        w.mass_iter[k] = below_zero_to_zero(w.mass_work[k]);
-        w.conc_work[k] = w.conc[k];
-        w.mass_work[k] = w.mass[k];
-    });
-    return dmax;
-}
+// Where the fluxes of one pass go: the predictor writes them as they are,
+// an iteration averages each with the one before and keeps the mean in both.
+struct flux_out {
+    double* adv;
+    double* disp;
+    double* prev_adv;   // null in the predictor
+    double* prev_disp;
 
-// Advective and dispersive flux between an upstream node `up` and the node
-// `down` below it, Q being the water `up` passed on.
-void node_pair_fluxes(const double* E, const double* c, double* F, double* G, int up, int down, double Q,
-                      double a_up, double a_down, double dx, double share) {
-    F[up] = (Q >= 0.0 ? c[up] : c[down]) * Q * share;
-    G[up] = a_up > 0.0 && a_down > 0.0 ? (c[up] - c[down]) * std::min(E[up] * a_up, E[down] * a_down) / dx : 0.0;
+    void put(int k, double f, double g) const {
+        if (prev_adv) {
+            f = 0.5 * (f + prev_adv[k]);
+            g = 0.5 * (g + prev_disp[k]);
+            prev_adv[k] = f;
+            prev_disp[k] = g;
+        }
+        adv[k] = f;
+        disp[k] = g;
+    }
+    // A value that is already final (no averaging).
+    void put_final(int k, double f, double g) const {
+        if (prev_adv) {
+            prev_adv[k] = f;
+            prev_disp[k] = g;
+        }
+        adv[k] = f;
+        disp[k] = g;
+    }
+};
+
+// Advective and dispersive flux from node `up` to the node `down` below it,
+// Q being the water `up` passed on and m their dispersion product.
+void node_pair_fluxes(const flux_out& o, const double* c, int up, int down, double Q, double m, double dx,
+                      double share) {
+    const double f = (Q >= 0.0 ? c[up] : c[down]) * Q * share;
+    o.put(up, f, std::isnan(m) ? 0.0 : (c[up] - c[down]) * m / dx);
 }
 
 // The last nodes of the links flowing into lake link j carry their water into the lake.
-void lake_inflow_fluxes(const wq_network& net, const double* c, double* F, double* G, const double* lake_conc,
-                        int j, double share) {
+void lake_inflow_fluxes(const wq_network& net, const wq_nodes& w, const flux_out& o, const double* c,
+                        const double* lake_conc, int j, double share) {
     for (int n = 1; n <= net.nuslinks[j]; ++n) {
         const int u = net.uslinks[j][n];
         if (structure_link(net.link_type[u])) continue;
         const int up = net.last(u);
-        G[up] = 0.0;
         if (lake_link(net.link_type[u])) {
-            F[up] = 0.0;
+            o.put(up, 0.0, 0.0);
             continue;
         }
-        const double Q = net.qp_vol[net.nx1[u]][u];
+        const double Q = w.qp[up];
+        double f = 0.0;
         if (Q > wq_tiny)
-            F[up] = c[up] * Q * share;
+            f = c[up] * Q * share;
         else if (Q < -wq_tiny)
-            F[up] = lake_conc[net.link_lake[j]] * Q * share;
-        else
-            F[up] = 0.0;
+            f = lake_conc[net.link_lake[j]] * Q * share;
+        o.put(up, f, 0.0);
     }
 }
 
-// A structure link passes the water of its nodes at its neighbour's
-// concentration when that neighbour is a lake; true when the link is done.
-bool structure_fluxes(const wq_network& net, const double* c, double* F, double* G, const double* lake_conc, int j,
-                      double share) {
-    const double q1 = net.qp_vol[1][j];
-    if (q1 > -wq_tiny && q1 < wq_tiny) {
-        for (int i = 1; i <= net.nx1[j]; ++i) F[net.key(i, j)] = G[net.key(i, j)] = 0.0;
-        return true;
-    }
+enum class structure_pass { none, from_lake, through };
+
+// How structure link j passes mass this interval: nothing without flow, the
+// lake's water at the lake's concentration when its neighbour against the
+// flow is a lake (returned in `lake_link_of`), otherwise whatever mass enters
+// it (set by pass_through once its inflows are known).
+structure_pass structure_mode(const wq_network& net, const wq_nodes& w, int j, int& lake_link_of) {
+    const double q1 = w.qp[net.key(1, j)];
+    if (q1 > -wq_tiny && q1 < wq_tiny) return structure_pass::none;
     const int s = q1 >= wq_tiny ? (net.nuslinks[j] >= 1 ? net.uslinks[j][1] : 0) : net.dslink[j];
-    const bool from_lake = s >= 1 && lake_link(net.link_type[s]);
-    for (int i = 1; i <= net.nx1[j]; ++i) {
+    lake_link_of = s;
+    return s >= 1 && lake_link(net.link_type[s]) ? structure_pass::from_lake : structure_pass::through;
+}
+
+structure_pass structure_fluxes(const wq_network& net, const wq_nodes& w, const flux_out& o, const double* lake_conc,
+                                int j, double share) {
+    int s = 0;
+    const structure_pass mode = structure_mode(net, w, j, s);
+    for (int i = 1; mode != structure_pass::through && i <= net.nx1[j]; ++i) {
         const int k = net.key(i, j);
-        F[k] = net.qp_vol[i][j] * (from_lake ? lake_conc[net.link_lake[s]] : c[k]) * share;
-        G[k] = 0.0;
+        o.put(k, mode == structure_pass::none ? 0.0 : w.qp[k] * lake_conc[net.link_lake[s]] * share, 0.0);
     }
-    return from_lake;
+    return mode;
+}
+
+// The mass that entered structure link j over the sub-step leaves its last
+// node for the link (or lake) below.
+void pass_through(const wq_network& net, const flux_out& o, int j) {
+    double f = 0.0;
+    for (int n = 1; n <= net.nuslinks[j]; ++n) {
+        const int u = net.uslinks[j][n];
+        if (!lake_link(net.link_type[u])) f += o.adv[net.last(u)];
+    }
+    o.put_final(net.last(j), f, 0.0);
 }
 
 // The fluxes between the nodes of link j and from its upstream links into its first node.
-void link_fluxes(const wq_network& net, const double* E, const double* c, double* F, double* G,
+void link_fluxes(const wq_network& net, const wq_nodes& w, const flux_out& o, const double* c,
                  const double* lake_conc, int j, double share) {
     const double dx = net.link_dx[j];
-    for (int i = net.nx1[j]; i >= 2; --i)
-        node_pair_fluxes(E, c, F, G, net.key(i - 1, j), net.key(i, j), net.qp_vol[i - 1][j], net.area_old[i - 1][j],
-                         net.area_old[i][j], dx, share);
+    const double* qp = w.qp;
+    const double* m = w.pair_disp;
     const int first = net.key(1, j);
+    for (int k = net.last(j) - 1; k >= first; --k) node_pair_fluxes(o, c, k, k + 1, qp[k], m[k], dx, share);
     for (int n = 1; n <= net.nuslinks[j]; ++n) {
         const int u = net.uslinks[j][n];
         if (structure_link(net.link_type[u])) continue;
@@ -147,49 +182,109 @@ void link_fluxes(const wq_network& net, const double* E, const double* c, double
         if (lake_link(net.link_type[u])) {
             // The lake's outflow into this link: its water at the lake's
             // concentration, or under reverse flow this node's water.
-            const double Q = net.qp_vol[1][j];
-            F[up] = (Q >= 0.0 ? lake_conc[net.link_lake[u]] : c[first]) * Q * share;
-            G[up] = 0.0;
+            const double Q = qp[first];
+            o.put(up, (Q >= 0.0 ? lake_conc[net.link_lake[u]] : c[first]) * Q * share, 0.0);
             continue;
         }
-        node_pair_fluxes(E, c, F, G, up, first, net.qp_vol[net.nx1[u]][u], net.area_old[net.nx1[u]][u],
-                         net.area_old[1][j], dx, share);
+        node_pair_fluxes(o, c, up, first, qp[up], m[up], dx, share);
     }
+}
+
+void fluxes(const wq_network& net, const wq_nodes& w, const flux_out& o, const double* c, const double* lake_conc,
+            double share) {
+    bool passes = false;
+    for (int j = net.nlinks; j >= 1; --j) {
+        const int type = net.link_type[j];
+        if (lake_link(type)) {
+            lake_inflow_fluxes(net, w, o, c, lake_conc, j, share);
+            continue;
+        }
+        if (structure_link(type)) {
+            if (structure_fluxes(net, w, o, lake_conc, j, share) != structure_pass::through) continue;
+            passes = true;
+        }
+        link_fluxes(net, w, o, c, lake_conc, j, share);
+    }
+    if (!passes) return;
+    // Upstream first, so that a structure below another passes on what that one passed.
+    for (int j = 1; j <= net.nlinks; ++j) {
+        int s = 0;
+        if (structure_link(net.link_type[j]) && structure_mode(net, w, j, s) == structure_pass::through)
+            pass_through(net, o, j);
+    }
+}
+
+// The largest share of its volume a node passes on in a sub-step of dt.
+double largest_flow_ratio(const wq_network& net, const wq_nodes& w, double dt, double D) {
+    double rmax = 0.0;
+    for (int j = net.nlinks; j >= 1; --j) {
+        if (!routed_link(net.link_type[j])) continue;
+        for (int k = net.key(1, j); k <= net.last(j); ++k) {
+            const double moved = w.qp[k] * dt / D;
+            double r = moved;
+            if (w.volume[k] > least_node_volume)
+                r = moved / w.volume[k];
+            else if (w.full[k] > least_node_volume)
+                r = empty_node_ratio;
+            // Reverse flow drains a node as fast as forward flow: the magnitude limits the sub-step.
+            rmax = std::max(rmax, std::fabs(r));
+        }
+    }
+    return rmax;
+}
+
+void advance_water(const wq_network& net, const wq_nodes& w, const wq_lakes& lakes, double dt, double D) {
+    for (int j = net.nlinks; j >= 1; --j) {
+        if (!routed_link(net.link_type[j])) continue;
+        const double dx = net.link_dx[j];
+        for (int k = net.key(1, j); k <= net.last(j); ++k) {
+            w.area_adt[k] += w.gain[k] * dt / D;
+            w.volume[k] = w.area_adt[k] * dx;
+        }
+    }
+    if (!lakes.on) return;
+    for (int l = 1; l <= lakes.nlakes; ++l) lakes.volume_adt[l] += (lakes.volume[l] - lakes.volume_old[l]) * dt / D;
+}
+
+// The new mass and concentration of node k; returns the change of its concentration.
+double settle_substep(const wq_nodes& w, const double* start, double* conc, double* mass, int k, double dm) {
+    const double m = start[k] + dm;
+    const double v = w.volume[k];
+    // A node without water keeps its mass until water comes back.
+    const double c = v >= wq_tiny ? m / v : 0.0;
+    const double change = std::fabs(c - conc[k]);
+    conc[k] = below_zero_to_zero(c);
+    mass[k] = below_zero_to_zero(m);
+    return change;
 }
 
 }  // namespace
 
-void chan_wq_fluxes(const wq_network& net, const double* disp_coef, const double* c, double* adv, double* disp,
-                    const double* lake_conc, double dt, double D) {
-    const double share = dt / D;
-    for (int j = net.nlinks; j >= 1; --j) {
-        const int type = net.link_type[j];
-        if (lake_link(type)) {
-            lake_inflow_fluxes(net, c, adv, disp, lake_conc, j, share);
-            continue;
-        }
-        if (structure_link(type) && structure_fluxes(net, c, adv, disp, lake_conc, j, share)) continue;
-        link_fluxes(net, disp_coef, c, adv, disp, lake_conc, j, share);
-    }
+void chan_wq_fluxes(const wq_network& net, const wq_nodes& w, const double* c, double* adv, double* disp,
+                    double* prev_adv, double* prev_disp, const double* lake_conc, double dt, double D) {
+    fluxes(net, w, flux_out{adv, disp, prev_adv, prev_disp}, c, lake_conc, dt / D);
 }
 
-void chan_wq_update(const wq_network& net, const double* area_adt, double* conc, double* mass,
-                    const double* source_rate, const double* adv, const double* disp, double dt) {
-    each_routed_node(net, [&](int i, int j, int k) {
-        double dm = (source_rate[k] - disp[k]) * dt - adv[k];
-        if (i > 1) {
-            dm += disp[k - 1] * dt + adv[k - 1];
-        } else {
-            for (int n = 1; n <= net.nuslinks[j]; ++n) {
-                const int up = net.last(net.uslinks[j][n]);
-                dm += disp[up] * dt + adv[up];
-            }
+double chan_wq_update(const wq_network& net, const wq_nodes& w, const double* start, double* conc, double* mass,
+                      const double* adv, const double* disp, double dt) {
+    const double* S = w.source_rate;
+    double dmax = 0.0;
+    for (int j = net.nlinks; j >= 1; --j) {
+        if (!routed_link(net.link_type[j]) || net.nx1[j] < 1) continue;
+        const int first = net.key(1, j);
+        double dm = (S[first] - disp[first]) * dt - adv[first];
+        for (int n = 1; n <= net.nuslinks[j]; ++n) {
+            const int up = net.last(net.uslinks[j][n]);
+            dm += disp[up] * dt + adv[up];
         }
-        mass[k] += dm;
-        const double v = area_adt[k] * net.link_dx[j];
-        // A node without water keeps its mass until water comes back.
-        conc[k] = v >= wq_tiny ? mass[k] / v : 0.0;
-    });
+        dmax = std::max(dmax, settle_substep(w, start, conc, mass, first, dm));
+        for (int k = first + 1; k <= net.last(j); ++k) {
+            double dk = (S[k] - disp[k]) * dt - adv[k];
+            dk += disp[k - 1] * dt + adv[k - 1];
+            dmax = std::max(dmax, settle_substep(w, start, conc, mass, k, dk));
+        }
+    }
+    return dmax;
 }
 
 void settle_node(double& mass, double& conc, double area) {
@@ -229,7 +324,7 @@ wq_route_stats chan_wq_route(const wq_network& net, const wq_nodes& w, const wq_
     int n = 0;
     double dt = D;
     double R = D;
-    each_routed_node(net, [&](int i, int j, int k) { w.area_adt[k] = net.area_old[i][j]; });
+    hoist_water(net, w);
     if (lakes.on)
         for (int l = 1; l <= lakes.nlakes; ++l) lakes.volume_adt[l] = lakes.volume_old[l];
     while (R > wq_tiny) {
@@ -240,15 +335,17 @@ wq_route_stats chan_wq_route(const wq_network& net, const wq_nodes& w, const wq_
         if (R < 0.0) dt += R;
         const double step = dt;
         advance_water(net, w, lakes, step, D);
-        chan_wq_fluxes(net, w.disp_coef, w.conc, w.adv_flux, w.disp_flux, lakes.conc, step, D);
-        chan_wq_update(net, w.area_adt, w.conc_iter, w.mass_iter, w.source_rate, w.adv_flux, w.disp_flux, step);
-        each_routed_node(net, [&](int, int, int k) {
-            w.mass_iter[k] = below_zero_to_zero(w.mass_iter[k]);
-            w.conc_iter[k] = below_zero_to_zero(w.conc_iter[k]);
-        });
+        // Predictor from the start-of-sub-step concentrations.
+        chan_wq_fluxes(net, w, w.conc, w.adv_flux, w.disp_flux, nullptr, nullptr, lakes.conc, step, D);
+        chan_wq_update(net, w, w.mass, w.conc_iter, w.mass_iter, w.adv_flux, w.disp_flux, step);
+        // Iterations from the iterated ones, each flux averaged with the one before.
+        double dmax = 0.0;
         do {
             ++n;
-        } while (iterate(net, w, lakes, step, D) > converged && n <= most_iterations);
+            chan_wq_fluxes(net, w, w.conc_iter, w.adv_flux_iter, w.disp_flux_iter, w.adv_flux, w.disp_flux,
+                           lakes.conc, step, D);
+            dmax = chan_wq_update(net, w, w.mass, w.conc_iter, w.mass_iter, w.adv_flux_iter, w.disp_flux_iter, step);
+        } while (dmax > converged && n <= most_iterations);
         for (int j = 1; j <= net.nlinks; ++j)
             if (routed_link(net.link_type[j]) && R > wq_tiny && n > most_iterations && dt > smallest_substep) dt /= 2.0;
         each_routed_node(net, [&](int, int, int k) {
