@@ -87,17 +87,6 @@ struct wq_route_stats {
 // Routes one constituent through the network and its lakes over the
 // interval of D seconds.
 wq_route_stats chan_wq_route(const wq_network& net, const wq_nodes& w, const wq_lakes& lakes, double D);
-// Advective (g over dt) and dispersive (g/s) fluxes from the concentrations
-// c, from the node-keyed water of w. With `prev_adv` and `prev_disp` each
-// flux becomes the mean of the new one and the one held there, written to
-// both arrays.
-void chan_wq_fluxes(const wq_network& net, const wq_nodes& w, const double* c, double* adv, double* disp,
-                    double* prev_adv, double* prev_disp, const double* lake_conc, double dt, double D);
-// One sub-step's mass change of every routed node from the masses `start`,
-// into `mass` and `conc` with values below zero dropped; returns the largest
-// change of a concentration from the one `conc` held.
-double chan_wq_update(const wq_network& net, const wq_nodes& w, const double* start, double* conc, double* mass,
-                      const double* adv, const double* disp, double dt);
 // Channel mass into and out of the lakes over one sub-step, and the lakes' own sources.
 void chan_wq_lakes(const wq_network& net, const wq_lakes& lakes, const double* adv, double dt);
 

@@ -167,14 +167,15 @@ void pass_through(const wq_network& net, const flux_out& o, int j) {
     o.put_final(net.last(j), f, 0.0);
 }
 
-// The fluxes between the nodes of link j and from its upstream links into its first node.
+// The fluxes from the upstream links of link j into its first node and, with
+// `inner`, between its own nodes.
 void link_fluxes(const wq_network& net, const wq_nodes& w, const flux_out& o, const double* c,
-                 const double* lake_conc, int j, double share) {
+                 const double* lake_conc, int j, double share, bool inner) {
     const double dx = net.link_dx[j];
     const double* qp = w.qp;
     const double* m = w.pair_disp;
     const int first = net.key(1, j);
-    for (int k = net.last(j) - 1; k >= first; --k) node_pair_fluxes(o, c, k, k + 1, qp[k], m[k], dx, share);
+    for (int k = net.last(j) - 1; inner && k >= first; --k) node_pair_fluxes(o, c, k, k + 1, qp[k], m[k], dx, share);
     for (int n = 1; n <= net.nuslinks[j]; ++n) {
         const int u = net.uslinks[j][n];
         if (structure_link(net.link_type[u])) continue;
@@ -190,8 +191,11 @@ void link_fluxes(const wq_network& net, const wq_nodes& w, const flux_out& o, co
     }
 }
 
-void fluxes(const wq_network& net, const wq_nodes& w, const flux_out& o, const double* c, const double* lake_conc,
-            double share) {
+// The fluxes at the ends of the links (into their first nodes, into the
+// lakes, through the structures) and inside the structure links. The fluxes
+// inside the routed links are made by chan_wq_update, node by node.
+void chan_wq_fluxes(const wq_network& net, const wq_nodes& w, const flux_out& o, const double* c,
+                    const double* lake_conc, double share) {
     bool passes = false;
     for (int j = net.nlinks; j >= 1; --j) {
         const int type = net.link_type[j];
@@ -203,7 +207,7 @@ void fluxes(const wq_network& net, const wq_nodes& w, const flux_out& o, const d
             if (structure_fluxes(net, w, o, lake_conc, j, share) != structure_pass::through) continue;
             passes = true;
         }
-        link_fluxes(net, w, o, c, lake_conc, j, share);
+        link_fluxes(net, w, o, c, lake_conc, j, share, structure_link(type));
     }
     if (!passes) return;
     // Upstream first, so that a structure below another passes on what that one passed.
@@ -246,46 +250,88 @@ void advance_water(const wq_network& net, const wq_nodes& w, const wq_lakes& lak
     for (int l = 1; l <= lakes.nlakes; ++l) lakes.volume_adt[l] += (lakes.volume[l] - lakes.volume_old[l]) * dt / D;
 }
 
-// The new mass and concentration of node k; returns the change of its concentration.
-double settle_substep(const wq_nodes& w, const double* start, double* conc, double* mass, int k, double dm) {
+// The fluxes between the nodes first..last of one routed link from the
+// concentrations c, averaged with those held in F and G in an iteration.
+template <bool averaging>
+void inner_fluxes(const double* __restrict c, const double* __restrict qp, const double* __restrict pd,
+                  double* __restrict F, double* __restrict G, int first, int last, double dx, double share) {
+    for (int k = first; k < last; ++k) {
+        const double Q = qp[k];
+        double f = (Q >= 0.0 ? c[k] : c[k + 1]) * Q * share;
+        // A dry pair (NaN) has no dispersion; it divides only when needed.
+        double g = std::isnan(pd[k]) ? 0.0 : (c[k] - c[k + 1]) * pd[k] / dx;
+        if constexpr (averaging) {
+            f = 0.5 * (f + F[k]);
+            g = 0.5 * (g + G[k]);
+        }
+        F[k] = f;
+        G[k] = g;
+    }
+}
+
+// Node k's new mass and concentration from its mass change dm; true when the
+// concentration moved by more than the iteration tolerance.
+inline bool settle_substep(const double* __restrict V, const double* __restrict start, double* __restrict conc,
+                           double* __restrict mass, int k, double dm) {
     const double m = start[k] + dm;
-    const double v = w.volume[k];
     // A node without water keeps its mass until water comes back.
-    const double c = v >= wq_tiny ? m / v : 0.0;
-    const double change = std::fabs(c - conc[k]);
+    const double c = V[k] >= wq_tiny ? m / V[k] : 0.0;
+    const bool moved = std::fabs(c - conc[k]) > converged;
     conc[k] = below_zero_to_zero(c);
     mass[k] = below_zero_to_zero(m);
-    return change;
+    return moved;
 }
 
-}  // namespace
-
-void chan_wq_fluxes(const wq_network& net, const wq_nodes& w, const double* c, double* adv, double* disp,
-                    double* prev_adv, double* prev_disp, const double* lake_conc, double dt, double D) {
-    fluxes(net, w, flux_out{adv, disp, prev_adv, prev_disp}, c, lake_conc, dt / D);
+// The mass change over the sub-step of the nodes first + 1..last of one
+// routed link; true when a concentration moved by more than the tolerance.
+bool inner_update(const double* __restrict S, const double* __restrict V, const double* __restrict F,
+                  const double* __restrict G, const double* __restrict start, double* __restrict conc,
+                  double* __restrict mass, int first, int last, double dt) {
+    int moved = 0;
+    for (int k = first + 1; k <= last; ++k) {
+        double dm = (S[k] - G[k]) * dt - F[k];
+        dm += G[k - 1] * dt + F[k - 1];
+        moved |= settle_substep(V, start, conc, mass, k, dm) ? 1 : 0;
+    }
+    return moved != 0;
 }
 
-double chan_wq_update(const wq_network& net, const wq_nodes& w, const double* start, double* conc, double* mass,
-                      const double* adv, const double* disp, double dt) {
-    const double* S = w.source_rate;
-    double dmax = 0.0;
+// One pass over the routed links: the fluxes between the nodes of each link
+// from the concentrations c, averaged with those before when `o` holds them,
+// and each node's mass change over the sub-step from the masses `start` into
+// `mass` and `conc` (which may be c itself: a link's concentrations are
+// rewritten once its fluxes are made). Values below zero are dropped.
+// Returns true when a concentration moved by more than the tolerance.
+template <bool averaging>
+bool update_nodes(const wq_network& net, const wq_nodes& w, const flux_out& o, const double* c, const double* start,
+                  double* conc, double* mass, double dt, double share) {
+    // The fluxes at the links' ends are in both arrays of an iteration.
+    double* F = averaging ? o.prev_adv : o.adv;
+    double* G = averaging ? o.prev_disp : o.disp;
+    bool moved = false;
     for (int j = net.nlinks; j >= 1; --j) {
         if (!routed_link(net.link_type[j]) || net.nx1[j] < 1) continue;
         const int first = net.key(1, j);
-        double dm = (S[first] - disp[first]) * dt - adv[first];
+        const int last = net.last(j);
+        inner_fluxes<averaging>(c, w.qp, w.pair_disp, F, G, first, last, net.link_dx[j], share);
+        double dm = (w.source_rate[first] - G[first]) * dt - F[first];
         for (int n = 1; n <= net.nuslinks[j]; ++n) {
             const int up = net.last(net.uslinks[j][n]);
-            dm += disp[up] * dt + adv[up];
+            dm += G[up] * dt + F[up];
         }
-        dmax = std::max(dmax, settle_substep(w, start, conc, mass, first, dm));
-        for (int k = first + 1; k <= net.last(j); ++k) {
-            double dk = (S[k] - disp[k]) * dt - adv[k];
-            dk += disp[k - 1] * dt + adv[k - 1];
-            dmax = std::max(dmax, settle_substep(w, start, conc, mass, k, dk));
-        }
+        moved |= settle_substep(w.volume, start, conc, mass, first, dm);
+        moved |= inner_update(w.source_rate, w.volume, F, G, start, conc, mass, first, last, dt);
     }
-    return dmax;
+    return moved;
 }
+
+bool chan_wq_update(const wq_network& net, const wq_nodes& w, const flux_out& o, const double* c,
+                    const double* start, double* conc, double* mass, double dt, double share) {
+    return o.prev_adv ? update_nodes<true>(net, w, o, c, start, conc, mass, dt, share)
+                      : update_nodes<false>(net, w, o, c, start, conc, mass, dt, share);
+}
+
+}  // namespace
 
 void settle_node(double& mass, double& conc, double area) {
     if (mass < 0.0) mass = conc = 0.0;
@@ -335,17 +381,19 @@ wq_route_stats chan_wq_route(const wq_network& net, const wq_nodes& w, const wq_
         if (R < 0.0) dt += R;
         const double step = dt;
         advance_water(net, w, lakes, step, D);
+        const double share = step / D;
         // Predictor from the start-of-sub-step concentrations.
-        chan_wq_fluxes(net, w, w.conc, w.adv_flux, w.disp_flux, nullptr, nullptr, lakes.conc, step, D);
-        chan_wq_update(net, w, w.mass, w.conc_iter, w.mass_iter, w.adv_flux, w.disp_flux, step);
+        const flux_out predictor{w.adv_flux, w.disp_flux, nullptr, nullptr};
+        chan_wq_fluxes(net, w, predictor, w.conc, lakes.conc, share);
+        chan_wq_update(net, w, predictor, w.conc, w.mass, w.conc_iter, w.mass_iter, step, share);
         // Iterations from the iterated ones, each flux averaged with the one before.
-        double dmax = 0.0;
+        const flux_out iteration{w.adv_flux_iter, w.disp_flux_iter, w.adv_flux, w.disp_flux};
+        bool moved = true;
         do {
             ++n;
-            chan_wq_fluxes(net, w, w.conc_iter, w.adv_flux_iter, w.disp_flux_iter, w.adv_flux, w.disp_flux,
-                           lakes.conc, step, D);
-            dmax = chan_wq_update(net, w, w.mass, w.conc_iter, w.mass_iter, w.adv_flux_iter, w.disp_flux_iter, step);
-        } while (dmax > converged && n <= most_iterations);
+            chan_wq_fluxes(net, w, iteration, w.conc_iter, lakes.conc, share);
+            moved = chan_wq_update(net, w, iteration, w.conc_iter, w.mass, w.conc_iter, w.mass_iter, step, share);
+        } while (moved && n <= most_iterations);
         for (int j = 1; j <= net.nlinks; ++j)
             if (routed_link(net.link_type[j]) && R > wq_tiny && n > most_iterations && dt > smallest_substep) dt /= 2.0;
         each_routed_node(net, [&](int, int, int k) {
