@@ -3,6 +3,7 @@
 #include "model/input/channel_constituents.h"
 
 #include <string>
+#include <vector>
 
 #include "common/print_format.h"
 #include "model/core/allocators.h"
@@ -190,13 +191,21 @@ bool alloc_channel_contaminants(model_state& state) {
         alloc_lake_arrays(s, n);
         if (s.chan_gw_exchange == 1) alloc_qriv_mass(s, n, f);
     }
+    // A lake of several lake links starts (and counts its mass) once.
+    std::vector<char> lake_started(static_cast<std::size_t>(s.lakes_on ? s.nlakes : 0) + 1, 0);
     for (int link = 1; link <= s.nlinks; ++link) {
         const int type = s.link_type[link];
         if (takes_no_constituents(type)) continue;
-        if (is_lake(type))
-            set_lake_start(s, s.link_lake[link]);
-        else
+        if (!is_lake(type)) {
             set_node_coefficients(s, link);
+            continue;
+        }
+        const auto lake = static_cast<std::size_t>(s.link_lake[link]);
+        if (lake < lake_started.size()) {
+            if (lake_started[lake]) continue;
+            lake_started[lake] = 1;
+        }
+        set_lake_start(s, s.link_lake[link]);
     }
     s.chan_con_active = 1;
     return true;

@@ -49,7 +49,7 @@ wq_nodes node_work_of(model_state& s) {
     const int keys = s.node_dim * s.link_dim;
     grow_work(t.wq_conc_work, keys);
     grow_work(t.wq_mass_work, keys);
-    grow_work(t.area_adt, keys);
+    for (auto* a : {&t.area_adt, &t.wq_qp, &t.wq_pair_disp, &t.wq_gain, &t.wq_full, &t.wq_volume}) grow_work(*a, keys);
     auto& w = t.chan_wq_work;
     wq_nodes n;
     n.conc = plain(w[0]);
@@ -65,6 +65,11 @@ wq_nodes node_work_of(model_state& s) {
     n.conc_work = plain(t.wq_conc_work);
     n.mass_work = plain(t.wq_mass_work);
     n.area_adt = plain(t.area_adt);
+    n.qp = plain(t.wq_qp);
+    n.pair_disp = plain(t.wq_pair_disp);
+    n.gain = plain(t.wq_gain);
+    n.full = plain(t.wq_full);
+    n.volume = plain(t.wq_volume);
     return n;
 }
 

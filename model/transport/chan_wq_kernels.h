@@ -53,6 +53,13 @@ struct wq_nodes {
     double* conc_work = nullptr;
     double* mass_work = nullptr;
     double* area_adt = nullptr;  // m2, the flow area interpolated over the interval
+    // The interval's water, copied node-keyed once per call so that the
+    // sub-steps walk contiguous memory.
+    double* qp = nullptr;         // m3 each node passed on (every link)
+    double* pair_disp = nullptr;  // min(E A) of a node and the next one; NaN where either is dry
+    double* gain = nullptr;       // m2 the flow area grows over the interval
+    double* full = nullptr;       // m3 in the node at the end of the interval
+    double* volume = nullptr;     // m3, area_adt x link_dx
 };
 
 // The channel-network lakes of one constituent k (used only when on).
@@ -80,12 +87,6 @@ struct wq_route_stats {
 // Routes one constituent through the network and its lakes over the
 // interval of D seconds.
 wq_route_stats chan_wq_route(const wq_network& net, const wq_nodes& w, const wq_lakes& lakes, double D);
-// Advective (g over dt) and dispersive (g/s) fluxes from the concentrations c.
-void chan_wq_fluxes(const wq_network& net, const double* disp_coef, const double* c, double* adv, double* disp,
-                    const double* lake_conc, double dt, double D);
-// One sub-step's mass change of every routed node, and its concentration.
-void chan_wq_update(const wq_network& net, const double* area_adt, double* conc, double* mass,
-                    const double* source_rate, const double* adv, const double* disp, double dt);
 // Channel mass into and out of the lakes over one sub-step, and the lakes' own sources.
 void chan_wq_lakes(const wq_network& net, const wq_lakes& lakes, const double* adv, double dt);
 

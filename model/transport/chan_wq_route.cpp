@@ -3,8 +3,14 @@
 // dispersion between neighbouring nodes, the node and lake sources, and the
 // exchange with the lakes. Explicit, with an adaptive sub-step, a predictor
 // and an averaging iteration per sub-step.
+//
+// The water does not change over the call, so it is copied once, node-keyed,
+// with what the sub-steps would otherwise recompute (node volumes, the
+// dispersion products of each pair of nodes); every sub-step and iteration
+// then walks contiguous arrays.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "model/transport/chan_wq_kernels.h"
 
@@ -18,6 +24,7 @@ constexpr double empty_node_ratio = 5.0;    // a node that fills from empty
 constexpr double least_node_volume = 1e-6;  // m3
 constexpr double converged = 1e-6;          // g/m3
 constexpr int most_iterations = 100;        // per call
+constexpr double dry_pair = std::numeric_limits<double>::quiet_NaN();
 
 template <class Fn>
 void each_routed_node(const wq_network& net, Fn fn) {
@@ -29,117 +36,146 @@ void each_routed_node(const wq_network& net, Fn fn) {
 
 double below_zero_to_zero(double v) { return v < -wq_tiny ? 0.0 : v; }
 
-// The largest share of its volume a node passes on in a sub-step of dt.
-double largest_flow_ratio(const wq_network& net, const wq_nodes& w, double dt, double D) {
-    double rmax = 0.0;
-    each_routed_node(net, [&](int i, int j, int k) {
-        w.conc_iter[k] = w.conc_work[k] = w.conc[k];
-        w.mass_iter[k] = w.mass_work[k] = w.mass[k];
-        const double dx = net.link_dx[j];
-        const double moved = net.qp_vol[i][j] * dt / D;
-        double r = moved;
-        if (w.area_adt[k] * dx > least_node_volume)
-            r = moved / (w.area_adt[k] * dx);
-        else if (net.area[i][j] * dx > least_node_volume)
-            r = empty_node_ratio;
-        // Reverse flow drains a node as fast as forward flow: the magnitude limits the sub-step.
-        rmax = std::max(rmax, std::fabs(r));
-    });
-    return rmax;
+// The dispersion product of two neighbouring nodes, or dry_pair when either
+// had no water at the start of the interval.
+double pair_product(const double* E, int up, int down, double a_up, double a_down) {
+    return a_up > 0.0 && a_down > 0.0 ? std::min(E[up] * a_up, E[down] * a_down) : dry_pair;
 }
 
-void advance_water(const wq_network& net, const wq_nodes& w, const wq_lakes& lakes, double dt, double D) {
-    each_routed_node(net, [&](int i, int j, int k) { w.area_adt[k] += (net.area[i][j] - net.area_old[i][j]) * dt / D; });
-    if (!lakes.on) return;
-    for (int l = 1; l <= lakes.nlakes; ++l) lakes.volume_adt[l] += (lakes.volume[l] - lakes.volume_old[l]) * dt / D;
-}
-
-// The fluxes of the iterated concentrations averaged with those before, in place.
-void average_fluxes(const wq_network& net, const wq_nodes& w) {
+// The interval's water node-keyed, and the dispersion products of the node pairs.
+void hoist_water(const wq_network& net, const wq_nodes& w) {
     for (int j = 1; j <= net.nlinks; ++j) {
-        for (int i = 0; i <= net.nx1[j]; ++i) {
+        const double dx = net.link_dx[j];
+        const bool routed = routed_link(net.link_type[j]);
+        for (int i = 1; i <= net.nx1[j]; ++i) {
             const int k = net.key(i, j);
-            w.adv_flux_iter[k] = 0.5 * (w.adv_flux_iter[k] + w.adv_flux[k]);
-            w.disp_flux_iter[k] = 0.5 * (w.disp_flux_iter[k] + w.disp_flux[k]);
-            w.adv_flux[k] = w.adv_flux_iter[k];
-            w.disp_flux[k] = w.disp_flux_iter[k];
+            w.qp[k] = net.qp_vol[i][j];
+            if (!routed) continue;
+            w.area_adt[k] = net.area_old[i][j];
+            w.gain[k] = net.area[i][j] - net.area_old[i][j];
+            w.full[k] = net.area[i][j] * dx;
+            w.volume[k] = w.area_adt[k] * dx;
+        }
+        if (lake_link(net.link_type[j])) continue;
+        for (int i = 2; i <= net.nx1[j]; ++i)
+            w.pair_disp[net.key(i - 1, j)] = pair_product(w.disp_coef, net.key(i - 1, j), net.key(i, j),
+                                                          net.area_old[i - 1][j], net.area_old[i][j]);
+        for (int n = 1; n <= net.nuslinks[j]; ++n) {
+            const int u = net.uslinks[j][n];
+            if (structure_link(net.link_type[u]) || lake_link(net.link_type[u])) continue;
+            // A structure holds no concentration: nothing disperses into it.
+            w.pair_disp[net.last(u)] =
+                structure_link(net.link_type[j])
+                    ? dry_pair
+                    : pair_product(w.disp_coef, net.last(u), net.key(1, j), net.area_old[net.nx1[u]][u],
+                                   net.area_old[1][j]);
         }
     }
 }
 
-// One averaging iteration; returns the largest change of a concentration.
-double iterate(const wq_network& net, const wq_nodes& w, const wq_lakes& lakes, double dt, double D) {
-    chan_wq_fluxes(net, w.disp_coef, w.conc_iter, w.adv_flux_iter, w.disp_flux_iter, lakes.conc, dt, D);
-    average_fluxes(net, w);
-    chan_wq_update(net, w.area_adt, w.conc_work, w.mass_work, w.source_rate, w.adv_flux_iter, w.disp_flux_iter, dt);
-    double dmax = 0.0;
-    each_routed_node(net, [&](int, int, int k) {
-        dmax = std::max(dmax, std::fabs(w.conc_work[k] - w.conc_iter[k]));
-        w.conc_iter[k] = below_zero_to_zero(w.conc_work[k]);
-        w.mass_iter[k] = below_zero_to_zero(w.mass_work[k]);
-        w.conc_work[k] = w.conc[k];
-        w.mass_work[k] = w.mass[k];
-    });
-    return dmax;
-}
+// Where the fluxes of one pass go: the predictor writes them as they are,
+// an iteration averages each with the one before and keeps the mean in both.
+struct flux_out {
+    double* adv;
+    double* disp;
+    double* prev_adv;   // null in the predictor
+    double* prev_disp;
 
-// Advective and dispersive flux between an upstream node `up` and the node
-// `down` below it, Q being the water `up` passed on.
-void node_pair_fluxes(const double* E, const double* c, double* F, double* G, int up, int down, double Q,
-                      double a_up, double a_down, double dx, double share) {
-    F[up] = (Q >= 0.0 ? c[up] : c[down]) * Q * share;
-    G[up] = a_up > 0.0 && a_down > 0.0 ? (c[up] - c[down]) * std::min(E[up] * a_up, E[down] * a_down) / dx : 0.0;
+    void put(int k, double f, double g) const {
+        if (prev_adv) {
+            f = 0.5 * (f + prev_adv[k]);
+            g = 0.5 * (g + prev_disp[k]);
+            prev_adv[k] = f;
+            prev_disp[k] = g;
+        }
+        adv[k] = f;
+        disp[k] = g;
+    }
+    // A value that is already final (no averaging).
+    void put_final(int k, double f, double g) const {
+        if (prev_adv) {
+            prev_adv[k] = f;
+            prev_disp[k] = g;
+        }
+        adv[k] = f;
+        disp[k] = g;
+    }
+};
+
+// Advective and dispersive flux from node `up` to the node `down` below it,
+// Q being the water `up` passed on and m their dispersion product.
+void node_pair_fluxes(const flux_out& o, const double* c, int up, int down, double Q, double m, double dx,
+                      double share) {
+    const double f = (Q >= 0.0 ? c[up] : c[down]) * Q * share;
+    o.put(up, f, std::isnan(m) ? 0.0 : (c[up] - c[down]) * m / dx);
 }
 
 // The last nodes of the links flowing into lake link j carry their water into the lake.
-void lake_inflow_fluxes(const wq_network& net, const double* c, double* F, double* G, const double* lake_conc,
-                        int j, double share) {
+void lake_inflow_fluxes(const wq_network& net, const wq_nodes& w, const flux_out& o, const double* c,
+                        const double* lake_conc, int j, double share) {
     for (int n = 1; n <= net.nuslinks[j]; ++n) {
         const int u = net.uslinks[j][n];
         if (structure_link(net.link_type[u])) continue;
         const int up = net.last(u);
-        G[up] = 0.0;
         if (lake_link(net.link_type[u])) {
-            F[up] = 0.0;
+            o.put(up, 0.0, 0.0);
             continue;
         }
-        const double Q = net.qp_vol[net.nx1[u]][u];
+        const double Q = w.qp[up];
+        double f = 0.0;
         if (Q > wq_tiny)
-            F[up] = c[up] * Q * share;
+            f = c[up] * Q * share;
         else if (Q < -wq_tiny)
-            F[up] = lake_conc[net.link_lake[j]] * Q * share;
-        else
-            F[up] = 0.0;
+            f = lake_conc[net.link_lake[j]] * Q * share;
+        o.put(up, f, 0.0);
     }
 }
 
-// A structure link passes the water of its nodes at its neighbour's
-// concentration when that neighbour is a lake; true when the link is done.
-bool structure_fluxes(const wq_network& net, const double* c, double* F, double* G, const double* lake_conc, int j,
-                      double share) {
-    const double q1 = net.qp_vol[1][j];
-    if (q1 > -wq_tiny && q1 < wq_tiny) {
-        for (int i = 1; i <= net.nx1[j]; ++i) F[net.key(i, j)] = G[net.key(i, j)] = 0.0;
-        return true;
-    }
+enum class structure_pass { none, from_lake, through };
+
+// How structure link j passes mass this interval: nothing without flow, the
+// lake's water at the lake's concentration when its neighbour against the
+// flow is a lake (returned in `lake_link_of`), otherwise whatever mass enters
+// it (set by pass_through once its inflows are known).
+structure_pass structure_mode(const wq_network& net, const wq_nodes& w, int j, int& lake_link_of) {
+    const double q1 = w.qp[net.key(1, j)];
+    if (q1 > -wq_tiny && q1 < wq_tiny) return structure_pass::none;
     const int s = q1 >= wq_tiny ? (net.nuslinks[j] >= 1 ? net.uslinks[j][1] : 0) : net.dslink[j];
-    const bool from_lake = s >= 1 && lake_link(net.link_type[s]);
-    for (int i = 1; i <= net.nx1[j]; ++i) {
-        const int k = net.key(i, j);
-        F[k] = net.qp_vol[i][j] * (from_lake ? lake_conc[net.link_lake[s]] : c[k]) * share;
-        G[k] = 0.0;
-    }
-    return from_lake;
+    lake_link_of = s;
+    return s >= 1 && lake_link(net.link_type[s]) ? structure_pass::from_lake : structure_pass::through;
 }
 
-// The fluxes between the nodes of link j and from its upstream links into its first node.
-void link_fluxes(const wq_network& net, const double* E, const double* c, double* F, double* G,
-                 const double* lake_conc, int j, double share) {
+structure_pass structure_fluxes(const wq_network& net, const wq_nodes& w, const flux_out& o, const double* lake_conc,
+                                int j, double share) {
+    int s = 0;
+    const structure_pass mode = structure_mode(net, w, j, s);
+    for (int i = 1; mode != structure_pass::through && i <= net.nx1[j]; ++i) {
+        const int k = net.key(i, j);
+        o.put(k, mode == structure_pass::none ? 0.0 : w.qp[k] * lake_conc[net.link_lake[s]] * share, 0.0);
+    }
+    return mode;
+}
+
+// The mass that entered structure link j over the sub-step leaves its last
+// node for the link (or lake) below.
+void pass_through(const wq_network& net, const flux_out& o, int j) {
+    double f = 0.0;
+    for (int n = 1; n <= net.nuslinks[j]; ++n) {
+        const int u = net.uslinks[j][n];
+        if (!lake_link(net.link_type[u])) f += o.adv[net.last(u)];
+    }
+    o.put_final(net.last(j), f, 0.0);
+}
+
+// The fluxes from the upstream links of link j into its first node and, with
+// `inner`, between its own nodes.
+void link_fluxes(const wq_network& net, const wq_nodes& w, const flux_out& o, const double* c,
+                 const double* lake_conc, int j, double share, bool inner) {
     const double dx = net.link_dx[j];
-    for (int i = net.nx1[j]; i >= 2; --i)
-        node_pair_fluxes(E, c, F, G, net.key(i - 1, j), net.key(i, j), net.qp_vol[i - 1][j], net.area_old[i - 1][j],
-                         net.area_old[i][j], dx, share);
+    const double* qp = w.qp;
+    const double* m = w.pair_disp;
     const int first = net.key(1, j);
+    for (int k = net.last(j) - 1; inner && k >= first; --k) node_pair_fluxes(o, c, k, k + 1, qp[k], m[k], dx, share);
     for (int n = 1; n <= net.nuslinks[j]; ++n) {
         const int u = net.uslinks[j][n];
         if (structure_link(net.link_type[u])) continue;
@@ -147,50 +183,155 @@ void link_fluxes(const wq_network& net, const double* E, const double* c, double
         if (lake_link(net.link_type[u])) {
             // The lake's outflow into this link: its water at the lake's
             // concentration, or under reverse flow this node's water.
-            const double Q = net.qp_vol[1][j];
-            F[up] = (Q >= 0.0 ? lake_conc[net.link_lake[u]] : c[first]) * Q * share;
-            G[up] = 0.0;
+            const double Q = qp[first];
+            o.put(up, (Q >= 0.0 ? lake_conc[net.link_lake[u]] : c[first]) * Q * share, 0.0);
             continue;
         }
-        node_pair_fluxes(E, c, F, G, up, first, net.qp_vol[net.nx1[u]][u], net.area_old[net.nx1[u]][u],
-                         net.area_old[1][j], dx, share);
+        node_pair_fluxes(o, c, up, first, qp[up], m[up], dx, share);
     }
 }
 
-}  // namespace
-
-void chan_wq_fluxes(const wq_network& net, const double* disp_coef, const double* c, double* adv, double* disp,
-                    const double* lake_conc, double dt, double D) {
-    const double share = dt / D;
+// The fluxes at the ends of the links (into their first nodes, into the
+// lakes, through the structures) and inside the structure links. The fluxes
+// inside the routed links are made by chan_wq_update, node by node.
+void chan_wq_fluxes(const wq_network& net, const wq_nodes& w, const flux_out& o, const double* c,
+                    const double* lake_conc, double share) {
+    bool passes = false;
     for (int j = net.nlinks; j >= 1; --j) {
         const int type = net.link_type[j];
         if (lake_link(type)) {
-            lake_inflow_fluxes(net, c, adv, disp, lake_conc, j, share);
+            lake_inflow_fluxes(net, w, o, c, lake_conc, j, share);
             continue;
         }
-        if (structure_link(type) && structure_fluxes(net, c, adv, disp, lake_conc, j, share)) continue;
-        link_fluxes(net, disp_coef, c, adv, disp, lake_conc, j, share);
+        if (structure_link(type)) {
+            if (structure_fluxes(net, w, o, lake_conc, j, share) != structure_pass::through) continue;
+            passes = true;
+        }
+        link_fluxes(net, w, o, c, lake_conc, j, share, structure_link(type));
+    }
+    if (!passes) return;
+    // Upstream first, so that a structure below another passes on what that one passed.
+    for (int j = 1; j <= net.nlinks; ++j) {
+        int s = 0;
+        if (structure_link(net.link_type[j]) && structure_mode(net, w, j, s) == structure_pass::through)
+            pass_through(net, o, j);
     }
 }
 
-void chan_wq_update(const wq_network& net, const double* area_adt, double* conc, double* mass,
-                    const double* source_rate, const double* adv, const double* disp, double dt) {
-    each_routed_node(net, [&](int i, int j, int k) {
-        double dm = (source_rate[k] - disp[k]) * dt - adv[k];
-        if (i > 1) {
-            dm += disp[k - 1] * dt + adv[k - 1];
-        } else {
-            for (int n = 1; n <= net.nuslinks[j]; ++n) {
-                const int up = net.last(net.uslinks[j][n]);
-                dm += disp[up] * dt + adv[up];
-            }
+// The largest share of its volume a node passes on in a sub-step of dt.
+double largest_flow_ratio(const wq_network& net, const wq_nodes& w, double dt, double D) {
+    double rmax = 0.0;
+    for (int j = net.nlinks; j >= 1; --j) {
+        if (!routed_link(net.link_type[j])) continue;
+        for (int k = net.key(1, j); k <= net.last(j); ++k) {
+            const double moved = w.qp[k] * dt / D;
+            double r = moved;
+            if (w.volume[k] > least_node_volume)
+                r = moved / w.volume[k];
+            else if (w.full[k] > least_node_volume)
+                r = empty_node_ratio;
+            // Reverse flow drains a node as fast as forward flow: the magnitude limits the sub-step.
+            rmax = std::max(rmax, std::fabs(r));
         }
-        mass[k] += dm;
-        const double v = area_adt[k] * net.link_dx[j];
-        // A node without water keeps its mass until water comes back.
-        conc[k] = v >= wq_tiny ? mass[k] / v : 0.0;
-    });
+    }
+    return rmax;
 }
+
+void advance_water(const wq_network& net, const wq_nodes& w, const wq_lakes& lakes, double dt, double D) {
+    for (int j = net.nlinks; j >= 1; --j) {
+        if (!routed_link(net.link_type[j])) continue;
+        const double dx = net.link_dx[j];
+        for (int k = net.key(1, j); k <= net.last(j); ++k) {
+            w.area_adt[k] += w.gain[k] * dt / D;
+            w.volume[k] = w.area_adt[k] * dx;
+        }
+    }
+    if (!lakes.on) return;
+    for (int l = 1; l <= lakes.nlakes; ++l) lakes.volume_adt[l] += (lakes.volume[l] - lakes.volume_old[l]) * dt / D;
+}
+
+// The fluxes between the nodes first..last of one routed link from the
+// concentrations c, averaged with those held in F and G in an iteration.
+template <bool averaging>
+void inner_fluxes(const double* __restrict c, const double* __restrict qp, const double* __restrict pd,
+                  double* __restrict F, double* __restrict G, int first, int last, double dx, double share) {
+    for (int k = first; k < last; ++k) {
+        const double Q = qp[k];
+        double f = (Q >= 0.0 ? c[k] : c[k + 1]) * Q * share;
+        // A dry pair (NaN) has no dispersion; it divides only when needed.
+        double g = std::isnan(pd[k]) ? 0.0 : (c[k] - c[k + 1]) * pd[k] / dx;
+        if constexpr (averaging) {
+            f = 0.5 * (f + F[k]);
+            g = 0.5 * (g + G[k]);
+        }
+        F[k] = f;
+        G[k] = g;
+    }
+}
+
+// Node k's new mass and concentration from its mass change dm; true when the
+// concentration moved by more than the iteration tolerance.
+inline bool settle_substep(const double* __restrict V, const double* __restrict start, double* __restrict conc,
+                           double* __restrict mass, int k, double dm) {
+    const double m = start[k] + dm;
+    // A node without water keeps its mass until water comes back.
+    const double c = V[k] >= wq_tiny ? m / V[k] : 0.0;
+    const bool moved = std::fabs(c - conc[k]) > converged;
+    conc[k] = below_zero_to_zero(c);
+    mass[k] = below_zero_to_zero(m);
+    return moved;
+}
+
+// The mass change over the sub-step of the nodes first + 1..last of one
+// routed link; true when a concentration moved by more than the tolerance.
+bool inner_update(const double* __restrict S, const double* __restrict V, const double* __restrict F,
+                  const double* __restrict G, const double* __restrict start, double* __restrict conc,
+                  double* __restrict mass, int first, int last, double dt) {
+    int moved = 0;
+    for (int k = first + 1; k <= last; ++k) {
+        double dm = (S[k] - G[k]) * dt - F[k];
+        dm += G[k - 1] * dt + F[k - 1];
+        moved |= settle_substep(V, start, conc, mass, k, dm) ? 1 : 0;
+    }
+    return moved != 0;
+}
+
+// One pass over the routed links: the fluxes between the nodes of each link
+// from the concentrations c, averaged with those before when `o` holds them,
+// and each node's mass change over the sub-step from the masses `start` into
+// `mass` and `conc` (which may be c itself: a link's concentrations are
+// rewritten once its fluxes are made). Values below zero are dropped.
+// Returns true when a concentration moved by more than the tolerance.
+template <bool averaging>
+bool update_nodes(const wq_network& net, const wq_nodes& w, const flux_out& o, const double* c, const double* start,
+                  double* conc, double* mass, double dt, double share) {
+    // The fluxes at the links' ends are in both arrays of an iteration.
+    double* F = averaging ? o.prev_adv : o.adv;
+    double* G = averaging ? o.prev_disp : o.disp;
+    bool moved = false;
+    for (int j = net.nlinks; j >= 1; --j) {
+        if (!routed_link(net.link_type[j]) || net.nx1[j] < 1) continue;
+        const int first = net.key(1, j);
+        const int last = net.last(j);
+        inner_fluxes<averaging>(c, w.qp, w.pair_disp, F, G, first, last, net.link_dx[j], share);
+        double dm = (w.source_rate[first] - G[first]) * dt - F[first];
+        for (int n = 1; n <= net.nuslinks[j]; ++n) {
+            const int up = net.last(net.uslinks[j][n]);
+            dm += G[up] * dt + F[up];
+        }
+        moved |= settle_substep(w.volume, start, conc, mass, first, dm);
+        moved |= inner_update(w.source_rate, w.volume, F, G, start, conc, mass, first, last, dt);
+    }
+    return moved;
+}
+
+bool chan_wq_update(const wq_network& net, const wq_nodes& w, const flux_out& o, const double* c,
+                    const double* start, double* conc, double* mass, double dt, double share) {
+    return o.prev_adv ? update_nodes<true>(net, w, o, c, start, conc, mass, dt, share)
+                      : update_nodes<false>(net, w, o, c, start, conc, mass, dt, share);
+}
+
+}  // namespace
 
 void settle_node(double& mass, double& conc, double area) {
     if (mass < 0.0) mass = conc = 0.0;
@@ -229,7 +370,7 @@ wq_route_stats chan_wq_route(const wq_network& net, const wq_nodes& w, const wq_
     int n = 0;
     double dt = D;
     double R = D;
-    each_routed_node(net, [&](int i, int j, int k) { w.area_adt[k] = net.area_old[i][j]; });
+    hoist_water(net, w);
     if (lakes.on)
         for (int l = 1; l <= lakes.nlakes; ++l) lakes.volume_adt[l] = lakes.volume_old[l];
     while (R > wq_tiny) {
@@ -240,15 +381,19 @@ wq_route_stats chan_wq_route(const wq_network& net, const wq_nodes& w, const wq_
         if (R < 0.0) dt += R;
         const double step = dt;
         advance_water(net, w, lakes, step, D);
-        chan_wq_fluxes(net, w.disp_coef, w.conc, w.adv_flux, w.disp_flux, lakes.conc, step, D);
-        chan_wq_update(net, w.area_adt, w.conc_iter, w.mass_iter, w.source_rate, w.adv_flux, w.disp_flux, step);
-        each_routed_node(net, [&](int, int, int k) {
-            w.mass_iter[k] = below_zero_to_zero(w.mass_iter[k]);
-            w.conc_iter[k] = below_zero_to_zero(w.conc_iter[k]);
-        });
+        const double share = step / D;
+        // Predictor from the start-of-sub-step concentrations.
+        const flux_out predictor{w.adv_flux, w.disp_flux, nullptr, nullptr};
+        chan_wq_fluxes(net, w, predictor, w.conc, lakes.conc, share);
+        chan_wq_update(net, w, predictor, w.conc, w.mass, w.conc_iter, w.mass_iter, step, share);
+        // Iterations from the iterated ones, each flux averaged with the one before.
+        const flux_out iteration{w.adv_flux_iter, w.disp_flux_iter, w.adv_flux, w.disp_flux};
+        bool moved = true;
         do {
             ++n;
-        } while (iterate(net, w, lakes, step, D) > converged && n <= most_iterations);
+            chan_wq_fluxes(net, w, iteration, w.conc_iter, lakes.conc, share);
+            moved = chan_wq_update(net, w, iteration, w.conc_iter, w.mass, w.conc_iter, w.mass_iter, step, share);
+        } while (moved && n <= most_iterations);
         for (int j = 1; j <= net.nlinks; ++j)
             if (routed_link(net.link_type[j]) && R > wq_tiny && n > most_iterations && dt > smallest_substep) dt /= 2.0;
         each_routed_node(net, [&](int, int, int k) {

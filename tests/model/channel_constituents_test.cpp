@@ -71,6 +71,20 @@ TEST(ChannelConstituents, NodesLakesAndPointInputs) {
     EXPECT_DOUBLE_EQ(s->transport.chan_node_conc[1][s->node_dim + 2], 0.0);
 }
 
+TEST(ChannelConstituents, LakeOfSeveralLinksStartsOnce) {
+    // Links 2 and 3 both belong to lake 1: its start mass counts once in the totals.
+    testing_support::TempDir dir;
+    auto s = constituent_state(dir, "");
+    s->link_type[2] = 4;
+    s->link_lake[2] = 1;
+    ASSERT_TRUE(zorva::alloc_channel_contaminants(*s));
+    for (int c = 1; c <= 2; ++c) {
+        EXPECT_DOUBLE_EQ(s->transport.lake_mass[c][1], 5000.0);
+        EXPECT_DOUBLE_EQ(s->transport.lake_mass_init_run[c], 5.0);
+        EXPECT_DOUBLE_EQ(s->transport.GLOBAL_MASS_INIT[c], 5.0);
+    }
+}
+
 TEST(ChannelConstituents, MissingPointFileMeansNoPointInputs) {
     testing_support::TempDir dir;
     auto s = constituent_state(dir, "");

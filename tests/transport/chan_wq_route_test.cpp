@@ -137,4 +137,27 @@ TEST(ChanWqRoute, DryLakeKeepsItsMass) {
     EXPECT_DOUBLE_EQ(c.lake_conc[1], 0.0);
 }
 
+TEST(ChanWqRoute, TracerPassesAStructureWithTheWater) {
+    // Link 1 drains through a structure into a channel link or into a lake.
+    for (const int structure : {2, 40}) {
+        for (const bool into_lake : {false, true}) {
+            channel_net c = into_lake ? channel_net({routed, structure, lake, routed}, {2, 3, 4, 0}, 4, 10.0, 1)
+                                      : channel_net({routed, structure, routed}, {2, 3, 0}, 4, 10.0);
+            c.steady(2.0, 0.2, 60.0);
+            for (int i = 1; i <= 4; ++i) c.qp_vol.at(i, 2) = 0.2 * 60.0;
+            if (into_lake) {
+                c.lake_of[3] = 1;
+                c.lake_volume[1] = c.lake_volume_old[1] = 1000.0;
+            }
+            for (int i = 1; i <= 4; ++i) c.put(i, 1, 20.0);
+            const double before = c.node_mass();
+            for (int n = 0; n < 3; ++n) c.route(60.0);
+            const double beyond = into_lake ? c.lake_mass[1] : c.mass(1, 3) + c.mass(2, 3) + c.mass(3, 3) + c.mass(4, 3);
+            EXPECT_GT(beyond, 0.05 * before) << "structure " << structure << " lake " << into_lake;
+            EXPECT_NEAR(c.node_mass() + (into_lake ? c.lake_mass[1] : 0.0), before, 1e-9 * before)
+                << "structure " << structure << " lake " << into_lake;
+        }
+    }
+}
+
 }  // namespace
