@@ -21,6 +21,7 @@ namespace {
 
 using testing_support::TempDir;
 using verification_testing::number_rows;
+using verification_testing::between;
 using verification_testing::values_after;
 
 constexpr int nclasses = 3;
@@ -75,15 +76,6 @@ void write_project(const TempDir& dir, int soil_erosion, bool channel) {
         dir.write("plane.gst", gst);
     }
     dir.write("plane.prj", prj);
-}
-
-// The text between the first `from` and the first `to` after it (to the end
-// when `to` is not there).
-std::string between(const std::string& text, const std::string& from, const std::string& to) {
-    const auto start = text.find(from);
-    if (start == std::string::npos) return "";
-    const auto end = text.find(to, start);
-    return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
 void expect_all_near_zero(const std::string& text, const std::string& label, double tolerance) {

@@ -19,6 +19,15 @@ inline std::vector<double> values_after(const std::string& text, const std::stri
     return values;
 }
 
+// The text between the first `from` and the first `to` after it (to the end
+// when `to` is not there); empty without `from`.
+inline std::string between(const std::string& text, const std::string& from, const std::string& to) {
+    const auto start = text.find(from);
+    if (start == std::string::npos) return "";
+    const auto end = text.find(to, start);
+    return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
 // The rows of a file of number columns.
 inline std::vector<std::vector<double>> number_rows(const std::string& text) {
     std::istringstream in(text);

@@ -15,6 +15,7 @@
 namespace {
 
 using testing_support::TempDir;
+using verification_testing::between;
 using verification_testing::values_after;
 
 // A 5 x 6 plane falling east and towards its middle row, 2 cm of water on it
@@ -56,13 +57,6 @@ void write_project(const TempDir& dir) {
               "START_DATE 2004 7 15\nSTART_TIME 6 0\nOV_INIT_DEPTH plane.dep\n"
               "CHANNEL_INPUT plane.cif\nSTREAM_CELL plane.gst\nCHAN_EXPLIC\nNON_ORTHO_CHANNELS\n"
               "NUTRIENTS\nNTR_SUM ntr.sum\nAQ_ENV aq.env\nOV_INIT_NO3 250\nST_INIT_NO3 50\n");
-}
-
-// The text between the first `from` and the first `to` after it.
-std::string between(const std::string& text, const std::string& from, const std::string& to) {
-    const auto start = text.find(from);
-    if (start == std::string::npos) return "";
-    return text.substr(start, text.find(to, start) - start);
 }
 
 TEST(NutrientChannel, NitrateRunsOffThroughTheChannelAndEveryBalanceCloses) {
