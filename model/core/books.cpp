@@ -232,17 +232,38 @@ void book_lake_inflow_close(model_state& s) {
     }
 }
 
+void book_overland_step_masses(model_state& s, int k) {
+    if (s.chan_explic == 0) {
+        book_mass_step(s.transport.ov_out_dmt, k, &s.transport.OV_MASS_OUT, &s.transport.event_ov_mass_out,
+                       &s.transport.GLOBAL_MASS_OUT);
+    } else {
+        book_mass_step(s.transport.ov_qlat_dmt, k, &s.transport.OV_QLAT_MASS, &s.transport.event_ov_qlat_mass, nullptr);
+    }
+    book_mass_step(s.transport.ov_point_dmt, k, &s.transport.OV_POINT_MASS, &s.transport.event_ov_point_mass,
+                   &s.transport.GLOBAL_POINT_SOURCE);
+    book_mass_step(s.transport.ov_decay_dmt, k, &s.transport.OV_MASS_DECAY, &s.transport.event_ov_decay_mass,
+                   &s.transport.GLOBAL_MASS_DECAY);
+    book_mass_step(s.transport.ov_infil_dmt, k, &s.transport.OV_INFIL_MASS, &s.transport.event_ov_infil_mass, nullptr);
+    book_mass_step(s.transport.ov_uptake_dmt, k, &s.transport.OV_UPTAKE_MASS, &s.transport.event_ov_uptake_mass,
+                   nullptr);
+    book_mass_step(s.transport.ov_precip_dmt, k, &s.transport.OV_PRECIP_MASS, &s.transport.event_ov_precip_mass,
+                   &s.transport.GLOBAL_PRECIP_MASS);
+    s.transport.ov_out_dmt[k] = s.transport.ov_qlat_dmt[k] = 0.0;
+}
+
 void book_cell_masses(model_state& s, int k) {
     double* rain = s.transport.precip_mass_cells.row(k);
     double* exfil = s.transport.exfil_mass_cells.row(k);
     for (int i = 1; i <= s.ncells; ++i) {
         if (rain) {
             s.transport.OV_PRECIP_MASS[k] += rain[i] / 1000.0;
+            s.transport.event_ov_precip_mass[k] += rain[i] / 1000.0;
             s.transport.GLOBAL_PRECIP_MASS[k] += rain[i] / 1000.0;
             rain[i] = 0.0;
         }
         if (exfil) {
             s.transport.OV_EXFIL_MASS[k] += exfil[i] / 1000.0;
+            s.transport.event_ov_exfil_mass[k] += exfil[i] / 1000.0;
             s.transport.GLOBAL_GW_MASS[k] += exfil[i] / 1000.0;
             exfil[i] = 0.0;
         }

@@ -95,8 +95,11 @@ void book_gw_cell_fluxes(model_state& s, int cell, double leakage, double pumpin
 void book_lake_seepage_volume(model_state& s, int lake, int cell, double w);
 // The per-lake inflow of the event moved into the lake inflow total.
 void book_lake_inflow_close(model_state& s);
+// The overland step accumulators of constituent k (g) into its run, event and,
+// where they exist, whole-watershed totals (kg); the accumulators are cleared.
+void book_overland_step_masses(model_state& s, int k);
 // Constituent mass the rain and the water table brought to the cells, into
-// the overland and global totals of constituent k; the per-cell stores are cleared.
+// the overland, event and global totals of constituent k; the per-cell stores are cleared.
 void book_cell_masses(model_state& s, int k);
 // Outlet mass of the overland plane: its outlet water at the outlet cell's concentration.
 void book_ov_outlet_mass(model_state& s);

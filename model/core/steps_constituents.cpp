@@ -81,25 +81,6 @@ void stream_gw_masses(model_state& s, const channel_transport_args& a) {
     if (s.chan_gw_exchange) physics().lake_gw_constituent_exchange(s, a);
 }
 
-void book_overland_step_masses(model_state& s, int k) {
-    if (s.chan_explic == 0) {
-        book_mass_step(s.transport.ov_out_dmt, k, &s.transport.OV_MASS_OUT, &s.transport.event_ov_mass_out,
-                       &s.transport.GLOBAL_MASS_OUT);
-    } else {
-        book_mass_step(s.transport.ov_qlat_dmt, k, &s.transport.OV_QLAT_MASS, &s.transport.event_ov_qlat_mass, nullptr);
-    }
-    book_mass_step(s.transport.ov_point_dmt, k, &s.transport.OV_POINT_MASS, &s.transport.event_ov_point_mass,
-                   &s.transport.GLOBAL_POINT_SOURCE);
-    book_mass_step(s.transport.ov_decay_dmt, k, &s.transport.OV_MASS_DECAY, &s.transport.event_ov_decay_mass,
-                   &s.transport.GLOBAL_MASS_DECAY);
-    book_mass_step(s.transport.ov_infil_dmt, k, &s.transport.OV_INFIL_MASS, &s.transport.event_ov_infil_mass, nullptr);
-    book_mass_step(s.transport.ov_uptake_dmt, k, &s.transport.OV_UPTAKE_MASS, &s.transport.event_ov_uptake_mass,
-                   nullptr);
-    book_mass_step(s.transport.ov_precip_dmt, k, &s.transport.OV_PRECIP_MASS, &s.transport.event_ov_precip_mass,
-                   &s.transport.GLOBAL_PRECIP_MASS);
-    s.transport.ov_out_dmt[k] = s.transport.ov_qlat_dmt[k] = 0.0;
-}
-
 // The masses the pool release moved into the nodes and out at the outlet, and
 // the lakes' own, each booked once; the point inputs' mass is booked by the
 // channel step.

@@ -22,23 +22,27 @@ double flux_magnitude(const model_state& s, int cell) {
     return std::sqrt(s.ov_flux_x[cell] * s.ov_flux_x[cell] + s.ov_flux_y[cell] * s.ov_flux_y[cell]);
 }
 
-// Books the overland step accumulators of constituent k and its rain mass.
+// Books the overland step accumulators of constituent k, the mass the rain
+// and the water table brought, and clears its lateral mass.
 void book_overland_masses(model_state& s, int k) {
-    if (s.chan_explic == 0) {
-        book_mass_step(s.transport.ov_out_dmt, k, &s.transport.OV_MASS_OUT, nullptr, &s.transport.GLOBAL_MASS_OUT);
-        s.transport.ov_qlat_dmt[k] = 0.0;
-    } else {
-        book_mass_step(s.transport.ov_qlat_dmt, k, &s.transport.OV_QLAT_MASS, nullptr, nullptr);
-        s.transport.ov_out_dmt[k] = 0.0;
-    }
-    book_mass_step(s.transport.ov_point_dmt, k, &s.transport.OV_POINT_MASS, nullptr, &s.transport.GLOBAL_POINT_SOURCE);
-    book_mass_step(s.transport.ov_decay_dmt, k, &s.transport.OV_MASS_DECAY, nullptr, &s.transport.GLOBAL_MASS_DECAY);
-    book_mass_step(s.transport.ov_infil_dmt, k, &s.transport.OV_INFIL_MASS, nullptr, nullptr);
-    book_mass_step(s.transport.ov_uptake_dmt, k, &s.transport.OV_UPTAKE_MASS, nullptr, nullptr);
+    book_overland_step_masses(s, k);
     book_cell_masses(s, k);
     double* lateral = s.transport.chan_exchange_mass_cells.row(k);
     if (lateral)
         for (int i = 1; i <= s.ncells; ++i) lateral[i] = 0.0;
+}
+
+// Volume (m3) of the size classes that left through the outlet cell over
+// the interval; read before the accumulators are booked.
+double size_class_volume_out(model_state& s) {
+    transport_state& t = s.transport;
+    double volume = 0.0;
+    for (int k = 1; k <= t.sed_options.nsed_classes; ++k) {
+        const int c = t.ncontaminants + k;
+        if (c > t.nconstituents) break;
+        volume += t.ov_out_dmt[c] / (t.sediments.specific_gravity[k] * s.water_density_gm3);
+    }
+    return volume;
 }
 
 // The water volumes of the interval start again from nothing: infiltrated,
@@ -92,8 +96,12 @@ void ov_transport_step(model_state& s) {
     if (!s.transport.ov_con_trans || s.transport.sed_options.erosion_on != 1 || !s.transport.con_clock.due(s.now))
         return;
     const double dt = (s.transport.con_clock.next_time - s.transport.con_clock.last_time) * clock_seconds_per_day;
-    s.outlet_sed_volume = physics().ov_contaminant_transport(s, {dt, 0});
-    s.transport.sediments.outlet_sed_volume = s.outlet_sed_volume;
+    physics().ov_contaminant_transport(s, {dt, 0});
+    // In erosion mode 1 the overland step moves the eroded soil out itself.
+    if (s.transport.erosion_mode == 2) {
+        s.outlet_sed_volume = size_class_volume_out(s);
+        s.transport.sediments.outlet_sed_volume = s.outlet_sed_volume;
+    }
     s.con_sweep = s.con_sweep == 1 ? 2 : 1;
     for (int k = 1; k <= s.transport.nconstituents; ++k) book_overland_masses(s, k);
     clear_interval_volumes(s);

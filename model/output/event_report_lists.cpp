@@ -5,6 +5,7 @@
 #include "model/core/model_state.h"
 #include "model/output/end_of_run.h"
 #include "model/output/event_report_parts.h"
+#include "model/output/sediment_outputs.h"
 
 namespace zorva {
 
@@ -62,7 +63,7 @@ void inputs_and_processes(const model_state& s) {
     line_if(s, s.inf_richards, "Infiltration by Richards Eq.\n");
     line_if(s, s.inf_layered_soil, "G&A Infiltration through layered soils.\n");
     line_if(s, s.transport.sed_options.erosion_on, "Overland soil erosion.\n");
-    line_if(s, s.transport.chan_sed_routing, "Sediment transport in channels using Yang's eqn. for sand.\n");
+    line_if(s, channel_sediment_routed(s), "Sediment transport in channels using Yang's eqn. for sand.\n");
     line_if(s, s.sacramento, "Base flow using the Sacramento Soil Moisture Accounting Model.\n");
 }
 

@@ -7,6 +7,7 @@
 #include "model/output/budget_blocks.h"
 #include "model/output/end_of_run.h"
 #include "model/output/event_report_parts.h"
+#include "model/output/sediment_outputs.h"
 
 namespace zorva {
 
@@ -139,7 +140,8 @@ void report_event_sediment(model_state& s) {
         }
     }
     summary(s, "\n");
-    if (s.transport.chan_sed_routing) channel_sediment(s);
+    // In erosion mode 2 the channel constituent blocks carry the size classes.
+    if (channel_sediment_routed(s)) channel_sediment(s);
     summary(s, "\n");
 }
 

@@ -35,7 +35,29 @@ void class_columns(std::FILE* out, const array1d<double>& rates, int nclasses, d
     }
 }
 
+// In erosion mode 2 the columns in class order (wash load first, then sand):
+// each size class's concentration at the outlet node times the outlet
+// discharge, as a volume rate.
+void constituent_class_columns(std::FILE* out, const model_state& s, double factor) {
+    const transport_state& t = s.transport;
+    const int outlet_node = s.node_dim * s.nlinks + s.nx1[s.nlinks];
+    const int nclasses = t.nwash_classes + t.nsand_classes;
+    for (int j = 1; j <= nclasses; ++j) {
+        const int k = t.sediments.class_order[j];
+        const int c = t.ncontaminants + k;
+        const bool held = c <= t.nconstituents && static_cast<std::size_t>(c) <= t.chan_node_conc.rows();
+        const double* conc = held ? t.chan_node_conc[c] : nullptr;
+        const double density = t.sediments.specific_gravity[k] * s.water_density_gm3;
+        const double rate = conc ? conc[outlet_node] * s.outlet_q / density : 0.0;
+        rt::fprint(out, " %10.6lf", rate * factor);
+    }
+}
+
 }  // namespace
+
+bool channel_sediment_routed(const model_state& s) {
+    return s.transport.chan_sed_routing && s.transport.erosion_mode == 1;
+}
 
 void write_outlet_sediment_row(model_state& s) {
     std::FILE* out = s.transport.sed_options.sed_output_fp.get();
@@ -49,8 +71,12 @@ void write_outlet_sediment_row(model_state& s) {
         const char* time_format = "%8.2lf";
         if (dated) time_format = s.qout_cfs && s.strict_julian_date && !s.long_term ? "%16.8lf " : "%16.8lf";
         rt::fprint(out, time_format, row_time(s));
-        class_columns(out, s.transport.outlet_wash_rate, s.transport.nwash_classes, factor);
-        class_columns(out, s.transport.outlet_sand_rate, s.transport.nsand_classes, factor);
+        if (channel_sediment_routed(s)) {
+            class_columns(out, s.transport.outlet_wash_rate, s.transport.nwash_classes, factor);
+            class_columns(out, s.transport.outlet_sand_rate, s.transport.nsand_classes, factor);
+        } else {
+            constituent_class_columns(out, s, factor);
+        }
         rt::fprint(out, "\n");
     }
     output_failed(out, s.options.transport.outlet_sed_flux);

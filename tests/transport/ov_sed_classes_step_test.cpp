@@ -55,7 +55,9 @@ protected:
                         &t.OV_INFIL_MASS, &t.OV_UPTAKE_MASS, &t.OV_EXFIL_MASS, &t.ov_out_dmt, &t.ov_point_dmt,
                         &t.ov_decay_dmt, &t.ov_infil_dmt, &t.ov_qlat_dmt, &t.ov_uptake_dmt, &t.ov_precip_dmt,
                         &t.GLOBAL_MASS_DECAY, &t.GLOBAL_POINT_SOURCE, &t.GLOBAL_MASS_OUT, &t.GLOBAL_PRECIP_MASS,
-                        &t.GLOBAL_GW_MASS})
+                        &t.GLOBAL_GW_MASS, &t.event_ov_mass_out, &t.event_ov_qlat_mass, &t.event_ov_point_mass,
+                        &t.event_ov_decay_mass, &t.event_ov_infil_mass, &t.event_ov_uptake_mass,
+                        &t.event_ov_precip_mass, &t.event_ov_exfil_mass})
             a->grow(2);
         for (auto* r : {&t.ov_conc_cells, &t.ov_mass_cells, &t.ov_equil_conc_cells, &t.ov_decay_coef_cells,
                         &t.ov_uptake_rate_cells, &t.ov_mass_load_cells, &t.ov_disp_coef_cells, &t.precip_mass_cells,
@@ -102,6 +104,7 @@ TEST_F(OvSedClassesStep, BooksTheIntervalClearsItsWaterVolumesAndMovesTheClockOn
     t.chan_exchange_volume[2] = 0.1;
     s->cell_lateral_volume[3] = 0.4;
     const double contaminant = water_mass(1);
+    s->outlet_sed_volume = t.sediments.outlet_sed_volume = 0.25;  // the overland erosion's, in mode 1
     step();
 
     // Half the outlet water leaves in each of the two passes at the outlet
@@ -109,9 +112,11 @@ TEST_F(OvSedClassesStep, BooksTheIntervalClearsItsWaterVolumesAndMovesTheClockOn
     EXPECT_GT(t.OV_MASS_OUT[1], 0.0);
     EXPECT_NEAR(t.OV_MASS_OUT[1] * 1000.0 + water_mass(1), contaminant, 1e-9 * contaminant);
     EXPECT_NEAR(t.GLOBAL_MASS_OUT[1], t.OV_MASS_OUT[1], 1e-15);
+    EXPECT_EQ(t.event_ov_mass_out[1], t.OV_MASS_OUT[1]);
     EXPECT_EQ(t.ov_out_dmt[1], 0.0);
-    EXPECT_NEAR(s->outlet_sed_volume, (t.OV_MASS_OUT[1] + t.OV_MASS_OUT[2]) * 1000.0, 1e-9);
-    EXPECT_EQ(t.sediments.outlet_sed_volume, s->outlet_sed_volume);
+    // The contaminants that left are no sediment volume.
+    EXPECT_EQ(s->outlet_sed_volume, 0.25);
+    EXPECT_EQ(t.sediments.outlet_sed_volume, 0.25);
     for (int i = 1; i <= ncells; ++i) {
         SCOPED_TRACE(i);
         for (auto* a : {&t.infil_volume, &s->melt_volume, &t.exfil_volume_cells, &t.gw_exchange_volume,

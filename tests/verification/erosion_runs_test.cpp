@@ -1,0 +1,226 @@
+// Whole runs of zorva with soil erosion on a small plane of three size
+// classes (sand, silt, clay) under intense rain, in both erosion modes, bare
+// and drained by an erodible trapezoid channel: sediment leaves the outlet,
+// every balance of the summary closes, the outlet sediment hydrograph carries
+// the volume the summary says left, and a second run in the same process
+// writes the same files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "erosion_summary.h"
+#include "repeat_run.h"
+#include "support/test_support.h"
+
+namespace {
+
+using testing_support::TempDir;
+using verification_testing::number_rows;
+using verification_testing::between;
+using verification_testing::values_after;
+
+constexpr int nclasses = 3;
+constexpr double class_density = 2.65 * 998.2;  // kg/m3, every class
+constexpr double row_seconds = 300.0;           // HYD_FREQ 5
+
+// A 5 x 6 plane falling east and towards its middle row, whose last cell is
+// the outlet; with `channel`, an erodible trapezoid link of 7 nodes runs
+// along the middle row.
+void write_project(const TempDir& dir, int soil_erosion, bool channel) {
+    const std::string head = "north: 150\nsouth: 0\neast: 180\nwest: 0\nrows: 5\ncols: 6\n";
+    std::string ones, elevation;
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 6; ++c) {
+            char v[32];
+            std::snprintf(v, sizeof v, "%.4f", 10.30 + 0.04 * std::abs(r - 2) - 0.06 * c);
+            ones += std::string("1") + (c < 5 ? " " : "\n");
+            elevation += std::string(v) + (c < 5 ? " " : "\n");
+        }
+    dir.write("plane.msk", head + ones);
+    dir.write("soil.idx", head + ones);
+    dir.write("plane.ele", head + elevation);
+    dir.write("plane.cmt",
+              "ZORVA_INDEX_MAP_TABLES\nINDEX_MAP soil.idx A\nSEDIMENTS\nNUM_SED 3\nheader\n"
+              "Sand                                    2.65 0.5 sand.out\n"
+              "Silt                                    2.65 0.03 silt.out\n"
+              "Clay                                    2.65 0.001 clay.out\n"
+              "SOIL_EROSION_PROPS A\nNUM_IDS 1\nNUM_SED 3\nheader\n"
+              "1     soil                                                                            "
+              "0.5 1.0 0.0 60 2e-5 1.0 0 1.0 0.3 0.4 0.3\n");
+    std::string prj =
+        "ZORVAPROJECT\nGRIDSIZE 30\nROWS 5\nCOLS 6\nTIMESTEP 30\nTOT_TIME 90\nHYD_FREQ 5\nOUTROW 3\nOUTCOL 6\n"
+        "OUTSLOPE 0.01\nMANNING_N 0.05\nSUMMARY plane.sum\nOUTLET_HYDRO plane.otl\nOVERTYPE explicit\n"
+        "WATERSHED_MASK plane.msk\nELEVATION plane.ele\nPRECIP_UNIF\nRAIN_INTENSITY 100\nRAIN_DURATION 30\n"
+        "START_DATE 2004 7 15\nSTART_TIME 6 0\nMAPPING_TABLE plane.cmt\nSOIL_EROSION " +
+        std::to_string(soil_erosion) + "\nOUTLET_SED_FLUX sed.otl\nSAND_SIZE 0.0625\nWATER_TEMP 15\nSED_POROSITY 0.4\n";
+    if (channel) {
+        prj += "CHANNEL_INPUT plane.cif\nSTREAM_CELL plane.gst\nCHAN_EXPLIC\nNON_ORTHO_CHANNELS\n";
+        std::string cif = "ZORVA_CHAN\nALPHA 1.0\nBETA 1.0\nTHETA 0.7\nLINKS 1\nMAXNODES 7\nCONNECT 1 0 0\nLINK 1\n"
+                          "DX 30.0\nNODES 7\nTRAP_ERODE\nMANNINGS_N 0.04\n";
+        std::string gst = "GRIDSTREAMFILE\nSTREAMCELLS 6\n";
+        for (int n = 1; n <= 7; ++n) {
+            char node[200];
+            std::snprintf(node, sizeof node,
+                          "NODE %d\nXSEC\nBOTTOM_WIDTH 2.0\nBANKFULL_DEPTH 1.0\nSIDE_SLOPE 1.5\nMAX_EROSION 0.5\n"
+                          "ELEV %.4f\n",
+                          n, 9.33 - 0.06 * (n - 1));
+            cif += node;
+            if (n < 7) gst += "CELLIJ 3 " + std::to_string(n) + "\nNUMNODES 1\nLINKNODE 1 " + std::to_string(n) + " 1.0\n";
+        }
+        dir.write("plane.cif", cif);
+        dir.write("plane.gst", gst);
+    }
+    dir.write("plane.prj", prj);
+}
+
+void expect_all_near_zero(const std::string& text, const std::string& label, double tolerance) {
+    const auto values = values_after(text, label);
+    EXPECT_FALSE(values.empty()) << label;
+    for (double v : values) EXPECT_NEAR(v, 0.0, tolerance) << label;
+}
+
+// Per size class, the eroded volume is found again as deposited, still
+// suspended, given to the stream and gone out (each printed to 0.01 m3).
+void expect_class_volumes_add_up(const std::string& sum) {
+    const auto eroded = values_after(sum, "Erosion    ");
+    const auto deposited = values_after(sum, "Deposition    ");
+    const auto current = values_after(sum, "Current in Suspension");
+    const auto stream = values_after(sum, "Loss to stream    ");
+    const auto exiting = values_after(sum, "Exiting watershed");
+    ASSERT_EQ(eroded.size(), std::size_t{nclasses});
+    ASSERT_EQ(deposited.size(), eroded.size());
+    ASSERT_EQ(current.size(), eroded.size());
+    ASSERT_EQ(stream.size(), eroded.size());
+    ASSERT_EQ(exiting.size(), eroded.size());
+    for (std::size_t k = 0; k < eroded.size(); ++k) {
+        EXPECT_GT(eroded[k], 0.1) << "class " << k + 1;
+        EXPECT_NEAR(eroded[k], deposited[k] + current[k] + stream[k] + exiting[k], 0.025) << "class " << k + 1;
+    }
+    expect_all_near_zero(sum, "Overland erosion mass balance error", 0.01);
+}
+
+// Volume (m3) of column `col` of the outlet sediment hydrograph over the run,
+// and the count of its positive rows.
+struct column_total {
+    double volume = 0.0;
+    int positive_rows = 0;
+};
+
+column_total hydrograph_column(const std::string& text, std::size_t col) {
+    column_total t;
+    for (const auto& row : number_rows(text)) {
+        if (row.size() <= col) continue;
+        t.volume += row[col] * row_seconds;
+        if (row[col] > 0.0) ++t.positive_rows;
+    }
+    return t;
+}
+
+// Runs the project twice in one process (the files must match) and returns
+// the first run's summary and outlet sediment hydrograph.
+std::map<std::string, std::string> run_twice(int soil_erosion, bool channel) {
+    TempDir dir;
+    write_project(dir, soil_erosion, channel);
+    auto files = verification_testing::expect_same_files_twice(dir, "plane.prj");
+    EXPECT_TRUE(files.count("plane.sum") && files.count("sed.otl"));
+    return files;
+}
+
+TEST(ErosionPlane, SedimentLeavesTheOutletAndEveryBalanceCloses) {
+    struct mode_case {
+        int card;
+        bool classes_as_constituents;
+    };
+    for (const mode_case m : {mode_case{2, false}, mode_case{12, true}}) {
+        SCOPED_TRACE("SOIL_EROSION " + std::to_string(m.card));
+        auto files = run_twice(m.card, false);
+        const std::string& sum = files["plane.sum"];
+        expect_class_volumes_add_up(sum);
+
+        // The summary's volume out against the hydrograph's, row by row.
+        double out = 0.0;
+        if (m.classes_as_constituents) {
+            const std::string run_blocks = between(sum, "Overland Transport Summaries", "Global Transport Summaries");
+            for (double kg : values_after(run_blocks, "Outlet mass flux")) out += kg / class_density;
+        } else {
+            for (double v : values_after(sum, "Exiting watershed")) out += v;
+        }
+        const column_total sed = hydrograph_column(files["sed.otl"], 1);
+        EXPECT_GT(sed.positive_rows, 10);
+        EXPECT_GT(out, 0.01);
+        EXPECT_NEAR(sed.volume, out, 0.15 * out);
+        if (!m.classes_as_constituents) continue;
+        expect_all_near_zero(sum, "Contam mass balance error", 0.01);
+
+        // The event's blocks of the size classes book what the run's do: the
+        // soil taken up and the mass out.
+        const std::string event_blocks = sum.substr(0, sum.find("Overland Erosion Summary"));
+        const std::string run_blocks = between(sum, "Overland Transport Summaries", "Global Transport Summaries");
+        const auto event_out = values_after(event_blocks, "Outlet mass flux");
+        const auto run_out = values_after(run_blocks, "Outlet mass flux");
+        ASSERT_EQ(event_out.size(), std::size_t{nclasses});
+        ASSERT_EQ(run_out.size(), event_out.size());
+        for (std::size_t k = 0; k < event_out.size(); ++k) EXPECT_EQ(event_out[k], run_out[k]) << "class " << k + 1;
+        for (double kg : values_after(event_blocks, "Uptake from soil")) EXPECT_GT(kg, 1.0);
+    }
+}
+
+TEST(ErosionChannel, ModeOneMovesSandOutAndChangesTheBed) {
+    auto files = run_twice(2, true);
+    const std::string& sum = files["plane.sum"];
+    expect_class_volumes_add_up(sum);
+    for (const char* label : {"Mass conservation error for wash load:", "Mass conservation error for sand load:",
+                              "Overall channel sediment mass cons. error:"})
+        expect_all_near_zero(sum, label, 1e-4);
+    const auto sand_out = values_after(sum, "Total sand runoff at watershed outlet:");
+    const auto bed_before = values_after(sum, "Initial quantity of sand in channels:");
+    const auto bed_after = values_after(sum, "Final volume of sand in channels:");
+    ASSERT_EQ(sand_out.size(), 1u);
+    ASSERT_EQ(bed_before.size(), 1u);
+    ASSERT_EQ(bed_after.size(), 1u);
+    EXPECT_GT(sand_out[0], 1.0);
+    EXPECT_LT(bed_after[0], bed_before[0] - 1.0);
+    EXPECT_GT(values_after(sum, "Total wash-load runoff at watershed outlet:").at(0), 0.5);
+    // Columns: silt, clay (wash load), then sand.
+    EXPECT_GT(hydrograph_column(files["sed.otl"], 3).positive_rows, 5);
+}
+
+TEST(ErosionChannel, ModeTwoClassesTravelThroughTheChannelAsConstituents) {
+    auto files = run_twice(12, true);
+    const std::string& sum = files["plane.sum"];
+    expect_class_volumes_add_up(sum);
+    expect_all_near_zero(sum, "Contam mass balance error", 0.01);
+    // The channel's own sediment routing does not run: no block of it.
+    EXPECT_EQ(sum.find("Channel sediment routing mass quantities"), std::string::npos);
+    EXPECT_EQ(sum.find("Yang's eqn"), std::string::npos);
+
+    const std::string overland = between(sum, "Overland Transport Summaries", "Channel Transport Summaries");
+    const std::string channel = between(sum, "Channel Transport Summaries", "Global Transport Summaries");
+    const auto to_stream = values_after(overland, "Mass loss to stream");
+    const auto from_land = values_after(channel, "Mass gain from overland");
+    const auto kept = values_after(channel, "Final Mass in Channels");
+    const auto out = values_after(channel, "Outlet mass flux");
+    ASSERT_EQ(to_stream.size(), std::size_t{nclasses});
+    ASSERT_EQ(from_land.size(), to_stream.size());
+    ASSERT_EQ(kept.size(), to_stream.size());
+    ASSERT_EQ(out.size(), to_stream.size());
+    // Hydrograph columns in class order: silt, clay (wash load), then sand.
+    const std::size_t column_of_class[nclasses] = {3, 1, 2};
+    for (std::size_t k = 0; k < out.size(); ++k) {
+        SCOPED_TRACE("class " + std::to_string(k + 1));
+        EXPECT_GT(from_land[k], 1.0);
+        EXPECT_NEAR(from_land[k], to_stream[k], 0.011);
+        EXPECT_NEAR(from_land[k], kept[k] + out[k], 0.011);
+        EXPECT_GT(out[k], 1.0);
+        const column_total sed = hydrograph_column(files["sed.otl"], column_of_class[k]);
+        EXPECT_GT(sed.positive_rows, 5);
+        EXPECT_NEAR(sed.volume, out[k] / class_density, 0.15 * out[k] / class_density);
+    }
+}
+
+}  // namespace
