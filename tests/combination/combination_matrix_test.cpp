@@ -35,7 +35,7 @@ std::vector<double> values_after(const std::string& text, const std::string& lab
 }
 
 // What the summary's balances show wrong, one line per fault.
-std::string balance_faults(const std::string& summary) {
+std::string balance_faults(const std::string& summary, const values& v) {
     std::string faults;
     const auto check = [&](const std::string& label, double tolerance, bool required) {
         const auto found = values_after(summary, label);
@@ -48,6 +48,10 @@ std::string balance_faults(const std::string& summary) {
     check("Richard equation mass balance error", percent_tolerance, false);
     check("Single layer soil moisture mass balance =", percent_tolerance, false);
     check("Contam mass balance error", percent_tolerance, false);
+    // Wash that settles into a dry node's bed joins its sand, so only the
+    // channel's overall sediment balance closes.
+    check("Overland erosion mass balance error", percent_tolerance, v[erosion] != no_erosion);
+    check("Overall channel sediment mass cons. error:", percent_tolerance, v[erosion] != no_erosion && v[channels]);
     return faults;
 }
 
@@ -67,7 +71,7 @@ TEST_P(CombinationMatrix, RunsToItsEndOrIsRefusedAtStartUp) {
         faults += "exit status " + std::to_string(result.exit_code) + "\n";
     } else {
         const std::string summary = dir.read("run.sum");
-        faults += balance_faults(summary);
+        faults += balance_faults(summary, v);
         // Water the stream cells give the channels carries their contaminant along.
         const auto lateral = values_after(summary, "volume of lateral inflow:");
         if (v[contaminants] && !lateral.empty() && lateral.back() > 0.0) {

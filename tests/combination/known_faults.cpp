@@ -15,8 +15,22 @@ struct known {
     bool (*met)(const values& v);
 };
 
-// None at present; a fault the matrix finds is listed here until it is mended.
-const std::vector<known> faults = {};
+const std::vector<known> faults = {
+    // The event summary writes the channel budget of every constituent when
+    // CHAN_CON_TRANS is given, though without explicit channels the card is
+    // not taken up and the channel books were never made: the run crashes.
+    {"channel constituent summary without channels",
+     [](const values& v) { return v[chan_quality] && !v[channels] && (v[contaminants] || v[nutrients]); }},
+    // With soil erosion the constituents move with the sediment classes, and
+    // the contaminant's rain concentration adds no mass: nothing reaches the
+    // stream.
+    {"no rain contaminant with soil erosion",
+     [](const values& v) { return v[erosion] != no_erosion && v[contaminants]; }},
+    // The contaminant of rain that falls as snow is booked as a gain, but the
+    // snowpack holds no contaminant, so the overland balance misses it.
+    {"contaminant of snowfall outside the overland balance",
+     [](const values& v) { return v[snow] && v[contaminants]; }},
+};
 
 }  // namespace
 
