@@ -21,15 +21,15 @@ const std::vector<known> faults = {
     // not taken up and the channel books were never made: the run crashes.
     {"channel constituent summary without channels",
      [](const values& v) { return v[chan_quality] && !v[channels] && (v[contaminants] || v[nutrients]); }},
-    // With soil erosion the constituents move with the sediment classes, and
-    // the contaminant's rain concentration adds no mass: nothing reaches the
-    // stream.
-    {"no rain contaminant with soil erosion",
-     [](const values& v) { return v[erosion] != no_erosion && v[contaminants]; }},
     // The contaminant of rain that falls as snow is booked as a gain, but the
     // snowpack holds no contaminant, so the overland balance misses it.
     {"contaminant of snowfall outside the overland balance",
      [](const values& v) { return v[snow] && v[contaminants]; }},
+    // With soil erosion the constituents move with the sediment classes,
+    // whose step books their masses into the run's totals only: the event's
+    // overland summary shows no rain and nothing lost to the stream.
+    {"no event contaminant books with soil erosion",
+     [](const values& v) { return v[erosion] != no_erosion && v[contaminants]; }},
 };
 
 }  // namespace
