@@ -212,13 +212,14 @@ void low_spot_cards(writer& w) {
            "LOWSPOT\nSPOT 1 6 4 0.5 " + number(std::max(ground(1, cols), ground(2, cols))) + "\n");
 }
 
-// The mapping table of the contaminant and the sediments, over one index map
-// "A" of a single ID that covers the whole grid.
+// The mapping table of the contaminant, the sediments and the nitrogen
+// species, over one index map "A" of a single ID that covers the whole grid.
 // The contaminant: 2 g/m3 in the starting water and 0.5 g/m3 in the rain,
 // decaying by 0.1 a day. The sediments: sand, silt and clay, with the soil
-// split 30/40/30 among them.
+// split 30/40/30 among them. The nitrogen species: their starting values and
+// their concentrations in the rain.
 void mapping_table(writer& w, const values& v) {
-    if (!v[contaminants] && !v[erosion]) return;
+    if (!v[contaminants] && !v[erosion] && !v[nutrients]) return;
     w.file("", "index.map", uniform("1"));
     std::string text = "ZORVA_INDEX_MAP_TABLES\nINDEX_MAP index.map \"A\"\n";
     if (v[contaminants])
@@ -234,6 +235,10 @@ void mapping_table(writer& w, const values& v) {
                 "SOIL_EROSION_PROPS \"A\"\nNUM_IDS 1\nNUM_SED 3\nid description values\n"
                 "1     soil                                                                            "
                 "0.5 1.0 0.0 60 2e-5 1.0 0 1.0 0.3 0.4 0.3\n";
+    if (v[nutrients])
+        text += "KVT_N \"A\"\nNUM_IDS 1\nPRECIP_CONC 0.1 0.8 0.3 0.5\nid description values\n"
+                "1     nitrogen                                                                        "
+                "0.05 2.5 0.5 1.0\n";
     w.file("MAPPING_TABLE", "run.cmt", text);
 }
 
@@ -257,13 +262,13 @@ void chan_quality_cards(writer& w) {
 }
 
 // One aquatic environment over the whole grid, its parameters left at their
-// defaults, and uniform starting values of a few species over land and in
-// the streams.
+// defaults; starting values of a few species over land (ammonium from the
+// mapping table, the others uniform) and in the streams.
 void nutrient_cards(writer& w) {
     w.file("", "aqenv.map", uniform("1"));
     w.cards += "NUTRIENTS\nNTR_SUM ntr.sum\n";
     w.file("AQ_ENV", "run.aqe", "AQUATIC_ENV_KVT10\nOV_MAP aqenv.map\nNUM_IDS 1\nID 1\nDEFAULT\n");
-    w.cards += "OV_INIT_NO3 2.5\nOV_INIT_NH4 0.5\nOV_INIT_PO4 0.2\nOV_INIT_DO 8.0\nST_INIT_NO3 1.0\nST_INIT_DO 8.0\n";
+    w.cards += "OV_INIT_NO3 2.5\nOV_INIT_NH4\nOV_INIT_PO4 0.2\nOV_INIT_DO 8.0\nST_INIT_NO3 1.0\nST_INIT_DO 8.0\n";
 }
 
 void exchange_cards(writer& w, const values& v) {

@@ -30,6 +30,14 @@ const std::vector<known> faults = {
     // overland summary shows no rain and nothing lost to the stream.
     {"no event contaminant books with soil erosion",
      [](const values& v) { return v[erosion] != no_erosion && v[contaminants]; }},
+    // Overland lakes take in the water of their cells without its
+    // constituents; the card checks refuse this for OV_CON_TRANS but not for
+    // the nutrient species, whose rain on the lakes leaves their balances.
+    {"nutrients through overland lakes", [](const values& v) { return v[overland_lakes] && v[nutrients]; }},
+    // Without channels the sediment-class transport of soil erosion loses
+    // part of the nutrient species' mass: their overland balances stay open.
+    {"nutrient balance with soil erosion and no channels",
+     [](const values& v) { return v[erosion] != no_erosion && v[nutrients] && !v[channels]; }},
 };
 
 }  // namespace
