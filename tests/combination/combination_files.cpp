@@ -164,13 +164,16 @@ void groundwater_cards(writer& w) {
 
 // One link along the outlet row: its seven cross sections stand on the
 // cells' edges, a metre below the ground, so that the link routes one node
-// under each cell.
-void channel_cards(writer& w) {
+// under each cell. With erosion the link's bed is erodible to half a metre.
+void channel_cards(writer& w, const values& v) {
+    const bool erodible = v[erosion] != no_erosion;
     std::string text = "ZORVA_CHAN\nALPHA 1.0\nBETA 1.0\nTHETA 0.7\nLINKS 1\nMAXNODES 7\nCONNECT 1 0 0\n"
-                       "LINK 1\nDX 30.0\nNODES 7\nTRAPEZOID\nMANNINGS_N 0.04\n";
+                       "LINK 1\nDX 30.0\nNODES 7\n" +
+                       std::string(erodible ? "TRAP_ERODE" : "TRAPEZOID") + "\nMANNINGS_N 0.04\n";
     for (int edge = 1; edge <= cols + 1; ++edge)
-        text += "NODE " + std::to_string(edge) + "\nXSEC\nBOTTOM_WIDTH 2.0\nBANKFULL_DEPTH 1.0\nSIDE_SLOPE 1.5\nELEV " +
-                number(ground(outlet_row, edge) + 0.03 - 1.0) + "\n";
+        text += "NODE " + std::to_string(edge) + "\nXSEC\nBOTTOM_WIDTH 2.0\nBANKFULL_DEPTH 1.0\nSIDE_SLOPE 1.5\n" +
+                (erodible ? "MAX_EROSION 0.5\n" : "") + "ELEV " + number(ground(outlet_row, edge) + 0.03 - 1.0) +
+                "\n";
     std::string stream = "GRIDSTREAMFILE\nSTREAMCELLS 6\n";
     for (int c = 1; c <= cols; ++c)
         stream += "CELLIJ " + std::to_string(outlet_row) + " " + std::to_string(c) + "\nNUMNODES 1\nLINKNODE 1 " +
@@ -209,18 +212,63 @@ void low_spot_cards(writer& w) {
            "LOWSPOT\nSPOT 1 6 4 0.5 " + number(std::max(ground(1, cols), ground(2, cols))) + "\n");
 }
 
-// One contaminant over the whole grid, 2 g/m3 in the starting water and
-// 0.5 g/m3 in the rain, decaying by 0.1 a day; its concentration is mapped
-// with the other grids.
+// The mapping table of the contaminant, the sediments and the nitrogen
+// species, over one index map "A" of a single ID that covers the whole grid.
+// The contaminant: 2 g/m3 in the starting water and 0.5 g/m3 in the rain,
+// decaying by 0.1 a day. The sediments: sand, silt and clay, with the soil
+// split 30/40/30 among them. The nitrogen species: their starting values and
+// their concentrations in the rain.
+void mapping_table(writer& w, const values& v) {
+    if (!v[contaminants] && !v[erosion] && !v[nutrients]) return;
+    w.file("", "index.map", uniform("1"));
+    std::string text = "ZORVA_INDEX_MAP_TABLES\nINDEX_MAP index.map \"A\"\n";
+    if (v[contaminants])
+        text += "CONTAMINANT_TRANSPORT\nNUM_CONTAM 1\n\"Tracer\" \"A\" \"tracer.out\"\nPRECIP_CONC 0.5\nNUM_IDS 1\n"
+                "id description values\n"
+                "1     tracer                                                                          "
+                "0.1 0.1 0 0 0 2.0\n";
+    if (v[erosion])
+        text += "SEDIMENTS\nNUM_SED 3\nname gravity diameter file\n"
+                "Sand                                    2.65 0.5 sand.out\n"
+                "Silt                                    2.65 0.03 silt.out\n"
+                "Clay                                    2.65 0.001 clay.out\n"
+                "SOIL_EROSION_PROPS \"A\"\nNUM_IDS 1\nNUM_SED 3\nid description values\n"
+                "1     soil                                                                            "
+                "0.5 1.0 0.0 60 2e-5 1.0 0 1.0 0.3 0.4 0.3\n";
+    if (v[nutrients])
+        text += "KVT_N \"A\"\nNUM_IDS 1\nPRECIP_CONC 0.1 0.8 0.3 0.5\nid description values\n"
+                "1     nitrogen                                                                        "
+                "0.05 2.5 0.5 1.0\n";
+    w.file("MAPPING_TABLE", "run.cmt", text);
+}
+
+// The contaminant's concentration is mapped with the other grids.
 void contaminant_cards(writer& w, const values& v) {
-    w.file("", "contam.idx", uniform("1"));
-    w.file("MAPPING_TABLE", "run.cmt",
-           "ZORVA_INDEX_MAP_TABLES\nINDEX_MAP contam.idx \"A\"\nCONTAMINANT_TRANSPORT\nNUM_CONTAM 1\n"
-           "\"Tracer\" \"A\" \"tracer.out\"\nPRECIP_CONC 0.5\nNUM_IDS 1\nid description values\n"
-           "1     tracer                                                                          "
-           "0.1 0.1 0 0 0 2.0\n");
     w.cards += "OV_CON_TRANS\n";
     if (v[outputs]) w.cards += "OV_CON_MAP conc.dat\n";
+}
+
+// Sand from 0.0625 mm up, in water of 15 degrees over a bed of porosity 0.4;
+// mode 1 and mode 2 with the same transport capacity method.
+void erosion_cards(writer& w, const values& v) {
+    w.cards += v[erosion] == erosion_mode1 ? "SOIL_EROSION 2\n" : "SOIL_EROSION 12\n";
+    w.cards += "OUTLET_SED_FLUX sed.otl\nSAND_SIZE 0.0625\nWATER_TEMP 15\nSED_POROSITY 0.4\n";
+}
+
+// The channel water starts at 1 g/m3, which decays by 0.1 a day and
+// disperses with a coefficient of 1 m2/s.
+void chan_quality_cards(writer& w) {
+    w.cards += "CHAN_CON_TRANS\nCHAN_DECAY_COEF 0.1\nCHAN_DISP_COEF 1.0\nINIT_CHAN_CONC 1.0\n";
+}
+
+// One aquatic environment over the whole grid, its parameters left at their
+// defaults; starting values of a few species over land (ammonium from the
+// mapping table, the others uniform) and in the streams.
+void nutrient_cards(writer& w) {
+    w.file("", "aqenv.map", uniform("1"));
+    w.cards += "NUTRIENTS\nNTR_SUM ntr.sum\n";
+    w.file("AQ_ENV", "run.aqe", "AQUATIC_ENV_KVT10\nOV_MAP aqenv.map\nNUM_IDS 1\nID 1\nDEFAULT\n");
+    w.cards += "OV_INIT_NO3 2.5\nOV_INIT_NH4\nOV_INIT_PO4 0.2\nOV_INIT_DO 8.0\nST_INIT_NO3 1.0\nST_INIT_DO 8.0\n";
 }
 
 void exchange_cards(writer& w, const values& v) {
@@ -243,7 +291,7 @@ void write_project(const fs::path& dir, const values& v) {
     infiltration_cards(w, v);
     weather_cards(w, v);
     if (v[groundwater]) groundwater_cards(w);
-    if (v[channels]) channel_cards(w);
+    if (v[channels]) channel_cards(w, v);
     if (v[outputs]) output_cards(w, v, dir);
     if (v[interception]) {
         w.cards += "INTERCEPTION\n";
@@ -253,7 +301,11 @@ void write_project(const fs::path& dir, const values& v) {
     if (v[retention]) w.cards += "RETENTION 2.0\n";
     if (v[overland_lakes]) overland_lake_cards(w);
     if (v[low_spots]) low_spot_cards(w);
+    mapping_table(w, v);
     if (v[contaminants]) contaminant_cards(w, v);
+    if (v[erosion]) erosion_cards(w, v);
+    if (v[chan_quality]) chan_quality_cards(w);
+    if (v[nutrients]) nutrient_cards(w);
     if (v[pvk_exchange]) {
         fs::create_directories(dir / "exchange");
         exchange_cards(w, v);

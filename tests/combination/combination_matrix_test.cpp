@@ -35,7 +35,7 @@ std::vector<double> values_after(const std::string& text, const std::string& lab
 }
 
 // What the summary's balances show wrong, one line per fault.
-std::string balance_faults(const std::string& summary) {
+std::string balance_faults(const std::string& summary, const values& v) {
     std::string faults;
     const auto check = [&](const std::string& label, double tolerance, bool required) {
         const auto found = values_after(summary, label);
@@ -48,6 +48,10 @@ std::string balance_faults(const std::string& summary) {
     check("Richard equation mass balance error", percent_tolerance, false);
     check("Single layer soil moisture mass balance =", percent_tolerance, false);
     check("Contam mass balance error", percent_tolerance, false);
+    // Wash that settles into a dry node's bed joins its sand, so only the
+    // channel's overall sediment balance closes.
+    check("Overland erosion mass balance error", percent_tolerance, v[erosion] != no_erosion);
+    check("Overall channel sediment mass cons. error:", percent_tolerance, v[erosion] != no_erosion && v[channels]);
     return faults;
 }
 
@@ -67,12 +71,22 @@ TEST_P(CombinationMatrix, RunsToItsEndOrIsRefusedAtStartUp) {
         faults += "exit status " + std::to_string(result.exit_code) + "\n";
     } else {
         const std::string summary = dir.read("run.sum");
-        faults += balance_faults(summary);
-        // Water the stream cells give the channels carries their contaminant along.
+        faults += balance_faults(summary, v);
+        // Water the stream cells give the channels carries their contaminant
+        // along, in the event's books (the contaminant's block comes first)
+        // and in the run's (whose block names it by number, ahead of any
+        // nutrient species).
         const auto lateral = values_after(summary, "volume of lateral inflow:");
         if (v[contaminants] && !lateral.empty() && lateral.back() > 0.0) {
-            const auto to_stream = values_after(summary, "Mass loss to stream");
-            if (to_stream.empty() || !(to_stream.back() > 0.0)) faults += "no contaminant mass lost to the stream\n";
+            const std::string label = "Mass loss to stream";
+            const auto in_event = values_after(summary, label);
+            const auto run_block = summary.rfind("Overland Contaminant Transport Summary for Contaminant");
+            const auto in_run =
+                run_block == std::string::npos ? std::vector<double>{} : values_after(summary.substr(run_block), label);
+            if (in_event.empty() || !(in_event.front() > 0.0))
+                faults += "no contaminant mass lost to the stream in the event's summary\n";
+            if (in_run.empty() || !(in_run.front() > 0.0))
+                faults += "no contaminant mass lost to the stream in the run's summary\n";
         }
     }
     if (faults.empty()) return;

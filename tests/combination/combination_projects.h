@@ -27,11 +27,15 @@ enum factor : int {
     low_spots,
     pvk_exchange,  // PVK with TULP map exchange
     contaminants,  // OV_CON_TRANS with a contaminant of the mapping table
+    erosion,       // off, SOIL_EROSION in mode 1, in mode 2 (with an erodible channel when channels are on)
+    chan_quality,  // CHAN_CON_TRANS with its decay, dispersion and starting concentration
+    nutrients,     // NUTRIENTS with an aquatic-environment file and uniform starting values
     factor_count
 };
 
 enum infiltration_value : int { no_infiltration, green_ampt, redistribution, layered_soil, richards };
 enum weather_value : int { uniform_rain, gage_rain, long_term_penman, long_term_deardorff };
+enum erosion_value : int { no_erosion, erosion_mode1, erosion_mode2 };
 
 using values = std::array<int, factor_count>;
 

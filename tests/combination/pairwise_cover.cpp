@@ -12,7 +12,7 @@ namespace combination {
 
 namespace {
 
-constexpr int counts[factor_count] = {3, 5, 4, 2, 2, 3, 2, 2, 2, 2, 2, 2, 2};
+constexpr int counts[factor_count] = {3, 5, 4, 2, 2, 3, 2, 2, 2, 2, 2, 2, 2, 3, 2, 2};
 
 const char* const words[factor_count][5] = {
     {"explicit", "ade", "adepc"},
@@ -28,6 +28,9 @@ const char* const words[factor_count][5] = {
     {"", "lowspots"},
     {"", "pvk"},
     {"", "contam"},
+    {"", "ero1", "ero2"},
+    {"", "chanq"},
+    {"", "ntr"},
 };
 
 bool long_term(const values& v) { return v[weather] >= long_term_penman; }
@@ -50,7 +53,11 @@ int slot(int f, int a) {
     return s + a;
 }
 
-constexpr int slot_count = 3 + 5 + 4 + 2 + 2 + 3 + 2 * 7;
+constexpr int slot_count = [] {
+    int n = 0;
+    for (const int c : counts) n += c;
+    return n;
+}();
 
 struct pair_set {
     std::vector<char> held = std::vector<char>(slot_count * slot_count, 0);
@@ -77,14 +84,24 @@ void pairs_of(const values& v, Visit visit) {
                 visit(f, v[f], g, v[g]);
 }
 
+// Whether refusal() or normalised() reads the factor. The others take any
+// value in any project, so only these factors are enumerated.
+bool ruled(int f) {
+    return f == infiltration || f == weather || f == groundwater || f == snow || f == overland_lakes ||
+           f == pvk_exchange || f == contaminants;
+}
+
 // Every pair some project can count for.
 pair_set reachable_pairs() {
     pair_set r;
     values v{};
     for (;;) {
-        pairs_of(normalised(v), [&](int f, int a, int g, int b) { r.at(f, a, g, b) = 1; });
+        pairs_of(normalised(v), [&](int f, int a, int g, int b) {
+            for (int x = ruled(f) ? a : 0; x < (ruled(f) ? a + 1 : counts[f]); ++x)
+                for (int y = ruled(g) ? b : 0; y < (ruled(g) ? b + 1 : counts[g]); ++y) r.at(f, x, g, y) = 1;
+        });
         int f = 0;
-        while (f < factor_count && ++v[f] == counts[f]) v[f++] = 0;
+        while (f < factor_count && (!ruled(f) || ++v[f] == counts[f])) v[f++] = 0;
         if (f == factor_count) return r;
     }
 }
