@@ -161,6 +161,13 @@ bool check_pvk_inputs(const model_state& s) {
 // Overland constituents run without overland lakes, and the channel
 // concentrations at the hydrograph locations need the channel constituents.
 bool check_transport(const model_state& s) {
+    // The nutrient species travel as overland constituents too.
+    if (s.transport.nutrients_on && s.overland_lake_map) {
+        refuse_input("Error: the nutrient species (card NUTRIENTS) travel as overland constituents, which are not "
+                     "carried into or out of overland lakes (card OVERLAND_LAKE_MAP); this build of ZORVA runs the "
+                     "two only apart.\n");
+        return false;
+    }
     if (!s.transport.ov_con_trans) return true;
     // An overland lake takes in and gives back the water of its cells as a
     // whole, and no constituent rides along with that water.

@@ -140,6 +140,9 @@ void set_channel_method(model_state& s) {
     s.chan_velocity_path = o.chan_velocity;
     s.max_courant_number = o.max_courant_number;
     if (s.chan_explic) copy_explicit_channel(s);
+    // The channel constituent cards act only on explicitly routed channels:
+    // without them no channel constituent is set up, routed or reported.
+    if (!s.chan_explic) s.options.transport.chan_con_trans = 0;
 }
 
 void set_infiltration_method(model_state& s) {

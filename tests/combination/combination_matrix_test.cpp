@@ -51,7 +51,9 @@ std::string balance_faults(const std::string& summary, const values& v) {
     // Wash that settles into a dry node's bed joins its sand, so only the
     // channel's overall sediment balance closes.
     check("Overland erosion mass balance error", percent_tolerance, v[erosion] != no_erosion);
-    check("Overall channel sediment mass cons. error:", percent_tolerance, v[erosion] != no_erosion && v[channels]);
+    // Channel sediment is routed, and balanced, only in erosion mode 1; in mode 2 the
+    // size classes travel through the channels as constituents.
+    check("Overall channel sediment mass cons. error:", percent_tolerance, v[erosion] == erosion_mode1 && v[channels]);
     return faults;
 }
 

@@ -42,7 +42,7 @@ bool refusing_pair(int f, int a, int g, int b) {
         return b >= long_term_penman && a != redistribution && a != richards;
     if (f == weather && g == pvk_exchange) return a == uniform_rain && b == 1;
     if (f == infiltration && g == groundwater) return a == no_infiltration && b == 1;
-    if (f == overland_lakes && g == contaminants) return a == 1 && b == 1;
+    if (f == overland_lakes && (g == contaminants || g == nutrients)) return a == 1 && b == 1;
     return f == groundwater && g == pvk_exchange && a == 1 && b == 1;
 }
 
@@ -88,7 +88,7 @@ void pairs_of(const values& v, Visit visit) {
 // value in any project, so only these factors are enumerated.
 bool ruled(int f) {
     return f == infiltration || f == weather || f == groundwater || f == snow || f == overland_lakes ||
-           f == pvk_exchange || f == contaminants;
+           f == pvk_exchange || f == contaminants || f == nutrients;
 }
 
 // Every pair some project can count for.
@@ -131,6 +131,9 @@ std::string refusal(const values& v) {
     if (v[groundwater] && v[infiltration] == no_infiltration)
         return "Error: GW_SIMULATION needs an infiltration method card (GREEN_AMPT, INF_REDIST, INF_LAYERED_SOIL "
                "or INF_RICHARDS)";
+    if (v[overland_lakes] && v[nutrients])
+        return "Error: the nutrient species (card NUTRIENTS) travel as overland constituents, which are not carried "
+               "into or out of overland lakes (card OVERLAND_LAKE_MAP)";
     if (v[overland_lakes] && v[contaminants])
         return "Error: overland constituent transport (card OV_CON_TRANS) does not carry constituents into or out "
                "of overland lakes (card OVERLAND_LAKE_MAP)";
