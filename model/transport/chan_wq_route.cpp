@@ -145,6 +145,17 @@ structure_pass structure_mode(const wq_network& net, const wq_nodes& w, int j, i
     return s >= 1 && lake_link(net.link_type[s]) ? structure_pass::from_lake : structure_pass::through;
 }
 
+// The channels above structure j, which draws on lake link s, pass it
+// nothing; under reverse flow (s below j) the first of them takes the lake's
+// water that the structure carries back.
+void lake_water_upstream(const wq_network& net, const flux_out& o, int j, int s) {
+    for (int n = 1; n <= net.nuslinks[j]; ++n) {
+        const int u = net.uslinks[j][n];
+        if (!routed_link(net.link_type[u])) continue;
+        o.put_final(net.last(u), n == 1 && s == net.dslink[j] ? o.adv[net.last(j)] : 0.0, 0.0);
+    }
+}
+
 structure_pass structure_fluxes(const wq_network& net, const wq_nodes& w, const flux_out& o, const double* lake_conc,
                                 int j, double share) {
     int s = 0;
@@ -153,6 +164,7 @@ structure_pass structure_fluxes(const wq_network& net, const wq_nodes& w, const 
         const int k = net.key(i, j);
         o.put(k, mode == structure_pass::none ? 0.0 : w.qp[k] * lake_conc[net.link_lake[s]] * share, 0.0);
     }
+    if (mode == structure_pass::from_lake) lake_water_upstream(net, o, j, s);
     return mode;
 }
 

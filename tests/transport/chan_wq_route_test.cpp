@@ -203,4 +203,23 @@ TEST(ChanWqRoute, MassThroughLakesAndChainedStructuresIsConserved) {
     }
 }
 
+TEST(ChanWqRoute, ReverseFlowOutOfALakeThroughAStructureKeepsTheMass) {
+    // The water runs back from the lake of link 3 through the structure into link 1,
+    // a channel or another lake.
+    for (const bool into_lake : {false, true}) {
+        channel_net c({into_lake ? lake : routed, 2, lake}, {2, 3, 0}, 4, 10.0, 2);
+        c.steady(2.0, -0.2, 60.0);
+        for (int i = 1; i <= 4; ++i) c.qp_vol.at(i, 2) = -0.2 * 60.0;
+        c.lake_of[3] = 2;
+        if (into_lake) c.lake_of[1] = 1;
+        for (int L = 1; L <= 2; ++L) c.lake_volume[L] = c.lake_volume_old[L] = 1000.0;
+        c.lake_mass[2] = 5000.0;
+        c.lake_conc[2] = 5.0;
+        for (int r = 0; r < 3; ++r) c.route(60.0);
+        const double upstream = into_lake ? c.lake_mass[1] : c.node_mass();
+        EXPECT_GT(upstream, 100.0) << "lake " << into_lake;
+        EXPECT_NEAR(upstream + c.lake_mass[2], 5000.0, 1e-9 * 5000.0) << "lake " << into_lake;
+    }
+}
+
 }  // namespace
