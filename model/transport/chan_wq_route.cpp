@@ -145,6 +145,17 @@ structure_pass structure_mode(const wq_network& net, const wq_nodes& w, int j, i
     return s >= 1 && lake_link(net.link_type[s]) ? structure_pass::from_lake : structure_pass::through;
 }
 
+// The channels above structure j, which draws on lake link s, pass it
+// nothing; under reverse flow (s below j) the first of them takes the lake's
+// water that the structure carries back.
+void lake_water_upstream(const wq_network& net, const flux_out& o, int j, int s) {
+    for (int n = 1; n <= net.nuslinks[j]; ++n) {
+        const int u = net.uslinks[j][n];
+        if (!routed_link(net.link_type[u])) continue;
+        o.put_final(net.last(u), n == 1 && s == net.dslink[j] ? o.adv[net.last(j)] : 0.0, 0.0);
+    }
+}
+
 structure_pass structure_fluxes(const wq_network& net, const wq_nodes& w, const flux_out& o, const double* lake_conc,
                                 int j, double share) {
     int s = 0;
@@ -153,16 +164,26 @@ structure_pass structure_fluxes(const wq_network& net, const wq_nodes& w, const 
         const int k = net.key(i, j);
         o.put(k, mode == structure_pass::none ? 0.0 : w.qp[k] * lake_conc[net.link_lake[s]] * share, 0.0);
     }
+    if (mode == structure_pass::from_lake) lake_water_upstream(net, o, j, s);
     return mode;
 }
 
+bool passes_through(const wq_network& net, const wq_nodes& w, int j) {
+    int s = 0;
+    return structure_link(net.link_type[j]) && structure_mode(net, w, j, s) == structure_pass::through;
+}
+
 // The mass that entered structure link j over the sub-step leaves its last
-// node for the link (or lake) below.
-void pass_through(const wq_network& net, const flux_out& o, int j) {
+// node for the link (or lake) below. A structure above it that passes mass
+// on is settled first, so that a chain of structures carries this sub-step's
+// mass whatever the order of their link numbers.
+void pass_through(const wq_network& net, const wq_nodes& w, const flux_out& o, int j) {
     double f = 0.0;
     for (int n = 1; n <= net.nuslinks[j]; ++n) {
         const int u = net.uslinks[j][n];
-        if (!lake_link(net.link_type[u])) f += o.adv[net.last(u)];
+        if (lake_link(net.link_type[u])) continue;
+        if (passes_through(net, w, u)) pass_through(net, w, o, u);
+        f += o.adv[net.last(u)];
     }
     o.put_final(net.last(j), f, 0.0);
 }
@@ -210,11 +231,10 @@ void chan_wq_fluxes(const wq_network& net, const wq_nodes& w, const flux_out& o,
         link_fluxes(net, w, o, c, lake_conc, j, share, structure_link(type));
     }
     if (!passes) return;
-    // Upstream first, so that a structure below another passes on what that one passed.
+    // From the lowest structure of each chain, which settles those above it.
     for (int j = 1; j <= net.nlinks; ++j) {
-        int s = 0;
-        if (structure_link(net.link_type[j]) && structure_mode(net, w, j, s) == structure_pass::through)
-            pass_through(net, o, j);
+        const int d = net.dslink[j];
+        if (passes_through(net, w, j) && !(d >= 1 && passes_through(net, w, d))) pass_through(net, w, o, j);
     }
 }
 
@@ -331,6 +351,14 @@ bool chan_wq_update(const wq_network& net, const wq_nodes& w, const flux_out& o,
                       : update_nodes<false>(net, w, o, c, start, conc, mass, dt, share);
 }
 
+// The mass lake link j passed over the sub-step to link d below it: what
+// the first node of d took, or what a structure drawing on the lake carried
+// (the lake's water leaves through the structure's last node).
+double lake_outflow(const wq_network& net, const double* adv, int j, int d) {
+    if (!structure_link(net.link_type[d])) return adv[net.last(j)];
+    return net.uslinks[d][1] == j ? adv[net.last(d)] : 0.0;
+}
+
 }  // namespace
 
 void settle_node(double& mass, double& conc, double area) {
@@ -352,7 +380,7 @@ void chan_wq_lakes(const wq_network& net, const wq_lakes& lakes, const double* a
         }
         const int d = net.dslink[j];
         if (d < 1 || lake_link(net.link_type[d])) continue;
-        const double out = adv[net.last(j)];
+        const double out = lake_outflow(net, adv, j, d);
         lakes.mass[L] -= out;
         lakes.chan_outflow_mass[L] += out;
         *lakes.outflow_total += out;

@@ -1,8 +1,9 @@
 // The channel water-quality routing: a conservative pulse carried down a
-// prismatic channel, reverse flow, dry nodes and lakes.
+// prismatic channel, reverse flow, dry nodes, lakes and structures.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "tests/transport/chan_wq_fixture.h"
 
@@ -157,6 +158,67 @@ TEST(ChanWqRoute, TracerPassesAStructureWithTheWater) {
             EXPECT_NEAR(c.node_mass() + (into_lake ? c.lake_mass[1] : 0.0), before, 1e-9 * before)
                 << "structure " << structure << " lake " << into_lake;
         }
+    }
+}
+
+TEST(ChanWqRoute, MassThroughLakesAndChainedStructuresIsConserved) {
+    // Every network ends in routed link `below`; the structures pass 0.2 m3/s.
+    struct network_case {
+        const char* name;
+        std::vector<int> types, downstream;
+        int below;
+        bool lake_fed;
+    } cases[] = {
+        {"lake, structure, channel", {lake, 2, routed}, {2, 3, 0}, 3, true},
+        {"lake, structure 40, channel", {lake, 40, routed}, {2, 3, 0}, 3, true},
+        // The upstream structure of a chain carries the higher number.
+        {"channel, structure 3, structure 2, channel", {routed, 2, 40, routed}, {3, 4, 2, 0}, 4, false},
+        {"lake, structure 3, structure 2, channel", {lake, 40, 2, routed}, {3, 4, 2, 0}, 4, true},
+    };
+    for (const auto& n : cases) {
+        channel_net c(n.types, n.downstream, 4, 10.0, n.lake_fed ? 1 : 0);
+        c.steady(2.0, 0.2, 60.0);
+        for (int j = 1; j <= c.nlinks; ++j)
+            if (zorva::chan_wq::structure_link(c.type[static_cast<std::size_t>(j)]))
+                for (int i = 1; i <= 4; ++i) c.qp_vol.at(i, j) = 0.2 * 60.0;
+        if (n.lake_fed) {
+            c.lake_of[1] = 1;
+            c.lake_volume[1] = c.lake_volume_old[1] = 1000.0;
+            c.lake_mass[1] = 5000.0;
+            c.lake_conc[1] = 5.0;
+        } else {
+            for (int i = 1; i <= 4; ++i) c.put(i, 1, 20.0);
+        }
+        auto held = [&] { return c.node_mass() + (n.lake_fed ? c.lake_mass[1] : 0.0); };
+        const double before = held();
+        for (int r = 0; r < 3; ++r) c.route(60.0);
+        double below = 0.0;
+        for (int i = 1; i <= 4; ++i) below += c.mass(i, n.below);
+        EXPECT_GT(below, 0.03 * before) << n.name;
+        EXPECT_NEAR(held(), before, 1e-9 * before) << n.name;
+        if (!n.lake_fed) continue;
+        // What the lake gave is booked as its outflow to the channels.
+        EXPECT_NEAR(c.lake_out[1], 5000.0 - c.lake_mass[1], 1e-9 * before) << n.name;
+        EXPECT_NEAR(c.lake_out_total, c.lake_out[1], 1e-9 * before) << n.name;
+    }
+}
+
+TEST(ChanWqRoute, ReverseFlowOutOfALakeThroughAStructureKeepsTheMass) {
+    // The water runs back from the lake of link 3 through the structure into link 1,
+    // a channel or another lake.
+    for (const bool into_lake : {false, true}) {
+        channel_net c({into_lake ? lake : routed, 2, lake}, {2, 3, 0}, 4, 10.0, 2);
+        c.steady(2.0, -0.2, 60.0);
+        for (int i = 1; i <= 4; ++i) c.qp_vol.at(i, 2) = -0.2 * 60.0;
+        c.lake_of[3] = 2;
+        if (into_lake) c.lake_of[1] = 1;
+        for (int L = 1; L <= 2; ++L) c.lake_volume[L] = c.lake_volume_old[L] = 1000.0;
+        c.lake_mass[2] = 5000.0;
+        c.lake_conc[2] = 5.0;
+        for (int r = 0; r < 3; ++r) c.route(60.0);
+        const double upstream = into_lake ? c.lake_mass[1] : c.node_mass();
+        EXPECT_GT(upstream, 100.0) << "lake " << into_lake;
+        EXPECT_NEAR(upstream + c.lake_mass[2], 5000.0, 1e-9 * 5000.0) << "lake " << into_lake;
     }
 }
 
