@@ -20,34 +20,62 @@ struct pass_faces {
 
 double value_or_zero(const double* a, int i) { return a ? a[i] : 0.0; }
 
+// The dissolved constituents' mass that the infiltrated water of the
+// interval took into the soil, at the concentration the interval started
+// with (never more than the cell holds).
+void infiltration_losses(const ov_sed_view& v) {
+    if (!v.infil_volume) return;
+    for (int k = 1; k <= v.nconstituents; ++k) {
+        if (v.is_class(k)) continue;
+        double* M = v.ov_mass[k];
+        const double* C = v.ov_conc[k];
+        for (int i = 1; i <= v.ncells; ++i) {
+            const double loss = std::min(C[i] * v.infil_volume[i], std::max(M[i], 0.0));
+            M[i] -= loss;
+            v.infil_dmt[k] += loss;
+        }
+    }
+}
+
+// A cell that the infiltration drained in the interval gives the soil the
+// dissolved mass its water still held.
+void drained_cell_losses(const ov_sed_view& v) {
+    if (!v.infil_volume) return;
+    for (int k = 1; k <= v.nconstituents; ++k) {
+        if (v.is_class(k)) continue;
+        double* M = v.ov_mass[k];
+        for (int i = 1; i <= v.ncells; ++i) {
+            if (v.ov_depth[i] > dry_depth || v.infil_volume[i] <= dry_depth || M[i] <= 0.0) continue;
+            v.infil_dmt[k] += M[i];
+            M[i] = 0.0;
+        }
+    }
+}
+
 // Water of the interval that went to the channels, and the constituent mass
-// that went with it and with the infiltrated water.
+// that went with it.
 void channel_losses(const ov_sed_view& v) {
     const double area = v.dx * v.dx;
     for (int i = 1; i <= v.ncells; ++i) v.ov_depth_start[i] -= value_or_zero(v.chan_exchange_volume, i) / area;
     for (int k = 1; k <= v.nconstituents; ++k) {
         double* M = v.ov_mass[k];
-        const double* C = v.ov_conc[k];
         const double* lateral = v.chan_exchange_mass[k];
+        if (!lateral) continue;
         for (int i = 1; i <= v.ncells; ++i) {
-            if (!v.is_class(k) && v.infil_volume) {
-                const double loss = C[i] * v.infil_volume[i];
-                M[i] -= loss;
-                v.infil_dmt[k] += loss;
-            }
-            if (lateral) {
-                M[i] -= lateral[i];
-                v.qlat_dmt[k] += lateral[i];
-            }
+            M[i] -= lateral[i];
+            v.qlat_dmt[k] += lateral[i];
         }
     }
 }
 
 // A dry cell keeps no suspended sediment: the class's water mass settles.
+// The settled mass leaves the water as the class's settling does, so it is
+// booked with it.
 void settle_all(const ov_sed_view& v, int k, int i) {
     double* pools = v.mass_sed[i][v.class_of(k)];
     pools[3] += v.ov_mass[k][i];
     pools[2] = 0.0;
+    v.decay_dmt[k] += v.ov_mass[k][i];
     v.ov_mass[k][i] = 0.0;
 }
 
@@ -226,6 +254,8 @@ double directional_pass(const ov_sed_view& v, const pass_faces& f, double dt, bo
 }  // namespace
 
 double ov_contaminant_transport(const ov_sed_view& v, double dt) {
+    // Infiltration takes its mass whether or not channels drain the grid.
+    infiltration_losses(v);
     if (v.chan_explic) channel_losses(v);
     const double deposited = add_inputs(v, dt);
     if (v.nclasses > 0) ov_sed_transport(v, dt, deposited);
@@ -236,6 +266,7 @@ double ov_contaminant_transport(const ov_sed_view& v, double dt) {
     double out = directional_pass(v, y_first ? y : x, dt, true);
     out += directional_pass(v, y_first ? x : y, dt, false);
 
+    drained_cell_losses(v);
     const double area = v.dx * v.dx;
     for (int k = 1; k <= v.nconstituents; ++k)
         for (int i = 1; i <= v.ncells; ++i)

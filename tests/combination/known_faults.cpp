@@ -20,11 +20,6 @@ const std::vector<known> faults = {
     // snowpack holds no contaminant, so the overland balance misses it.
     {"contaminant of snowfall outside the overland balance",
      [](const values& v) { return v[snow] && v[contaminants]; }},
-    // Without channels the transport of an erosion run removes no mass with
-    // the infiltrated water, while the infiltration tally of the source step
-    // is never released: the constituents' overland balances stay open.
-    {"constituent balance with soil erosion and no channels",
-     [](const values& v) { return v[erosion] != no_erosion && (v[contaminants] || v[nutrients]) && !v[channels]; }},
 };
 
 }  // namespace

@@ -108,9 +108,11 @@ TEST_F(OvSedClassesStep, BooksTheIntervalClearsItsWaterVolumesAndMovesTheClockOn
     step();
 
     // Half the outlet water leaves in each of the two passes at the outlet
-    // cell's concentration, which the first pass's outflow lowers.
+    // cell's concentration, which the first pass's outflow lowers; the
+    // infiltrated water takes its share, channels or not.
     EXPECT_GT(t.OV_MASS_OUT[1], 0.0);
-    EXPECT_NEAR(t.OV_MASS_OUT[1] * 1000.0 + water_mass(1), contaminant, 1e-9 * contaminant);
+    EXPECT_GT(t.OV_INFIL_MASS[1], 0.0);
+    EXPECT_NEAR((t.OV_MASS_OUT[1] + t.OV_INFIL_MASS[1]) * 1000.0 + water_mass(1), contaminant, 1e-9 * contaminant);
     EXPECT_NEAR(t.GLOBAL_MASS_OUT[1], t.OV_MASS_OUT[1], 1e-15);
     EXPECT_EQ(t.event_ov_mass_out[1], t.OV_MASS_OUT[1]);
     EXPECT_EQ(t.ov_out_dmt[1], 0.0);

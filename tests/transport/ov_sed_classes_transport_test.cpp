@@ -248,6 +248,25 @@ TEST(OvSedClassTransport, ADryCellKeepsItsContaminantAndSettlesItsSediment) {
     EXPECT_EQ(p.mass[2][1], 0.0);
     EXPECT_EQ(p.pools(1, 1)[2], 0.0);
     EXPECT_EQ(p.pools(1, 1)[3], 2.0);
+    EXPECT_EQ(p.decay_t[2], 2.0);  // settled with the class's settling, so the books see it
+}
+
+// Without channels the infiltrated water still takes its contaminant: at the
+// interval's starting concentration, and all that is left when the cell drains.
+TEST(OvSedClassTransport, InfiltrationTakesItsMassWithoutChannels) {
+    struct infiltration_case {
+        double end_depth, volume, infiltrated;  // m, m3, g expected in the infiltration total
+    };
+    for (const infiltration_case& c : {infiltration_case{0.008, 0.2, 1.0}, infiltration_case{0.0, 1.0, 5.0}}) {
+        SCOPED_TRACE(c.end_depth);
+        sed_plane p(1, 0);
+        p.fill(0.01, 5.0);  // 5 g in 1 m3 of water
+        p.depth[1] = c.end_depth;
+        p.infil[1] = c.volume;
+        p.run(1, 10.0);
+        EXPECT_NEAR(p.infil_t[1], c.infiltrated, 1e-12);
+        EXPECT_NEAR(p.water(1) + p.infil_t[1], 5.0, 1e-12);
+    }
 }
 
 TEST(OvSedClassTransport, AConstituentAfterTheClassesTravelsDissolved) {
