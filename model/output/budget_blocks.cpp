@@ -56,7 +56,10 @@ bool holds(const model_state& s, shown when) {
         case shown::always: return true;
         case shown::water_table: return s.water_table_given != 0;
         case shown::soil:
-            return s.transport.contaminants_from_table != 0;
+            // Size classes travelling as constituents are taken up from the
+            // soil (entrained) and decay (settle) in every erosion run of mode 2.
+            return s.transport.contaminants_from_table != 0 ||
+                   (s.transport.sed_options.erosion_on == 1 && s.transport.erosion_mode == 2);
         case shown::chan_explic: return s.chan_explic != 0;
         case shown::no_chan_explic: return s.chan_explic == 0;
         case shown::lakes: return s.lakes_on != 0;

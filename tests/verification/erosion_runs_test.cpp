@@ -167,6 +167,13 @@ TEST(ErosionPlane, SedimentLeavesTheOutletAndEveryBalanceCloses) {
         ASSERT_EQ(run_out.size(), event_out.size());
         for (std::size_t k = 0; k < event_out.size(); ++k) EXPECT_EQ(event_out[k], run_out[k]) << "class " << k + 1;
         for (double kg : values_after(event_blocks, "Uptake from soil")) EXPECT_GT(kg, 1.0);
+        // The run's blocks weigh the entrained soil against what settled, so
+        // their balance lines are a real check of the classes.
+        const auto taken = values_after(run_blocks, "Uptake from soil");
+        const auto settled = values_after(run_blocks, "Mass decay loss");
+        ASSERT_EQ(taken.size(), event_out.size());
+        ASSERT_EQ(settled.size(), event_out.size());
+        for (std::size_t k = 0; k < taken.size(); ++k) EXPECT_GT(settled[k], 0.0) << "class " << k + 1;
     }
 }
 
