@@ -113,7 +113,14 @@ ov_kernels::ov_removal_clocks removal_clocks(model_state& s, int k, double dt) {
 
 }  // namespace
 
+// Precipitation that falls as snow (a long-term run below freezing) lies in
+// the snow pack, not in the surface water: its constituents arrive with the
+// melt, which the snow step books. Melt mass already waiting still enters.
 void rain_constituent_loading(model_state& s, const overland_transport_args& a) {
+    if (s.long_term && s.hmet_temperature < 0.0) {
+        ov_kernels::add_melt_mass(view_of(s, a.k));
+        return;
+    }
     ov_kernels::rain_constituent_loading(view_of(s, a.k), a.dt);
 }
 

@@ -15,12 +15,8 @@ struct known {
     bool (*met)(const values& v);
 };
 
-const std::vector<known> faults = {
-    // The contaminant of rain that falls as snow is booked as a gain, but the
-    // snowpack holds no contaminant, so the overland balance misses it.
-    {"contaminant of snowfall outside the overland balance",
-     [](const values& v) { return v[snow] && v[contaminants]; }},
-};
+// None at present; a fault the matrix finds is listed here until it is mended.
+const std::vector<known> faults = {};
 
 }  // namespace
 

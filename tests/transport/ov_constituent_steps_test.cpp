@@ -151,6 +151,22 @@ TEST_F(OvConstituentSteps, SnowmeltEntersTheWaterAndTheBooksOnAPassWithoutRain) 
     EXPECT_EQ(t.precip_mass_cells.row(1)[2], 0.0);
 }
 
+TEST_F(OvConstituentSteps, SnowfallBringsNoMassUntilItMelts) {
+    // A long-term run below freezing: the precipitation lies in the snow pack,
+    // so its contaminant waits for the melt; melt mass already waiting enters.
+    transport_state& t = s->transport;
+    s->long_term = 1;
+    s->hmet_temperature = -5.0;
+    s->rain_this_event = 1;
+    t.precip_conc[1] = 2.0;
+    for (int i = 1; i <= ncells; ++i) s->rain_rate[i] = 36.0;
+    t.melt_mass_cells.row(1)[2] = 7.0;
+    t.precip_mass_cells.row(1)[2] = 7.0;
+    one_interval();
+    EXPECT_NEAR(water_mass(), 3.0 * conc * depth * area + 7.0, 1e-9);
+    EXPECT_NEAR(t.OV_PRECIP_MASS[1], 7.0 / 1000.0, 1e-12);
+}
+
 TEST_F(OvConstituentSteps, WaterToChannelsWithoutChannelConstituentsIsBookedAsLossToStream) {
     transport_state& t = s->transport;
     s->chan_explic = 1;
