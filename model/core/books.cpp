@@ -232,11 +232,29 @@ void book_lake_inflow_close(model_state& s) {
     }
 }
 
+namespace {
+
+// The channel nodes take lateral constituent mass (their books exist).
+bool channels_take_lateral_mass(const model_state& s, int k) {
+    return !s.transport.chan_qlat_mass.empty() && k <= s.transport.chan_ov_mass_run.n() &&
+           k <= s.transport.chan_ov_mass_event.n();
+}
+
+}  // namespace
+
+// The mass the plane gives the streams is the channels' gain from overland:
+// one amount, booked for both when the plane's water loses it. Until the
+// water-quality routing releases it into the nodes it waits in the nodes'
+// lateral pools (see chan_lateral_mass_pending).
 void book_overland_step_masses(model_state& s, int k) {
     if (s.chan_explic == 0) {
         book_mass_step(s.transport.ov_out_dmt, k, &s.transport.OV_MASS_OUT, &s.transport.event_ov_mass_out,
                        &s.transport.GLOBAL_MASS_OUT);
     } else {
+        if (channels_take_lateral_mass(s, k)) {
+            s.transport.chan_ov_mass_run[k] += s.transport.ov_qlat_dmt[k] / 1000.0;
+            s.transport.chan_ov_mass_event[k] += s.transport.ov_qlat_dmt[k] / 1000.0;
+        }
         book_mass_step(s.transport.ov_qlat_dmt, k, &s.transport.OV_QLAT_MASS, &s.transport.event_ov_qlat_mass, nullptr);
     }
     book_mass_step(s.transport.ov_point_dmt, k, &s.transport.OV_POINT_MASS, &s.transport.event_ov_point_mass,
@@ -268,6 +286,17 @@ void book_cell_masses(model_state& s, int k) {
             exfil[i] = 0.0;
         }
     }
+}
+
+double chan_lateral_mass_pending(const model_state& s, int k) {
+    const transport_state& t = s.transport;
+    if (t.chan_qlat_mass.empty() || static_cast<std::size_t>(k) > t.chan_qlat_mass.rows()) return 0.0;
+    double g = 0.0;
+    const double* pools = t.chan_qlat_mass[k];
+    for (std::size_t f = 0; f <= t.chan_qlat_mass.cols(); ++f) g += pools[f];
+    if (const double* cells = t.chan_exchange_mass_cells.row(k))
+        for (int i = 1; i <= s.ncells; ++i) g -= cells[i];
+    return g / 1000.0;
 }
 
 void book_ov_outlet_mass(model_state& s) {

@@ -101,6 +101,11 @@ void book_overland_step_masses(model_state& s, int k);
 // Constituent mass the rain and the water table brought to the cells, into
 // the overland, event and global totals of constituent k; the per-cell stores are cleared.
 void book_cell_masses(model_state& s, int k);
+// Lateral mass of constituent k (kg) that the channels gained from the plane
+// and that waits in the nodes' lateral pools: what the pools hold, less what
+// the plane's water still holds until its next transport interval takes it.
+// Part of the channels' mass at an event's start and end.
+double chan_lateral_mass_pending(const model_state& s, int k);
 // Outlet mass of the overland plane: its outlet water at the outlet cell's concentration.
 void book_ov_outlet_mass(model_state& s);
 // Constituent mass of the rain on the channel lakes.

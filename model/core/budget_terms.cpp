@@ -108,6 +108,10 @@ constexpr std::array<budget_term, static_cast<std::size_t>(id::count)> table{{
     // Mass that left the plane into the soil leaves the watershed's water.
     {id::global_infil, "Mass loss to infiltration", "Mass loss to infiltration", out,
      nullptr, at<&ms::OV_INFIL_MASS>, nullptr},
+    // A size class carried as a constituent enters the water from the soil,
+    // which no store of the watershed's books holds: an input of the whole.
+    {id::global_entrainment, "Soil entrainment inputs", "Soil entrainment inputs", in,
+     nullptr, at<&ms::OV_UPTAKE_MASS>, nullptr},
 }};
 // clang-format on
 

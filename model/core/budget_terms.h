@@ -36,7 +36,7 @@ enum class budget_term_id {
     lake_gw, lake_precip, lake_decay,
     // the whole watershed
     global_mass_start, global_mass_end, global_point, global_precip, global_gw, global_outlet, global_decay,
-    global_infil,
+    global_infil, global_entrainment,
     count
 };
 

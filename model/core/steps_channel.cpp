@@ -55,7 +55,7 @@ void book_channel_masses(model_state& s, double dt) {
                        &s.transport.GLOBAL_POINT_SOURCE);
         book_mass_step(s.transport.chan_decay_mass_step, k, &s.transport.chan_decay_mass_run, nullptr,
                        &s.transport.GLOBAL_MASS_DECAY);
-        book_mass_step(s.transport.chan_ov_mass_step, k, &s.transport.chan_ov_mass_run, nullptr, nullptr);
+        s.transport.chan_ov_mass_step[k] = 0.0;  // booked when the plane gave it
     }
 }
 

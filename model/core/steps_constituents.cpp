@@ -91,8 +91,8 @@ void book_channel_step_masses(model_state& s, int k) {
                    &s.transport.chan_point_mass_event, &s.transport.GLOBAL_POINT_SOURCE);
     book_mass_step(s.transport.chan_decay_mass_step, k, &s.transport.chan_decay_mass_run,
                    &s.transport.chan_decay_mass_event, &s.transport.GLOBAL_MASS_DECAY);
-    book_mass_step(s.transport.chan_ov_mass_step, k, &s.transport.chan_ov_mass_run, &s.transport.chan_ov_mass_event,
-                   nullptr);
+    // The lateral mass was booked when the plane gave it; its release into the nodes moves it within the channels.
+    s.transport.chan_ov_mass_step[k] = 0.0;
     book_mass_step(s.transport.chan_gw_mass_step, k, &s.transport.chan_gw_mass_run, &s.transport.chan_gw_mass_event,
                    &s.transport.GLOBAL_GW_MASS);
 }

@@ -54,11 +54,11 @@ void start_overland_constituents(model_state& s) {
         s.transport.con_source_clock.next_time = s.transport.con_exchange_clock.next_time = s.ov_clock.next_time;
     for (int k = 1; k <= s.transport.nconstituents; ++k) {
         book_start_overland_event_masses(s, k);
-        const double* conc = s.transport.ov_conc_cells.row(k);
+        // The water's mass as the transport holds it, as the event end takes it.
+        const double* water = s.transport.ov_mass_cells.row(k);
         const double* land = s.transport.ov_mass_load_cells.row(k);
         for (int i = 1; i <= s.ncells; ++i) {
-            if (conc && !is_lake_cell(s, i))
-                s.transport.event_ov_mass_init[k] += s.ov_depth[i] * conc[i] / 1000.0 * cell_area(s);
+            if (water && !is_lake_cell(s, i)) s.transport.event_ov_mass_init[k] += water[i] / 1000.0;
             if (land) s.transport.event_ov_land_mass[k] += land[i] / 1000.0;
         }
     }
@@ -329,6 +329,10 @@ bool sum_channel_volume(model_state& s) {
                 s.transport.chan_mass_init_event[k] += s.transport.chan_node_mass[k][f] / 1000.0;
         }
     }
+    // The lateral mass still on its way to the nodes, as the last event's end counted it.
+    if (s.options.transport.chan_con_trans)
+        for (int k = 1; k <= s.transport.nconstituents; ++k)
+            s.transport.chan_mass_init_event[k] += chan_lateral_mass_pending(s, k);
     return true;
 }
 

@@ -1,6 +1,8 @@
 // Layouts of the constituent balance blocks and their one writer (see budget_blocks.h).
 #include "model/output/budget_blocks.h"
 
+#include <algorithm>
+#include <cmath>
 #include <span>
 #include <string>
 
@@ -16,7 +18,7 @@ using id = budget_term_id;
 using ms = transport_state;
 
 // When a line is written or a term counts in the balance.
-enum class shown { always, water_table, soil, chan_explic, no_chan_explic, lakes, stream_loss, lake_losses };
+enum class shown { always, water_table, soil, chan_explic, no_chan_explic, lakes, stream_loss, lake_losses, size_class };
 
 constexpr id blank = id::count;  // a line of only its tail
 
@@ -51,7 +53,7 @@ struct block_layout {
     bool lake_contents;  // followed by each lake's final mass and concentration
 };
 
-bool holds(const model_state& s, shown when) {
+bool holds(const model_state& s, shown when, int c) {
     switch (when) {
         case shown::always: return true;
         case shown::water_table: return s.water_table_given != 0;
@@ -65,6 +67,7 @@ bool holds(const model_state& s, shown when) {
         case shown::lakes: return s.lakes_on != 0;
         case shown::stream_loss: return s.stream_loss != 0;
         case shown::lake_losses: return static_cast<bool>(s.lake_losses);
+        case shown::size_class: return size_class_constituent(s, c);
     }
     return false;
 }
@@ -154,11 +157,11 @@ constexpr balance_entry run_lake_balance[] = {
 constexpr block_line run_global_lines[] = {
     {id::global_mass_start, shown::always, line_end}, {id::global_mass_end, shown::always, gap},
     {id::global_point, shown::always, "\n"}, {id::global_precip, shown::always, line_end},
-    {id::global_gw, shown::always, gap}, {id::global_outlet, shown::always, line_end},
+    {id::global_entrainment, shown::size_class, line_end}, {id::global_gw, shown::always, gap}, {id::global_outlet, shown::always, line_end},
     {id::global_decay, shown::always, gap}};
 constexpr balance_entry run_global_balance[] = {
     {id::global_point, shown::always}, {id::global_mass_start, shown::always},
-    {id::global_precip, shown::always}, {id::global_gw, shown::always},
+    {id::global_precip, shown::always}, {id::global_gw, shown::always}, {id::global_entrainment, shown::size_class},
     {id::global_mass_end, shown::always}, {id::global_outlet, shown::always},
     {id::global_decay, shown::always}, {id::global_infil, shown::always}};
 
@@ -208,12 +211,12 @@ void write_heading(model_state& s, const block_layout& b, int c, int c0) {
 }
 
 // The inputs and the outputs (with the final storage) summed in the layout's order.
-double balance_error(model_state& s, const block_layout& b, int c) {
+mass_balance weigh(model_state& s, const block_layout& b, int c) {
     double in = 0.0, out = 0.0;
     bool first_in = true, first_out = true;
     const std::span<const balance_entry> entries = b.balance;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (!holds(s, entries[i].when)) continue;
+        if (!holds(s, entries[i].when, c)) continue;
         const budget_term& t = term_of(entries[i].term);
         double v = term_value(s, t, b.scope, c);
         if (entries[i].with_next && i + 1 < entries.size()) {
@@ -226,7 +229,7 @@ double balance_error(model_state& s, const block_layout& b, int c) {
         sum = first ? v : sum + v;
         first = false;
     }
-    return mass_percent_error(in, out, b.floor);
+    return weigh_balance(in, out, b.floor);
 }
 
 void write_line(model_state& s, const block_layout& b, const block_line& line, int c) {
@@ -245,16 +248,39 @@ void write_line(model_state& s, const block_layout& b, const block_line& line, i
 
 }  // namespace
 
+mass_balance weigh_balance(double in, double out, double floor) {
+    mass_balance m;
+    m.imbalance = in - out;
+    m.no_input = !(in > floor) && std::max(std::fabs(in), std::fabs(out)) > unbalanced_mass;
+    m.error = m.no_input ? m.imbalance : mass_percent_error(in, out, floor);
+    return m;
+}
+
+void write_balance_error(const model_state& s, const char* percent_format, const mass_balance& m, const char* unit) {
+    std::string fmt = percent_format;
+    const std::size_t at = fmt.find("percent");
+    if (!m.no_input || at == std::string::npos) {
+        summary(s, percent_format, m.error);
+        return;
+    }
+    fmt.replace(at, std::string("percent").size(), std::string(unit) + no_input_flag);
+    summary(s, fmt.c_str(), m.imbalance);
+}
+
+mass_balance budget_block_balance(model_state& s, budget_block_id block, int c) {
+    return weigh(s, layouts[static_cast<int>(block)], c);
+}
+
 void write_budget_block(model_state& s, budget_block_id block, int c, int c0) {
     const block_layout& b = layouts[static_cast<int>(block)];
-    double& error = b.error(s, c);
-    error = balance_error(s, b, c);
+    const mass_balance m = weigh(s, b, c);
+    b.error(s, c) = m.error;
     summary(s, "%s", b.opening);
     write_heading(s, b, c, c0);
     summary(s, "%s", b.amounts);
     for (const block_line& line : b.lines)
-        if (holds(s, line.when)) write_line(s, b, line, c);
-    summary(s, b.error_format, error);
+        if (holds(s, line.when, c)) write_line(s, b, line, c);
+    write_balance_error(s, b.error_format, m, "kg");
     if (b.lake_contents) report_lake_contents(s, c);
 }
 

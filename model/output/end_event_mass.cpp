@@ -28,15 +28,15 @@ void total_channel_sediment(model_state& s) {
     }
 }
 
+// The overland water's mass is the transport's, as at the end of the run.
 void total_overland_mass(model_state& s) {
     if (!s.transport.ov_con_trans) return;
-    const double a = cell_area(s);
     for (int c = 1; c <= s.transport.nconstituents; ++c) {
         s.transport.OV_MASS_FINAL[c] = s.transport.OV_LAND_MASS_FINAL[c] = 0.0;
-        const double* conc = s.transport.ov_conc_cells.row(c);
+        const double* water = s.transport.ov_mass_cells.row(c);
         const double* land = s.transport.ov_mass_load_cells.row(c);
         for (int i = 1; i <= s.ncells; ++i) {
-            if (conc && !is_lake_cell(s, i)) s.transport.OV_MASS_FINAL[c] += conc[i] * s.ov_depth[i] * a / 1000.0;
+            if (water && !is_lake_cell(s, i)) s.transport.OV_MASS_FINAL[c] += water[i] / 1000.0;
             if (land) s.transport.OV_LAND_MASS_FINAL[c] += land[i] / 1000.0;
         }
     }

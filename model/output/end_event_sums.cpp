@@ -3,6 +3,7 @@
 #include <cstdarg>
 
 #include "common/print_format.h"
+#include "model/core/books.h"
 #include "model/core/model_state.h"
 #include "model/core/nutrient_names.h"
 #include "model/output/end_of_run.h"
@@ -42,7 +43,19 @@ double channel_water_and_mass(model_state& s, array1d<double>* mass, checked_arr
             }
         }
     }
+    // Mass the channels gained from the plane that still waits for the nodes.
+    for (int c = 1; with_mass && c <= s.transport.nconstituents; ++c) {
+        const double kg = chan_lateral_mass_pending(s, c);
+        (*mass)[c] += kg;
+        if (global) (*global)[c] += kg;
+    }
     return water;
+}
+
+bool size_class_constituent(const model_state& s, int c) {
+    const transport_state& t = s.transport;
+    return t.sed_options.erosion_on == 1 && t.erosion_mode == 2 && c > t.ncontaminants &&
+           c <= t.ncontaminants + t.sed_options.nsed_classes;
 }
 
 int first_nutrient(model_state& s) {

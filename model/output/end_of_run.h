@@ -46,6 +46,9 @@ std::string constituent_name(model_state& state, int c, int c0);
 // Final mass (kg) and concentration of constituent c in every lake.
 void report_lake_contents(model_state& state, int c);
 
+// Constituent c is a sediment size class of erosion mode 2.
+bool size_class_constituent(const model_state& state, int c);
+
 // First constituent of kind 2 (a nutrient), 0 when there is none.
 int first_nutrient(model_state& state);
 

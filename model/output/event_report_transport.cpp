@@ -82,7 +82,12 @@ void overland_sediment_class(model_state& s, int c, int k) {
     summary(s, "Deposition            %14.2lf m3\n", vol[k][3]);
     summary(s, "Loss to stream        %14.2lf m3\n", v.lateral);
     summary(s, "Exiting watershed     %14.2lf m3\n", v.exiting);
-    summary(s, "Overland erosion mass balance error     %14.2lf percent \n", v.error);
+    constexpr const char* error_format = "Overland erosion mass balance error     %14.2lf percent \n";
+    // In erosion mode 2 the class's error is its constituent's: flagged as its block is.
+    if (s.transport.erosion_mode == 2)
+        write_balance_error(s, error_format, budget_block_balance(s, budget_block_id::event_overland, c), "kg");
+    else
+        summary(s, error_format, v.error);
 }
 
 void channel_sediment(const model_state& s) {

@@ -12,6 +12,9 @@ namespace zorva {
 
 namespace {
 
+// The overland water's mass is the mass the transport holds, also where the
+// water of a stream cell has just gone to the channel and its mass goes with
+// the next exchange.
 void final_overland_masses(model_state& s) {
     if (!s.chan_con_active && !s.transport.ov_con_trans) return;
     for (int c = 1; c <= s.transport.nconstituents; ++c) {
@@ -20,18 +23,20 @@ void final_overland_masses(model_state& s) {
     }
     if (!s.transport.ov_con_trans) return;
     summary(s, "\n\n *************   Overland Transport Summaries   **************** \n\n");
-    const double a = cell_area(s);
     for (int c = 1; c <= s.transport.nconstituents; ++c) {
-        const double* conc = s.transport.ov_conc_cells.row(c);
+        const double* water = s.transport.ov_mass_cells.row(c);
         const double* land = s.transport.ov_mass_load_cells.row(c);
+        // A size class's load is the soil it may still take up, held in no store.
+        const bool land_held = !size_class_constituent(s, c);
         for (int i = 1; i <= s.ncells; ++i) {
-            const double dissolved = conc ? conc[i] * s.ov_depth[i] * a / 1000.0 : 0.0;
+            const double dissolved = water ? water[i] / 1000.0 : 0.0;
             const double undissolved = land ? land[i] / 1000.0 : 0.0;
+            const double held = land_held ? undissolved : 0.0;
             if (!is_lake_cell(s, i)) {
                 s.transport.OV_MASS_FINAL[c] += dissolved;
-                s.transport.GLOBAL_MASS_FINAL[c] += undissolved + dissolved;
+                s.transport.GLOBAL_MASS_FINAL[c] += held + dissolved;
             } else {
-                s.transport.GLOBAL_MASS_FINAL[c] += undissolved;
+                s.transport.GLOBAL_MASS_FINAL[c] += held;
             }
             s.transport.OV_LAND_MASS_FINAL[c] += undissolved;
         }

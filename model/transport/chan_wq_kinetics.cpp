@@ -29,8 +29,10 @@ bool first_link_of_lake(const wq_network& net, int j) {
 }
 
 // A signed pool that may take from the node: what it gives is added in full,
-// what it takes is limited to the available mass A.
-double release_limited(double& pool, double period, double D, double& A) {
+// what it takes is limited to the available mass A. What it could not take is
+// dropped, or, with `keep_debt`, left in the pool for a later interval (the
+// lateral pool's mass was booked when the plane's water gained it).
+double release_limited(double& pool, double period, double D, double& A, bool keep_debt = false) {
     double a = pool_share(pool, period, D);
     if (a >= 0.0 || A + a >= 0.0) {
         pool -= a;
@@ -38,7 +40,7 @@ double release_limited(double& pool, double period, double D, double& A) {
         return a;
     }
     a = -A;
-    pool = 0.0;
+    pool = keep_debt ? pool - a : 0.0;
     A = 0.0;
     return a;
 }
@@ -143,7 +145,7 @@ double chan_node_pool_transfer(const wq_node_pools& p, double node_mass, double 
         }
         *p.outlet_total += o;
     }
-    const double a = release_limited(*p.lateral, p.lateral_period, D, A);
+    const double a = release_limited(*p.lateral, p.lateral_period, D, A, true);
     *p.lateral_total += a;
     double g = 0.0;
     if (p.gw) {

@@ -126,6 +126,32 @@ TEST_F(EndOfRun, ContaminantHeadingsCarryTheNumberAndNutrientsBeyondTheNamesAFal
     EXPECT_NE(text.find("Contam mass balance error              50.00 percent \n"), std::string::npos) << text;
 }
 
+// A block with outputs or a final mass but no input nor initial mass has no
+// percentage: its imbalance is printed as a mass and flagged. A block with
+// nothing in it at all prints 0.00 percent; one with input its percentage.
+TEST_F(EndOfRun, BlocksWithoutInputPrintTheirImbalanceAsAMassFlagged) {
+    auto& t = s->transport;
+    t.ov_con_trans = 1;
+    t.nconstituents = 3;
+    t.constituent_type.grow(3);
+    for (int c = 1; c <= 3; ++c) t.constituent_type[c] = 1;
+    for (auto* a : {&t.OV_MASS_INIT, &t.OV_POINT_MASS, &t.OV_EXFIL_MASS, &t.OV_PRECIP_MASS, &t.OV_UPTAKE_MASS,
+                    &t.OV_LAND_MASS_INIT, &t.OV_LAND_MASS_FINAL, &t.OV_MASS_FINAL, &t.OV_INFIL_MASS, &t.OV_QLAT_MASS,
+                    &t.OV_MASS_OUT, &t.OV_MASS_DECAY, &t.OV_MASS_ERROR, &t.GLOBAL_MASS_FINAL})
+        a->grow(3);
+    t.OV_MASS_OUT[1] = 1442.0;  // out of nowhere
+    t.OV_MASS_INIT[3] = 2.0;
+    t.OV_MASS_OUT[3] = 1.0;
+    zorva::write_transport_summaries(*s);
+    const std::string text = summary_text();
+    EXPECT_NE(text.find("Contam mass balance error           -1442.00 kg, NO INPUT OR INITIAL MASS \n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Contam mass balance error               0.00 percent \n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Contam mass balance error              50.00 percent \n"), std::string::npos) << text;
+    EXPECT_EQ(t.OV_MASS_ERROR[1], -1442.0);
+}
+
 TEST_F(EndOfRun, SaturatedSourceMapMarksTheCellsWhereTheWaterTableReachedTheSurface) {
     s->rows = s->cols = 2;
     s->map_rows = s->map_cols = 2;

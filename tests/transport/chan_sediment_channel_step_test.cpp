@@ -86,7 +86,8 @@ TEST_F(ChanSedimentChannelStep, StreamCellSedimentReachesTheNodesAndTheOutletIsB
 
 // With the size classes carried as constituents the channel sediment step
 // leaves everything alone; the channel constituent masses book the point
-// sources over the step and the accumulators the releases filled, once.
+// sources over the step and the accumulators the releases filled, once; the
+// lateral mass released into the nodes was booked when the plane gave it.
 TEST_F(ChanSedimentChannelStep, ErosionModeTwoAndTheConstituentMasses) {
     auto s = stepping_network();
     zorva::transport_state& t = s->transport;
@@ -104,7 +105,7 @@ TEST_F(ChanSedimentChannelStep, ErosionModeTwoAndTheConstituentMasses) {
     t.chan_qlat_mass[1][f] = 5.0;        // pending pools: booked when released
     t.chan_mass[1][f] = 7.0;
     t.q_node_mass[1][outlet] = 3.0;
-    t.chan_ov_mass_step[1] = 4000.0;     // a released pool (g)
+    t.chan_ov_mass_step[1] = 4000.0;     // a released lateral pool (g): booked already
     t.chan_outlet_mass_step[1] = 1000.0;
     const double sand0 = s->ch_sand_vol[3][1][0];
     zorva::channel_step(*s);
@@ -115,7 +116,7 @@ TEST_F(ChanSedimentChannelStep, ErosionModeTwoAndTheConstituentMasses) {
     EXPECT_EQ(s->outlet_sand_volume, 0.0);
     EXPECT_NEAR(t.chan_point_mass_run[1], 2.0 * dt / 1000.0, 1e-9);
     EXPECT_NEAR(t.GLOBAL_POINT_SOURCE[1], 2.0 * dt / 1000.0, 1e-9);
-    EXPECT_DOUBLE_EQ(t.chan_ov_mass_run[1], 4.0);
+    EXPECT_EQ(t.chan_ov_mass_run[1], 0.0);
     EXPECT_DOUBLE_EQ(t.chan_outlet_mass_run[1], 1.0);
     EXPECT_EQ(t.chan_decay_mass_run[1], 0.0);
     EXPECT_EQ(t.chan_gw_mass_run[1], 0.0);

@@ -206,6 +206,10 @@ TEST(ErosionChannel, ModeTwoClassesTravelThroughTheChannelAsConstituents) {
     EXPECT_EQ(sum.find("Channel sediment routing mass quantities"), std::string::npos);
     EXPECT_EQ(sum.find("Yang's eqn"), std::string::npos);
 
+    // Every block closes from its printed terms, the classes' global blocks
+    // with the soil they entrained as their input.
+    EXPECT_EQ(verification_testing::expect_every_block_closes(sum), 5u * nclasses);
+    EXPECT_EQ(values_after(sum, "Soil entrainment inputs").size(), std::size_t{nclasses});
     const std::string overland = between(sum, "Overland Transport Summaries", "Channel Transport Summaries");
     const std::string channel = between(sum, "Channel Transport Summaries", "Global Transport Summaries");
     const auto to_stream = values_after(overland, "Mass loss to stream");
@@ -221,7 +225,7 @@ TEST(ErosionChannel, ModeTwoClassesTravelThroughTheChannelAsConstituents) {
     for (std::size_t k = 0; k < out.size(); ++k) {
         SCOPED_TRACE("class " + std::to_string(k + 1));
         EXPECT_GT(from_land[k], 1.0);
-        EXPECT_NEAR(from_land[k], to_stream[k], 0.011);
+        EXPECT_EQ(from_land[k], to_stream[k]);  // one amount, booked once
         EXPECT_NEAR(from_land[k], kept[k] + out[k], 0.011);
         EXPECT_GT(out[k], 1.0);
         const column_total sed = hydrograph_column(files["sed.otl"], column_of_class[k]);

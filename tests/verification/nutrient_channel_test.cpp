@@ -19,8 +19,9 @@ using verification_testing::between;
 using verification_testing::values_after;
 
 // A 5 x 6 plane falling east and towards its middle row, 2 cm of water on it
-// at the start, drained by a trapezoid link of 7 nodes along the middle row.
-void write_project(const TempDir& dir) {
+// at the start, drained by a trapezoid link of 7 nodes along the middle row;
+// rain of 100 mm/h for `rain_minutes`, a run of `run_minutes`.
+void write_project(const TempDir& dir, int run_minutes = 90, int rain_minutes = 30) {
     const std::string head = "north: 150\nsouth: 0\neast: 180\nwest: 0\nrows: 5\ncols: 6\n";
     std::string ones, depth, elevation;
     for (int r = 0; r < 5; ++r)
@@ -51,10 +52,12 @@ void write_project(const TempDir& dir) {
     dir.write("plane.cif", cif);
     dir.write("plane.gst", gst);
     dir.write("plane.prj",
-              "ZORVAPROJECT\nGRIDSIZE 30\nROWS 5\nCOLS 6\nTIMESTEP 30\nTOT_TIME 90\nHYD_FREQ 5\nOUTROW 3\nOUTCOL 6\n"
-              "OUTSLOPE 0.01\nMANNING_N 0.05\nSUMMARY plane.sum\nOUTLET_HYDRO plane.otl\nOVERTYPE explicit\n"
-              "WATERSHED_MASK plane.msk\nELEVATION plane.ele\nPRECIP_UNIF\nRAIN_INTENSITY 100\nRAIN_DURATION 30\n"
-              "START_DATE 2004 7 15\nSTART_TIME 6 0\nOV_INIT_DEPTH plane.dep\n"
+              "ZORVAPROJECT\nGRIDSIZE 30\nROWS 5\nCOLS 6\nTIMESTEP 30\nTOT_TIME " + std::to_string(run_minutes) +
+                  "\nHYD_FREQ 5\nOUTROW 3\nOUTCOL 6\n"
+                  "OUTSLOPE 0.01\nMANNING_N 0.05\nSUMMARY plane.sum\nOUTLET_HYDRO plane.otl\nOVERTYPE explicit\n"
+                  "WATERSHED_MASK plane.msk\nELEVATION plane.ele\nPRECIP_UNIF\nRAIN_INTENSITY 100\nRAIN_DURATION " +
+                  std::to_string(rain_minutes) +
+                  "\nSTART_DATE 2004 7 15\nSTART_TIME 6 0\nOV_INIT_DEPTH plane.dep\n"
               "CHANNEL_INPUT plane.cif\nSTREAM_CELL plane.gst\nCHAN_EXPLIC\nNON_ORTHO_CHANNELS\n"
               "NUTRIENTS\nNTR_SUM ntr.sum\nAQ_ENV aq.env\nOV_INIT_NO3 250\nST_INIT_NO3 50\n");
 }
@@ -80,6 +83,30 @@ TEST(NutrientChannel, NitrateRunsOffThroughTheChannelAndEveryBalanceCloses) {
     EXPECT_GT(to_stream, 100.0);
     EXPECT_NEAR(values_after(channel, "Mass gain from overland").at(0), to_stream, 0.011);
     EXPECT_GT(values_after(channel, "Outlet mass flux").at(0), 100.0);
+}
+
+// Runs that end while the plane still drains into the channel: the water a
+// stream cell has just given the channel carries its nitrate with the next
+// exchange, so at the end that mass is still the plane's. Every block of
+// every species closes when its printed terms are summed, and the plane's
+// loss to the stream is the channel's gain.
+TEST(NutrientChannel, MassOnItsWayToTheChannelAtTheEndIsCounted) {
+    struct run_case {
+        int run_minutes, rain_minutes;
+    };
+    for (const run_case r : {run_case{30, 60}, run_case{45, 60}, run_case{90, 30}}) {
+        SCOPED_TRACE("run " + std::to_string(r.run_minutes) + " min, rain " + std::to_string(r.rain_minutes));
+        TempDir dir;
+        write_project(dir, r.run_minutes, r.rain_minutes);
+        const auto result = testing_support::run_program(ZORVA_BIN, "plane.prj", dir.path());
+        ASSERT_EQ(result.exit_code, 0) << result.out;
+        const std::string sum = dir.read("plane.sum");
+        EXPECT_EQ(verification_testing::expect_every_block_closes(sum), 5u * 10u);
+        const auto to_stream = values_after(sum, "Mass loss to stream");
+        const auto from_land = values_after(sum, "Mass gain from overland");
+        ASSERT_EQ(to_stream.size(), from_land.size());
+        for (std::size_t b = 0; b < to_stream.size(); ++b) EXPECT_EQ(to_stream[b], from_land[b]) << "block " << b;
+    }
 }
 
 }  // namespace
