@@ -93,7 +93,9 @@ TEST(ChanWqKinetics, NodePoolsNeverTakeTheNodeBelowZero) {
     } cases[] = {
         {"gains in full", 10.0, 0.0, 6.0, 0.0, 0.0, 0.0, 0.1, 0.0, 0.0, 0.0, 6.0},
         {"outlet larger than the node", 10.0, 25.0, 0.0, 0.0, 0.0, 0.0, -10.0 / 60.0, 0.0, 0.0, 10.0, 0.0},
-        {"loss limited to what is left", 10.0, 4.0, -9.0, 0.0, 0.0, 0.0, -10.0 / 60.0, 0.0, 0.0, 4.0, -6.0},
+        // The plane's water already holds the whole lateral loss: what the node
+        // cannot give now stays owed in the pool.
+        {"loss limited to what is left", 10.0, 4.0, -9.0, 0.0, 0.0, 0.0, -10.0 / 60.0, 0.0, -3.0, 4.0, -6.0},
         {"point input adds its mass", 0.0, 0.0, 0.0, 0.0, 0.0, 0.5, 0.5, 0.0, 0.0, 0.0, 0.0},
     };
     for (const auto& n : cases) {
