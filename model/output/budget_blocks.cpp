@@ -18,7 +18,10 @@ using id = budget_term_id;
 using ms = transport_state;
 
 // When a line is written or a term counts in the balance.
-enum class shown { always, water_table, soil, chan_explic, no_chan_explic, lakes, stream_loss, lake_losses, size_class };
+enum class shown {
+    always, water_table, soil, chan_explic, no_chan_explic, lakes, stream_loss, lake_losses,
+    size_class  // constituent c is a size class of erosion mode 2
+};
 
 constexpr id blank = id::count;  // a line of only its tail
 
@@ -157,8 +160,8 @@ constexpr balance_entry run_lake_balance[] = {
 constexpr block_line run_global_lines[] = {
     {id::global_mass_start, shown::always, line_end}, {id::global_mass_end, shown::always, gap},
     {id::global_point, shown::always, "\n"}, {id::global_precip, shown::always, line_end},
-    {id::global_entrainment, shown::size_class, line_end}, {id::global_gw, shown::always, gap}, {id::global_outlet, shown::always, line_end},
-    {id::global_decay, shown::always, gap}};
+    {id::global_entrainment, shown::size_class, line_end}, {id::global_gw, shown::always, gap},
+    {id::global_outlet, shown::always, line_end}, {id::global_decay, shown::always, gap}};
 constexpr balance_entry run_global_balance[] = {
     {id::global_point, shown::always}, {id::global_mass_start, shown::always},
     {id::global_precip, shown::always}, {id::global_gw, shown::always}, {id::global_entrainment, shown::size_class},
