@@ -130,6 +130,23 @@ TEST_F(EventTransportReport, ModeOneErosionSummaryShowsThePoolVolumes) {
     EXPECT_DOUBLE_EQ(s->transport.GLOBAL_MASS_SED[1][1], 4.0 * 2.65 * 998.2);
 }
 
+// In erosion mode 2 a class's error line is its constituent's: a class that
+// settled soil it never took up has no percentage, its imbalance is printed
+// as a mass and flagged, in its block and in its erosion summary.
+TEST_F(EventTransportReport, ModeTwoClassWithoutInputIsFlaggedAsAMass) {
+    erosion_on(2);
+    s->transport.ov_con_trans = 1;
+    s->transport.event_ov_decay_mass[2] = 3.0;   // class 1 settled 3 kg out of nowhere
+    s->transport.event_ov_uptake_mass[3] = 4.0;  // class 2 took up 4 kg and settled them
+    s->transport.event_ov_decay_mass[3] = 4.0;
+    const std::string text = report();
+    const std::string flag = " kg, NO INPUT OR INITIAL MASS \n";
+    EXPECT_NE(text.find("Contam mass balance error              -3.00" + flag), std::string::npos) << text;
+    EXPECT_NE(text.find("Overland erosion mass balance error              -3.00" + flag), std::string::npos) << text;
+    EXPECT_NE(text.find("Overland erosion mass balance error               0.00 percent \n"), std::string::npos)
+        << text;
+}
+
 TEST_F(EventTransportReport, ChannelSedimentBlockFromTheEventVolumes) {
     s->transport.chan_sed_routing = 1;
     s->sed_into_chan = {3.0, 5.0, 1.0, 2.0};  // wash load, sand, silt, clay
