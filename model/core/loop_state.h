@@ -76,7 +76,6 @@ struct state_loop {
     // water handed from the aquifer to the soil column (cm) by cell.
     array1d<double> water_table_prev, gw_pump_rate, gw_to_unsat_depth;
     double gw_to_unsat_sum = 0.0;  // depth the water-table coupling moved from the Richards columns into the aquifer, cm
-    array1d<double> source_flux;  // overland point-source inflow by cell, m3/s
     // Output counters: ASCII grid map passes, outlet hydrograph rows, the
     // long-term time stamp of the last hydrograph pass and the time-step
     // numbers of the link/node files.

@@ -17,8 +17,6 @@ namespace {
 constexpr double near_step_days = 1e-6;  // a channel step this close to the last one uses the interval
 constexpr double shortest_dry_interval = 60.0;
 
-bool constituent_link(int type) { return type != 2 && routable_link(type); }
-
 void keep_lakes(model_state& s) {
     book_lake_exchange(s);
     physics().update_lake_extent(s);
@@ -37,16 +35,10 @@ void route_network(model_state& s, double dt) {
 }
 
 // Books the channel constituent masses of the step. The lateral, decay,
-// stream-aquifer and outlet masses reach the step accumulators when the
-// water-quality routing releases their pools; only the point sources are
-// booked here, as their rate over the step.
-void book_channel_masses(model_state& s, double dt) {
+// stream-aquifer, outlet and point masses reach the step accumulators when
+// the water-quality routing releases their pools and adds the point inputs.
+void book_channel_masses(model_state& s) {
     for (int k = 1; k <= s.transport.nconstituents; ++k) {
-        for (int l = 1; l <= s.nlinks; ++l) {
-            if (!constituent_link(s.link_type[l])) continue;
-            for (int n = 1; n <= s.nx1[l]; ++n)
-                s.transport.chan_point_mass_step[k] += s.transport.chan_point_mass_flux[k][s.node_dim * l + n] * dt;
-        }
         book_mass_step(s.transport.chan_gw_mass_step, k, &s.transport.chan_gw_mass_run, nullptr,
                        &s.transport.GLOBAL_GW_MASS);
         book_mass_step(s.transport.chan_outlet_mass_step, k, &s.transport.chan_outlet_mass_run, nullptr,
@@ -233,7 +225,7 @@ void channel_step(model_state& s) {
     if (s.lakes_on) book_lake_exchange(s);
     if (s.transport.chan_sed_routing == 1) {
         if (!channel_sediment(s, dt)) return;
-        book_channel_masses(s, dt);
+        book_channel_masses(s);
     }
     if (s.gw_simulation == 0 && (s.water_table_given || s.stream_loss)) book_stream_exchange(s);
     if (s.flood_stream) update_node_maxima(s.nx1, s.yp, s.yp_max_flood, s.nlinks);

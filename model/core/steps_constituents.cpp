@@ -81,9 +81,8 @@ void stream_gw_masses(model_state& s, const channel_transport_args& a) {
     if (s.chan_gw_exchange) physics().lake_gw_constituent_exchange(s, a);
 }
 
-// The masses the pool release moved into the nodes and out at the outlet, and
-// the lakes' own, each booked once; the point inputs' mass is booked by the
-// channel step.
+// The masses the pool release moved into the nodes and out at the outlet,
+// the point inputs' mass it added, and the lakes' own, each booked once.
 void book_channel_step_masses(model_state& s, int k) {
     book_mass_step(s.transport.chan_outlet_mass_step, k, &s.transport.chan_outlet_mass_run,
                    &s.transport.chan_outlet_mass_event, &s.transport.GLOBAL_MASS_OUT);
@@ -145,6 +144,12 @@ void ov_constituent_source_step(model_state& s) {
 void ov_constituent_transport_step(model_state& s) {
     if (!s.transport.ov_con_trans || !s.transport.con_clock.due(s.now)) return;
     const double dt = (s.transport.con_clock.next_time - s.transport.con_clock.last_time) * clock_seconds_per_day;
+    // An interval of no length moves nothing: with overland point sources the
+    // constituent clock starts at the run's first pass.
+    if (!(dt > 0.0)) {
+        s.transport.con_clock.follow(s.now, s.ov_clock);
+        return;
+    }
     nutrient_masses_before_overland(s);
     for (int k = 1; k <= s.transport.nconstituents; ++k) {
         physics().ov_constituent_advect(s, {dt, k});

@@ -96,6 +96,12 @@ void ov_transport_step(model_state& s) {
     if (!s.transport.ov_con_trans || s.transport.sed_options.erosion_on != 1 || !s.transport.con_clock.due(s.now))
         return;
     const double dt = (s.transport.con_clock.next_time - s.transport.con_clock.last_time) * clock_seconds_per_day;
+    // An interval of no length moves nothing (overland point sources start
+    // the constituent clock at the run's first pass).
+    if (!(dt > 0.0)) {
+        s.transport.con_clock.advance(s.now);
+        return;
+    }
     physics().ov_contaminant_transport(s, {dt, 0});
     // In erosion mode 1 the overland step moves the eroded soil out itself.
     if (s.transport.erosion_mode == 2) {

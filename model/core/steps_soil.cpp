@@ -85,9 +85,14 @@ void ov_point_source_step(model_state& s) {
         !s.transport.con_clock.due_or_past(s.now))
         return;
     const double dt = s.transport.con_clock.seconds_since_last(s.now);
-    for (int i = 1; i <= s.ncells; ++i) {
-        s.ov_depth[i] += s.source_flux[i] * dt / cell_area(s);
-        book_point_source_volume(s, s.source_flux[i] * dt);
+    // The constituent set-up creates the flux; no input fills it, so the
+    // sources add nothing while they keep the clocks short.
+    const array1d<double>& flux = s.transport.source_flux;
+    if (!flux.empty()) {
+        for (int i = 1; i <= s.ncells; ++i) {
+            s.ov_depth[i] += flux[i] * dt / cell_area(s);
+            book_point_source_volume(s, flux[i] * dt);
+        }
     }
     const double t = s.now + s.ov_clock.interval_days;
     pull_forward(s.ov_clock, t, s.now);

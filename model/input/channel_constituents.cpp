@@ -174,9 +174,10 @@ bool alloc_channel_contaminants(model_state& state) {
     const int f = s.node_dim * s.link_dim;
     alloc_channel_arrays(s, n, f);
     if (s.stream_loss) alloc_qriv_mass(s, n, f);
+    // Without a CHAN_CON_INPUT card there is no file to open and nothing to say.
     std::string in_path = s.options.transport.chan_con_input;
-    s.transport.chan_con_input_fp = open_file(in_path, "r");
-    if (!s.transport.chan_con_input_fp) {
+    if (!in_path.empty()) s.transport.chan_con_input_fp = open_file(in_path, "r");
+    if (!in_path.empty() && !s.transport.chan_con_input_fp) {
         rt::print("Can't open %s to read channel contaminant file \n", s.options.transport.chan_con_input.c_str());
         rt::print("There will be no point inputs to the channel file \n");
     }

@@ -18,6 +18,8 @@ struct table_file;
 
 // Card code of a mapping-table line (0 when it begins with no card word).
 int map_table_card_id(const std::string& line);
+// The card word of a card code ("" for a code no word has).
+const char* map_table_card_word(int code);
 // Reads lines while they begin with a card word and consumes the first that
 // does not (the column-header line); gives the end-of-file flag afterwards.
 int skip_card_lines(std::FILE* in);
@@ -73,12 +75,14 @@ struct table_rows {
 
 // Reads the next line as a table row: the ID from columns 1-6, `nvalues`
 // values from column 87. 1 when the ID and every value were read; 0 when the
-// row ends early (missing values stay 0.0) or at the end of the file. An ID
-// that does not read or is below 1, or a value word that is not a number, is
-// refused (fatal code, message naming file and line).
+// row ends early (missing values stay 0.0, warned of) or at the end of the
+// file. Text before column 87 that runs on into it is warned of. An ID that
+// does not read or is below 1, or a value word that is not a number, is
+// refused (fatal code). Messages name the file, the line and `f.table`.
 int read_table_row(table_file& f, int& id, double* values, int nvalues);
-// Reads n rows; a table that ends before its n rows is refused. False when refused.
-bool read_table_rows(table_file& f, int n, int nvalues, table_rows& rows);
+// Reads n rows of the table `table` (its card word, for messages); a table
+// that ends before its n rows is refused. False when refused.
+bool read_table_rows(table_file& f, int n, int nvalues, table_rows& rows, const std::string& table);
 
 // Column `column` (1-based) of the rows, indexed by ID 0..largest (0.0 for IDs
 // that no row gives; a later row of an ID replaces an earlier one).

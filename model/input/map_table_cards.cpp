@@ -57,6 +57,12 @@ int map_table_card_id(const std::string& line) {
     return 0;
 }
 
+const char* map_table_card_word(int code) {
+    for (const card_word& c : card_words)
+        if (c.code == code) return c.word;
+    return "";
+}
+
 int skip_card_lines(std::FILE* in) {
     std::string line;
     while (read_line(line, in)) {

@@ -103,7 +103,8 @@ bool read_contaminant(contaminant_read& r, int k) {
     if (n <= 0) return true;
     skip_card_lines(r.f);
     table_rows rows;
-    if (!read_table_rows(r.f, n, contaminant_columns, rows)) return false;
+    const std::string table = "CONTAMINANT_TRANSPORT, contaminant " + std::to_string(k);
+    if (!read_table_rows(r.f, n, contaminant_columns, rows, table)) return false;
     array2d<int> ids;
     if (!read_named_index_map(r.s, map->file, ids, rows.largest_id)) return false;
     scatter_rows(r, k, rows, ids);

@@ -31,6 +31,7 @@ struct table_file {
     std::string name;
     int line_no = 0;
     bool refused = false;
+    std::string table;  // card word of the rows being read, for messages
 
     bool is_open() const { return static_cast<bool>(fp); }
     // Back to the first line.

@@ -120,7 +120,7 @@ int read_soil_erosion_table(model_state& state, const std::string& table_path, c
     }
     skip_card_lines(f);
     table_rows rows;
-    if (!read_table_rows(f, n, 8 + m, rows)) return 0;
+    if (!read_table_rows(f, n, 8 + m, rows, "SOIL_EROSION_PROPS")) return 0;
     array2d<int> ids;
     if (!read_named_index_map(state, map_file, ids, rows.largest_id)) return 0;
     std::vector<double> by_id;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/number_read.h"
+#include "common/print_format.h"
 #include "model/core/error_catalogue.h"
 #include "model/core/error_record.h"
 #include "model/core/line_reader.h"
@@ -30,10 +31,29 @@ constexpr std::size_t first_value_column = 86;  // column 87, 0-based
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 bool refuse_row(const table_file& f, const char* what, std::string_view word) {
-    refuse_input("Error: the %s \"%.*s\" on line %d of mapping table file %s is not %s.\n",
-                 what, static_cast<int>(word.size()), word.data(), f.line_no, f.name.c_str(),
+    refuse_input("Error: the %s \"%.*s\" on line %d of mapping table file %s (table %s) is not %s.\n",
+                 what, static_cast<int>(word.size()), word.data(), f.line_no, f.name.c_str(), f.table.c_str(),
                  what[0] == 'I' ? "an integer of at least 1" : "a number");
     return false;
+}
+
+// The values begin at column 87 whatever the text before them: say so when
+// that text runs on into column 87 (a long description gives its tail as the
+// first value and shifts the rest).
+void warn_text_into_values(const table_file& f, const std::string& line) {
+    if (line.size() <= first_value_column || is_blank(line[first_value_column - 1]) ||
+        is_blank(line[first_value_column]))
+        return;
+    rt::print("Warning: on line %d of mapping table file %s (table %s) the text before column 87 runs on into "
+              "column 87, where the values begin; they are read from column 87 on.\n",
+              f.line_no, f.name.c_str(), f.table.c_str());
+}
+
+// A row that ends before its values: what was read is kept, the rest is 0.
+void warn_short_row(const table_file& f, int read, int wanted) {
+    rt::print("Warning: line %d of mapping table file %s (table %s) holds %d of its %d values from column 87 "
+              "on; the missing values are 0.\n",
+              f.line_no, f.name.c_str(), f.table.c_str(), read, wanted);
 }
 
 // The ID from columns 1-6 alone; false (refused) when it does not read or is below 1.
@@ -56,10 +76,14 @@ int read_table_row(table_file& f, int& id, double* values, int nvalues) {
     std::string line;
     if (!table_line(f, line, mt_row_line_limit)) return 0;
     if (!read_row_id(f, line, id)) return 0;
+    warn_text_into_values(f, line);
     std::size_t pos = first_value_column;
     for (int k = 0; k < nvalues; ++k) {
         while (pos < line.size() && is_blank(line[pos])) ++pos;
-        if (pos >= line.size()) return 0;
+        if (pos >= line.size()) {
+            warn_short_row(f, k, nvalues);
+            return 0;
+        }
         std::size_t end = pos;
         while (end < line.size() && !is_blank(line[end])) ++end;
         const std::string_view word = std::string_view(line).substr(pos, end - pos);
@@ -72,7 +96,8 @@ int read_table_row(table_file& f, int& id, double* values, int nvalues) {
     return 1;
 }
 
-bool read_table_rows(table_file& f, int n, int nvalues, table_rows& rows) {
+bool read_table_rows(table_file& f, int n, int nvalues, table_rows& rows, const std::string& table) {
+    f.table = table;
     rows.nvalues = nvalues;
     // Rows grow as they are read: the count line alone never sizes the tables.
     rows.ids.clear();
@@ -139,7 +164,7 @@ bool read_card_block(model_state& state, table_file& f, int card, int nconstitue
         stop_run(error_code::map_table_no_entries);
         return false;
     }
-    if (!read_table_rows(f, n, map_table_value_count(card), rows)) return false;
+    if (!read_table_rows(f, n, map_table_value_count(card), rows, map_table_card_word(card))) return false;
     return read_named_index_map(state, map_file, ids, rows.largest_id, min_id);
 }
 

@@ -74,7 +74,10 @@ bool read_st_rows(const std::string& table_path, int card, table_rows& rows, std
         return false;
     }
     skip_card_lines(f);
-    return read_table_rows(f, n, st_table_value_count(card), rows);
+    const char* word = "";
+    for (const st_word& w : st_words)
+        if (w.code == card) word = w.word;
+    return read_table_rows(f, n, st_table_value_count(card), rows, word);
 }
 
 }  // namespace

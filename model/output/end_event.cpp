@@ -114,7 +114,8 @@ void event_differences(model_state& s) {
         s.head_bound_volume_out_event = s.head_bound_volume_out - s.head_bound_volume_out_event_start;
         s.head_bound_volume_in_event = s.head_bound_volume_in - s.head_bound_volume_in_event_start;
     }
-    if (s.stream_pointsource) {
+    // The channel point inputs of the constituent transport count with the series.
+    if (s.stream_pointsource || s.options.transport.chan_con_trans) {
         s.stream_point_source_volume_event = s.stream_point_source_volume_run - s.stream_point_source_volume_event_start;
         s.stream_point_sink_volume_event = s.stream_point_sink_volume_run - s.stream_point_sink_volume_event_start;
         s.lake_point_source_volume_event = s.lake_point_source_volume_run - s.lake_point_source_volume_event_start;

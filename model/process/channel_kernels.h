@@ -21,7 +21,7 @@ struct time_series;
 
 // Volumes of one accepted routing sub-step for the books, in the order they moved.
 struct channel_substep_volumes {
-    std::vector<double> point;      // point-source series of the routed nodes, node by node (m3)
+    std::vector<double> point;      // point inputs of the routed nodes, node by node (m3)
     double first_order = 0.0;       // first-order inflow of one head link (m3)
     int first_order_links = 0;      // head links that took it
     double clip = 0.0;              // water added where an accepted area was raised to zero (m3)

@@ -310,12 +310,17 @@ void move_stream_bed(const channel_view& s, const channel_work& w, double h) {
     }
 }
 
-// The water the point-source series of the routed nodes moved in the sub-step
-// (the continuity passes add it to the nodes at the same time `now`), node by node.
+// The water the point inputs of the routed nodes moved in the sub-step (the
+// continuity passes add it to the nodes at the same time `now`): the
+// point-source series and the constituent point inflows, node by node.
 void list_stream_points(const channel_view& s, channel_work& w, double h) {
     for_routed_runs(w, [&](int j, int first, int last) {
-        for (int l = first; l <= last; ++l)
-            if (time_series* ts = s.stream_pointsource[j][l]) w.volumes.point.push_back(h * time_series_value(ts, s.now));
+        for (int l = first; l <= last; ++l) {
+            if (s.stream_pointsource)
+                if (time_series* ts = s.stream_pointsource[j][l])
+                    w.volumes.point.push_back(h * time_series_value(ts, s.now));
+            if (s.chan_con_trans && s.chan_point_Q[j][l] != 0.0) w.volumes.point.push_back(h * s.chan_point_Q[j][l]);
+        }
     });
 }
 
@@ -340,7 +345,7 @@ void settle_substep(const channel_view& s, channel_work& w, double h, double& ou
     v.first_order = 0.0;
     v.first_order_links = 0;
     v.lake_point.clear();
-    if (s.stream_pointsource) list_stream_points(s, w, h);
+    if (s.stream_pointsource || s.chan_con_trans) list_stream_points(s, w, h);
     if (s.first_order_chan_q != 0.0) count_first_order_inflow(s, w, h);
     if (s.lakes_on) move_lake_water(s, w, h);
     if (s.lakes_on && s.chan_gw_exchange == 1 && s.nlakes > 0) move_lake_seepage(s, h);

@@ -102,7 +102,8 @@ void each_routed_node(const model_state& s, Fn fn) {
 }
 
 // The nodes' state of constituent k into the work arrays, with the source
-// rate of each node's released pools and point input.
+// rate of each node's released pools and point input (its mass booked as it
+// enters).
 void load_nodes(model_state& s, int k, const wq_nodes& w, double D) {
     transport_state& t = s.transport;
     const int outlet = s.node_dim * s.nlinks + s.nx1[s.nlinks];
@@ -116,6 +117,7 @@ void load_nodes(model_state& s, int k, const wq_nodes& w, double D) {
     p.lateral_total = &t.chan_ov_mass_step[k];
     p.gw_total = &t.chan_gw_mass_step[k];
     p.decay_total = &t.chan_decay_mass_step[k];
+    p.point_total = &t.chan_point_mass_step[k];
     each_routed_node(s, [&](int, int, int f) {
         w.conc[f] = t.chan_node_conc[k][f];
         w.mass[f] = t.chan_node_mass[k][f];

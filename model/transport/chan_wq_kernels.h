@@ -164,6 +164,7 @@ struct wq_node_pools {
     double* gw_total = nullptr;
     double* decay_total = nullptr;
     double point_rate = 0.0;  // g/s of the node's point input
+    double* point_total = nullptr;  // the point input's mass of the interval (g)
 };
 // Releases the node's pools over the interval of D seconds and returns its
 // source rate (g/s), never taking the node below zero mass.

@@ -163,7 +163,12 @@ double chan_node_pool_transfer(const wq_node_pools& p, double node_mass, double 
         }
         *p.decay_total += d;
     }
-    return never_below_zero((a - o - d + g) / D + p.point_rate, node_mass, D);
+    const double pools = (a - o - d + g) / D;
+    const double rate = never_below_zero(pools + p.point_rate, node_mass, D);
+    // The point input's mass enters here: all of an inflow, of a withdrawal
+    // what the node holds.
+    if (p.point_total) *p.point_total += (p.point_rate < 0.0 ? rate - pools : p.point_rate) * D;
+    return rate;
 }
 
 double lake_constituent_rate(const wq_lake_pools& p, double lake_mass, double D) {

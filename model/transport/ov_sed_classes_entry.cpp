@@ -67,7 +67,7 @@ void fill_water(model_state& s, ov_sed_view& v) {
     v.cell_work = plain(s.cell_work);
     v.ov_flux_x = plain(s.ov_flux_x);
     v.ov_flux_y = plain(s.ov_flux_y);
-    v.source_flux = cells_or_null(s.source_flux, n);
+    v.source_flux = cells_or_null(t.source_flux, n);
     v.melt_volume = cells_or_null(s.melt_volume, n);
     v.gw_exchange_volume = cells_or_null(t.exfil_volume_cells, n);
     v.chan_exchange_volume = cells_or_null(s.cell_lateral_volume, n);

@@ -1,7 +1,7 @@
 // Channel and lake constituent set-up: coefficients and initial
 // concentrations of dry and wet nodes, point inputs at their flat index, lake
-// masses and totals, a missing point-input file, and the refusals of an
-// unwritable output file and of bad point inputs.
+// masses and totals, a missing point-input file or none named, and the
+// refusals of an unwritable output file and of bad point inputs.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -85,14 +85,23 @@ TEST(ChannelConstituents, LakeOfSeveralLinksStartsOnce) {
     }
 }
 
-TEST(ChannelConstituents, MissingPointFileMeansNoPointInputs) {
+TEST(ChannelConstituents, MissingPointFileMeansNoPointInputsAndNoCardSaysNothing) {
     testing_support::TempDir dir;
     auto s = constituent_state(dir, "");
-    const std::string out = console_of([&] { EXPECT_TRUE(zorva::alloc_channel_contaminants(*s)); });
-    EXPECT_NE(out.find("to read channel contaminant file \nThere will be no point inputs to the channel file \n"),
+    std::string out = console_of([&] { EXPECT_TRUE(zorva::alloc_channel_contaminants(*s)); });
+    EXPECT_NE(out.find("Can't open " + dir.file("none.txt").string() +
+                       " to read channel contaminant file \nThere will be no point inputs to the channel file \n"),
               std::string::npos)
         << out;
     EXPECT_EQ(err_rec.fatal, 0);
+    // Without a CHAN_CON_INPUT card there is no file to look for.
+    s = constituent_state(dir, "");
+    s->options.transport.chan_con_input.clear();
+    out = console_of([&] { EXPECT_TRUE(zorva::alloc_channel_contaminants(*s)); });
+    EXPECT_EQ(out.find("channel contaminant file"), std::string::npos) << out;
+    EXPECT_EQ(out.find("no point inputs"), std::string::npos) << out;
+    EXPECT_EQ(err_rec.fatal, 0);
+    EXPECT_EQ(s->chan_con_active, 1);
 }
 
 TEST(ChannelConstituents, RefusedFiles) {

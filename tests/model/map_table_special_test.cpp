@@ -175,6 +175,18 @@ TEST_F(SpecialFixture, ContaminantWithoutRainConcentrationKeepsItsOwnSlot) {
     // Column 5 is the groundwater concentration.
     ASSERT_EQ(s->transport.gw_conc.nrows(), 2);
     EXPECT_DOUBLE_EQ(s->transport.gw_conc.row(2)[5], 11.0);
+    EXPECT_EQ(out.find("Warning"), std::string::npos) << out;
+
+    // A row of the second contaminant short of its last value is warned of.
+    const std::string short_row = row(1, {7, 8, 9, 10, 11});
+    dir.write("t.cmt", "ZORVA_INDEX_MAP_TABLES\nINDEX_MAP " + path("a.idx") + " \"A\"\nINDEX_MAP " + path("b.idx") +
+                           " \"B\"\n" + cards.substr(0, cards.size() - row(1, {7, 8, 9, 10, 11, 12}).size()) +
+                           short_row);
+    out = console_of([&] { EXPECT_EQ(read_contaminant_table(*s, path("t.cmt"), names), 1); });
+    EXPECT_NE(out.find("Warning: line 15 of mapping table file " + path("t.cmt") +
+                       " (table CONTAMINANT_TRANSPORT, contaminant 2) holds 5 of its 6 values"),
+              std::string::npos)
+        << out;
 
     dir.write("t.cmt", "ZORVA_INDEX_MAP\n" + cards);
     out = console_of([&] { EXPECT_EQ(read_contaminant_table(*s, path("t.cmt"), names), 0); });

@@ -125,16 +125,31 @@ TEST_F(TableFixture, SixColumnCardWithKeywordLinesFillsTheWantedColumns) {
     }
 }
 
-TEST_F(TableFixture, ShortRowLeavesItsMissingValuesZero) {
-    write("ROUGHNESS \"Land Use\"\nNUM_IDS 4\nheader\n" + row(1, {}) + "2     short\n" + row(3, {0.3}) +
-              row(4, {0.4}),
+// Values are read from column 87 whatever comes before: a short row keeps 0
+// for what is missing, a description running into column 87 gives its tail
+// as the value; each is warned of naming the file, line and table.
+TEST_F(TableFixture, RowsWhoseValuesDoNotReadKeepTheColumnRuleAndAreWarnedOf) {
+    const std::string long_description = std::string(78, 'x') + "0.7 ";  // columns 7-88
+    write("ROUGHNESS \"Land Use\"\nNUM_IDS 4\nheader\n" + row(1, {}) + "2     short\n" +
+              row(3, {0.3}, long_description.c_str()) + row(4, {0.4}),
           land_ids);
-    read(mt_card_roughness, {&a, nullptr, nullptr, nullptr, nullptr, nullptr});
+    const std::string out = read(mt_card_roughness, {&a, nullptr, nullptr, nullptr, nullptr, nullptr});
     ASSERT_EQ(err_rec.fatal, 0);
     EXPECT_DOUBLE_EQ(a[1], 0.0);
     EXPECT_DOUBLE_EQ(a[2], 0.0);
-    EXPECT_DOUBLE_EQ(a[3], 0.3);
+    EXPECT_DOUBLE_EQ(a[3], 7.0);
     EXPECT_DOUBLE_EQ(a[5], 0.4);
+    const std::string file = path("table.cmt");
+    for (int line : {8, 9})
+        EXPECT_NE(out.find("Warning: line " + std::to_string(line) + " of mapping table file " + file +
+                           " (table ROUGHNESS) holds 0 of its 1 values from column 87 on; the missing values are 0.\n"),
+                  std::string::npos)
+            << out;
+    EXPECT_NE(out.find("Warning: on line 10 of mapping table file " + file +
+                       " (table ROUGHNESS) the text before column 87 runs on into column 87"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("line 11 "), std::string::npos) << out;
 }
 
 TEST_F(TableFixture, ColumnByIdHoldsTheLargestId) {

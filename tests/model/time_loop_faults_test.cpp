@@ -93,8 +93,8 @@ TEST_F(Steps, PastConstituentClockRunsPointSourcesButNotTheTransport) {
     s->gridsize = 10.0;
     s->ov_depth.assign_zero(1);
     s->ov_depth_start.assign_zero(1);
-    s->source_flux.assign_zero(1);
-    s->source_flux[1] = 0.5;  // m3/s
+    s->transport.source_flux.assign_zero(1);
+    s->transport.source_flux[1] = 0.5;  // m3/s
     s->transport.ov_con_trans = s->options.transport.ov_point_source_given = 1;
     s->ov_clock.set_interval(60.0);
     s->ov_clock.next_time = s->infil_clock.next_time = s->now + 1.0;

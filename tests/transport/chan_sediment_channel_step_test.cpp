@@ -85,9 +85,10 @@ TEST_F(ChanSedimentChannelStep, StreamCellSedimentReachesTheNodesAndTheOutletIsB
 }
 
 // With the size classes carried as constituents the channel sediment step
-// leaves everything alone; the channel constituent masses book the point
-// sources over the step and the accumulators the releases filled, once; the
-// lateral mass released into the nodes was booked when the plane gave it.
+// leaves everything alone; the channel constituent masses book the
+// accumulators the releases filled, once, and leave the point sources to the
+// water-quality routing, which books their mass as it adds it; the lateral
+// mass released into the nodes was booked when the plane gave it.
 TEST_F(ChanSedimentChannelStep, ErosionModeTwoAndTheConstituentMasses) {
     auto s = stepping_network();
     zorva::transport_state& t = s->transport;
@@ -114,8 +115,8 @@ TEST_F(ChanSedimentChannelStep, ErosionModeTwoAndTheConstituentMasses) {
     EXPECT_EQ(t.qlat_sed[2][1][sand], 0.0);
     EXPECT_EQ(t.sediments.mass_sed[5][sand][2], 4.0);
     EXPECT_EQ(s->outlet_sand_volume, 0.0);
-    EXPECT_NEAR(t.chan_point_mass_run[1], 2.0 * dt / 1000.0, 1e-9);
-    EXPECT_NEAR(t.GLOBAL_POINT_SOURCE[1], 2.0 * dt / 1000.0, 1e-9);
+    EXPECT_EQ(t.chan_point_mass_run[1], 0.0);
+    EXPECT_EQ(t.GLOBAL_POINT_SOURCE[1], 0.0);
     EXPECT_EQ(t.chan_ov_mass_run[1], 0.0);
     EXPECT_DOUBLE_EQ(t.chan_outlet_mass_run[1], 1.0);
     EXPECT_EQ(t.chan_decay_mass_run[1], 0.0);

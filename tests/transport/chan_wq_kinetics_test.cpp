@@ -85,18 +85,21 @@ TEST(ChanWqKinetics, PoolsReleaseInShareOfTheirPeriod) {
     }
 }
 
-TEST(ChanWqKinetics, NodePoolsNeverTakeTheNodeBelowZero) {
+TEST(ChanWqKinetics, NodePoolsNeverTakeTheNodeBelowZeroAndBookThePointMass) {
     struct node_case {
         const char* what;
         double mass, outlet, lateral, gw, decay, point;
-        double rate, outlet_left, lateral_left, outlet_booked, lateral_booked;
+        double rate, outlet_left, lateral_left, outlet_booked, lateral_booked, point_booked;
     } cases[] = {
-        {"gains in full", 10.0, 0.0, 6.0, 0.0, 0.0, 0.0, 0.1, 0.0, 0.0, 0.0, 6.0},
-        {"outlet larger than the node", 10.0, 25.0, 0.0, 0.0, 0.0, 0.0, -10.0 / 60.0, 0.0, 0.0, 10.0, 0.0},
+        {"gains in full", 10.0, 0.0, 6.0, 0.0, 0.0, 0.0, 0.1, 0.0, 0.0, 0.0, 6.0, 0.0},
+        {"outlet larger than the node", 10.0, 25.0, 0.0, 0.0, 0.0, 0.0, -10.0 / 60.0, 0.0, 0.0, 10.0, 0.0, 0.0},
         // The plane's water already holds the whole lateral loss: what the node
         // cannot give now stays owed in the pool.
-        {"loss limited to what is left", 10.0, 4.0, -9.0, 0.0, 0.0, 0.0, -10.0 / 60.0, 0.0, -3.0, 4.0, -6.0},
-        {"point input adds its mass", 0.0, 0.0, 0.0, 0.0, 0.0, 0.5, 0.5, 0.0, 0.0, 0.0, 0.0},
+        {"loss limited to what is left", 10.0, 4.0, -9.0, 0.0, 0.0, 0.0, -10.0 / 60.0, 0.0, -3.0, 4.0, -6.0, 0.0},
+        {"point input adds its mass", 0.0, 0.0, 0.0, 0.0, 0.0, 0.5, 0.5, 0.0, 0.0, 0.0, 0.0, 30.0},
+        {"point input beside a loss", 10.0, 4.0, 0.0, 0.0, 0.0, 0.5, 0.5 - 4.0 / 60.0, 0.0, 0.0, 4.0, 0.0, 30.0},
+        {"point withdrawal takes what the node holds", 10.0, 0.0, 0.0, 0.0, 0.0, -1.0, -10.0 / 60.0, 0.0, 0.0,
+         0.0, 0.0, -10.0},
     };
     for (const auto& n : cases) {
         double outlet = n.outlet, lateral = n.lateral, gw = n.gw, decay = n.decay;
@@ -112,7 +115,10 @@ TEST(ChanWqKinetics, NodePoolsNeverTakeTheNodeBelowZero) {
         p.gw_total = &gw_total;
         p.decay_total = &decay_total;
         p.point_rate = n.point;
+        double point_total = 0.0;
+        p.point_total = &point_total;
         EXPECT_NEAR(chan_node_pool_transfer(p, n.mass, 60.0), n.rate, 1e-12) << n.what;
+        EXPECT_NEAR(point_total, n.point_booked, 1e-12) << n.what;
         EXPECT_DOUBLE_EQ(outlet, n.outlet_left) << n.what;
         EXPECT_DOUBLE_EQ(lateral, n.lateral_left) << n.what;
         EXPECT_DOUBLE_EQ(outlet_total, n.outlet_booked) << n.what;

@@ -204,6 +204,49 @@ TEST(ContaminantPlane, ConservativeTracerKeepsEveryGramInTheFilesAndTheSummary) 
     }
 }
 
+// An overland point-source card with overland transport (on its own card or
+// switched on by the nutrients) runs: the sources add no water and no mass,
+// and the tracer's overland block and the event's water balance close.
+TEST(ContaminantPlane, OverlandPointSourcesAddNothingAndTheBalancesClose) {
+    const struct {
+        const char* name;
+        std::string cards;
+    } cases[] = {{"contaminant", ""},
+                 {"with nutrients", "NUTRIENTS\nNTR_SUM ntr.sum\nAQ_ENV aq.env\nOV_INIT_NO3 2.5\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        contaminant_plane p;
+        p.maps = false;
+        p.minutes = 30;
+        p.extra_cards = "OV_POINT_SOURCE points.txt\n" + c.cards;
+        p.write(dir);
+        dir.write("aq.env", "AQUATIC_ENV_KVT10\nOV_MAP plane.idx\nNUM_IDS 1\nID 1\nDEFAULT\n");
+        std::string out;
+        ASSERT_NO_FATAL_FAILURE(run_zorva(dir, out));
+        EXPECT_EQ(out.find("NaN"), std::string::npos) << out;
+        const std::string sum = dir.read("plane.sum");
+        EXPECT_EQ(summary_value(sum, "volume from overland point sources:"), 0.0) << sum;
+        EXPECT_EQ(summary_value(sum, "Total overland point sources="), 0.0) << sum;
+        EXPECT_EQ(summary_value(sum, "Point source mass gain"), 0.0) << sum;
+        // The tracer: initial + rain = left + outlet + infiltrated.
+        const double in = summary_values(sum, "Initial Mass on Overland").front() +
+                          summary_values(sum, "Precipitation mass gain").front();
+        const double out_mass = summary_values(sum, "Final Mass on Overland").front() +
+                                summary_values(sum, "Outlet mass flux").front() +
+                                summary_values(sum, "Mass loss to infiltration").front();
+        ASSERT_GT(in, 1.0) << sum;
+        EXPECT_NEAR(in, out_mass, 0.001 * in) << sum;
+        // The water: initial + rain = left + discharge + infiltrated.
+        const double water_in =
+            summary_value(sum, "initial volume of overland flow:") + summary_value(sum, "volume of total rainfall:");
+        const double water_out = summary_value(sum, "volume remaining on surface:") +
+                                 summary_value(sum, "volume of discharge:") +
+                                 summary_value(sum, "volume of infiltrated water:");
+        EXPECT_NEAR(water_in, water_out, 0.005 * water_in) << sum;
+    }
+}
+
 TEST(ContaminantPlane, FirstOrderDecayInStillWaterFollowsTheExponential) {
     TempDir dir;
     // A wide flat plane of shallow water: the outlet cell lets out less than

@@ -177,6 +177,22 @@ TEST(ErosionPlane, SedimentLeavesTheOutletAndEveryBalanceCloses) {
     }
 }
 
+// The size classes of erosion mode 2 switch the overland transport on; an
+// overland point-source card beside them adds nothing and every balance closes.
+TEST(ErosionPlane, OverlandPointSourcesBesideSizeClassesAddNothing) {
+    TempDir dir;
+    write_project(dir, 12, false);
+    dir.write("plane.prj", dir.read("plane.prj") + "OV_POINT_SOURCE points.txt\n");
+    const auto result = testing_support::run_program(ZORVA_BIN, "plane.prj", dir.path());
+    ASSERT_EQ(result.exit_code, 0) << result.out;
+    const std::string sum = dir.read("plane.sum");
+    expect_class_volumes_add_up(sum);
+    expect_all_near_zero(sum, "Contam mass balance error", 0.01);
+    expect_all_near_zero(sum, "Point source mass gain", 0.0);
+    expect_all_near_zero(sum, "volume from overland point sources:", 0.0);
+    EXPECT_EQ(sum.find("#"), std::string::npos) << sum;
+}
+
 TEST(ErosionChannel, ModeOneMovesSandOutAndChangesTheBed) {
     auto files = run_twice(2, true);
     const std::string& sum = files["plane.sum"];
