@@ -112,10 +112,11 @@ void carry(const erosion_view& v, const face& f, int i, int s, int t, double cap
 // take its slow underflow path.
 double settled_fraction(double x) { return x > 40.0 ? 1.0 : 1.0 - std::exp(-x); }
 
-// Settling of the suspended sediment in `cell` under the source's flow.
-void settle(const erosion_view& v, const face& f, int s, int cell) {
+// Settling of the suspended sediment in `cell` under the flow `discharge`
+// (m3/s) of the face that left source s.
+void settle(const erosion_view& v, const face& f, int s, int cell, double discharge) {
     const double h = v.ov_depth[s];
-    const double u = h > 0.0 ? std::fabs(f.flux[s]) / (h * v.dx) : 0.0;
+    const double u = h > 0.0 ? std::fabs(discharge) / (h * v.dx) : 0.0;
     const bool flowing = h > 0.0 && u > 0.0;
     if (!flowing && !f.settle_in_source) return;
     for (int k = 1; k <= v.nclasses; ++k) {
@@ -128,16 +129,21 @@ void settle(const erosion_view& v, const face& f, int s, int cell) {
 }
 
 // The face between cell i and its neighbour j across the face `f` leads to.
+// The face's own discharge and bed slope (cell i's) drive it whichever way
+// the water runs: against the cell order the slope is taken downhill from j.
 void route_face(const erosion_view& v, const face& f, int i, int j) {
-    const int s = f.flux[i] >= 0.0 ? i : j;
-    const int t = s == i ? j : i;
+    const double discharge = f.flux[i];
+    const bool forward = discharge >= 0.0;
+    const int s = forward ? i : j;
+    const int t = forward ? j : i;
     const double h = v.ov_depth[s];
-    const double q = f.flux[s] / v.dx;
-    const double sf = f.slope[s] - (h - v.ov_depth[t]) / v.dx + 1e-20;
+    const double q = discharge / v.dx;
+    const double bed_slope = forward ? f.slope[i] : -f.slope[i];
+    const double sf = bed_slope - (h - v.ov_depth[t]) / v.dx + 1e-20;
     const double cap = sed_transport_capacity(capacity_inputs_of(v, s), sf, h, q);
     f.capacity[s] = cap;
     if (!std::isnan(cap)) carry(v, f, i, s, t, std::fabs(cap));
-    settle(v, f, s, f.settle_in_source ? s : t);
+    settle(v, f, s, f.settle_in_source ? s : t, discharge);
 }
 
 void route_cell(const erosion_view& v, int i, const face& across, const face& down) {

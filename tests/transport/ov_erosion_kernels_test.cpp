@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <iterator>
+#include <vector>
 
 #include "model/transport/sediment_settling.h"
 #include "tests/transport/ov_erosion_fixture.h"
@@ -260,6 +263,59 @@ TEST(OvErosionRouting, SettlingByFaceDirection) {
     EXPECT_NEAR(p.pool(1, 1, suspended_pool), 1.0 - carried, 1e-12);
     EXPECT_NEAR(p.pool(2, 1, deposited_pool), settled, 1e-12);
     EXPECT_NEAR(p.pool(2, 1, suspended_pool), carried - settled, 1e-12);
+}
+
+// A 5 x 5 plane whose water runs from both edges towards the middle row (the
+// middle column when `across`) and on along it, the two halves mirror images
+// of each other: depths, bed slopes and face discharges. Every cell holds the
+// same suspended and deposited sediment, half of each class; nothing settles
+// and every face carries less than its source holds, so the moves commute and
+// the pass keeps the mirror whatever the cell order.
+erosion_plane converging_plane(bool across) {
+    erosion_plane p(5, 5, 2);
+    p.dt = 1.0;
+    for (int r = 1; r <= 5; ++r)
+        for (int c = 1; c <= 5; ++c) {
+            const int i = (r - 1) * 5 + c;
+            const int a = across ? c : r;  // position across the mirror line
+            const int b = across ? r : c;  // position along it
+            const int from_middle = std::abs(a - 3);
+            p.depth[i] = 0.03 + 0.002 * b + 0.004 * from_middle;
+            p.detach_coef[i] = 1e-30;
+            // Face towards a + 1: runs towards the middle, as much as its mirror face 5 - a.
+            const double towards = a < 3 ? 1.0 : -1.0;
+            (across ? p.slope_x : p.slope_y)[i] = 0.02 * towards;
+            (across ? p.flux_x : p.flux_y)[i] = a < 5 ? towards * 0.05 * std::min(a, 5 - a) * (1.0 + 0.1 * b) : 0.0;
+            (across ? p.slope_y : p.slope_x)[i] = 0.01;
+            (across ? p.flux_y : p.flux_x)[i] = b < 5 ? 0.01 * (1 + from_middle) + 0.002 * b : 0.0;
+            for (int k = 1; k <= 2; ++k) p.pool(i, k, suspended_pool) = p.pool(i, k, deposited_pool) = 0.5;
+        }
+    return p;
+}
+
+TEST(OvErosionRouting, PlaneMirroredAboutTheMiddleLineStaysMirrored) {
+    // The faces whose water runs against the cell order carry what their own
+    // discharge and slope can carry, as their mirror faces do.
+    for (bool across : {false, true}) {
+        SCOPED_TRACE(across ? "mirrored about the middle column" : "mirrored about the middle row");
+        erosion_plane p = converging_plane(across);
+        const auto cell = [across](int a, int b) { return across ? (b - 1) * 5 + a : (a - 1) * 5 + b; };
+        for (int step = 0; step < 3; ++step) overland_erosion(p.view());
+        EXPECT_GT(p.pool(cell(3, 5), 1, suspended_pool), 0.55);  // the middle line gathers sediment
+        for (int a = 1; a <= 2; ++a)
+            for (int b = 1; b <= 5; ++b) {
+                SCOPED_TRACE(testing::Message() << "line " << a << " and its mirror, position " << b);
+                const int i = cell(a, b), m = cell(6 - a, b);
+                for (int k = 1; k <= 2; ++k) {
+                    EXPECT_NEAR(p.pool(i, k, suspended_pool), p.pool(m, k, suspended_pool), 1e-12);
+                    EXPECT_NEAR(p.pool(i, k, deposited_pool), p.pool(m, k, deposited_pool), 1e-12);
+                }
+                // A face's capacity is kept by its source cell.
+                const std::vector<double>& cap = across ? p.cap_x : p.cap_y;
+                EXPECT_GT(cap[static_cast<std::size_t>(i)], 0.0);
+                EXPECT_NEAR(cap[static_cast<std::size_t>(i)], cap[static_cast<std::size_t>(m)], 1e-15);
+            }
+    }
 }
 
 }  // namespace
