@@ -14,8 +14,9 @@ bool channel_sediment_routed(const model_state& state);
 
 // One row of the outlet sediment hydrograph, with soil erosion on: the
 // outlet's sediment discharge of the last overland step, or with channel
-// sediment routing one column per wash-load class and then per sand class
-// (in erosion mode 2 the classes' discharge at the channel outlet).
+// sediment routing one column per wash-load class and then per sand class,
+// the bed sand of no class that left shared over the sand columns (in erosion
+// mode 2 the classes' discharge at the channel outlet).
 void write_outlet_sediment_row(model_state& state);
 
 // One row of the channel sediment discharge at each sediment location, with

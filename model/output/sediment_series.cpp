@@ -28,10 +28,25 @@ double row_time(const model_state& s) {
     return s.strict_julian_date ? s.now : s.elapsed_minutes;
 }
 
+double rate_of(const array1d<double>& rates, int c) {
+    return static_cast<std::size_t>(c) < rates.extent() ? rates[c] : 0.0;
+}
+
 void class_columns(std::FILE* out, const array1d<double>& rates, int nclasses, double factor) {
-    for (int c = 1; c <= nclasses; ++c) {
-        const double rate = static_cast<std::size_t>(c) < rates.extent() ? rates[c] : 0.0;
-        rt::fprint(out, " %10.6lf", rate * factor);
+    for (int c = 1; c <= nclasses; ++c) rt::fprint(out, " %10.6lf", rate_of(rates, c) * factor);
+}
+
+// The sand columns: each sand class's outlet rate plus its part of the bed
+// sand of no class that left beside them (the slot after the classes),
+// shared in proportion to the classes' rates, evenly when no class left; so
+// the columns carry all the sand that the summary books as leaving.
+void sand_columns(std::FILE* out, const array1d<double>& rates, int nsand, double factor) {
+    const double unclassified = rate_of(rates, nsand + 1);
+    double classified = 0.0;
+    for (int c = 1; c <= nsand; ++c) classified += rate_of(rates, c);
+    for (int c = 1; c <= nsand; ++c) {
+        const double share = classified > 0.0 ? rate_of(rates, c) / classified : 1.0 / nsand;
+        rt::fprint(out, " %10.6lf", (rate_of(rates, c) + unclassified * share) * factor);
     }
 }
 
@@ -73,7 +88,7 @@ void write_outlet_sediment_row(model_state& s) {
         rt::fprint(out, time_format, row_time(s));
         if (channel_sediment_routed(s)) {
             class_columns(out, s.transport.outlet_wash_rate, s.transport.nwash_classes, factor);
-            class_columns(out, s.transport.outlet_sand_rate, s.transport.nsand_classes, factor);
+            sand_columns(out, s.transport.outlet_sand_rate, s.transport.nsand_classes, factor);
         } else {
             constituent_class_columns(out, s, factor);
         }

@@ -111,11 +111,11 @@ struct column_total {
     int positive_rows = 0;
 };
 
-column_total hydrograph_column(const std::string& text, std::size_t col) {
+column_total hydrograph_column(const std::string& text, std::size_t col, double seconds = row_seconds) {
     column_total t;
     for (const auto& row : number_rows(text)) {
         if (row.size() <= col) continue;
-        t.volume += row[col] * row_seconds;
+        t.volume += row[col] * seconds;
         if (row[col] > 0.0) ++t.positive_rows;
     }
     return t;
@@ -211,6 +211,24 @@ TEST(ErosionChannel, ModeOneMovesSandOutAndChangesTheBed) {
     EXPECT_GT(values_after(sum, "Total wash-load runoff at watershed outlet:").at(0), 0.5);
     // Columns: silt, clay (wash load), then sand.
     EXPECT_GT(hydrograph_column(files["sed.otl"], 3).positive_rows, 5);
+}
+
+// With a row on every pass, the outlet sediment hydrograph's sand column
+// carries all the sand the summary books as leaving: most of it is the bed's
+// own sand, of no size class.
+TEST(ErosionChannel, SandColumnCarriesAllTheSandThatLeaves) {
+    TempDir dir;
+    write_project(dir, 2, true);
+    std::string prj = dir.read("plane.prj");
+    prj.replace(prj.find("HYD_FREQ 5"), 10, "HYD_FREQ 0.5");
+    dir.write("plane.prj", prj);
+    const auto result = testing_support::run_program(ZORVA_BIN, "plane.prj", dir.path());
+    ASSERT_EQ(result.exit_code, 0) << result.out;
+    const auto sand_out = values_after(dir.read("plane.sum"), "Total sand runoff at watershed outlet:");
+    ASSERT_EQ(sand_out.size(), 1u);
+    EXPECT_GT(sand_out[0], 1.0);
+    // Columns: silt, clay (wash load), then sand; one row per 30 s pass.
+    EXPECT_NEAR(hydrograph_column(dir.read("sed.otl"), 3, 30.0).volume, sand_out[0], 0.01 * sand_out[0]);
 }
 
 TEST(ErosionChannel, ModeTwoClassesTravelThroughTheChannelAsConstituents) {
