@@ -30,7 +30,7 @@ protected:
         s_.transport.nwash_classes = 2;
         s_.transport.nsand_classes = 1;
         s_.transport.outlet_wash_rate.assign_zero(2);
-        s_.transport.outlet_sand_rate.assign_zero(2);  // element 2: unclassified sand, not a column
+        s_.transport.outlet_sand_rate.assign_zero(2);  // element 2: sand of no class, in the sand column
         s_.transport.outlet_wash_rate[0] = 9.0;
         s_.transport.outlet_wash_rate[1] = 0.001;
         s_.transport.outlet_wash_rate[2] = 0.002;
@@ -55,13 +55,13 @@ TEST_F(SedimentSeriesTest, OutletRowInEveryTimeFormUnitAndRouting) {
         {0, 0, 0, 1, "2450000.50000000   0.050000\n"},
         {0, 0, 1, 0, "   1996.00273224   0.050000\n"},
         {0, 1, 0, 0, "   30.00   1.765733\n"},
-        {1, 0, 0, 0, "   30.00   0.001000   0.002000   0.100000\n"},
-        {1, 0, 0, 1, "2450000.50000000   0.001000   0.002000   0.100000\n"},
-        {1, 0, 1, 1, "2450000.50000000   0.001000   0.002000   0.100000\n"},
-        {1, 1, 0, 0, "   30.00   0.035315   0.070629   3.531467\n"},
+        {1, 0, 0, 0, "   30.00   0.001000   0.002000   7.100000\n"},
+        {1, 0, 0, 1, "2450000.50000000   0.001000   0.002000   7.100000\n"},
+        {1, 0, 1, 1, "2450000.50000000   0.001000   0.002000   7.100000\n"},
+        {1, 1, 0, 0, "   30.00   0.035315   0.070629 250.734136\n"},
         // The one form whose time column keeps a trailing blank.
-        {1, 1, 0, 1, "2450000.50000000    0.035315   0.070629   3.531467\n"},
-        {1, 1, 1, 0, "   1996.00273224   0.035315   0.070629   3.531467\n"},
+        {1, 1, 0, 1, "2450000.50000000    0.035315   0.070629 250.734136\n"},
+        {1, 1, 1, 0, "   1996.00273224   0.035315   0.070629 250.734136\n"},
     };
     for (const row_case& c : cases) {
         s_.transport.chan_sed_routing = c.routing;
@@ -70,6 +70,21 @@ TEST_F(SedimentSeriesTest, OutletRowInEveryTimeFormUnitAndRouting) {
         s_.strict_julian_date = c.strict;
         EXPECT_EQ(pass(), c.row) << c.routing << c.cfs << c.long_term << c.strict;
     }
+}
+
+// With two sand classes the sand of no class goes to them in proportion to
+// their own rates, evenly when neither left; the sand columns add up to all
+// the sand that left.
+TEST_F(SedimentSeriesTest, SandOfNoClassIsSharedOverTheSandColumns) {
+    s_.transport.chan_sed_routing = 1;
+    s_.transport.nsand_classes = 2;
+    s_.transport.outlet_sand_rate.assign_zero(3);
+    s_.transport.outlet_sand_rate[3] = 6.0;
+    s_.transport.outlet_sand_rate[1] = 0.1;
+    s_.transport.outlet_sand_rate[2] = 0.2;
+    EXPECT_EQ(pass(), "   30.00   0.001000   0.002000   2.100000   4.200000\n");
+    s_.transport.outlet_sand_rate[1] = s_.transport.outlet_sand_rate[2] = 0.0;
+    EXPECT_EQ(pass(), "   30.00   0.001000   0.002000   3.000000   3.000000\n");
 }
 
 TEST_F(SedimentSeriesTest, NoRowWithoutErosionOrOffTheInterval) {
