@@ -49,6 +49,9 @@ void richards_catch_up(model_state& s, double dt) {
 void start_overland_constituents(model_state& s) {
     s.transport.con_clock.next_time = s.transport.ntr_clock.next_time = s.transport.ov_outlet_mass_clock.next_time =
         s.ov_clock.next_time;
+    // The rain loading rested since the last event's rain ended: it starts
+    // where the rain it loads does, at the overland clock's last pass.
+    s.transport.ntr_clock.last_time = s.ov_clock.last_time;
     s.transport.src_mass_clock.next_time = s.infil_clock.next_time;
     if (s.mt_contaminant_transport)
         s.transport.con_source_clock.next_time = s.transport.con_exchange_clock.next_time = s.ov_clock.next_time;

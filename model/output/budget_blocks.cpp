@@ -161,7 +161,8 @@ constexpr block_line run_global_lines[] = {
     {id::global_mass_start, shown::always, line_end}, {id::global_mass_end, shown::always, gap},
     {id::global_point, shown::always, "\n"}, {id::global_precip, shown::always, line_end},
     {id::global_entrainment, shown::size_class, line_end}, {id::global_gw, shown::always, gap},
-    {id::global_outlet, shown::always, line_end}, {id::global_decay, shown::always, gap}};
+    {id::global_outlet, shown::always, line_end}, {id::global_infil, shown::always, line_end},
+    {id::global_decay, shown::always, gap}};
 constexpr balance_entry run_global_balance[] = {
     {id::global_point, shown::always}, {id::global_mass_start, shown::always},
     {id::global_precip, shown::always}, {id::global_gw, shown::always}, {id::global_entrainment, shown::size_class},
@@ -206,7 +207,8 @@ void write_heading(model_state& s, const block_layout& b, int c, int c0) {
         case heading_form::kind: {
             const int kind = kind_of(s, c);
             if (kind == 1) summary(s, b.by_number, c);
-            if (kind == 2) summary(s, b.by_name, constituent_name(s, c, c0).c_str());
+            if (kind == 2 || size_class_constituent(s, c))
+                summary(s, b.by_name, constituent_name(s, c, c0).c_str());
             break;
         }
         case heading_form::number: summary(s, b.by_number, static_cast<long>(c)); break;

@@ -65,6 +65,8 @@ int first_nutrient(model_state& s) {
 }
 
 std::string constituent_name(model_state& s, int c, int c0) {
+    // A size class is named as its erosion summary names it.
+    if (size_class_constituent(s, c)) return rt::format("Sediment Size %5d", c - s.transport.ncontaminants);
     const int kind = c <= s.transport.constituent_type.n() ? s.transport.constituent_type[c] : 0;
     std::string name;
     if (kind == 1) {

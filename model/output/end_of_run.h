@@ -39,8 +39,9 @@ double channel_water_and_mass(model_state& state, array1d<double>* mass, checked
 
 // Name of constituent c in a summary heading: the contaminant's description
 // (or, with `by_number`, none: the caller prints the number), the nutrient's
-// display name, or a fallback "Constituent <c>" when the name table has none.
-// c0 is the first nutrient constituent. Empty for a constituent of another kind.
+// display name, or a fallback "Constituent <c>" when the name table has none;
+// a size class of erosion mode 2 is "Sediment Size <k>". c0 is the first
+// nutrient constituent. Empty for a constituent of another kind.
 std::string constituent_name(model_state& state, int c, int c0);
 
 // Final mass (kg) and concentration of constituent c in every lake.

@@ -44,10 +44,11 @@ double class_lateral_volume(const model_state& s, int k) {
     return sum;
 }
 
-// Class k's current, lateral and exiting volumes and its balance error (in
-// mode 2 from the books of its constituent c).
+// Class k's current, lateral and exiting volumes and its balance (in mode 2
+// its constituent c's, in kg; in mode 1 its volumes', in m3).
 struct class_volumes {
-    double current = 0.0, lateral = 0.0, exiting = 0.0, error = 0.0;
+    double current = 0.0, lateral = 0.0, exiting = 0.0;
+    mass_balance balance;
 };
 
 class_volumes class_books(model_state& s, int c, int k, double density) {
@@ -57,7 +58,7 @@ class_volumes class_books(model_state& s, int c, int k, double density) {
         v.current = s.transport.OV_MASS_FINAL[c] / density;
         v.lateral = s.transport.OV_QLAT_MASS[c] / density;
         v.exiting = vol[k][4];
-        v.error = s.transport.OV_MASS_ERROR[c];
+        v.balance = budget_block_balance(s, budget_block_id::event_overland, c);
         return v;
     }
     const sediment_set& sed = s.transport.sediments;
@@ -66,7 +67,7 @@ class_volumes class_books(model_state& s, int c, int k, double density) {
     const bool outlet_total = sed.tot_sed && static_cast<std::size_t>(k) <= sed.tot_sed.rows();
     v.exiting = vol[k][4] + (outlet_total ? sed.tot_sed[k][1] : 0.0);
     const double eroded = vol[k][1];
-    if (eroded > 0.0) v.error = (eroded - vol[k][2] - vol[k][3] - v.lateral - v.exiting) / eroded * 100.0;
+    v.balance = weigh_balance(eroded, vol[k][2] + vol[k][3] + v.lateral + v.exiting, 0.0);
     return v;
 }
 
@@ -82,12 +83,18 @@ void overland_sediment_class(model_state& s, int c, int k) {
     summary(s, "Deposition            %14.2lf m3\n", vol[k][3]);
     summary(s, "Loss to stream        %14.2lf m3\n", v.lateral);
     summary(s, "Exiting watershed     %14.2lf m3\n", v.exiting);
-    constexpr const char* error_format = "Overland erosion mass balance error     %14.2lf percent \n";
-    // In erosion mode 2 the class's error is its constituent's: flagged as its block is.
-    if (s.transport.erosion_mode == 2)
-        write_balance_error(s, error_format, budget_block_balance(s, budget_block_id::event_overland, c), "kg");
-    else
-        summary(s, error_format, v.error);
+    // A class without erosion that still shows sediment is flagged, as its block is in mode 2.
+    write_balance_error(s, "Overland erosion mass balance error     %14.2lf percent \n", v.balance,
+                        s.transport.erosion_mode == 2 ? "kg" : "m3");
+}
+
+// A channel sediment balance in percent of what came in, the initial volume
+// counted in the balance but not in the percentage's base; flagged as a
+// volume when nothing came in and nothing was there at the start.
+mass_balance channel_balance(double inflow, double initial, double out) {
+    mass_balance m = weigh_balance(inflow + initial, out, 0.0);
+    if (!m.no_input) m.error = inflow > 0.0 ? m.imbalance / inflow * 100.0 : 0.0;
+    return m;
 }
 
 void channel_sediment(const model_state& s) {
@@ -103,12 +110,14 @@ void channel_sediment(const model_state& s) {
     summary(s, "Total wash-load remaining in suspension:   %10.1lf m3\n", s.chan_wash_volume_final);
     summary(s, "Total wash-load runoff at watershed outlet:%10.1lf m3\n", s.outlet_wash_volume);
     summary(s, "\nChannel sediment mass-balance:\n");
-    const double wash_left = wash - s.outlet_wash_volume - s.chan_wash_volume_final;
-    const double sand_left = sand + s.chan_sand_volume_init - s.outlet_sand_volume - s.chan_sand_volume_final;
-    summary(s, "Mass conservation error for wash load:     %10.6lf percent\n", wash > 0.0 ? wash_left / wash * 100.0 : 0.0);
-    summary(s, "Mass conservation error for sand load:     %10.6lf percent\n", sand > 0.0 ? sand_left / sand * 100.0 : 0.0);
-    summary(s, "Overall channel sediment mass cons. error: %10.6lf percent\n",
-            wash + sand > 0.0 ? (sand_left + wash_left) / (wash + sand) * 100.0 : 0.0);
+    const double wash_out = s.outlet_wash_volume + s.chan_wash_volume_final;
+    const double sand_out = s.outlet_sand_volume + s.chan_sand_volume_final;
+    write_balance_error(s, "Mass conservation error for wash load:     %10.6lf percent\n",
+                        channel_balance(wash, 0.0, wash_out), "m3");
+    write_balance_error(s, "Mass conservation error for sand load:     %10.6lf percent\n",
+                        channel_balance(sand, s.chan_sand_volume_init, sand_out), "m3");
+    write_balance_error(s, "Overall channel sediment mass cons. error: %10.6lf percent\n",
+                        channel_balance(wash + sand, s.chan_sand_volume_init, wash_out + sand_out), "m3");
 }
 
 }  // namespace

@@ -147,6 +147,53 @@ TEST_F(EventTransportReport, ModeTwoClassWithoutInputIsFlaggedAsAMass) {
         << text;
 }
 
+// Erosion mode 1: a class that nothing eroded but that shows sediment in
+// suspension has no percentage; its imbalance is printed as a volume, flagged.
+TEST_F(EventTransportReport, ModeOneClassWithoutErosionIsFlaggedAsAVolume) {
+    erosion_on(1);
+    zorva::sediment_set& sed = s->transport.sediments;
+    sed.mass_sed.assign_zero_extents(3, 3, 5);
+    sed.specific_gravity[1] = sed.specific_gravity[2] = 2.65;
+    sed.mass_sed[1][1][2] = 2.0;  // class 1: in suspension, never eroded
+    sed.mass_sed[2][2][1] = 4.0;  // class 2: eroded and deposited
+    sed.mass_sed[2][2][3] = 4.0;
+    const std::string text = report();
+    EXPECT_NE(text.find("Overland erosion mass balance error              -2.00 m3, NO INPUT OR INITIAL MASS \n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Overland erosion mass balance error               0.00 percent \n"), std::string::npos)
+        << text;
+}
+
+// The size classes' blocks are headed by the class, as their erosion summaries are.
+TEST_F(EventTransportReport, ModeTwoClassBlocksAreHeadedByTheirClass) {
+    erosion_on(2);
+    s->transport.ov_con_trans = 1;
+    const std::string text = report();
+    EXPECT_NE(text.find("Overland Contaminant Transport Summary for Sediment Size     2 \n"), std::string::npos)
+        << text;
+    EXPECT_EQ(count_of(text, "Overland Contaminant Transport Summary for Sediment Size"), 2u) << text;
+}
+
+// Sediment that leaves the channels or stays in them although none came in
+// and none was there: each error line prints the imbalance as a volume.
+TEST_F(EventTransportReport, ChannelSedimentWithoutInflowIsFlaggedAsAVolume) {
+    s->transport.chan_sed_routing = 1;
+    s->outlet_sand_volume = 1.5;
+    s->chan_wash_volume_final = 0.5;
+    const std::string text = report();
+    EXPECT_NE(text.find("\nChannel sediment mass-balance:\n"
+                        "Mass conservation error for wash load:      -0.500000 m3, NO INPUT OR INITIAL MASS\n"
+                        "Mass conservation error for sand load:      -1.500000 m3, NO INPUT OR INITIAL MASS\n"
+                        "Overall channel sediment mass cons. error:  -2.000000 m3, NO INPUT OR INITIAL MASS\n"),
+              std::string::npos)
+        << text;
+    // Sand that was there at the start is an initial volume: a percentage of the inflow, none here.
+    s->chan_sand_volume_init = 1.5;
+    const std::string held = report();
+    EXPECT_NE(held.find("Mass conservation error for sand load:       0.000000 percent\n"), std::string::npos) << held;
+}
+
 TEST_F(EventTransportReport, ChannelSedimentBlockFromTheEventVolumes) {
     s->transport.chan_sed_routing = 1;
     s->sed_into_chan = {3.0, 5.0, 1.0, 2.0};  // wash load, sand, silt, clay

@@ -2,13 +2,15 @@
 // link and routed down it: the channel's transport summary closes (what the
 // land gave = what left at the outlet + what is still in the channel), the
 // concentrations at a hydrograph location are written, and the run repeated
-// in one process writes the same files.
+// in one process writes the same files. With infiltration every block, the
+// global one included, closes from its printed terms.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <sstream>
 #include <string>
 
+#include "erosion_summary.h"
 #include "repeat_run.h"
 #include "support/test_support.h"
 
@@ -26,8 +28,8 @@ std::string uniform_map(const std::string& value) {
 }
 
 // A 5 x 5 plane draining into a six-node link along its middle row; rain of
-// 50 g/m3 on water holding 100 g/m3 at the start.
-void write_project(const TempDir& dir) {
+// 50 g/m3 on water holding 100 g/m3 at the start; `cards` are added to the project.
+void write_project(const TempDir& dir, const std::string& cards = "") {
     dir.write("run.msk", uniform_map("1"));
     dir.write("run.idx", uniform_map("1"));
     dir.write("run.ele", header +
@@ -55,7 +57,8 @@ void write_project(const TempDir& dir) {
               "OUTCOL 5\nWATERSHED_MASK run.msk\nELEVATION run.ele\nPRECIP_UNIF\nMANNING_N 0.05\nSUMMARY run.sum\n"
               "OUTLET_HYDRO run.otl\nOVERTYPE explicit\nCHAN_EXPLIC\nCHANNEL_INPUT run.cif\nNON_ORTHO_CHANNELS\n"
               "STREAM_CELL run.gst\nMAPPING_TABLE run.cmt\nOV_CON_TRANS\nCHAN_CON_TRANS\n"
-              "IN_HYD_LOCATION run.loc\nOUT_HYD_LOCATION q.out\nOUT_CON_LOCATION c.out\n");
+              "IN_HYD_LOCATION run.loc\nOUT_HYD_LOCATION q.out\nOUT_CON_LOCATION c.out\n" +
+                  cards);
 }
 
 // The number after the last line of the summary starting with `label`.
@@ -98,6 +101,23 @@ TEST(ChannelQuality, ContaminantFromTheLandLeavesThroughTheChannelAndIsAccounted
     }
     EXPECT_GT(n, 10);
     EXPECT_GT(highest, 1.0);
+}
+
+// The mass the rain water carries into the soil leaves the watershed: the
+// global block prints it beside its other terms.
+TEST(ChannelQuality, WithInfiltrationEveryBlockClosesFromItsPrintedTerms) {
+    TempDir dir;
+    write_project(dir, "GREEN_AMPT\nCONDUCTIVITY run.k\nCAPILLARY run.cap\nPOROSITY run.por\nMOISTURE run.moi\n");
+    for (const auto& [name, value] : {std::pair{"run.k", "1.0"}, {"run.cap", "10.0"}, {"run.por", "0.45"},
+                                      {"run.moi", "0.20"}})
+        dir.write(name, uniform_map(value));
+    const auto result = run_program(ZORVA_BIN, "run.prj", dir.path());
+    ASSERT_EQ(result.exit_code, 0) << result.out;
+    const std::string sum = dir.read("run.sum");
+    const std::string global = verification_testing::between(sum, "Global Transport Summaries", "balance error");
+    EXPECT_GT(last_value(global, "Mass loss to infiltration"), 0.5) << global;
+    // The event's overland and channel blocks, the run's and the global one.
+    EXPECT_EQ(verification_testing::expect_every_block_closes(sum), 5u);
 }
 
 TEST(ChannelQuality, SameProjectTwiceInOneProcessWritesTheSameFiles) {

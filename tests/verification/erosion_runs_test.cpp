@@ -244,6 +244,9 @@ TEST(ErosionChannel, ModeTwoClassesTravelThroughTheChannelAsConstituents) {
     // with the soil they entrained as their input.
     EXPECT_EQ(verification_testing::expect_every_block_closes(sum), 5u * nclasses);
     EXPECT_EQ(values_after(sum, "Soil entrainment inputs").size(), std::size_t{nclasses});
+    // Each block names its class.
+    for (const auto& block : verification_testing::printed_blocks(sum))
+        EXPECT_NE(block.heading.find("Sediment Size"), std::string::npos) << block.heading;
     const std::string overland = between(sum, "Overland Transport Summaries", "Channel Transport Summaries");
     const std::string channel = between(sum, "Channel Transport Summaries", "Global Transport Summaries");
     const auto to_stream = values_after(overland, "Mass loss to stream");
