@@ -12,14 +12,14 @@ namespace combination {
 
 namespace {
 
-constexpr int counts[factor_count] = {3, 5, 4, 2, 2, 3, 2, 2, 2, 2, 2, 2, 2, 3, 2, 2};
+constexpr int counts[factor_count] = {3, 5, 4, 2, 3, 3, 2, 2, 2, 2, 2, 2, 3, 5, 2, 2, 2, 2, 2, 2};
 
 const char* const words[factor_count][5] = {
     {"explicit", "ade", "adepc"},
     {"noinf", "ga", "redist", "layered", "richards"},
     {"unif", "gages", "ltpen", "ltdear"},
     {"", "gw"},
-    {"", "chan"},
+    {"", "chan", "lakenet"},
     {"", "maps", "datasets"},
     {"", "icpt"},
     {"", "reten"},
@@ -27,13 +27,15 @@ const char* const words[factor_count][5] = {
     {"", "olakes"},
     {"", "lowspots"},
     {"", "pvk"},
-    {"", "contam"},
-    {"", "ero1", "ero2"},
+    {"", "contam", "contam2"},
+    {"", "ero1m2", "ero1m3", "ero2m2", "ero2m3"},
     {"", "chanq"},
     {"", "ntr"},
+    {"", "ovpoint"},
+    {"", "chanpoint"},
+    {"", "init"},
+    {"", "decay"},
 };
-
-bool long_term(const values& v) { return v[weather] >= long_term_penman; }
 
 // The pairs whose two values alone make the card checks refuse a project.
 bool refusing_pair(int f, int a, int g, int b) {
@@ -42,7 +44,9 @@ bool refusing_pair(int f, int a, int g, int b) {
         return b >= long_term_penman && a != redistribution && a != richards;
     if (f == weather && g == pvk_exchange) return a == uniform_rain && b == 1;
     if (f == infiltration && g == groundwater) return a == no_infiltration && b == 1;
-    if (f == overland_lakes && (g == contaminants || g == nutrients)) return a == 1 && b == 1;
+    if (f == overland_lakes && (g == contaminants || g == nutrients)) return a == 1 && b >= 1;
+    if (f == channels && (g == contaminants || g == nutrients)) return a == lake_network && b >= 1;
+    if (f == channels && g == erosion) return a == lake_network && (b == mode2_method2 || b == mode2_method3);
     return f == groundwater && g == pvk_exchange && a == 1 && b == 1;
 }
 
@@ -88,7 +92,8 @@ void pairs_of(const values& v, Visit visit) {
 // value in any project, so only these factors are enumerated.
 bool ruled(int f) {
     return f == infiltration || f == weather || f == groundwater || f == snow || f == overland_lakes ||
-           f == pvk_exchange || f == contaminants || f == nutrients;
+           f == pvk_exchange || f == contaminants || f == nutrients || f == channels || f == chan_point ||
+           f == erosion || f == chan_quality;
 }
 
 // Every pair some project can count for.
@@ -119,6 +124,7 @@ int value_count(int f) { return counts[f]; }
 
 values normalised(values v) {
     if (!long_term(v)) v[snow] = 0;
+    if (!v[channels]) v[chan_point] = 0;
     return v;
 }
 
@@ -137,6 +143,9 @@ std::string refusal(const values& v) {
     if (v[overland_lakes] && v[contaminants])
         return "Error: overland constituent transport (card OV_CON_TRANS) does not carry constituents into or out "
                "of overland lakes (card OVERLAND_LAKE_MAP)";
+    if (v[channels] == lake_network && (v[contaminants] || v[nutrients] || erosion_mode2(v)) && !v[chan_quality])
+        return "Error: overland constituent transport (card OV_CON_TRANS) with channel-network lakes needs the "
+               "lakes' constituents of channel constituent transport (card CHAN_CON_TRANS)";
     return {};
 }
 
