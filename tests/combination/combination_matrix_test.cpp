@@ -68,7 +68,7 @@ TEST_P(CombinationMatrix, RunsToItsEndOrIsRefusedAtStartUp) {
         }
     }
     if (faults.empty()) return;
-    const std::string known = known_fault(v);
+    const std::string known = known_fault(v, faults);
     if (!known.empty()) GTEST_SKIP() << "known fault: " << known << "\n" << faults;
     ADD_FAILURE() << faults << "\nproject:\n" << dir.read("run.prj") << "\nconsole (tail):\n"
                   << result.out.substr(result.out.size() > 3000 ? result.out.size() - 3000 : 0);

@@ -77,7 +77,8 @@ std::vector<project> matrix();
 // Writes the project file "run.prj" and every file it names into `dir`.
 void write_project(const std::filesystem::path& dir, const values& v);
 
-// The known fault another change mends that this project meets, empty when none.
-std::string known_fault(const values& v);
+// The known faults (most of them mended by other changes) that give every line
+// of the project's `failure`, empty when some line is no known fault's.
+std::string known_fault(const values& v, const std::string& failure);
 
 }  // namespace combination
