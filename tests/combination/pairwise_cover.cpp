@@ -89,26 +89,43 @@ void pairs_of(const values& v, Visit visit) {
 }
 
 // Whether refusal() or normalised() reads the factor. The others take any
-// value in any project, so only these factors are enumerated.
+// value in any project, so only these factors' values are tried.
 bool ruled(int f) {
     return f == infiltration || f == weather || f == groundwater || f == snow || f == overland_lakes ||
            f == pvk_exchange || f == contaminants || f == nutrients || f == channels || f == chan_point ||
            f == erosion || f == chan_quality;
 }
 
-// Every pair some project can count for.
+// Whether some accepted project holds value a of factor f and b of factor g:
+// the values of the other ruled factors are tried in turn until one is.
+bool accepted_with(int f, int a, int g, int b) {
+    values v{};
+    v[f] = a;
+    v[g] = b;
+    for (;;) {
+        const values n = normalised(v);
+        if (n[f] == a && n[g] == b && refusal(n).empty()) return true;
+        int h = 0;
+        for (; h < factor_count; ++h) {
+            if (!ruled(h) || h == f || h == g) continue;
+            if (++v[h] < counts[h]) break;
+            v[h] = 0;
+        }
+        if (h == factor_count) return false;
+    }
+}
+
+// Every pair some project can count for: held by an accepted project, or
+// giving a refusal of its own.
 pair_set reachable_pairs() {
     pair_set r;
-    values v{};
-    for (;;) {
-        pairs_of(normalised(v), [&](int f, int a, int g, int b) {
-            for (int x = ruled(f) ? a : 0; x < (ruled(f) ? a + 1 : counts[f]); ++x)
-                for (int y = ruled(g) ? b : 0; y < (ruled(g) ? b + 1 : counts[g]); ++y) r.at(f, x, g, y) = 1;
-        });
-        int f = 0;
-        while (f < factor_count && (!ruled(f) || ++v[f] == counts[f])) v[f++] = 0;
-        if (f == factor_count) return r;
-    }
+    for (int f = 0; f < factor_count; ++f)
+        for (int g = f + 1; g < factor_count; ++g)
+            for (int a = 0; a < counts[f]; ++a)
+                for (int b = 0; b < counts[g]; ++b)
+                    r.at(f, a, g, b) = (refusing_pair(f, a, g, b) && !pair_refusal(f, a, g, b).empty()) ||
+                                       accepted_with(f, a, g, b);
+    return r;
 }
 
 std::string name_of(int index, const values& v) {
