@@ -20,6 +20,14 @@ constexpr int rows = 5, cols = 6, outlet_row = 3;
 
 double ground(int r, int c) { return 10.0 + 0.06 * (cols - c) + 0.04 * std::abs(r - outlet_row); }
 
+// With the channel network, the third cell of the outlet row is a pit that
+// holds the network's lake.
+constexpr double lake_floor = 9.5;
+
+double surface(const values& v, int r, int c) {
+    return v[channels] == lake_network && r == outlet_row && c == 3 ? lake_floor : ground(r, c);
+}
+
 std::string number(double x) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.4f", x);
@@ -113,11 +121,11 @@ std::string gage_event(const std::string& day_hour) {
            "RATES 2004 7 15 " + day_hour + " 40 0 0\n";
 }
 
-// Hourly weather from 10:00 to 14:00 on the day of the storm; with snow the
-// hours up to the storm's end are below freezing.
+// Hourly weather from 10:00 to 16:00 on the day of the storms; with snow the
+// hours up to the first storm's end are below freezing.
 std::string weather_file(bool snow) {
     std::string text;
-    for (int hour = 10; hour <= 14; ++hour) {
+    for (int hour = 10; hour <= 16; ++hour) {
         const int fahrenheit = snow && hour <= 11 ? 20 : 75;
         text += "2004 7 15 " + std::to_string(hour) + " 29.92 60 3 5 " + std::to_string(fahrenheit) +
                 " 300.0 500.0\n";
@@ -135,7 +143,8 @@ void weather_cards(writer& w, const values& v) {
         w.cards += "RAIN_INV_DISTANCE\n";
         break;
     default:
-        w.file("PRECIP_FILE", "run.gag", gage_event("11"));
+        // Two storms two hours apart.
+        w.file("PRECIP_FILE", "run.gag", gage_event("11") + gage_event("13"));
         w.file("HMET_RUVO", "run.met", weather_file(v[snow] == 1));
         w.cards += "LONG_TERM\nLATITUDE 36.0\nLONGITUDE 85.0\nGMT -6\n";
         w.file("ALBEDO", "albedo.map", uniform("0.20"));
@@ -154,33 +163,69 @@ void weather_cards(writer& w, const values& v) {
 
 // A water table 0.5 m down over an aquifer whose bottom lies at sea level,
 // held at its level on the outlet column.
-void groundwater_cards(writer& w) {
-    w.file("WATER_TABLE", "wt.map", grid([](int r, int c) { return number(ground(r, c) - 0.5); }));
+void groundwater_cards(writer& w, const values& v) {
+    w.file("WATER_TABLE", "wt.map", grid([&](int r, int c) { return number(surface(v, r, c) - 0.5); }));
     w.file("AQUIFER_BOTTOM", "bottom.map", uniform("0"));
     w.file("GW_BOUNDFILE", "gwbound.map", grid([](int, int c) { return c == cols ? "2" : "1"; }));
     w.cards += "GW_SIMULATION\nGW_TIMESTEP 300\nAQUIFER_DELTA_Z 0.5\nGW_UNIF_POROSITY 0.3\nGW_UNIF_HYCOND 1\n"
                "GW_RELAX_COEFF 1.2\n";
 }
 
-// One link along the outlet row: its seven cross sections stand on the
-// cells' edges, a metre below the ground, so that the link routes one node
-// under each cell. With erosion the link's bed is erodible to half a metre.
+std::string node_block(int node, bool erodible, double elev) {
+    return "NODE " + std::to_string(node) + "\nXSEC\nBOTTOM_WIDTH 2.0\nBANKFULL_DEPTH 1.0\nSIDE_SLOPE 1.5\n" +
+           (erodible ? "MAX_EROSION 0.5\n" : "") + "ELEV " + number(elev) + "\n";
+}
+
+// A routed link whose cross sections stand on the edges first_edge ..
+// first_edge + nodes - 1 of the outlet row's cells, a metre below the ground.
+std::string routed_link(int link, int first_edge, int nodes, bool erodible) {
+    std::string text = "LINK " + std::to_string(link) + "\nDX 30.0\nNODES " + std::to_string(nodes) + "\n" +
+                       (erodible ? "TRAP_ERODE" : "TRAPEZOID") + "\nMANNINGS_N 0.04\n";
+    for (int n = 1; n <= nodes; ++n)
+        text += node_block(n, erodible, ground(outlet_row, first_edge + n - 1) + 0.03 - 1.0);
+    return text;
+}
+
+// Grid-stream entries: cell (outlet_row, first_col + k - 1) holds node k of `link`.
+std::string stream_cells(int link, int first_col, int count) {
+    std::string text;
+    for (int k = 1; k <= count; ++k)
+        text += "CELLIJ " + std::to_string(outlet_row) + " " + std::to_string(first_col + k - 1) +
+                "\nNUMNODES 1\nLINKNODE " + std::to_string(link) + " " + std::to_string(k) + " 1.0\n";
+    return text;
+}
+
+// One link along the outlet row, one node under each cell; or a network along
+// it: link 1 under the first two cells flows into a lake (link 2) over the
+// pit of the third cell, which spills over a weir (link 3) into link 4 under
+// the last three cells. With erosion the routed links' beds are erodible to
+// half a metre.
 void channel_cards(writer& w, const values& v) {
     const bool erodible = v[erosion] != no_erosion;
-    std::string text = "ZORVA_CHAN\nALPHA 1.0\nBETA 1.0\nTHETA 0.7\nLINKS 1\nMAXNODES 7\nCONNECT 1 0 0\n"
-                       "LINK 1\nDX 30.0\nNODES 7\n" +
-                       std::string(erodible ? "TRAP_ERODE" : "TRAPEZOID") + "\nMANNINGS_N 0.04\n";
-    for (int edge = 1; edge <= cols + 1; ++edge)
-        text += "NODE " + std::to_string(edge) + "\nXSEC\nBOTTOM_WIDTH 2.0\nBANKFULL_DEPTH 1.0\nSIDE_SLOPE 1.5\n" +
-                (erodible ? "MAX_EROSION 0.5\n" : "") + "ELEV " + number(ground(outlet_row, edge) + 0.03 - 1.0) +
-                "\n";
-    std::string stream = "GRIDSTREAMFILE\nSTREAMCELLS 6\n";
-    for (int c = 1; c <= cols; ++c)
-        stream += "CELLIJ " + std::to_string(outlet_row) + " " + std::to_string(c) + "\nNUMNODES 1\nLINKNODE 1 " +
-                  std::to_string(c) + " 1.0\n";
+    std::string text = "ZORVA_CHAN\nALPHA 1.0\nBETA 1.0\nTHETA 0.7\n";
+    std::string stream = "GRIDSTREAMFILE\n";
+    if (v[channels] == one_link) {
+        text += "LINKS 1\nMAXNODES 7\nCONNECT 1 0 0\n" + routed_link(1, 1, cols + 1, erodible);
+        stream += "STREAMCELLS 6\n" + stream_cells(1, 1, cols);
+    } else {
+        text += "LINKS 4\nMAXNODES 4\nCONNECT 1 2 0\nCONNECT 2 3 1 1\nCONNECT 3 4 1 2\nCONNECT 4 0 1 3\n" +
+                routed_link(1, 1, 3, erodible) + "LINK 2\nDX 30.0\nNODES 2\nLAKE\nMINWSE " +
+                number(lake_floor - 0.1) + "\nINITWSE " + number(lake_floor + 0.1) + "\nMAXWSE " +
+                number(lake_floor + 1.0) + "\nNUMPTS 1\n" + std::to_string(outlet_row) + " 3\nNODE 1\nELEV " +
+                number(lake_floor - 0.1) + "\nNODE 2\nELEV " + number(lake_floor - 0.1) +
+                "\nLINK 3\nSTRUCTURE\nNUMSTRUCTS 1\nSTRUCTTYPE WEIR\nCREST_LENGTH 2.0\nCREST_LOW_ELEV " +
+                number(lake_floor + 0.05) + "\nDISCHARGE_COEFF_FORWARD 3.0\n" + routed_link(4, 4, 4, erodible);
+        stream += "STREAMCELLS 5\n" + stream_cells(1, 1, 2) + stream_cells(4, 4, 3);
+    }
     w.file("CHANNEL_INPUT", "run.cif", text);
     w.file("STREAM_CELL", "run.gst", stream);
     w.cards += "CHAN_EXPLIC\nNON_ORTHO_CHANNELS\n";
+    if (v[chan_point]) {
+        // 0.05 m3/s at node 2 of link 1, carrying 50 g/m3 of every constituent.
+        std::string point = "1\n2 1 0.05";
+        for (int c = 0; c < 20; ++c) point += " 50.0";
+        w.file("CHAN_CON_INPUT", "chanpoint.txt", point + "\n");
+    }
 }
 
 // Maps or datasets every 15 minutes; the depth maps go into the folder
@@ -212,63 +257,92 @@ void low_spot_cards(writer& w) {
            "LOWSPOT\nSPOT 1 6 4 0.5 " + number(std::max(ground(1, cols), ground(2, cols))) + "\n");
 }
 
-// The mapping table of the contaminant, the sediments and the nitrogen
-// species, over one index map "A" of a single ID that covers the whole grid.
-// The contaminant: 2 g/m3 in the starting water and 0.5 g/m3 in the rain,
-// decaying by 0.1 a day. The sediments: sand, silt and clay, with the soil
-// split 30/40/30 among them. The nitrogen species: their starting values and
-// their concentrations in the rain.
+// A mapping-table row: its ID, a description that ends at column 86 and its values.
+std::string table_row(int id, const std::string& description, const std::string& row_values) {
+    char buf[200];
+    std::snprintf(buf, sizeof buf, "%-6d%-80s%s\n", id, description.c_str(), row_values.c_str());
+    return buf;
+}
+
+// The contaminants: dispersion, decay (per day), uptake rate, soil store (kg),
+// groundwater and starting concentration (g/m3), 0.5 g/m3 in the rain. One
+// contaminant over the one zone of index map "A", or two over the two zones of
+// map "B" (the two northern rows and the rest), the second also taken up from
+// a soil store.
+std::string contaminant_table(const values& v) {
+    const std::string decay_rate = v[decay] ? "0.1" : "0";
+    const std::string start = v[initial] ? "2.0" : "0";
+    const std::string first = "0.1 " + decay_rate + " 0 0 0 " + start;
+    std::string text = "CONTAMINANT_TRANSPORT\n";
+    if (v[contaminants] == one_zone)
+        return text + "NUM_CONTAM 1\n\"Tracer\" \"A\" \"tracer.out\"\nPRECIP_CONC 0.5\nNUM_IDS 1\n"
+                      "id description values\n" + table_row(1, "tracer", first);
+    return text + "NUM_CONTAM 2\n\"Tracer\" \"B\" \"tracer.out\"\nPRECIP_CONC 0.5\nNUM_IDS 2\n"
+                  "id description values\n" + table_row(1, "tracer north", first) +
+           table_row(2, "tracer south", "0.1 " + decay_rate + " 0 0 0 " + (v[initial] ? "1.0" : "0")) +
+           "\"Bromide\" \"B\" \"bromide.out\"\nPRECIP_CONC 0.2\nNUM_IDS 2\nid description values\n" +
+           table_row(1, "bromide north", "0.1 " + decay_rate + " 0.5 0.01 0 " + (v[initial] ? "3.0" : "0")) +
+           table_row(2, "bromide south", "0.1 " + decay_rate + " 0.5 0.02 0 0");
+}
+
+// The mapping table of the contaminants, the sediments and the nitrogen
+// species over the index map "A" of a single ID that covers the whole grid
+// (and "B" of two IDs for two contaminants). The sediments: sand, silt and
+// clay, with the soil split 30/40/30 among them. The nitrogen species: their
+// starting values and their concentrations in the rain.
 void mapping_table(writer& w, const values& v) {
     if (!v[contaminants] && !v[erosion] && !v[nutrients]) return;
     w.file("", "index.map", uniform("1"));
     std::string text = "ZORVA_INDEX_MAP_TABLES\nINDEX_MAP index.map \"A\"\n";
-    if (v[contaminants])
-        text += "CONTAMINANT_TRANSPORT\nNUM_CONTAM 1\n\"Tracer\" \"A\" \"tracer.out\"\nPRECIP_CONC 0.5\nNUM_IDS 1\n"
-                "id description values\n"
-                "1     tracer                                                                          "
-                "0.1 0.1 0 0 0 2.0\n";
+    if (v[contaminants] == two_zones) {
+        w.file("", "zones.map", grid([](int r, int) { return r <= 2 ? "1" : "2"; }));
+        text += "INDEX_MAP zones.map \"B\"\n";
+    }
+    if (v[contaminants]) text += contaminant_table(v);
     if (v[erosion])
         text += "SEDIMENTS\nNUM_SED 3\nname gravity diameter file\n"
                 "Sand                                    2.65 0.5 sand.out\n"
                 "Silt                                    2.65 0.03 silt.out\n"
                 "Clay                                    2.65 0.001 clay.out\n"
-                "SOIL_EROSION_PROPS \"A\"\nNUM_IDS 1\nNUM_SED 3\nid description values\n"
-                "1     soil                                                                            "
-                "0.5 1.0 0.0 60 2e-5 1.0 0 1.0 0.3 0.4 0.3\n";
+                "SOIL_EROSION_PROPS \"A\"\nNUM_IDS 1\nNUM_SED 3\nid description values\n" +
+                table_row(1, "soil", "0.5 1.0 0.0 60 2e-5 1.0 0 1.0 0.3 0.4 0.3");
     if (v[nutrients])
-        text += "KVT_N \"A\"\nNUM_IDS 1\nPRECIP_CONC 0.1 0.8 0.3 0.5\nid description values\n"
-                "1     nitrogen                                                                        "
-                "0.05 2.5 0.5 1.0\n";
+        text += "KVT_N \"A\"\nNUM_IDS 1\nPRECIP_CONC 0.1 0.8 0.3 0.5\nid description values\n" +
+                table_row(1, "nitrogen", "0.05 2.5 0.5 1.0");
     w.file("MAPPING_TABLE", "run.cmt", text);
 }
 
-// The contaminant's concentration is mapped with the other grids.
+// The contaminants' concentrations are mapped with the other grids.
 void contaminant_cards(writer& w, const values& v) {
     w.cards += "OV_CON_TRANS\n";
     if (v[outputs]) w.cards += "OV_CON_MAP conc.dat\n";
 }
 
 // Sand from 0.0625 mm up, in water of 15 degrees over a bed of porosity 0.4;
-// mode 1 and mode 2 with the same transport capacity method.
+// capacity method 2 or 3 in mode 1 or mode 2.
 void erosion_cards(writer& w, const values& v) {
-    w.cards += v[erosion] == erosion_mode1 ? "SOIL_EROSION 2\n" : "SOIL_EROSION 12\n";
+    static const char* const card_values[] = {"", "2", "3", "12", "13"};
+    w.cards += std::string("SOIL_EROSION ") + card_values[v[erosion]] + "\n";
     w.cards += "OUTLET_SED_FLUX sed.otl\nSAND_SIZE 0.0625\nWATER_TEMP 15\nSED_POROSITY 0.4\n";
 }
 
-// The channel water starts at 1 g/m3, which decays by 0.1 a day and
-// disperses with a coefficient of 1 m2/s.
-void chan_quality_cards(writer& w) {
-    w.cards += "CHAN_CON_TRANS\nCHAN_DECAY_COEF 0.1\nCHAN_DISP_COEF 1.0\nINIT_CHAN_CONC 1.0\n";
+// The channel constituents disperse with a coefficient of 1 m2/s; they may
+// start at 1 g/m3 and decay by 0.1 a day.
+void chan_quality_cards(writer& w, const values& v) {
+    w.cards += "CHAN_CON_TRANS\nCHAN_DISP_COEF 1.0\n";
+    if (v[decay]) w.cards += "CHAN_DECAY_COEF 0.1\n";
+    if (v[initial]) w.cards += "INIT_CHAN_CONC 1.0\n";
 }
 
 // One aquatic environment over the whole grid, its parameters left at their
-// defaults; starting values of a few species over land (ammonium from the
+// defaults; with starting values, a few species over land (ammonium from the
 // mapping table, the others uniform) and in the streams.
-void nutrient_cards(writer& w) {
+void nutrient_cards(writer& w, const values& v) {
     w.file("", "aqenv.map", uniform("1"));
     w.cards += "NUTRIENTS\nNTR_SUM ntr.sum\n";
     w.file("AQ_ENV", "run.aqe", "AQUATIC_ENV_KVT10\nOV_MAP aqenv.map\nNUM_IDS 1\nID 1\nDEFAULT\n");
-    w.cards += "OV_INIT_NO3 2.5\nOV_INIT_NH4\nOV_INIT_PO4 0.2\nOV_INIT_DO 8.0\nST_INIT_NO3 1.0\nST_INIT_DO 8.0\n";
+    if (v[initial])
+        w.cards += "OV_INIT_NO3 2.5\nOV_INIT_NH4\nOV_INIT_PO4 0.2\nOV_INIT_DO 8.0\nST_INIT_NO3 1.0\nST_INIT_DO 8.0\n";
 }
 
 void exchange_cards(writer& w, const values& v) {
@@ -287,10 +361,10 @@ void write_project(const fs::path& dir, const values& v) {
               "OUTROW 3\nOUTCOL 6\nOUTSLOPE 0.01\nMANNING_N 0.05\nSUMMARY run.sum\nOUTLET_HYDRO run.otl\n";
     w.cards += std::string("OVERTYPE ") + overland_words[v[overland]] + "\n";
     w.file("WATERSHED_MASK", "run.msk", uniform("1"));
-    w.file("ELEVATION", "run.ele", grid([](int r, int c) { return number(ground(r, c)); }));
+    w.file("ELEVATION", "run.ele", grid([&](int r, int c) { return number(surface(v, r, c)); }));
     infiltration_cards(w, v);
     weather_cards(w, v);
-    if (v[groundwater]) groundwater_cards(w);
+    if (v[groundwater]) groundwater_cards(w, v);
     if (v[channels]) channel_cards(w, v);
     if (v[outputs]) output_cards(w, v, dir);
     if (v[interception]) {
@@ -304,8 +378,12 @@ void write_project(const fs::path& dir, const values& v) {
     mapping_table(w, v);
     if (v[contaminants]) contaminant_cards(w, v);
     if (v[erosion]) erosion_cards(w, v);
-    if (v[chan_quality]) chan_quality_cards(w);
-    if (v[nutrients]) nutrient_cards(w);
+    if (v[chan_quality]) chan_quality_cards(w, v);
+    if (v[nutrients]) nutrient_cards(w, v);
+    // No stage reads the overland point-source file: the card alone switches
+    // the point-source step on.
+    if (v[point_source]) w.file("OV_POINT_SOURCE", "ovpoint.txt", "1\n2 2 0.01\n");
+    if (v[initial]) w.file("OV_INIT_DEPTH", "initdepth.map", uniform("0.004"));
     if (v[pvk_exchange]) {
         fs::create_directories(dir / "exchange");
         exchange_cards(w, v);

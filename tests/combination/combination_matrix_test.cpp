@@ -1,7 +1,8 @@
 // Every project of the combination matrix runs the model program to its end:
-// either the run ends normally and every balance it prints closes, or the
-// card checks refuse the combination at start-up with the message naming its
-// cards. A crash, a hang or a balance that loses or makes water fails.
+// either the run ends normally and every balance it prints closes when its
+// printed terms are summed, or the card checks refuse the combination at
+// start-up with the message naming its cards. A crash, a hang or a balance
+// that loses or makes water or mass fails.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "balance_judge.h"
 #include "combination_projects.h"
 #include "tests/support/test_support.h"
 
@@ -17,9 +19,6 @@ namespace {
 
 using testing_support::run_program;
 using testing_support::TempDir;
-
-// Closing tolerance of the balances printed in percent.
-constexpr double percent_tolerance = 0.5;
 
 // The numbers printed after each occurrence of `label`; a value the runtime
 // prints as not a number or infinite (1.#IND, 1.#INF) is read as NaN.
@@ -32,29 +31,6 @@ std::vector<double> values_after(const std::string& text, const std::string& lab
         found.push_back(end == start || *end == '#' || !std::isfinite(x) ? std::nan("") : x);
     }
     return found;
-}
-
-// What the summary's balances show wrong, one line per fault.
-std::string balance_faults(const std::string& summary, const values& v) {
-    std::string faults;
-    const auto check = [&](const std::string& label, double tolerance, bool required) {
-        const auto found = values_after(summary, label);
-        if (found.empty() && required) faults += "no line \"" + label + "\"\n";
-        for (const double x : found)
-            if (!(std::fabs(x) <= tolerance)) faults += label + " " + std::to_string(x) + "\n";
-    };
-    check("Overall mass balance error =", percent_tolerance, true);
-    check("Mass balance error of surface components =", percent_tolerance, true);
-    check("Richard equation mass balance error", percent_tolerance, false);
-    check("Single layer soil moisture mass balance =", percent_tolerance, false);
-    check("Contam mass balance error", percent_tolerance, false);
-    // Wash that settles into a dry node's bed joins its sand, so only the
-    // channel's overall sediment balance closes.
-    check("Overland erosion mass balance error", percent_tolerance, v[erosion] != no_erosion);
-    // Channel sediment is routed, and balanced, only in erosion mode 1; in mode 2 the
-    // size classes travel through the channels as constituents.
-    check("Overall channel sediment mass cons. error:", percent_tolerance, v[erosion] == erosion_mode1 && v[channels]);
-    return faults;
 }
 
 class CombinationMatrix : public ::testing::TestWithParam<project> {};
@@ -92,7 +68,7 @@ TEST_P(CombinationMatrix, RunsToItsEndOrIsRefusedAtStartUp) {
         }
     }
     if (faults.empty()) return;
-    const std::string known = known_fault(v);
+    const std::string known = known_fault(v, faults);
     if (!known.empty()) GTEST_SKIP() << "known fault: " << known << "\n" << faults;
     ADD_FAILURE() << faults << "\nproject:\n" << dir.read("run.prj") << "\nconsole (tail):\n"
                   << result.out.substr(result.out.size() > 3000 ? result.out.size() - 3000 : 0);

@@ -16,9 +16,9 @@ namespace combination {
 enum factor : int {
     overland,      // explicit, ade, ade-pc
     infiltration,  // none, GREEN_AMPT, INF_REDIST, INF_LAYERED_SOIL, INF_RICHARDS
-    weather,       // uniform rain, gage file, LONG_TERM with Penman-Monteith, LONG_TERM with Deardorff
+    weather,       // uniform rain, gage file, LONG_TERM (two events) with Penman-Monteith, with Deardorff
     groundwater,   // off, on with fixed heads
-    channels,      // off, CHAN_EXPLIC with a grid-stream file
+    channels,      // off, CHAN_EXPLIC with one link, with a link -> lake -> weir -> link network
     outputs,       // none, grid maps, ASCII datasets
     interception,
     retention,
@@ -26,18 +26,29 @@ enum factor : int {
     overland_lakes,
     low_spots,
     pvk_exchange,  // PVK with TULP map exchange
-    contaminants,  // OV_CON_TRANS with a contaminant of the mapping table
-    erosion,       // off, SOIL_EROSION in mode 1, in mode 2 (with an erodible channel when channels are on)
-    chan_quality,  // CHAN_CON_TRANS with its decay, dispersion and starting concentration
-    nutrients,     // NUTRIENTS with an aquatic-environment file and uniform starting values
+    contaminants,  // off, OV_CON_TRANS with one contaminant over one zone, with two over a two-zone index map
+    erosion,       // off, SOIL_EROSION in mode 1 or mode 2, each with two capacity methods (with erodible
+                   // channel links when channels are on)
+    chan_quality,  // CHAN_CON_TRANS with its dispersion
+    nutrients,     // NUTRIENTS with an aquatic-environment file
+    point_source,  // OV_POINT_SOURCE
+    chan_point,    // CHAN_CON_INPUT: a channel point inflow with its concentrations (channels only)
+    initial,       // OV_INIT_DEPTH and starting contaminant, channel and nutrient concentrations
+    decay,         // decay of the contaminants overland and of the constituents in the channels
     factor_count
 };
 
 enum infiltration_value : int { no_infiltration, green_ampt, redistribution, layered_soil, richards };
 enum weather_value : int { uniform_rain, gage_rain, long_term_penman, long_term_deardorff };
-enum erosion_value : int { no_erosion, erosion_mode1, erosion_mode2 };
+enum channel_value : int { no_channels, one_link, lake_network };
+enum contaminant_value : int { no_contaminants, one_zone, two_zones };
+enum erosion_value : int { no_erosion, mode1_method2, mode1_method3, mode2_method2, mode2_method3 };
 
 using values = std::array<int, factor_count>;
+
+inline bool erosion_mode1(const values& v) { return v[erosion] == mode1_method2 || v[erosion] == mode1_method3; }
+inline bool erosion_mode2(const values& v) { return v[erosion] == mode2_method2 || v[erosion] == mode2_method3; }
+inline bool long_term(const values& v) { return v[weather] >= long_term_penman; }
 
 struct project {
     values v{};
@@ -51,7 +62,7 @@ inline void PrintTo(const project& p, std::ostream* os) { *os << p.name; }
 int value_count(int f);
 
 // A project's values with those that cannot act in it cleared (snow outside
-// long-term runs).
+// long-term runs, a channel point inflow without channels).
 values normalised(values v);
 
 // The catalogue message that refuses the project at start-up, empty when the
@@ -66,7 +77,8 @@ std::vector<project> matrix();
 // Writes the project file "run.prj" and every file it names into `dir`.
 void write_project(const std::filesystem::path& dir, const values& v);
 
-// The known fault another change mends that this project meets, empty when none.
-std::string known_fault(const values& v);
+// The known faults (most of them mended by other changes) that give every line
+// of the project's `failure`, empty when some line is no known fault's.
+std::string known_fault(const values& v, const std::string& failure);
 
 }  // namespace combination

@@ -12,14 +12,14 @@ namespace combination {
 
 namespace {
 
-constexpr int counts[factor_count] = {3, 5, 4, 2, 2, 3, 2, 2, 2, 2, 2, 2, 2, 3, 2, 2};
+constexpr int counts[factor_count] = {3, 5, 4, 2, 3, 3, 2, 2, 2, 2, 2, 2, 3, 5, 2, 2, 2, 2, 2, 2};
 
 const char* const words[factor_count][5] = {
     {"explicit", "ade", "adepc"},
     {"noinf", "ga", "redist", "layered", "richards"},
     {"unif", "gages", "ltpen", "ltdear"},
     {"", "gw"},
-    {"", "chan"},
+    {"", "chan", "lakenet"},
     {"", "maps", "datasets"},
     {"", "icpt"},
     {"", "reten"},
@@ -27,13 +27,15 @@ const char* const words[factor_count][5] = {
     {"", "olakes"},
     {"", "lowspots"},
     {"", "pvk"},
-    {"", "contam"},
-    {"", "ero1", "ero2"},
+    {"", "contam", "contam2"},
+    {"", "ero1m2", "ero1m3", "ero2m2", "ero2m3"},
     {"", "chanq"},
     {"", "ntr"},
+    {"", "ovpoint"},
+    {"", "chanpoint"},
+    {"", "init"},
+    {"", "decay"},
 };
-
-bool long_term(const values& v) { return v[weather] >= long_term_penman; }
 
 // The pairs whose two values alone make the card checks refuse a project.
 bool refusing_pair(int f, int a, int g, int b) {
@@ -42,7 +44,9 @@ bool refusing_pair(int f, int a, int g, int b) {
         return b >= long_term_penman && a != redistribution && a != richards;
     if (f == weather && g == pvk_exchange) return a == uniform_rain && b == 1;
     if (f == infiltration && g == groundwater) return a == no_infiltration && b == 1;
-    if (f == overland_lakes && (g == contaminants || g == nutrients)) return a == 1 && b == 1;
+    if (f == overland_lakes && (g == contaminants || g == nutrients)) return a == 1 && b >= 1;
+    if (f == channels && (g == contaminants || g == nutrients)) return a == lake_network && b >= 1;
+    if (f == channels && g == erosion) return a == lake_network && (b == mode2_method2 || b == mode2_method3);
     return f == groundwater && g == pvk_exchange && a == 1 && b == 1;
 }
 
@@ -85,25 +89,43 @@ void pairs_of(const values& v, Visit visit) {
 }
 
 // Whether refusal() or normalised() reads the factor. The others take any
-// value in any project, so only these factors are enumerated.
+// value in any project, so only these factors' values are tried.
 bool ruled(int f) {
     return f == infiltration || f == weather || f == groundwater || f == snow || f == overland_lakes ||
-           f == pvk_exchange || f == contaminants || f == nutrients;
+           f == pvk_exchange || f == contaminants || f == nutrients || f == channels || f == chan_point ||
+           f == erosion || f == chan_quality;
 }
 
-// Every pair some project can count for.
+// Whether some accepted project holds value a of factor f and b of factor g:
+// the values of the other ruled factors are tried in turn until one is.
+bool accepted_with(int f, int a, int g, int b) {
+    values v{};
+    v[f] = a;
+    v[g] = b;
+    for (;;) {
+        const values n = normalised(v);
+        if (n[f] == a && n[g] == b && refusal(n).empty()) return true;
+        int h = 0;
+        for (; h < factor_count; ++h) {
+            if (!ruled(h) || h == f || h == g) continue;
+            if (++v[h] < counts[h]) break;
+            v[h] = 0;
+        }
+        if (h == factor_count) return false;
+    }
+}
+
+// Every pair some project can count for: held by an accepted project, or
+// giving a refusal of its own.
 pair_set reachable_pairs() {
     pair_set r;
-    values v{};
-    for (;;) {
-        pairs_of(normalised(v), [&](int f, int a, int g, int b) {
-            for (int x = ruled(f) ? a : 0; x < (ruled(f) ? a + 1 : counts[f]); ++x)
-                for (int y = ruled(g) ? b : 0; y < (ruled(g) ? b + 1 : counts[g]); ++y) r.at(f, x, g, y) = 1;
-        });
-        int f = 0;
-        while (f < factor_count && (!ruled(f) || ++v[f] == counts[f])) v[f++] = 0;
-        if (f == factor_count) return r;
-    }
+    for (int f = 0; f < factor_count; ++f)
+        for (int g = f + 1; g < factor_count; ++g)
+            for (int a = 0; a < counts[f]; ++a)
+                for (int b = 0; b < counts[g]; ++b)
+                    r.at(f, a, g, b) = (refusing_pair(f, a, g, b) && !pair_refusal(f, a, g, b).empty()) ||
+                                       accepted_with(f, a, g, b);
+    return r;
 }
 
 std::string name_of(int index, const values& v) {
@@ -119,6 +141,7 @@ int value_count(int f) { return counts[f]; }
 
 values normalised(values v) {
     if (!long_term(v)) v[snow] = 0;
+    if (!v[channels]) v[chan_point] = 0;
     return v;
 }
 
@@ -137,6 +160,9 @@ std::string refusal(const values& v) {
     if (v[overland_lakes] && v[contaminants])
         return "Error: overland constituent transport (card OV_CON_TRANS) does not carry constituents into or out "
                "of overland lakes (card OVERLAND_LAKE_MAP)";
+    if (v[channels] == lake_network && (v[contaminants] || v[nutrients] || erosion_mode2(v)) && !v[chan_quality])
+        return "Error: overland constituent transport (card OV_CON_TRANS) with channel-network lakes needs the "
+               "lakes' constituents of channel constituent transport (card CHAN_CON_TRANS)";
     return {};
 }
 

@@ -1,0 +1,20 @@
+// The judge of a matrix project's summary: it sums every balance the summary
+// prints from its printed terms (initial storage and inputs against outputs
+// and final storage) and reports each one that does not close, beside the
+// printed errors that exceed their tolerance. Called by the matrix test.
+#pragma once
+
+#include <string>
+
+#include "combination_projects.h"
+
+namespace combination {
+
+// Closing tolerances: a share of the inputs (initial storage included).
+constexpr double water_tolerance = 0.005;
+constexpr double mass_tolerance = 0.01;
+
+// What the summary's balances show wrong, one line per fault; empty when all close.
+std::string balance_faults(const std::string& summary, const values& v);
+
+}  // namespace combination
