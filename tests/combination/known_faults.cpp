@@ -81,11 +81,6 @@ const std::vector<known> faults = {
                 (v[groundwater] || (long_term(v) && v[channels] == lake_network && v[initial]));
      },
      [](const std::string& line) { return water_line(line) || has(line, "Richard") || has(line, "exit status"); }},
-    // Global blocks print no infiltration loss; long-term runs add the rain
-    // mass of later events twice.
-    {"balances2: global blocks' terms, long-term rain mass",
-     [](const values& v) { return overland_transport(v) && (v[infiltration] != no_infiltration || long_term(v)); },
-     mass_line},
 };
 
 }  // namespace
