@@ -438,8 +438,16 @@ void book_chan_sediment(model_state& s, const chan_sed::tally& moved) {
         b.chan_sed_in_run[k] += moved.inflow[k];
         b.chan_sed_out_run[k] += moved.outflow[k];
         b.chan_sed_to_bed_run[k] += moved.to_bed[k];
+        b.chan_sed_to_lake_run[k] += moved.to_lake[k];
     }
     b.chan_sand_unclassified_out_run += moved.unclassified_out;
+    b.chan_sand_unclassified_to_lake_run += moved.unclassified_to_lake;
+    // What settled in the lakes, as sand or wash load by the classes' order.
+    const transport_chan_sediment& c = s.transport;
+    const int* order = s.transport.sediments.class_order.data();
+    for (int i = 1; i <= c.nwash_classes; ++i) s.lake_wash_volume += moved.to_lake[order[i]];
+    for (int i = 1; i <= c.nsand_classes; ++i) s.lake_sand_volume += moved.to_lake[order[c.nwash_classes + i]];
+    s.lake_sand_volume += moved.unclassified_to_lake;
 }
 
 void book_chan_sediment_outlet(model_state& s, double dt) {

@@ -517,10 +517,11 @@ struct state_channel {
     // Channel sediment: wash-load volume [node][link][class] (class slot 0 the
     // total), lateral sediment inflow totals [node][link][class], and the
     // event's channel sediment volumes (m3; sed_into_chan: 0 wash load, 1 sand,
-    // 2 silt, 3 clay).
+    // 2 silt, 3 clay; sand and wash load that settled in channel-network lakes).
     array3d<double> ch_wash_vol, qlat_tot_sed;
     double chan_sand_volume_init = 0.0, chan_sand_volume_final = 0.0, chan_wash_volume_final = 0.0;
     double outlet_sand_volume = 0.0, outlet_wash_volume = 0.0;
+    double lake_sand_volume = 0.0, lake_wash_volume = 0.0;
     std::array<double, 4> sed_into_chan{};
 };
 

@@ -86,8 +86,11 @@ bool deliver_cell_sediment(model_state& s, int g, int l, int n, double p) {
 // after a fatal stop.
 bool lateral_sediment(model_state& s) {
     const int nclasses = s.transport.sed_options.nsed_classes;
-    for (int l = 1; l <= s.nlinks; ++l)
-        for (int n = 1; n <= s.nx1[l]; ++n) std::fill_n(s.transport.qlat_sed[n][l] + 1, nclasses, 0.0);
+    for (int l = 1; l <= s.nlinks; ++l) {
+        // Nodes a lake has taken receive too: their sediment settles in the lake.
+        const int last = s.lakes_on && s.nx1_og ? std::max(s.nx1[l], s.nx1_og[l]) : s.nx1[l];
+        for (int n = 1; n <= last; ++n) std::fill_n(s.transport.qlat_sed[n][l] + 1, nclasses, 0.0);
+    }
     if (s.non_ortho_channels == 0) return true;
     for (int i = 1; i <= s.nstream_cells; ++i)
         for (int e = 1; e <= s.stream_cell_nnodes[i]; ++e) {

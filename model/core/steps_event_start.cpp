@@ -231,6 +231,7 @@ void start_sediments(model_state& s) {
     s.sed_into_chan.fill(0.0);
     s.outlet_sand_volume = 0.0;
     s.outlet_wash_volume = 0.0;
+    s.lake_sand_volume = s.lake_wash_volume = 0.0;
     if (!t.new_bel) return;
     for (int l = 1; l <= s.nlinks; ++l) {
         if (s.link_type[l] != erodible_trapezoid_link) continue;

@@ -2,6 +2,7 @@
 // overland and channel constituent masses, the basin soil water of a
 // long-term run, and the event's row for the optimisation file and the
 // calibration record.
+#include <algorithm>
 #include <cmath>
 
 #include "common/print_format.h"
@@ -16,14 +17,20 @@ namespace {
 
 constexpr double calib_cfs = 35.32;  // m3 to ft3 in the optimisation rows and calibration values
 
+// Sediment stays wherever the channel step left it: in the bed and water of
+// the erodible links, at the nodes of other links that received it, and in
+// the bed of the nodes a lake has taken. Lakes and structures hold none.
 void total_channel_sediment(model_state& s) {
     if (!s.transport.sed_options.erosion_on || !s.transport.chan_sed_routing || !s.ch_sand_vol || !s.nx1) return;
     s.chan_sand_volume_final = s.chan_wash_volume_final = 0.0;
+    const bool taken = s.lakes_on && s.nx1_og && s.link_type_og;
     for (int l = 1; l <= s.nlinks; ++l) {
-        if (s.link_type[l] != 30 && s.link_type[l] != 21) continue;
-        for (int n = 1; n <= s.nx1[l]; ++n) {
+        const int type = taken ? s.link_type_og[l] : s.link_type[l];
+        if (type == 4 || type == 40 || type == 44) continue;
+        const int last = taken ? std::max(s.nx1[l], s.nx1_og[l]) : s.nx1[l];
+        for (int n = 1; n <= last; ++n) {
             s.chan_sand_volume_final += s.ch_sand_vol[n][l][0];
-            if (s.ch_wash_vol && s.area[n][l] > 0.0) s.chan_wash_volume_final += s.ch_wash_vol[n][l][0];
+            if (s.ch_wash_vol) s.chan_wash_volume_final += s.ch_wash_vol[n][l][0];
         }
     }
 }

@@ -109,9 +109,15 @@ void channel_sediment(const model_state& s) {
     summary(s, "Total wash-load (silt+clay) into channels: %10.1lf m3\n", wash);
     summary(s, "Total wash-load remaining in suspension:   %10.1lf m3\n", s.chan_wash_volume_final);
     summary(s, "Total wash-load runoff at watershed outlet:%10.1lf m3\n", s.outlet_wash_volume);
+    // Sediment that reached a channel-network lake settled there.
+    const double lake_sand = s.lakes_on ? s.lake_sand_volume : 0.0, lake_wash = s.lakes_on ? s.lake_wash_volume : 0.0;
+    if (s.lakes_on) {
+        summary(s, "Total sand settled in lakes:               %10.1lf m3\n", lake_sand);
+        summary(s, "Total wash-load settled in lakes:          %10.1lf m3\n", lake_wash);
+    }
     summary(s, "\nChannel sediment mass-balance:\n");
-    const double wash_out = s.outlet_wash_volume + s.chan_wash_volume_final;
-    const double sand_out = s.outlet_sand_volume + s.chan_sand_volume_final;
+    const double wash_out = s.outlet_wash_volume + s.chan_wash_volume_final + lake_wash;
+    const double sand_out = s.outlet_sand_volume + s.chan_sand_volume_final + lake_sand;
     write_balance_error(s, "Mass conservation error for wash load:     %10.6lf percent\n",
                         channel_balance(wash, 0.0, wash_out), "m3");
     write_balance_error(s, "Mass conservation error for sand load:     %10.6lf percent\n",

@@ -57,6 +57,11 @@ network_view network_of(model_state& s) {
     v.xtw = plain(s.xtw);
     v.xp = plain(s.xp);
     v.outlet_area = routed_outlet_area(s);
+    if (s.lakes_on && s.nx1_og && s.link_lake && s.lake_elev) {
+        v.nx1_og = s.nx1_og.data();
+        v.link_lake = s.link_lake.data();
+        v.lake_elev = s.lake_elev.data();
+    }
     return v;
 }
 
@@ -87,15 +92,16 @@ sediment_view sediment_of(model_state& s) {
 // The per-class tally of the step, sized once per run.
 chan_sed::tally tally_of(transport_state& t) {
     const auto n = static_cast<std::size_t>(t.sed_options.nsed_classes);
-    for (auto* a : {&t.chan_sed_in_run, &t.chan_sed_out_run, &t.chan_sed_to_bed_run, &t.chan_sed_step_in,
-                    &t.chan_sed_step_out, &t.chan_sed_step_to_bed})
+    for (auto* a : {&t.chan_sed_in_run, &t.chan_sed_out_run, &t.chan_sed_to_bed_run, &t.chan_sed_to_lake_run,
+                    &t.chan_sed_step_in, &t.chan_sed_step_out, &t.chan_sed_step_to_bed, &t.chan_sed_step_to_lake})
         if (a->extent() != n + 1) a->assign_zero(n);
-    for (auto* a : {&t.chan_sed_step_in, &t.chan_sed_step_out, &t.chan_sed_step_to_bed})
+    for (auto* a : {&t.chan_sed_step_in, &t.chan_sed_step_out, &t.chan_sed_step_to_bed, &t.chan_sed_step_to_lake})
         std::fill_n(a->data(), n + 1, 0.0);
     chan_sed::tally moved;
     moved.inflow = t.chan_sed_step_in.data();
     moved.outflow = t.chan_sed_step_out.data();
     moved.to_bed = t.chan_sed_step_to_bed.data();
+    moved.to_lake = t.chan_sed_step_to_lake.data();
     return moved;
 }
 

@@ -17,7 +17,11 @@ namespace zorva::chan_sed {
 
 constexpr int trapezoid_erodible = 30;
 constexpr int table_erodible = 21;
+constexpr int lake_link = 4;
+constexpr int structure_link = 40;
+constexpr int lake_taken_link = 44;  // a link that a rising lake has taken whole
 inline bool erodible_link(int type) { return type == trapezoid_erodible || type == table_erodible; }
+inline bool lake_water(int type) { return type == lake_link || type == lake_taken_link; }
 
 // The network, its water after the routing of the step and its sections.
 struct network_view {
@@ -44,6 +48,12 @@ struct network_view {
     // Flow area of the outlet node when its link is not erodible, from its
     // section as the routing computes it (0: none).
     double outlet_area = 0.0;
+    // Channel-network lakes (all null without them): nodes of each link as
+    // read (those past `nx1` are under a lake), the lake of a lake link and
+    // the lakes' water levels.
+    const int* nx1_og = nullptr;
+    const int* link_lake = nullptr;
+    const double* lake_elev = nullptr;
 };
 
 // The sediment pools, the per-step outputs and the constants of the step.
@@ -71,13 +81,16 @@ struct sediment_view {
 
 // Volumes one call moved (m3), by class number 1..nsed: lateral inflow taken
 // in, volume that left at the outlet, wash load that went into the bed sand
-// (settled at a dry node, or delivered to it); and the unclassified sand
-// that left at the outlet. The caller sizes the arrays and clears them.
+// (settled at a dry node, or delivered to it), sediment that reached a lake
+// and settled there; and the unclassified sand that left at the outlet or
+// settled in a lake. The caller sizes the arrays and clears them.
 struct tally {
     double* inflow = nullptr;
     double* outflow = nullptr;
     double* to_bed = nullptr;
+    double* to_lake = nullptr;
     double unclassified_out = 0.0;
+    double unclassified_to_lake = 0.0;
 };
 
 enum class fault { none, wash_not_a_number, outlet_sand_short };
@@ -121,13 +134,22 @@ void close_wash_sums(const network_view& net, const sediment_view& sed);
 // The bed elevation of every node of the erodible links from the sand it holds.
 void update_beds(const network_view& net, const sediment_view& sed);
 
-// A node (i, j) and the node its discharge exchanges with.
+// A node (i, j) and the node its discharge exchanges with. What the source
+// passes on goes to (to_i, to_j): the receiver, or the first node past the
+// structure links that follow it; into a lake when that node's water is a
+// lake's (a lake link, or a node a lake has taken).
 struct node_pair {
     int src_i = 0, src_j = 0;
     int rcv_i = 0, rcv_j = 0;  // 0 at the outlet or where nothing follows
+    int to_i = 0, to_j = 0;    // 0 at the outlet or where nothing follows
     bool outlet = false;
+    bool into_lake = false;
 };
 node_pair source_and_receiver(const network_view& net, int i, int j);
+// Water level of the receiver: the lake's level when its water is a lake's.
+double receiver_level(const network_view& net, const node_pair& p);
+// The wash load of the nodes that lakes have taken settles in the lakes.
+void settle_taken_nodes(const network_view& net, const sediment_view& sed, tally& moved);
 // Flow area and perimeter of the section of node (i, j) at depth h: the
 // trapezoid of an erodible trapezoid link, the table of a break-point link.
 void erodible_section(const network_view& net, int i, int j, double h, double& area, double& perimeter);

@@ -1,7 +1,8 @@
 // The sand pass of the channel sediment step: lateral sand into the bed of
 // each node of the erodible links, Yang's transport capacity from the
 // hydraulics of the node's source, the move of the sand the capacity carries
-// (or all there is) to the receiver or out at the outlet; and the bed
+// (or all there is) to the receiver, past a structure, into a lake (where it
+// settles) or out at the outlet; and the bed
 // elevation a node's sand volume gives. Nodes are taken link by link in order, so sand passed
 // downstream is seen by the nodes handled later in the same pass.
 #include <cmath>
@@ -72,11 +73,35 @@ void add_lateral_sand(const sediment_view& sed, int i, int j, tally& moved) {
     }
 }
 
-// Slope of the water surface between source and receiver; at the outlet the
+// Slope of the water surface between source and receiver (down to the lake's
+// level where a lake takes what the source passes on); at the outlet the
 // bed slope of its last reach.
 double energy_slope(const network_view& net, const node_pair& p, int i, int j) {
     if (p.outlet) return std::fabs(net.bel[i - 1][j] - net.bel[i][j]) / net.link_dx[j];
-    return std::fabs(net.yp[p.src_i][p.src_j] - net.yp[p.rcv_i][p.rcv_j]) / net.link_dx[j];
+    return std::fabs(net.yp[p.src_i][p.src_j] - receiver_level(net, p)) / net.link_dx[j];
+}
+
+// The sand of the node that takes what the source passes on; none at the
+// outlet or where a lake takes it.
+double* receiving_sand(const sediment_view& sed, const node_pair& p) {
+    return p.outlet || p.into_lake ? nullptr : sed.ch_sand_vol[p.to_i][p.to_j];
+}
+
+// Sand of class c (0: unclassified) that leaves the network: at the outlet,
+// or settling in a lake.
+void sand_leaves(const sediment_view& sed, const node_pair& p, int c, double v, double dt, tally& moved) {
+    if (p.into_lake) {
+        if (c == 0) moved.unclassified_to_lake += v;
+        else moved.to_lake[sed.class_order[sed.nwash + c]] += v;
+        return;
+    }
+    if (c == 0) {
+        sed.outlet_sand_rate[sed.nsand + 1] = v / dt;
+        moved.unclassified_out += v;
+    } else {
+        sed.outlet_sand_rate[c] = v / dt;
+        moved.outflow[sed.class_order[sed.nwash + c]] += v;
+    }
 }
 
 void record_class(const sediment_view& sed, int key, int c, double volume, double dt) {
@@ -89,7 +114,7 @@ void record_class(const sediment_view& sed, int key, int c, double volume, doubl
 void move_capacity(const sediment_view& sed, const node_pair& p, double cap, double dt,
                    int key, tally& moved, sand_move& m) {
     double* src = sed.ch_sand_vol[p.src_i][p.src_j];
-    double* rcv = p.outlet ? nullptr : sed.ch_sand_vol[p.rcv_i][p.rcv_j];
+    double* rcv = receiving_sand(sed, p);
     double sum = 0.0;
     for (int c = 1; c <= sed.nsand; ++c) sum += src[c];
     const bool whole = sum < cap || sum <= 0.0;
@@ -101,47 +126,36 @@ void move_capacity(const sediment_view& sed, const node_pair& p, double cap, dou
             rcv[c] += v;
             rcv[0] += v;
         } else {
-            sed.outlet_sand_rate[c] = v / dt;
-            moved.outflow[sed.class_order[sed.nwash + c]] += v;
+            sand_leaves(sed, p, c, v, dt, moved);
         }
         record_class(sed, key, c, v, dt);
     }
     m.rest = whole ? cap - sum : 0.0;
     src[0] -= m.rest;
-    if (rcv) {
-        rcv[0] += m.rest;
-    } else {
-        sed.outlet_sand_rate[sed.nsand + 1] = m.rest / dt;
-        moved.unclassified_out += m.rest;
-    }
+    if (rcv) rcv[0] += m.rest;
+    else sand_leaves(sed, p, 0, m.rest, dt, moved);
 }
 
 // The capacity exceeds what the source holds: all of it moves. False when the
 // outlet holds less sand than its classes.
 bool move_all(const sediment_view& sed, const node_pair& p, double avail, double dt, int key, tally& moved) {
     double* src = sed.ch_sand_vol[p.src_i][p.src_j];
-    double* rcv = p.outlet ? nullptr : sed.ch_sand_vol[p.rcv_i][p.rcv_j];
+    double* rcv = receiving_sand(sed, p);
     double sum = 0.0;
     for (int c = 1; c <= sed.nsand; ++c) {
         const double v = src[c];
         sum += v;
-        if (rcv) {
-            rcv[c] += v;
-        } else {
-            sed.outlet_sand_rate[c] = v / dt;
-            moved.outflow[sed.class_order[sed.nwash + c]] += v;
-        }
+        if (rcv) rcv[c] += v;
+        else sand_leaves(sed, p, c, v, dt, moved);
         src[c] = 0.0;
         record_class(sed, key, c, v, dt);
     }
     if (rcv) {
         rcv[0] += src[0];
     } else {
-        if (avail < sum) return false;
+        if (p.outlet && avail < sum) return false;
         // The unclassified sand leaves with the classes.
-        const double rest = src[0] - sum;
-        sed.outlet_sand_rate[sed.nsand + 1] = rest / dt;
-        moved.unclassified_out += rest;
+        sand_leaves(sed, p, 0, src[0] - sum, dt, moved);
     }
     src[0] = 0.0;
     return true;
@@ -155,7 +169,7 @@ bool transport_node(const network_view& net, const sediment_view& sed, const fal
     if (h < shallowest_source) return true;
     // The section of a source on a link of another type is not known here.
     if (!erodible_link(net.link_type[sj])) return true;
-    if (!p.outlet && p.rcv_j < 1) return true;
+    if (!p.outlet && p.to_j < 1) return true;
     double area = 0.0, perimeter = 0.0;
     erodible_section(net, si, sj, h, area, perimeter);
     if (!(area > 0.0) || !(perimeter > 0.0)) return true;

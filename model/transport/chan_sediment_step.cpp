@@ -52,6 +52,23 @@ void erodible_section(const network_view& net, int i, int j, double h, double& a
                     perimeter);
 }
 
+namespace {
+
+// Nodes of link j past its last routed node are under a lake.
+bool taken_below(const network_view& net, int j) { return net.nx1_og && net.nx1[j] < net.nx1_og[j]; }
+
+// Where sediment passed downstream to node 1 of link d ends: past the
+// structure links, which hold no sediment, in a lake or at a routed node.
+void deliver_downstream(const network_view& net, int d, bool lake_below, node_pair& p) {
+    for (int hops = 0; d >= 1 && net.link_type[d] == structure_link && hops < net.nlinks; ++hops) d = net.dslink[d];
+    if (d < 1 || net.link_type[d] == structure_link) return;  // nothing follows: nothing passes on
+    p.to_i = 1;
+    p.to_j = d;
+    p.into_lake = lake_below || lake_water(net.link_type[d]);
+}
+
+}  // namespace
+
 node_pair source_and_receiver(const network_view& net, int i, int j) {
     node_pair p;
     p.src_i = i;
@@ -69,13 +86,29 @@ node_pair source_and_receiver(const network_view& net, int i, int j) {
     if (net.qp[i][j] >= 0.0) {
         p.rcv_i = ni;
         p.rcv_j = nj;
+        if (nj == j) {
+            p.to_i = ni;
+            p.to_j = nj;
+        } else {
+            deliver_downstream(net, nj, taken_below(net, j), p);
+        }
     } else {
         p.src_i = ni;
         p.src_j = nj;
-        p.rcv_i = i;
-        p.rcv_j = j;
+        p.rcv_i = p.to_i = i;
+        p.rcv_j = p.to_j = j;
     }
     return p;
+}
+
+double receiver_level(const network_view& net, const node_pair& p) {
+    if (p.into_lake && net.link_lake && net.lake_elev) {
+        // The lake that takes the sediment, or the one below the taken nodes.
+        const int lake_link_of = lake_water(net.link_type[p.rcv_j]) ? p.rcv_j : p.to_j;
+        const int lake = net.link_lake[lake_link_of];
+        if (lake >= 1) return net.lake_elev[lake];
+    }
+    return net.yp[p.rcv_i][p.rcv_j];
 }
 
 int total_row(const sediment_view& sed, const network_view& net, int i, int j) {
@@ -115,6 +148,7 @@ outcome chan_sediment_transport(const network_view& net, const sediment_view& se
     const fall f = threshold_fall(sed.sand_threshold, sed.viscosity);
     sand_pass(net, sed, f, dt, moved, out);
     if (out.kind != fault::none) return out;
+    settle_taken_nodes(net, sed, moved);
     wash_settling_pass(net, sed, moved);
     wash_transport_pass(net, sed, dt, moved);
     close_wash_sums(net, sed);

@@ -1,7 +1,9 @@
 // The wash-load passes of the channel sediment step: lateral wash load into
 // the water of each node of the erodible links (into its bed sand where the
 // node is dry, where the wash load it held settles as well), then the
-// wash load carried with the discharge to the next node or out at the outlet.
+// wash load carried with the discharge to the next node, into a lake (where
+// it settles) or out at the outlet; and the settling of what the nodes under
+// a lake hold or receive.
 #include <cmath>
 
 #include "common/print_format.h"
@@ -41,19 +43,20 @@ void wash_out_at_outlet(const network_view& net, const sediment_view& sed, int i
     if (sed.recording) sed.qsmax[total_row(sed, net, i, j)][0] += total / dt;
 }
 
-void carry_wash(const network_view& net, const sediment_view& sed, int i, int j, double dt) {
+void carry_wash(const network_view& net, const sediment_view& sed, int i, int j, double dt, tally& moved) {
     const double h = depth_at(net, i, j);
     if (h < shallowest_carrier || std::fabs(net.qp[i][j]) < slowest_carrier) return;
     const node_pair p = source_and_receiver(net, i, j);
     // Nothing follows, or the source's section is not known here.
-    if (p.rcv_j < 1 || !erodible_link(net.link_type[p.src_j])) return;
+    if (p.to_j < 1 || !erodible_link(net.link_type[p.src_j])) return;
     double area = 0.0, perimeter = 0.0;
     erodible_section(net, p.src_i, p.src_j, h, area, perimeter);
     if (!(area > 0.0)) return;
     const double f = net.qp[p.src_i][p.src_j] * dt / (net.link_dx[p.src_j] * area);
     double* src = sed.ch_wash_vol[p.src_i][p.src_j];
-    double* rcv = sed.ch_wash_vol[p.rcv_i][p.rcv_j];
-    const bool received = depth_at(net, p.rcv_i, p.rcv_j) >= shallowest_carrier;
+    // A lake takes the wash load in, where it settles.
+    double* rcv = p.into_lake ? nullptr : sed.ch_wash_vol[p.to_i][p.to_j];
+    const bool received = p.into_lake || depth_at(net, p.to_i, p.to_j) >= shallowest_carrier;
     const int key = j * net.node_dim + i;
     for (int c = 1; c <= sed.nwash; ++c) {
         const double share = src[c] * f;
@@ -72,7 +75,8 @@ void carry_wash(const network_view& net, const sediment_view& sed, int i, int j,
         }
         if (!received) continue;
         src[c] -= v;
-        rcv[c] += v;
+        if (rcv) rcv[c] += v;
+        else moved.to_lake[sed.class_order[c]] += v;
     }
 }
 
@@ -104,13 +108,34 @@ void wash_settling_pass(const network_view& net, const sediment_view& sed, tally
     }
 }
 
+void settle_taken_nodes(const network_view& net, const sediment_view& sed, tally& moved) {
+    if (!net.nx1_og) return;
+    for (int j = 1; j <= net.nlinks; ++j) {
+        if (lake_water(net.link_type[j]) && net.link_type[j] != lake_taken_link) continue;
+        for (int i = net.nx1[j] + 1; i <= net.nx1_og[j]; ++i) {
+            double* wash = sed.ch_wash_vol[i][j];
+            for (int c = 1; c <= sed.nwash; ++c) {
+                moved.to_lake[sed.class_order[c]] += wash[c];
+                wash[c] = 0.0;
+            }
+            wash[0] = 0.0;
+            // What the stream cells hand to a taken node goes into the lake.
+            const double* lateral = sed.qlat_sed[i][j];
+            for (int k = 1; k <= sed.nwash + sed.nsand; ++k) {
+                moved.inflow[k] += lateral[k];
+                moved.to_lake[k] += lateral[k];
+            }
+        }
+    }
+}
+
 void wash_transport_pass(const network_view& net, const sediment_view& sed, double dt, tally& moved) {
     for (int j = 1; j <= net.nlinks; ++j) {
         for (int i = 1; i <= net.nx1[j]; ++i) {
             if (j == net.nlinks && i == net.nx1[j]) {
                 wash_out_at_outlet(net, sed, i, j, dt, moved);
             } else if (erodible_link(net.link_type[j])) {
-                carry_wash(net, sed, i, j, dt);
+                carry_wash(net, sed, i, j, dt, moved);
             }
         }
     }

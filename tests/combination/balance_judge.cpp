@@ -211,10 +211,12 @@ const std::vector<term> overland_sediment = {{"Erosion", in},           {"Total 
 const std::vector<term> channel_sand = {{"Initial quantity of sand in channels", in},
                                         {"Total sand transported into channels", in},
                                         {"Final volume of sand in channels", out},
-                                        {"Total sand runoff at watershed outlet", out}};
+                                        {"Total sand runoff at watershed outlet", out},
+                                        {"Total sand settled in lakes", out}};
 const std::vector<term> channel_wash = {{"Total wash-load (silt+clay) into channels", in},
                                         {"Total wash-load remaining in suspension", out},
-                                        {"Total wash-load runoff at watershed outlet", out}};
+                                        {"Total wash-load runoff at watershed outlet", out},
+                                        {"Total wash-load settled in lakes", out}};
 
 // The printed errors, beside the sums: each within the tolerance, a balance
 // flagged for having no input failing.

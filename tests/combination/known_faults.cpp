@@ -58,10 +58,6 @@ const std::vector<known> faults = {
                 v[channels] == lake_network;
      },
      [](const std::string& line) { return has(line, "event water balances") || has(line, "no line"); }},
-    // Sand a link passes to node 1 of a lake link vanishes from the channel books.
-    {"sandlake: channel sand into a lake",
-     [](const values& v) { return v[channels] == lake_network && erosion_mode1(v); },
-     [](const std::string& line) { return has(line, "channel sand") || has(line, "channel sediment"); }},
     // Found by the matrix: in erosion runs (either mode) over a network with a
     // lake, the overland constituent mass that flows onto the lake's cell is
     // booked nowhere ("Flux to lake" 0): 12.3 % of a tracer's rain mass.

@@ -1,7 +1,7 @@
 // The channel sediment step through its entry point on a small network of
 // erodible links: the outlet's sand against hand values, the balance of sand
-// and wash load per class over many steps, and the behaviour at shallow,
-// dry and non-erodible nodes.
+// and wash load per class over many steps, the behaviour at shallow, dry and
+// non-erodible nodes, and the sediment that reaches a lake or a structure.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -155,6 +155,90 @@ TEST_F(ChanSedimentTransport, SandAndWashCloseByClassOverManySteps) {
             EXPECT_DOUBLE_EQ(t.new_bel[n][l],
                              zorva::chan_sed::bed_elevation(s->ch_sand_vol[n][l][0], s->bel[n][l], bottom, side,
                                                             max_eros, cell, porosity));
+}
+
+// Link 1 drains into link 2, a lake link whose lake stands at `level`.
+void make_lake_below(zorva::model_state& s, double level) {
+    s.lakes_on = 1;
+    s.link_type[2] = s.link_type_og[2] = 4;
+    s.link_lake[2] = 1;
+    s.lake_elev.assign_zero(1);
+    s.lake_elev[1] = level;
+    for (int n = 1; n <= s.nx1[2]; ++n) s.ch_sand_vol[n][2][0] = 0.0;
+}
+
+// Sand of every node of the erodible links.
+double erodible_sand(const zorva::model_state& s) {
+    double v = 0.0;
+    for (int l = 1; l <= s.nlinks; ++l)
+        if (s.link_type_og[l] == 30)
+            for (int n = 1; n <= s.nx1_og[l]; ++n) v += s.ch_sand_vol[n][l][0];
+    return v;
+}
+
+TEST_F(ChanSedimentTransport, SedimentThatReachesALakeSettlesThereAndIsBooked) {
+    auto s = network(2, 3);
+    zorva::transport_state& t = s->transport;
+    // The lake stands 0.25 m below link 1's last water surface.
+    make_lake_below(*s, s->yp[3][1] - 0.25);
+    s->ch_wash_vol[3][1][1] = 2.0;  // silt at link 1's last node
+    const double bed0 = erodible_sand(*s);
+    step(*s, dt);
+    ASSERT_FALSE(zorva::err_rec.fatal);
+    // Nothing stays at the lake link's node: the sand and wash load settle in the lake.
+    EXPECT_EQ(s->ch_sand_vol[1][2][0], 0.0);
+    EXPECT_EQ(s->ch_wash_vol[1][2][1], 0.0);
+    // The last node carries its capacity into the lake, on the slope of the
+    // water surface down to the lake's level (0.25 m over 100 m).
+    const double area = bottom * 0.5 + side * 0.25, perimeter = bottom + std::sqrt(1.0 + side * side);
+    const double qs = zorva::chan_sed::yang_sand_rate(zorva::chan_sed::threshold_fall(0.2, 1.0e-6), 1.0e-6,
+                                                      2.0 / area, area / perimeter, 0.25 / cell, 2.0);
+    ASSERT_GT(qs, 0.0);
+    EXPECT_NEAR(s->lake_sand_volume, qs * dt, 1e-12);
+    EXPECT_NEAR(t.chan_sand_unclassified_to_lake_run, qs * dt, 1e-12);
+    EXPECT_NEAR(bed0, erodible_sand(*s) + s->lake_sand_volume, 1e-10);
+    const double f = 2.0 * dt / (cell * area);
+    EXPECT_NEAR(s->lake_wash_volume, 2.0 * f, 1e-12);
+    EXPECT_NEAR(t.chan_sed_to_lake_run[silt], 2.0 * f, 1e-12);
+    EXPECT_NEAR(s->ch_wash_vol[3][1][1] + s->lake_wash_volume, 2.0, 1e-12);
+}
+
+TEST_F(ChanSedimentTransport, StructuresPassSedimentOnAndLakesTakeTheNodesTheyCover) {
+    {
+        // Link 1 -> structure link 2 -> link 3: what link 1's last node
+        // passes on reaches node 1 of link 3.
+        auto s = network(3, 3);
+        s->link_type[2] = s->link_type_og[2] = 40;
+        for (int n = 1; n <= 3; ++n) s->ch_sand_vol[n][2][0] = 0.0;
+        s->ch_wash_vol[3][1][1] = 2.0;
+        const double bed0 = erodible_sand(*s);
+        step(*s, dt);
+        zorva::book_chan_sediment_outlet(*s, dt);
+        ASSERT_FALSE(zorva::err_rec.fatal);
+        EXPECT_EQ(s->ch_sand_vol[1][2][0], 0.0);
+        EXPECT_EQ(s->ch_wash_vol[1][2][1], 0.0);
+        EXPECT_GT(s->ch_wash_vol[1][3][1], 0.0);
+        EXPECT_NEAR(bed0, erodible_sand(*s) + s->outlet_sand_volume, 1e-10);
+        EXPECT_NEAR(2.0, total(*s, s->ch_wash_vol, 1) + s->outlet_wash_volume, 1e-12);
+    }
+    {
+        // A lake has taken link 1's last node: its wash load and what its
+        // cell hands it settle in the lake; its bed sand stays where it is.
+        auto s = network(2, 3);
+        make_lake_below(*s, s->yp[3][1]);
+        s->nx1[1] = 2;
+        s->ch_wash_vol[3][1][1] = 2.0;
+        s->ch_wash_vol[3][1][0] = 2.0;
+        s->transport.qlat_sed[3][1][clay] = 0.5;
+        s->transport.qlat_sed[3][1][sand] = 0.25;
+        step(*s, dt);
+        ASSERT_FALSE(zorva::err_rec.fatal);
+        EXPECT_EQ(s->ch_wash_vol[3][1][0], 0.0);
+        EXPECT_EQ(s->ch_wash_vol[3][1][1], 0.0);
+        EXPECT_DOUBLE_EQ(s->lake_wash_volume, 2.5);
+        EXPECT_DOUBLE_EQ(s->transport.chan_sed_in_run[clay], 0.5);
+        EXPECT_EQ(s->ch_sand_vol[3][1][0], full_layer);
+    }
 }
 
 TEST_F(ChanSedimentTransport, FaultsStopTheRun) {
