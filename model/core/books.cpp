@@ -361,6 +361,7 @@ void book_start_overland_event_masses(model_state& s, int k) {
 void book_start_channel_event(model_state& s) {
     s.lateral_inflow_volume_event_start = s.lateral_inflow_volume_run;
     s.gw_to_chan_volume = s.chan_to_gw_volume = 0.0;
+    s.gw_to_lake_volume = s.lake_to_gw_volume = 0.0;
 }
 
 void book_start_channel_event_masses(model_state& s) {
@@ -411,6 +412,15 @@ void book_superlink_volumes(model_state& s, double start, double in, double out,
 }
 
 void book_chan_cleanup_volume(model_state& s, double volume) { s.chan_cleanup_volume += volume; }
+
+// The lake-bed seepage of a routing sub-step. With a groundwater model the
+// aquifer's step books the lakes' exchange; without one the water that
+// seeps through a lake bed leaves the surface here.
+void book_lake_bed_seepage(model_state& s, double into_lakes, double out_of_lakes) {
+    if (s.gw_simulation) return;
+    if (into_lakes > 0.0) book_lake_aquifer_volume(s, into_lakes);
+    if (out_of_lakes > 0.0) book_lake_aquifer_volume(s, -out_of_lakes);
+}
 
 void book_lake_point_volume(model_state& s, double volume) {
     if (volume >= 0.0)

@@ -174,5 +174,8 @@ void book_chan_cleanup_volume(model_state& s, double volume);
 // Water a lake link's point-source series added to its lake (positive) or
 // took from it (negative) over one routing sub-step.
 void book_lake_point_volume(model_state& s, double volume);
+// Lake-bed seepage into and out of the lakes over one routing sub-step (m3,
+// both positive); booked against the aquifer when no groundwater model runs.
+void book_lake_bed_seepage(model_state& s, double into_lakes, double out_of_lakes);
 
 }  // namespace zorva

@@ -72,7 +72,7 @@ void channel_volumes(const model_state& s) {
         summary(s, "volume of gw to chan:                %9.1lf\n", s.gw_to_chan_volume);
         summary(s, "volume of water from chan to gw:     %9.1lf\n", s.chan_to_gw_volume);
     }
-    if (s.stream_loss && s.lakes_on) {
+    if ((s.stream_loss || s.chan_gw_exchange == 1) && s.lakes_on) {
         summary(s, "volume of gw to lakes:               %9.1lf\n", s.gw_to_lake_volume);
         summary(s, "volume of water from lakes to gw:    %9.1lf\n", s.lake_to_gw_volume);
     }

@@ -167,6 +167,7 @@ void book_substep_hook(void* context, const channel_substep_volumes& v) {
     for (int k = 0; k < v.first_order_links; ++k) book_first_order_volume(s, v.first_order);
     if (v.clip != 0.0) book_chan_cleanup_volume(s, v.clip);
     for (double volume : v.lake_point) book_lake_point_volume(s, volume);
+    book_lake_bed_seepage(s, v.lake_seepage_in, v.lake_seepage_out);
 }
 
 // A view and its flags; the flags reach the run record when it goes.

@@ -26,6 +26,8 @@ struct channel_substep_volumes {
     int first_order_links = 0;      // head links that took it
     double clip = 0.0;              // water added where an accepted area was raised to zero (m3)
     std::vector<double> lake_point;  // point-source series of the lake links, link by link (m3)
+    double lake_seepage_in = 0.0;    // lake-bed seepage into the lakes (m3)
+    double lake_seepage_out = 0.0;   // lake-bed seepage out of the lakes (m3)
 };
 
 // Calls back into the rest of the model from inside the router.

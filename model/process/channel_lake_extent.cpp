@@ -158,7 +158,9 @@ double evaporate_lake(const channel_view& s, int lake) {
     const double akm = std::max(area / m2_per_km2, least_area_km2);
     const double e =
         std::pow(akm, -0.05) * 0.000169 * wind_per_day * (1.0 - s.hmet_rel_humidity / 100.0) * es / 24.0 * area / 100.0;
-    const double v = e >= s.lake_volume[lake] ? s.lake_volume[lake] : e;
+    // A dry lake (or one whose books ran below zero) gives off nothing.
+    const double held = std::max(s.lake_volume[lake], 0.0);
+    const double v = e >= held ? held : e;
     s.lake_volume[lake] -= v;
     return v;
 }

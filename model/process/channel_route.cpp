@@ -3,6 +3,7 @@
 // continuity passes around the node discharges, and the volumes of every
 // accepted sub-step, handed to the entry adapter's hooks for the books.
 // Called by ex_flow_route (channel_entry.cpp) once per channel interval.
+#include <algorithm>
 #include <cmath>
 
 #include "common/print_format.h"
@@ -271,19 +272,24 @@ void move_lake_water(const channel_view& s, channel_work& w, double h) {
     }
 }
 
-// The lake-bed seepage of the lake cells over h seconds.
-void move_lake_seepage(const channel_view& s, double h) {
+// The lake-bed seepage of the lake cells over h seconds. A lake loses no
+// more through its bed than it holds; the volumes go to the books.
+void move_lake_seepage(const channel_view& s, channel_work& w, double h) {
     if (!s.lake_losses || !s.lake_seepage_rate) return;
     for (int lake = 1; lake <= s.nlakes; ++lake) {
         if (!s.lake_losses[lake]) continue;
         for (int k = 1; k <= s.lake_ncells[lake]; ++k) {
             const int cell = s.cell_number[s.lake_search[lake][1][k]][s.lake_search[lake][2][k]];
-            const double v = s.lake_seepage_rate[cell] * h * s.gridsize;
+            double v = s.lake_seepage_rate[cell] * h * s.gridsize;
+            if (v < 0.0) v = std::max(v, -std::max(s.lake_volume[lake], 0.0));
             s.lake_volume[lake] += v;
-            if (s.lake_seepage_rate[cell] > 0.0)
+            if (v > 0.0) {
                 s.lake_inflow_event[lake] += v;
-            else
+                w.volumes.lake_seepage_in += v;
+            } else {
                 s.lake_outflow_event[lake] -= v;
+                w.volumes.lake_seepage_out -= v;
+            }
             if (s.chan_con_trans == 1) s.lake_seepage_cell_volume[cell] += v;
         }
     }
@@ -345,10 +351,11 @@ void settle_substep(const channel_view& s, channel_work& w, double h, double& ou
     v.first_order = 0.0;
     v.first_order_links = 0;
     v.lake_point.clear();
+    v.lake_seepage_in = v.lake_seepage_out = 0.0;
     if (s.stream_pointsource || s.chan_con_trans) list_stream_points(s, w, h);
     if (s.first_order_chan_q != 0.0) count_first_order_inflow(s, w, h);
     if (s.lakes_on) move_lake_water(s, w, h);
-    if (s.lakes_on && s.chan_gw_exchange == 1 && s.nlakes > 0) move_lake_seepage(s, h);
+    if (s.lakes_on && s.chan_gw_exchange == 1 && s.nlakes > 0) move_lake_seepage(s, w, h);
     if (s.stream_loss == 1) move_stream_bed(s, w, h);
     if (s.chan_con_trans) {
         for (int l = 1; l <= s.nlinks; ++l) {

@@ -197,6 +197,21 @@ TEST(ChannelLakeRouting, EvaporationOfAnHour) {
     EXPECT_NEAR(s->lake_elev[1], 6.1 - hour / 100.0, 1e-12);
 }
 
+// A lake whose books ran below zero has no water to give off: evaporation
+// never books a negative volume (which would put water back).
+TEST(ChannelLakeRouting, ALakeBelowZeroEvaporatesNothing) {
+    auto s = network({link_shape{3}}, 2, 2);
+    make_lake(*s, 1, 5.0, 5.1);
+    s->lake_volume[1] = s->lake_volume_prev[1] = -2.0;
+    s->hmet_temperature = 20.0;
+    s->hmet_wind_speed = 3.0;
+    s->hmet_rel_humidity = 50.0;
+    zorva::lake_evaporation(*s);
+    EXPECT_EQ(s->lake_evap[1], 0.0);
+    EXPECT_EQ(s->lake_evap_volume, 0.0);
+    EXPECT_EQ(s->lake_volume[1], -2.0);
+}
+
 // Channel link 1 of three nodes draining into lake link 2, each node in its own cell.
 std::unique_ptr<zorva::model_state> link_into_lake() {
     auto s = network({link_shape{3, 50.0, 2.0, 1.0, 0.035, 0.002, 2}, link_shape{2, 50.0, 2.0, 1.0, 0.035, 0.001, 0}},

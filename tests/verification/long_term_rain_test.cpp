@@ -44,15 +44,22 @@ std::string elevation_map() {
     return text;
 }
 
+// The weather of every hour and how the lake loses water; the first tests
+// use the defaults.
+struct variant {
+    std::string hour = "29.92 60 3 5 75 300.0 500.0";  // pressure, humidity, cloud, wind, temperature, radiation
+    bool lake_bed = true;                               // the lake seeps through its bed (MLAKE)
+};
+
 // A link along the middle row's first four cells into a lake over its last two.
-std::string lake_network(const TempDir& dir) {
+std::string lake_network(const TempDir& dir, bool lake_bed) {
     std::string cif = "ZORVA_CHAN\nALPHA 1.0\nBETA 1.0\nTHETA 0.7\nLINKS 2\nMAXNODES 5\nCONNECT 1 2 0\n"
                       "CONNECT 2 0 1 1\nLINK 1\nDX 30.0\nNODES 5\nTRAPEZOID\nMANNINGS_N 0.04\n";
     for (int n = 1; n <= 5; ++n)
         cif += "NODE " + std::to_string(n) + "\nXSEC\nBOTTOM_WIDTH 2.0\nBANKFULL_DEPTH 1.0\nSIDE_SLOPE 1.5\nELEV " +
                number(ground(3, n) - 0.97) + "\n";
-    cif += "LINK 2\nDX 30\nNODES 2\nLAKE\nMINWSE 9.5\nINITWSE 10.2\nMAXWSE 12\nMLAKE 0.5\nNUMPTS 2\n3 5 3 6\n"
-           "NODE 1\nELEV 9.0\nNODE 2\nELEV 9.0\n";
+    cif += std::string("LINK 2\nDX 30\nNODES 2\nLAKE\nMINWSE 9.5\nINITWSE 10.2\nMAXWSE 12\n") +
+           (lake_bed ? "MLAKE 0.5\n" : "") + "NUMPTS 2\n3 5 3 6\nNODE 1\nELEV 9.0\nNODE 2\nELEV 9.0\n";
     dir.write("run.cif", cif);
     std::string cells = "GRIDSTREAMFILE\nSTREAMCELLS 4\n";
     for (int c = 1; c <= 4; ++c)
@@ -61,7 +68,7 @@ std::string lake_network(const TempDir& dir) {
     return "CHAN_EXPLIC\nNON_ORTHO_CHANNELS\nCHANNEL_INPUT run.cif\nSTREAM_CELL run.gst\nCHAN_CON_TRANS\n";
 }
 
-void write_project(const TempDir& dir, bool lake) {
+void write_project(const TempDir& dir, bool lake, const variant& v = {}) {
     dir.write("run.msk", grid("1"));
     dir.write("run.ele", elevation_map());
     dir.write("index.map", grid("1"));
@@ -76,7 +83,7 @@ void write_project(const TempDir& dir, bool lake) {
                          "RATES 2004 7 15 13 30 0\nRATES 2004 7 15 13 40 0\n");
     std::string weather;
     for (int hour = 10; hour <= 16; ++hour)
-        weather += "2004 7 15 " + std::to_string(hour) + " 29.92 60 3 5 75 300.0 500.0\n";
+        weather += "2004 7 15 " + std::to_string(hour) + " " + v.hour + "\n";
     dir.write("run.met", weather);
     char conc[32];
     std::snprintf(conc, sizeof conc, "%.1f", rain_conc);
@@ -93,7 +100,7 @@ void write_project(const TempDir& dir, bool lake) {
               "POROSITY poros.map\nMOISTURE moist.map\nPORE_INDEX pore.map\nRESIDUAL_SAT resid.map\n"
               "PRECIP_FILE run.gag\nHMET_RUVO run.met\nLONG_TERM\nLATITUDE 36.0\nLONGITUDE 85.0\nGMT -6\n"
               "ALBEDO albedo.map\nET_CALC_DEARDORFF\nMAPPING_TABLE run.cmt\nOV_CON_TRANS\n" +
-                  (lake ? lake_network(dir) : std::string()));
+                  (lake ? lake_network(dir, v.lake_bed) : std::string()));
 }
 
 TEST(LongTermRain, EachEventsRainBringsItsVolumeTimesTheConcentration) {
@@ -121,6 +128,102 @@ TEST(LongTermRain, EachEventsRainBringsItsVolumeTimesTheConcentration) {
         }
         // The event blocks and the run's; with the lake also the channel and lake blocks and the global one.
         EXPECT_EQ(verification_testing::expect_every_block_closes(sum), lake ? 10u : 3u);
+    }
+}
+
+// The printed volumes of `labels` in `text` with their signs, each label on
+// one line at most; a label in `required` must be there.
+double signed_total(const std::string& text, const std::vector<std::pair<std::string, double>>& labels,
+                    const std::vector<std::string>& required) {
+    double total = 0.0;
+    for (const auto& [label, sign] : labels) {
+        const std::vector<double> v = values_after(text, label);
+        EXPECT_LE(v.size(), 1u) << label << " in\n" << text;
+        if (!v.empty()) total += sign * v.front();
+    }
+    for (const std::string& label : required) EXPECT_EQ(values_after(text, label).size(), 1u) << label << "\n" << text;
+    return total;
+}
+
+// Initial water and inputs less outputs and final water of one event's block.
+double event_imbalance(const std::string& block, bool lake_bed) {
+    std::vector<std::string> required = {"initial volume in lakes", "volume of total rainfall:",
+                                         "volume of lake evaporation:", "volume remaining in lakes",
+                                         "volume of infiltrated water:"};
+    if (lake_bed) required.push_back("volume of water from lakes to gw:");
+    return signed_total(block,
+                        {{"initial volume in lakes", 1}, {"initial volume of overland flow:", 1},
+                         {"initial volume in channels:", 1}, {"inital liquid-equiv. volume of snow:", 1},
+                         {"volume of total rainfall:", 1}, {"volume of water exfiltrated:", 1},
+                         {"volume of gw to lakes:", 1}, {"volume of stream point sources:", 1},
+                         {"volume of lake point sources:", 1}, {"volume from overland point sources:", 1},
+                         {"volume of direct evaporation:", -1}, {"volume of infiltrated water:", -1},
+                         {"volume of discharge:", -1}, {"volume of water from lakes to gw:", -1},
+                         {"volume of stream point sinks:", -1}, {"volume of lake point sinks:", -1},
+                         {"volume of lake evaporation:", -1}, {"volume remaining in lakes", -1},
+                         {"volume remaining on surface:", -1}, {"final volume in channels (cu. m):", -1},
+                         {"final volume of snow (cu. m):", -1}},
+                        required);
+}
+
+// The run's surface water (`soil` false) or all of it, initial and inputs less outputs and final.
+double run_imbalance(const std::string& block, bool soil) {
+    std::vector<std::pair<std::string, double>> terms = {
+        {"Initial volume on surface=", 1},      {"Initial volume in channels=", 1},
+        {"Initial volume in perennial lakes", 1}, {"Total amount of precip=", 1},
+        {"Total flux from gw to lakes=", 1},    {"Total overland point sources=", 1},
+        {"Total channel point sources=", 1},    {"Volume gained from specified head boundary:", 1},
+        {"Final volume on surface=", -1},       {"Final volume in channels=", -1},
+        {"Final volume of snow=", -1},          {"Final volume in perennial lakes", -1},
+        {"Total amount of discharge=", -1},     {"Total flux from lakes to gw=", -1},
+        {"Volume of lake evap=", -1},           {"Volume lost to specified slope boundary:", -1},
+        {"Volume lost to specified head boundary:", -1}};
+    if (soil)
+        terms.insert(terms.end(), {{"Initial volume in soil over GAR soil depth", 1},
+                                   {"Final volume in soil over GAR soil depth", -1},
+                                   {"Total amount of evaporation=", -1},
+                                   {"Total downward flux from unsaturated zone=", -1}});
+    else
+        terms.insert(terms.end(), {{"Total amount of exfiltration=", 1},
+                                   {"Total amount of infiltration=", -1},
+                                   {"Total direct evaporation=", -1}});
+    return signed_total(block, terms,
+                        {"Initial volume in perennial lakes", "Final volume in perennial lakes", "Volume of lake evap=",
+                         "Total flux from lakes to gw="});
+}
+
+// The lake drains through its bed and onto the plane between the storms and
+// evaporates by the hour: each event's water and the run's close when their
+// printed terms are summed, and no lake volume or evaporation is negative.
+TEST(LongTermRain, TheWaterOfEachEventAndOfTheRunClosesFromItsPrintedTerms) {
+    const std::vector<std::pair<std::string, variant>> cases = {
+        {"seeping lake", variant{}},
+        {"seeping lake, hot dry wind", {"29.92 15 0 20 95 300.0 900.0", true}},
+        {"tight lake, hot dry wind", {"29.92 15 0 20 95 300.0 900.0", false}}};
+    for (const auto& [name, v] : cases) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        write_project(dir, true, v);
+        const auto result = run_program(ZORVA_BIN, "run.prj", dir.path());
+        ASSERT_EQ(result.exit_code, 0) << result.out;
+        const std::string sum = dir.read("run.sum");
+        std::size_t events = 0;
+        for (auto at = sum.find("Note: all volumes in cubic meters."); at != std::string::npos;
+             at = sum.find("Note: all volumes in cubic meters.", at + 1)) {
+            SCOPED_TRACE("event " + std::to_string(++events));
+            const std::string block = verification_testing::between(sum.substr(at), "Note:", "mass conservation error:");
+            const double in = signed_total(block, {{"initial volume in lakes", 1}, {"volume of total rainfall:", 1}}, {});
+            EXPECT_NEAR(event_imbalance(block, v.lake_bed), 0.0, 0.005 * in) << block;
+            for (const char* label : {"initial volume in lakes", "volume remaining in lakes", "volume of lake evaporation:"})
+                EXPECT_GE(values_after(block, label).at(0), 0.0) << label;
+        }
+        EXPECT_EQ(events, 2u) << sum;
+        const std::string run = verification_testing::between(sum, "GLOBAL MASS BALANCE CALCULATIONS", "Mass balance error");
+        const double rain = values_after(run, "Total amount of precip=").at(0);
+        EXPECT_NEAR(run_imbalance(run, false), 0.0, 0.005 * rain) << run;
+        EXPECT_NEAR(run_imbalance(run, true), 0.0, 0.005 * rain) << run;
+        EXPECT_GT(values_after(run, "Volume of lake evap=").at(0), 0.0) << run;
+        EXPECT_GE(values_after(run, "Final volume in perennial lakes").at(0), 0.0) << run;
     }
 }
 
