@@ -3,11 +3,11 @@
 // to linear relations between the end flows and the heads of the two end
 // superjunctions; the superjunction continuity equations then give the new
 // heads, and the heads give back every node depth and pipe flow. The node
-// continuity stores water over each pipe's free surface; a second and later
-// pass of the interval takes that surface from the water the section holds
-// between the depths at the start and those of the pass before, so that the
-// water the equations book is the water the depths hold, and the books keep
-// what came in less what went out.
+// continuity stores water over each pipe's free surface, first its top width
+// at the start; where the water the section holds between the depths at the
+// start and those of a pass asks for another surface, the interval is worked
+// again over that one, so that the water the equations book is the water the
+// depths hold, and the books keep what came in less what went out.
 #include <algorithm>
 #include <cmath>
 
@@ -137,7 +137,7 @@ void back_to_interval_start(const pipe_view& v, superlink_work& w) {
     for (int j = 1; j <= v.nsuperjunctions; ++j) v.sjunc_head[j] = w.H_start[static_cast<std::size_t>(j)];
 }
 
-// The free surface every pipe stores over in the next pass: the water its
+// The free surface every pipe would store over in a next pass: the water its
 // section holds between the mean depths at the start and those of this pass,
 // per metre of depth. Returns the largest relative change of a surface.
 double secant_surfaces(const pipe_view& v, superlink_work& w) {
@@ -147,12 +147,13 @@ double secant_surfaces(const pipe_view& v, superlink_work& w) {
         for (int k = 1; k <= v.superlink_nodes[l]; ++k) {
             const std::size_t i = w.at(l, k);
             const double from = 0.5 * (w.y_start[i] + w.y_start[i + 1]), to = 0.5 * (y[k][l] + y[k + 1][l]);
+            w.next_surface[i] = w.pipe_surface[i];
             if (std::fabs(to - from) < settled_depth) continue;
             const double held = held_area(v, w, k, l, to) - held_area(v, w, k, l, from);
             const double surface = held / (to - from) * v.dx[k][l];
             const double old = w.pipe_surface[i];
             change = std::max(change, std::fabs(surface - old) / std::max(std::fabs(old), std::fabs(surface)));
-            w.pipe_surface[i] = surface;
+            w.next_surface[i] = surface;
         }
     }
     return change;
@@ -354,13 +355,19 @@ bool depth_finite(double y, int l, int k) {
     return false;
 }
 
-// Books the change dy of node k's depth, as its continuity equation stores
-// it: over its surface area and half the free surface of each pipe it ends.
-void book_depth_change(const pipe_view& v, superlink_work& w, int l, int k, double dy) {
-    const std::size_t i = w.at(l, k);
-    w.node_held[i] += v.As[k][l] * dy;
-    if (k <= v.superlink_nodes[l]) w.pipe_held[i] += 0.5 * w.pipe_surface[i] * dy;
-    if (k > 1) w.pipe_held[i - 1] += 0.5 * w.pipe_surface[i - 1] * dy;
+// Books the change of every node's depth over the interval as its continuity
+// equation stored it: over its surface area and half the free surface of
+// each pipe it ends.
+void book_depth_changes(const pipe_view& v, superlink_work& w) {
+    for (int l = 1; l <= v.nsuperlinks; ++l) {
+        const int n = v.superlink_nodes[l];
+        for (int k = 1; k <= n + 1; ++k) {
+            const std::size_t i = w.at(l, k);
+            w.node_held[i] += v.As[k][l] * w.dy[i];
+            if (k <= n) w.pipe_held[i] += 0.5 * w.pipe_surface[i] * w.dy[i];
+            if (k > 1) w.pipe_held[i - 1] += 0.5 * w.pipe_surface[i - 1] * w.dy[i];
+        }
+    }
 }
 
 // End flows and depths from the new heads, then the interior depths and
@@ -368,7 +375,7 @@ void book_depth_change(const pipe_view& v, superlink_work& w, int l, int k, doub
 // pressure head, so its water stays in the network's books (it goes back to
 // the surface once the head stands above the ground). False when a depth is
 // not a finite number (run stopped).
-bool back_to_superlink(const pipe_view& v, superlink_work& w, int l, bool book) {
+bool back_to_superlink(const pipe_view& v, superlink_work& w, int l) {
     const int n = v.superlink_nodes[l];
     const auto L = static_cast<std::size_t>(l);
     const double hu = v.sjunc_head[v.superlink_up_junction[l]];
@@ -386,10 +393,8 @@ bool back_to_superlink(const pipe_view& v, superlink_work& w, int l, bool book) 
     const double y1 = w.us_gam[L] * qu + w.us_mu[L] * hu + w.us_kap[L];
     const double yn1 = w.ds_gam[L] * qd + w.ds_mu[L] * hd + w.ds_kap[L];
     if (!depth_finite(y1, l, 1) || !depth_finite(yn1, l, n + 1)) return false;
-    if (book) {
-        book_depth_change(v, w, l, 1, y1 - y[1][l]);
-        book_depth_change(v, w, l, n + 1, yn1 - y[n + 1][l]);
-    }
+    w.dy[w.at(l, 1)] = y1 - y[1][l];
+    w.dy[w.at(l, n + 1)] = yn1 - y[n + 1][l];
     y[1][l] = y1;
     y[n + 1][l] = yn1;
     const double* X = w.X.data() + w.at(l, 0);
@@ -401,7 +406,7 @@ bool back_to_superlink(const pipe_view& v, superlink_work& w, int l, bool book) 
     for (int k = n; k >= 2; --k) {
         double yk = (Q[k] - Yc[k] - Z[k] * yn1) / X[k];
         if (!depth_finite(yk, l, k)) return false;
-        if (book) book_depth_change(v, w, l, k, yk - y[k][l]);
+        w.dy[w.at(l, k)] = yk - y[k][l];
         if (yk < 0.0) yk = 1e-7;
         y[k][l] = yk;
         if (k > 2) Q[k - 1] = W[k - 1] * y1 + U[k - 1] * yk + V[k - 1];
@@ -475,7 +480,6 @@ int superlink_advance(const pipe_view& v, superlink_work& w, double dt) {
         start_surfaces(v, w, l);
     }
     keep_interval_start(v, w);
-    bool last = false;
     for (int pass = 1;; ++pass) {
         for (int l = 1; l <= v.nsuperlinks; ++l) {
             if (pass > 1) pipe_geometry(v, w, l);
@@ -484,13 +488,13 @@ int superlink_advance(const pipe_view& v, superlink_work& w, double dt) {
             end_relations(v, w, l);
         }
         if (solve_heads(v, w, dt) != 0) return -1;
-        last = last || pass == storage_passes;
         for (int l = 1; l <= v.nsuperlinks; ++l)
-            if (!back_to_superlink(v, w, l, last)) return -1;
-        if (last) break;
-        last = secant_surfaces(v, w) <= settled_surface_change;
+            if (!back_to_superlink(v, w, l)) return -1;
+        if (pass == storage_passes || secant_surfaces(v, w) <= settled_surface_change) break;
+        w.pipe_surface.swap(w.next_surface);
         back_to_interval_start(v, w);
     }
+    book_depth_changes(v, w);
     book_junctions(v, w, dt);
     outfalls(v, w, dt);
     w.stored_volume = superlink_held_volume(v, w);

@@ -28,8 +28,8 @@ void start_new_run(superlink_work& w) {
           w.yc_down, w.yn_down, w.leave_alpha, w.leave_beta, w.leave_chi, w.enter_alpha, w.enter_beta, w.enter_chi,
           w.q_enter, w.sjunc_rhs, w.sjunc_fixed_head, w.F.a, w.F.perm, w.F.scale, w.F.rhs, w.F.row_start,
           w.F.col_start);
-    empty(w.pipe_held, w.node_held, w.pipe_surface, w.unbooked, w.y_start, w.Q_start, w.q_leave, w.q_up_start,
-          w.q_down_start, w.sjunc_held, w.H_start);
+    empty(w.pipe_held, w.node_held, w.pipe_surface, w.unbooked, w.y_start, w.Q_start, w.dy, w.next_surface, w.q_leave,
+          w.q_up_start, w.q_down_start, w.sjunc_held, w.H_start);
     w.F.m = -1;  // sized afresh by fit
     w.F.parity = 1;
     w.inlet_volume = w.tile_volume = w.surcharge_volume = w.outfall_volume = 0.0;
@@ -44,7 +44,7 @@ void superlink_work::fit(const pipe_view& v) {
     if (nodes > stride) stride = nodes;
     if (Q.size() < stride * links) {
         for (auto* vec : {&Q, &A, &U, &V, &W, &X, &Y, &Z, &pipe_held, &node_held, &pipe_surface, &unbooked, &y_start,
-                          &Q_start})
+                          &Q_start, &dy, &next_surface})
             vec->assign(stride * links, 0.0);
         sec_mean.assign(stride * links, -1.0);
         sec.assign(stride * links, pipe_section{});

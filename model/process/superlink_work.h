@@ -23,8 +23,10 @@ struct superlink_work {
     std::vector<double> pipe_held, node_held, pipe_surface;
     // Per node: the water it holds beyond what its equations booked (m3),
     // given back by its continuity in this interval; the depths (m) and
-    // pipe flows (m3/s) at the start of the interval.
-    std::vector<double> unbooked, y_start, Q_start;
+    // pipe flows (m3/s) at the start of the interval, and the change of depth
+    // (m) its equation gave in the last pass. Per pipe: the free surface a
+    // further pass would store over (m2).
+    std::vector<double> unbooked, y_start, Q_start, dy, next_surface;
     // Per pipe: the last mean depth below the crown whose section was worked
     // out, and that section (the stored volume at the end of an interval and
     // the geometry at the start of the next share it).
@@ -85,8 +87,8 @@ double superlink_held_volume(const pipe_view& v, const superlink_work& w);
 // One interval of the network after the surface exchange: superlink
 // coefficients, superjunction heads, node depths and pipe flows (in up to
 // four passes over the interval's storing surfaces), outfalls and the water
-// the continuity equations hold. 0, or -1 for a singular superjunction system or a node
-// depth that is not a finite number (run stopped).
+// the continuity equations hold. 0, or -1 for a singular superjunction
+// system or a node depth that is not a finite number (run stopped).
 int superlink_advance(const pipe_view& v, superlink_work& w, double dt);
 
 }  // namespace zorva
