@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "grid_test_support.h"
@@ -226,6 +227,8 @@ struct fed_case {
     int calls;
     bool pressurised;
 };
+
+void PrintTo(const fed_case& c, std::ostream* os) { *os << c.name; }
 
 class FedNetwork : public PipeSolver, public ::testing::WithParamInterface<fed_case> {};
 
