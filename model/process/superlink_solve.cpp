@@ -37,7 +37,8 @@ void superlink_start_run(const pipe_view& v, superlink_work& w) {
             w.A[w.at(l, k)] = 0.0;
         }
     }
-    w.start_volume = superlink_stored_volume(v, w);
+    superlink_hold_stored(v, w);
+    w.start_volume = superlink_held_volume(v, w);
 }
 
 namespace {

@@ -2,7 +2,12 @@
 // and pipe momentum equations are reduced by forward and backward recurrences
 // to linear relations between the end flows and the heads of the two end
 // superjunctions; the superjunction continuity equations then give the new
-// heads, and the heads give back every node depth and pipe flow.
+// heads, and the heads give back every node depth and pipe flow. The node
+// continuity stores water over each pipe's free surface, first its top width
+// at the start; where the water the section holds between the depths at the
+// start and those of a pass asks for another surface, the interval is worked
+// again over that one, so that the water the equations book is the water the
+// depths hold, and the books keep what came in less what went out.
 #include <algorithm>
 #include <cmath>
 
@@ -21,6 +26,12 @@ constexpr double shallowest = 1e-4;
 constexpr double full_top_width = 0.01;  // of the diameter: the slot over a full pipe
 constexpr int channel_outfall = 999;
 constexpr int surface_outfall = 888;
+// Passes of an interval at most, the relative change of the pipes' storing
+// surfaces under which one more pass ends it, and a change of mean depth too
+// small to give a surface of its own (m).
+constexpr int storage_passes = 4;
+constexpr double settled_surface_change = 1e-3;
+constexpr double settled_depth = 1e-6;
 
 // Section of pipe k of superlink l at mean depth `mean` below its crown.
 pipe_section part_full(const pipe_view& v, superlink_work& w, int k, int l, double mean) {
@@ -66,6 +77,88 @@ void pipe_geometry(const pipe_view& v, superlink_work& w, int l) {
         superlink_section_geom(v.sec_type[n][l], v.diameter[n][l], v.slink_node_depth[n + 1][l], v.width[n][l]).area;
 }
 
+// The water every node of superlink l holds at its current depths beyond what
+// its continuity equations booked: the equations store over the top width at
+// the start of an interval, so a pipe whose section widens or narrows as it
+// fills holds a little more or less than they booked; and depths raised to
+// their floors add water no equation brought. Each pipe's difference goes
+// half to either end node; the books then start again from the sections.
+void unbooked_water(const pipe_view& v, superlink_work& w, int l) {
+    const int n = v.superlink_nodes[l];
+    double* const* y = v.slink_node_depth;
+    double before = 0.0;  // half the difference of the pipe above the node
+    for (int k = 1; k <= n + 1; ++k) {
+        const std::size_t i = w.at(l, k);
+        const double at_node = v.As[k][l] * y[k][l];
+        double here = 0.0;
+        if (k <= n) {
+            const double held = held_area(v, w, k, l, 0.5 * (y[k][l] + y[k + 1][l])) * v.dx[k][l];
+            here = 0.5 * (held - w.pipe_held[i]);
+            w.pipe_held[i] = held;
+        }
+        w.unbooked[i] = at_node - w.node_held[i] + before + here;
+        w.node_held[i] = at_node;
+        before = here;
+    }
+}
+
+// The free surface every pipe of superlink l stores over in the first pass
+// of an interval: its top width at the start.
+void start_surfaces(const pipe_view& v, superlink_work& w, int l) {
+    for (int k = 1; k <= v.superlink_nodes[l]; ++k)
+        w.pipe_surface[w.at(l, k)] = w.top_width[static_cast<std::size_t>(k)] * v.dx[k][l];
+}
+
+// Keeps the depths, heads and flows at the start of the interval, which every
+// pass starts from.
+void keep_interval_start(const pipe_view& v, superlink_work& w) {
+    for (int l = 1; l <= v.nsuperlinks; ++l) {
+        const auto L = static_cast<std::size_t>(l);
+        w.q_up_start[L] = w.slink_q_up[L];
+        w.q_down_start[L] = w.slink_q_down[L];
+        for (int k = 1; k <= v.superlink_nodes[l] + 1; ++k) {
+            w.y_start[w.at(l, k)] = v.slink_node_depth[k][l];
+            w.Q_start[w.at(l, k)] = w.Q[w.at(l, k)];
+        }
+    }
+    for (int j = 1; j <= v.nsuperjunctions; ++j) w.H_start[static_cast<std::size_t>(j)] = v.sjunc_head[j];
+}
+
+void back_to_interval_start(const pipe_view& v, superlink_work& w) {
+    for (int l = 1; l <= v.nsuperlinks; ++l) {
+        const auto L = static_cast<std::size_t>(l);
+        w.slink_q_up[L] = w.q_up_start[L];
+        w.slink_q_down[L] = w.q_down_start[L];
+        for (int k = 1; k <= v.superlink_nodes[l] + 1; ++k) {
+            v.slink_node_depth[k][l] = w.y_start[w.at(l, k)];
+            w.Q[w.at(l, k)] = w.Q_start[w.at(l, k)];
+        }
+    }
+    for (int j = 1; j <= v.nsuperjunctions; ++j) v.sjunc_head[j] = w.H_start[static_cast<std::size_t>(j)];
+}
+
+// The free surface every pipe would store over in a next pass: the water its
+// section holds between the mean depths at the start and those of this pass,
+// per metre of depth. Returns the largest relative change of a surface.
+double secant_surfaces(const pipe_view& v, superlink_work& w) {
+    double change = 0.0;
+    for (int l = 1; l <= v.nsuperlinks; ++l) {
+        const double* const* y = v.slink_node_depth;
+        for (int k = 1; k <= v.superlink_nodes[l]; ++k) {
+            const std::size_t i = w.at(l, k);
+            const double from = 0.5 * (w.y_start[i] + w.y_start[i + 1]), to = 0.5 * (y[k][l] + y[k + 1][l]);
+            w.next_surface[i] = w.pipe_surface[i];
+            if (std::fabs(to - from) < settled_depth) continue;
+            const double held = held_area(v, w, k, l, to) - held_area(v, w, k, l, from);
+            const double surface = held / (to - from) * v.dx[k][l];
+            const double old = w.pipe_surface[i];
+            change = std::max(change, std::fabs(surface - old) / std::max(std::fabs(old), std::fabs(surface)));
+            w.next_surface[i] = surface;
+        }
+    }
+    return change;
+}
+
 // Momentum (a, b, c, P) of every pipe and continuity (E, D) of every node.
 void equation_coefficients(const pipe_view& v, superlink_work& w, int l, double dt) {
     const int n = v.superlink_nodes[l];
@@ -89,11 +182,11 @@ void equation_coefficients(const pipe_view& v, superlink_work& w, int l, double 
     }
     for (int k = 1; k <= n + 1; ++k) {
         const auto K = static_cast<std::size_t>(k);
-        const double here = k <= n ? w.top_width[K] * v.dx[k][l] / 2.0 : 0.0;
-        const double before = k > 1 ? w.top_width[K - 1] * v.dx[k - 1][l] / 2.0 : 0.0;
+        const double here = k <= n ? w.pipe_surface[w.at(l, k)] / 2.0 : 0.0;
+        const double before = k > 1 ? w.pipe_surface[w.at(l, k - 1)] / 2.0 : 0.0;
         const double surface = here + before + v.As[k][l];
         w.E[K] = surface / dt;
-        w.D[K] = surface * v.slink_node_depth[k][l] / dt + v.Q_node[k][l];
+        w.D[K] = (surface * v.slink_node_depth[k][l] - w.unbooked[w.at(l, k)]) / dt + v.Q_node[k][l];
     }
 }
 
@@ -220,8 +313,10 @@ int solve_heads(const pipe_view& v, superlink_work& w, double dt) {
             F.rhs[J] = w.sjunc_fixed_head[J];
             continue;
         }
+        // A head raised to the invert gave back water the equation had not
+        // booked: the equation starts from what it holds.
         F.at(j, j) = v.sjunc_area[j] / dt;
-        F.rhs[J] = v.sjunc_area[j] / dt * v.sjunc_head[j] + v.sjunc_inflow[j];
+        F.rhs[J] = (v.sjunc_area[j] * v.sjunc_invert_elev[j] + w.sjunc_held[J]) / dt + v.sjunc_inflow[j];
     }
     for (int l = 1; l <= v.nsuperlinks; ++l) {
         const auto L = static_cast<std::size_t>(l);
@@ -260,6 +355,21 @@ bool depth_finite(double y, int l, int k) {
     return false;
 }
 
+// Books the change of every node's depth over the interval as its continuity
+// equation stored it: over its surface area and half the free surface of
+// each pipe it ends.
+void book_depth_changes(const pipe_view& v, superlink_work& w) {
+    for (int l = 1; l <= v.nsuperlinks; ++l) {
+        const int n = v.superlink_nodes[l];
+        for (int k = 1; k <= n + 1; ++k) {
+            const std::size_t i = w.at(l, k);
+            w.node_held[i] += v.As[k][l] * w.dy[i];
+            if (k <= n) w.pipe_held[i] += 0.5 * w.pipe_surface[i] * w.dy[i];
+            if (k > 1) w.pipe_held[i - 1] += 0.5 * w.pipe_surface[i - 1] * w.dy[i];
+        }
+    }
+}
+
 // End flows and depths from the new heads, then the interior depths and
 // flows. A node deeper than its pipe is surcharged: it keeps its depth as
 // pressure head, so its water stays in the network's books (it goes back to
@@ -275,6 +385,7 @@ bool back_to_superlink(const pipe_view& v, superlink_work& w, int l) {
     w.slink_q_up[L] = qu;
     w.slink_q_down[L] = qd;
     w.q_enter[L] = w.enter_alpha[L] * hu + w.enter_beta[L] * hd + w.enter_chi[L];
+    w.q_leave[L] = w.leave_alpha[L] * hu + w.leave_beta[L] * hd + w.leave_chi[L];
     double* Q = w.Q.data() + w.at(l, 0);
     Q[1] = qu;
     Q[n] = qd;
@@ -282,6 +393,8 @@ bool back_to_superlink(const pipe_view& v, superlink_work& w, int l) {
     const double y1 = w.us_gam[L] * qu + w.us_mu[L] * hu + w.us_kap[L];
     const double yn1 = w.ds_gam[L] * qd + w.ds_mu[L] * hd + w.ds_kap[L];
     if (!depth_finite(y1, l, 1) || !depth_finite(yn1, l, n + 1)) return false;
+    w.dy[w.at(l, 1)] = y1 - y[1][l];
+    w.dy[w.at(l, n + 1)] = yn1 - y[n + 1][l];
     y[1][l] = y1;
     y[n + 1][l] = yn1;
     const double* X = w.X.data() + w.at(l, 0);
@@ -293,11 +406,27 @@ bool back_to_superlink(const pipe_view& v, superlink_work& w, int l) {
     for (int k = n; k >= 2; --k) {
         double yk = (Q[k] - Yc[k] - Z[k] * yn1) / X[k];
         if (!depth_finite(yk, l, k)) return false;
+        w.dy[w.at(l, k)] = yk - y[k][l];
         if (yk < 0.0) yk = 1e-7;
         y[k][l] = yk;
         if (k > 2) Q[k - 1] = W[k - 1] * y1 + U[k - 1] * yk + V[k - 1];
     }
     return true;
+}
+
+// Books what every superjunction's continuity took in over the interval, at
+// the heads the superlinks used (a head raised to the invert gives water no
+// equation brought: its books stay below what it holds until it is repaid).
+void book_junctions(const pipe_view& v, superlink_work& w, double dt) {
+    for (int j = 1; j <= v.nsuperjunctions; ++j)
+        if (v.sjunc_inlet_flag[j] != 1) w.sjunc_held[static_cast<std::size_t>(j)] += v.sjunc_inflow[j] * dt;
+    for (int l = 1; l <= v.nsuperlinks; ++l) {
+        const auto L = static_cast<std::size_t>(l);
+        const int up = v.superlink_up_junction[l], down = v.superlink_down_junction[l];
+        if (v.sjunc_inlet_flag[down] != 1) w.sjunc_held[static_cast<std::size_t>(down)] += w.q_enter[L] * dt;
+        if (up != down && v.sjunc_inlet_flag[up] != 1)
+            w.sjunc_held[static_cast<std::size_t>(up)] -= w.q_leave[L] * dt;
+    }
 }
 
 void outfalls(const pipe_view& v, superlink_work& w, double dt) {
@@ -318,32 +447,57 @@ void outfalls(const pipe_view& v, superlink_work& w, double dt) {
 
 }  // namespace
 
-double superlink_stored_volume(const pipe_view& v, superlink_work& w) {
-    double total = 0.0;
+void superlink_hold_stored(const pipe_view& v, superlink_work& w) {
     for (int l = 1; l <= v.nsuperlinks; ++l) {
         const int n = v.superlink_nodes[l];
         const double* const* y = v.slink_node_depth;
-        for (int k = 1; k <= n; ++k)
-            total += held_area(v, w, k, l, 0.5 * (y[k][l] + y[k + 1][l])) * v.dx[k][l] + v.As[k][l] * y[k][l];
-        total += v.As[n + 1][l] * y[n + 1][l];
+        for (int k = 1; k <= n + 1; ++k) {
+            const std::size_t i = w.at(l, k);
+            w.node_held[i] = v.As[k][l] * y[k][l];
+            if (k <= n) w.pipe_held[i] = held_area(v, w, k, l, 0.5 * (y[k][l] + y[k + 1][l])) * v.dx[k][l];
+        }
     }
     for (int j = 1; j <= v.nsuperjunctions; ++j)
-        if (v.sjunc_inlet_flag[j] != 1) total += (v.sjunc_head[j] - v.sjunc_invert_elev[j]) * v.sjunc_area[j];
+        w.sjunc_held[static_cast<std::size_t>(j)] =
+            v.sjunc_inlet_flag[j] != 1 ? (v.sjunc_head[j] - v.sjunc_invert_elev[j]) * v.sjunc_area[j] : 0.0;
+}
+
+double superlink_held_volume(const pipe_view& v, const superlink_work& w) {
+    double total = 0.0;
+    for (int l = 1; l <= v.nsuperlinks; ++l) {
+        const int n = v.superlink_nodes[l];
+        for (int k = 1; k <= n + 1; ++k)
+            total += w.node_held[w.at(l, k)] + (k <= n ? w.pipe_held[w.at(l, k)] : 0.0);
+    }
+    for (int j = 1; j <= v.nsuperjunctions; ++j) total += w.sjunc_held[static_cast<std::size_t>(j)];
     return total;
 }
 
 int superlink_advance(const pipe_view& v, superlink_work& w, double dt) {
     for (int l = 1; l <= v.nsuperlinks; ++l) {
         pipe_geometry(v, w, l);
-        equation_coefficients(v, w, l, dt);
-        recurrences(v, w, l);
-        end_relations(v, w, l);
+        unbooked_water(v, w, l);
+        start_surfaces(v, w, l);
     }
-    if (solve_heads(v, w, dt) != 0) return -1;
-    for (int l = 1; l <= v.nsuperlinks; ++l)
-        if (!back_to_superlink(v, w, l)) return -1;
+    keep_interval_start(v, w);
+    for (int pass = 1;; ++pass) {
+        for (int l = 1; l <= v.nsuperlinks; ++l) {
+            if (pass > 1) pipe_geometry(v, w, l);
+            equation_coefficients(v, w, l, dt);
+            recurrences(v, w, l);
+            end_relations(v, w, l);
+        }
+        if (solve_heads(v, w, dt) != 0) return -1;
+        for (int l = 1; l <= v.nsuperlinks; ++l)
+            if (!back_to_superlink(v, w, l)) return -1;
+        if (pass == storage_passes || secant_surfaces(v, w) <= settled_surface_change) break;
+        w.pipe_surface.swap(w.next_surface);
+        back_to_interval_start(v, w);
+    }
+    book_depth_changes(v, w);
+    book_junctions(v, w, dt);
     outfalls(v, w, dt);
-    w.stored_volume = superlink_stored_volume(v, w);
+    w.stored_volume = superlink_held_volume(v, w);
     return 0;
 }
 

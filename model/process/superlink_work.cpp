@@ -28,6 +28,8 @@ void start_new_run(superlink_work& w) {
           w.yc_down, w.yn_down, w.leave_alpha, w.leave_beta, w.leave_chi, w.enter_alpha, w.enter_beta, w.enter_chi,
           w.q_enter, w.sjunc_rhs, w.sjunc_fixed_head, w.F.a, w.F.perm, w.F.scale, w.F.rhs, w.F.row_start,
           w.F.col_start);
+    empty(w.pipe_held, w.node_held, w.pipe_surface, w.unbooked, w.y_start, w.Q_start, w.dy, w.next_surface, w.q_leave,
+          w.q_up_start, w.q_down_start, w.sjunc_held, w.H_start);
     w.F.m = -1;  // sized afresh by fit
     w.F.parity = 1;
     w.inlet_volume = w.tile_volume = w.surcharge_volume = w.outfall_volume = 0.0;
@@ -41,16 +43,18 @@ void superlink_work::fit(const pipe_view& v) {
     const auto links = static_cast<std::size_t>(v.nsuperlinks + 1);
     if (nodes > stride) stride = nodes;
     if (Q.size() < stride * links) {
-        for (auto* vec : {&Q, &A, &U, &V, &W, &X, &Y, &Z}) vec->assign(stride * links, 0.0);
+        for (auto* vec : {&Q, &A, &U, &V, &W, &X, &Y, &Z, &pipe_held, &node_held, &pipe_surface, &unbooked, &y_start,
+                          &Q_start, &dy, &next_surface})
+            vec->assign(stride * links, 0.0);
         sec_mean.assign(stride * links, -1.0);
         sec.assign(stride * links, pipe_section{});
     }
     grow(stride, top_width, hyd_R, l_veloc, n_veloc, a, b, c, P, E, D);
     grow(links, slink_q_up, slink_q_down, us_gam, us_mu, us_kap, ds_gam, ds_mu, ds_kap, us_alpha, us_beta, us_chi,
          ds_alpha, ds_beta, ds_chi, Dstar, area_up, area_down, yc_up, yn_up, yc_down, yn_down, leave_alpha, leave_beta,
-         leave_chi, enter_alpha, enter_beta, enter_chi, q_enter);
+         leave_chi, enter_alpha, enter_beta, enter_chi, q_enter, q_leave, q_up_start, q_down_start);
     const auto junctions = static_cast<std::size_t>(v.nsuperjunctions + 1);
-    grow(junctions, sjunc_rhs, sjunc_fixed_head);
+    grow(junctions, sjunc_rhs, sjunc_fixed_head, sjunc_held, H_start);
     if (F.m != v.nsuperjunctions) F.resize(v.nsuperjunctions);
 }
 

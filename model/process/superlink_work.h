@@ -17,6 +17,16 @@ struct superlink_work {
     // Per pipe and node: flow (m3/s), flow area at the mean depth (m2) and the
     // forward (U, V, W) and backward (X, Y, Z) recurrence coefficients.
     std::vector<double> Q, A, U, V, W, X, Y, Z;
+    // The water the continuity equations hold (m3): per pipe, and per node
+    // over its surface area As; and per pipe the free surface (m2, top width
+    // times length) the equations store over in the interval being worked on.
+    std::vector<double> pipe_held, node_held, pipe_surface;
+    // Per node: the water it holds beyond what its equations booked (m3),
+    // given back by its continuity in this interval; the depths (m) and
+    // pipe flows (m3/s) at the start of the interval, and the change of depth
+    // (m) its equation gave in the last pass. Per pipe: the free surface a
+    // further pass would store over (m2).
+    std::vector<double> unbooked, y_start, Q_start, dy, next_surface;
     // Per pipe: the last mean depth below the crown whose section was worked
     // out, and that section (the stored volume at the end of an interval and
     // the geometry at the start of the next share it).
@@ -29,10 +39,13 @@ struct superlink_work {
         us_beta, us_chi, ds_alpha, ds_beta, ds_chi, Dstar, area_up, area_down, yc_up, yn_up, yc_down, yn_down;
     // Per superlink: the flow leaving its upstream superjunction and the flow
     // entering its downstream one in the two heads (the end flows and the
-    // change of the water held at the end nodes), and the last entering flow.
-    std::vector<double> leave_alpha, leave_beta, leave_chi, enter_alpha, enter_beta, enter_chi, q_enter;
+    // change of the water held at the end nodes), and the last entering and
+    // leaving flows.
+    std::vector<double> leave_alpha, leave_beta, leave_chi, enter_alpha, enter_beta, enter_chi, q_enter, q_leave;
     // Per superjunction.
-    std::vector<double> sjunc_rhs, sjunc_fixed_head;
+    std::vector<double> sjunc_rhs, sjunc_fixed_head, sjunc_held, H_start;
+    // Per superlink: the end flows at the start of the interval.
+    std::vector<double> q_up_start, q_down_start;
     lu_system F;
     // Volumes (m3) of the run: taken in by inlets, by tile drains, returned by
     // surcharge, let out at the outfalls; stored at the first interval and now.
@@ -62,14 +75,20 @@ void superlink_start_run(const pipe_view& v, superlink_work& w);
 // manholes, and the tile-drain inflow, over one interval.
 void superlink_surface_exchange(const pipe_view& v, superlink_work& w, double dt);
 
-// Water held in the pipes, at the nodes and in the superjunctions at the
-// current depths and heads (m3): the water the continuity equations hold.
-double superlink_stored_volume(const pipe_view& v, superlink_work& w);
+// Sets the water the continuity equations hold to what the pipes' sections,
+// the nodes and the superjunctions hold at the current depths and heads (run
+// start).
+void superlink_hold_stored(const pipe_view& v, superlink_work& w);
+
+// The water the continuity equations hold (m3): what came in less what went
+// out since the run start, whatever the sections hold.
+double superlink_held_volume(const pipe_view& v, const superlink_work& w);
 
 // One interval of the network after the surface exchange: superlink
-// coefficients, superjunction heads, node depths and pipe flows, outfalls and
-// the stored volume. 0, or -1 for a singular superjunction system or a node
-// depth that is not a finite number (run stopped).
+// coefficients, superjunction heads, node depths and pipe flows (in up to
+// four passes over the interval's storing surfaces), outfalls and the water
+// the continuity equations hold. 0, or -1 for a singular superjunction
+// system or a node depth that is not a finite number (run stopped).
 int superlink_advance(const pipe_view& v, superlink_work& w, double dt);
 
 }  // namespace zorva

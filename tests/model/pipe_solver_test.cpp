@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "grid_test_support.h"
@@ -120,8 +122,7 @@ TEST_F(PipeSolver, LongPipeSettlesToManningNormalDepth) {
 // then held in the network or let out at the outfall, none lost. Once the
 // pipes run full, every interval's stored volume changes by exactly what came
 // in less what went out (the slot over a full pipe holds water as the
-// continuity equations say); only the first intervals, which fill empty pipes
-// with the top width of the old depths, leave a small difference.
+// continuity equations say).
 TEST_F(PipeSolver, SurchargedPipeKeepsItsWater) {
     constexpr double q = 0.15, dt = 30.0;
     load(long_pipe(3, 200.0, 0.3), one_cell_grid_pipe);
@@ -154,6 +155,113 @@ TEST_F(PipeSolver, SurchargedPipeKeepsItsWater) {
     const double stored = s.slink_volume_end - s.slink_volume_start;
     EXPECT_NEAR(out + stored, in, 0.01 * in) << "out " << out << " stored " << stored;
 }
+
+// Two superlinks of two 100 m pipes of `diameter` m at a slope of 0.005,
+// `cover` m under the ground, from a type-9 inlet junction over cell 1
+// through a manhole of 1 m2 to an outfall.
+std::string manhole_between_superlinks(double diameter, double cover) {
+    std::string t = "CONNECT 1 1 2\nCONNECT 2 2 3\n";
+    char line[160];
+    const int inlet_types[] = {0, 9, 10, 999};
+    for (int j = 1; j <= 3; ++j) {
+        const double z = 103.0 - j;
+        std::snprintf(line, sizeof line, "SJUNC %d %.2f %.2f 1.0 %d 0 0 %d %d\n", j, z + cover, z, inlet_types[j], j,
+                      j == 3 ? 2 : 1);
+        t += line;
+    }
+    for (int l = 1; l <= 2; ++l) {
+        std::snprintf(line, sizeof line, "SLINK %d 2\n", l);
+        t += line;
+        for (int k = 1; k <= 3; ++k) {
+            const double z = 103.0 - l - 0.5 * (k - 1);
+            std::snprintf(line, sizeof line, "NODE %d %.2f %.2f 0.0 0 0 0 2 1\n", k, z + cover, z);
+            t += line;
+        }
+        for (int k = 1; k <= 2; ++k) {
+            std::snprintf(line, sizeof line, "PIPE %d 1 %.2f 0.0 0.005 0.013 100.0 0.0\n", k, diameter);
+            t += line;
+        }
+    }
+    return t;
+}
+
+// The terms of the last mass-balance report in `text`; -1 where missing.
+struct report_terms {
+    double in = -1.0, out = -1.0, start = -1.0, end = -1.0;
+};
+
+report_terms last_report(const std::string& text) {
+    report_terms r;
+    const std::size_t at = text.rfind("SUPERLINK Mass Balance Report");
+    if (at == std::string::npos) return r;
+    const char* p = text.c_str() + at;
+    if (const char* q = std::strstr(p, "Total Volume In:"))
+        std::sscanf(q, "Total Volume In: %lf Total Volume Out: %lf", &r.in, &r.out);
+    if (const char* q = std::strstr(p, "Volume Start:"))
+        std::sscanf(q, "Volume Start: %lf Volume End: %lf", &r.start, &r.end);
+    return r;
+}
+
+// Water the depths and heads of the network hold: each pipe's section at its
+// mean depth (full, with the slot of 1 % of the diameter above the crown)
+// and the inlet junction and the manhole over their plan areas.
+double water_in_network(const zorva::model_state& s) {
+    double total = 0.0;
+    for (int l = 1; l <= s.nsuperlinks; ++l)
+        for (int k = 1; k <= s.superlink_nodes[l]; ++k) {
+            const double D = s.diameter[k][l], mean = 0.5 * (s.slink_node_depth[k][l] + s.slink_node_depth[k + 1][l]);
+            const double area = zorva::superlink_section_geom(1, D, std::min(mean, D), 0.0).area;
+            total += (area + 0.01 * D * std::max(mean - D, 0.0)) * s.dx[k][l];
+        }
+    for (int j = 1; j <= 2; ++j) total += (s.sjunc_head[j] - s.sjunc_invert_elev[j]) * s.sjunc_area[j];
+    return total;
+}
+
+// The network fed through its inlet, at free surface and pressurised beyond
+// the capacity of its pipes (deep enough that no manhole spills): the terms
+// of the solver's last report close, start + in = out + end, and the end
+// volume is the water the depths hold.
+struct fed_case {
+    const char* name;
+    double diameter, cover, q, dt;
+    int calls;
+    bool pressurised;
+};
+
+void PrintTo(const fed_case& c, std::ostream* os) { *os << c.name; }
+
+class FedNetwork : public PipeSolver, public ::testing::WithParamInterface<fed_case> {};
+
+TEST_P(FedNetwork, PrintedTermsClose) {
+    const fed_case c = GetParam();
+    load(manhole_between_superlinks(c.diameter, c.cover), one_cell_grid_pipe);
+    auto& s = *state;
+    const double cell_area = s.gridsize * s.gridsize;
+    std::string last;
+    double deepest = 0.0;
+    for (int call = 0; call < c.calls; ++call) {
+        s.ov_depth[1] += c.q * c.dt / cell_area;
+        s.flow_to_superlink[0][1] = 1.0;
+        last = console_of([&] { zorva::superlink_solve(s, {c.dt, call}); });
+        for (int l = 1; l <= 2; ++l) deepest = std::max(deepest, s.slink_node_depth[2][l]);
+    }
+    ASSERT_EQ(zorva::err_rec.fatal, 0) << last;
+    EXPECT_EQ(deepest > c.diameter, c.pressurised) << deepest;
+    const report_terms r = last_report(last);
+    ASSERT_GT(r.in, 0.99 * c.q * c.dt * c.calls) << last;
+    ASSERT_GE(r.out, 0.0) << last;
+    ASSERT_GT(r.end, 0.0) << last;
+    const double held = r.start + r.in;
+    EXPECT_NEAR(r.out + r.end, held, 0.005 * held) << last;
+    EXPECT_NEAR(r.end, water_in_network(s), 0.005 * r.end) << last;
+}
+
+INSTANTIATE_TEST_SUITE_P(PipeSolver, FedNetwork,
+                         ::testing::Values(fed_case{"FreeSurface", 1.0, 5.0, 0.5, 10.0, 1440, false},
+                                           fed_case{"Pressurised", 0.5, 20.0, 0.6, 10.0, 720, true}),
+                         [](const ::testing::TestParamInfo<fed_case>& param_info) {
+                             return std::string(param_info.param.name);
+                         });
 
 // A pipe of no size leaves its nodes without an equation: the depths that
 // come out are not numbers, and the run stops naming the node and superlink.
