@@ -196,7 +196,11 @@ void book_direct_evap_run_end(model_state& s) {
     for (int i = 1; i <= s.ncells; ++i) s.direct_evap_volume_run += s.cum_et_depth[i] / 100.0 * cell_area(s);
 }
 
-void book_gw_solve_volume(model_state& s, double volume) { s.gw_input_volume_run += volume; }
+void book_gw_solve_volume(model_state& s, double volume) {
+    s.gw_input_volume_run += volume;
+    s.gw_stored_volume_run += s.gw_stored_volume_step;
+    s.gw_stored_volume_step = 0.0;
+}
 
 void book_gw_pending_volume(model_state& s, double volume) {
     s.gw_input_volume_run += volume;
@@ -328,8 +332,15 @@ void book_lake_precip_mass(model_state& s) {
 
 void book_start_event(model_state& s) {
     s.recharge_depth_sum = 0.0;
+    // Recharge the Richards columns handed down before the event (the
+    // catch-up over the dry period) is the aquifer's, not the event's: the
+    // event's sum starts below it by that much, so that the event's first
+    // solve adds only what came after the start.
+    if (s.inf_richards && s.gw_simulation && s.recharge_depth)
+        for (int i = 1; i <= s.ncells; ++i) s.recharge_depth_sum -= s.recharge_depth[i];
     s.rain_volume = s.discharge_volume_sum = s.discharge_volume = 0.0;
     s.direct_evap_volume = s.net_infil_volume = s.exfil_volume = 0.0;
+    s.gw_to_unsat_volume = 0.0;
     s.ov_point_volume_event = 0.0;
     s.exfil_volume_event_start = s.exfil_volume_run;
     s.slope_bound_volume_out_event_start = s.slope_bound_volume_out;

@@ -81,7 +81,7 @@ void book_direct_evap_depth(model_state& s, int cell);
 void book_direct_evap_event(model_state& s);
 // Direct evaporation of the cells still held at the end of the run.
 void book_direct_evap_run_end(model_state& s);
-// The aquifer's source volume of one solve.
+// The aquifer's source volume of one solve, and the water its head equations stored.
 void book_gw_solve_volume(model_state& s, double volume);
 // Water moved toward the aquifer after its last solve, booked at the end of
 // the run: among its inputs and in its final volume.

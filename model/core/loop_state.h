@@ -28,6 +28,9 @@ struct state_water_books {
     double gw_to_lake_volume = 0.0, lake_to_gw_volume = 0.0, gw_to_lake_volume_run = 0.0,
            lake_to_gw_volume_run = 0.0;
     double gw_recharge_volume_run = 0.0, gw_head_boundary_flux_run = 0.0, gw_to_unsat_volume = 0.0;
+    // Water the head equations stored in the active cells (storage coefficient
+    // times head change): over the last solve, and over the run.
+    double gw_stored_volume_step = 0.0, gw_stored_volume_run = 0.0;
     double direct_evap_volume_run = 0.0, recharge_volume_run = 0.0, gw_trickle_volume_run = 0.0;
     double direct_evap_volume = 0.0, net_infil_volume = 0.0, recharge_depth_sum = 0.0;
     double basin_soil_water_init = 0.0, sac_subsurface_volume_start = 0.0;

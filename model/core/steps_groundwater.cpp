@@ -309,7 +309,12 @@ void update_richards_columns(model_state& s) {
         } else {
             p.havercamp_props(s, i);
         }
-        book_recharge(s, i, s.gw_boundary[i] != head_boundary && s.gw_boundary[i] != no_recharge_boundary);
+        // Every solve's recharge is the event's: its sum started below the
+        // recharge pending at the event's start.
+        if (s.recharge_depth) {
+            book_recharge_depth_sum(s, i);
+            book_recharge_to_run(s, i, s.gw_boundary[i] != head_boundary && s.gw_boundary[i] != no_recharge_boundary);
+        }
     }
     if (s.gw_to_unsat_sum != 0.0) {
         book_gw_trickle_volume(s, s.gw_to_unsat_sum / 100.0 * cell_area(s));

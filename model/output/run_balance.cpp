@@ -36,8 +36,15 @@ void final_lakes(model_state& s) {
 
 void groundwater_summary(model_state& s) {
     if (!s.gw_simulation) return;
-    for (int i = 1; i <= s.ncells; ++i)
-        s.gw_volume_final += (s.water_table[i] - s.aquifer_bottom[i]) * s.gw_porosity[i] * cell_area(s);
+    // With the Richards columns the head equations store by the columns'
+    // saturated moisture, not by the aquifer porosity: the aquifer holds what
+    // they stored.
+    if (s.inf_richards) {
+        s.gw_volume_final += s.gw_volume_init + s.gw_stored_volume_run;
+    } else {
+        for (int i = 1; i <= s.ncells; ++i)
+            s.gw_volume_final += (s.water_table[i] - s.aquifer_bottom[i]) * s.gw_porosity[i] * cell_area(s);
+    }
     // Tile drains take their water out of the aquifer.
     s.gw_mass_error = percent_of(s.gw_volume_final - s.gw_volume_init - s.gw_input_volume_run -
                                      s.gw_head_boundary_flux_run + s.tile_aquifer_volume_run,

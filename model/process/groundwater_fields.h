@@ -50,6 +50,7 @@ struct gw_fields {
     double *c_up = nullptr, *c_down = nullptr, *c_left = nullptr, *c_right = nullptr;
     double *diag = nullptr, *rhs = nullptr, *source = nullptr, *leakage = nullptr, *pump = nullptr;
     double* fixed_flux = nullptr;  // code-2 cells, m3
+    double* stored = nullptr;      // m3 the active cells' head equations stored, accumulated
     double leakage_rate_cmh = 0.0;
     double delta_z = 0.0;  // m
     int inf_richards = 0, wells = 0, chan_explic = 0, lake_exchange = 0;

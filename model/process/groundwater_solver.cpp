@@ -205,6 +205,18 @@ void fixed_head_flux(const gw_fields& f, double s) {
     }
 }
 
+// Water the active cells' head equations stored over the sub-step: each
+// cell's storage coefficient times its head change, from the sub-step's
+// starting heads (a head the floor raised counts as it stands).
+void store_substep(const gw_fields& f) {
+    if (!f.stored) return;
+    const std::vector<double>& start = heads().substep_head;
+    for (int i = 1; i <= f.ncells; ++i) {
+        if (gw_fixed_head(f.boundary[i])) continue;
+        *f.stored += f.storage[i] * (f.head[i] - start[static_cast<std::size_t>(i)]) * f.dist_col[i] * f.dist_row[i];
+    }
+}
+
 // With the soil columns: re-fits every active column to the new water table
 // and spreads the moved depth over the rest of the interval.
 bool couple_columns(const gw_fields& f, model_state& state, double remaining, double& volume) {
@@ -239,6 +251,7 @@ double gw_solve(model_state& state, const gw_solve_args& args) {
         remaining -= s;
         if (!solve_substep(f, s)) return 0.0;
         floor_heads(f);
+        store_substep(f);
         if (f.inf_richards && !couple_columns(f, state, remaining, volume)) return 0.0;
         fixed_head_flux(f, s);
     }
