@@ -69,14 +69,6 @@ const std::vector<known> faults = {
     {"erosa: table contaminants with erosion, long-term erosion blocks",
      [](const values& v) { return (v[contaminants] == two_zones && v[erosion]) || (long_term(v) && v[erosion]); },
      mass_line},
-    // Richards over an aquifer with fixed heads loses water; with long-term
-    // runs, lakes and an initial depth the channel step shrinks to nothing.
-    {"richards: Richards over fixed-head groundwater, long-term lake runs",
-     [](const values& v) {
-         return v[infiltration] == richards &&
-                (v[groundwater] || (long_term(v) && v[channels] == lake_network && v[initial]));
-     },
-     [](const std::string& line) { return water_line(line) || has(line, "Richard") || has(line, "exit status"); }},
 };
 
 }  // namespace
