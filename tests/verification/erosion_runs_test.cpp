@@ -193,6 +193,56 @@ TEST(ErosionPlane, OverlandPointSourcesBesideSizeClassesAddNothing) {
     EXPECT_EQ(sum.find("#"), std::string::npos) << sum;
 }
 
+// A contaminant of the mapping table whose soil store holds 0.35 kg on every
+// cell (10.5 kg in all), taken up into the water and decaying there, carried
+// on by the channel. With `soil_erosion` 0 the project has no erosion.
+void write_contaminant_project(const TempDir& dir, int soil_erosion) {
+    write_project(dir, soil_erosion == 0 ? 2 : soil_erosion, true);
+    // The contaminant's map name is matched with its quotes.
+    std::string table = dir.read("plane.cmt");
+    for (const std::string card : {"INDEX_MAP soil.idx ", "SOIL_EROSION_PROPS "})
+        table.replace(table.find(card + "A"), card.size() + 1, card + "\"A\"");
+    char row[200];
+    std::snprintf(row, sizeof row, "%-6d%-80s0 0.5 0.02 0.35 0 0\n", 1, "soil");
+    dir.write("plane.cmt", table +
+                               "CONTAMINANT_TRANSPORT\nNUM_CONTAM 1\n\"Bromide\" \"A\" \"bromide.out\"\n"
+                               "PRECIP_CONC 0\nNUM_IDS 1\nid description values\n" + row);
+    std::string prj = dir.read("plane.prj") + "OV_CON_TRANS\nCHAN_CON_TRANS\nCHAN_DISP_COEF 1.0\n";
+    if (soil_erosion == 0) {
+        for (const std::string card : {"SOIL_EROSION 2\n", "OUTLET_SED_FLUX sed.otl\n"})
+            prj.erase(prj.find(card), card.size());
+    }
+    dir.write("plane.prj", prj);
+}
+
+// With and without erosion, in both modes, the contaminant's soil store is
+// released through one uptake, booked once: every block (overland, channel
+// and global, of the contaminant and the size classes) closes from its
+// printed terms and the uptake is what left the store.
+TEST(ErosionChannel, TableContaminantSoilStoreIsTakenUpAndBookedOnce) {
+    for (const int card : {0, 2, 12}) {
+        SCOPED_TRACE("SOIL_EROSION " + std::to_string(card));
+        TempDir dir;
+        write_contaminant_project(dir, card);
+        const auto result = testing_support::run_program(ZORVA_BIN, "plane.prj", dir.path());
+        ASSERT_EQ(result.exit_code, 0) << result.out;
+        const std::string sum = dir.read("plane.sum");
+        const std::size_t constituents = card == 12 ? 1 + nclasses : 1;
+        EXPECT_EQ(verification_testing::expect_every_block_closes(sum), 5 * constituents);
+        const std::string run_block = between(sum, "Overland Transport Summaries", "Channel Transport Summaries");
+        const auto taken = values_after(run_block, "Uptake from soil");
+        const auto before = values_after(run_block, "Initial undissolved mass");
+        const auto after = values_after(run_block, "Final undissolved mass");
+        ASSERT_FALSE(taken.empty());
+        ASSERT_FALSE(before.empty());
+        ASSERT_FALSE(after.empty());
+        EXPECT_NEAR(before[0], 10.5, 0.01);
+        EXPECT_GT(taken[0], 1.0);
+        EXPECT_NEAR(taken[0], before[0] - after[0], 0.011);
+        EXPECT_GT(values_after(run_block, "Mass decay loss").at(0), 0.01);
+    }
+}
+
 TEST(ErosionChannel, ModeOneMovesSandOutAndChangesTheBed) {
     auto files = run_twice(2, true);
     const std::string& sum = files["plane.sum"];
