@@ -216,6 +216,16 @@ void write_contaminant_project(const TempDir& dir, int soil_erosion) {
     dir.write("plane.prj", prj);
 }
 
+// Writes the project of SOIL_EROSION `card` with `write`, runs it and
+// returns its summary (empty when the run fails).
+std::string summary_of(void (*write)(const TempDir&, int), int card) {
+    TempDir dir;
+    write(dir, card);
+    const auto result = testing_support::run_program(ZORVA_BIN, "plane.prj", dir.path());
+    EXPECT_EQ(result.exit_code, 0) << result.out;
+    return result.exit_code == 0 ? dir.read("plane.sum") : std::string();
+}
+
 // With and without erosion, in both modes, the contaminant's soil store is
 // released through one uptake, booked once: every block (overland, channel
 // and global, of the contaminant and the size classes) closes from its
@@ -223,11 +233,8 @@ void write_contaminant_project(const TempDir& dir, int soil_erosion) {
 TEST(ErosionChannel, TableContaminantSoilStoreIsTakenUpAndBookedOnce) {
     for (const int card : {0, 2, 12}) {
         SCOPED_TRACE("SOIL_EROSION " + std::to_string(card));
-        TempDir dir;
-        write_contaminant_project(dir, card);
-        const auto result = testing_support::run_program(ZORVA_BIN, "plane.prj", dir.path());
-        ASSERT_EQ(result.exit_code, 0) << result.out;
-        const std::string sum = dir.read("plane.sum");
+        const std::string sum = summary_of(write_contaminant_project, card);
+        ASSERT_FALSE(sum.empty());
         const std::size_t constituents = card == 12 ? 1 + nclasses : 1;
         EXPECT_EQ(verification_testing::expect_every_block_closes(sum), 5 * constituents);
         const std::string run_block = between(sum, "Overland Transport Summaries", "Channel Transport Summaries");
@@ -284,11 +291,8 @@ void write_long_term_project(const TempDir& dir, int soil_erosion) {
 TEST(ErosionPlane, EachLongTermEventBooksItsOwnErosion) {
     for (const int card : {2, 12}) {
         SCOPED_TRACE("SOIL_EROSION " + std::to_string(card));
-        TempDir dir;
-        write_long_term_project(dir, card);
-        const auto result = testing_support::run_program(ZORVA_BIN, "plane.prj", dir.path());
-        ASSERT_EQ(result.exit_code, 0) << result.out;
-        const std::string sum = dir.read("plane.sum");
+        const std::string sum = summary_of(write_long_term_project, card);
+        ASSERT_FALSE(sum.empty());
         const auto eroded = values_after(sum, "Erosion    ");
         const auto deposited = values_after(sum, "Deposition    ");
         const auto current = values_after(sum, "Current in Suspension");
