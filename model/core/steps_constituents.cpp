@@ -129,7 +129,9 @@ void ov_constituent_source_step(model_state& s) {
                         overland_sub_step(s, s.transport.ntr_clock, s.ov_clock, p.rain_constituent_loading, false);
     if (!rained) melt_without_rain(s);
     overland_sub_step(s, s.transport.src_mass_clock, s.infil_clock, p.add_cell_source_mass, false);
-    if (s.transport.contaminants_from_table) {
+    // Erosion runs take the soil's uptake and the decay in their own
+    // transport, so each is moved and booked once.
+    if (s.transport.contaminants_from_table && s.transport.sed_options.erosion_on != 1) {
         overland_sub_step(s, s.transport.con_exchange_clock, s.ov_clock, p.cell_constituent_exchange, true);
         overland_sub_step(s, s.transport.con_source_clock, s.ov_clock, p.cell_constituent_source, true);
     }

@@ -216,11 +216,31 @@ void set_initial_surface_volume(model_state& s) {
     if (!s.super_quiet) rt::print("Initialized Arrays\n");
 }
 
+// The watershed sums of each class's overland pools and of what the
+// channels took from the cells, from which the event's amounts are counted.
+void mark_sediment_pools(model_state& s) {
+    transport_state& t = s.transport;
+    const sediment_set& sed = t.sediments;
+    if (!t.sed_pools_event_start || !sed.mass_sed) return;
+    for (int k = 1; k <= t.sed_options.nsed_classes; ++k) {
+        double* start = t.sed_pools_event_start[k];
+        for (int j = 1; j <= 4; ++j) {
+            start[j] = 0.0;
+            for (int i = 1; i <= s.ncells; ++i) start[j] += sed.mass_sed[i][k][j];
+        }
+        start[0] = 0.0;
+        if (!s.qlat_tot_sed || !s.nx1) continue;
+        for (int l = 1; l <= s.nlinks; ++l)
+            for (int n = 1; n <= s.nx1[l]; ++n) start[0] += s.qlat_tot_sed[n][l][k];
+    }
+}
+
 // Sediment totals at the event start: without channel sediment routing the
 // eroded total of each class starts again; with it the channel sediment
 // totals and the bed elevations of the erodible links start with the run.
 void start_sediments(model_state& s) {
     transport_state& t = s.transport;
+    mark_sediment_pools(s);
     if (t.chan_sed_routing != 1) {
         sediment_set& set = t.sediments;
         const int held = static_cast<int>(set.tot_sed.rows());

@@ -134,6 +134,10 @@ struct transport_sediment {
     // Watershed sums of the overland sediment pools by class and entry 1..4
     // (erosion, total in suspension, deposition, exiting; kg and m3).
     array2d<double> GLOBAL_MASS_SED, GLOBAL_VOL_SED;
+    // The same pools' watershed sums at the start of the event (slots 1..4 in
+    // the pools' own units) and, in slot 0, the volume the channels had taken
+    // from the cells; each event's erosion summary reports what changed since.
+    array2d<double> sed_pools_event_start;
 };
 
 // Constituent clocks: the overland transport clock and the sub-clocks that

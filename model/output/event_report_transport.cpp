@@ -21,31 +21,38 @@ void report_lake_contents(model_state& s, int c) {
 
 namespace {
 
-// Watershed sums of one class's four pools, as volumes (m3) and masses (kg).
-// Erosion mode 1 keeps the pools as volumes, mode 2 (classes carried as
-// constituents) as masses in grams.
+// The pool sums (or lateral volume, slot 0) of class k at the event's start.
+double event_start_pool(const model_state& s, int k, int j) {
+    const array2d<double>& start = s.transport.sed_pools_event_start;
+    return start ? start[k][j] : 0.0;
+}
+
+// What one class's four pools gained over the event, summed over the
+// watershed, as volumes (m3) and masses (kg). Erosion mode 1 keeps the pools
+// as volumes, mode 2 (classes carried as constituents) as masses in grams.
 void sum_class_pools(model_state& s, int k, double density) {
     const sediment_set& sed = s.transport.sediments;
     const bool volumes = s.transport.erosion_mode != 2;
     for (int j = 1; j <= 4; ++j) {
-        double sum = 0.0;
+        double sum = -event_start_pool(s, k, j);
         for (int i = 1; i <= s.ncells; ++i) sum += sed.mass_sed[i][k][j];
         s.transport.GLOBAL_MASS_SED[k][j] = volumes ? sum * density : sum / 1000.0;
         s.transport.GLOBAL_VOL_SED[k][j] = s.transport.GLOBAL_MASS_SED[k][j] / density;
     }
 }
 
-// Volume of class k that the channels took from the cells.
+// Volume of class k that the channels took from the cells over the event.
 double class_lateral_volume(const model_state& s, int k) {
     if (!s.qlat_tot_sed || !s.nx1) return 0.0;
-    double sum = 0.0;
+    double sum = -event_start_pool(s, k, 0);
     for (int l = 1; l <= s.nlinks; ++l)
         for (int n = 1; n <= s.nx1[l]; ++n) sum += s.qlat_tot_sed[n][l][k];
     return sum;
 }
 
-// Class k's current, lateral and exiting volumes and its balance (in mode 2
-// its constituent c's, in kg; in mode 1 its volumes', in m3).
+// Class k's current, lateral and exiting volumes of the event and its
+// balance (in mode 2 from the event books of its constituent c, in kg; in
+// mode 1 its volumes', in m3).
 struct class_volumes {
     double current = 0.0, lateral = 0.0, exiting = 0.0;
     mass_balance balance;
@@ -55,8 +62,8 @@ class_volumes class_books(model_state& s, int c, int k, double density) {
     const auto& vol = s.transport.GLOBAL_VOL_SED;
     class_volumes v;
     if (s.transport.erosion_mode == 2) {
-        v.current = s.transport.OV_MASS_FINAL[c] / density;
-        v.lateral = s.transport.OV_QLAT_MASS[c] / density;
+        v.current = (s.transport.OV_MASS_FINAL[c] - s.transport.event_ov_mass_init[c]) / density;
+        v.lateral = s.transport.event_ov_qlat_mass[c] / density;
         v.exiting = vol[k][4];
         v.balance = budget_block_balance(s, budget_block_id::event_overland, c);
         return v;

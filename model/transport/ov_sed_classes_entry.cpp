@@ -87,6 +87,7 @@ void fill_constituents(model_state& s, ov_sed_view& v) {
     v.ncontaminants = t.ncontaminants;
     // Only erosion mode 2 carries its size classes as constituents.
     v.nclasses = t.erosion_mode == 2 ? t.sed_options.nsed_classes : 0;
+    v.table_contaminants = t.contaminants_from_table != 0;
     v.ov_conc = row_table(w.conc, t.ov_conc_cells, n);
     v.ov_mass = row_table(w.mass, t.ov_mass_cells, n);
     v.ov_equil_conc = row_table(w.equil_conc, t.ov_equil_conc_cells, n);

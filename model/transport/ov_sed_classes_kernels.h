@@ -58,6 +58,9 @@ struct ov_sed_view {
     int nconstituents = 0;
     int ncontaminants = 0;
     int nclasses = 0;  // size classes travelling as constituents (0 outside erosion mode 2)
+    // The contaminants come from the mapping table: they exchange with their
+    // soil store through the water over the cell, as without erosion.
+    bool table_contaminants = false;
     rows ov_conc = nullptr;         // g/m3
     rows ov_mass = nullptr;         // g
     rows ov_equil_conc = nullptr;   // g/m3 the uptake drives the water towards
@@ -104,6 +107,7 @@ struct ov_sed_view {
     double* sed_mean_depth = nullptr;
 
     bool is_class(int k) const { return k > ncontaminants && k <= ncontaminants + nclasses; }
+    bool exchanges_with_soil(int k) const { return table_contaminants && k <= ncontaminants; }
     int class_of(int k) const { return k - ncontaminants; }
 };
 

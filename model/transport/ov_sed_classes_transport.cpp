@@ -116,12 +116,18 @@ double add_inputs(const ov_sed_view& v, double dt) {
 }
 
 // Uptake (g) of constituent k into the water of cell i at depth h and
-// concentration C; only in the first pass.
+// concentration C; only in the first pass. A contaminant of the mapping table
+// takes it through the interval's mean depth of water, as the soil exchange
+// of runs without erosion does; this is its only uptake in erosion runs.
 double uptake(const ov_sed_view& v, int k, int i, double h, double C, double dt, bool first) {
     if (!first || h <= uptake_min_depth) return 0.0;
     const double E = v.ov_equil_conc[k][i];
     if (E <= C) return 0.0;
-    double u = (E - C) * v.ov_uptake_rate[k][i] * v.dx * v.dx * dt / water_density_g;
+    double u = (E - C) * v.ov_uptake_rate[k][i] * v.dx * v.dx * dt;
+    if (v.exchanges_with_soil(k))
+        u *= std::max(0.0, 0.5 * (v.ov_depth_start[i] + v.ov_depth[i]));
+    else
+        u /= water_density_g;
     if (v.is_class(k)) u /= v.specific_gravity[v.class_of(k)];
     return std::max(0.0, std::min(u, v.ov_mass_load[k][i]));
 }

@@ -64,11 +64,6 @@ const std::vector<known> faults = {
     {"new: overland constituents into a channel lake in erosion runs",
      [](const values& v) { return v[channels] == lake_network && v[erosion] && (v[contaminants] || v[nutrients]); },
      mass_line},
-    // The soil store of table contaminants is emptied in erosion runs without
-    // booking the uptake; long-term erosion blocks mix run and event totals.
-    {"erosa: table contaminants with erosion, long-term erosion blocks",
-     [](const values& v) { return (v[contaminants] == two_zones && v[erosion]) || (long_term(v) && v[erosion]); },
-     mass_line},
 };
 
 }  // namespace

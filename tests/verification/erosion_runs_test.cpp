@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "erosion_summary.h"
@@ -191,6 +192,130 @@ TEST(ErosionPlane, OverlandPointSourcesBesideSizeClassesAddNothing) {
     expect_all_near_zero(sum, "Point source mass gain", 0.0);
     expect_all_near_zero(sum, "volume from overland point sources:", 0.0);
     EXPECT_EQ(sum.find("#"), std::string::npos) << sum;
+}
+
+// A contaminant of the mapping table whose soil store holds 0.35 kg on every
+// cell (10.5 kg in all), taken up into the water and decaying there, carried
+// on by the channel. With `soil_erosion` 0 the project has no erosion.
+void write_contaminant_project(const TempDir& dir, int soil_erosion) {
+    write_project(dir, soil_erosion == 0 ? 2 : soil_erosion, true);
+    // The contaminant's map name is matched with its quotes.
+    std::string table = dir.read("plane.cmt");
+    for (const std::string card : {"INDEX_MAP soil.idx ", "SOIL_EROSION_PROPS "})
+        table.replace(table.find(card + "A"), card.size() + 1, card + "\"A\"");
+    char row[200];
+    std::snprintf(row, sizeof row, "%-6d%-80s0 0.5 0.02 0.35 0 0\n", 1, "soil");
+    dir.write("plane.cmt", table +
+                               "CONTAMINANT_TRANSPORT\nNUM_CONTAM 1\n\"Bromide\" \"A\" \"bromide.out\"\n"
+                               "PRECIP_CONC 0\nNUM_IDS 1\nid description values\n" + row);
+    std::string prj = dir.read("plane.prj") + "OV_CON_TRANS\nCHAN_CON_TRANS\nCHAN_DISP_COEF 1.0\n";
+    if (soil_erosion == 0) {
+        for (const std::string card : {"SOIL_EROSION 2\n", "OUTLET_SED_FLUX sed.otl\n"})
+            prj.erase(prj.find(card), card.size());
+    }
+    dir.write("plane.prj", prj);
+}
+
+// Writes the project of SOIL_EROSION `card` with `write`, runs it and
+// returns its summary (empty when the run fails).
+std::string summary_of(void (*write)(const TempDir&, int), int card) {
+    TempDir dir;
+    write(dir, card);
+    const auto result = testing_support::run_program(ZORVA_BIN, "plane.prj", dir.path());
+    EXPECT_EQ(result.exit_code, 0) << result.out;
+    return result.exit_code == 0 ? dir.read("plane.sum") : std::string();
+}
+
+// With and without erosion, in both modes, the contaminant's soil store is
+// released through one uptake, booked once: every block (overland, channel
+// and global, of the contaminant and the size classes) closes from its
+// printed terms and the uptake is what left the store.
+TEST(ErosionChannel, TableContaminantSoilStoreIsTakenUpAndBookedOnce) {
+    for (const int card : {0, 2, 12}) {
+        SCOPED_TRACE("SOIL_EROSION " + std::to_string(card));
+        const std::string sum = summary_of(write_contaminant_project, card);
+        ASSERT_FALSE(sum.empty());
+        const std::size_t constituents = card == 12 ? 1 + nclasses : 1;
+        EXPECT_EQ(verification_testing::expect_every_block_closes(sum), 5 * constituents);
+        const std::string run_block = between(sum, "Overland Transport Summaries", "Channel Transport Summaries");
+        const auto taken = values_after(run_block, "Uptake from soil");
+        const auto before = values_after(run_block, "Initial undissolved mass");
+        const auto after = values_after(run_block, "Final undissolved mass");
+        ASSERT_FALSE(taken.empty());
+        ASSERT_FALSE(before.empty());
+        ASSERT_FALSE(after.empty());
+        EXPECT_NEAR(before[0], 10.5, 0.01);
+        EXPECT_GT(taken[0], 1.0);
+        EXPECT_NEAR(taken[0], before[0] - after[0], 0.011);
+        EXPECT_GT(values_after(run_block, "Mass decay loss").at(0), 0.01);
+    }
+}
+
+// The plane in a long-term run of two storms of 100 mm/h for 30 minutes,
+// two hours apart.
+void write_long_term_project(const TempDir& dir, int soil_erosion) {
+    write_project(dir, soil_erosion, false);
+    std::string prj = dir.read("plane.prj");
+    for (const char* card : {"PRECIP_UNIF\n", "RAIN_INTENSITY 100\n", "RAIN_DURATION 30\n", "START_DATE 2004 7 15\n",
+                             "START_TIME 6 0\n"})
+        prj.erase(prj.find(card), std::string(card).size());
+    dir.write("plane.prj", prj + "PRECIP_FILE plane.gag\nLONG_TERM\nLATITUDE 36.0\nLONGITUDE 85.0\nGMT -6\n"
+                                 "HMET_RUVO plane.met\nET_CALC_DEARDORFF\n");
+    std::string storms;
+    for (const char* hour : {"11", "13"})
+        storms += std::string("EVENT storm\nNRGAG 1\nNRPDS 2\nCOORD 90 75\nRATES 2004 7 15 ") + hour +
+                  " 0 100\nRATES 2004 7 15 " + hour + " 30 0\n";
+    dir.write("plane.gag", storms);
+    std::string weather;
+    for (int hour = 10; hour <= 18; ++hour)
+        weather += "2004 7 15 " + std::to_string(hour) + " 29.92 60 3 5 75 300.0 500.0\n";
+    dir.write("plane.met", weather);
+    // Long-term runs keep the soil's water between the storms.
+    std::string cards = "INF_REDIST\n";
+    for (const auto& [card, value] : {std::pair<const char*, const char*>{"ALBEDO", "0.2"}, {"CONDUCTIVITY", "0.5"},
+                                      {"CAPILLARY", "10.0"}, {"POROSITY", "0.45"}, {"MOISTURE", "0.20"},
+                                      {"PORE_INDEX", "0.30"}, {"RESIDUAL_SAT", "0.05"}}) {
+        std::string map = "north: 150\nsouth: 0\neast: 180\nwest: 0\nrows: 5\ncols: 6\n";
+        for (int r = 0; r < 5; ++r)
+            for (int c = 0; c < 6; ++c) map += std::string(value) + (c < 5 ? " " : "\n");
+        const std::string name = std::string(card) + ".map";
+        dir.write(name, map);
+        cards += std::string(card) + " " + name + "\n";
+    }
+    dir.write("plane.prj", dir.read("plane.prj") + cards);
+}
+
+// Each storm's erosion summary books that storm's amounts: its erosion is
+// found again in what it deposited, left in suspension, gave the streams and
+// carried out (summed here from the printed lines, to their 0.01 m3).
+TEST(ErosionPlane, EachLongTermEventBooksItsOwnErosion) {
+    for (const int card : {2, 12}) {
+        SCOPED_TRACE("SOIL_EROSION " + std::to_string(card));
+        const std::string sum = summary_of(write_long_term_project, card);
+        ASSERT_FALSE(sum.empty());
+        const auto eroded = values_after(sum, "Erosion    ");
+        const auto deposited = values_after(sum, "Deposition    ");
+        const auto current = values_after(sum, "Current in Suspension");
+        const auto stream = values_after(sum, "Loss to stream    ");
+        const auto exiting = values_after(sum, "Exiting watershed");
+        const auto errors = values_after(sum, "Overland erosion mass balance error");
+        ASSERT_EQ(eroded.size(), std::size_t{2 * nclasses});
+        ASSERT_EQ(deposited.size(), eroded.size());
+        ASSERT_EQ(current.size(), eroded.size());
+        ASSERT_EQ(stream.size(), eroded.size());
+        ASSERT_EQ(exiting.size(), eroded.size());
+        ASSERT_EQ(errors.size(), eroded.size());
+        for (std::size_t b = 0; b < eroded.size(); ++b) {
+            SCOPED_TRACE("event " + std::to_string(b / nclasses + 1) + ", class " + std::to_string(b % nclasses + 1));
+            // In mode 2 the second storm detaches first what the first one
+            // left deposited, so only mode 1 erodes new soil in both.
+            if (card == 2 || b < nclasses) {
+                EXPECT_GT(eroded[b], 0.1);
+            }
+            EXPECT_NEAR(eroded[b], deposited[b] + current[b] + stream[b] + exiting[b], 0.025);
+            EXPECT_NEAR(errors[b], 0.0, 0.5);
+        }
+    }
 }
 
 TEST(ErosionChannel, ModeOneMovesSandOutAndChangesTheBed) {
