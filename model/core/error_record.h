@@ -22,6 +22,10 @@ struct error_record {
     std::int32_t int_arg2 = 0;
     std::string text_arg1;   // as a rule the description of the file or card
     std::string text_arg2;   // as a rule the file name (stored whole, any length)
+    // The message of the first error that stopped the run, as printed (empty
+    // when its raiser printed it itself before stopping with code 4000);
+    // a calibration reports it for a trial that failed.
+    std::string stop_message;
 };
 
 // The one process-wide record.
@@ -53,7 +57,8 @@ void warn(std::int32_t code);
 void raise_error(std::int32_t code, std::string_view text1 = {}, std::string_view text2 = {},
                  std::int32_t int1 = 0, std::int32_t int2 = 0, bool fatal = false);
 
-// Clears the pending code and the fatal flag; the arguments keep their values.
+// Clears the pending code, the fatal flag and the stop message; the arguments
+// keep their values.
 void clear_error(error_record& rec);
 
 }  // namespace zorva
