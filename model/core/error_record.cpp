@@ -61,6 +61,10 @@ void refuse_input(const char* fmt, ...) {
     keep_stop_message(err_rec, message);
 }
 
+void note_error_message(const std::string& message) {
+    if (err_rec.stop_message.empty()) err_rec.stop_message = message;
+}
+
 void warn(std::int32_t code) {
     raise_error(code);
     report_error(err_rec);

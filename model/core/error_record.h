@@ -22,9 +22,10 @@ struct error_record {
     std::int32_t int_arg2 = 0;
     std::string text_arg1;   // as a rule the description of the file or card
     std::string text_arg2;   // as a rule the file name (stored whole, any length)
-    // The message of the first error that stopped the run, as printed (empty
-    // when its raiser printed it itself before stopping with code 4000);
-    // a calibration reports it for a trial that failed.
+    // The run's first error message, as printed: the message of the stop, or
+    // of an earlier error that let the run go on (an unmatched replace tag);
+    // empty when the raiser printed its message itself before stopping with
+    // code 4000. A calibration reports it for a trial that failed.
     std::string stop_message;
 };
 
@@ -47,6 +48,10 @@ void stop_run(std::int32_t code, std::string_view text1 = {}, std::string_view t
 // Prints the formatted message on standard output, then stops the run with
 // the already-printed code.
 void refuse_input(const char* fmt, ...) ZORVA_PRINTF_LIKE(1, 2);
+
+// Keeps an error message that does not stop the run at once as the run's
+// first error message, unless one is kept already.
+void note_error_message(const std::string& message);
 
 // A warning of the catalogue: printed at once; the run goes on.
 void warn(std::int32_t code);

@@ -171,7 +171,7 @@ TEST_F(CalibrationFolder, CalibrationWithoutASuccessfulRunFails) {
     const Case cases[] = {
         {"missing mask", nullptr, "1\n[ROUGH] \"%.4lf\"\n", "Error: Unable to open watershed mask file.\n  (File: mask.asc)\n"},
         {"tag the project does not hold", "north: 20\nsouth: 0\neast: 20\nwest: 0\nrows: 2\ncols: 2\n1 1\n1 1\n",
-         "1\n[OTHER] \"%.4lf\"\n", "MANNING_N"},
+         "1\n[OTHER] \"%.4lf\"\n", "Error: unable to match replace pair: MANNING_N [ROUGH]\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -202,6 +202,7 @@ TEST_F(CalibrationFolder, CalibrationWithoutASuccessfulRunFails) {
         EXPECT_FALSE(dir.exists("best.out"));
     }
 
+    std::filesystem::remove(dir.file("log_file.txt"));
     dir.write("sce.in", "none.prj\npairs.txt\nobs.txt\n8 3 0.01 1 5 1 1\n0 0 0 0 0 0\n0.1 0.01 0.2\n");
     auto absent = testing_support::run_program(ZORVA_BIN, "-c sce.in", dir.path());
     EXPECT_EQ(absent.exit_code, 1);
