@@ -125,8 +125,10 @@ double calc_hmle(int process_rank, obs_record& obs, const std::vector<double>& s
 double evaluate_calib_run(const std::vector<double>& sim_peak, const std::vector<double>& sim_volume,
                           obs_record& obs, int process_rank) {
     if (const int slot = first_slot_without_result(sim_peak, sim_volume, obs)) {
-        note_failed_trial(process_rank,
-                          rt::format("observed slot %d holds no simulated result (the run did not reach it)", slot));
+        const std::string reason =
+            rt::format("observed slot %d holds no simulated result (the run did not reach it)", slot);
+        note_failed_trial(process_rank, reason);
+        note_first_failure(obs, reason);
         write_obs_table(obs, process_rank);
         return failed_trial_objective;
     }

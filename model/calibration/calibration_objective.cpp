@@ -9,6 +9,7 @@
 
 #include "common/print_format.h"
 #include "model/core/calib_results.h"
+#include "model/core/error_record.h"
 #include "model/core/file_open.h"
 #include "model/core/process_memory.h"
 #include "model/core/replace_params.h"
@@ -82,6 +83,7 @@ double run_calibration_model(const std::string& replace_file, const std::string&
             return failed_trial_objective;
         }
         note_failed_trial(process_rank, "the model run failed");
+        note_first_failure(obs, err_rec.stop_message);
         return failed_trial_objective;
     }
     const long slots = static_cast<long>(results.event_count) * results.slot_count;
@@ -93,6 +95,18 @@ double run_calibration_model(const std::string& replace_file, const std::string&
         return failed_trial_objective;
     }
     return evaluate_calib_run(results.sim_peak, results.sim_volume, obs, process_rank);
+}
+
+void note_first_failure(obs_record& obs, const std::string& reason) {
+    if (!obs.first_failure.empty()) return;
+    obs.first_failure = reason.empty() ? std::string("(its message is printed above)\n") : reason;
+    if (obs.first_failure.back() != '\n') obs.first_failure += '\n';
+}
+
+void report_all_runs_failed(const char* calibration, int runs, const obs_record& obs) {
+    rt::print("\nError: all %d runs of the %s failed, so it has no best result and writes no best.out.\n"
+              "The first failed run stopped with:\n%s",
+              runs, calibration, obs.first_failure.empty() ? "(no message)\n" : obs.first_failure.c_str());
 }
 
 }  // namespace zorva

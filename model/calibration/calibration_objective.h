@@ -18,6 +18,10 @@ struct obs_record {
     // more slots than the run has. The driver stops; a later call of the
     // objective makes no run and returns failed_trial_objective.
     int calibration_stopped = 0;
+    // Why the first trial that failed (its run stopped, or a compared slot
+    // got no result) failed: the message it stopped with; empty while none
+    // has failed.
+    std::string first_failure;
 };
 
 // A slot's peak or volume takes part when its weight exceeds this.
@@ -42,6 +46,16 @@ double run_calibration_model(const std::string& replace_file, const std::string&
 // compared slot holds no result.
 double evaluate_calib_run(const std::vector<double>& sim_peak, const std::vector<double>& sim_volume,
                           obs_record& obs, int process_rank);
+
+// True when a trial's objective value is no result: the failed-trial value
+// or a value that is not a number.
+inline bool trial_failed(double objective_value) { return !(objective_value < failed_trial_objective); }
+
+// Keeps `reason` as the first failure's message unless one is kept already.
+void note_first_failure(obs_record& obs, const std::string& reason);
+// Prints that all `runs` runs of the calibration failed, so that it has no
+// best result, with the first failure's message. Called by both drivers.
+void report_all_runs_failed(const char* calibration, int runs, const obs_record& obs);
 
 // Appends "Trial objective set to 1e30: <reason>" to the trial's "%d_hmle.dat".
 void note_failed_trial(int process_rank, const std::string& reason);

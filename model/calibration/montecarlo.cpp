@@ -69,6 +69,7 @@ int montecarlo::run() {
         draw_sample();
         const double f = objective(replace_file, project_file, params, observations, nparams);
         if (observations.calibration_stopped) return 0;
+        if (trial_failed(f)) ++failed_runs;
         log_run(f);
         if (k == 0 || comparable(f) < best_value) {
             best_value = comparable(f);
@@ -105,9 +106,13 @@ int run_montecarlo_mode(int run_count, const std::string& control_file) {
     }
     montecarlo mc(run_count / num_run_processes, control_file);
     mc.objective = run_calibration_model;
-    const int result = mc.run();
-    if (result == 1) mc.report();
-    return result;
+    if (mc.run() != 1) return 0;
+    if (mc.runs > 0 && mc.failed_runs == mc.runs) {
+        report_all_runs_failed("Monte Carlo calibration", mc.runs, mc.observations);
+        return 0;
+    }
+    mc.report();
+    return 1;
 }
 
 }  // namespace zorva

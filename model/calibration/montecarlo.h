@@ -55,6 +55,7 @@ public:
     std::vector<double> params;       // 0..n, element 0 is 0
     std::vector<double> best_params;  // 1..n
     double best_value = 0.0;
+    int failed_runs = 0;  // runs whose objective is no result (trial_failed)
     calib_objective_fn objective = nullptr;
 
 private:

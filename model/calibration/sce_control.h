@@ -64,6 +64,7 @@ struct sce_control {
     std::vector<double> spread_max, spread_min, spread_mean;
     int random_state = 0;
     std::string input_name;  // the input file, for messages
+    int failed_runs = 0;     // calibration runs whose objective is no result (trial_failed)
 };
 
 // Opens "sce_output.dat", reads the input file (which it closes) and checks

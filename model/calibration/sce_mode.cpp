@@ -30,6 +30,15 @@ void report_best(const sce_control& c, int runs) {
     }
 }
 
+// The project must open before the first run: without it no run can start.
+bool project_readable(const sce_control& c) {
+    std::string name = c.project_file;
+    if (open_file(name, "r")) return true;
+    rt::print("Error: the project file %s named in the SCE input file %s cannot be opened.\n", name.c_str(),
+              c.input_name.c_str());
+    return false;
+}
+
 }  // namespace
 
 int run_sce_mode(const std::string& control_file, const sce_mode_calls& calls) {
@@ -42,6 +51,7 @@ int run_sce_mode(const std::string& control_file, const sce_mode_calls& calls) {
         rt::print("Can't open SCE input file %s\n", control_file.c_str());
     else
         sce_setup_from_file(c, std::move(input));
+    if (c.setup_done && !project_readable(c)) return 1;
     if (calls.read_observations(c.observations, c.observation_file) != 1) {
         rt::print("Error: unable to open the observation file for reading or problem while reading it.\n");
         return 1;
@@ -51,6 +61,10 @@ int run_sce_mode(const std::string& control_file, const sce_mode_calls& calls) {
     const int runs = sceua(c);
     if (runs <= 0) {
         rt::print("Error: unable to successfully run the SCE method\n");
+        return 1;
+    }
+    if (c.failed_runs == runs) {
+        report_all_runs_failed("SCE calibration", runs, c.observations);
         return 1;
     }
     report_best(c, runs);

@@ -107,6 +107,7 @@ double search::evaluate(const point& x) {
                            ? c_.calib_objective(c_.replace_file, c_.project_file, x, c_.observations, n)
                            : c_.direct_objective(x, n, c_.direct_obs_a, c_.direct_obs_b, c_.direct_obs_count);
     ++runs_;
+    if (c_.objective_kind == 1 && trial_failed(raw)) ++c_.failed_runs;
     const double f = std::fabs(raw);
     return std::isnan(f) ? std::numeric_limits<double>::infinity() : f;
 }

@@ -2,7 +2,9 @@
 // banner; called by the program entry.
 #include "model/core/command_line.h"
 
+#include <climits>
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "common/number_read.h"
@@ -48,20 +50,41 @@ constexpr const char* usage_text =
     "  the Monte Carlo input file, and sen_inputfile is the sensitivity input file.\n"
     "\n";
 
-// The number written right behind a two-character option, as "%d" reads it;
-// 1 when nothing readable follows.
-int count_after_option(std::string_view word) {
+// True when `text` begins with a number: blanks, a sign, then a digit.
+bool starts_with_number(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    return i < text.size() && text[i] >= '0' && text[i] <= '9';
+}
+
+// The number written right behind a two-character option, as "%d" reads it
+// (1 when no number follows); false after a message when the number lies
+// outside the range of an integer.
+bool count_after_option(std::string_view word, int& count) {
+    count = 1;
+    if (word.size() <= 2 || !starts_with_number(word.substr(2))) return true;
     long value = 0;
     std::size_t used = 0;
-    if (word.size() > 2 && rt::read_integer(word.substr(2), value, used) && value >= -2147483647L - 1 &&
-        value <= 2147483647L)
-        return static_cast<int>(value);
-    return 1;
+    if (rt::read_integer(word.substr(2), value, used) && value >= INT_MIN && value <= INT_MAX) {
+        count = static_cast<int>(value);
+        return true;
+    }
+    const std::string text(word);
+    rt::print("Error: the run count of the option %s lies outside the range %d to %d.\n", text.c_str(), INT_MIN,
+              INT_MAX);
+    return false;
 }
 
 // The file name as given; a name beyond the command line's limit is kept
 // whole here and refused by the run as a file it cannot open.
 std::string file_argument(const char* arg) { return std::string(arg); }
+
+int refuse(command_line& cmd) {
+    cmd.mode = mode_none;
+    cmd.refused = 1;
+    return -1;
+}
 
 }  // namespace
 
@@ -91,10 +114,10 @@ int parse_command_line(command_line& cmd, int argc, const char* const* argv) {
         cmd.input_file = file_argument(argv[2]);
     } else if (key == "-b") {
         cmd.mode = mode_batch;
-        run_count = count_after_option(option);
+        if (!count_after_option(option, run_count)) return refuse(cmd);
     } else if (key == "-m") {
         cmd.mode = mode_montecarlo;
-        run_count = count_after_option(option);
+        if (!count_after_option(option, run_count)) return refuse(cmd);
         cmd.input_file = file_argument(argv[2]);
     } else if (key == "-h") {
         cmd.mode = mode_help;

@@ -19,10 +19,13 @@ enum run_mode : int {
 struct command_line {
     int mode = mode_none;
     std::string input_file;  // project or control file; empty in batch and version modes
+    int refused = 0;         // 1: a run count outside the range of an integer; the program exits with 1
 };
 
 // Fills `cmd` from the arguments; returns the run count (1 unless a number
-// follows "-m" or "-b"), or -1 after printing the usage text.
+// follows "-m" or "-b"). After printing the usage text, or refusing the
+// command line with a message (`refused` set), the mode is mode_none and the
+// result -1.
 int parse_command_line(command_line& cmd, int argc, const char* const* argv);
 
 void print_usage();

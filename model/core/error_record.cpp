@@ -9,6 +9,14 @@
 
 namespace zorva {
 
+namespace {
+
+// The first message of the run that raised the fatal flag is the stop message.
+void keep_stop_message(error_record& rec, const std::string& message) {
+    if (rec.fatal && rec.stop_message.empty() && !message.empty()) rec.stop_message = message;
+}
+
+}  // namespace
 
 void report_error(error_record& rec, std::FILE* out) {
     if (rec.code > 0) {
@@ -19,6 +27,7 @@ void report_error(error_record& rec, std::FILE* out) {
         const std::string message = render_error_message(rec.code, rec);
         if (!message.empty()) rt::fprint(out, "%s", message.c_str());
         if (entry->kind == msg_kind::warning) rec.fatal = 0;
+        keep_stop_message(rec, message);
     }
     rec.code = 0;
 }
@@ -45,9 +54,15 @@ void stop_run(std::int32_t code, std::string_view text1, std::string_view text2,
 void refuse_input(const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
-    rt::vfprint(stdout, fmt, args);
+    const std::string message = rt::vformat(fmt, args);
     va_end(args);
+    rt::print("%s", message.c_str());
     stop_run(error_already_printed);
+    keep_stop_message(err_rec, message);
+}
+
+void note_error_message(const std::string& message) {
+    if (err_rec.stop_message.empty()) err_rec.stop_message = message;
 }
 
 void warn(std::int32_t code) {
@@ -58,6 +73,7 @@ void warn(std::int32_t code) {
 void clear_error(error_record& rec) {
     rec.code = 0;
     rec.fatal = 0;
+    rec.stop_message.clear();
 }
 
 }  // namespace zorva

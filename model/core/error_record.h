@@ -22,6 +22,11 @@ struct error_record {
     std::int32_t int_arg2 = 0;
     std::string text_arg1;   // as a rule the description of the file or card
     std::string text_arg2;   // as a rule the file name (stored whole, any length)
+    // The run's first error message, as printed: the message of the stop, or
+    // of an earlier error that let the run go on (an unmatched replace tag);
+    // empty when the raiser printed its message itself before stopping with
+    // code 4000. A calibration reports it for a trial that failed.
+    std::string stop_message;
 };
 
 // The one process-wide record.
@@ -44,6 +49,10 @@ void stop_run(std::int32_t code, std::string_view text1 = {}, std::string_view t
 // the already-printed code.
 void refuse_input(const char* fmt, ...) ZORVA_PRINTF_LIKE(1, 2);
 
+// Keeps an error message that does not stop the run at once as the run's
+// first error message, unless one is kept already.
+void note_error_message(const std::string& message);
+
 // A warning of the catalogue: printed at once; the run goes on.
 void warn(std::int32_t code);
 
@@ -53,7 +62,8 @@ void warn(std::int32_t code);
 void raise_error(std::int32_t code, std::string_view text1 = {}, std::string_view text2 = {},
                  std::int32_t int1 = 0, std::int32_t int2 = 0, bool fatal = false);
 
-// Clears the pending code and the fatal flag; the arguments keep their values.
+// Clears the pending code, the fatal flag and the stop message; the arguments
+// keep their values.
 void clear_error(error_record& rec);
 
 }  // namespace zorva

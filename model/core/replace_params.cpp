@@ -10,6 +10,7 @@
 
 #include "common/number_read.h"
 #include "common/print_format.h"
+#include "model/core/error_record.h"
 #include "model/core/file_open.h"
 #include "model/core/line_reader.h"
 
@@ -266,7 +267,10 @@ int replace_in_line(std::string& line) {
     std::size_t length = line.size();
     for (std::size_t pos = 0; pos < line.size(); ++pos) {
         if (line[pos] != '[') continue;
-        if (replace_pair_at(line, pos, length) == 0) rt::print("Error: unable to match replace pair: %s\n", line.c_str());
+        if (replace_pair_at(line, pos, length) != 0) continue;
+        const std::string message = rt::format("Error: unable to match replace pair: %s\n", line.c_str());
+        rt::print("%s", message.c_str());
+        note_error_message(message);
     }
     return 0;
 }

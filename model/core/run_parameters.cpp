@@ -33,7 +33,7 @@ bool setup_nutrients(model_state& s) {
     std::string name = n.ntr_sum_file;
     n.ntr_sum_fp = open_file(name, "w");
     if (!n.ntr_sum_fp) {
-        stop_run(error_code::ntr_sum_not_opened, "nutrient summary file", n.ntr_sum_file);
+        stop_run(error_code::ntr_sum_not_opened, "nutrient summary file", name);
         return false;
     }
     rt::fprint(n.ntr_sum_fp.get(), "\n\n     ***** Nutrient Mass Balance and Summary File *****\n\n");

@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
 
     command_line cmd;
     const int run_count = parse_command_line(cmd, argc, argv);
-    if (run_count == -1) return 0;
+    // Nothing to run: the usage text was printed or the command line refused.
+    if (cmd.mode == mode_none) return cmd.refused;
 
     switch (cmd.mode) {
     case mode_project:

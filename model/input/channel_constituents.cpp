@@ -184,7 +184,7 @@ bool alloc_channel_contaminants(model_state& state) {
     std::string out_path = s.transport.chan_con_out_path;
     s.transport.chan_con_out_fp = open_file(out_path, "w");
     if (!s.transport.chan_con_out_fp) {
-        refuse_input("Can't open %s to write channel contam data \n", s.transport.chan_con_out_path.c_str());
+        refuse_input("Can't open %s to write channel contam data \n", out_path.c_str());
         return false;
     }
     if (s.transport.chan_con_input_fp && !read_point_inputs(s, s.transport.chan_con_input_fp.get())) return false;

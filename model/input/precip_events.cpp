@@ -111,7 +111,7 @@ bool read_all_events(model_state& s) {
         std::string name = pvk_summary_path;
         pvk = open_file(name, "w").release();
         if (!pvk) {
-            rt::print("Unable to open file PVK_PRECIP.SUM for writing. Program terminated\n");
+            rt::print("Unable to open file %s for writing. Program terminated\n", name.c_str());
             stop_run(error_already_printed);
             return false;
         }

@@ -71,7 +71,7 @@ bool write_numbered_map(model_state& s, const char* prefix, const array1d<double
     const std::string shown = name;
     file_handle out = open_file(name, "w");
     if (!out) {
-        refuse_input("Can't open %s for writing: %s\n", what, shown.c_str());
+        refuse_input("Can't open %s for writing: %s\n", what, name.c_str());
         return false;
     }
     write_ascii_grid(out.get(), s.map_rows, s.map_cols, s.cell_number, values, s.grid_north, s.grid_south,

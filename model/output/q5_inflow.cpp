@@ -14,7 +14,7 @@ void q5_open_inflow_file(model_state& s, const std::string& name) {
     s.q5_inflow_fp = open_file(opened, "w");
     if (!s.q5_inflow_fp) {
         rt::print("Warning: unable to open the Q5 inflow file %s for writing; no Q5 inflow rows are written.\n",
-                  name.c_str());
+                  opened.c_str());
         return;
     }
     std::FILE* out = s.q5_inflow_fp.get();

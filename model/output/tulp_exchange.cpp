@@ -32,7 +32,7 @@ bool write_exchange_map(model_state& s, const std::string& path, const array1d<d
     std::string name = path;
     file_handle out = open_file(name, "w");
     if (!out) {
-        refuse_input(failure, path.c_str());
+        refuse_input(failure, name.c_str());
         return false;
     }
     write_grass_map(out.get(), s.map_rows, s.map_cols, s.cell_number, values, s.grid_north, s.grid_south,
@@ -77,7 +77,7 @@ bool write_exchange_line(model_state& s) {
     std::string name = s.tulp_path;
     file_handle out = open_file(name, "w");
     if (!out) {
-        refuse_input("unable to open tulp exchange file for writing\n");
+        refuse_input("unable to open tulp exchange file %s for writing\n", name.c_str());
         return false;
     }
     if (s.event_number == s.nevents) {

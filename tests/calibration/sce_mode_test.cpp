@@ -27,6 +27,7 @@ const char* const control_text =
 TEST(SceMode, BestPointAndRunCountReachBestOut) {
     InScratchFolder here;
     here.dir().write("sce.in", control_text);
+    here.dir().write("project.prj", "");  // must open; the objective here makes no run
     int calls = 0;
     std::string seen_names;
     zorva::sce_mode_calls hooks;
@@ -78,6 +79,8 @@ TEST(SceMode, CalibrationThatCannotStartFails) {
     for (const Case& t : cases) {
         InScratchFolder here;
         if (t.control) here.dir().write("sce.in", t.control);
+        here.dir().write("project.prj", "");
+        here.dir().write("p", "");
         zorva::sce_mode_calls hooks;
         const bool read = t.observations_read;
         hooks.read_observations = [read](zorva::obs_record&, const std::string&) { return read ? 1 : -1; };

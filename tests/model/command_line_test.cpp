@@ -81,4 +81,28 @@ TEST(CommandLine, RunCountFollowsTheOption) {
     }
 }
 
+// A run count that is no int, or below 1, makes no trial: a message and exit
+// status 1.
+TEST(CommandLine, RunCountOutsideItsRangeIsRefused) {
+    TempDir dir;
+    dir.write("mc.in", "none.prj\npairs.txt\nobs.txt\n1\n0 1\n");
+    struct Case {
+        const char* args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"-m99999999999 mc.in", "Error: the run count of the option -m99999999999 lies outside the range"},
+        {"-m-2147483649 mc.in", "Error: the run count of the option -m-2147483649 lies outside the range"},
+        {"-m999999999999999999999 mc.in", "Error: the run count of the option -m999999999999999999999 lies"},
+        {"-b99999999999 b.in", "Error: the run count of the option -b99999999999 lies outside the range"},
+        {"-m-1 mc.in", "Error: the Monte Carlo run count must be 1 or more (-1 given).\n"},
+    };
+    for (const Case& c : cases) {
+        auto r = run_program(ZORVA_BIN, c.args, dir.path());
+        EXPECT_EQ(r.exit_code, 1) << c.args;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.args << "\n" << r.out;
+        EXPECT_FALSE(dir.exists("log_file_p0.log")) << c.args;
+    }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // Tests of the model's file opener: quotes stripped from the caller's name,
-// empty names refused, and the process-number prefix only for writing modes.
+// empty names refused, and the process-number prefix only for writing modes,
+// on the file's own name (an output in a folder stays in it).
 #include "model/core/file_open.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,7 @@ TEST_F(FileOpenTest, EmptyNamesAndMissingFilesOpenNothing) {
 
 TEST_F(FileOpenTest, PrefixOnlyForWritingModesInCalibrationRuns) {
     dir_.write("in.dat", "x\n");
+    std::filesystem::create_directories(dir_.path() / "depth" / "deep");
     struct Case {
         int prefix;
         int process;
@@ -76,6 +78,9 @@ TEST_F(FileOpenTest, PrefixOnlyForWritingModesInCalibrationRuns) {
         {1, 0, "app.dat", "a", "app.dat", "0_app.dat"},
         {1, 0, "in.dat", "r", "in.dat", "0_in.dat"},
         {0, 0, "plain.dat", "w", "plain.dat", "0_plain.dat"},
+        {1, 0, "depth/depth.01", "w", "depth/0_depth.01", "0_depth"},
+        {1, 2, "\"depth/deep/d.02\"", "w", "depth/deep/2_d.02", "depth/2_deep"},
+        {0, 0, "depth/plain.01", "w", "depth/plain.01", "depth/0_plain.01"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name + " " + c.mode);
@@ -86,6 +91,21 @@ TEST_F(FileOpenTest, PrefixOnlyForWritingModesInCalibrationRuns) {
         EXPECT_TRUE(dir_.exists(c.opened));
         EXPECT_FALSE(dir_.exists(c.absent));
     }
+}
+
+// A file that cannot be made leaves the caller the name tried, for its
+// message; one that opens leaves the caller's name without the prefix.
+TEST_F(FileOpenTest, FailedWriteLeavesTheNameTried) {
+    calib_file_prefix = 1;
+    std::string missing_folder = "nofolder/depth.01";
+    EXPECT_FALSE(open_file(missing_folder, "w"));
+    EXPECT_EQ(missing_folder, "nofolder/0_depth.01");
+    std::string read_name = "nofolder/in.dat";
+    EXPECT_FALSE(open_file(read_name, "r"));
+    EXPECT_EQ(read_name, "nofolder/in.dat");
+    std::string opened = "out.dat";
+    EXPECT_TRUE(open_file(opened, "w"));
+    EXPECT_EQ(opened, "out.dat");
 }
 
 TEST_F(FileOpenTest, LongPrefixedNameIsNotCut) {

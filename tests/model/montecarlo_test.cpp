@@ -156,4 +156,61 @@ TEST_F(CalibrationFolder, SceModeOfTheProgram) {
     EXPECT_EQ(testing_support::run_program(ZORVA_BIN, "-c sce.in", dir.path()).exit_code, 1);
 }
 
+// A calibration none of whose runs succeeded says so, with the first
+// failure's message, writes no best.out and exits 1; so does SCE-UA, which
+// also refuses a project file that does not open before its first run.
+TEST_F(CalibrationFolder, CalibrationWithoutASuccessfulRunFails) {
+    dir.write("mc.in", "run.prj\npairs.txt\nobs.txt\n1\n0.01 0.2\n");
+    dir.write("sce.in", "run.prj\npairs.txt\nobs.txt\n8 3 0.01 1 5 1 1\n0 0 0 0 0 0\n0.1 0.01 0.2\n");
+    struct Case {
+        const char* what;
+        const char* mask;   // nullptr: no mask file
+        const char* pairs;  // the replace-parameter file
+        const char* first_failure;
+    };
+    const Case cases[] = {
+        {"missing mask", nullptr, "1\n[ROUGH] \"%.4lf\"\n", "Error: Unable to open watershed mask file.\n  (File: mask.asc)\n"},
+        {"tag the project does not hold", "north: 20\nsouth: 0\neast: 20\nwest: 0\nrows: 2\ncols: 2\n1 1\n1 1\n",
+         "1\n[OTHER] \"%.4lf\"\n", "Error: unable to match replace pair: MANNING_N [ROUGH]\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir.file("mask.asc"));
+        if (c.mask) dir.write("mask.asc", c.mask);
+        dir.write("pairs.txt", c.pairs);
+        for (const char* name : {"best.out", "log_file_p0.log", "log_file.txt"}) std::filesystem::remove(dir.file(name));
+
+        auto mc = testing_support::run_program(ZORVA_BIN, "-m3 mc.in", dir.path());
+        EXPECT_EQ(mc.exit_code, 1) << mc.out;
+        const std::string said = "Error: all 3 runs of the Monte Carlo calibration failed, so it has no best result";
+        const auto at = mc.out.find(said);
+        ASSERT_NE(at, std::string::npos) << mc.out;
+        EXPECT_NE(mc.out.find("The first failed run stopped with:\n", at), std::string::npos) << mc.out;
+        EXPECT_NE(mc.out.find(c.first_failure, at), std::string::npos) << mc.out;
+        EXPECT_EQ(mc.out.find("Best objective function value"), std::string::npos) << mc.out;
+        EXPECT_EQ(numbers_by_line(dir.read("log_file_p0.log")).size(), 3u);
+        EXPECT_FALSE(dir.exists("best.out"));
+
+        auto sce = testing_support::run_program(ZORVA_BIN, "-c sce.in", dir.path());
+        EXPECT_EQ(sce.exit_code, 1) << sce.out;
+        EXPECT_NE(sce.out.find("runs of the SCE calibration failed, so it has no best result"), std::string::npos)
+            << sce.out;
+        EXPECT_NE(sce.out.find(c.first_failure, sce.out.find("The first failed run stopped with:\n")),
+                  std::string::npos)
+            << sce.out;
+        EXPECT_EQ(sce.out.find("The best results of the SCE calibration"), std::string::npos) << sce.out;
+        EXPECT_FALSE(dir.exists("best.out"));
+    }
+
+    std::filesystem::remove(dir.file("log_file.txt"));
+    dir.write("sce.in", "none.prj\npairs.txt\nobs.txt\n8 3 0.01 1 5 1 1\n0 0 0 0 0 0\n0.1 0.01 0.2\n");
+    auto absent = testing_support::run_program(ZORVA_BIN, "-c sce.in", dir.path());
+    EXPECT_EQ(absent.exit_code, 1);
+    EXPECT_NE(absent.out.find("Error: the project file none.prj named in the SCE input file sce.in cannot be opened.\n"),
+              std::string::npos)
+        << absent.out;
+    EXPECT_FALSE(dir.exists("log_file.txt"));
+    EXPECT_FALSE(dir.exists("best.out"));
+}
+
 }  // namespace

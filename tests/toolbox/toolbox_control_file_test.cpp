@@ -207,7 +207,14 @@ TEST(ToolboxControlFile, MalformedItemsAreRefusedWithSectionAndRow) {
         {"word over 99 characters", with_param(long_word + " none factor 1 0 10 g1 1.0 0.0 1"),
          "item PARNME is longer than 99 characters"},
         {"log parameter at 0", with_param("b log factor 0 0 10 g1 1.0 0.0 1"),
-         "the log-transformed parameter b needs a value and bounds above 0"},
+         "row 2 (line 17): the log-transformed parameter b needs a value and bounds above 0"},
+        {"first of two rows a log parameter at 0", [] {
+             ControlSpec s;
+             s.params[0] = "a log relative 1.0 0.0 10.0 g1 1.0 0.0 1";
+             return s.text();
+         }(),
+         "section \"parameter data\", row 1 (line 16): the log-transformed parameter a needs a value and bounds "
+         "above 0"},
         {"bounds the wrong way round", with_param("b none factor 1 10 0 g1 1.0 0.0 1"),
          "section \"parameter data\", row 2 (line 17): item PARLBND (10) is above item PARUBND (0)"},
         {"start value above its bounds", with_param("b log factor 20000 1 10000 g1 1.0 0.0 1"),

@@ -27,6 +27,19 @@ bool check_count(ItemReader& in, int value, const char* name, int minimum) {
 
 std::string number_text(double v) { return rt::format("%g", v); }
 
+// A log-transformed parameter's value and bounds must lie above 0; they are
+// kept as their base-10 logarithms.
+bool take_logarithms(ItemReader& in, Parameter& p) {
+    if (!(p.PARVAL > 0.0) || !(p.PARLBND > 0.0) || !(p.PARUBND > 0.0)) {
+        in.fail("the log-transformed parameter " + p.PARNME + " needs a value and bounds above 0");
+        return false;
+    }
+    p.PARVAL = std::log10(p.PARVAL);
+    p.PARLBND = std::log10(p.PARLBND);
+    p.PARUBND = std::log10(p.PARUBND);
+    return true;
+}
+
 // The bounds of a parameter row must be in order and its start value within
 // them (a tied parameter's value follows its parent, so only its bounds count).
 bool check_parameter_row(ItemReader& in, const Parameter& p) {
@@ -159,20 +172,10 @@ bool ReadParameters(ItemReader& in, ControlRecord& r) {
         in.real(p.OFFSET, "OFFSET");
         in.integer(p.DERCOM, "DERCOM");
         if (in.ok() && !check_parameter_row(in, p)) return false;
+        // Checked while the row's line is the reader's, so the message names it.
+        if (in.ok() && p.PARTRANS == "log" && !take_logarithms(in, p)) return false;
     }
     if (!in.ok()) return false;
-    for (int i = 1; i <= r.NPAR; ++i) {
-        Parameter& p = r.params[static_cast<std::size_t>(i)];
-        if (p.PARTRANS != "log") continue;
-        if (!(p.PARVAL > 0.0) || !(p.PARLBND > 0.0) || !(p.PARUBND > 0.0)) {
-            in.at("parameter data", i);
-            in.fail("the log-transformed parameter " + p.PARNME + " needs a value and bounds above 0");
-            return false;
-        }
-        p.PARVAL = std::log10(p.PARVAL);
-        p.PARLBND = std::log10(p.PARLBND);
-        p.PARUBND = std::log10(p.PARUBND);
-    }
     int tie_row = 0;
     for (int i = 1; i <= r.NPAR; ++i) {
         Parameter& p = r.params[static_cast<std::size_t>(i)];
