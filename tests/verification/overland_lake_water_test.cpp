@@ -29,6 +29,8 @@ values with(std::initializer_list<std::pair<factor, int>> set) {
     return v;
 }
 
+void PrintTo(const lake_case& c, std::ostream* os) { *os << c.name; }
+
 class OverlandLakeWater : public ::testing::TestWithParam<lake_case> {};
 
 TEST_P(OverlandLakeWater, EveryWaterBlockClosesFromItsPrintedTerms) {
@@ -38,7 +40,7 @@ TEST_P(OverlandLakeWater, EveryWaterBlockClosesFromItsPrintedTerms) {
     const auto result = run_program(ZORVA_BIN, "run.prj", dir.path());
     ASSERT_EQ(result.exit_code, 0) << result.out;
     const std::string summary = dir.read("run.sum");
-    EXPECT_EQ(balance_faults(summary, v), "") << summary << result.out;
+    EXPECT_EQ(balance_faults(summary, v), "") << summary;
     EXPECT_NE(summary.find("Initial volume in overland lakes:"), std::string::npos);
 }
 
