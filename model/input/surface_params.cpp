@@ -73,6 +73,11 @@ void read_overland_hotstart(model_state& state) {
             if (state.elevation[c] < head) state.ov_depth[c] = head - state.elevation[c];
         copy_cells(n, state.ov_depth, state.ov_depth_start);
     }
+    // An overland lake's water is the water below its stage: a starting depth
+    // over its cells would be water that no starting volume holds.
+    if ((state.ov_init_depth_given || state.init_elev_head_given) && state.overland_lake_map == 1)
+        for (int c = 1; c <= n; ++c)
+            if (state.olake_map_id[c] != 0) state.ov_depth[c] = state.ov_depth_start[c] = 0.0;
     for (int c = 1; c <= n; ++c) {
         if (state.ov_depth[c] > 1e-16) {
             state.event_mode = 1;

@@ -36,16 +36,18 @@ void total_surface(model_state& s) {
     s.surface_volume = s.olake_volume_final = 0.0;
     const double a = cell_area(s);
     for (int i = 1; i <= s.ncells; ++i) {
-        if (s.overland_lake_map && s.lakes_on) {
+        // With both kinds of lakes the water is counted all the same, as the
+        // run's balance counts it: an overland lake's below its stage (also
+        // over a cell it took from a channel-network lake), a channel-network
+        // lake's in that lake's volume.
+        if (s.overland_lake_map && s.lakes_on)
             rt::print("You are simulating overland lakes and perennial lakes, not recommended presently. "
                       "Contact your ZORVA developer for further advice\n\n");
-        } else if (s.lakes_on) {
-            if (s.lake_cell[i] == 0) s.surface_volume += s.ov_depth[i] * a;
-        } else if (s.overland_lake_map && s.olake_cell[i] > 0) {
+        if (is_olake_cell(s, i)) {
             const double v = (s.overland_lakes[static_cast<std::size_t>(s.olake_cell[i])].stage - s.elevation[i]) * a;
             s.surface_volume += v;
             s.olake_volume_final += v;
-        } else {
+        } else if (!is_lake_cell(s, i)) {
             s.surface_volume += s.ov_depth[i] * a;
         }
     }

@@ -71,6 +71,7 @@ namespace {
 void storage_lines(const model_state& s) {
     const bool gar_depth = s.inf_redist && !s.gw_simulation;
     summary(s, "Initial volume on surface=                      %14.2lf \n", s.initial_surface_volume);
+    if (s.overland_lake_map) summary(s, "Initial volume in overland lakes:               %14.2lf \n", s.olake_volume_init);
     summary(s, "Initial volume in channels=                     %14.2lf \n", s.chan_volume_init);
     summary(s, gar_depth ? "Initial volume in soil over GAR soil depth      %14.2lf \n"
                          : "Initial volume in soils=                        %14.2lf \n",

@@ -202,7 +202,7 @@ void release_dry_cells(const olake_grid& g, array1d<int>& olake_cell, lake_row& 
 // neighbour below the lake's present stage draws the stage down to fill it,
 // and cells left above the lowered stage go dry.
 void rise(const olake_grid& g, array1d<double>& ov_depth, array1d<int>& olake_cell, lake_row& lake, int l, double v,
-          const olake_totals& t) {
+          const olake_totals& t, array1d<double>* snow) {
     extent_work& w = work();
     const double a = g.gridsize * g.gridsize;
     const int n = lake.cell_count;
@@ -217,15 +217,22 @@ void rise(const olake_grid& g, array1d<double>& ov_depth, array1d<int>& olake_ce
         ++joined;
         stage = level_sum / (n + static_cast<double>(joined));
     }
-    double absorbed = 0.0;
+    double absorbed = 0.0, melted = 0.0;
     for (std::size_t k = 0; k < joined; ++k) {
         const int c = w.cells[k].second;
         olake_cell[c] = l;
         ++lake.cell_count;
         absorbed += ov_depth[c] * a;
         ov_depth[c] = 0.0;
+        // A snow pack on the cell melts into the lake (no melt reaches lake
+        // cells) and raises the stage over all of them.
+        if (snow) {
+            melted += (*snow)[c] * a;
+            (*snow)[c] = 0.0;
+        }
     }
-    lake.stage = stage;
+    absorbed += melted;
+    lake.stage = stage + melted / (lake.cell_count * a);
     lake.volume += v + absorbed;
     t.inflow += v + absorbed;
     release_dry_cells(g, olake_cell, lake, l);
@@ -234,7 +241,7 @@ void rise(const olake_grid& g, array1d<double>& ov_depth, array1d<int>& olake_ce
 }  // namespace
 
 bool olake_extent(const olake_grid& grid, array1d<double>& ov_depth, array1d<int>& olake_cell,
-                  std::vector<lake_row>& lakes, int nlakes, const olake_totals& totals) {
+                  std::vector<lake_row>& lakes, int nlakes, const olake_totals& totals, array1d<double>* snow) {
     work().fit(grid.ncells);
     const double a = grid.gridsize * grid.gridsize;
     for (int l = 1; l <= nlakes; ++l) {
@@ -250,7 +257,7 @@ bool olake_extent(const olake_grid& grid, array1d<double>& ov_depth, array1d<int
         } else if (dh < 0.0) {
             if (!fall(grid, olake_cell, lake, l, v, totals)) return false;
         } else {
-            rise(grid, ov_depth, olake_cell, lake, l, v, totals);
+            rise(grid, ov_depth, olake_cell, lake, l, v, totals, snow);
         }
     }
     return true;
@@ -261,7 +268,7 @@ void olake_extent(model_state& s) {
                           s.cell_up,   s.cell_right,   s.cell_down,
                           s.cell_left, s.olake_map_id, s.dike_map_given ? &s.dike_cells : nullptr};
     olake_extent(grid, s.ov_depth, s.olake_cell, s.overland_lakes, s.noverland_lakes,
-                 {s.olake_inflow_volume, s.olake_outflow_volume});
+                 {s.olake_inflow_volume, s.olake_outflow_volume}, s.snow_water_equiv ? &s.snow_water_equiv : nullptr);
 }
 
 }  // namespace zorva

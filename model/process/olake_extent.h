@@ -33,9 +33,11 @@ struct olake_totals {
 
 // Spreads each lake's added_volume over its cells and moves the lake
 // boundary (lakes 1..nlakes of `lakes`); joining cells give their surface
-// water to the lake. False (reported, fatal) when a lake cannot give up the
-// water asked of it; the lakes after it keep their state.
+// water, and their snow pack when `snow` is given, to the lake. False
+// (reported, fatal) when a lake cannot give up the water asked of it; the
+// lakes after it keep their state.
 bool olake_extent(const olake_grid& grid, array1d<double>& ov_depth, array1d<int>& olake_cell,
-                  std::vector<lake_row>& lakes, int nlakes, const olake_totals& totals);
+                  std::vector<lake_row>& lakes, int nlakes, const olake_totals& totals,
+                  array1d<double>* snow = nullptr);
 
 }  // namespace zorva

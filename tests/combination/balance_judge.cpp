@@ -159,7 +159,8 @@ std::vector<term> run_water(const values& v) {
     std::vector<term> t = {
         {"Initial volume on surface", in}, {"Initial volume in channels", in}, {"Initial volume in soils", in},
         {"Initial volume in soil over GAR soil depth", in}, {"Initial volume in groundwater", in},
-        {"Initial volume in perennial lakes", in}, {"Total amount of precip", in},
+        {"Initial volume in perennial lakes", in}, {"Initial volume in overland lakes", in},
+        {"Total amount of precip", in},
         {"Total overland point sources", in}, {"Total first-order channel inflow", in},
         {"Total channel point sources", in}, {"Total flux of gw across bounds", in},
         {"Volume gained from specified head boundary", in}, {"Final volume on surface", out},
@@ -250,9 +251,7 @@ std::string printed_errors(const std::string& summary, const values& v) {
     return faults;
 }
 
-// The water of each event (two in long-term runs) and of the run. The run's
-// block prints no initial volume of the overland lakes: the first event's
-// initial overland volume holds it beside the surface's.
+// The water of each event (two in long-term runs) and of the run.
 std::string water_faults(const std::vector<std::string>& lines, const values& v) {
     const std::vector<block> events = blocks_of(lines, "Note: all volumes in cubic meters.", "mass conservation error:");
     std::vector<block> run = blocks_of(lines, "GLOBAL MASS BALANCE CALCULATIONS", "Mass balance error of surface components");
@@ -262,17 +261,7 @@ std::string water_faults(const std::vector<std::string>& lines, const values& v)
         faults += std::to_string(events.size()) + " event water balances, not " + std::to_string(event_count) + "\n";
     if (run.size() != 1) faults += std::to_string(run.size()) + " run water balances, not 1\n";
     for (const block& b : events) faults += judge(b, event_water, water_tolerance, 0.1, "event water");
-    if (v[overland_lakes] && !run.empty() && !events.empty()) {
-        double with_lakes = 0.0, surface = 0.0;
-        for (const entry& e : events.front().entries)
-            if (e.label == "initial volume of overland flow") with_lakes = e.value;
-        for (const entry& e : run.front().entries)
-            if (e.label == "Initial volume on surface") surface = e.value;
-        run.front().entries.push_back({"Initial volume in overland lakes", with_lakes - surface});
-    }
-    std::vector<term> run_terms = run_water(v);
-    run_terms.push_back({"Initial volume in overland lakes", in});
-    for (const block& b : run) faults += judge(b, run_terms, water_tolerance, 0.1, "run water");
+    for (const block& b : run) faults += judge(b, run_water(v), water_tolerance, 0.1, "run water");
     return faults;
 }
 

@@ -37,18 +37,6 @@ const std::vector<known> faults = {
     {"new: overland point source with overland transport",
      [](const values& v) { return v[point_source] && overland_transport(v); },
      [](const std::string& line) { return has(line, "exit status"); }},
-    // Found by the matrix: with channel-network lakes the event's balance
-    // leaves the overland lakes' and the surface's final water out.
-    {"new: event water with overland and channel-network lakes",
-     [](const values& v) { return v[overland_lakes] && v[channels] == lake_network; }, water_line},
-    // Found by the matrix: the initial depth of overland-lake cells is in no
-    // initial volume, yet joins the surface water (0.004 m over two cells).
-    {"new: initial depth over overland lakes creates water",
-     [](const values& v) { return v[overland_lakes] && v[initial]; }, water_line},
-    // Found by the matrix: snow over overland lakes in long-term runs: the
-    // second event's water balance is 3 % off and the run's 1.5 %.
-    {"new: snow over overland lakes in long-term runs",
-     [](const values& v) { return long_term(v) && v[snow] && v[overland_lakes]; }, water_line},
     // Found by the matrix: an event of redistribution with interception over
     // a network with a lake stops at 41 of 60 minutes and writes no event
     // report (so neither its water nor its transport blocks).

@@ -19,7 +19,7 @@ constexpr double cell_size = 10.0;  // m; a cell holds 100 m3 per metre of depth
 // elevations, surface depths, the overland lake map and one lake record per lake.
 struct lake_grid {
     int rows = 0, cols = 0, n = 0;
-    array1d<double> elevation, ov_depth;
+    array1d<double> elevation, ov_depth, snow;  // snow: a snow pack by cell, when given
     array1d<int> up, right, down, left, map_id, lake_of, dikes;
     std::vector<lake_row> lakes;
     double inflow = 0.0, outflow = 0.0;
@@ -59,7 +59,8 @@ struct lake_grid {
         for (auto& row : lakes) row.added_volume = 0.0;
         lakes[static_cast<std::size_t>(l)].added_volume = v;
         const olake_grid g{n, cell_size, elevation, up, right, down, left, map_id, with_dikes ? &dikes : nullptr};
-        return olake_extent(g, ov_depth, lake_of, lakes, static_cast<int>(lakes.size()) - 1, {inflow, outflow});
+        return olake_extent(g, ov_depth, lake_of, lakes, static_cast<int>(lakes.size()) - 1, {inflow, outflow},
+                            snow ? &snow : nullptr);
     }
     const lake_row& row(int l) const { return lakes[static_cast<std::size_t>(l)]; }
 };
@@ -97,6 +98,19 @@ TEST_F(OlakeExtent, OneNeighbourBelowJoinsWithItsWater) {
     EXPECT_DOUBLE_EQ(g.ov_depth[2], 0.0);
     EXPECT_DOUBLE_EQ(g.row(1).volume, 100.0 + 100.0 + 10.0);
     EXPECT_DOUBLE_EQ(g.inflow, 110.0);
+}
+
+TEST_F(OlakeExtent, OneNeighbourBelowJoinsWithItsSnow) {
+    lake_grid g = two_cells(1.2, 0.1);
+    g.snow.assign_zero(static_cast<std::size_t>(g.n));
+    g.snow[2] = 0.05;  // 5 m3 of water in the pack
+    ASSERT_TRUE(g.run(1, 100.0));
+    EXPECT_EQ(g.lake_of[2], 1);
+    EXPECT_DOUBLE_EQ(g.snow[2], 0.0);
+    // The pack's water spreads over both cells above the level of the step's.
+    EXPECT_DOUBLE_EQ(g.row(1).stage, 1.65 + 5.0 / 200.0);
+    EXPECT_DOUBLE_EQ(g.row(1).volume, 100.0 + 100.0 + 10.0 + 5.0);
+    EXPECT_DOUBLE_EQ(g.inflow, 115.0);
 }
 
 TEST_F(OlakeExtent, DikeOnEverySideKeepsNeighboursOut) {
