@@ -159,6 +159,7 @@ struct state_clocks {
     // Event state of the schedule, set at the start by init_clocks.
     int event_mode = 0, event_status = 0, event_ended = 0, event_continue = 0;
     int precip_event_loaded = 0, tulp_exchange_due = 0;
+    int dry_after_rain_told = 0;  // a single event's surface has dried after its rain (told once)
 };
 
 // Outlet discharges and peaks.

@@ -201,7 +201,11 @@ void set_constituent_clocks(model_state& s) {
             s.transport.con_exchange_clock = s.transport.con_source_clock = s.ov_clock;
         if (s.options.transport.ov_point_source_given) {
             s.transport.con_clock.next_time = s.now + s.ov_clock.interval_days;
-            s.transport.con_clock.last_time = s.ov_clock.last_time = s.infil_clock.last_time = s.now;
+            s.transport.con_clock.last_time = s.infil_clock.last_time = s.now;
+            // An overland clock due on this very pass keeps its last time: moved
+            // to now it would route a step of no length (NaN depths explicitly,
+            // an ever shrinking ADE step).
+            if (!s.ov_clock.due_or_past(s.now)) s.ov_clock.last_time = s.now;
         }
         if (s.chan_explic) s.transport.chan_ov_exchange_clock = s.ov_clock;
     }

@@ -112,16 +112,18 @@ void route_surface(model_state& s, double dt) {
     s.ade_sweep = s.ade_sweep == 1 ? 2 : 1;
 }
 
-// A single-event run with channel routing ends once the rain has stopped and
-// the surface is dry.
-void end_single_event_when_dry(model_state& s) {
-    s.final_chan_volume = 0.0;
+// In a single-event run with channel routing the surface runoff is complete
+// once the rain has stopped and the surface is dry; this is told once. The
+// run goes on: the channels still carry water, and only the end rules of the
+// pass close the event and write its report.
+void tell_single_event_dry(model_state& s) {
+    if (s.dry_after_rain_told) return;
+    s.dry_after_rain_told = 1;
     rt::print("Rainfall for this event has ended.\n");
     if (s.summary_fp) {
         rt::fprint(s.summary_fp.get(), "Rainfall for this event ended. Runoff is complete\n");
         std::fflush(s.summary_fp.get());
     }
-    s.running = 0;
 }
 
 void sleep_groundwater_clocks(model_state& s) {
@@ -155,7 +157,7 @@ void sleep_until_next_event(model_state& s) {
 void after_rain(model_state& s) {
     if (!scan_surface(s)) return;
     if (!s.long_term && !s.ov_routing_active && !s.pvk_mode && s.chan_explic == 1 && 0.01 * s.rain_volume > 0.0) {
-        end_single_event_when_dry(s);
+        tell_single_event_dry(s);
     } else if (s.long_term && !s.gw_surface_any && !s.ov_pump_given && !s.overbank_flow &&
                (!s.ov_routing_active || !s.ov_flux_nonzero)) {
         sleep_until_next_event(s);

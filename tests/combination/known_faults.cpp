@@ -31,21 +31,16 @@ bool mass_line(const std::string& line) {
 
 // The faults, each with the values that meet it and the lines it gives.
 const std::vector<known> faults = {
-    // Found by the matrix: an overland point source with overland transport
-    // gives a zero-length overland step: "h NaN in main()" with interception,
-    // an ADE step "getting really small" with an initial depth.
-    {"new: overland point source with overland transport",
-     [](const values& v) { return v[point_source] && overland_transport(v); },
-     [](const std::string& line) { return has(line, "exit status"); }},
-    // Found by the matrix: an event of redistribution with interception over
-    // a network with a lake stops at 41 of 60 minutes and writes no event
-    // report (so neither its water nor its transport blocks).
-    {"new: redistribution, interception and channel lakes end the event early",
-     [](const values& v) {
-         return !long_term(v) && v[infiltration] == redistribution && v[interception] &&
-                v[channels] == lake_network;
-     },
-     [](const std::string& line) { return has(line, "event water balances") || has(line, "no line"); }},
+    // Found once the point-source start no longer stopped these projects: the
+    // initial depth of a channel-lake cell (0.004 m) is in the event's initial
+    // surface volume but not in the run's, so the run's water is 0.56 % off.
+    {"new: initial depth over a channel lake in the run's water",
+     [](const values& v) { return v[initial] && v[channels] == lake_network; }, water_line},
+    // Found likewise: with a gage storm over the lake network the event's
+    // overland contaminant lost to the stream prints as 0.00 kg.
+    {"new: event contaminant mass to the stream prints as nothing",
+     [](const values& v) { return v[contaminants] && v[channels] == lake_network && v[weather] == gage_rain; },
+     [](const std::string& line) { return has(line, "no contaminant mass lost to the stream in the event"); }},
     // Found by the matrix: in erosion runs (either mode) over a network with a
     // lake, the overland constituent mass that flows onto the lake's cell is
     // booked nowhere ("Flux to lake" 0): 12.3 % of a tracer's rain mass.

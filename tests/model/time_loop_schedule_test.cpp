@@ -114,7 +114,7 @@ TEST_F(UniformRain, PassLimitStopsALoopWhoseEndRulesNeverFire) {
     EXPECT_EQ(s->step, 9);
 }
 
-TEST_F(UniformRain, WithChannelRoutingTheRunEndsWhenTheSurfaceDriesAfterTheRain) {
+TEST_F(UniformRain, WithChannelRoutingADrySurfaceAfterTheRainIsToldOnceAndTheRunGoesOnToItsEnd) {
     one_link_network();
     uniform_rain_run(600);
     loop_end how = loop_end::fatal;
@@ -126,9 +126,15 @@ TEST_F(UniformRain, WithChannelRoutingTheRunEndsWhenTheSurfaceDriesAfterTheRain)
     ASSERT_FALSE(routed.empty());
     for (std::size_t i = 0; i < routed.size(); ++i) EXPECT_EQ(routed[i], static_cast<std::int64_t>(2 * i));
     for (double dt : lengths_of("ex_flow_route")) EXPECT_NEAR(dt, 120.0, 1e-4);
+    // The surface dried long before the end, yet the channels route on and the
+    // end rules close the event at the end time.
     const auto surface = passes_of("overland_route");
-    EXPECT_EQ(s->step, surface.back() + 2);  // the first overland pass that finds no water
-    EXPECT_LT(s->step, 600);
+    ASSERT_FALSE(surface.empty());
+    const std::int64_t last = first_pass_after(*s, s->start_julian + 600.0 / 1440.0);
+    EXPECT_LT(surface.back() + 2, last);
+    EXPECT_EQ(s->step, last);
+    EXPECT_GE(routed.back(), last - 1);
+    EXPECT_EQ(s->event_limit, 1);
 }
 
 class LongTerm : public LoopRun {
