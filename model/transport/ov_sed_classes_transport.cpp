@@ -126,10 +126,25 @@ double uptake(const ov_sed_view& v, int k, int i, double h, double C, double dt,
     return std::max(0.0, std::min(u, v.ov_mass_load[k][i]));
 }
 
-// Dispersive and advective fluxes over the face above each cell for the
-// concentrations C at depths h(i).
+// The lake covering cell i when constituent k meets lakes, else 0.
+int lake_of(const ov_sed_view& v, int k, int i) { return v.meets_lakes(k) ? v.lake_cell[i] : 0; }
+
+// Advective flux of constituent k over the face from j into i (flow qj) when
+// a channel lake covers either cell (lj, li its lakes, 0 for none): the lake's
+// concentration leaves with the water, the cell's concentration C enters it,
+// and nothing crosses between two lake cells.
+double lake_face(const ov_sed_view& v, int k, const double* C, double qj, int j, int i, int lj, int li) {
+    if (lj != 0 && li != 0) return 0.0;
+    const double* lake = v.lake_conc[k];
+    const double up = qj < 0.0 ? (li != 0 ? lake[li] : C[i]) : (lj != 0 ? lake[lj] : C[j]);
+    return up * qj;
+}
+
+// Dispersive and advective fluxes of constituent k over the face above each
+// cell for the concentrations C at depths h(i); a face with a lake cell
+// carries no dispersion.
 template <class Depth>
-void face_fluxes(const ov_sed_view& v, const pass_faces& f, const double* D, const double* C, Depth h) {
+void face_fluxes(const ov_sed_view& v, const pass_faces& f, int k, const double* D, const double* C, Depth h) {
     v.flux_disp[0] = v.flux_adv[0] = 0.0;
     for (int i = 1; i <= v.ncells; ++i) {
         const int j = f.upstream[i];
@@ -137,9 +152,29 @@ void face_fluxes(const ov_sed_view& v, const pass_faces& f, const double* D, con
             v.flux_disp[i] = v.flux_adv[i] = 0.0;
             continue;
         }
-        v.flux_disp[i] = D[i] * std::min(h(i), h(j)) * (C[j] - C[i]);
         const double qj = f.q[j];
+        const int lj = lake_of(v, k, j);
+        const int li = lake_of(v, k, i);
+        if ((lj | li) != 0) {
+            v.flux_disp[i] = 0.0;
+            v.flux_adv[i] = lake_face(v, k, C, qj, j, i, lj, li);
+            continue;
+        }
+        v.flux_disp[i] = D[i] * std::min(h(i), h(j)) * (C[j] - C[i]);
         v.flux_adv[i] = (qj < 0.0 ? C[i] : C[j]) * qj;
+    }
+}
+
+// The mass the final fluxes of constituent k carry over lake faces in the
+// interval goes to (or comes from) the lakes.
+void lake_face_masses(const ov_sed_view& v, const pass_faces& f, int k, double dt) {
+    double* taken = v.lake_ov_inflow_mass[k];
+    for (int i = 1; i <= v.ncells; ++i) {
+        const int j = f.upstream[i];
+        if (j == 0) continue;
+        const double m = v.flux_adv[i] * dt;
+        if (const int li = v.lake_cell[i]) taken[li] += v.lake_cell[j] ? 0.0 : m;
+        if (const int lj = v.lake_cell[j]) taken[lj] -= v.lake_cell[i] ? 0.0 : m;
     }
 }
 
@@ -171,9 +206,11 @@ double pass_constituent(const ov_sed_view& v, const pass_faces& f, int k, double
     const double* D = v.ov_disp_coef[k];
     const double* decay = v.ov_decay_coef[k];
     const bool sediment = v.is_class(k);
+    const bool lakes = v.meets_lakes(k);
 
-    face_fluxes(v, f, D, C, [hs](int i) { return hs[i]; });
+    face_fluxes(v, f, k, D, C, [hs](int i) { return hs[i]; });
     for (int i = 1; i <= v.ncells; ++i) {
+        if (lakes && v.lake_cell[i] != 0) continue;
         double m = net_flux(v, f, i) * dt + M[i] - decay[i] * M[i] * dt * 0.5;
         double c = 0.0;
         if (hstar[i] <= dry_depth) {
@@ -189,6 +226,8 @@ double pass_constituent(const ov_sed_view& v, const pass_faces& f, int k, double
 
     auto hcorr = [hs, hstar](int i) { return 0.5 * (hs[i] + hstar[i]); };
     for (int i = 1; i <= v.ncells; ++i) {
+        // A lake cell's water is the lake's: its concentration stays as it is.
+        if (lakes && v.lake_cell[i] != 0) continue;
         const double h = hcorr(i);
         double m = 0.5 * (M[i] + v.mass_star[i]);
         if (h <= dry_depth) m = 0.0;
@@ -202,9 +241,11 @@ double pass_constituent(const ov_sed_view& v, const pass_faces& f, int k, double
             pools[3] += d;
         }
     }
-    face_fluxes(v, f, D, v.conc_star, hcorr);
+    face_fluxes(v, f, k, D, v.conc_star, hcorr);
+    if (lakes) lake_face_masses(v, f, k, dt);
 
     for (int i = 1; i <= v.ncells; ++i) {
+        if (lakes && v.lake_cell[i] != 0) continue;
         M[i] += net_flux(v, f, i) * dt - v.decay_mass[i];
         if (hstar[i] <= dry_depth) {
             C[i] = 0.0;

@@ -58,12 +58,6 @@ const std::vector<known> faults = {
                 v[channels] == lake_network;
      },
      [](const std::string& line) { return has(line, "event water balances") || has(line, "no line"); }},
-    // Found by the matrix: in erosion runs (either mode) over a network with a
-    // lake, the overland constituent mass that flows onto the lake's cell is
-    // booked nowhere ("Flux to lake" 0): 12.3 % of a tracer's rain mass.
-    {"new: overland constituents into a channel lake in erosion runs",
-     [](const values& v) { return v[channels] == lake_network && v[erosion] && (v[contaminants] || v[nutrients]); },
-     mass_line},
     // The soil store of table contaminants is emptied in erosion runs without
     // booking the uptake; long-term erosion blocks mix run and event totals.
     {"erosa: table contaminants with erosion, long-term erosion blocks",
