@@ -195,6 +195,23 @@ void entrain(const ov_sed_view& v, int k, int i, double u) {
     }
 }
 
+// Half the interval's outlet water leaves with constituent k in each pass
+// (none when the channels drain the grid); returns the mass it takes.
+double outlet_loss(const ov_sed_view& v, int k) {
+    if (v.chan_explic || v.outlet_cell <= 0) return 0.0;
+    const int o = v.outlet_cell;
+    double* M = v.ov_mass[k];
+    const double out = 0.5 * v.outlet_volume * v.ov_conc[k][o];
+    v.out_dmt[k] += out;
+    M[o] -= out;
+    if (v.is_class(k)) {
+        double* pools = v.mass_sed[o][v.class_of(k)];
+        pools[2] = M[o];
+        pools[4] += out;
+    }
+    return out;
+}
+
 // One directional pass of constituent k over depths hs (start) and
 // v.depth_star (end); returns the mass that left through the outlet.
 double pass_constituent(const ov_sed_view& v, const pass_faces& f, int k, double dt, bool first) {
@@ -260,18 +277,7 @@ double pass_constituent(const ov_sed_view& v, const pass_faces& f, int k, double
         C[i] = M[i] / (hstar[i] * area);
     }
 
-    double out = 0.0;
-    if (!v.chan_explic && v.outlet_cell > 0) {
-        const int o = v.outlet_cell;
-        out = 0.5 * v.outlet_volume * C[o];
-        v.out_dmt[k] += out;
-        M[o] -= out;
-        if (sediment) {
-            double* pools = v.mass_sed[o][v.class_of(k)];
-            pools[2] = M[o];
-            pools[4] += out;
-        }
-    }
+    const double out = outlet_loss(v, k);
     for (int i = 1; i <= v.ncells; ++i)
         if (M[i] < 0.0) M[i] = C[i] = 0.0;
     return out;
