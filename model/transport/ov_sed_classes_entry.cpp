@@ -111,6 +111,25 @@ void fill_constituents(model_state& s, ov_sed_view& v) {
     v.uptake_dmt = w.uptake.data();
 }
 
+// Rows of a lake table by constituent: null beyond the constituents the
+// lakes carry.
+double* const* lake_rows(std::vector<double*>& table, array2d<double>& lakes, int n) {
+    table.assign(static_cast<std::size_t>(n) + 1, nullptr);
+    for (int k = 1; k <= n && static_cast<std::size_t>(k) <= lakes.rows(); ++k)
+        table[static_cast<std::size_t>(k)] = lakes[k];
+    return table.data();
+}
+
+// The channel lakes the surface water runs into, when the lakes carry constituents.
+void fill_lakes(model_state& s, ov_sed_view& v) {
+    transport_state& t = s.transport;
+    if (s.lakes_on == 0 || s.lake_cell.empty() || t.lake_conc.empty() || t.lake_ov_inflow_mass.empty()) return;
+    ov_sed_classes_work& w = t.ov_sed_work;
+    v.lake_cell = plain(s.lake_cell);
+    v.lake_conc = lake_rows(w.lake_conc, t.lake_conc, t.nconstituents);
+    v.lake_ov_inflow_mass = lake_rows(w.lake_ov_inflow_mass, t.lake_ov_inflow_mass, t.nconstituents);
+}
+
 void fill_sediment(model_state& s, ov_sed_view& v) {
     sediment_set& sed = s.transport.sediments;
     v.class_diameter = sed.class_diameter.data();
@@ -137,6 +156,7 @@ double ov_contaminant_transport(model_state& s, const overland_transport_args& a
     fill_water(s, v);
     fill_constituents(s, v);
     fill_sediment(s, v);
+    fill_lakes(s, v);
     fill_work(s, v);
     const double out = sed_classes::ov_contaminant_transport(v, a.dt);
     const ov_sed_classes_work& w = s.transport.ov_sed_work;

@@ -81,6 +81,15 @@ struct ov_sed_view {
     double* qlat_dmt = nullptr;
     double* uptake_dmt = nullptr;
 
+    // Channel lakes (lake_cell null: none): the lake covering each cell (0:
+    // none) and, by constituent, the lakes' concentrations and the mass they
+    // took from the surface over the interval (negative: gave), added to. A
+    // constituent with a null row, and every size class, crosses lake faces
+    // as ordinary ones.
+    const int* lake_cell = nullptr;
+    rows lake_conc = nullptr;
+    rows lake_ov_inflow_mass = nullptr;
+
     // Size classes (by class 1..nclasses) and the erosion properties by cell.
     const double* class_diameter = nullptr;    // mm
     const double* specific_gravity = nullptr;
@@ -109,6 +118,9 @@ struct ov_sed_view {
     bool is_class(int k) const { return k > ncontaminants && k <= ncontaminants + nclasses; }
     bool exchanges_with_soil(int k) const { return table_contaminants && k <= ncontaminants; }
     int class_of(int k) const { return k - ncontaminants; }
+    bool meets_lakes(int k) const {
+        return lake_cell && lake_conc && lake_ov_inflow_mass && lake_conc[k] && lake_ov_inflow_mass[k] && !is_class(k);
+    }
 };
 
 // One constituent interval of dt seconds; returns the mass (g, all

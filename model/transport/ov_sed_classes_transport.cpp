@@ -132,10 +132,25 @@ double uptake(const ov_sed_view& v, int k, int i, double h, double C, double dt,
     return std::max(0.0, std::min(u, v.ov_mass_load[k][i]));
 }
 
-// Dispersive and advective fluxes over the face above each cell for the
-// concentrations C at depths h(i).
+// The lake covering cell i when constituent k meets lakes, else 0.
+int lake_of(const ov_sed_view& v, int k, int i) { return v.meets_lakes(k) ? v.lake_cell[i] : 0; }
+
+// Advective flux of constituent k over the face from j into i (flow qj) when
+// a channel lake covers either cell (lj, li its lakes, 0 for none): the lake's
+// concentration leaves with the water, the cell's concentration C enters it,
+// and nothing crosses between two lake cells.
+double lake_face(const ov_sed_view& v, int k, const double* C, double qj, int j, int i, int lj, int li) {
+    if (lj != 0 && li != 0) return 0.0;
+    const double* lake = v.lake_conc[k];
+    const double up = qj < 0.0 ? (li != 0 ? lake[li] : C[i]) : (lj != 0 ? lake[lj] : C[j]);
+    return up * qj;
+}
+
+// Dispersive and advective fluxes of constituent k over the face above each
+// cell for the concentrations C at depths h(i); a face with a lake cell
+// carries no dispersion.
 template <class Depth>
-void face_fluxes(const ov_sed_view& v, const pass_faces& f, const double* D, const double* C, Depth h) {
+void face_fluxes(const ov_sed_view& v, const pass_faces& f, int k, const double* D, const double* C, Depth h) {
     v.flux_disp[0] = v.flux_adv[0] = 0.0;
     for (int i = 1; i <= v.ncells; ++i) {
         const int j = f.upstream[i];
@@ -143,9 +158,29 @@ void face_fluxes(const ov_sed_view& v, const pass_faces& f, const double* D, con
             v.flux_disp[i] = v.flux_adv[i] = 0.0;
             continue;
         }
-        v.flux_disp[i] = D[i] * std::min(h(i), h(j)) * (C[j] - C[i]);
         const double qj = f.q[j];
+        const int lj = lake_of(v, k, j);
+        const int li = lake_of(v, k, i);
+        if ((lj | li) != 0) {
+            v.flux_disp[i] = 0.0;
+            v.flux_adv[i] = lake_face(v, k, C, qj, j, i, lj, li);
+            continue;
+        }
+        v.flux_disp[i] = D[i] * std::min(h(i), h(j)) * (C[j] - C[i]);
         v.flux_adv[i] = (qj < 0.0 ? C[i] : C[j]) * qj;
+    }
+}
+
+// The mass the final fluxes of constituent k carry over lake faces in the
+// interval goes to (or comes from) the lakes.
+void lake_face_masses(const ov_sed_view& v, const pass_faces& f, int k, double dt) {
+    double* taken = v.lake_ov_inflow_mass[k];
+    for (int i = 1; i <= v.ncells; ++i) {
+        const int j = f.upstream[i];
+        if (j == 0) continue;
+        const double m = v.flux_adv[i] * dt;
+        if (const int li = v.lake_cell[i]) taken[li] += v.lake_cell[j] ? 0.0 : m;
+        if (const int lj = v.lake_cell[j]) taken[lj] -= v.lake_cell[i] ? 0.0 : m;
     }
 }
 
@@ -166,6 +201,23 @@ void entrain(const ov_sed_view& v, int k, int i, double u) {
     }
 }
 
+// Half the interval's outlet water leaves with constituent k in each pass
+// (none when the channels drain the grid); returns the mass it takes.
+double outlet_loss(const ov_sed_view& v, int k) {
+    if (v.chan_explic || v.outlet_cell <= 0) return 0.0;
+    const int o = v.outlet_cell;
+    double* M = v.ov_mass[k];
+    const double out = 0.5 * v.outlet_volume * v.ov_conc[k][o];
+    v.out_dmt[k] += out;
+    M[o] -= out;
+    if (v.is_class(k)) {
+        double* pools = v.mass_sed[o][v.class_of(k)];
+        pools[2] = M[o];
+        pools[4] += out;
+    }
+    return out;
+}
+
 // One directional pass of constituent k over depths hs (start) and
 // v.depth_star (end); returns the mass that left through the outlet.
 double pass_constituent(const ov_sed_view& v, const pass_faces& f, int k, double dt, bool first) {
@@ -177,9 +229,11 @@ double pass_constituent(const ov_sed_view& v, const pass_faces& f, int k, double
     const double* D = v.ov_disp_coef[k];
     const double* decay = v.ov_decay_coef[k];
     const bool sediment = v.is_class(k);
+    const bool lakes = v.meets_lakes(k);
 
-    face_fluxes(v, f, D, C, [hs](int i) { return hs[i]; });
+    face_fluxes(v, f, k, D, C, [hs](int i) { return hs[i]; });
     for (int i = 1; i <= v.ncells; ++i) {
+        if (lakes && v.lake_cell[i] != 0) continue;
         double m = net_flux(v, f, i) * dt + M[i] - decay[i] * M[i] * dt * 0.5;
         double c = 0.0;
         if (hstar[i] <= dry_depth) {
@@ -195,6 +249,8 @@ double pass_constituent(const ov_sed_view& v, const pass_faces& f, int k, double
 
     auto hcorr = [hs, hstar](int i) { return 0.5 * (hs[i] + hstar[i]); };
     for (int i = 1; i <= v.ncells; ++i) {
+        // A lake cell's water is the lake's: its concentration stays as it is.
+        if (lakes && v.lake_cell[i] != 0) continue;
         const double h = hcorr(i);
         double m = 0.5 * (M[i] + v.mass_star[i]);
         if (h <= dry_depth) m = 0.0;
@@ -208,9 +264,11 @@ double pass_constituent(const ov_sed_view& v, const pass_faces& f, int k, double
             pools[3] += d;
         }
     }
-    face_fluxes(v, f, D, v.conc_star, hcorr);
+    face_fluxes(v, f, k, D, v.conc_star, hcorr);
+    if (lakes) lake_face_masses(v, f, k, dt);
 
     for (int i = 1; i <= v.ncells; ++i) {
+        if (lakes && v.lake_cell[i] != 0) continue;
         M[i] += net_flux(v, f, i) * dt - v.decay_mass[i];
         if (hstar[i] <= dry_depth) {
             C[i] = 0.0;
@@ -225,18 +283,7 @@ double pass_constituent(const ov_sed_view& v, const pass_faces& f, int k, double
         C[i] = M[i] / (hstar[i] * area);
     }
 
-    double out = 0.0;
-    if (!v.chan_explic && v.outlet_cell > 0) {
-        const int o = v.outlet_cell;
-        out = 0.5 * v.outlet_volume * C[o];
-        v.out_dmt[k] += out;
-        M[o] -= out;
-        if (sediment) {
-            double* pools = v.mass_sed[o][v.class_of(k)];
-            pools[2] = M[o];
-            pools[4] += out;
-        }
-    }
+    const double out = outlet_loss(v, k);
     for (int i = 1; i <= v.ncells; ++i)
         if (M[i] < 0.0) M[i] = C[i] = 0.0;
     return out;

@@ -18,15 +18,10 @@ struct known {
     bool (*shows)(const std::string& line);  // a failure line the fault gives
 };
 
-bool overland_transport(const values& v) { return v[contaminants] || v[nutrients] || erosion_mode2(v); }
-
 bool has(const std::string& line, const char* text) { return line.find(text) != std::string::npos; }
 
 bool water_line(const std::string& line) {
     return has(line, "water") || has(line, "Overall mass balance error") || has(line, "surface components");
-}
-bool mass_line(const std::string& line) {
-    return has(line, "mass") || has(line, "Contam") || has(line, "erosion") || has(line, "sediment");
 }
 
 // The faults, each with the values that meet it and the lines it gives.
@@ -41,12 +36,6 @@ const std::vector<known> faults = {
     {"new: event contaminant mass to the stream prints as nothing",
      [](const values& v) { return v[contaminants] && v[channels] == lake_network && v[weather] == gage_rain; },
      [](const std::string& line) { return has(line, "no contaminant mass lost to the stream in the event"); }},
-    // Found by the matrix: in erosion runs (either mode) over a network with a
-    // lake, the overland constituent mass that flows onto the lake's cell is
-    // booked nowhere ("Flux to lake" 0): 12.3 % of a tracer's rain mass.
-    {"new: overland constituents into a channel lake in erosion runs",
-     [](const values& v) { return v[channels] == lake_network && v[erosion] && (v[contaminants] || v[nutrients]); },
-     mass_line},
 };
 
 }  // namespace

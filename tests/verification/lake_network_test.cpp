@@ -183,4 +183,29 @@ TEST(LakeNetwork, ChannelConstituentsCloseOnTheSameNetwork) {
     }
 }
 
+// Rain with a tracer on the plane runs down the slopes beside the lake onto
+// its cells: in both erosion modes the overland block sends that tracer to
+// the lake, the lake block gains the same mass from the overland, and every
+// block, the global one too, closes from its printed terms.
+TEST(LakeNetwork, OverlandTracerThatRunsOntoTheLakeGoesToTheLake) {
+    for (const int card : {2, 12}) {
+        SCOPED_TRACE("SOIL_EROSION " + std::to_string(card));
+        const std::string sum = run_summary(true, card);
+        const std::string overland = between(sum, "Overland Contaminant", "Contam mass balance error");
+        const std::string lake = between(sum, "Initial Mass in Lakes", "Contam mass balance error");
+        ASSERT_FALSE(overland.empty()) << sum;
+        ASSERT_FALSE(lake.empty()) << sum;
+        const double to_lake = values_after(overland, "Flux to lake").at(0);
+        const double from_overland = values_after(lake, "Mass gain from overland").at(0);
+        EXPECT_GT(to_lake, 0.1) << overland;
+        EXPECT_NEAR(to_lake, from_overland, 0.011) << overland << lake;
+        const double rain = values_after(overland, "Precipitation mass gain").at(0);
+        const double kept = values_after(overland, "Final Mass on Overland").at(0) +
+                            values_after(overland, "Mass loss to infiltration").at(0) +
+                            values_after(overland, "Mass loss to stream").at(0) + to_lake;
+        EXPECT_NEAR(rain, kept, 0.01 * rain) << overland;
+        expect_blocks_close(sum);
+    }
+}
+
 }  // namespace
