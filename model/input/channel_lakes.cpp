@@ -152,6 +152,10 @@ bool setup_lake(model_state& s, int i) {
         ++s.lake_ncells[i];
         s.lake_volume[i] += (initwse - z) * cell_area;
         s.lake_cell[c] = i;
+        // The lake's water is the water below its starting level: a starting
+        // depth over its cells would be water that no starting volume holds.
+        if (s.ov_depth) s.ov_depth[c] = 0.0;
+        if (s.ov_depth_start) s.ov_depth_start[c] = 0.0;
         if (losses && s.gw_simulation == 1 && s.gw_boundary) s.gw_boundary[c] = lake_cell_boundary;
     }
     s.lake_elev[i] = initwse;

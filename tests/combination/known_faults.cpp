@@ -20,19 +20,11 @@ struct known {
 
 bool has(const std::string& line, const char* text) { return line.find(text) != std::string::npos; }
 
-bool water_line(const std::string& line) {
-    return has(line, "water") || has(line, "Overall mass balance error") || has(line, "surface components");
-}
-
 // The faults, each with the values that meet it and the lines it gives.
 const std::vector<known> faults = {
-    // Found once the point-source start no longer stopped these projects: the
-    // initial depth of a channel-lake cell (0.004 m) is in the event's initial
-    // surface volume but not in the run's, so the run's water is 0.56 % off.
-    {"new: initial depth over a channel lake in the run's water",
-     [](const values& v) { return v[initial] && v[channels] == lake_network; }, water_line},
-    // Found likewise: with a gage storm over the lake network the event's
-    // overland contaminant lost to the stream prints as 0.00 kg.
+    // Found once the point-source start no longer stopped these projects: with
+    // a gage storm over the lake network the event's overland contaminant lost
+    // to the stream prints as 0.00 kg.
     {"new: event contaminant mass to the stream prints as nothing",
      [](const values& v) { return v[contaminants] && v[channels] == lake_network && v[weather] == gage_rain; },
      [](const std::string& line) { return has(line, "no contaminant mass lost to the stream in the event"); }},

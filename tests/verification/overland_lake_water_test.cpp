@@ -2,7 +2,8 @@
 // initial depth over the whole grid, beside a channel network with a lake, and
 // under snow in a long-term run. Every event's water block and the run's close
 // when their printed terms are summed (the judge of the combination matrix),
-// and the run's block prints the lakes' initial volume.
+// and the run's block prints the lakes' initial volume. Also a channel-network
+// lake alone under an initial depth.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -33,14 +34,19 @@ void PrintTo(const lake_case& c, std::ostream* os) { *os << c.name; }
 
 class OverlandLakeWater : public ::testing::TestWithParam<lake_case> {};
 
-TEST_P(OverlandLakeWater, EveryWaterBlockClosesFromItsPrintedTerms) {
-    const values& v = GetParam().v;
+// Runs the matrix project of v and judges its water blocks; the summary written.
+std::string run_and_judge(const values& v) {
     TempDir dir;
     write_project(dir.path(), v);
     const auto result = run_program(ZORVA_BIN, "run.prj", dir.path());
-    ASSERT_EQ(result.exit_code, 0) << result.out;
-    const std::string summary = dir.read("run.sum");
+    EXPECT_EQ(result.exit_code, 0) << result.out;
+    const std::string summary = dir.exists("run.sum") ? dir.read("run.sum") : "";
     EXPECT_EQ(balance_faults(summary, v), "") << summary;
+    return summary;
+}
+
+TEST_P(OverlandLakeWater, EveryWaterBlockClosesFromItsPrintedTerms) {
+    const std::string summary = run_and_judge(GetParam().v);
     EXPECT_NE(summary.find("Initial volume in overland lakes:"), std::string::npos);
 }
 
@@ -52,5 +58,19 @@ INSTANTIATE_TEST_SUITE_P(
                       lake_case{"LongTermSnow", with({{overland, 1}, {infiltration, redistribution},
                                                       {weather, long_term_penman}, {snow, 1}})}),
     [](const ::testing::TestParamInfo<lake_case>& p) { return std::string(p.param.name); });
+
+// A channel-network lake's water is its volume below the starting level: an
+// initial depth over the grid adds nothing on the lake's cells, in the event's
+// starting water as in the run's.
+TEST(ChannelLakeWater, InitialDepthOverTheLakeClosesEveryWaterBlock) {
+    values v{};
+    v[initial] = 1;
+    v[channels] = lake_network;
+    v[infiltration] = layered_soil;
+    v[weather] = gage_rain;
+    v[interception] = 1;
+    v[chan_quality] = 1;
+    run_and_judge(v);
+}
 
 }  // namespace
