@@ -307,9 +307,11 @@ double directional_pass(const ov_sed_view& v, const pass_faces& f, double dt, bo
 }  // namespace
 
 double ov_contaminant_transport(const ov_sed_view& v, double dt) {
-    // Infiltration takes its mass whether or not channels drain the grid.
-    infiltration_losses(v);
+    // The channels take the mass their exchange counted first; infiltration
+    // then takes its mass, never more than the cell still holds, whether or
+    // not channels drain the grid.
     if (v.chan_explic) channel_losses(v);
+    infiltration_losses(v);
     const double deposited = add_inputs(v, dt);
     if (v.nclasses > 0) ov_sed_transport(v, dt, deposited);
 

@@ -3,7 +3,9 @@
 // first overland step), and an event of redistribution with interception over
 // a channel network with a lake. Each must run to its end with exit status 0,
 // print its event's report, and every balance it prints must close when its
-// printed terms are summed.
+// printed terms are summed. A single event of erosion with nutrients and a
+// contaminant whose stream cells give the channel water and infiltrate in
+// the same interval keeps its overland blocks closed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -38,6 +40,15 @@ values project_values(int over, int infil, int rain, int chan, bool intercept, b
     return v;
 }
 
+// Erosion in mode 1 with nutrients over one link, on layered soil under
+// interception, from an initial depth and concentrations.
+values erosion_nutrient_values() {
+    values v = project_values(1, layered_soil, gage_rain, one_link, true, false, one_zone, false, true);
+    v[erosion] = mode1_method3;
+    v[nutrients] = 1;
+    return v;
+}
+
 void PrintTo(const matrix_case& c, std::ostream* os) { *os << c.name; }
 
 class MatrixEventRun : public ::testing::TestWithParam<matrix_case> {};
@@ -66,7 +77,9 @@ INSTANTIATE_TEST_SUITE_P(
                                                               true, two_zones, true, true)},
         // Redistribution and interception over a network with a lake and a weir.
         matrix_case{"RedistributionInterceptionLake", project_values(1, redistribution, gage_rain, lake_network,
-                                                                     true, false, no_contaminants, false, false)}),
+                                                                     true, false, no_contaminants, false, false)},
+        // Stream cells that both infiltrate and drain to the channel under erosion with nutrients.
+        matrix_case{"ErosionNutrientsStreamCells", erosion_nutrient_values()}),
     [](const ::testing::TestParamInfo<matrix_case>& p) { return std::string(p.param.name); });
 
 }  // namespace
