@@ -11,6 +11,7 @@
 #include "model/core/physics_table.h"
 #include "model/core/run_steps.h"
 #include "model/core/step_support.h"
+#include "model/output/end_of_run.h"
 
 namespace zorva {
 
@@ -61,7 +62,7 @@ void start_overland_constituents(model_state& s) {
         const double* water = s.transport.ov_mass_cells.row(k);
         const double* land = s.transport.ov_mass_load_cells.row(k);
         for (int i = 1; i <= s.ncells; ++i) {
-            if (water && !is_lake_cell(s, i)) s.transport.event_ov_mass_init[k] += water[i] / 1000.0;
+            if (water && overland_holds(s, k, i)) s.transport.event_ov_mass_init[k] += water[i] / 1000.0;
             if (land) s.transport.event_ov_land_mass[k] += land[i] / 1000.0;
         }
     }

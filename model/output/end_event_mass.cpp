@@ -43,7 +43,7 @@ void total_overland_mass(model_state& s) {
         const double* water = s.transport.ov_mass_cells.row(c);
         const double* land = s.transport.ov_mass_load_cells.row(c);
         for (int i = 1; i <= s.ncells; ++i) {
-            if (water && !is_lake_cell(s, i)) s.transport.OV_MASS_FINAL[c] += water[i] / 1000.0;
+            if (water && overland_holds(s, c, i)) s.transport.OV_MASS_FINAL[c] += water[i] / 1000.0;
             if (land) s.transport.OV_LAND_MASS_FINAL[c] += land[i] / 1000.0;
         }
     }

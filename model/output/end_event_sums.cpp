@@ -6,6 +6,7 @@
 #include "model/core/books.h"
 #include "model/core/model_state.h"
 #include "model/core/nutrient_names.h"
+#include "model/core/step_support.h"
 #include "model/output/end_of_run.h"
 
 namespace zorva {
@@ -56,6 +57,10 @@ bool size_class_constituent(const model_state& s, int c) {
     const transport_state& t = s.transport;
     return t.sed_options.erosion_on == 1 && t.erosion_mode == 2 && c > t.ncontaminants &&
            c <= t.ncontaminants + t.sed_options.nsed_classes;
+}
+
+bool overland_holds(const model_state& s, int c, int i) {
+    return !is_lake_cell(s, i) || size_class_constituent(s, c);
 }
 
 int first_nutrient(model_state& s) {

@@ -50,6 +50,11 @@ void report_lake_contents(model_state& state, int c);
 // Constituent c is a sediment size class of erosion mode 2.
 bool size_class_constituent(const model_state& state, int c);
 
+// The mass of constituent c in the overland water of cell i is the
+// overland's: cell i is no channel-lake cell, or c is a size class, which the
+// overland transport carries over lake cells as over any other.
+bool overland_holds(const model_state& state, int c, int i);
+
 // First constituent of kind 2 (a nutrient), 0 when there is none.
 int first_nutrient(model_state& state);
 

@@ -32,7 +32,7 @@ void final_overland_masses(model_state& s) {
             const double dissolved = water ? water[i] / 1000.0 : 0.0;
             const double undissolved = land ? land[i] / 1000.0 : 0.0;
             const double held = land_held ? undissolved : 0.0;
-            if (!is_lake_cell(s, i)) {
+            if (overland_holds(s, c, i)) {
                 s.transport.OV_MASS_FINAL[c] += dissolved;
                 s.transport.GLOBAL_MASS_FINAL[c] += held + dissolved;
             } else {

@@ -51,13 +51,16 @@ TEST_P(CombinationMatrix, RunsToItsEndOrIsRefusedAtStartUp) {
         const std::string summary = dir.read("run.sum");
         faults += balance_faults(summary, v);
         // Water the stream cells give the channels carries their contaminant
-        // along, in the event's books (the contaminant's block comes first)
-        // and in the run's (whose block names it by number, ahead of any
-        // nutrient species).
-        const auto lateral = values_after(summary, "volume of lateral inflow:");
+        // along, in the books of the event whose lateral inflow is printed
+        // last (the contaminant's block comes first after it; an earlier
+        // event of a long-term run may give the streams nothing) and in the
+        // run's (whose block names it by number, ahead of any nutrient
+        // species).
+        const std::string lateral_label = "volume of lateral inflow:";
+        const auto lateral = values_after(summary, lateral_label);
         if (v[contaminants] && !lateral.empty() && lateral.back() > 0.0) {
             const std::string label = "Mass loss to stream";
-            const auto in_event = values_after(summary, label);
+            const auto in_event = values_after(summary.substr(summary.rfind(lateral_label)), label);
             const auto run_block = summary.rfind("Overland Contaminant Transport Summary for Contaminant");
             const auto in_run =
                 run_block == std::string::npos ? std::vector<double>{} : values_after(summary.substr(run_block), label);

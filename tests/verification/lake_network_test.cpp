@@ -208,4 +208,29 @@ TEST(LakeNetwork, OverlandTracerThatRunsOntoTheLakeGoesToTheLake) {
     }
 }
 
+// In erosion mode 2 the size classes run onto the lake cells as onto any
+// other: with water standing on every cell from the start and heavy rain, a
+// run that ends while the clay is still suspended leaves some of it over the
+// lake cells, and that mass is the overland's, so the class blocks of the
+// event, of the run and of the whole watershed close.
+TEST(LakeNetwork, SizeClassesOverTheLakeCellsStayInTheOverlandBooks) {
+    TempDir dir;
+    write_project(dir, true, 12);
+    std::string depth = header;
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 1; c <= cols; ++c) depth += std::string("0.05") + (c < cols ? " " : "\n");
+    dir.write("init.map", depth);
+    std::string prj = dir.read("run.prj");
+    prj.replace(prj.find("TOT_TIME 120"), 12, "TOT_TIME 20");
+    prj.replace(prj.find("RAIN_INTENSITY 30"), 17, "RAIN_INTENSITY 100");
+    dir.write("run.prj", prj + "OV_INIT_DEPTH init.map\n");
+    const auto result = run_program(ZORVA_BIN, "run.prj", dir.path());
+    ASSERT_EQ(result.exit_code, 0) << result.out;
+    const std::string sum = dir.read("run.sum");
+    const std::string clay = between(sum, "Overland Contaminant Transport Summary for Sediment Size     2",
+                                     "Contam mass balance error");
+    EXPECT_GT(values_after(clay, "Final Mass on Overland").at(0), 10.0) << sum;
+    expect_blocks_close(sum);
+}
+
 }  // namespace
