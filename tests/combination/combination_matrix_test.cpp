@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -50,20 +51,21 @@ TEST_P(CombinationMatrix, RunsToItsEndOrIsRefusedAtStartUp) {
     } else {
         const std::string summary = dir.read("run.sum");
         faults += balance_faults(summary, v);
-        // Water the stream cells give the channels carries their contaminant
-        // along, in the event's books (the contaminant's block comes first)
-        // and in the run's (whose block names it by number, ahead of any
-        // nutrient species).
+        // Water the stream cells give the channels carries their contaminants
+        // along, in the event's books (its blocks come first, named by the
+        // constituents' names) and in the run's (whose blocks name them by
+        // number). One constituent's share may print as 0.00 kg, so the
+        // blocks of each report are summed.
         const auto lateral = values_after(summary, "volume of lateral inflow:");
         if (v[contaminants] && !lateral.empty() && lateral.back() > 0.0) {
             const std::string label = "Mass loss to stream";
-            const auto in_event = values_after(summary, label);
-            const auto run_block = summary.rfind("Overland Contaminant Transport Summary for Contaminant");
+            const auto run_block = summary.find("Overland Contaminant Transport Summary for Contaminant");
+            const auto in_event = values_after(summary.substr(0, run_block), label);
             const auto in_run =
                 run_block == std::string::npos ? std::vector<double>{} : values_after(summary.substr(run_block), label);
-            if (in_event.empty() || !(in_event.front() > 0.0))
+            if (!(std::accumulate(in_event.begin(), in_event.end(), 0.0) > 0.0))
                 faults += "no contaminant mass lost to the stream in the event's summary\n";
-            if (in_run.empty() || !(in_run.front() > 0.0))
+            if (!(std::accumulate(in_run.begin(), in_run.end(), 0.0) > 0.0))
                 faults += "no contaminant mass lost to the stream in the run's summary\n";
         }
     }

@@ -31,11 +31,6 @@ const std::vector<known> faults = {
     // surface volume but not in the run's, so the run's water is 0.56 % off.
     {"new: initial depth over a channel lake in the run's water",
      [](const values& v) { return v[initial] && v[channels] == lake_network; }, water_line},
-    // Found likewise: with a gage storm over the lake network the event's
-    // overland contaminant lost to the stream prints as 0.00 kg.
-    {"new: event contaminant mass to the stream prints as nothing",
-     [](const values& v) { return v[contaminants] && v[channels] == lake_network && v[weather] == gage_rain; },
-     [](const std::string& line) { return has(line, "no contaminant mass lost to the stream in the event"); }},
 };
 
 }  // namespace
