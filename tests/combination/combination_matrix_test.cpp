@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -50,23 +51,27 @@ TEST_P(CombinationMatrix, RunsToItsEndOrIsRefusedAtStartUp) {
     } else {
         const std::string summary = dir.read("run.sum");
         faults += balance_faults(summary, v);
-        // Water the stream cells give the channels carries their contaminant
+        // Water the stream cells give the channels carries their contaminants
         // along, in the books of the event whose lateral inflow is printed
-        // last (the contaminant's block comes first after it; an earlier
-        // event of a long-term run may give the streams nothing) and in the
-        // run's (whose block names it by number, ahead of any nutrient
-        // species).
+        // last (an earlier event of a long-term run may give the streams
+        // nothing; its blocks follow that line, named by the constituents'
+        // names) and in the run's (whose blocks name them by number). One
+        // constituent's share may print as 0.00 kg, so the blocks of each
+        // report are summed.
         const std::string lateral_label = "volume of lateral inflow:";
         const auto lateral = values_after(summary, lateral_label);
         if (v[contaminants] && !lateral.empty() && lateral.back() > 0.0) {
             const std::string label = "Mass loss to stream";
-            const auto in_event = values_after(summary.substr(summary.rfind(lateral_label)), label);
-            const auto run_block = summary.rfind("Overland Contaminant Transport Summary for Contaminant");
+            const auto last_event = summary.rfind(lateral_label);
+            const auto run_block = summary.find("Overland Contaminant Transport Summary for Contaminant", last_event);
+            const auto in_event = values_after(
+                summary.substr(last_event, run_block == std::string::npos ? std::string::npos : run_block - last_event),
+                label);
             const auto in_run =
                 run_block == std::string::npos ? std::vector<double>{} : values_after(summary.substr(run_block), label);
-            if (in_event.empty() || !(in_event.front() > 0.0))
+            if (!(std::accumulate(in_event.begin(), in_event.end(), 0.0) > 0.0))
                 faults += "no contaminant mass lost to the stream in the event's summary\n";
-            if (in_run.empty() || !(in_run.front() > 0.0))
+            if (!(std::accumulate(in_run.begin(), in_run.end(), 0.0) > 0.0))
                 faults += "no contaminant mass lost to the stream in the run's summary\n";
         }
     }

@@ -18,17 +18,8 @@ struct known {
     bool (*shows)(const std::string& line);  // a failure line the fault gives
 };
 
-bool has(const std::string& line, const char* text) { return line.find(text) != std::string::npos; }
-
 // The faults, each with the values that meet it and the lines it gives.
-const std::vector<known> faults = {
-    // Found once the point-source start no longer stopped these projects: with
-    // a gage storm over the lake network the event's overland contaminant lost
-    // to the stream prints as 0.00 kg.
-    {"new: event contaminant mass to the stream prints as nothing",
-     [](const values& v) { return v[contaminants] && v[channels] == lake_network && v[weather] == gage_rain; },
-     [](const std::string& line) { return has(line, "no contaminant mass lost to the stream in the event"); }},
-};
+const std::vector<known> faults = {};
 
 }  // namespace
 
