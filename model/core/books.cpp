@@ -1,6 +1,8 @@
 // Booking of the time-loop steps' volumes and masses (see books.h).
 #include "model/core/books.h"
 
+#include <algorithm>
+
 #include "model/core/model_state.h"
 #include "model/core/step_support.h"
 #include "model/transport/chan_sediment_kernels.h"
@@ -469,6 +471,23 @@ void book_chan_sediment(model_state& s, const chan_sed::tally& moved) {
     for (int i = 1; i <= c.nwash_classes; ++i) s.lake_wash_volume += moved.to_lake[order[i]];
     for (int i = 1; i <= c.nsand_classes; ++i) s.lake_sand_volume += moved.to_lake[order[c.nwash_classes + i]];
     s.lake_sand_volume += moved.unclassified_to_lake;
+}
+
+// Sediment stays wherever the channel step left it: in the bed and water of
+// the erodible links, at the nodes of other links that received it, and in
+// the bed of the nodes a lake has taken. Lakes and structures hold none.
+void channel_sediment_held(const model_state& s, double& sand, double& wash) {
+    sand = wash = 0.0;
+    const bool taken = s.lakes_on && s.nx1_og && s.link_type_og;
+    for (int l = 1; l <= s.nlinks; ++l) {
+        const int type = taken ? s.link_type_og[l] : s.link_type[l];
+        if (type == 4 || type == 40 || type == 44) continue;
+        const int last = taken ? std::max(s.nx1[l], s.nx1_og[l]) : s.nx1[l];
+        for (int n = 1; n <= last; ++n) {
+            sand += s.ch_sand_vol[n][l][0];
+            if (s.ch_wash_vol) wash += s.ch_wash_vol[n][l][0];
+        }
+    }
 }
 
 void book_chan_sediment_outlet(model_state& s, double dt) {

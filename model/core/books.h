@@ -168,6 +168,8 @@ void book_chan_sediment(model_state& s, const chan_sed::tally& moved);
 // sand class and the unclassified bed sand into the outlet sand volume, every
 // wash class into the outlet wash volume.
 void book_chan_sediment_outlet(model_state& s, double dt);
+// The sand and the wash-load volumes (m3) the channels hold now.
+void channel_sediment_held(const model_state& s, double& sand, double& wash);
 
 // Water the channel router added to raise negative node areas to zero.
 void book_chan_cleanup_volume(model_state& s, double volume);

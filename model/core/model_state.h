@@ -518,8 +518,10 @@ struct state_channel {
     // Channel sediment: wash-load volume [node][link][class] (class slot 0 the
     // total), lateral sediment inflow totals [node][link][class], and the
     // event's channel sediment volumes (m3; sed_into_chan: 0 wash load, 1 sand,
-    // 2 silt, 3 clay; sand and wash load that settled in channel-network lakes).
+    // 2 silt, 3 clay; sand and wash load that settled in channel-network lakes;
+    // the sand and wash load the channels held at the event's start).
     array3d<double> ch_wash_vol, qlat_tot_sed;
+    double chan_wash_volume_init = 0.0;
     double chan_sand_volume_init = 0.0, chan_sand_volume_final = 0.0, chan_wash_volume_final = 0.0;
     double outlet_sand_volume = 0.0, outlet_wash_volume = 0.0;
     double lake_sand_volume = 0.0, lake_wash_volume = 0.0;

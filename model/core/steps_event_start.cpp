@@ -238,7 +238,8 @@ void mark_sediment_pools(model_state& s) {
 
 // Sediment totals at the event start: without channel sediment routing the
 // eroded total of each class starts again; with it the channel sediment
-// totals and the bed elevations of the erodible links start with the run.
+// totals start with the event and the bed elevations of the erodible links
+// with the run.
 void start_sediments(model_state& s) {
     transport_state& t = s.transport;
     mark_sediment_pools(s);
@@ -248,12 +249,14 @@ void start_sediments(model_state& s) {
         for (int c = 1; c <= t.sed_options.nsed_classes && c <= held; ++c) set.tot_sed[c][1] = 0.0;
         return;
     }
-    if (s.event_number != 1) return;
+    // Each event's channel sediment counts from what the channels hold at its
+    // start (in a long-term run the channels route between the storms too).
     s.sed_into_chan.fill(0.0);
     s.outlet_sand_volume = 0.0;
     s.outlet_wash_volume = 0.0;
     s.lake_sand_volume = s.lake_wash_volume = 0.0;
-    if (!t.new_bel) return;
+    if (s.ch_sand_vol && s.nx1) channel_sediment_held(s, s.chan_sand_volume_init, s.chan_wash_volume_init);
+    if (s.event_number != 1 || !t.new_bel) return;
     for (int l = 1; l <= s.nlinks; ++l) {
         if (s.link_type[l] != erodible_trapezoid_link) continue;
         for (int n = 1; n <= s.nx1[l]; ++n) t.new_bel[n][l] = s.bel[n][l];

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "common/print_format.h"
+#include "model/core/books.h"
 #include "model/core/model_state.h"
 #include "model/core/step_support.h"
 #include "model/output/end_event_parts.h"
@@ -17,22 +18,9 @@ namespace {
 
 constexpr double calib_cfs = 35.32;  // m3 to ft3 in the optimisation rows and calibration values
 
-// Sediment stays wherever the channel step left it: in the bed and water of
-// the erodible links, at the nodes of other links that received it, and in
-// the bed of the nodes a lake has taken. Lakes and structures hold none.
 void total_channel_sediment(model_state& s) {
     if (!s.transport.sed_options.erosion_on || !s.transport.chan_sed_routing || !s.ch_sand_vol || !s.nx1) return;
-    s.chan_sand_volume_final = s.chan_wash_volume_final = 0.0;
-    const bool taken = s.lakes_on && s.nx1_og && s.link_type_og;
-    for (int l = 1; l <= s.nlinks; ++l) {
-        const int type = taken ? s.link_type_og[l] : s.link_type[l];
-        if (type == 4 || type == 40 || type == 44) continue;
-        const int last = taken ? std::max(s.nx1[l], s.nx1_og[l]) : s.nx1[l];
-        for (int n = 1; n <= last; ++n) {
-            s.chan_sand_volume_final += s.ch_sand_vol[n][l][0];
-            if (s.ch_wash_vol) s.chan_wash_volume_final += s.ch_wash_vol[n][l][0];
-        }
-    }
+    channel_sediment_held(s, s.chan_sand_volume_final, s.chan_wash_volume_final);
 }
 
 // The overland water's mass is the transport's, as at the end of the run.

@@ -113,6 +113,10 @@ void channel_sediment(const model_state& s) {
     summary(s, "Total sand runoff at watershed outlet:     %10.1lf m3\n", s.outlet_sand_volume);
     summary(s, "Total clay transported into channels:      %10.1lf m3\n", s.sed_into_chan[3]);
     summary(s, "Total silt transported into channels:      %10.1lf m3\n", s.sed_into_chan[2]);
+    // An event of a run of several starts with the wash load the ones before left in suspension.
+    const bool events = s.long_term || s.pvk_mode;
+    const double wash_init = events ? s.chan_wash_volume_init : 0.0;
+    if (events) summary(s, "Initial wash-load in channels:             %10.1lf m3\n", wash_init);
     summary(s, "Total wash-load (silt+clay) into channels: %10.1lf m3\n", wash);
     summary(s, "Total wash-load remaining in suspension:   %10.1lf m3\n", s.chan_wash_volume_final);
     summary(s, "Total wash-load runoff at watershed outlet:%10.1lf m3\n", s.outlet_wash_volume);
@@ -126,11 +130,11 @@ void channel_sediment(const model_state& s) {
     const double wash_out = s.outlet_wash_volume + s.chan_wash_volume_final + lake_wash;
     const double sand_out = s.outlet_sand_volume + s.chan_sand_volume_final + lake_sand;
     write_balance_error(s, "Mass conservation error for wash load:     %10.6lf percent\n",
-                        channel_balance(wash, 0.0, wash_out), "m3");
+                        channel_balance(wash, wash_init, wash_out), "m3");
     write_balance_error(s, "Mass conservation error for sand load:     %10.6lf percent\n",
                         channel_balance(sand, s.chan_sand_volume_init, sand_out), "m3");
     write_balance_error(s, "Overall channel sediment mass cons. error: %10.6lf percent\n",
-                        channel_balance(wash + sand, s.chan_sand_volume_init, wash_out + sand_out), "m3");
+                        channel_balance(wash + sand, s.chan_sand_volume_init + wash_init, wash_out + sand_out), "m3");
 }
 
 }  // namespace

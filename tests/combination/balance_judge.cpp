@@ -214,7 +214,8 @@ const std::vector<term> channel_sand = {{"Initial quantity of sand in channels",
                                         {"Final volume of sand in channels", out},
                                         {"Total sand runoff at watershed outlet", out},
                                         {"Total sand settled in lakes", out}};
-const std::vector<term> channel_wash = {{"Total wash-load (silt+clay) into channels", in},
+const std::vector<term> channel_wash = {{"Initial wash-load in channels", in},
+                                        {"Total wash-load (silt+clay) into channels", in},
                                         {"Total wash-load remaining in suspension", out},
                                         {"Total wash-load runoff at watershed outlet", out},
                                         {"Total wash-load settled in lakes", out}};

@@ -177,8 +177,8 @@ TEST_F(EventStart, RedistributionStartsASingleEventRun) {
 }
 
 // Sediment at the event start: without channel sediment routing each class's
-// eroded total starts again; with it the channel totals and the bed of the
-// erodible links start on the first event only.
+// eroded total starts again; with it the channel totals start with every
+// event and the bed of the erodible links on the first event only.
 TEST_F(EventStart, SedimentTotalsStartWithTheEventOrTheRun) {
     cells(1);
     transport_state& t = s->transport;
@@ -208,10 +208,9 @@ TEST_F(EventStart, SedimentTotalsStartWithTheEventOrTheRun) {
         s->outlet_sand_volume = s->outlet_wash_volume = 2.0;
         t.sediments.tot_sed[2][1] = 5.0;
         event_start_step(*s);
-        const double kept = event == 1 ? 0.0 : 3.0;
-        EXPECT_EQ(s->sed_into_chan[1], kept);
-        EXPECT_EQ(s->outlet_sand_volume, event == 1 ? 0.0 : 2.0);
-        EXPECT_EQ(s->outlet_wash_volume, event == 1 ? 0.0 : 2.0);
+        EXPECT_EQ(s->sed_into_chan[1], 0.0);
+        EXPECT_EQ(s->outlet_sand_volume, 0.0);
+        EXPECT_EQ(s->outlet_wash_volume, 0.0);
         EXPECT_EQ(t.new_bel[2][1], event == 1 ? 4.0 : 0.0);
         EXPECT_EQ(t.new_bel[2][2], 0.0);  // not erodible
         EXPECT_EQ(t.sediments.tot_sed[2][1], 5.0);

@@ -253,8 +253,8 @@ TEST(ErosionChannel, TableContaminantSoilStoreIsTakenUpAndBookedOnce) {
 
 // The plane in a long-term run of two storms of 100 mm/h for 30 minutes,
 // two hours apart.
-void write_long_term_project(const TempDir& dir, int soil_erosion) {
-    write_project(dir, soil_erosion, false);
+void write_long_term_project(const TempDir& dir, int soil_erosion, bool channel) {
+    write_project(dir, soil_erosion, channel);
     std::string prj = dir.read("plane.prj");
     for (const char* card : {"PRECIP_UNIF\n", "RAIN_INTENSITY 100\n", "RAIN_DURATION 30\n", "START_DATE 2004 7 15\n",
                              "START_TIME 6 0\n"})
@@ -291,7 +291,7 @@ void write_long_term_project(const TempDir& dir, int soil_erosion) {
 TEST(ErosionPlane, EachLongTermEventBooksItsOwnErosion) {
     for (const int card : {2, 12}) {
         SCOPED_TRACE("SOIL_EROSION " + std::to_string(card));
-        const std::string sum = summary_of(write_long_term_project, card);
+        const std::string sum = summary_of([](const TempDir& d, int c) { write_long_term_project(d, c, false); }, card);
         ASSERT_FALSE(sum.empty());
         const auto eroded = values_after(sum, "Erosion    ");
         const auto deposited = values_after(sum, "Deposition    ");
@@ -316,6 +316,35 @@ TEST(ErosionPlane, EachLongTermEventBooksItsOwnErosion) {
             EXPECT_NEAR(errors[b], 0.0, 0.5);
         }
     }
+}
+
+// Each storm's channel sediment block books that storm's amounts: it starts
+// from the sand and wash load the channels held when the storm began, and its sand and its wash load are found again in
+// what stayed in the channels, settled in lakes and left at the outlet.
+TEST(ErosionChannel, EachLongTermEventBalancesItsOwnChannelSediment) {
+    const std::string sum = summary_of([](const TempDir& d, int c) { write_long_term_project(d, c, true); }, 2);
+    ASSERT_FALSE(sum.empty());
+    const auto sand_init = values_after(sum, "Initial quantity of sand in channels:");
+    const auto sand_in = values_after(sum, "Total sand transported into channels:");
+    const auto sand_final = values_after(sum, "Final volume of sand in channels:");
+    const auto sand_out = values_after(sum, "Total sand runoff at watershed outlet:");
+    const auto wash_init = values_after(sum, "Initial wash-load in channels:");
+    const auto wash_in = values_after(sum, "Total wash-load (silt+clay) into channels:");
+    const auto wash_final = values_after(sum, "Total wash-load remaining in suspension:");
+    const auto wash_out = values_after(sum, "Total wash-load runoff at watershed outlet:");
+    ASSERT_EQ(sand_init.size(), 2u);
+    for (const auto* v : {&sand_in, &sand_final, &sand_out, &wash_init, &wash_in, &wash_final, &wash_out})
+        ASSERT_EQ(v->size(), 2u);
+    EXPECT_GT(sand_out[0], 0.5);
+    for (std::size_t e = 0; e < 2; ++e) {
+        SCOPED_TRACE("event " + std::to_string(e + 1));
+        EXPECT_NEAR(sand_init[e] + sand_in[e], sand_final[e] + sand_out[e], 0.15);
+        EXPECT_NEAR(wash_init[e] + wash_in[e], wash_final[e] + wash_out[e], 0.15);
+    }
+    // The second storm starts with what the first left in the channels (less
+    // what the flow between them carried on), not with the run's first bed.
+    EXPECT_LT(sand_init[1], sand_init[0] - 0.5);
+    EXPECT_LE(sand_init[1], sand_final[0] + 0.05);
 }
 
 TEST(ErosionChannel, ModeOneMovesSandOutAndChangesTheBed) {
