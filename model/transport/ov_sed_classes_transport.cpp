@@ -202,12 +202,13 @@ void entrain(const ov_sed_view& v, int k, int i, double u) {
 }
 
 // Half the interval's outlet water leaves with constituent k in each pass
-// (none when the channels drain the grid); returns the mass it takes.
+// (none when the channels drain the grid); returns the mass it takes, never
+// more than the outlet cell still holds.
 double outlet_loss(const ov_sed_view& v, int k) {
     if (v.chan_explic || v.outlet_cell <= 0) return 0.0;
     const int o = v.outlet_cell;
     double* M = v.ov_mass[k];
-    const double out = 0.5 * v.outlet_volume * v.ov_conc[k][o];
+    const double out = std::min(0.5 * v.outlet_volume * v.ov_conc[k][o], std::max(M[o], 0.0));
     v.out_dmt[k] += out;
     M[o] -= out;
     if (v.is_class(k)) {

@@ -5,7 +5,8 @@
 // print its event's report, and every balance it prints must close when its
 // printed terms are summed. A single event of erosion with nutrients and a
 // contaminant whose stream cells give the channel water and infiltrate in
-// the same interval keeps its overland blocks closed.
+// the same interval keeps its overland blocks closed, and so do two long-term
+// storms of erosion in mode 2 whose outlet cell drains the grid.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -49,6 +50,16 @@ values erosion_nutrient_values() {
     return v;
 }
 
+// Erosion in mode 2 under two long-term storms on Richards soil with snow, two
+// table contaminants, an overland point source and no channels: the outlet
+// cell's water leaves with no more mass than the cell holds.
+values erosion_mode2_long_term_values() {
+    values v = project_values(1, richards, long_term_deardorff, no_channels, false, false, two_zones, true, false);
+    v[erosion] = mode2_method3;
+    v[snow] = 1;
+    return v;
+}
+
 void PrintTo(const matrix_case& c, std::ostream* os) { *os << c.name; }
 
 class MatrixEventRun : public ::testing::TestWithParam<matrix_case> {};
@@ -79,7 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
         matrix_case{"RedistributionInterceptionLake", project_values(1, redistribution, gage_rain, lake_network,
                                                                      true, false, no_contaminants, false, false)},
         // Stream cells that both infiltrate and drain to the channel under erosion with nutrients.
-        matrix_case{"ErosionNutrientsStreamCells", erosion_nutrient_values()}),
+        matrix_case{"ErosionNutrientsStreamCells", erosion_nutrient_values()},
+        // Two long-term storms of erosion in mode 2 draining at the outlet cell.
+        matrix_case{"ErosionMode2LongTermOutlet", erosion_mode2_long_term_values()}),
     [](const ::testing::TestParamInfo<matrix_case>& p) { return std::string(p.param.name); });
 
 }  // namespace
