@@ -12,21 +12,7 @@
 
 namespace combination {
 
-namespace {
-
-namespace fs = std::filesystem;
-
-constexpr int rows = 5, cols = 6, outlet_row = 3;
-
 double ground(int r, int c) { return 10.0 + 0.06 * (cols - c) + 0.04 * std::abs(r - outlet_row); }
-
-// With the channel network, the third cell of the outlet row is a pit that
-// holds the network's lake.
-constexpr double lake_floor = 9.5;
-
-double surface(const values& v, int r, int c) {
-    return v[channels] == lake_network && r == outlet_row && c == 3 ? lake_floor : ground(r, c);
-}
 
 std::string number(double x) {
     char buf[32];
@@ -45,6 +31,18 @@ std::string grid(const std::function<std::string(int, int)>& cell) {
 
 std::string uniform(const std::string& value) {
     return grid([&](int, int) { return value; });
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// With the channel network, the third cell of the outlet row is a pit that
+// holds the network's lake.
+constexpr double lake_floor = 9.5;
+
+double surface(const values& v, int r, int c) {
+    return v[channels] == lake_network && r == outlet_row && c == 3 ? lake_floor : ground(r, c);
 }
 
 class writer {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -73,6 +74,16 @@ std::string refusal(const values& v);
 // that an accepted project can hold, plus one refused project for each pair
 // the card checks refuse.
 std::vector<project> matrix();
+
+// The projects' grid: 5 x 6 cells of 30 m falling gently towards the outlet
+// on the middle row; `ground` is a cell's elevation, `grid` an ESRI grid of
+// the cells' texts, `uniform` one of a single value, `number` a value as the
+// maps write it.
+constexpr int rows = 5, cols = 6, outlet_row = 3;
+double ground(int r, int c);
+std::string number(double x);
+std::string grid(const std::function<std::string(int, int)>& cell);
+std::string uniform(const std::string& value);
 
 // Writes the project file "run.prj" and every file it names into `dir`.
 void write_project(const std::filesystem::path& dir, const values& v);

@@ -13,34 +13,19 @@
 #include <string>
 
 #include "support/test_support.h"
+#include "tests/combination/combination_projects.h"
 
 namespace {
 
 using testing_support::run_program;
 using testing_support::TempDir;
 
-constexpr int rows = 5, cols = 6, outlet_row = 3;
-
-double ground(int r, int c) { return 10.0 + 0.06 * (cols - c) + 0.04 * std::abs(r - outlet_row); }
-
-std::string number(double x) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.4f", x);
-    return buf;
-}
-
-std::string grid(const std::function<std::string(int, int)>& cell) {
-    std::string text = "north: 150\nsouth: 0\neast: 180\nwest: 0\nrows: 5\ncols: 6\n";
-    for (int r = 1; r <= rows; ++r) {
-        for (int c = 1; c <= cols; ++c) text += (c > 1 ? " " : "") + cell(r, c);
-        text += "\n";
-    }
-    return text;
-}
-
-std::string uniform(const std::string& v) {
-    return grid([&](int, int) { return v; });
-}
+using combination::cols;
+using combination::grid;
+using combination::ground;
+using combination::number;
+using combination::outlet_row;
+using combination::uniform;
 
 enum class weather { single_event, penman, deardorff };
 
