@@ -59,12 +59,9 @@ void start_overland_constituents(model_state& s) {
     for (int k = 1; k <= s.transport.nconstituents; ++k) {
         book_start_overland_event_masses(s, k);
         // The water's mass as the transport holds it, as the event end takes it.
-        const double* water = s.transport.ov_mass_cells.row(k);
-        const double* land = s.transport.ov_mass_load_cells.row(k);
-        for (int i = 1; i <= s.ncells; ++i) {
-            if (water && overland_holds(s, k, i)) s.transport.event_ov_mass_init[k] += water[i] / 1000.0;
-            if (land) s.transport.event_ov_land_mass[k] += land[i] / 1000.0;
-        }
+        const plane_mass held = overland_plane_mass(s, k);
+        s.transport.event_ov_mass_init[k] = held.water;
+        s.transport.event_ov_land_mass[k] = held.land;
     }
 }
 

@@ -2,7 +2,6 @@
 // overland and channel constituent masses, the basin soil water of a
 // long-term run, and the event's row for the optimisation file and the
 // calibration record.
-#include <algorithm>
 #include <cmath>
 
 #include "common/print_format.h"
@@ -27,13 +26,9 @@ void total_channel_sediment(model_state& s) {
 void total_overland_mass(model_state& s) {
     if (!s.transport.ov_con_trans) return;
     for (int c = 1; c <= s.transport.nconstituents; ++c) {
-        s.transport.OV_MASS_FINAL[c] = s.transport.OV_LAND_MASS_FINAL[c] = 0.0;
-        const double* water = s.transport.ov_mass_cells.row(c);
-        const double* land = s.transport.ov_mass_load_cells.row(c);
-        for (int i = 1; i <= s.ncells; ++i) {
-            if (water && overland_holds(s, c, i)) s.transport.OV_MASS_FINAL[c] += water[i] / 1000.0;
-            if (land) s.transport.OV_LAND_MASS_FINAL[c] += land[i] / 1000.0;
-        }
+        const plane_mass held = overland_plane_mass(s, c);
+        s.transport.OV_MASS_FINAL[c] = held.water;
+        s.transport.OV_LAND_MASS_FINAL[c] = held.land;
     }
 }
 

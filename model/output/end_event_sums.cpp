@@ -63,6 +63,17 @@ bool overland_holds(const model_state& s, int c, int i) {
     return !is_lake_cell(s, i) || size_class_constituent(s, c);
 }
 
+plane_mass overland_plane_mass(const model_state& s, int c) {
+    plane_mass m;
+    const double* water = s.transport.ov_mass_cells.row(c);
+    const double* land = s.transport.ov_mass_load_cells.row(c);
+    for (int i = 1; i <= s.ncells; ++i) {
+        if (water && overland_holds(s, c, i)) m.water += water[i] / 1000.0;
+        if (land) m.land += land[i] / 1000.0;
+    }
+    return m;
+}
+
 int first_nutrient(model_state& s) {
     for (int c = 1; c <= s.transport.nconstituents && c <= s.transport.constituent_type.n(); ++c)
         if (s.transport.constituent_type[c] == 2) return c;
