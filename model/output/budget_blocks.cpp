@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "model/core/books.h"
 #include "model/core/budget_terms.h"
 #include "model/core/model_state.h"
 #include "model/output/end_of_run.h"

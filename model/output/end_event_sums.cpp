@@ -53,27 +53,6 @@ double channel_water_and_mass(model_state& s, array1d<double>* mass, checked_arr
     return water;
 }
 
-bool size_class_constituent(const model_state& s, int c) {
-    const transport_state& t = s.transport;
-    return t.sed_options.erosion_on == 1 && t.erosion_mode == 2 && c > t.ncontaminants &&
-           c <= t.ncontaminants + t.sed_options.nsed_classes;
-}
-
-bool overland_holds(const model_state& s, int c, int i) {
-    return !is_lake_cell(s, i) || size_class_constituent(s, c);
-}
-
-plane_mass overland_plane_mass(const model_state& s, int c) {
-    plane_mass m;
-    const double* water = s.transport.ov_mass_cells.row(c);
-    const double* land = s.transport.ov_mass_load_cells.row(c);
-    for (int i = 1; i <= s.ncells; ++i) {
-        if (water && overland_holds(s, c, i)) m.water += water[i] / 1000.0;
-        if (land) m.land += land[i] / 1000.0;
-    }
-    return m;
-}
-
 int first_nutrient(model_state& s) {
     for (int c = 1; c <= s.transport.nconstituents && c <= s.transport.constituent_type.n(); ++c)
         if (s.transport.constituent_type[c] == 2) return c;

@@ -47,21 +47,6 @@ std::string constituent_name(model_state& state, int c, int c0);
 // Final mass (kg) and concentration of constituent c in every lake.
 void report_lake_contents(model_state& state, int c);
 
-// Constituent c is a sediment size class of erosion mode 2.
-bool size_class_constituent(const model_state& state, int c);
-
-// The mass of constituent c in the overland water of cell i is the
-// overland's: cell i is no channel-lake cell, or c is a size class, which the
-// overland transport carries over lake cells as over any other.
-bool overland_holds(const model_state& state, int c, int i);
-
-// The mass (kg) of constituent c that the plane holds: in its water (the
-// transport's cell masses where the overland holds them) and on its land.
-struct plane_mass {
-    double water = 0.0, land = 0.0;
-};
-plane_mass overland_plane_mass(const model_state& state, int c);
-
 // First constituent of kind 2 (a nutrient), 0 when there is none.
 int first_nutrient(model_state& state);
 

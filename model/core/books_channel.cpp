@@ -1,0 +1,78 @@
+// Booking of the channel sediment (see books.h): what the cells delivered to
+// the nodes, what a channel step moved by size class and what left at the
+// outlet; and the channels' stream-aquifer water when no aquifer model books it.
+#include <algorithm>
+
+#include "model/core/books.h"
+#include "model/core/model_state.h"
+#include "model/core/step_support.h"
+#include "model/core/transport_tallies.h"
+
+namespace zorva {
+
+namespace {
+
+constexpr double finest_sand_mm = 0.1;  // classes this fine or finer count as wash load
+
+}  // namespace
+
+void book_sediment_into_channel(model_state& s, int k, double volume) {
+    // The report's inflow slots: 0 wash load, then one per class as far as it has them.
+    if (static_cast<std::size_t>(k) < s.sed_into_chan.size()) s.sed_into_chan[static_cast<std::size_t>(k)] += volume;
+    if (s.transport.sediments.class_diameter[k] <= finest_sand_mm) s.sed_into_chan[0] += volume;
+}
+
+void book_chan_sediment(model_state& s, const chan_sed::tally& moved) {
+    transport_chan_sed_books& b = s.transport;
+    const int n = s.transport.sed_options.nsed_classes;
+    for (int k = 1; k <= n; ++k) {
+        b.chan_sed_in_run[k] += moved.inflow[k];
+        b.chan_sed_out_run[k] += moved.outflow[k];
+        b.chan_sed_to_bed_run[k] += moved.to_bed[k];
+        b.chan_sed_to_lake_run[k] += moved.to_lake[k];
+    }
+    b.chan_sand_unclassified_out_run += moved.unclassified_out;
+    b.chan_sand_unclassified_to_lake_run += moved.unclassified_to_lake;
+    // What settled in the lakes, as sand or wash load by the classes' order.
+    const transport_chan_sediment& c = s.transport;
+    const int* order = s.transport.sediments.class_order.data();
+    for (int i = 1; i <= c.nwash_classes; ++i) s.lake_wash_volume += moved.to_lake[order[i]];
+    for (int i = 1; i <= c.nsand_classes; ++i) s.lake_sand_volume += moved.to_lake[order[c.nwash_classes + i]];
+    s.lake_sand_volume += moved.unclassified_to_lake;
+}
+
+// Sediment stays wherever the channel step left it: in the bed and water of
+// the erodible links, at the nodes of other links that received it, and in
+// the bed of the nodes a lake has taken. Lakes and structures hold none.
+void channel_sediment_held(const model_state& s, double& sand, double& wash) {
+    sand = wash = 0.0;
+    const bool taken = s.lakes_on && s.nx1_og && s.link_type_og;
+    for (int l = 1; l <= s.nlinks; ++l) {
+        const int type = taken ? s.link_type_og[l] : s.link_type[l];
+        if (type == 4 || type == 40 || type == 44) continue;
+        const int last = taken ? std::max(s.nx1[l], s.nx1_og[l]) : s.nx1[l];
+        for (int n = 1; n <= last; ++n) {
+            sand += s.ch_sand_vol[n][l][0];
+            if (s.ch_wash_vol) wash += s.ch_wash_vol[n][l][0];
+        }
+    }
+}
+
+void book_chan_sediment_outlet(model_state& s, double dt) {
+    const transport_chan_sediment& c = s.transport;
+    const auto sand = static_cast<int>(c.outlet_sand_rate.extent()), wash = static_cast<int>(c.outlet_wash_rate.extent());
+    for (int k = 1; k <= c.nsand_classes + 1 && k < sand; ++k) s.outlet_sand_volume += c.outlet_sand_rate[k] * dt;
+    for (int k = 1; k <= c.nwash_classes && k < wash; ++k) s.outlet_wash_volume += c.outlet_wash_rate[k] * dt;
+}
+
+void book_stream_exchange(model_state& s) {
+    for (int i = 1; i <= s.ncells; ++i) {
+        book_stream_aquifer_volume(s, s.stream_gw_work[i]);
+        s.stream_gw_work[i] = 0.0;
+        if (!is_lake_cell(s, i)) continue;
+        book_lake_aquifer_volume(s, s.lake_stream_loss_work[i]);
+        s.lake_stream_loss_work[i] = 0.0;
+    }
+}
+
+}  // namespace zorva
