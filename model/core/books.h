@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/core/checked_array.h"
+#include "model/core/model_arrays.h"
 
 namespace zorva {
 
@@ -206,6 +207,17 @@ void book_chan_sediment(model_state& s, const chan_sed::tally& moved);
 void book_chan_sediment_outlet(model_state& s, double dt);
 // The sand and the wash-load volumes (m3) the channels hold now.
 void channel_sediment_held(const model_state& s, double& sand, double& wash);
+
+// Water in the channel nodes (m3), skipping lake, structure and lake-structure
+// links and the nodes a lake took over. With `mass` given, adds each
+// constituent's node mass and the lateral mass still on its way to the nodes
+// (kg) to mass[c] and, when `global` is given, to it too.
+double channel_water_and_mass(const model_state& s, array1d<double>* mass, checked_array<double>* global);
+// The channels' constituent mass at the end of an event into their final totals.
+void book_chan_mass_event_end(model_state& s);
+// The lakes' constituent mass at the end of the run into their final totals
+// and, from 0, the whole watershed's final mass.
+void book_lake_mass_run_end(model_state& s);
 
 // Water the channel router added to raise negative node areas to zero.
 void book_chan_cleanup_volume(model_state& s, double volume);

@@ -1,6 +1,7 @@
 // Booking of the channel sediment (see books.h): what the cells delivered to
 // the nodes, what a channel step moved by size class and what left at the
-// outlet; and the channels' stream-aquifer water when no aquifer model books it.
+// outlet; the channels' stream-aquifer water when no aquifer model books it;
+// and the water and constituent mass the channels hold.
 #include <algorithm>
 
 #include "model/core/books.h"
@@ -73,6 +74,53 @@ void book_stream_exchange(model_state& s) {
         book_lake_aquifer_volume(s, s.lake_stream_loss_work[i]);
         s.lake_stream_loss_work[i] = 0.0;
     }
+}
+
+namespace {
+
+// Nodes of link l that hold channel water: up to the count read from the
+// channel file when lakes may have taken nodes over.
+int channel_nodes(const model_state& s, int l) {
+    int n = s.nx1[l];
+    if (s.lakes_on && s.nx1_og && s.nx1_og[l] < n) n = s.nx1_og[l];
+    return n;
+}
+
+}  // namespace
+
+double channel_water_and_mass(const model_state& s, array1d<double>* mass, checked_array<double>* global) {
+    double water = 0.0;
+    if (!s.nx1 || !s.area || !s.link_dx) return water;
+    const bool with_mass = mass && !mass->empty() && s.transport.chan_node_mass;
+    for (int l = 1; l <= s.nlinks; ++l) {
+        if (!routable_link(s.link_type[l])) continue;
+        for (int n = 1; n <= channel_nodes(s, l); ++n) {
+            const double v = s.area[n][l] * s.link_dx[l];
+            water += v;
+            if (!with_mass) continue;
+            const long flat = static_cast<long>(s.node_dim) * l + n;
+            for (int c = 1; c <= s.transport.nconstituents; ++c) {
+                // The routed mass itself: a node without water keeps its mass at concentration 0.
+                const double kg = s.transport.chan_node_mass[c][flat] / 1000.0;
+                (*mass)[c] += kg;
+                if (global) (*global)[c] += kg;
+            }
+        }
+    }
+    // Mass the channels gained from the plane that still waits for the nodes.
+    for (int c = 1; with_mass && c <= s.transport.nconstituents; ++c) {
+        const double kg = chan_lateral_mass_pending(s, c);
+        (*mass)[c] += kg;
+        if (global) (*global)[c] += kg;
+    }
+    return water;
+}
+
+void book_chan_mass_event_end(model_state& s) {
+    transport_state& t = s.transport;
+    if (t.chan_mass_final.empty()) return;
+    for (int c = 1; c <= t.nconstituents; ++c) t.chan_mass_final[c] = 0.0;
+    channel_water_and_mass(s, &t.chan_mass_final, nullptr);
 }
 
 }  // namespace zorva

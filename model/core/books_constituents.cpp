@@ -34,25 +34,27 @@ bool channels_take_lateral_mass(const model_state& s, int k) {
 // lateral pools (see chan_lateral_mass_pending).
 void book_overland_step_masses(model_state& s, int k) {
     if (s.chan_explic == 0) {
-        book_mass_step(s.transport.ov_out_dmt, k, &s.transport.OV_MASS_OUT, &s.transport.event_ov_mass_out,
-                       &s.transport.GLOBAL_MASS_OUT);
+        book_mass_step(s.transport.ov_outlet_mass_step, k, &s.transport.ov_outlet_mass_run,
+                       &s.transport.ov_outlet_mass_event, &s.transport.global_outlet_mass_run);
     } else {
         if (channels_take_lateral_mass(s, k)) {
-            s.transport.chan_ov_mass_run[k] += s.transport.ov_qlat_dmt[k] / 1000.0;
-            s.transport.chan_ov_mass_event[k] += s.transport.ov_qlat_dmt[k] / 1000.0;
+            s.transport.chan_ov_mass_run[k] += s.transport.ov_qlat_mass_step[k] / 1000.0;
+            s.transport.chan_ov_mass_event[k] += s.transport.ov_qlat_mass_step[k] / 1000.0;
         }
-        book_mass_step(s.transport.ov_qlat_dmt, k, &s.transport.OV_QLAT_MASS, &s.transport.event_ov_qlat_mass, nullptr);
+        book_mass_step(s.transport.ov_qlat_mass_step, k, &s.transport.ov_qlat_mass_run, &s.transport.ov_qlat_mass_event,
+                       nullptr);
     }
-    book_mass_step(s.transport.ov_point_dmt, k, &s.transport.OV_POINT_MASS, &s.transport.event_ov_point_mass,
-                   &s.transport.GLOBAL_POINT_SOURCE);
-    book_mass_step(s.transport.ov_decay_dmt, k, &s.transport.OV_MASS_DECAY, &s.transport.event_ov_decay_mass,
-                   &s.transport.GLOBAL_MASS_DECAY);
-    book_mass_step(s.transport.ov_infil_dmt, k, &s.transport.OV_INFIL_MASS, &s.transport.event_ov_infil_mass, nullptr);
-    book_mass_step(s.transport.ov_uptake_dmt, k, &s.transport.OV_UPTAKE_MASS, &s.transport.event_ov_uptake_mass,
+    book_mass_step(s.transport.ov_point_mass_step, k, &s.transport.ov_point_mass_run, &s.transport.ov_point_mass_event,
+                   &s.transport.global_point_mass_run);
+    book_mass_step(s.transport.ov_decay_mass_step, k, &s.transport.ov_decay_mass_run, &s.transport.ov_decay_mass_event,
+                   &s.transport.global_decay_mass_run);
+    book_mass_step(s.transport.ov_infil_mass_step, k, &s.transport.ov_infil_mass_run, &s.transport.ov_infil_mass_event,
                    nullptr);
-    book_mass_step(s.transport.ov_precip_dmt, k, &s.transport.OV_PRECIP_MASS, &s.transport.event_ov_precip_mass,
-                   &s.transport.GLOBAL_PRECIP_MASS);
-    s.transport.ov_out_dmt[k] = s.transport.ov_qlat_dmt[k] = 0.0;
+    book_mass_step(s.transport.ov_uptake_mass_step, k, &s.transport.ov_uptake_mass_run,
+                   &s.transport.ov_uptake_mass_event, nullptr);
+    book_mass_step(s.transport.ov_precip_mass_step, k, &s.transport.ov_precip_mass_run,
+                   &s.transport.ov_precip_mass_event, &s.transport.global_precip_mass_run);
+    s.transport.ov_outlet_mass_step[k] = s.transport.ov_qlat_mass_step[k] = 0.0;
 }
 
 void book_cell_masses(model_state& s, int k) {
@@ -60,15 +62,15 @@ void book_cell_masses(model_state& s, int k) {
     double* exfil = s.transport.exfil_mass_cells.row(k);
     for (int i = 1; i <= s.ncells; ++i) {
         if (rain) {
-            s.transport.OV_PRECIP_MASS[k] += rain[i] / 1000.0;
-            s.transport.event_ov_precip_mass[k] += rain[i] / 1000.0;
-            s.transport.GLOBAL_PRECIP_MASS[k] += rain[i] / 1000.0;
+            s.transport.ov_precip_mass_run[k] += rain[i] / 1000.0;
+            s.transport.ov_precip_mass_event[k] += rain[i] / 1000.0;
+            s.transport.global_precip_mass_run[k] += rain[i] / 1000.0;
             rain[i] = 0.0;
         }
         if (exfil) {
-            s.transport.OV_EXFIL_MASS[k] += exfil[i] / 1000.0;
-            s.transport.event_ov_exfil_mass[k] += exfil[i] / 1000.0;
-            s.transport.GLOBAL_GW_MASS[k] += exfil[i] / 1000.0;
+            s.transport.ov_exfil_mass_run[k] += exfil[i] / 1000.0;
+            s.transport.ov_exfil_mass_event[k] += exfil[i] / 1000.0;
+            s.transport.global_gw_mass_run[k] += exfil[i] / 1000.0;
             exfil[i] = 0.0;
         }
     }
@@ -95,13 +97,13 @@ void book_ov_outlet_mass(model_state& s) {
 
 void book_ov_interval_masses(model_state& s, int k, const ov_kernels::ov_interval_masses& moved) {
     transport_state& t = s.transport;
-    t.ov_precip_dmt[k] += moved.precip;
-    t.ov_infil_dmt[k] += moved.infil;
-    t.ov_uptake_dmt[k] += moved.uptake;
-    t.ov_decay_dmt[k] += moved.decay;
-    t.ov_out_dmt[k] += moved.out;
-    t.ov_qlat_dmt[k] += moved.qlat;
-    t.ov_point_dmt[k] += moved.point;
+    t.ov_precip_mass_step[k] += moved.precip;
+    t.ov_infil_mass_step[k] += moved.infil;
+    t.ov_uptake_mass_step[k] += moved.uptake;
+    t.ov_decay_mass_step[k] += moved.decay;
+    t.ov_outlet_mass_step[k] += moved.out;
+    t.ov_qlat_mass_step[k] += moved.qlat;
+    t.ov_point_mass_step[k] += moved.point;
 }
 
 void book_lake_precip_mass(model_state& s) {
@@ -113,10 +115,11 @@ void book_lake_precip_mass(model_state& s) {
 }
 
 void book_start_overland_event_masses(model_state& s, int k) {
-    for (auto* a : {&s.transport.event_ov_precip_mass, &s.transport.event_ov_decay_mass,
-                    &s.transport.event_ov_uptake_mass, &s.transport.event_ov_qlat_mass, &s.transport.event_ov_mass_out,
-                    &s.transport.event_ov_exfil_mass, &s.transport.event_ov_infil_mass,
-                    &s.transport.event_ov_point_mass, &s.transport.event_ov_mass_init, &s.transport.event_ov_land_mass})
+    for (auto* a :
+         {&s.transport.ov_precip_mass_event, &s.transport.ov_decay_mass_event, &s.transport.ov_uptake_mass_event,
+          &s.transport.ov_qlat_mass_event, &s.transport.ov_outlet_mass_event, &s.transport.ov_exfil_mass_event,
+          &s.transport.ov_infil_mass_event, &s.transport.ov_point_mass_event, &s.transport.ov_mass_init_event,
+          &s.transport.ov_land_mass_init_event})
         (*a)[k] = 0.0;
 }
 
@@ -140,15 +143,15 @@ void book_start_channel_event_masses(model_state& s) {
 // the point inputs' mass it added, and the lakes' own, each booked once.
 void book_channel_step_masses(model_state& s, int k) {
     book_mass_step(s.transport.chan_outlet_mass_step, k, &s.transport.chan_outlet_mass_run,
-                   &s.transport.chan_outlet_mass_event, &s.transport.GLOBAL_MASS_OUT);
+                   &s.transport.chan_outlet_mass_event, &s.transport.global_outlet_mass_run);
     book_mass_step(s.transport.chan_point_mass_step, k, &s.transport.chan_point_mass_run,
-                   &s.transport.chan_point_mass_event, &s.transport.GLOBAL_POINT_SOURCE);
+                   &s.transport.chan_point_mass_event, &s.transport.global_point_mass_run);
     book_mass_step(s.transport.chan_decay_mass_step, k, &s.transport.chan_decay_mass_run,
-                   &s.transport.chan_decay_mass_event, &s.transport.GLOBAL_MASS_DECAY);
+                   &s.transport.chan_decay_mass_event, &s.transport.global_decay_mass_run);
     // The lateral mass was booked when the plane gave it; its release into the nodes moves it within the channels.
     s.transport.chan_ov_mass_step[k] = 0.0;
     book_mass_step(s.transport.chan_gw_mass_step, k, &s.transport.chan_gw_mass_run, &s.transport.chan_gw_mass_event,
-                   &s.transport.GLOBAL_GW_MASS);
+                   &s.transport.global_gw_mass_run);
 }
 
 namespace {
@@ -170,11 +173,11 @@ void book_lake_step_masses(model_state& s, int k) {
     transport_state& t = s.transport;
     book_lake_mass(t.lake_inflow_mass_step, k, t.lake_inflow_mass_run, t.lake_inflow_mass_event, nullptr);
     book_lake_mass(t.lake_outflow_mass_step, k, t.lake_outflow_mass_run, t.lake_outflow_mass_event, nullptr);
-    book_lake_mass(t.lake_point_mass_step, k, t.lake_point_mass_run, t.lake_point_mass_event, &t.GLOBAL_POINT_SOURCE);
-    book_lake_mass(t.lake_decay_mass_step, k, t.lake_decay_mass_run, t.lake_decay_mass_event, &t.GLOBAL_MASS_DECAY);
-    book_lake_mass(t.lake_gw_mass_step, k, t.lake_gw_mass_run, t.lake_gw_mass_event, &t.GLOBAL_GW_MASS);
+    book_lake_mass(t.lake_point_mass_step, k, t.lake_point_mass_run, t.lake_point_mass_event, &t.global_point_mass_run);
+    book_lake_mass(t.lake_decay_mass_step, k, t.lake_decay_mass_run, t.lake_decay_mass_event, &t.global_decay_mass_run);
+    book_lake_mass(t.lake_gw_mass_step, k, t.lake_gw_mass_run, t.lake_gw_mass_event, &t.global_gw_mass_run);
     book_lake_mass(t.lake_precip_mass_step, k, t.lake_precip_mass_run, t.lake_precip_mass_event,
-                   &t.GLOBAL_PRECIP_MASS);
+                   &t.global_precip_mass_run);
     book_lake_mass(t.lake_exchange_mass_step, k, t.lake_exchange_mass_run, t.lake_exchange_mass_event, nullptr);
     book_lake_mass(t.lake_ov_mass_step, k, t.lake_ov_mass_run, t.lake_ov_mass_event, nullptr);
 }
@@ -213,15 +216,15 @@ plane_mass overland_plane_mass(const model_state& s, int c, double* global) {
 // The water's mass as the transport holds it, as the event end takes it.
 void book_plane_mass_event_start(model_state& s, int c) {
     const plane_mass held = overland_plane_mass(s, c);
-    s.transport.event_ov_mass_init[c] = held.water;
-    s.transport.event_ov_land_mass[c] = held.land;
+    s.transport.ov_mass_init_event[c] = held.water;
+    s.transport.ov_land_mass_init_event[c] = held.land;
 }
 
 void book_plane_mass_event_end(model_state& s) {
     for (int c = 1; c <= s.transport.nconstituents; ++c) {
         const plane_mass held = overland_plane_mass(s, c);
-        s.transport.OV_MASS_FINAL[c] = held.water;
-        s.transport.OV_LAND_MASS_FINAL[c] = held.land;
+        s.transport.ov_mass_final[c] = held.water;
+        s.transport.ov_land_mass_final[c] = held.land;
     }
 }
 
@@ -233,14 +236,26 @@ void book_plane_mass_run_end(model_state& s) {
     transport_state& t = s.transport;
     if (!s.chan_con_active && !t.ov_con_trans) return;
     for (int c = 1; c <= t.nconstituents; ++c) {
-        t.OV_MASS_FINAL[c] = t.OV_LAND_MASS_FINAL[c] = 0.0;
-        if (!s.options.transport.chan_con_trans) t.GLOBAL_MASS_FINAL[c] = 0.0;
+        t.ov_mass_final[c] = t.ov_land_mass_final[c] = 0.0;
+        if (!s.options.transport.chan_con_trans) t.global_mass_final_run[c] = 0.0;
     }
     if (!t.ov_con_trans) return;
     for (int c = 1; c <= t.nconstituents; ++c) {
-        const plane_mass held = overland_plane_mass(s, c, &t.GLOBAL_MASS_FINAL[c]);
-        t.OV_MASS_FINAL[c] = held.water;
-        t.OV_LAND_MASS_FINAL[c] = held.land;
+        const plane_mass held = overland_plane_mass(s, c, &t.global_mass_final_run[c]);
+        t.ov_mass_final[c] = held.water;
+        t.ov_land_mass_final[c] = held.land;
+    }
+}
+
+void book_lake_mass_run_end(model_state& s) {
+    transport_state& t = s.transport;
+    if (!t.lake_mass || t.lake_mass_final_run.empty()) return;
+    for (int c = 1; c <= t.nconstituents; ++c) {
+        t.lake_mass_final_run[c] = t.global_mass_final_run[c] = 0.0;
+        for (int k = 1; k <= s.nlakes; ++k) {
+            t.lake_mass_final_run[c] += t.lake_mass[c][k] / 1000.0;
+            t.global_mass_final_run[c] += t.lake_mass[c][k] / 1000.0;
+        }
     }
 }
 

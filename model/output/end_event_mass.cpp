@@ -28,9 +28,7 @@ void total_overland_mass(model_state& s) {
 }
 
 void total_channel_mass(model_state& s) {
-    if (!s.options.transport.chan_con_trans || s.transport.chan_mass_final.empty()) return;
-    for (int c = 1; c <= s.transport.nconstituents; ++c) s.transport.chan_mass_final[c] = 0.0;
-    channel_water_and_mass(s, &s.transport.chan_mass_final, nullptr);
+    if (s.options.transport.chan_con_trans) book_chan_mass_event_end(s);
 }
 
 // Soil water over the soil-moisture depth of one Richards column: layers are

@@ -32,10 +32,6 @@ void write_transport_summaries(model_state& state);
 // was stopped.
 bool write_final_outputs(model_state& state);
 
-// Water in the channel nodes (m3), skipping lake, structure and lake-structure
-// links and the nodes a lake took over. With `mass` given, adds each
-// constituent's node mass (kg) to mass[c] and, when `global` is given, to it too.
-double channel_water_and_mass(model_state& state, array1d<double>* mass, checked_array<double>* global);
 
 // Name of constituent c in a summary heading: the contaminant's description
 // (or, with `by_number`, none: the caller prints the number), the nutrient's

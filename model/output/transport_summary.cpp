@@ -36,7 +36,7 @@ void write_transport_summaries(model_state& s) {
                 write_budget_block(s, budget_block_id::run_lake, c, c0);
         }
     }
-    if (s.chan_con_active && !s.transport.GLOBAL_MASS_CON_ERROR.empty()) {
+    if (s.chan_con_active && !s.transport.global_mass_error_run.empty()) {
         summary(s, "\n\n *************   Global Transport Summaries   **************** \n\n");
         for (int c = 1; c <= s.transport.nconstituents; ++c) write_budget_block(s, budget_block_id::run_global, c, c0);
     }

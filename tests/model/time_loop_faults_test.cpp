@@ -219,8 +219,8 @@ TEST_F(Steps, OutletConstituentMassIsBookedOnceAtItsRelease) {
           &s->transport.chan_point_mass_run, &s->transport.chan_decay_mass_run, &s->transport.chan_ov_mass_run,
           &s->transport.chan_gw_mass_run, &s->transport.chan_outlet_mass_event, &s->transport.chan_point_mass_event,
           &s->transport.chan_decay_mass_event, &s->transport.chan_ov_mass_event, &s->transport.chan_gw_mass_event,
-          &s->transport.GLOBAL_MASS_OUT, &s->transport.GLOBAL_GW_MASS, &s->transport.GLOBAL_POINT_SOURCE,
-          &s->transport.GLOBAL_MASS_DECAY})
+          &s->transport.global_outlet_mass_run, &s->transport.global_gw_mass_run, &s->transport.global_point_mass_run,
+          &s->transport.global_decay_mass_run})
         a->grow(1);
     s->transport.q_node_mass[1][s->node_dim * 1 + 3] = 7.0;  // last node of link 1, the last link summed
     s->transport.q_node_mass[1][s->node_dim * 2 + 3] = 5.0;  // last node of the last link
@@ -233,7 +233,7 @@ TEST_F(Steps, OutletConstituentMassIsBookedOnceAtItsRelease) {
     channel_step(*s);
     EXPECT_DOUBLE_EQ(s->transport.chan_outlet_mass_run[1], 0.5);
     EXPECT_DOUBLE_EQ(s->transport.chan_outlet_mass_event[1], 0.5);
-    EXPECT_DOUBLE_EQ(s->transport.GLOBAL_MASS_OUT[1], 0.5);
+    EXPECT_DOUBLE_EQ(s->transport.global_outlet_mass_run[1], 0.5);
     EXPECT_DOUBLE_EQ(s->transport.chan_outlet_mass_step[1], 0.0);
 }
 

@@ -98,12 +98,11 @@ TEST_F(ChanSedimentChannelStep, ErosionModeTwoAndTheConstituentMasses) {
     const int f = s->node_dim * 1 + 2, outlet = s->node_dim * 1 + 3;
     for (auto* a : {&t.chan_point_mass_flux, &t.qriv_mass, &t.chan_qlat_mass, &t.chan_mass, &t.q_node_mass})
         *a = zorva::alloc_2d_double(1, outlet, false);
-    for (auto* a : {&t.chan_outlet_mass_step, &t.chan_point_mass_step, &t.chan_decay_mass_step,
-                    &t.chan_ov_mass_step, &t.chan_gw_mass_step, &t.chan_outlet_mass_run, &t.chan_point_mass_run,
-                    &t.chan_decay_mass_run, &t.chan_ov_mass_run, &t.chan_gw_mass_run, &t.chan_outlet_mass_event,
-                    &t.chan_point_mass_event, &t.chan_decay_mass_event, &t.chan_ov_mass_event,
-                    &t.chan_gw_mass_event, &t.GLOBAL_GW_MASS, &t.GLOBAL_MASS_OUT, &t.GLOBAL_POINT_SOURCE,
-                    &t.GLOBAL_MASS_DECAY})
+    for (auto* a : {&t.chan_outlet_mass_step, &t.chan_point_mass_step, &t.chan_decay_mass_step, &t.chan_ov_mass_step,
+                    &t.chan_gw_mass_step, &t.chan_outlet_mass_run, &t.chan_point_mass_run, &t.chan_decay_mass_run,
+                    &t.chan_ov_mass_run, &t.chan_gw_mass_run, &t.chan_outlet_mass_event, &t.chan_point_mass_event,
+                    &t.chan_decay_mass_event, &t.chan_ov_mass_event, &t.chan_gw_mass_event, &t.global_gw_mass_run,
+                    &t.global_outlet_mass_run, &t.global_point_mass_run, &t.global_decay_mass_run})
         a->grow(1);
     s->area_old = zorva::alloc_2d_double(s->node_dim, s->link_dim, false);
     s->options.transport.chan_con_trans = 1;
@@ -126,11 +125,11 @@ TEST_F(ChanSedimentChannelStep, ErosionModeTwoAndTheConstituentMasses) {
     EXPECT_EQ(t.sediments.mass_sed[5][sand][2], 4.0);
     EXPECT_EQ(s->outlet_sand_volume, 0.0);
     EXPECT_EQ(t.chan_point_mass_run[1], 0.0);
-    EXPECT_EQ(t.GLOBAL_POINT_SOURCE[1], 0.0);
+    EXPECT_EQ(t.global_point_mass_run[1], 0.0);
     EXPECT_EQ(t.chan_ov_mass_run[1], 0.0);
     EXPECT_DOUBLE_EQ(t.chan_outlet_mass_run[1], 1.0);
     EXPECT_DOUBLE_EQ(t.chan_outlet_mass_event[1], 1.0);
-    EXPECT_DOUBLE_EQ(t.GLOBAL_MASS_OUT[1], 1.0);
+    EXPECT_DOUBLE_EQ(t.global_outlet_mass_run[1], 1.0);
     EXPECT_EQ(t.chan_decay_mass_run[1], 0.0);
     EXPECT_EQ(t.chan_gw_mass_run[1], 0.0);
     EXPECT_EQ(t.chan_ov_mass_step[1], 0.0);
