@@ -235,6 +235,13 @@ TEST_F(Steps, OutletConstituentMassIsBookedOnceAtItsRelease) {
     EXPECT_DOUBLE_EQ(s->transport.chan_outlet_mass_event[1], 0.5);
     EXPECT_DOUBLE_EQ(s->transport.global_outlet_mass_run[1], 0.5);
     EXPECT_DOUBLE_EQ(s->transport.chan_outlet_mass_step[1], 0.0);
+    // A release the channel step finds waits for the water-quality step,
+    // which books it for the run and the event alike.
+    s->transport.chan_outlet_mass_step[1] = 300.0;
+    s->chan_clock.next_time = s->now;
+    channel_step(*s);
+    EXPECT_DOUBLE_EQ(s->transport.chan_outlet_mass_run[1], 0.5);
+    EXPECT_DOUBLE_EQ(s->transport.chan_outlet_mass_step[1], 300.0);
 }
 
 TEST_F(Steps, EventStartClearsEveryHydrographLocation) {
