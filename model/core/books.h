@@ -1,6 +1,9 @@
 // The one place where the time-loop steps book water volumes and constituent
 // masses into the run's totals, so the end-of-run balances read exactly what
-// the steps booked. Volumes in m3; step masses in g, totals in kg.
+// the steps booked. Volumes in m3; step masses in g, totals in kg. The
+// report writers call the final-mass functions and read the totals. Defined
+// in books.cpp (water), books_constituents.cpp, books_channel.cpp and
+// books_groundwater.cpp.
 #pragma once
 
 #include "model/core/checked_array.h"
