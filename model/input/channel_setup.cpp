@@ -45,7 +45,6 @@ void alloc_section_state(model_state& s) {
     alloc_node_link_table(s, s.area, "area");
     alloc_node_link_table(s, s.area_old, "area_old");
     alloc_node_link_table(s, s.conv, "conv");
-    alloc_node_link_table(s, s.dconv, "dconv");
     alloc_node_link_table(s, s.stdummy, "stdummy");
     alloc_node_link_table(s, s.topw, "topw");
 }

@@ -30,7 +30,6 @@ void keep_lakes(model_state& s) {
 }
 
 void route_network(model_state& s, double dt) {
-    ++s.chan_route_count;
     s.chan_exchange_state = physics().ex_flow_route(s, {dt, physics().river_aquifer_exchange});
     s.outlet_q = s.qp[s.nx1[s.nlinks]][s.nlinks];
 }
