@@ -4,6 +4,7 @@
 
 #include "common/print_format.h"
 #include "model/core/books.h"
+#include "model/core/link_kinds.h"
 #include "model/core/model_state.h"
 #include "model/core/nutrient_names.h"
 #include "model/core/step_support.h"
