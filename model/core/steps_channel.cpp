@@ -72,7 +72,7 @@ bool deliver_cell_sediment(model_state& s, int g, int l, int n, double p) {
         const double m = (pools[c][2] + pools[c][3]) * p;
         book_sediment_into_channel(s, c, m);
         lateral[c] += m;
-        s.qlat_tot_sed[n][l][c] += m;
+        s.transport.qlat_tot_sed[n][l][c] += m;
         if (std::isnan(lateral[c])) return false;
     }
     for (int c = 1; c <= nclasses; ++c) {
@@ -115,9 +115,9 @@ void channel_sediment_maps(model_state& s) {
         for (int n = 1; n < s.nx1[l]; ++n) {
             const int g = s.con_vect[n][l];
             if (net)
-                sed.ov_qsvol[g][0] = s.ch_sand_vol[n][l][0] -
-                                     (1.0 - s.sed_porosity_value) * s.bottom[n][l] * s.link_dx[l] * s.max_eros[n][l];
-            if (suspended) sed.ov_qsconc[g][0] = s.ch_wash_vol[n][l][0];
+                sed.ov_qsvol[g][0] = s.transport.ch_sand_vol[n][l][0] -
+                                     (1.0 - s.transport.sed_porosity_value) * s.bottom[n][l] * s.link_dx[l] * s.max_eros[n][l];
+            if (suspended) sed.ov_qsconc[g][0] = s.transport.ch_wash_vol[n][l][0];
         }
     }
 }

@@ -167,7 +167,7 @@ void ov_constituent_transport_step(model_state& s) {
 // Rain on the channel lakes brings its constituents along; the loading waits
 // for a pass on which the water-quality routing is due.
 void lake_precip_loading(model_state& s) {
-    if (!s.transport.chan_wq_clock.due(s.now) || s.lake_precip_volume.empty()) return;
+    if (!s.transport.chan_wq_clock.due(s.now) || s.transport.lake_precip_volume.empty()) return;
     book_lake_precip_mass(s);
 }
 

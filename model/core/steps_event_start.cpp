@@ -227,9 +227,9 @@ void mark_sediment_pools(model_state& s) {
             for (int i = 1; i <= s.ncells; ++i) start[j] += sed.mass_sed[i][k][j];
         }
         start[0] = 0.0;
-        if (!s.qlat_tot_sed || !s.nx1) continue;
+        if (!s.transport.qlat_tot_sed || !s.nx1) continue;
         for (int l = 1; l <= s.nlinks; ++l)
-            for (int n = 1; n <= s.nx1[l]; ++n) start[0] += s.qlat_tot_sed[n][l][k];
+            for (int n = 1; n <= s.nx1[l]; ++n) start[0] += s.transport.qlat_tot_sed[n][l][k];
     }
 }
 
@@ -248,11 +248,11 @@ void start_sediments(model_state& s) {
     }
     // Each event's channel sediment counts from what the channels hold at its
     // start (in a long-term run the channels route between the storms too).
-    s.sed_into_chan.fill(0.0);
-    s.outlet_sand_volume = 0.0;
-    s.outlet_wash_volume = 0.0;
-    s.lake_sand_volume = s.lake_wash_volume = 0.0;
-    if (s.ch_sand_vol && s.nx1) channel_sediment_held(s, s.chan_sand_volume_init, s.chan_wash_volume_init);
+    s.transport.sed_into_chan.fill(0.0);
+    s.transport.outlet_sand_volume = 0.0;
+    s.transport.outlet_wash_volume = 0.0;
+    s.transport.lake_sand_volume = s.transport.lake_wash_volume = 0.0;
+    if (s.transport.ch_sand_vol && s.nx1) channel_sediment_held(s, s.transport.chan_sand_volume_init, s.transport.chan_wash_volume_init);
     if (s.event_number != 1 || !t.new_bel) return;
     for (int l = 1; l <= s.nlinks; ++l) {
         if (s.link_type[l] != erodible_trapezoid_link) continue;

@@ -73,7 +73,7 @@ void read_inputs(model_state& state) {
         read_theta_locations(state);
         if (fatal()) return;
     }
-    if (state.transport.chan_sed_routing == 1) state.chan_sed_request = 1;
+    if (state.transport.chan_sed_routing == 1) state.transport.chan_sed_request = 1;
     alloc_soil_gw_work(state);
     read_overland_hotstart(state);
     if (fatal()) return;

@@ -43,11 +43,10 @@ void copy_sediment_cards(model_state& s) {
     transport_state& t = s.transport;
     sediment_options& so = t.sed_options;
     t.in_sed_loc_on = o.in_sed_loc_given;
-    s.sed_hyd_locations_on = o.in_sed_loc_given;
     so.max_sed_flux_on = o.max_sed_flux_given;
     so.vol_sed_susp_on = o.vol_sed_susp_given;
     so.net_sed_volume_on = o.net_sed_volume_given;
-    s.sed_hyd_location_path = o.in_sed_loc;
+    s.transport.sed_hyd_location_path = o.in_sed_loc;
     so.sed_output_names[3] = o.vol_sed_susp;
     so.sed_output_names[4] = o.max_sed_flux;
     so.sed_output_names[5] = o.net_sed_volume;
@@ -56,7 +55,7 @@ void copy_sediment_cards(model_state& s) {
     t.sand_threshold = o.sand_size;
     so.water_temp_c = std::max(o.water_temp, 0.0);
     so.water_kin_viscosity = water_kin_viscosity(so.water_temp_c);
-    s.sed_porosity_value = o.sed_porosity;
+    s.transport.sed_porosity_value = o.sed_porosity;
 }
 
 // The size classes of the SEDIMENTS card into the record; their count, or 0
@@ -107,7 +106,7 @@ bool read_soil_erosion_props(model_state& s, int n) {
     out.sed_fract = &fractions;
     if (!read_soil_erosion_table(s, s.mapping_table_path, out, n) || err_rec.fatal) return false;
     for (int i = 1; i <= s.ncells; ++i)
-        for (int c = 1; c <= n; ++c) set.sed_fract[i][c][1] = fractions[c][i];
+        for (int c = 1; c <= n; ++c) set.sed_fract[i][c][soil_fraction] = fractions[c][i];
     return true;
 }
 

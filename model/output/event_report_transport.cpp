@@ -43,10 +43,10 @@ void sum_class_pools(model_state& s, int k, double density) {
 
 // Volume of class k that the channels took from the cells over the event.
 double class_lateral_volume(const model_state& s, int k) {
-    if (!s.qlat_tot_sed || !s.nx1) return 0.0;
+    if (!s.transport.qlat_tot_sed || !s.nx1) return 0.0;
     double sum = -event_start_pool(s, k, 0);
     for (int l = 1; l <= s.nlinks; ++l)
-        for (int n = 1; n <= s.nx1[l]; ++n) sum += s.qlat_tot_sed[n][l][k];
+        for (int n = 1; n <= s.nx1[l]; ++n) sum += s.transport.qlat_tot_sed[n][l][k];
     return sum;
 }
 
@@ -105,36 +105,36 @@ mass_balance channel_balance(double inflow, double initial, double out) {
 }
 
 void channel_sediment(const model_state& s) {
-    const double wash = s.sed_into_chan[0], sand = s.sed_into_chan[1];
+    const double wash = s.transport.sed_into_chan[0], sand = s.transport.sed_into_chan[1];
     summary(s, "Channel sediment routing mass quantities:\n");
-    summary(s, "Initial quantity of sand in channels:      %10.1lf m3\n", s.chan_sand_volume_init);
+    summary(s, "Initial quantity of sand in channels:      %10.1lf m3\n", s.transport.chan_sand_volume_init);
     summary(s, "Total sand transported into channels:      %10.1lf m3\n", sand);
-    summary(s, "Final volume of sand in channels:          %10.1lf m3\n", s.chan_sand_volume_final);
-    summary(s, "Total sand runoff at watershed outlet:     %10.1lf m3\n", s.outlet_sand_volume);
-    summary(s, "Total clay transported into channels:      %10.1lf m3\n", s.sed_into_chan[3]);
-    summary(s, "Total silt transported into channels:      %10.1lf m3\n", s.sed_into_chan[2]);
+    summary(s, "Final volume of sand in channels:          %10.1lf m3\n", s.transport.chan_sand_volume_final);
+    summary(s, "Total sand runoff at watershed outlet:     %10.1lf m3\n", s.transport.outlet_sand_volume);
+    summary(s, "Total clay transported into channels:      %10.1lf m3\n", s.transport.sed_into_chan[3]);
+    summary(s, "Total silt transported into channels:      %10.1lf m3\n", s.transport.sed_into_chan[2]);
     // An event of a run of several starts with the wash load the ones before left in suspension.
     const bool events = s.long_term || s.pvk_mode;
-    const double wash_init = events ? s.chan_wash_volume_init : 0.0;
+    const double wash_init = events ? s.transport.chan_wash_volume_init : 0.0;
     if (events) summary(s, "Initial wash-load in channels:             %10.1lf m3\n", wash_init);
     summary(s, "Total wash-load (silt+clay) into channels: %10.1lf m3\n", wash);
-    summary(s, "Total wash-load remaining in suspension:   %10.1lf m3\n", s.chan_wash_volume_final);
-    summary(s, "Total wash-load runoff at watershed outlet:%10.1lf m3\n", s.outlet_wash_volume);
+    summary(s, "Total wash-load remaining in suspension:   %10.1lf m3\n", s.transport.chan_wash_volume_final);
+    summary(s, "Total wash-load runoff at watershed outlet:%10.1lf m3\n", s.transport.outlet_wash_volume);
     // Sediment that reached a channel-network lake settled there.
-    const double lake_sand = s.lakes_on ? s.lake_sand_volume : 0.0, lake_wash = s.lakes_on ? s.lake_wash_volume : 0.0;
+    const double lake_sand = s.lakes_on ? s.transport.lake_sand_volume : 0.0, lake_wash = s.lakes_on ? s.transport.lake_wash_volume : 0.0;
     if (s.lakes_on) {
         summary(s, "Total sand settled in lakes:               %10.1lf m3\n", lake_sand);
         summary(s, "Total wash-load settled in lakes:          %10.1lf m3\n", lake_wash);
     }
     summary(s, "\nChannel sediment mass-balance:\n");
-    const double wash_out = s.outlet_wash_volume + s.chan_wash_volume_final + lake_wash;
-    const double sand_out = s.outlet_sand_volume + s.chan_sand_volume_final + lake_sand;
+    const double wash_out = s.transport.outlet_wash_volume + s.transport.chan_wash_volume_final + lake_wash;
+    const double sand_out = s.transport.outlet_sand_volume + s.transport.chan_sand_volume_final + lake_sand;
     write_balance_error(s, "Mass conservation error for wash load:     %10.6lf percent\n",
                         channel_balance(wash, wash_init, wash_out), "m3");
     write_balance_error(s, "Mass conservation error for sand load:     %10.6lf percent\n",
-                        channel_balance(sand, s.chan_sand_volume_init, sand_out), "m3");
+                        channel_balance(sand, s.transport.chan_sand_volume_init, sand_out), "m3");
     write_balance_error(s, "Overall channel sediment mass cons. error: %10.6lf percent\n",
-                        channel_balance(wash + sand, s.chan_sand_volume_init + wash_init, wash_out + sand_out), "m3");
+                        channel_balance(wash + sand, s.transport.chan_sand_volume_init + wash_init, wash_out + sand_out), "m3");
 }
 
 }  // namespace

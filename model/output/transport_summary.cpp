@@ -16,7 +16,7 @@ namespace {
 // water of a stream cell has just gone to the channel and its mass goes with
 // the next exchange.
 void final_overland_masses(model_state& s) {
-    if (!s.chan_con_active && !s.transport.ov_con_trans) return;
+    if (!s.transport.chan_con_active && !s.transport.ov_con_trans) return;
     for (int c = 1; c <= s.transport.nconstituents; ++c) {
         s.transport.OV_MASS_FINAL[c] = s.transport.OV_LAND_MASS_FINAL[c] = 0.0;
         if (!s.options.transport.chan_con_trans) s.transport.GLOBAL_MASS_FINAL[c] = 0.0;
@@ -59,7 +59,7 @@ void write_transport_summaries(model_state& s) {
                 write_budget_block(s, budget_block_id::run_lake, c, c0);
         }
     }
-    if (s.chan_con_active && !s.transport.GLOBAL_MASS_CON_ERROR.empty()) {
+    if (s.transport.chan_con_active && !s.transport.GLOBAL_MASS_CON_ERROR.empty()) {
         summary(s, "\n\n *************   Global Transport Summaries   **************** \n\n");
         for (int c = 1; c <= s.transport.nconstituents; ++c) write_budget_block(s, budget_block_id::run_global, c, c0);
     }

@@ -64,9 +64,34 @@ bool setup_transport_nutrients(model_state& s) {
 void close_transport(model_state& s) {
     transport_state& t = s.transport;
     for (file_handle* f : {&t.chan_con_out_fp, &t.chan_con_input_fp, &t.sed_options.sed_output_fp,
-                           &t.sed_options.sed_susp_ds_fp, &t.sed_options.sed_flux_ds_fp, &t.sed_options.sed_volume_ds_fp})
+                           &t.sed_options.sed_susp_ds_fp, &t.sed_options.sed_flux_ds_fp, &t.sed_options.sed_volume_ds_fp,
+                           &t.sed_hyd_location_fp})
         f->reset();
     if (t.nutrients_on && t.nutrient_data) close_nutrient_files(*t.nutrient_data);
+}
+
+void release_transport(model_state& s) {
+    transport_state& t = s.transport;
+    // Channel and lake constituent arrays (the mass books, named checked
+    // arrays, are released with the state).
+    for (const named_table& a : chan_node_tables(t)) a.table->release();
+    t.chan_point_Q.release();
+    t.qriv_mass.release();
+    for (const named_table& a : lake_tables(t)) a.table->release();
+    for (array1d<double>* w : t.chan_wq_work.all()) w->release();
+    for (array1d<double>* w : t.lake_wq_work.all()) w->release();
+    for (array1d<double>* a : chan_mass_totals(t)) a->release();
+    t.cell_wq_work.release();
+    for (array1d<double>* a : lake_mass_totals(t)) a->release();
+    t.lake_precip_volume.release();
+    t.chan_con_active = 0;
+    t.ov_con_work.release();
+    t.stream_nutrient_work.release();
+    t.contamdescriptions.clear();
+    t.contamdescriptions.shrink_to_fit();
+    // The channel sediment and the sediment record, with their files.
+    static_cast<transport_chan_sediment&>(t) = transport_chan_sediment{};
+    static_cast<transport_sediment&>(t) = transport_sediment{};
 }
 
 }  // namespace zorva

@@ -21,7 +21,13 @@ bool setup_transport(model_state& state);
 bool setup_transport_nutrients(model_state& state);
 
 // Closes the transport files of the run (channel constituent input and
-// output, the outlet sediment hydrograph and the nutrient files).
+// output, the outlet sediment hydrograph, the sediment maps, the sediment
+// hydrograph locations and the nutrient files).
 void close_transport(model_state& state);
+
+// Releases the channel and lake constituent arrays, the channel sediment and
+// the sediment record (the run's release of its arrays calls it after the
+// channel network's).
+void release_transport(model_state& state);
 
 }  // namespace zorva

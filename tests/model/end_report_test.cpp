@@ -114,8 +114,8 @@ TEST_F(EventTransportReport, ModeOneErosionSummaryShowsThePoolVolumes) {
     s->nlinks = 1;
     s->nx1.assign_zero(1);
     s->nx1[1] = 2;
-    s->qlat_tot_sed.assign_zero_extents(3, 2, 3);
-    s->qlat_tot_sed[2][1][1] = 0.4;
+    s->transport.qlat_tot_sed.assign_zero_extents(3, 2, 3);
+    s->transport.qlat_tot_sed[2][1][1] = 0.4;
     const std::string text = report();
     EXPECT_NE(text.find("Overland Erosion Summary for Sediment Size     1 \n"
                         "Erosion                         4.00 m3\n"
@@ -179,8 +179,8 @@ TEST_F(EventTransportReport, ModeTwoClassBlocksAreHeadedByTheirClass) {
 // and none was there: each error line prints the imbalance as a volume.
 TEST_F(EventTransportReport, ChannelSedimentWithoutInflowIsFlaggedAsAVolume) {
     s->transport.chan_sed_routing = 1;
-    s->outlet_sand_volume = 1.5;
-    s->chan_wash_volume_final = 0.5;
+    s->transport.outlet_sand_volume = 1.5;
+    s->transport.chan_wash_volume_final = 0.5;
     const std::string text = report();
     EXPECT_NE(text.find("\nChannel sediment mass-balance:\n"
                         "Mass conservation error for wash load:      -0.500000 m3, NO INPUT OR INITIAL MASS\n"
@@ -189,19 +189,19 @@ TEST_F(EventTransportReport, ChannelSedimentWithoutInflowIsFlaggedAsAVolume) {
               std::string::npos)
         << text;
     // Sand that was there at the start is an initial volume: a percentage of the inflow, none here.
-    s->chan_sand_volume_init = 1.5;
+    s->transport.chan_sand_volume_init = 1.5;
     const std::string held = report();
     EXPECT_NE(held.find("Mass conservation error for sand load:       0.000000 percent\n"), std::string::npos) << held;
 }
 
 TEST_F(EventTransportReport, ChannelSedimentBlockFromTheEventVolumes) {
     s->transport.chan_sed_routing = 1;
-    s->sed_into_chan = {3.0, 5.0, 1.0, 2.0};  // wash load, sand, silt, clay
-    s->chan_sand_volume_init = 2.0;
-    s->chan_sand_volume_final = 1.0;
-    s->outlet_sand_volume = 5.5;
-    s->chan_wash_volume_final = 1.0;
-    s->outlet_wash_volume = 1.5;
+    s->transport.sed_into_chan = {3.0, 5.0, 1.0, 2.0};  // wash load, sand, silt, clay
+    s->transport.chan_sand_volume_init = 2.0;
+    s->transport.chan_sand_volume_final = 1.0;
+    s->transport.outlet_sand_volume = 5.5;
+    s->transport.chan_wash_volume_final = 1.0;
+    s->transport.outlet_wash_volume = 1.5;
     const std::string text = report();
     EXPECT_NE(text.find("Channel sediment routing mass quantities:\n"
                         "Initial quantity of sand in channels:             2.0 m3\n"

@@ -194,8 +194,8 @@ TEST_F(EndOfRun, LateralSedimentFileGainsOneBlockPerRun) {
     s->link_dim = 2;
     s->nx1.assign_zero(2);
     s->nx1[1] = 2;
-    s->qlat_tot_sed.assign_zero_extents(3, 3, 3);
-    s->qlat_tot_sed[2][1][2] = 1.5;
+    s->transport.qlat_tot_sed.assign_zero_extents(3, 3, 3);
+    s->transport.qlat_tot_sed[2][1][2] = 1.5;
     const std::string block = "  0.00   0.00 \n  0.00   1.50 \n\n----------------------------------------------------------\n";
     for (int run = 1; run <= 2; ++run) EXPECT_TRUE(zorva::write_final_outputs(*s));
     EXPECT_EQ(dir.read("lateral.sed"), block + block);

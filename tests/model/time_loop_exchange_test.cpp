@@ -167,19 +167,19 @@ TEST_F(Exchange, LakeRainLoadingWaitsForTheWaterQualityPass) {
     s->transport.precip_conc.grow(1);
     s->transport.precip_conc[1] = 2.0;
     s->transport.lake_precip_mass.assign_zero(1, 1);
-    s->lake_precip_volume.assign_zero(1);
-    s->lake_precip_volume[1] = 3.0;
+    s->transport.lake_precip_volume.assign_zero(1);
+    s->transport.lake_precip_volume[1] = 3.0;
     s->transport.chan_wq_clock.next_time = s->now + 60.0 / day_s;
     chan_constituent_step(*s);
     EXPECT_EQ(s->transport.lake_precip_mass[1][1], 0.0);
-    EXPECT_EQ(s->lake_precip_volume[1], 3.0);
+    EXPECT_EQ(s->transport.lake_precip_volume[1], 3.0);
 
     due(s->transport.chan_wq_clock, 60.0);
     s->qp_vol[1][1] = 7.0;
     s->area[2][1] = 4.0;
     chan_constituent_step(*s);
     EXPECT_EQ(s->transport.lake_precip_mass[1][1], 6.0);
-    EXPECT_EQ(s->lake_precip_volume[1], 0.0);
+    EXPECT_EQ(s->transport.lake_precip_volume[1], 0.0);
     for (auto* a :
          {&s->transport.chan_outlet_mass_step, &s->transport.chan_point_mass_step, &s->transport.chan_decay_mass_step,
           &s->transport.chan_ov_mass_step, &s->transport.chan_gw_mass_step, &s->transport.chan_outlet_mass_run,

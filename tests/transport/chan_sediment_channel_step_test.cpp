@@ -63,20 +63,20 @@ TEST_F(ChanSedimentChannelStep, StreamCellSedimentReachesTheNodesAndTheOutletIsB
     // Share 0.25 of the 8 m3 of each class to node 2, then 0.75 of the 6 m3 left to node 3.
     EXPECT_DOUBLE_EQ(t.qlat_sed[2][1][sand], 2.0);
     EXPECT_DOUBLE_EQ(t.qlat_sed[3][1][sand], 4.5);
-    EXPECT_DOUBLE_EQ(s->ch_sand_vol[2][1][1], 2.0);
-    EXPECT_DOUBLE_EQ(s->ch_wash_vol[2][1][1], 2.0);
-    EXPECT_DOUBLE_EQ(s->qlat_tot_sed[3][1][clay], 4.5);
+    EXPECT_DOUBLE_EQ(s->transport.ch_sand_vol[2][1][1], 2.0);
+    EXPECT_DOUBLE_EQ(s->transport.ch_wash_vol[2][1][1], 2.0);
+    EXPECT_DOUBLE_EQ(s->transport.qlat_tot_sed[3][1][clay], 4.5);
     EXPECT_DOUBLE_EQ(t.sediments.mass_sed[5][sand][2], 0.75);
     EXPECT_DOUBLE_EQ(t.sediments.mass_sed[5][sand][3], 0.75);
     EXPECT_DOUBLE_EQ(t.sediments.mass_sed[5][sand][1], 9.0);
-    EXPECT_DOUBLE_EQ(s->sed_into_chan[sand], 6.5);
-    EXPECT_DOUBLE_EQ(s->sed_into_chan[0], 13.0);  // silt and clay
+    EXPECT_DOUBLE_EQ(s->transport.sed_into_chan[sand], 6.5);
+    EXPECT_DOUBLE_EQ(s->transport.sed_into_chan[0], 13.0);  // silt and clay
     // The outlet volumes: every sand class and the unclassified bed sand, every wash class.
     EXPECT_GT(t.outlet_sand_rate[1], 0.0);
-    EXPECT_NEAR(s->outlet_sand_volume, (t.outlet_sand_rate[1] + t.outlet_sand_rate[2]) * dt, 1e-12);
-    EXPECT_NEAR(s->outlet_sand_volume, t.chan_sed_out_run[sand] + t.chan_sand_unclassified_out_run, 1e-12);
-    EXPECT_GT(s->outlet_wash_volume, 0.0);
-    EXPECT_NEAR(s->outlet_wash_volume, t.chan_sed_out_run[silt] + t.chan_sed_out_run[clay], 1e-12);
+    EXPECT_NEAR(s->transport.outlet_sand_volume, (t.outlet_sand_rate[1] + t.outlet_sand_rate[2]) * dt, 1e-12);
+    EXPECT_NEAR(s->transport.outlet_sand_volume, t.chan_sed_out_run[sand] + t.chan_sand_unclassified_out_run, 1e-12);
+    EXPECT_GT(s->transport.outlet_wash_volume, 0.0);
+    EXPECT_NEAR(s->transport.outlet_wash_volume, t.chan_sed_out_run[silt] + t.chan_sed_out_run[clay], 1e-12);
     // The next step starts from fresh lateral volumes.
     s->ov_depth[5] = 0.0;
     s->chan_clock.next_time = s->now;
@@ -108,13 +108,13 @@ TEST_F(ChanSedimentChannelStep, ErosionModeTwoAndTheConstituentMasses) {
     t.q_node_mass[1][outlet] = 3.0;
     t.chan_ov_mass_step[1] = 4000.0;     // a released lateral pool (g): booked already
     t.chan_outlet_mass_step[1] = 1000.0;
-    const double sand0 = s->ch_sand_vol[3][1][0];
+    const double sand0 = s->transport.ch_sand_vol[3][1][0];
     zorva::channel_step(*s);
     ASSERT_FALSE(zorva::err_rec.fatal);
-    EXPECT_EQ(s->ch_sand_vol[3][1][0], sand0);
+    EXPECT_EQ(s->transport.ch_sand_vol[3][1][0], sand0);
     EXPECT_EQ(t.qlat_sed[2][1][sand], 0.0);
     EXPECT_EQ(t.sediments.mass_sed[5][sand][2], 4.0);
-    EXPECT_EQ(s->outlet_sand_volume, 0.0);
+    EXPECT_EQ(s->transport.outlet_sand_volume, 0.0);
     EXPECT_EQ(t.chan_point_mass_run[1], 0.0);
     EXPECT_EQ(t.GLOBAL_POINT_SOURCE[1], 0.0);
     EXPECT_EQ(t.chan_ov_mass_run[1], 0.0);
