@@ -20,7 +20,7 @@
 #include "model/calibration/calibration_objective.h"
 #include "model/core/file_open.h"
 #include "model/core/replace_params.h"
-#include "model/core/run_simulation.h"
+#include "model/run/run_simulation.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "model/core/julian_dates.h"
 #include "model/core/model_state.h"
-#include "model/core/physics_table.h"
-#include "model/core/time_loop.h"
+#include "model/run/physics_table.h"
+#include "model/run/time_loop.h"
 
 namespace {
 

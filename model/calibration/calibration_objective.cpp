@@ -13,7 +13,7 @@
 #include "model/core/file_open.h"
 #include "model/core/process_memory.h"
 #include "model/core/replace_params.h"
-#include "model/core/run_simulation.h"
+#include "model/run/run_simulation.h"
 
 namespace zorva {
 

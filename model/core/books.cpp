@@ -5,8 +5,7 @@
 
 #include "model/core/model_state.h"
 #include "model/core/step_support.h"
-#include "model/transport/chan_sediment_kernels.h"
-#include "model/transport/ov_constituent_kernels.h"
+#include "model/core/transport_tallies.h"
 
 namespace zorva {
 

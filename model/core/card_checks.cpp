@@ -7,7 +7,7 @@
 #include "model/core/error_record.h"
 #include "model/core/model_state.h"
 #include "model/core/soil_methods.h"
-#include "model/core/startup.h"
+#include "model/core/card_checks.h"
 
 namespace zorva {
 

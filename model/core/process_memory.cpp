@@ -4,7 +4,7 @@
 #include "model/core/allocators.h"
 #include "model/core/file_open.h"
 #include "model/core/julian_dates.h"
-#include "model/core/run_parameters.h"
+#include "model/core/process_memory.h"
 
 namespace zorva {
 

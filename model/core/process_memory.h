@@ -88,6 +88,10 @@ struct process_memory {
 // The process's one record.
 extern process_memory process_mem;
 
+// 1 once a project file has given the PAUSE card: a run waits for a key before
+// it ends. Never cleared. Set by the run-parameter set-up.
+extern int& pause_on_exit;  // a member of process_mem
+
 // Clears what a run must not inherit from the runs before it. Called by
 // run_simulation before anything else.
 void start_process_run(process_memory& m);

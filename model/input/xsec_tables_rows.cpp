@@ -9,7 +9,7 @@
 #include "common/print_format.h"
 #include "model/core/error_record.h"
 #include "model/core/model_state.h"
-#include "model/core/run_parameters.h"
+#include "model/core/process_memory.h"
 
 namespace zorva {
 

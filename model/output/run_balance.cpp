@@ -4,7 +4,7 @@
 // after a normal end of the time loop.
 #include "model/core/books.h"
 #include "model/core/model_state.h"
-#include "model/core/run_steps.h"
+#include "model/run/run_steps.h"
 #include "model/core/step_support.h"
 #include "model/output/end_of_run.h"
 #include "model/output/run_balance_parts.h"

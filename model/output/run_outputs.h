@@ -1,5 +1,5 @@
 // The run's writers and closing routines: dataset and link/node files opened at
-// start-up, per-pass hydrograph and map writers, event ends, end-of-run
+// start-up, per-pass hydrograph and map writers, end-of-run
 // summaries, and the release of every file and array.
 #pragma once
 
@@ -10,7 +10,6 @@ struct model_state;
 void open_dataset_files(model_state& state);
 void write_linknode_headers(model_state& state);
 void tulp_exchange_step(model_state& state);
-void end_event(model_state& state);
 void write_hydrograph_outputs(model_state& state);
 void write_maps(model_state& state);
 void write_final_summaries(model_state& state);

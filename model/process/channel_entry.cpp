@@ -9,7 +9,6 @@
 #include "model/core/books.h"
 #include "model/core/error_record.h"
 #include "model/core/model_state.h"
-#include "model/core/physics_table.h"
 #include "model/process/channel_kernels.h"
 #include "model/process/channel_route_kernels.h"
 #include "model/process/channel_routing.h"
@@ -157,7 +156,7 @@ void fill_rest(model_state& s, channel_view& v) {
 }
 
 int exchange_hook(void* context, double h) {
-    return physics().river_aquifer_exchange(*static_cast<model_state*>(context), {h});
+    return river_aquifer_exchange(*static_cast<model_state*>(context), {h});
 }
 
 // The volumes of an accepted routing sub-step, in the order they moved.
@@ -168,6 +167,22 @@ void book_substep_hook(void* context, const channel_substep_volumes& v) {
     if (v.clip != 0.0) book_chan_cleanup_volume(s, v.clip);
     for (double volume : v.lake_point) book_lake_point_volume(s, volume);
     book_lake_bed_seepage(s, v.lake_seepage_in, v.lake_seepage_out);
+}
+
+// What the router's call-backs reach during one routing interval: the state
+// and the aquifer exchange the caller chose.
+struct route_context {
+    model_state* state;
+    int (*aquifer_exchange)(model_state&, const gw_solve_args&);
+};
+
+int routed_exchange_hook(void* context, double h) {
+    const route_context& c = *static_cast<route_context*>(context);
+    return c.aquifer_exchange(*c.state, {h});
+}
+
+void routed_book_hook(void* context, const channel_substep_volumes& v) {
+    book_substep_hook(static_cast<route_context*>(context)->state, v);
 }
 
 // A view and its flags; the flags reach the run record when it goes.
@@ -217,7 +232,9 @@ int ex_flow_route(model_state& s, const channel_route_args& args) {
     int status = 0;
     double outlet = 0.0;
     {
-        const filled_view f(s);
+        filled_view f(s);
+        route_context context{&s, args.aquifer_exchange};
+        f.view.hooks = {&context, routed_exchange_hook, routed_book_hook};
         if (s.lakes_on && (!capture_release_nodes(f.view, w) || err_rec.fatal)) return -1;
         plan_routed_nodes(f.view, w);
         if (args.dt > no_time) {

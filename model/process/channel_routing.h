@@ -1,9 +1,10 @@
 // Explicit channel routing: the lateral inflow from the stream cells, the
 // extent of the channel-network lakes and the router, called by the channel
-// step through the physics table (model/core/physics_table.h).
+// step through the physics table (model/run/physics_table.h).
 #pragma once
 
 #include "model/core/model_arrays.h"
+#include "model/process/groundwater.h"
 
 namespace zorva {
 
@@ -13,6 +14,9 @@ struct channel_flags;
 
 struct channel_route_args {
     double dt = 0.0;  // seconds of the channel interval
+    // The stream- and lake-bed exchange the router calls at each sub-step (the
+    // time loop hands over the one of its physics table).
+    int (*aquifer_exchange)(model_state&, const gw_solve_args&) = river_aquifer_exchange;
 };
 
 // Moves the surface water of the stream cells into the channels; returns the volume (m3).

@@ -1,6 +1,6 @@
 // Evapotranspiration, lake evaporation, frozen ground and snow: the hourly
 // processes of long-term runs and the soil-moisture update of redistribution
-// runs, called through the physics table (model/core/physics_table.h).
+// runs, called through the physics table (model/run/physics_table.h).
 #pragma once
 
 namespace zorva {

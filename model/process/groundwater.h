@@ -1,5 +1,5 @@
 // Saturated groundwater and the stream-aquifer exchange, called by the
-// groundwater step through the physics table (model/core/physics_table.h).
+// groundwater step through the physics table (model/run/physics_table.h).
 #pragma once
 
 namespace zorva {

@@ -1,6 +1,6 @@
 // Infiltration and soil water: the Green-Ampt variants and the Richards
 // solver. The infiltration step calls exactly one of them per interval
-// through the physics table (model/core/physics_table.h).
+// through the physics table (model/run/physics_table.h).
 #pragma once
 
 namespace zorva {

@@ -1,6 +1,6 @@
 // Overland flow: the two routers, the overland boundary conditions and the
 // extent of the overland lakes. The overland step of the time loop calls them
-// through the physics table (model/core/physics_table.h).
+// through the physics table (model/run/physics_table.h).
 #pragma once
 
 namespace zorva {

@@ -1,5 +1,5 @@
 // The superlink pipe network and its tile drains, called by the pipe-network
-// step through the physics table (model/core/physics_table.h).
+// step through the physics table (model/run/physics_table.h).
 #pragma once
 
 namespace zorva {

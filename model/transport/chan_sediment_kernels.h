@@ -13,6 +13,8 @@
 // qlat_sed [node][link][class number 1..nsed].
 #pragma once
 
+#include "model/core/transport_tallies.h"
+
 namespace zorva::chan_sed {
 
 constexpr int trapezoid_erodible = 30;
@@ -77,20 +79,6 @@ struct sediment_view {
     double viscosity = 0.0;       // kinematic, m2/s
     double porosity = 0.0;
     int event_steps = 0;          // printed in the messages
-};
-
-// Volumes one call moved (m3), by class number 1..nsed: lateral inflow taken
-// in, volume that left at the outlet, wash load that went into the bed sand
-// (settled at a dry node, or delivered to it), sediment that reached a lake
-// and settled there; and the unclassified sand that left at the outlet or
-// settled in a lake. The caller sizes the arrays and clears them.
-struct tally {
-    double* inflow = nullptr;
-    double* outflow = nullptr;
-    double* to_bed = nullptr;
-    double* to_lake = nullptr;
-    double unclassified_out = 0.0;
-    double unclassified_to_lake = 0.0;
 };
 
 enum class fault { none, wash_not_a_number, outlet_sand_short };

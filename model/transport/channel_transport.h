@@ -1,5 +1,5 @@
 // Channel sediment transport and channel water quality, called by the channel
-// and constituent steps through the physics table (model/core/physics_table.h).
+// and constituent steps through the physics table (model/run/physics_table.h).
 #pragma once
 
 namespace zorva {

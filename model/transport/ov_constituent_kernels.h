@@ -7,6 +7,8 @@
 // record, calls them and books the masses they return through model/core/books.
 #pragma once
 
+#include "model/core/transport_tallies.h"
+
 namespace zorva::ov_kernels {
 
 // Depths, masses and volumes at or below this count as nothing.
@@ -78,18 +80,6 @@ struct ov_constituent_view {
     double* chan_qlat_mass = nullptr;
 
     bool lake_covers(int i) const { return lakes_on && lake_cell[i] != 0; }
-};
-
-// Masses (g) a transport interval moved from the pending tallies into the
-// interval totals of k (the step's ov_precip_dmt ... ov_qlat_dmt).
-struct ov_interval_masses {
-    double precip = 0.0;
-    double infil = 0.0;
-    double uptake = 0.0;
-    double decay = 0.0;
-    double out = 0.0;   // through the outlet, without channel routing
-    double qlat = 0.0;  // to the channels, with channel routing
-    double point = 0.0;  // from the point sources (erosion runs)
 };
 
 // When each pending tally was last added to (Julian days) and how the

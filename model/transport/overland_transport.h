@@ -1,6 +1,6 @@
 // Overland erosion and the overland transport of constituents, called by the
 // overland, overland transport and constituent steps through the physics
-// table (model/core/physics_table.h). k numbers a constituent (1-based).
+// table (model/run/physics_table.h). k numbers a constituent (1-based).
 #pragma once
 
 namespace zorva {

@@ -12,7 +12,7 @@
 #include "model/calibration/sce_control.h"
 #include "model/core/calib_results.h"
 #include "model/core/replace_params.h"
-#include "model/core/run_simulation.h"
+#include "model/run/run_simulation.h"
 #include "sce_test_support.h"
 #include "support/test_support.h"
 

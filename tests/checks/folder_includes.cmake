@@ -1,9 +1,8 @@
 # Which model folders may include which: the physics (model/process) and the
 # transport (model/transport) build on the run state and the shared code only,
-# never on the readers, writers or calibration; a header of model/core (a
-# record or declaration the state or the kernels use) includes only model/core
-# and common. physics_table.h gathers the physics entry points for the time
-# loop and so names the kernels' argument records. Run by CTest:
+# never on the readers, writers, calibration or the run driver (model/run);
+# model/core (the state, records, errors, cards and books) includes only
+# model/core and common, in its headers and its sources alike. Run by CTest:
 #   cmake -DSOURCE_DIR=<project> -P folder_includes.cmake
 # Lists every include that breaks the rule and fails when there is one.
 if(NOT SOURCE_DIR)
@@ -39,13 +38,12 @@ endfunction()
 file(GLOB kernel_files ${SOURCE_DIR}/model/process/* ${SOURCE_DIR}/model/transport/*)
 foreach(file IN LISTS kernel_files)
   if(file MATCHES "\\.(h|cpp)$")
-    check_file(${file} FORBID "^model/(input|output|calibration)/")
+    check_file(${file} FORBID "^model/(input|output|calibration|run)/")
   endif()
 endforeach()
 
-file(GLOB core_headers ${SOURCE_DIR}/model/core/*.h)
-list(FILTER core_headers EXCLUDE REGEX "/physics_table\\.h$")
-foreach(file IN LISTS core_headers)
+file(GLOB core_files ${SOURCE_DIR}/model/core/*.h ${SOURCE_DIR}/model/core/*.cpp)
+foreach(file IN LISTS core_files)
   check_file(${file} ONLY "^(model/core|common)/")
 endforeach()
 

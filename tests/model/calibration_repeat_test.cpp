@@ -11,7 +11,7 @@
 
 #include "calibration_test_support.h"
 #include "model/core/process_memory.h"
-#include "model/core/run_simulation.h"
+#include "model/run/run_simulation.h"
 #include "model/process/overland_kernels.h"
 #include "model_test_support.h"
 

@@ -11,7 +11,8 @@
 #include "model/core/error_record.h"
 #include "model/core/model_state.h"
 #include "model/core/project_file.h"
-#include "model/core/startup.h"
+#include "model/core/card_checks.h"
+#include "model/run/startup.h"
 #include "tests/support/test_support.h"
 
 namespace card_testing {

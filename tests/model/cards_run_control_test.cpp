@@ -7,7 +7,7 @@
 
 #include "card_test_support.h"
 #include "model/core/julian_dates.h"
-#include "model/core/run_parameters.h"
+#include "model/core/process_memory.h"
 
 namespace zorva {
 namespace {

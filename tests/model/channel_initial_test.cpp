@@ -3,7 +3,7 @@
 // the PVK clocks and the TULP conductivity map.
 #include <gtest/gtest.h>
 
-#include "model/core/run_clock.h"
+#include "model/run/run_clock.h"
 #include "model/input/input_sequence.h"
 #include "model_test_support.h"
 #include "soil_test_support.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "model/core/error_record.h"
-#include "model/core/run_simulation.h"
+#include "model/run/run_simulation.h"
 #include "model/core/time_series.h"
 #include "model/output/run_outputs.h"
 #include "model_test_support.h"

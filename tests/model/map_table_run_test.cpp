@@ -10,7 +10,7 @@
 #include "map_table_test_support.h"
 #include "model/core/error_record.h"
 #include "model/core/model_state.h"
-#include "model/core/startup.h"
+#include "model/run/startup.h"
 #include "tests/support/test_support.h"
 
 namespace {

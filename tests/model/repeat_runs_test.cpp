@@ -7,7 +7,7 @@
 
 #include "model/core/error_record.h"
 #include "model/core/replace_params.h"
-#include "model/core/run_simulation.h"
+#include "model/run/run_simulation.h"
 #include "model/core/time_series.h"
 #include "support/test_support.h"
 

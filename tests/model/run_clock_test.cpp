@@ -1,7 +1,7 @@
 // Tests of the run clock: the run's start, the process clocks that
 // init_clocks sets, the master clock of advance_clock with its calendar, and
 // the refusal of process intervals that the base time step cannot meet.
-#include "model/core/run_clock.h"
+#include "model/run/run_clock.h"
 
 #include <gtest/gtest.h>
 

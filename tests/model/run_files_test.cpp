@@ -10,8 +10,8 @@
 #include "model/core/file_open.h"
 #include "model/core/model_state.h"
 #include "model/core/nutrient_model.h"
-#include "model/core/run_files.h"
-#include "model/core/startup.h"
+#include "model/run/run_files.h"
+#include "model/run/startup.h"
 #include "model_test_support.h"
 #include "support/test_support.h"
 

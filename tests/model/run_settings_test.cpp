@@ -7,7 +7,7 @@
 #include "model/core/error_record.h"
 #include "model_test_support.h"
 #include "model/core/model_state.h"
-#include "model/core/run_simulation.h"
+#include "model/run/run_simulation.h"
 #include "support/test_support.h"
 
 namespace {

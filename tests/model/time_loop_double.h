@@ -16,9 +16,9 @@
 #include "model/core/error_record.h"
 #include "model/core/julian_dates.h"
 #include "model/core/model_state.h"
-#include "model/core/physics_table.h"
-#include "model/core/run_clock.h"
-#include "model/core/time_loop.h"
+#include "model/run/physics_table.h"
+#include "model/run/run_clock.h"
+#include "model/run/time_loop.h"
 #include "model/core/time_series.h"
 
 namespace loop_testing {

@@ -14,9 +14,9 @@
 #include "model/core/error_record.h"
 #include "model/core/julian_dates.h"
 #include "model/core/model_state.h"
-#include "model/core/physics_table.h"
-#include "model/core/run_clock.h"
-#include "model/core/run_steps.h"
+#include "model/run/physics_table.h"
+#include "model/run/run_clock.h"
+#include "model/run/run_steps.h"
 #include "support/test_support.h"
 
 namespace zorva {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "model/core/error_record.h"
-#include "model/core/physics_table.h"
-#include "model/core/run_steps.h"
+#include "model/run/physics_table.h"
+#include "model/run/run_steps.h"
 #include "tests/transport/chan_sediment_fixture.h"
 
 namespace {

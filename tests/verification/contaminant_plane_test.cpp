@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "model/core/run_simulation.h"
+#include "model/run/run_simulation.h"
 #include "repeat_run.h"
 #include "support/test_support.h"
 

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "model/core/run_simulation.h"
+#include "model/run/run_simulation.h"
 #include "support/test_support.h"
 
 namespace verification_testing {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "model/core/run_simulation.h"
+#include "model/run/run_simulation.h"
 #include "repeat_run.h"
 #include "support/test_support.h"
 

@@ -9,7 +9,7 @@
 #include "model/core/error_record.h"
 #include "model/core/julian_dates.h"
 #include "model/core/model_state.h"
-#include "model/core/run_steps.h"
+#include "model/run/run_steps.h"
 #include "model/input/radar_grid.h"
 #include "model/process/precip_gages.h"
 

@@ -8,8 +8,8 @@
 #include "model/core/books.h"
 #include "model/core/error_record.h"
 #include "model/core/model_state.h"
-#include "model/core/physics_table.h"
-#include "model/core/run_steps.h"
+#include "model/run/physics_table.h"
+#include "model/run/run_steps.h"
 #include "model/core/step_support.h"
 #include "model/output/end_of_run.h"
 

@@ -11,8 +11,8 @@
 #include "model/core/model_state.h"
 #include "model/core/nutrient_model.h"
 #include "model/core/project_file.h"
-#include "model/core/run_parameters.h"
-#include "model/core/startup.h"
+#include "model/core/process_memory.h"
+#include "model/run/startup.h"
 #include "model/input/table_inventory.h"
 #include "model/output/q5_exchange.h"
 

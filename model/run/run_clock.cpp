@@ -1,7 +1,7 @@
 // The run clock (see run_clock.h): the start of the run, the initial value of
 // every process clock, and the master clock that moves at the head of every
 // time-loop pass.
-#include "model/core/run_clock.h"
+#include "model/run/run_clock.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // The run driver: creates the run state, takes it through start-up, the time
 // loop and the shutdown. Called by the program entry and the calibration objective.
-#include "model/core/run_simulation.h"
+#include "model/run/run_simulation.h"
 
 #include <array>
 #include <cstdio>
@@ -13,9 +13,11 @@
 #include "model/core/error_record.h"
 #include "model/core/model_state.h"
 #include "model/core/process_memory.h"
-#include "model/core/run_clock.h"
-#include "model/core/time_loop.h"
-#include "model/core/startup.h"
+#include "model/run/run_clock.h"
+#include "model/run/time_loop.h"
+#include "model/core/card_checks.h"
+#include "model/core/time_series.h"
+#include "model/run/startup.h"
 #include "model/input/input_sequence.h"
 #include "model/output/output_check.h"
 #include "model/output/run_outputs.h"

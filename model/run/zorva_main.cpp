@@ -7,7 +7,7 @@
 #include "common/print_format.h"
 #include "model/calibration/calibration_modes.h"
 #include "model/core/command_line.h"
-#include "model/core/run_simulation.h"
+#include "model/run/run_simulation.h"
 
 int main(int argc, char** argv) {
     using namespace zorva;

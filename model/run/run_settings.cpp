@@ -8,7 +8,7 @@
 #include "model/core/error_catalogue.h"
 #include "model/core/error_record.h"
 #include "model/core/model_state.h"
-#include "model/core/run_simulation.h"
+#include "model/run/run_simulation.h"
 
 namespace zorva {
 

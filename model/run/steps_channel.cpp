@@ -6,8 +6,8 @@
 #include "model/core/error_record.h"
 #include "model/core/julian_dates.h"
 #include "model/core/model_state.h"
-#include "model/core/physics_table.h"
-#include "model/core/run_steps.h"
+#include "model/run/physics_table.h"
+#include "model/run/run_steps.h"
 #include "model/core/step_support.h"
 
 namespace zorva {
@@ -30,7 +30,7 @@ void keep_lakes(model_state& s) {
 
 void route_network(model_state& s, double dt) {
     ++s.chan_route_count;
-    s.chan_exchange_state = physics().ex_flow_route(s, {dt});
+    s.chan_exchange_state = physics().ex_flow_route(s, {dt, physics().river_aquifer_exchange});
     s.outlet_q = s.qp[s.nx1[s.nlinks]][s.nlinks];
 }
 

@@ -3,7 +3,7 @@
 
 #include "common/print_format.h"
 #include "model/core/model_state.h"
-#include "model/core/run_steps.h"
+#include "model/run/run_steps.h"
 #include "model/core/step_support.h"
 
 namespace zorva {

@@ -7,9 +7,9 @@
 #include "model/core/books.h"
 #include "model/core/error_record.h"
 #include "model/core/model_state.h"
-#include "model/core/physics_table.h"
+#include "model/run/physics_table.h"
 #include "model/core/step_support.h"
-#include "model/process/precip_steps.h"
+#include "model/run/run_steps.h"
 
 namespace zorva {
 

@@ -1,8 +1,8 @@
 // The point-source, infiltration, Sacramento and evapotranspiration steps.
 #include "model/core/books.h"
 #include "model/core/model_state.h"
-#include "model/core/physics_table.h"
-#include "model/core/run_steps.h"
+#include "model/run/physics_table.h"
+#include "model/run/run_steps.h"
 #include "model/core/step_support.h"
 
 namespace zorva {

@@ -1,14 +1,14 @@
 // The time loop (see time_loop.h) and the order of its steps.
-#include "model/core/time_loop.h"
+#include "model/run/time_loop.h"
 
 #include <array>
 #include <cmath>
 
 #include "model/core/error_record.h"
 #include "model/core/model_state.h"
-#include "model/core/physics_table.h"
-#include "model/core/run_clock.h"
-#include "model/core/run_steps.h"
+#include "model/run/physics_table.h"
+#include "model/run/run_clock.h"
+#include "model/run/run_steps.h"
 #include "model/output/run_outputs.h"
 
 namespace zorva {

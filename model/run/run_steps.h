@@ -9,6 +9,8 @@ struct model_state;
 void event_start_step(model_state& state);
 void precip_event_step(model_state& state);
 void precip_update_step(model_state& state);
+// Adds the rain of the interval to the cells' surface water and the lakes.
+void add_precip_step(model_state& state);
 void ov_point_source_step(model_state& state);
 void infiltration_step(model_state& state);
 void hmet_step(model_state& state);
@@ -33,5 +35,7 @@ void chan_constituent_step(model_state& state);
 void chan_quality_step(model_state& state);
 void print_progress(model_state& state);
 void check_run_end(model_state& state);
+// The end of an event: totals, balance, report, calibration record.
+void end_event(model_state& state);
 
 }  // namespace zorva

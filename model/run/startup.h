@@ -7,9 +7,7 @@ namespace zorva {
 struct model_state;
 
 void read_run_parameters(model_state& state, const char* project_file);
-void check_project_cards(model_state& state);
 void open_run_files(model_state& state);
 void print_startup_info(model_state& state, const char* project_file);
-void time_series_to_absolute(double now);
 
 }  // namespace zorva

@@ -1,6 +1,6 @@
 // Opening of the run's input and output files in the order the run needs
 // them, and the summary file's start-up lines; called by the run driver.
-#include "model/core/run_files.h"
+#include "model/run/run_files.h"
 
 #include <cstdio>
 #include <string>
@@ -12,7 +12,7 @@
 #include "model/core/model_state.h"
 #include "model/core/nutrient_model.h"
 #include "model/core/nutrient_names.h"
-#include "model/core/startup.h"
+#include "model/run/startup.h"
 #include "model/input/map_table.h"
 
 namespace zorva {

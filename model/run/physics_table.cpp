@@ -1,11 +1,11 @@
 // The physics table (see physics_table.h) and its real entries.
-#include "model/core/physics_table.h"
+#include "model/run/physics_table.h"
 
 #include "model/core/model_state.h"
-#include "model/core/run_steps.h"
+#include "model/run/run_steps.h"
 #include "model/input/hmet_file.h"
 #include "model/process/overland_pumps.h"
-#include "model/process/precip_steps.h"
+#include "model/run/run_steps.h"
 
 namespace zorva {
 
