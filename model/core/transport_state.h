@@ -25,10 +25,15 @@ struct nutrient_model;
 
 // Overland constituent mass books, indexed by constituent 1..nconstituents.
 struct transport_overland {
-    int ov_con_trans = 0;
+    // Overland and channel constituent transport as the run does it: the
+    // cards OV_CON_TRANS and CHAN_CON_TRANS (the latter only with explicitly
+    // routed channels), also switched on by the size classes of erosion mode
+    // 2 and by the nutrient species. The cards themselves stay in the
+    // options' transport record.
+    int ov_con_on = 0;
+    int chan_con_on = 0;
     int contaminants_from_table = 0;
-    int nutrients_on = 0;
-    nutrient_model* nutrient_data = nullptr;  // the options' nutrient record, when on
+    nutrient_model* nutrient_data = nullptr;  // the options' nutrient record, with the NUTRIENTS card
     array1d<double> ov_con_work, stream_nutrient_work;
     // Per-constituent tables, one row per constituent over the cells (g/m3,
     // g, rates per second once the masses are set), in record order.
@@ -75,7 +80,6 @@ struct transport_overland {
     int ncontaminants = 0;
     int nnutrient_species = 0;
     int num_contam = -1;
-    int ov_con_transport_switch = 1;
     std::vector<std::string> contamdescriptions;     // contaminant names from the mapping table, 1-based
     std::vector<std::string> contamoutputfilenames;  // their output names, 1-based
     // Water exchanged with a water table at the surface since the last

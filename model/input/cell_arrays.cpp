@@ -66,12 +66,12 @@ void alloc_soil(model_state& s, int n) {
 }
 
 void alloc_groundwater(model_state& s, int n) {
-    if (s.water_table_given || s.stream_loss || s.options.transport.chan_con_trans || s.transport.chan_sed_routing) {
+    if (s.water_table_given || s.stream_loss || s.transport.chan_con_on || s.transport.chan_sed_routing) {
         make_int(n, {&s.gw_boundary});
         if (s.chan_explic) make(n, {&s.stream_gw_work});
         if (!s.inf_richards) make(n, {&s.water_table, &s.water_table_work});
     }
-    if (s.gw_simulation || s.transport.ov_con_trans || s.transport.nutrients_on || s.inf_richards)
+    if (s.gw_simulation || s.transport.ov_con_on || s.options.transport.nutrients || s.inf_richards)
         make(n, {&s.gw_cond_up, &s.gw_cond_down, &s.gw_cond_left, &s.gw_cond_right, &s.gw_diag, &s.gw_rhs,
                  &s.transport.ov_con_work});
     if (s.gw_simulation == 1) {

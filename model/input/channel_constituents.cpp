@@ -119,7 +119,7 @@ void set_node_coefficients(model_state& s, int link) {
 
 bool alloc_channel_contaminants(model_state& state) {
     model_state& s = state;
-    if (!s.options.transport.chan_con_trans) return true;
+    if (!s.transport.chan_con_on) return true;
     const int n = s.transport.nconstituents;
     const int f = s.node_dim * s.link_dim;
     alloc_channel_arrays(s, n, f);

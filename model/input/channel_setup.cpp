@@ -50,7 +50,7 @@ void alloc_section_state(model_state& s) {
 }
 
 void alloc_exchange_arrays(model_state& s) {
-    if (s.stream_loss || s.options.transport.chan_con_trans == 1) alloc_node_link_table(s, s.qriv, "qriv");
+    if (s.stream_loss || s.transport.chan_con_on == 1) alloc_node_link_table(s, s.qriv, "qriv");
     if (s.lakes_on && s.stream_loss) alloc_1d_double(s.ncells, s.lake_stream_loss_work);
 }
 
@@ -87,7 +87,7 @@ bool positional_start_given(model_state& s) {
 // transport: without it the overland mass that flows into a lake would have
 // nowhere to go, so such a project is refused once its lakes are known.
 bool overland_constituents_fit_lakes(const model_state& s) {
-    if (!s.lakes_on || !s.transport.ov_con_trans || s.options.transport.chan_con_trans) return true;
+    if (!s.lakes_on || !s.transport.ov_con_on || s.transport.chan_con_on) return true;
     refuse_input("Error: overland constituent transport (card OV_CON_TRANS) with channel-network lakes needs the "
                  "lakes' constituents of channel constituent transport (card CHAN_CON_TRANS).\n");
     return false;
@@ -97,7 +97,7 @@ bool overland_constituents_fit_lakes(const model_state& s) {
 bool run_channel_readers(model_state& s) {
     if (!read_channel_hotstart(s) || fatal()) return false;
     if (!positional_start_given(s)) return false;
-    if (s.transport.nutrients_on && !setup_stream_nutrients(s)) return false;
+    if (s.options.transport.nutrients && !setup_stream_nutrients(s)) return false;
     if (!overland_constituents_fit_lakes(s)) return false;
     alloc_exchange_arrays(s);
     if (!s.transport.chan_sed_request) s.transport.chan_sed_routing = 0;
@@ -231,7 +231,7 @@ void setup_channel_network(model_state& state) {
     alloc_node_link_table(s, s.yp_max_flood, "yp_max_flood");
     if (s.transport.chan_sed_request) s.transport.chan_sed_routing = 1;
     // In erosion mode 2 the size classes travel through the channels as constituents.
-    if (s.transport.chan_sed_routing == 1 && s.transport.erosion_mode == 2) s.options.transport.chan_con_trans = 1;
+    if (s.transport.chan_sed_routing == 1 && s.transport.erosion_mode == 2) s.transport.chan_con_on = 1;
     alloc_channel_sediment(s);
     if (fatal()) return;
     if (!check_routing_network(s)) return;

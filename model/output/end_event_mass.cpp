@@ -24,7 +24,7 @@ void total_channel_sediment(model_state& s) {
 
 // The overland water's mass is the transport's, as at the end of the run.
 void total_overland_mass(model_state& s) {
-    if (!s.transport.ov_con_trans) return;
+    if (!s.transport.ov_con_on) return;
     for (int c = 1; c <= s.transport.nconstituents; ++c) {
         const plane_mass held = overland_plane_mass(s, c);
         s.transport.OV_MASS_FINAL[c] = held.water;
@@ -33,7 +33,7 @@ void total_overland_mass(model_state& s) {
 }
 
 void total_channel_mass(model_state& s) {
-    if (!s.options.transport.chan_con_trans || s.transport.chan_mass_final.empty()) return;
+    if (!s.transport.chan_con_on || s.transport.chan_mass_final.empty()) return;
     for (int c = 1; c <= s.transport.nconstituents; ++c) s.transport.chan_mass_final[c] = 0.0;
     channel_water_and_mass(s, &s.transport.chan_mass_final, nullptr);
 }

@@ -141,12 +141,12 @@ void channel_sediment(const model_state& s) {
 
 void report_event_constituents(model_state& s) {
     const int c0 = first_nutrient(s);
-    if (s.transport.ov_con_trans && s.transport.nconstituents > 0) {
+    if (s.transport.ov_con_on && s.transport.nconstituents > 0) {
         for (int c = 1; c <= s.transport.nconstituents; ++c)
             write_budget_block(s, budget_block_id::event_overland, c, c0);
     }
     summary(s, "\n");
-    if (s.options.transport.chan_con_trans) {
+    if (s.transport.chan_con_on) {
         for (int c = 1; c <= s.transport.nconstituents; ++c) {
             write_budget_block(s, budget_block_id::event_channel, c, c0);
             if (s.lakes_on) write_budget_block(s, budget_block_id::event_lake, c, c0);

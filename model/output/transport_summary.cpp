@@ -16,12 +16,12 @@ namespace {
 // water of a stream cell has just gone to the channel and its mass goes with
 // the next exchange.
 void final_overland_masses(model_state& s) {
-    if (!s.transport.chan_con_active && !s.transport.ov_con_trans) return;
+    if (!s.transport.chan_con_active && !s.transport.ov_con_on) return;
     for (int c = 1; c <= s.transport.nconstituents; ++c) {
         s.transport.OV_MASS_FINAL[c] = s.transport.OV_LAND_MASS_FINAL[c] = 0.0;
-        if (!s.options.transport.chan_con_trans) s.transport.GLOBAL_MASS_FINAL[c] = 0.0;
+        if (!s.transport.chan_con_on) s.transport.GLOBAL_MASS_FINAL[c] = 0.0;
     }
-    if (!s.transport.ov_con_trans) return;
+    if (!s.transport.ov_con_on) return;
     summary(s, "\n\n *************   Overland Transport Summaries   **************** \n\n");
     for (int c = 1; c <= s.transport.nconstituents; ++c) {
         const double* water = s.transport.ov_mass_cells.row(c);
@@ -48,10 +48,10 @@ void final_overland_masses(model_state& s) {
 void write_transport_summaries(model_state& s) {
     final_overland_masses(s);
     const int c0 = first_nutrient(s);
-    if (s.transport.ov_con_trans)
+    if (s.transport.ov_con_on)
         for (int c = 1; c <= s.transport.nconstituents; ++c)
             write_budget_block(s, budget_block_id::run_overland, c, c0);
-    if (s.options.transport.chan_con_trans && !s.transport.chan_mass_final.empty()) {
+    if (s.transport.chan_con_on && !s.transport.chan_mass_final.empty()) {
         summary(s, "\n\n *************   Channel Transport Summaries   **************** \n\n");
         for (int c = 1; c <= s.transport.nconstituents; ++c) {
             write_budget_block(s, budget_block_id::run_channel, c, c0);

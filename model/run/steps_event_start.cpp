@@ -43,7 +43,7 @@ void richards_catch_up(model_state& s, double dt) {
     if (s.now + s.ov_clock.interval_days < s.infil_clock.next_time) {
         s.infil_clock.last_time = s.now;
         s.infil_clock.next_time = s.now + s.ov_clock.interval_days;
-        if (s.transport.ov_con_trans) s.transport.src_mass_clock.next_time = s.infil_clock.next_time;
+        if (s.transport.ov_con_on) s.transport.src_mass_clock.next_time = s.infil_clock.next_time;
     }
 }
 
@@ -71,7 +71,7 @@ void start_event_clocks(model_state& s) {
     pull_back(s.ov_clock.last_time, s.now);
     s.infil_clock.set_interval(s.ov_clock.interval);
     pull_back(s.infil_clock.next_time, s.ov_clock.next_time + s.ov_clock.interval_days);
-    if (s.transport.ov_con_trans) start_overland_constituents(s);
+    if (s.transport.ov_con_on) start_overland_constituents(s);
     if (s.gw_simulation) {
         s.gw_clock.set_interval(s.ov_clock.interval);
         pull_back(s.gw_clock.next_time, s.ov_clock.next_time + s.ov_clock.interval_days);
@@ -306,8 +306,8 @@ void start_redistribution(model_state& s) {
 void start_channel_clocks(model_state& s) {
     s.initial_chan_volume = 0.0;
     s.chan_clock = s.ov_clock;
-    if (s.transport.ov_con_trans) s.transport.chan_ov_exchange_clock = s.ov_clock;
-    if (s.options.transport.chan_con_trans) {
+    if (s.transport.ov_con_on) s.transport.chan_ov_exchange_clock = s.ov_clock;
+    if (s.transport.chan_con_on) {
         s.transport.chan_wq_clock = s.transport.chan_outlet_mass_clock = s.chan_clock;
         if (s.mt_contaminant_transport) s.transport.chan_decay_clock = s.chan_clock;
         if (s.stream_loss) s.transport.stream_gw_con_clock = s.chan_clock;
@@ -348,14 +348,14 @@ bool sum_channel_volume(model_state& s) {
                 return false;
             }
             s.initial_chan_volume += a * s.link_dx[l];
-            if (!s.options.transport.chan_con_trans) continue;
+            if (!s.transport.chan_con_on) continue;
             const int f = s.node_dim * l + n;
             for (int k = 1; k <= s.transport.nconstituents; ++k)
                 s.transport.chan_mass_init_event[k] += s.transport.chan_node_mass[k][f] / 1000.0;
         }
     }
     // The lateral mass still on its way to the nodes, as the last event's end counted it.
-    if (s.options.transport.chan_con_trans)
+    if (s.transport.chan_con_on)
         for (int k = 1; k <= s.transport.nconstituents; ++k)
             s.transport.chan_mass_init_event[k] += chan_lateral_mass_pending(s, k);
     return true;
@@ -364,7 +364,7 @@ bool sum_channel_volume(model_state& s) {
 void sum_lake_volumes(model_state& s) {
     s.lake_volume_init_event = 0.0;
     for (int l = 1; l <= s.nlakes; ++l) s.lake_volume_init_event += s.lake_volume[l];
-    if (!s.options.transport.chan_con_trans) return;
+    if (!s.transport.chan_con_on) return;
     for (int k = 1; k <= s.transport.nconstituents; ++k) {
         s.transport.lake_mass_init_event[k] = 0.0;
         for (int l = 1; l <= s.nlakes; ++l) s.transport.lake_mass_init_event[k] += s.transport.lake_mass[k][l] / 1000.0;
@@ -397,7 +397,7 @@ void event_start_step(model_state& s) {
     if (s.inf_redist) start_redistribution(s);
     if (s.chan_explic == 1) {
         start_channel_clocks(s);
-        if (s.options.transport.chan_con_trans) book_start_channel_event_masses(s);
+        if (s.transport.chan_con_on) book_start_channel_event_masses(s);
         reset_channel_flow(s);
     }
     if (s.lakes_on) sum_lake_volumes(s);

@@ -240,7 +240,7 @@ void overland_step(model_state& s) {
         physics().overland_erosion(s, {dt, 0});
     if (s.chan_explic == 0) {
         book_outlet_volume(s, s.outlet_q * dt);
-        if (s.transport.ov_con_trans) book_ov_outlet_water(s, s.outlet_q * dt);
+        if (s.transport.ov_con_on) book_ov_outlet_water(s, s.outlet_q * dt);
     }
     s.ov_clock.advance(s.now);
     if (s.rain_this_event == 0) after_rain(s);

@@ -1,8 +1,8 @@
 // Pieces of the sediment set-up that need no mapping-table reader: the
 // erosion mode and capacity method of the SOIL_EROSION card, the sand and
 // wash split of the size classes, the arrays the set-up sizes, the settling
-// velocities and the sediment output files. setup_sediments (declared in
-// transport_setup.h, defined with the readers) calls them in order.
+// velocities and the sediment output files. start_sediment_setup and
+// setup_sediments (transport_setup.h) call them in order.
 #pragma once
 
 #include "model/core/model_arrays.h"

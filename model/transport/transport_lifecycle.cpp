@@ -30,20 +30,25 @@ void close_nutrient_files(nutrient_model& n) {
 
 }  // namespace
 
-bool setup_transport(model_state& s) {
+bool start_transport_setup(model_state& s) {
+    if (s.transport.sed_options.erosion_on) return start_sediment_setup(s);
+    return true;
+}
+
+bool setup_transport(model_state& s, transport_tables& tables) {
     if (s.transport.sed_options.erosion_on) {
-        setup_sediments(s);
+        setup_sediments(s, tables);
         if (fatal()) return false;
     }
-    if (s.transport.ov_con_trans) {
-        setup_contaminants(s);
+    if (s.transport.ov_con_on) {
+        setup_contaminants(s, tables);
         if (fatal()) return false;
     }
     return true;
 }
 
 bool setup_transport_nutrients(model_state& s) {
-    if (!s.transport.nutrients_on) return true;
+    if (!s.options.transport.nutrients) return true;
     if (!s.transport.nutrient_data) {
         refuse_input("Error: nutrient transport is on without the nutrient record of a NUTRIENTS card.\n");
         return false;
@@ -56,8 +61,8 @@ bool setup_transport_nutrients(model_state& s) {
     alloc_constituent_arrays(s, nutrient_species_count, s.ncells, constituent_kind::nutrient_species);
     // The species travel as constituents over the cells and, when the run
     // has a channel network, through the channels.
-    s.transport.ov_con_trans = 1;
-    if (s.chan_explic) s.options.transport.chan_con_trans = 1;
+    s.transport.ov_con_on = 1;
+    if (s.chan_explic) s.transport.chan_con_on = 1;
     return true;
 }
 
@@ -67,7 +72,7 @@ void close_transport(model_state& s) {
                            &t.sed_options.sed_susp_ds_fp, &t.sed_options.sed_flux_ds_fp, &t.sed_options.sed_volume_ds_fp,
                            &t.sed_hyd_location_fp})
         f->reset();
-    if (t.nutrients_on && t.nutrient_data) close_nutrient_files(*t.nutrient_data);
+    if (s.options.transport.nutrients && t.nutrient_data) close_nutrient_files(*t.nutrient_data);
 }
 
 void release_transport(model_state& s) {

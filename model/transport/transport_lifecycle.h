@@ -5,14 +5,20 @@
 #pragma once
 
 #include "model/transport/constituent_setup.h"
+#include "model/transport/transport_tables.h"
 
 namespace zorva {
 
 struct model_state;
 
-// Sediment set-up, then contaminant set-up, each when switched on; false at
-// the first that leaves the fatal flag set.
-bool setup_transport(model_state& state);
+// The set-up, in the input sequence's order: start_transport_setup takes
+// the sediment cards (erosion mode, switches, output files); the readers then
+// put the mapping-table blocks into a transport_tables record
+// (read_transport_tables, model/input/transport_tables_read.h); setup_transport
+// builds the sediment record and the contaminants from it. Each is false when
+// it leaves the fatal flag set.
+bool start_transport_setup(model_state& state);
+bool setup_transport(model_state& state, transport_tables& tables);
 
 // Nutrient set-up: the aquatic-environment file, the overland species and their
 // initial values, and the species' constituent entries. It needs the initial

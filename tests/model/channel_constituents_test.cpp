@@ -20,7 +20,7 @@ using zorva::err_rec;
 std::unique_ptr<zorva::model_state> constituent_state(const testing_support::TempDir& dir,
                                                       const std::string& point_inputs) {
     auto s = channel_testing::network_state(4, 4);
-    s->options.transport.chan_con_trans = 1;
+    s->transport.chan_con_on = 1;
     s->transport.nconstituents = 2;
     s->transport.GLOBAL_MASS_INIT.grow(2);
     s->options.transport.init_chan_conc = 5.0;

@@ -135,7 +135,7 @@ TEST_F(EventTransportReport, ModeOneErosionSummaryShowsThePoolVolumes) {
 // as a mass and flagged, in its block and in its erosion summary.
 TEST_F(EventTransportReport, ModeTwoClassWithoutInputIsFlaggedAsAMass) {
     erosion_on(2);
-    s->transport.ov_con_trans = 1;
+    s->transport.ov_con_on = 1;
     s->transport.event_ov_decay_mass[2] = 3.0;   // class 1 settled 3 kg out of nowhere
     s->transport.event_ov_uptake_mass[3] = 4.0;  // class 2 took up 4 kg and settled them
     s->transport.event_ov_decay_mass[3] = 4.0;
@@ -168,7 +168,7 @@ TEST_F(EventTransportReport, ModeOneClassWithoutErosionIsFlaggedAsAVolume) {
 // The size classes' blocks are headed by the class, as their erosion summaries are.
 TEST_F(EventTransportReport, ModeTwoClassBlocksAreHeadedByTheirClass) {
     erosion_on(2);
-    s->transport.ov_con_trans = 1;
+    s->transport.ov_con_on = 1;
     const std::string text = report();
     EXPECT_NE(text.find("Overland Contaminant Transport Summary for Sediment Size     2 \n"), std::string::npos)
         << text;
@@ -222,7 +222,7 @@ TEST_F(EventTransportReport, ChannelSedimentBlockFromTheEventVolumes) {
 }
 
 TEST_F(EventTransportReport, ConstituentsWithoutANameGetAFallbackHeading) {
-    s->transport.ov_con_trans = 1;
+    s->transport.ov_con_on = 1;
     s->transport.contamdescriptions = {"", ""};  // the table left contaminant 1 unnamed
     s->transport.nconstituents = 5;
     s->transport.constituent_type[5] = 2;  // nutrient quantity 1 (k = 5 - 4)

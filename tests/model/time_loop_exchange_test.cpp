@@ -161,7 +161,7 @@ TEST_F(Exchange, ChannelStepKeepsTheHighestStageOfBreakLinks) {
 TEST_F(Exchange, LakeRainLoadingWaitsForTheWaterQualityPass) {
     physics_override use(table);
     one_link();
-    s->options.transport.chan_con_trans = s->lakes_on = 1;
+    s->transport.chan_con_on = s->lakes_on = 1;
     s->transport.nconstituents = 1;
     s->nlakes = 1;
     s->transport.precip_conc.grow(1);
@@ -231,7 +231,7 @@ TEST_F(Exchange, WaterTableExchangeCarriesConstituentMass) {
     EXPECT_DOUBLE_EQ(s->transport.exfil_volume_cells[2], 2.0);
 
     physics_override use(table);
-    s->transport.ov_con_trans = s->transport.sed_options.erosion_on = 1;
+    s->transport.ov_con_on = s->transport.sed_options.erosion_on = 1;
     for (auto* a : {&s->ov_depth, &s->ov_depth_start}) a->assign_zero(2);
     for (auto* a : {&s->transport.ov_out_dmt, &s->transport.ov_qlat_dmt, &s->transport.ov_point_dmt,
                     &s->transport.ov_decay_dmt, &s->transport.ov_infil_dmt, &s->transport.ov_uptake_dmt,

@@ -95,7 +95,7 @@ TEST_F(Steps, PastConstituentClockRunsPointSourcesButNotTheTransport) {
     s->ov_depth_start.assign_zero(1);
     s->transport.source_flux.assign_zero(1);
     s->transport.source_flux[1] = 0.5;  // m3/s
-    s->transport.ov_con_trans = s->options.transport.ov_point_source_given = 1;
+    s->transport.ov_con_on = s->options.transport.ov_point_source_given = 1;
     s->ov_clock.set_interval(60.0);
     s->ov_clock.next_time = s->infil_clock.next_time = s->now + 1.0;
     s->transport.con_clock.last_time = s->now - 120.0 / day_s;
@@ -110,7 +110,7 @@ TEST_F(Steps, PastConstituentClockRunsPointSourcesButNotTheTransport) {
 
 TEST_F(Steps, ErosionTransportTakesTheSharedClockFromTheConstituentTransport) {
     physics_override use(table);
-    s->transport.ov_con_trans = 1;
+    s->transport.ov_con_on = 1;
     s->transport.sed_options.erosion_on = 1;
     s->ov_clock.set_interval(60.0);
     s->ov_clock.start_at(s->now);
