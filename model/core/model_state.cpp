@@ -63,8 +63,6 @@ void construct_model_state(model_state& state) {
 
 void destroy_model_state(model_state& s) {
     transport_state& t = s.transport;
-    t.chan_con_cells.release();
-
     t.constituent_type.release();
     for (auto* book : {&t.GLOBAL_PRECIP_MASS, &t.GLOBAL_GW_MASS, &t.GLOBAL_MASS_OUT, &t.GLOBAL_POINT_SOURCE,
                        &t.GLOBAL_MASS_FINAL, &t.GLOBAL_MASS_INIT, &t.GLOBAL_MASS_DECAY, &t.GLOBAL_MASS_CON_ERROR,

@@ -1,7 +1,9 @@
-// Sediment fields of the run state shared by the sediment set-up, the channel
-// sediment transport and the sediment outputs: the size-class split, the
-// lateral sediment handed to the channel nodes, the new bed elevations, the
-// outlet sediment rates and the per-node rates the outputs print.
+// Channel sediment fields of the transport state, shared by the sediment
+// set-up, the channel set-up, the channel sediment transport and the sediment
+// outputs: the size-class split, the lateral sediment handed to the channel
+// nodes, the new bed elevations, the outlet sediment rates, the per-node rates
+// the outputs print, the sediment hydrograph locations, the bed sand and wash
+// load of the nodes and the event's channel sediment volumes.
 #pragma once
 
 #include <array>
@@ -25,7 +27,6 @@ struct transport_chan_sediment {
     array2d<double> new_bel;            // bed elevation after the channel step [node][link]
     array1d<double> outlet_sand_rate;   // m3/s by sand class 1..nsand; nsand + 1 unclassified sand
     array1d<double> outlet_wash_rate;   // m3/s by wash class 1..nwash; 0 their sum
-    array1d<double> chan_sed_inflow;    // 0..nsed_classes
     // Per-node sediment rates for the outputs (m3/s), [row][0..nsed_classes]:
     // rows are node keys (link x node_dim + node) or, for the column-0 node
     // totals without non-orthogonal channels, cell numbers.

@@ -34,7 +34,6 @@ struct transport_overland {
     int chan_con_on = 0;
     int contaminants_from_table = 0;
     nutrient_model* nutrient_data = nullptr;  // the options' nutrient record, with the NUTRIENTS card
-    array1d<double> ov_con_work, stream_nutrient_work;
     // Per-constituent tables, one row per constituent over the cells (g/m3,
     // g, rates per second once the masses are set), in record order.
     row_array ov_conc_cells;        // concentration in the overland water
@@ -90,7 +89,6 @@ struct transport_overland {
 
 // Channel and lake constituents.
 struct transport_channel {
-    row_array chan_con_cells;
     array2d<double> chan_node_conc, chan_node_mass;  // [constituent][node_dim x link + node]
     array1d<double> chan_mass_init_run;              // kg per constituent
     std::string chan_con_out_path = "con_output";
@@ -99,12 +97,12 @@ struct transport_channel {
     // unless noted (the step fluxes and mass books are in transport_chan_books).
     file_handle chan_con_input_fp, chan_con_out_fp;
     array2d<double> chan_point_Q;  // [node][link]
-    array2d<double> conc_qlat, chan_point_conc, chan_decay_coef, chan_disp_coef, chan_disp, chan_gw_mass;
+    array2d<double> chan_point_conc, chan_decay_coef, chan_disp_coef, chan_gw_mass;
     chan_wq_node_work chan_wq_work;
     array1d<double> chan_mass_final, chan_mass_error, chan_mass_init_event;  // per constituent
     // Lakes: [constituent][lake]; totals per constituent.
-    array2d<double> lake_conc, lake_mass, lake_decay_coef, lake_chan_inflow_mass, lake_ov_inflow_mass, lake_point_mass,
-        lake_decay_mass, lake_precip_mass, lake_gw_mass, lake_chan_outflow_mass, lake_chan_exchange_mass;
+    array2d<double> lake_conc, lake_mass, lake_decay_coef, lake_chan_inflow_mass, lake_ov_inflow_mass, lake_decay_mass,
+        lake_precip_mass, lake_gw_mass, lake_chan_outflow_mass, lake_chan_exchange_mass;
     chan_wq_lake_work lake_wq_work;
     array1d<double> cell_wq_work;
     array1d<double> lake_mass_init_run, lake_mass_final_run, lake_mass_error_run, lake_decay_mass_run,
@@ -183,29 +181,26 @@ struct named_table {
 };
 
 // [constituent][node_dim x link + node].
-inline std::array<named_table, 12> chan_node_tables(transport_state& t) {
+inline std::array<named_table, 10> chan_node_tables(transport_state& t) {
     return {{{&t.chan_node_conc, "chan_node_conc"},
              {&t.chan_node_mass, "chan_node_mass"},
              {&t.q_node_mass, "q_node_mass"},
              {&t.chan_point_mass_flux, "chan_point_mass_flux"},
-             {&t.conc_qlat, "conc_qlat"},
              {&t.chan_qlat_mass, "chan_qlat_mass"},
              {&t.chan_point_conc, "chan_point_conc"},
              {&t.chan_decay_coef, "chan_decay_coef"},
              {&t.chan_disp_coef, "chan_disp_coef"},
-             {&t.chan_disp, "chan_disp"},
              {&t.chan_mass, "chan_mass"},
              {&t.chan_gw_mass, "chan_gw_mass"}}};
 }
 
 // [constituent][lake].
-inline std::array<named_table, 11> lake_tables(transport_state& t) {
+inline std::array<named_table, 10> lake_tables(transport_state& t) {
     return {{{&t.lake_conc, "lake_conc"},
              {&t.lake_mass, "lake_mass"},
              {&t.lake_decay_coef, "lake_decay_coef"},
              {&t.lake_chan_inflow_mass, "lake_chan_inflow_mass"},
              {&t.lake_ov_inflow_mass, "lake_ov_inflow_mass"},
-             {&t.lake_point_mass, "lake_point_mass"},
              {&t.lake_decay_mass, "lake_decay_mass"},
              {&t.lake_precip_mass, "lake_precip_mass"},
              {&t.lake_gw_mass, "lake_gw_mass"},

@@ -70,7 +70,9 @@ void read_inputs(model_state& state) {
         if (fatal()) return;
     }
     transport_tables tables;
-    if (!start_transport_setup(state) || !read_transport_tables(state, tables) || !setup_transport(state, tables))
+    if (!start_transport_setup(state) || !read_size_class_table(state, tables) ||
+        !setup_transport_classes(state, tables) || !read_transport_tables(state, tables) ||
+        !setup_transport(state, tables))
         return;
     if (state.in_theta_location_given) {
         read_theta_locations(state);

@@ -58,12 +58,15 @@ bool read_contaminants(model_state& s, contaminant_table& table) {
 
 }  // namespace
 
+bool read_size_class_table(model_state& state, transport_tables& tables) {
+    if (state.transport.sed_options.erosion_on != 1) return true;
+    return read_size_classes(state, tables.classes);
+}
+
 bool read_transport_tables(model_state& state, transport_tables& tables) {
     model_state& s = state;
-    if (s.transport.sed_options.erosion_on == 1) {
-        if (!read_size_classes(s, tables.classes)) return false;
-        if (!read_soil_erosion_props(s, tables.classes.count, tables.erosion)) return false;
-    }
+    if (s.transport.sed_options.erosion_on == 1 && !read_soil_erosion_props(s, tables.classes.count, tables.erosion))
+        return false;
     // The table's contaminants are read when the project's own card asks for
     // them (not when only the size classes travel as constituents).
     if (s.transport.ov_con_on && s.mapping_table_given && s.mt_contaminant_transport &&

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "model/core/model_state.h"
+#include "model/core/sediment_pools.h"
 #include "model/output/budget_blocks.h"
 #include "model/output/end_of_run.h"
 #include "model/output/event_report_parts.h"
@@ -64,17 +65,17 @@ class_volumes class_books(model_state& s, int c, int k, double density) {
     if (s.transport.erosion_mode == 2) {
         v.current = (s.transport.OV_MASS_FINAL[c] - s.transport.event_ov_mass_init[c]) / density;
         v.lateral = s.transport.event_ov_qlat_mass[c] / density;
-        v.exiting = vol[k][4];
+        v.exiting = vol[k][exited_pool];
         v.balance = budget_block_balance(s, budget_block_id::event_overland, c);
         return v;
     }
     const sediment_set& sed = s.transport.sediments;
-    v.current = vol[k][2];
+    v.current = vol[k][suspended_pool];
     v.lateral = class_lateral_volume(s, k);
     const bool outlet_total = sed.tot_sed && static_cast<std::size_t>(k) <= sed.tot_sed.rows();
-    v.exiting = vol[k][4] + (outlet_total ? sed.tot_sed[k][1] : 0.0);
-    const double eroded = vol[k][1];
-    v.balance = weigh_balance(eroded, vol[k][2] + vol[k][3] + v.lateral + v.exiting, 0.0);
+    v.exiting = vol[k][exited_pool] + (outlet_total ? sed.tot_sed[k][1] : 0.0);
+    const double eroded = vol[k][eroded_pool];
+    v.balance = weigh_balance(eroded, vol[k][suspended_pool] + vol[k][deposited_pool] + v.lateral + v.exiting, 0.0);
     return v;
 }
 
@@ -84,10 +85,10 @@ void overland_sediment_class(model_state& s, int c, int k) {
     const class_volumes v = class_books(s, c, k, density);
     const auto& vol = s.transport.GLOBAL_VOL_SED;
     summary(s, "Overland Erosion Summary for Sediment Size %5ld \n", static_cast<long>(k));
-    summary(s, "Erosion               %14.2lf m3\n", vol[k][1]);
-    summary(s, "Total in Suspension   %14.2lf m3\n", vol[k][2]);
+    summary(s, "Erosion               %14.2lf m3\n", vol[k][eroded_pool]);
+    summary(s, "Total in Suspension   %14.2lf m3\n", vol[k][suspended_pool]);
     summary(s, "Current in Suspension %14.2lf m3\n", v.current);
-    summary(s, "Deposition            %14.2lf m3\n", vol[k][3]);
+    summary(s, "Deposition            %14.2lf m3\n", vol[k][deposited_pool]);
     summary(s, "Loss to stream        %14.2lf m3\n", v.lateral);
     summary(s, "Exiting watershed     %14.2lf m3\n", v.exiting);
     // A class without erosion that still shows sediment is flagged, as its block is in mode 2.

@@ -6,6 +6,7 @@
 #include "model/core/error_record.h"
 #include "model/core/julian_dates.h"
 #include "model/core/model_state.h"
+#include "model/core/sediment_pools.h"
 #include "model/run/physics_table.h"
 #include "model/run/run_steps.h"
 #include "model/core/step_support.h"
@@ -62,22 +63,22 @@ bool deliver_cell_sediment(model_state& s, int g, int l, int n, double p) {
     double* const* pools = s.transport.sediments.mass_sed[g];
     double* lateral = s.transport.qlat_sed[n][l];
     double eroded = 0.0;
-    for (int c = 1; c <= nclasses; ++c) eroded += pools[c][1];
+    for (int c = 1; c <= nclasses; ++c) eroded += pools[c][eroded_pool];
     // A cell the overland erosion emptied on this pass delivers nothing.
     if (eroded < -0.001 && s.transport.sed_exhausted_step == s.event_steps) {
         for (int c = 1; c <= nclasses; ++c) lateral[c] = 0.0;
         return true;
     }
     for (int c = 1; c <= nclasses; ++c) {
-        const double m = (pools[c][2] + pools[c][3]) * p;
+        const double m = (pools[c][suspended_pool] + pools[c][deposited_pool]) * p;
         book_sediment_into_channel(s, c, m);
         lateral[c] += m;
         s.transport.qlat_tot_sed[n][l][c] += m;
         if (std::isnan(lateral[c])) return false;
     }
     for (int c = 1; c <= nclasses; ++c) {
-        pools[c][2] -= pools[c][2] * p;
-        pools[c][3] -= pools[c][3] * p;
+        pools[c][suspended_pool] -= pools[c][suspended_pool] * p;
+        pools[c][deposited_pool] -= pools[c][deposited_pool] * p;
     }
     return true;
 }

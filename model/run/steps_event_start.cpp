@@ -12,12 +12,11 @@
 #include "model/run/run_steps.h"
 #include "model/core/step_support.h"
 #include "model/output/end_of_run.h"
+#include "model/transport/transport_lifecycle.h"
 
 namespace zorva {
 
 namespace {
-
-constexpr int erodible_trapezoid_link = 30;
 
 void summary_line(const model_state& s, const char* fmt, double value) {
     if (s.summary_fp) rt::fprint(s.summary_fp.get(), fmt, value);
@@ -214,52 +213,6 @@ void set_initial_surface_volume(model_state& s) {
     if (!s.super_quiet) rt::print("Initialized Arrays\n");
 }
 
-// The watershed sums of each class's overland pools and of what the
-// channels took from the cells, from which the event's amounts are counted.
-void mark_sediment_pools(model_state& s) {
-    transport_state& t = s.transport;
-    const sediment_set& sed = t.sediments;
-    if (!t.sed_pools_event_start || !sed.mass_sed) return;
-    for (int k = 1; k <= t.sed_options.nsed_classes; ++k) {
-        double* start = t.sed_pools_event_start[k];
-        for (int j = 1; j <= 4; ++j) {
-            start[j] = 0.0;
-            for (int i = 1; i <= s.ncells; ++i) start[j] += sed.mass_sed[i][k][j];
-        }
-        start[0] = 0.0;
-        if (!s.transport.qlat_tot_sed || !s.nx1) continue;
-        for (int l = 1; l <= s.nlinks; ++l)
-            for (int n = 1; n <= s.nx1[l]; ++n) start[0] += s.transport.qlat_tot_sed[n][l][k];
-    }
-}
-
-// Sediment totals at the event start: without channel sediment routing the
-// eroded total of each class starts again; with it the channel sediment
-// totals start with the event and the bed elevations of the erodible links
-// with the run.
-void start_sediments(model_state& s) {
-    transport_state& t = s.transport;
-    mark_sediment_pools(s);
-    if (t.chan_sed_routing != 1) {
-        sediment_set& set = t.sediments;
-        const int held = static_cast<int>(set.tot_sed.rows());
-        for (int c = 1; c <= t.sed_options.nsed_classes && c <= held; ++c) set.tot_sed[c][1] = 0.0;
-        return;
-    }
-    // Each event's channel sediment counts from what the channels hold at its
-    // start (in a long-term run the channels route between the storms too).
-    s.transport.sed_into_chan.fill(0.0);
-    s.transport.outlet_sand_volume = 0.0;
-    s.transport.outlet_wash_volume = 0.0;
-    s.transport.lake_sand_volume = s.transport.lake_wash_volume = 0.0;
-    if (s.transport.ch_sand_vol && s.nx1) channel_sediment_held(s, s.transport.chan_sand_volume_init, s.transport.chan_wash_volume_init);
-    if (s.event_number != 1 || !t.new_bel) return;
-    for (int l = 1; l <= s.nlinks; ++l) {
-        if (s.link_type[l] != erodible_trapezoid_link) continue;
-        for (int n = 1; n <= s.nx1[l]; ++n) t.new_bel[n][l] = s.bel[n][l];
-    }
-}
-
 void set_single_event_end(model_state& s) {
     if (s.long_term || s.pvk_mode) return;
     if (!s.super_quiet) rt::print("simulation duration %d minutes\n", s.tot_time);
@@ -392,7 +345,7 @@ void event_start_step(model_state& s) {
     write_run_totals(s);
     clear_event_totals(s);
     set_initial_surface_volume(s);
-    if (s.transport.sed_options.erosion_on == 1) start_sediments(s);
+    if (s.transport.sed_options.erosion_on == 1) start_sediment_event(s);
     set_single_event_end(s);
     if (s.inf_redist) start_redistribution(s);
     if (s.chan_explic == 1) {

@@ -96,7 +96,7 @@ bool start_sediment_setup(model_state& state) {
     return !err_rec.fatal;
 }
 
-void setup_sediments(model_state& state, const transport_tables& tables) {
+void setup_size_classes(model_state& state, const transport_tables& tables) {
     model_state& s = state;
     transport_state& t = s.transport;
     if (t.sed_options.erosion_on != 1) return;
@@ -107,6 +107,13 @@ void setup_sediments(model_state& state, const transport_tables& tables) {
     }
     create_sediment_arrays(s, n);
     fill_settling_velocities(t.sediments, n, t.sed_options.water_kin_viscosity);
+}
+
+void setup_sediments(model_state& state, const transport_tables& tables) {
+    model_state& s = state;
+    transport_state& t = s.transport;
+    if (t.sed_options.erosion_on != 1) return;
+    const int n = t.sed_options.nsed_classes;
     take_soil_erosion_props(s, n, tables.erosion);
     const class_split split = split_size_classes(t.sediments.class_diameter, n, t.sand_threshold,
                                                  t.sediments.class_order);

@@ -39,7 +39,7 @@ class_split split_size_classes(const array1d<double>& diameter_mm, int n, double
 void create_sediment_arrays(model_state& state, int n);
 
 // With channel sediment routing: the outlet sand rates (1..nsand, nsand + 1
-// unclassified sand), outlet wash rates and channel sediment inflow.
+// unclassified sand) and outlet wash rates.
 void create_outlet_sediment_rates(model_state& state);
 
 // settling_work[c] for classes 1..n from their diameters and the viscosity nu.

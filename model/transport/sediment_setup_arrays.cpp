@@ -45,7 +45,6 @@ void create_outlet_sediment_rates(model_state& state) {
     transport_state& t = state.transport;
     alloc_1d_double(t.nsand_classes + 1, t.outlet_sand_rate);
     alloc_1d_double(t.nwash_classes, t.outlet_wash_rate);
-    alloc_1d_double(t.sed_options.nsed_classes, t.chan_sed_inflow);
 }
 
 }  // namespace zorva

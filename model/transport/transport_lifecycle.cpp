@@ -35,6 +35,11 @@ bool start_transport_setup(model_state& s) {
     return true;
 }
 
+bool setup_transport_classes(model_state& s, const transport_tables& tables) {
+    if (s.transport.sed_options.erosion_on) setup_size_classes(s, tables);
+    return !fatal();
+}
+
 bool setup_transport(model_state& s, transport_tables& tables) {
     if (s.transport.sed_options.erosion_on) {
         setup_sediments(s, tables);
@@ -90,8 +95,6 @@ void release_transport(model_state& s) {
     for (array1d<double>* a : lake_mass_totals(t)) a->release();
     t.lake_precip_volume.release();
     t.chan_con_active = 0;
-    t.ov_con_work.release();
-    t.stream_nutrient_work.release();
     t.contamdescriptions.clear();
     t.contamdescriptions.shrink_to_fit();
     // The channel sediment and the sediment record, with their files.

@@ -14,9 +14,14 @@ struct transport_tables;
 // a file that does not open (the fatal flag set).
 bool start_sediment_setup(model_state& state);
 
-// With soil erosion on: the size classes and soil erosion properties the
-// readers found into the sediment record, its arrays, settling velocities and
-// sand/wash split, and the outlet sediment rates of channel sediment routing.
+// With soil erosion on: the size classes the readers found into the sediment
+// record, the constituent count of erosion mode 2, the record's arrays and the
+// settling velocities.
+void setup_size_classes(model_state& state, const transport_tables& tables);
+
+// With soil erosion on: the soil erosion properties the readers found into
+// the sediment record, the sand/wash split and the outlet sediment rates of
+// channel sediment routing.
 void setup_sediments(model_state& state, const transport_tables& tables);
 
 // The contaminants of the table the readers found (or the uniform card

@@ -32,7 +32,8 @@ using ts = transport_state;
 // mapping-table blocks into their records, the set-up from them.
 bool run_transport_setup(model_state& s) {
     transport_tables tables;
-    return start_transport_setup(s) && read_transport_tables(s, tables) && setup_transport(s, tables);
+    return start_transport_setup(s) && read_size_class_table(s, tables) && setup_transport_classes(s, tables) &&
+           read_transport_tables(s, tables) && setup_transport(s, tables);
 }
 
 // Every table of the set-up, with whether its nutrient rows are borrowed.
