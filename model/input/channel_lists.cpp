@@ -101,8 +101,8 @@ bool read_hyd_locations(model_state& state) {
 bool read_sed_hyd_locations(model_state& state) {
     model_state& s = state;
     if (!s.transport.in_sed_loc_on || !s.transport.chan_sed_routing) return true;
-    if (!read_location_list(s, s.transport.sed_hyd_location_fp.get(), s.transport.sed_hyd_location_path, s.transport.nsed_locations,
-                            s.transport.sed_location_link, s.transport.sed_location_node))
+    if (!read_location_list(s, s.transport.sed_hyd_location_fp.get(), s.transport.sed_hyd_location_path,
+                            s.transport.nsed_locations, s.transport.sed_location_link, s.transport.sed_location_node))
         return false;
     std::FILE* out = s.step_values_fp.get();
     if (!out) return true;

@@ -122,7 +122,8 @@ void channel_sediment(const model_state& s) {
     summary(s, "Total wash-load remaining in suspension:   %10.1lf m3\n", s.transport.chan_wash_volume_final);
     summary(s, "Total wash-load runoff at watershed outlet:%10.1lf m3\n", s.transport.outlet_wash_volume);
     // Sediment that reached a channel-network lake settled there.
-    const double lake_sand = s.lakes_on ? s.transport.lake_sand_volume : 0.0, lake_wash = s.lakes_on ? s.transport.lake_wash_volume : 0.0;
+    const double lake_sand = s.lakes_on ? s.transport.lake_sand_volume : 0.0,
+                 lake_wash = s.lakes_on ? s.transport.lake_wash_volume : 0.0;
     if (s.lakes_on) {
         summary(s, "Total sand settled in lakes:               %10.1lf m3\n", lake_sand);
         summary(s, "Total wash-load settled in lakes:          %10.1lf m3\n", lake_wash);
@@ -134,8 +135,9 @@ void channel_sediment(const model_state& s) {
                         channel_balance(wash, wash_init, wash_out), "m3");
     write_balance_error(s, "Mass conservation error for sand load:     %10.6lf percent\n",
                         channel_balance(sand, s.transport.chan_sand_volume_init, sand_out), "m3");
-    write_balance_error(s, "Overall channel sediment mass cons. error: %10.6lf percent\n",
-                        channel_balance(wash + sand, s.transport.chan_sand_volume_init + wash_init, wash_out + sand_out), "m3");
+    write_balance_error(
+        s, "Overall channel sediment mass cons. error: %10.6lf percent\n",
+        channel_balance(wash + sand, s.transport.chan_sand_volume_init + wash_init, wash_out + sand_out), "m3");
 }
 
 }  // namespace

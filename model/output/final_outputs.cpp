@@ -80,8 +80,8 @@ bool saturated_source_map(model_state& s) {
 }
 
 void lateral_sediment_file(model_state& s) {
-    if (!s.transport.sed_options.erosion_on || !s.transport.chan_sed_routing || !s.fyssi_given || !s.transport.qlat_tot_sed ||
-        !s.nx1)
+    if (!s.transport.sed_options.erosion_on || !s.transport.chan_sed_routing || !s.fyssi_given ||
+        !s.transport.qlat_tot_sed || !s.nx1)
         return;
     file_handle f = open_file(s.fyssi_path, "a");
     if (!f) return;

@@ -198,7 +198,8 @@ bool refresh_erodible_sections(model_state& s) {
         if (s.link_type[link] != break_erode_link) continue;
         const int b = s.break_erode_index[link];
         for (int node = 1; node <= s.link_nodes[link]; ++node)
-            if (s.yp[node][link] > s.max_yp[b][node]) s.transport.ch_sand_vol0[b][node] = s.transport.ch_sand_vol[node][link][0];
+            if (s.yp[node][link] > s.max_yp[b][node])
+                s.transport.ch_sand_vol0[b][node] = s.transport.ch_sand_vol[node][link][0];
     }
     return true;
 }

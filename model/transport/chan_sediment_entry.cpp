@@ -109,8 +109,8 @@ chan_sed::tally tally_of(transport_state& t) {
 bool arrays_ready(const model_state& s) {
     const transport_state& t = s.transport;
     const auto held = [](const array1d<double>& a, int n) { return a.extent() >= static_cast<std::size_t>(n) + 1; };
-    return s.transport.ch_sand_vol && s.transport.ch_wash_vol && t.qlat_sed && t.new_bel && held(t.outlet_sand_rate, t.nsand_classes + 1) &&
-           held(t.outlet_wash_rate, t.nwash_classes) &&
+    return s.transport.ch_sand_vol && s.transport.ch_wash_vol && t.qlat_sed && t.new_bel &&
+           held(t.outlet_sand_rate, t.nsand_classes + 1) && held(t.outlet_wash_rate, t.nwash_classes) &&
            t.sediments.class_order.extent() >= static_cast<std::size_t>(t.sed_options.nsed_classes) + 1;
 }
 

@@ -76,7 +76,8 @@ double deposited_shares(const ov_sed_view& v, int i) {
     double volume = 0.0;
     for (int c = 1; c <= v.nclasses; ++c) volume += class_volume(v, c, v.mass_sed[i][c][deposited_pool]);
     for (int c = 1; c <= v.nclasses; ++c)
-        v.sed_fract[i][c][deposit_share] = volume > dry_depth ? class_volume(v, c, v.mass_sed[i][c][deposited_pool]) / volume : 0.0;
+        v.sed_fract[i][c][deposit_share] =
+            volume > dry_depth ? class_volume(v, c, v.mass_sed[i][c][deposited_pool]) / volume : 0.0;
     return volume;
 }
 

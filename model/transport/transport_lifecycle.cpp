@@ -73,9 +73,9 @@ bool setup_transport_nutrients(model_state& s) {
 
 void close_transport(model_state& s) {
     transport_state& t = s.transport;
-    for (file_handle* f : {&t.chan_con_out_fp, &t.chan_con_input_fp, &t.sed_options.sed_output_fp,
-                           &t.sed_options.sed_susp_ds_fp, &t.sed_options.sed_flux_ds_fp, &t.sed_options.sed_volume_ds_fp,
-                           &t.sed_hyd_location_fp})
+    for (file_handle* f :
+         {&t.chan_con_out_fp, &t.chan_con_input_fp, &t.sed_options.sed_output_fp, &t.sed_options.sed_susp_ds_fp,
+          &t.sed_options.sed_flux_ds_fp, &t.sed_options.sed_volume_ds_fp, &t.sed_hyd_location_fp})
         f->reset();
     if (s.options.transport.nutrients && t.nutrient_data) close_nutrient_files(*t.nutrient_data);
 }

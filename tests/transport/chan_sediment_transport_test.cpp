@@ -138,7 +138,8 @@ TEST_F(ChanSedimentTransport, SandAndWashCloseByClassOverManySteps) {
         EXPECT_NEAR(t.chan_sed_in_run[k] - t.chan_sed_out_run[k] - t.chan_sed_to_bed_run[k],
                     total(*s, s->transport.ch_wash_vol, c), tol)
             << k;
-        EXPECT_NEAR(total(*s, s->transport.ch_wash_vol, 0), total(*s, s->transport.ch_wash_vol, 1) + total(*s, s->transport.ch_wash_vol, 2), tol);
+        EXPECT_NEAR(total(*s, s->transport.ch_wash_vol, 0),
+                    total(*s, s->transport.ch_wash_vol, 1) + total(*s, s->transport.ch_wash_vol, 2), tol);
     }
     // Unclassified bed sand: the first filling and the settled wash load,
     // less what left at the outlet.
@@ -153,8 +154,8 @@ TEST_F(ChanSedimentTransport, SandAndWashCloseByClassOverManySteps) {
     for (int l = 1; l <= 2; ++l)
         for (int n = 1; n <= 4; ++n)
             EXPECT_DOUBLE_EQ(t.new_bel[n][l],
-                             zorva::chan_sed::bed_elevation(s->transport.ch_sand_vol[n][l][0], s->bel[n][l], bottom, side,
-                                                            max_eros, cell, porosity));
+                             zorva::chan_sed::bed_elevation(s->transport.ch_sand_vol[n][l][0], s->bel[n][l], bottom,
+                                                            side, max_eros, cell, porosity));
 }
 
 // Link 1 drains into link 2, a lake link whose lake stands at `level`.
