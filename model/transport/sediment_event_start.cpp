@@ -2,6 +2,7 @@
 // watershed pool sums the event's amounts count from, and the event's
 // sediment totals. Called by the event start step.
 #include "model/core/books.h"
+#include "model/core/link_kinds.h"
 #include "model/core/model_state.h"
 #include "model/core/sediment_pools.h"
 #include "model/transport/transport_lifecycle.h"
@@ -9,8 +10,6 @@
 namespace zorva {
 
 namespace {
-
-constexpr int erodible_trapezoid_link = 30;
 
 // The watershed sums of each class's overland pools and of what the
 // channels took from the cells, from which the event's amounts are counted.
@@ -55,7 +54,7 @@ void start_sediment_event(model_state& s) {
     if (t.ch_sand_vol && s.nx1) channel_sediment_held(s, t.chan_sand_volume_init, t.chan_wash_volume_init);
     if (s.event_number != 1 || !t.new_bel) return;
     for (int l = 1; l <= s.nlinks; ++l) {
-        if (s.link_type[l] != erodible_trapezoid_link) continue;
+        if (s.link_type[l] != link_code::erodible_trapezoid) continue;
         for (int n = 1; n <= s.nx1[l]; ++n) t.new_bel[n][l] = s.bel[n][l];
     }
 }
