@@ -53,7 +53,7 @@ void book_exfil_constituents(model_state& s, int cell, double e) {
 
 void book_infiltrated_depth(model_state& s, int cell, double depth) {
     s.infil_volume_run += depth * s.gridsize * s.gridsize;
-    if (s.transport.ov_con_trans && !s.transport.infil_volume.empty())
+    if (s.transport.ov_con_on && !s.transport.infil_volume.empty())
         s.transport.infil_volume[cell] += depth * s.gridsize * s.gridsize;
     s.infil_depth[cell] += depth;
     s.infil_depth_sum += depth;
@@ -100,7 +100,7 @@ void book_lake_rain(model_state& s, int lake, double volume) {
     s.lake_volume[lake] += volume;
     s.lake_inflow_volume += volume;
     s.precip_volume_total += volume;
-    if (s.options.transport.chan_con_trans) s.lake_precip_volume[lake] += volume;
+    if (s.transport.chan_con_on) s.transport.lake_precip_volume[lake] += volume;
 }
 
 void book_olake_rain(model_state& s, int lake, double volume) {

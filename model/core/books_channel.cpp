@@ -20,8 +20,8 @@ constexpr double finest_sand_mm = 0.1;  // classes this fine or finer count as w
 
 void book_sediment_into_channel(model_state& s, int k, double volume) {
     // The report's inflow slots: 0 wash load, then one per class as far as it has them.
-    if (static_cast<std::size_t>(k) < s.sed_into_chan.size()) s.sed_into_chan[static_cast<std::size_t>(k)] += volume;
-    if (s.transport.sediments.class_diameter[k] <= finest_sand_mm) s.sed_into_chan[0] += volume;
+    if (static_cast<std::size_t>(k) < s.transport.sed_into_chan.size()) s.transport.sed_into_chan[static_cast<std::size_t>(k)] += volume;
+    if (s.transport.sediments.class_diameter[k] <= finest_sand_mm) s.transport.sed_into_chan[0] += volume;
 }
 
 void book_chan_sediment(model_state& s, const chan_sed::tally& moved) {
@@ -38,9 +38,9 @@ void book_chan_sediment(model_state& s, const chan_sed::tally& moved) {
     // What settled in the lakes, as sand or wash load by the classes' order.
     const transport_chan_sediment& c = s.transport;
     const int* order = s.transport.sediments.class_order.data();
-    for (int i = 1; i <= c.nwash_classes; ++i) s.lake_wash_volume += moved.to_lake[order[i]];
-    for (int i = 1; i <= c.nsand_classes; ++i) s.lake_sand_volume += moved.to_lake[order[c.nwash_classes + i]];
-    s.lake_sand_volume += moved.unclassified_to_lake;
+    for (int i = 1; i <= c.nwash_classes; ++i) s.transport.lake_wash_volume += moved.to_lake[order[i]];
+    for (int i = 1; i <= c.nsand_classes; ++i) s.transport.lake_sand_volume += moved.to_lake[order[c.nwash_classes + i]];
+    s.transport.lake_sand_volume += moved.unclassified_to_lake;
 }
 
 // Sediment stays wherever the channel step left it: in the bed and water of
@@ -54,8 +54,8 @@ void channel_sediment_held(const model_state& s, double& sand, double& wash) {
         if (!routable_link(type)) continue;
         const int last = taken ? std::max(s.nx1[l], s.nx1_og[l]) : s.nx1[l];
         for (int n = 1; n <= last; ++n) {
-            sand += s.ch_sand_vol[n][l][0];
-            if (s.ch_wash_vol) wash += s.ch_wash_vol[n][l][0];
+            sand += s.transport.ch_sand_vol[n][l][0];
+            if (s.transport.ch_wash_vol) wash += s.transport.ch_wash_vol[n][l][0];
         }
     }
 }
@@ -63,8 +63,8 @@ void channel_sediment_held(const model_state& s, double& sand, double& wash) {
 void book_chan_sediment_outlet(model_state& s, double dt) {
     const transport_chan_sediment& c = s.transport;
     const auto sand = static_cast<int>(c.outlet_sand_rate.extent()), wash = static_cast<int>(c.outlet_wash_rate.extent());
-    for (int k = 1; k <= c.nsand_classes + 1 && k < sand; ++k) s.outlet_sand_volume += c.outlet_sand_rate[k] * dt;
-    for (int k = 1; k <= c.nwash_classes && k < wash; ++k) s.outlet_wash_volume += c.outlet_wash_rate[k] * dt;
+    for (int k = 1; k <= c.nsand_classes + 1 && k < sand; ++k) s.transport.outlet_sand_volume += c.outlet_sand_rate[k] * dt;
+    for (int k = 1; k <= c.nwash_classes && k < wash; ++k) s.transport.outlet_wash_volume += c.outlet_wash_rate[k] * dt;
 }
 
 void book_stream_exchange(model_state& s) {

@@ -109,8 +109,8 @@ void book_ov_interval_masses(model_state& s, int k, const ov_kernels::ov_interva
 void book_lake_precip_mass(model_state& s) {
     for (int l = 1; l <= s.nlakes; ++l) {
         for (int k = 1; k <= s.transport.nconstituents; ++k)
-            s.transport.lake_precip_mass[k][l] += s.lake_precip_volume[l] * s.transport.precip_conc[k];
-        s.lake_precip_volume[l] = 0.0;
+            s.transport.lake_precip_mass[k][l] += s.transport.lake_precip_volume[l] * s.transport.precip_conc[k];
+        s.transport.lake_precip_volume[l] = 0.0;
     }
 }
 
@@ -234,10 +234,10 @@ void book_plane_mass_event_end(model_state& s) {
 // watershed's final mass.
 void book_plane_mass_run_end(model_state& s) {
     transport_state& t = s.transport;
-    if (!s.chan_con_active && !t.ov_con_trans) return;
+    if (!s.transport.chan_con_active && !t.ov_con_trans) return;
     for (int c = 1; c <= t.nconstituents; ++c) {
         t.ov_mass_final[c] = t.ov_land_mass_final[c] = 0.0;
-        if (!s.options.transport.chan_con_trans) t.global_mass_final_run[c] = 0.0;
+        if (!s.transport.chan_con_on) t.global_mass_final_run[c] = 0.0;
     }
     if (!t.ov_con_trans) return;
     for (int c = 1; c <= t.nconstituents; ++c) {

@@ -162,13 +162,13 @@ bool check_pvk_inputs(const model_state& s) {
 // concentrations at the hydrograph locations need the channel constituents.
 bool check_transport(const model_state& s) {
     // The nutrient species travel as overland constituents too.
-    if (s.transport.nutrients_on && s.overland_lake_map) {
+    if (s.options.transport.nutrients && s.overland_lake_map) {
         refuse_input("Error: the nutrient species (card NUTRIENTS) travel as overland constituents, which are not "
                      "carried into or out of overland lakes (card OVERLAND_LAKE_MAP); this build of ZORVA runs the "
                      "two only apart.\n");
         return false;
     }
-    if (!s.transport.ov_con_trans) return true;
+    if (!s.transport.ov_con_on) return true;
     // An overland lake takes in and gives back the water of its cells as a
     // whole, and no constituent rides along with that water.
     if (s.overland_lake_map) {
@@ -177,7 +177,7 @@ bool check_transport(const model_state& s) {
                      "apart.\n");
         return false;
     }
-    if (s.options.transport.out_con_location_given && !s.options.transport.chan_con_trans) {
+    if (s.options.transport.out_con_location_given && !s.transport.chan_con_on) {
         refuse_input("Error: the OUT_CON_LOCATION card writes the channel concentrations at the hydrograph "
                      "locations, which need channel constituent transport (card CHAN_CON_TRANS).\n");
         return false;

@@ -63,8 +63,6 @@ void construct_model_state(model_state& state) {
 
 void destroy_model_state(model_state& s) {
     transport_state& t = s.transport;
-    t.chan_con_cells.release();
-
     t.constituent_type.release();
     for (auto* book : {&t.global_precip_mass_run, &t.global_gw_mass_run, &t.global_outlet_mass_run,
                        &t.global_point_mass_run, &t.global_mass_final_run, &t.global_mass_init_run,

@@ -425,9 +425,6 @@ struct state_channel {
     int node_dim = 0;
     int nhyd_locations = 0;
     int lake_init_pending = 1;
-    double water_density_gm3 = 998200.0;
-    int chan_sed_request = 0;  // channel sediment routing asked for; the channel set-up switches it on
-    int chan_con_active = 0;   // channel constituent arrays exist
     // Channel [node][link] state and link data used at the channel start.
     array1d<int> nx1, link_type;
     array1d<double> link_dx;
@@ -467,7 +464,7 @@ struct state_channel {
     array1d<int> table_npairs, table_npts;
     array1d<double> table_dy;
     array3d<double> xbp_lnn, ybp_lnn;  // [erodible link][node][pair]
-    array2d<double> max_yp, ch_sand_vol0;
+    array2d<double> max_yp;
     // Grid-stream entries [stream cell][entry].
     int max_stream_cell_nodes = 0;
     array2d<int> gst_link, gst_node;
@@ -490,17 +487,10 @@ struct state_channel {
     array1d<double> lake_inflow_event, lake_outflow_event;  // volumes exchanged in the current step (m3)
     array3d<int> lake_search;
     array2d<double> pct_flooded;  // [node][link]
-    array1d<double> lake_precip_volume;  // rain on each lake in the channel step (m3), for constituents
-    // Channel hotstart and the hydrograph and sediment location lists.
-    file_handle read_chan_hotstart_fp, sed_hyd_location_fp, step_values_fp;
-    std::string sed_hyd_location_path;
-    int sed_hyd_locations_on = 0;
+    // Channel hotstart and the hydrograph location list.
+    file_handle read_chan_hotstart_fp, step_values_fp;
     array1d<int> hyd_location_link, hyd_location_node;  // by location 1..nhyd_locations
-    int nsed_locations = 0;
-    array1d<int> sed_location_link, sed_location_node;
     array1d<double> stream_cell_topo_index;  // by cell, for the Sacramento weights
-    array3d<double> ch_sand_vol;             // sand volume [node][link][class]
-    double sed_porosity_value = 0.0;
     // Explicit routing: a break-point depth or area beyond its table this event;
     // the router's first call of the run sized its work storage; volume through
     // each hydrograph location; lake volumes at the channel step's start; lake-bed
@@ -511,17 +501,6 @@ struct state_channel {
     int chan_route_ready = 0;
     array1d<double> hyd_location_volume, lake_volume_start, lake_seepage_rate, lake_seepage_cell_volume,
         cell_lateral_volume;
-    // Channel sediment: wash-load volume [node][link][class] (class slot 0 the
-    // total), lateral sediment inflow totals [node][link][class], and the
-    // event's channel sediment volumes (m3; sed_into_chan: 0 wash load, 1 sand,
-    // 2 silt, 3 clay; sand and wash load that settled in channel-network lakes;
-    // the sand and wash load the channels held at the event's start).
-    array3d<double> ch_wash_vol, qlat_tot_sed;
-    double chan_wash_volume_init = 0.0;
-    double chan_sand_volume_init = 0.0, chan_sand_volume_final = 0.0, chan_wash_volume_final = 0.0;
-    double outlet_sand_volume = 0.0, outlet_wash_volume = 0.0;
-    double lake_sand_volume = 0.0, lake_wash_volume = 0.0;
-    std::array<double, 4> sed_into_chan{};
 };
 
 // Precipitation: events, uniform rain and gage interpolation.

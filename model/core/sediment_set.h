@@ -9,6 +9,7 @@
 #include <string>
 
 #include "model/core/model_arrays.h"
+#include "model/core/sediment_pools.h"
 
 namespace zorva {
 
@@ -42,9 +43,10 @@ struct sediment_set {
     array1d<double> detach_crit;        // critical shear of flow detachment
     array1d<double> tc_factor;          // factor on the capacity of methods 2-6
 
-    // [cell][class][0..4]. sed_fract: [1] share of the class in the cell's
-    // soil, [2] its share of the deposited pool. mass_sed (m3): [1] eroded,
-    // [2] suspended, [3] deposited, [4] summed by the event totals only.
+    // [cell][class][0..pool_slots], entries named in sediment_pools.h.
+    // sed_fract: share of the class in the cell's soil, its share of the
+    // deposited pool. mass_sed (m3): eroded, suspended, deposited, and gone
+    // through the outlet (summed by the event totals only).
     array3d<double> sed_fract;
     array3d<double> mass_sed;
 

@@ -25,11 +25,15 @@ struct nutrient_model;
 
 // Overland constituent mass books, indexed by constituent 1..nconstituents.
 struct transport_overland {
-    int ov_con_trans = 0;
+    // Overland and channel constituent transport as the run does it: the
+    // cards OV_CON_TRANS and CHAN_CON_TRANS (the latter only with explicitly
+    // routed channels), also switched on by the size classes of erosion mode
+    // 2 and by the nutrient species. The cards themselves stay in the
+    // options' transport record.
+    int ov_con_on = 0;
+    int chan_con_on = 0;
     int contaminants_from_table = 0;
-    int nutrients_on = 0;
-    nutrient_model* nutrient_data = nullptr;  // the options' nutrient record, when on
-    array1d<double> ov_con_work, stream_nutrient_work;
+    nutrient_model* nutrient_data = nullptr;  // the options' nutrient record, with the NUTRIENTS card
     // Per-constituent tables, one row per constituent over the cells (g/m3,
     // g, rates per second once the masses are set), in record order.
     row_array ov_conc_cells;        // concentration in the overland water
@@ -75,7 +79,6 @@ struct transport_overland {
     int ncontaminants = 0;
     int nnutrient_species = 0;
     int num_contam = -1;
-    int ov_con_transport_switch = 1;
     std::vector<std::string> contamdescriptions;     // contaminant names from the mapping table, 1-based
     std::vector<std::string> contamoutputfilenames;  // their output names, 1-based
     // Water exchanged with a water table at the surface since the last
@@ -86,7 +89,6 @@ struct transport_overland {
 
 // Channel and lake constituents.
 struct transport_channel {
-    row_array chan_con_cells;
     array2d<double> chan_node_conc, chan_node_mass;  // [constituent][node_dim x link + node]
     array1d<double> chan_mass_init_run;              // kg per constituent
     std::string chan_con_out_path = "con_output";
@@ -95,13 +97,13 @@ struct transport_channel {
     // unless noted (the step fluxes and mass books are in transport_chan_books).
     file_handle chan_con_input_fp, chan_con_out_fp;
     array2d<double> chan_point_Q;  // [node][link]
-    array2d<double> conc_qlat, chan_point_conc, chan_decay_coef, chan_disp_coef, chan_disp, chan_gw_mass;
-    std::array<array1d<double>, 10> chan_wq_work;
+    array2d<double> chan_point_conc, chan_decay_coef, chan_disp_coef, chan_gw_mass;
+    chan_wq_node_work chan_wq_work;
     array1d<double> chan_mass_final, chan_mass_error, chan_mass_init_event;  // per constituent
     // Lakes: [constituent][lake]; totals per constituent.
-    array2d<double> lake_conc, lake_mass, lake_decay_coef, lake_chan_inflow_mass, lake_ov_inflow_mass, lake_point_mass,
-        lake_decay_mass, lake_precip_mass, lake_gw_mass, lake_chan_outflow_mass, lake_chan_exchange_mass;
-    std::array<array1d<double>, 4> lake_wq_work;
+    array2d<double> lake_conc, lake_mass, lake_decay_coef, lake_chan_inflow_mass, lake_ov_inflow_mass, lake_decay_mass,
+        lake_precip_mass, lake_gw_mass, lake_chan_outflow_mass, lake_chan_exchange_mass;
+    chan_wq_lake_work lake_wq_work;
     array1d<double> cell_wq_work;
     array1d<double> lake_mass_init_run, lake_mass_final_run, lake_mass_error_run, lake_decay_mass_run,
         lake_point_mass_run, lake_gw_mass_run, lake_precip_mass_run, lake_outflow_mass_run, lake_inflow_mass_run,
@@ -111,6 +113,8 @@ struct transport_channel {
         lake_outflow_mass_event, lake_ov_mass_event, lake_exchange_mass_event;
     array1d<double> lake_gw_mass_step, lake_inflow_mass_step, lake_outflow_mass_step, lake_point_mass_step,
         lake_decay_mass_step, lake_precip_mass_step, lake_ov_mass_step, lake_exchange_mass_step;
+    array1d<double> lake_precip_volume;  // rain on each lake in the channel step (m3), for its mass
+    int chan_con_active = 0;             // the channel constituent arrays exist
 };
 
 // Channel constituent masses of the channel step: per-node fluxes of the last
@@ -165,5 +169,69 @@ struct transport_state : transport_overland,
                          transport_switches,
                          transport_sed_classes,
                          transport_chan_sed_books {};
+
+// The channel and lake constituent arrays, one list for each kind: the
+// channel constituent set-up sizes them from these lists and the transport's
+// release (release_transport, model/transport/transport_lifecycle.h) frees
+// them. chan_point_Q ([node][link]), qriv_mass (sized only with stream loss
+// or a lake exchange) and the node and lake work records come beside them.
+struct named_table {
+    array2d<double>* table;
+    const char* name;
+};
+
+// [constituent][node_dim x link + node].
+inline std::array<named_table, 10> chan_node_tables(transport_state& t) {
+    return {{{&t.chan_node_conc, "chan_node_conc"},
+             {&t.chan_node_mass, "chan_node_mass"},
+             {&t.q_node_mass, "q_node_mass"},
+             {&t.chan_point_mass_flux, "chan_point_mass_flux"},
+             {&t.chan_qlat_mass, "chan_qlat_mass"},
+             {&t.chan_point_conc, "chan_point_conc"},
+             {&t.chan_decay_coef, "chan_decay_coef"},
+             {&t.chan_disp_coef, "chan_disp_coef"},
+             {&t.chan_mass, "chan_mass"},
+             {&t.chan_gw_mass, "chan_gw_mass"}}};
+}
+
+// [constituent][lake].
+inline std::array<named_table, 10> lake_tables(transport_state& t) {
+    return {{{&t.lake_conc, "lake_conc"},
+             {&t.lake_mass, "lake_mass"},
+             {&t.lake_decay_coef, "lake_decay_coef"},
+             {&t.lake_chan_inflow_mass, "lake_chan_inflow_mass"},
+             {&t.lake_ov_inflow_mass, "lake_ov_inflow_mass"},
+             {&t.lake_decay_mass, "lake_decay_mass"},
+             {&t.lake_precip_mass, "lake_precip_mass"},
+             {&t.lake_gw_mass, "lake_gw_mass"},
+             {&t.lake_chan_outflow_mass, "lake_chan_outflow_mass"},
+             {&t.lake_chan_exchange_mass, "lake_chan_exchange_mass"}}};
+}
+
+// Channel masses by constituent (kg).
+inline std::array<array1d<double>*, 4> chan_mass_totals(transport_state& t) {
+    return {&t.chan_mass_init_run, &t.chan_mass_final, &t.chan_mass_error, &t.chan_mass_init_event};
+}
+
+// Lake masses by constituent: run, event and step totals.
+inline std::array<array1d<double>*, 30> lake_mass_totals(transport_state& t) {
+    return {&t.lake_mass_init_run,     &t.lake_mass_final_run,   &t.lake_mass_error_run,    &t.lake_decay_mass_run,
+            &t.lake_point_mass_run,    &t.lake_gw_mass_run,      &t.lake_precip_mass_run,   &t.lake_outflow_mass_run,
+            &t.lake_inflow_mass_run,   &t.lake_ov_mass_run,      &t.lake_exchange_mass_run, &t.lake_mass_init_event,
+            &t.lake_mass_final_event,  &t.lake_mass_error_event, &t.lake_decay_mass_event,  &t.lake_precip_mass_event,
+            &t.lake_gw_mass_event,     &t.lake_point_mass_event, &t.lake_inflow_mass_event, &t.lake_outflow_mass_event,
+            &t.lake_ov_mass_event,     &t.lake_exchange_mass_event, &t.lake_gw_mass_step,   &t.lake_inflow_mass_step,
+            &t.lake_outflow_mass_step, &t.lake_point_mass_step,  &t.lake_decay_mass_step,   &t.lake_precip_mass_step,
+            &t.lake_ov_mass_step,      &t.lake_exchange_mass_step};
+}
+
+// The channel's mass books by constituent (g, kg): sized by the set-up and,
+// being named checked arrays, released with the state.
+inline std::array<checked_array<double>*, 16> chan_mass_books(transport_state& t) {
+    return {&t.chan_wq_const_work,     &t.chan_decay_mass_run,   &t.chan_point_mass_run,   &t.chan_gw_mass_run,
+            &t.chan_ov_mass_run,       &t.chan_outlet_mass_run,  &t.chan_decay_mass_event, &t.chan_ov_mass_event,
+            &t.chan_gw_mass_event,     &t.chan_point_mass_event, &t.chan_outlet_mass_event, &t.chan_gw_mass_step,
+            &t.chan_outlet_mass_step,  &t.chan_point_mass_step,  &t.chan_decay_mass_step,  &t.chan_ov_mass_step};
+}
 
 }  // namespace zorva

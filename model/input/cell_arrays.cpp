@@ -46,7 +46,7 @@ void alloc_soil(model_state& s, int n) {
         make_int(n, {&s.ga_dry_mark, &s.ga_redist_start_mark, &s.ga_redist_state, &s.ga_last_wet_mark});
         make(n, {&s.ga_front_depth, &s.ga_column6, &s.infil_since_et, &s.soil_column_depth_cm, &s.column_water_cm,
                  &s.top_layer_water_cm, &s.lower_layer_water_cm});
-        if (s.gw_simulation) make(n, {&s.cell_specific_yield, &s.transport.stream_nutrient_work});
+        if (s.gw_simulation) make(n, {&s.cell_specific_yield});
     }
     if (s.sacramento && s.sacramento_pars_given) make(n, {&s.cell_topo_index});
     if (s.inf_layered_soil != 1 && s.inf_richards != 1) return;
@@ -65,14 +65,13 @@ void alloc_soil(model_state& s, int n) {
 }
 
 void alloc_groundwater(model_state& s, int n) {
-    if (s.water_table_given || s.stream_loss || s.options.transport.chan_con_trans || s.transport.chan_sed_routing) {
+    if (s.water_table_given || s.stream_loss || s.transport.chan_con_on || s.transport.chan_sed_routing) {
         make_int(n, {&s.gw_boundary});
         if (s.chan_explic) make(n, {&s.stream_gw_work});
         if (!s.inf_richards) make(n, {&s.water_table, &s.water_table_work});
     }
-    if (s.gw_simulation || s.transport.ov_con_trans || s.transport.nutrients_on || s.inf_richards)
-        make(n, {&s.gw_cond_up, &s.gw_cond_down, &s.gw_cond_left, &s.gw_cond_right, &s.gw_diag, &s.gw_rhs,
-                 &s.transport.ov_con_work});
+    if (s.gw_simulation || s.transport.ov_con_on || s.options.transport.nutrients || s.inf_richards)
+        make(n, {&s.gw_cond_up, &s.gw_cond_down, &s.gw_cond_left, &s.gw_cond_right, &s.gw_diag, &s.gw_rhs});
     if (s.gw_simulation == 1) {
         make(n, {&s.gw_static_flux, &s.gw_source, &s.gw_sat_thickness, &s.gw_trans_col, &s.gw_trans_row,
                  &s.gw_dist_col, &s.gw_dist_row, &s.gw_storage_coef, &s.gw_porosity, &s.gw_hycond,

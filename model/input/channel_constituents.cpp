@@ -21,78 +21,28 @@ constexpr double seconds_per_day = 86400.0;
 constexpr double wet_area = 1.0e-16;
 
 
-void alloc_totals(int n, std::initializer_list<array1d<double>*> totals) {
-    for (auto* a : totals) alloc_1d_double(n, *a);
-}
-
 // The step mass books are checked arrays over constituents 1..n, zeroed.
-void alloc_books(int n, std::initializer_list<checked_array<double>*> books) {
-    for (auto* b : books) {
-        b->grow(n - b->n());
-        for (int k = 1; k <= n; ++k) (*b)[k] = 0.0;
-    }
+void alloc_books(int n, checked_array<double>& b) {
+    b.grow(n - b.n());
+    for (int k = 1; k <= n; ++k) b[k] = 0.0;
 }
 
 void alloc_channel_arrays(model_state& s, int n, int f) {
-    alloc_2d_double_named(s.node_dim, s.link_dim, s.transport.chan_point_Q, "chan_point_Q");
-    const std::pair<array2d<double>*, const char*> tables[] = {
-        {&s.transport.chan_node_conc, "chan_node_conc"},
-        {&s.transport.chan_node_mass, "chan_node_mass"},
-        {&s.transport.q_node_mass, "q_node_mass"},
-        {&s.transport.chan_point_mass_flux, "chan_point_mass_flux"},
-        {&s.transport.conc_qlat, "conc_qlat"},
-        {&s.transport.chan_qlat_mass, "chan_qlat_mass"},
-        {&s.transport.chan_point_conc, "chan_point_conc"},
-        {&s.transport.chan_decay_coef, "chan_decay_coef"},
-        {&s.transport.chan_disp_coef, "chan_disp_coef"},
-        {&s.transport.chan_disp, "chan_disp"},
-        {&s.transport.chan_mass, "chan_mass"},
-        {&s.transport.chan_gw_mass, "chan_gw_mass"}};
-    for (const auto& t : tables) alloc_2d_double_named(n, f, *t.first, t.second);
-    for (auto& w : s.transport.chan_wq_work) alloc_1d_double(f, w);
-    alloc_totals(n, {&s.transport.chan_mass_init_run, &s.transport.chan_mass_final, &s.transport.chan_mass_error,
-                     &s.transport.chan_mass_init_event});
-    alloc_books(
-        n, {&s.transport.chan_wq_const_work, &s.transport.chan_decay_mass_run, &s.transport.chan_point_mass_run,
-            &s.transport.chan_gw_mass_run, &s.transport.chan_ov_mass_run, &s.transport.chan_outlet_mass_run,
-            &s.transport.chan_decay_mass_event, &s.transport.chan_ov_mass_event, &s.transport.chan_gw_mass_event,
-            &s.transport.chan_point_mass_event, &s.transport.chan_outlet_mass_event, &s.transport.chan_gw_mass_step,
-            &s.transport.chan_outlet_mass_step, &s.transport.chan_point_mass_step, &s.transport.chan_decay_mass_step,
-            &s.transport.chan_ov_mass_step});
+    transport_state& t = s.transport;
+    alloc_2d_double_named(s.node_dim, s.link_dim, t.chan_point_Q, "chan_point_Q");
+    for (const named_table& a : chan_node_tables(t)) alloc_2d_double_named(n, f, *a.table, a.name);
+    for (array1d<double>* w : t.chan_wq_work.all()) alloc_1d_double(f, *w);
+    for (array1d<double>* a : chan_mass_totals(t)) alloc_1d_double(n, *a);
+    for (checked_array<double>* b : chan_mass_books(t)) alloc_books(n, *b);
 }
 
 void alloc_lake_arrays(model_state& s, int n) {
+    transport_state& t = s.transport;
     const int lakes = s.nlakes;
-    const std::pair<array2d<double>*, const char*> tables[] = {
-        {&s.transport.lake_conc, "lake_conc"},
-        {&s.transport.lake_mass, "lake_mass"},
-        {&s.transport.lake_decay_coef, "lake_decay_coef"},
-        {&s.transport.lake_chan_inflow_mass, "lake_chan_inflow_mass"},
-        {&s.transport.lake_ov_inflow_mass, "lake_ov_inflow_mass"},
-        {&s.transport.lake_point_mass, "lake_point_mass"},
-        {&s.transport.lake_decay_mass, "lake_decay_mass"},
-        {&s.transport.lake_precip_mass, "lake_precip_mass"},
-        {&s.transport.lake_gw_mass, "lake_gw_mass"},
-        {&s.transport.lake_chan_outflow_mass, "lake_chan_outflow_mass"},
-        {&s.transport.lake_chan_exchange_mass, "lake_chan_exchange_mass"}};
-    for (const auto& t : tables) alloc_2d_double_named(n, lakes, *t.first, t.second);
-    for (auto& w : s.transport.lake_wq_work) alloc_1d_double(lakes, w);
-    alloc_1d_double(s.ncells, s.transport.cell_wq_work);
-    alloc_totals(n, {&s.transport.lake_mass_init_run,     &s.transport.lake_mass_final_run,
-                     &s.transport.lake_mass_error_run,    &s.transport.lake_decay_mass_run,
-                     &s.transport.lake_point_mass_run,    &s.transport.lake_gw_mass_run,
-                     &s.transport.lake_precip_mass_run,   &s.transport.lake_outflow_mass_run,
-                     &s.transport.lake_inflow_mass_run,   &s.transport.lake_ov_mass_run,
-                     &s.transport.lake_exchange_mass_run, &s.transport.lake_mass_init_event,
-                     &s.transport.lake_mass_final_event,  &s.transport.lake_mass_error_event,
-                     &s.transport.lake_decay_mass_event,  &s.transport.lake_precip_mass_event,
-                     &s.transport.lake_gw_mass_event,     &s.transport.lake_point_mass_event,
-                     &s.transport.lake_inflow_mass_event, &s.transport.lake_outflow_mass_event,
-                     &s.transport.lake_ov_mass_event,     &s.transport.lake_exchange_mass_event,
-                     &s.transport.lake_gw_mass_step,      &s.transport.lake_inflow_mass_step,
-                     &s.transport.lake_outflow_mass_step, &s.transport.lake_point_mass_step,
-                     &s.transport.lake_decay_mass_step,   &s.transport.lake_precip_mass_step,
-                     &s.transport.lake_ov_mass_step,      &s.transport.lake_exchange_mass_step});
+    for (const named_table& a : lake_tables(t)) alloc_2d_double_named(n, lakes, *a.table, a.name);
+    for (array1d<double>* w : t.lake_wq_work.all()) alloc_1d_double(lakes, *w);
+    alloc_1d_double(s.ncells, t.cell_wq_work);
+    for (array1d<double>* a : lake_mass_totals(t)) alloc_1d_double(n, *a);
 }
 
 void alloc_qriv_mass(model_state& s, int n, int f) {
@@ -168,7 +118,7 @@ void set_node_coefficients(model_state& s, int link) {
 
 bool alloc_channel_contaminants(model_state& state) {
     model_state& s = state;
-    if (!s.options.transport.chan_con_trans) return true;
+    if (!s.transport.chan_con_on) return true;
     const int n = s.transport.nconstituents;
     const int f = s.node_dim * s.link_dim;
     alloc_channel_arrays(s, n, f);
@@ -207,7 +157,7 @@ bool alloc_channel_contaminants(model_state& state) {
         }
         set_lake_start(s, s.link_lake[link]);
     }
-    s.chan_con_active = 1;
+    s.transport.chan_con_active = 1;
     return true;
 }
 

@@ -212,7 +212,7 @@ void alloc_counted_arrays(chan_reader& r) {
         alloc_3d_double_named(s.nbreak_erode_links, s.node_dim, s.max_npairs, s.xbp_lnn, "xbp_lnn");
         alloc_3d_double_named(s.nbreak_erode_links, s.node_dim, s.max_npairs, s.ybp_lnn, "ybp_lnn");
         s.max_yp = alloc_2d_double(s.nbreak_erode_links, s.node_dim, false);
-        s.ch_sand_vol0 = alloc_2d_double(s.nbreak_erode_links, s.node_dim, false);
+        s.transport.ch_sand_vol0 = alloc_2d_double(s.nbreak_erode_links, s.node_dim, false);
     }
     if (r.breakpoint_links + r.break_erode_links == 0) return;
     alloc_1d_int(s.link_dim, r.link_has_sections);

@@ -60,12 +60,12 @@ void read_water_surface_profile(model_state& s) {
 void sum_channel_start(model_state& s) {
     ex_section(s, 2);
     if (err_rec.fatal) return;
-    if (s.options.transport.chan_con_trans) set_initial_channel_concentrations(s);
+    if (s.transport.chan_con_on) set_initial_channel_concentrations(s);
     for (int l = 1; l <= s.nlinks; ++l) {
         if (!routable_link(s.link_type[l])) continue;
         for (int n = 1; n <= s.nx1[l]; ++n) {
             s.chan_volume_init += s.area[n][l] * s.link_dx[l];
-            if (!s.options.transport.chan_con_trans) continue;
+            if (!s.transport.chan_con_on) continue;
             const int at = s.node_dim * l + n;
             for (int k = 1; k <= s.transport.nconstituents; ++k) {
                 const double m = s.area[n][l] * s.link_dx[l] * s.transport.chan_node_conc[k][at];
@@ -119,7 +119,7 @@ void start_pvk_clocks(model_state& s) {
     s.infil_clock.last_time = now;
     s.chan_clock.next_time = now + dt;
     s.chan_clock.last_time = now;
-    if (s.transport.ov_con_trans) {
+    if (s.transport.ov_con_on) {
         s.transport.con_clock.next_time = now;
         s.transport.con_clock.last_time = now - dt;
     }

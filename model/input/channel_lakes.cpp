@@ -22,7 +22,7 @@ void allocate_lake_arrays(model_state& s, const lake_counts& counts) {
     alloc_1d_int(s.link_dim, s.link_lake);
     for (auto* a : {&s.lake_minwse, &s.lake_initwse, &s.lake_maxwse, &s.lake_volume, &s.lake_volume_prev,
                     &s.lake_volume_old, &s.lake_area, &s.lake_elev, &s.lake_inflow_event, &s.lake_outflow_event,
-                    &s.lake_evap, &s.lake_precip_volume})
+                    &s.lake_evap, &s.transport.lake_precip_volume})
         alloc_1d_double(n, *a);
     alloc_1d_int(n, s.lake_search_npts);
     alloc_1d_int(n, s.lake_ncells);

@@ -100,15 +100,15 @@ bool read_hyd_locations(model_state& state) {
 
 bool read_sed_hyd_locations(model_state& state) {
     model_state& s = state;
-    if (!(s.sed_hyd_locations_on || s.transport.in_sed_loc_on) || !s.transport.chan_sed_routing) return true;
-    if (!read_location_list(s, s.sed_hyd_location_fp.get(), s.sed_hyd_location_path, s.nsed_locations,
-                            s.sed_location_link, s.sed_location_node))
+    if (!s.transport.in_sed_loc_on || !s.transport.chan_sed_routing) return true;
+    if (!read_location_list(s, s.transport.sed_hyd_location_fp.get(), s.transport.sed_hyd_location_path,
+                            s.transport.nsed_locations, s.transport.sed_location_link, s.transport.sed_location_node))
         return false;
     std::FILE* out = s.step_values_fp.get();
     if (!out) return true;
-    rt::fprint(out, "%d\n", s.nsed_locations);
-    for (int i = 1; i <= s.nsed_locations; ++i)
-        rt::fprint(out, "%4d %4d\n", s.sed_location_link[i], s.sed_location_node[i]);
+    rt::fprint(out, "%d\n", s.transport.nsed_locations);
+    for (int i = 1; i <= s.transport.nsed_locations; ++i)
+        rt::fprint(out, "%4d %4d\n", s.transport.sed_location_link[i], s.transport.sed_location_node[i]);
     return true;
 }
 

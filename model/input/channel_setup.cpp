@@ -50,7 +50,7 @@ void alloc_section_state(model_state& s) {
 }
 
 void alloc_exchange_arrays(model_state& s) {
-    if (s.stream_loss || s.options.transport.chan_con_trans == 1) alloc_node_link_table(s, s.qriv, "qriv");
+    if (s.stream_loss || s.transport.chan_con_on == 1) alloc_node_link_table(s, s.qriv, "qriv");
     if (s.lakes_on && s.stream_loss) alloc_1d_double(s.ncells, s.lake_stream_loss_work);
 }
 
@@ -85,7 +85,7 @@ bool positional_start_given(model_state& s) {
 // transport: without it the overland mass that flows into a lake would have
 // nowhere to go, so such a project is refused once its lakes are known.
 bool overland_constituents_fit_lakes(const model_state& s) {
-    if (!s.lakes_on || !s.transport.ov_con_trans || s.options.transport.chan_con_trans) return true;
+    if (!s.lakes_on || !s.transport.ov_con_on || s.transport.chan_con_on) return true;
     refuse_input("Error: overland constituent transport (card OV_CON_TRANS) with channel-network lakes needs the "
                  "lakes' constituents of channel constituent transport (card CHAN_CON_TRANS).\n");
     return false;
@@ -95,10 +95,10 @@ bool overland_constituents_fit_lakes(const model_state& s) {
 bool run_channel_readers(model_state& s) {
     if (!read_channel_hotstart(s) || fatal()) return false;
     if (!positional_start_given(s)) return false;
-    if (s.transport.nutrients_on && !setup_stream_nutrients(s)) return false;
+    if (s.options.transport.nutrients && !setup_stream_nutrients(s)) return false;
     if (!overland_constituents_fit_lakes(s)) return false;
     alloc_exchange_arrays(s);
-    if (!s.chan_sed_request) s.transport.chan_sed_routing = 0;
+    if (!s.transport.chan_sed_request) s.transport.chan_sed_routing = 0;
     if (!read_hyd_locations(s) || fatal()) return false;
     if (!read_sed_hyd_locations(s) || fatal()) return false;
     alloc_cell_links(s);
@@ -140,11 +140,11 @@ void alloc_channel_sediment_arrays(model_state& s) {
     const transport_state& t = s.transport;
     const int nsed = t.sed_options.nsed_classes;
     alloc_node_link_table(s, s.transport.new_bel, "new_bel");
-    alloc_class_volumes(s, t.nwash_classes, s.ch_wash_vol, "ch_wash_vol");
-    alloc_class_volumes(s, t.nsand_classes, s.ch_sand_vol, "ch_sand_vol");
+    alloc_class_volumes(s, t.nwash_classes, s.transport.ch_wash_vol, "ch_wash_vol");
+    alloc_class_volumes(s, t.nsand_classes, s.transport.ch_sand_vol, "ch_sand_vol");
     alloc_class_volumes(s, nsed, s.transport.qlat_sed, "qlat_sed");
-    alloc_class_volumes(s, nsed, s.qlat_tot_sed, "qlat_tot_sed");
-    if (!s.sed_hyd_locations_on && !t.sed_options.max_sed_flux_on) return;
+    alloc_class_volumes(s, nsed, s.transport.qlat_tot_sed, "qlat_tot_sed");
+    if (!s.transport.in_sed_loc_on && !t.sed_options.max_sed_flux_on) return;
     // Rows: every node key (link x node_dim + node) and every cell number.
     const int rows = std::max(s.link_dim * s.node_dim - 1, s.ncells);
     alloc_2d_double_named(rows, nsed, s.transport.qsmax, "qsmax");
@@ -158,19 +158,19 @@ void alloc_node_link_table(model_state& state, array2d<double>& table, const cha
 
 void alloc_channel_sediment(model_state& state) {
     model_state& s = state;
-    s.chan_sand_volume_init = 0.0;
+    s.transport.chan_sand_volume_init = 0.0;
     // Erodible links of a positional file switch the routing on only until
     // the set-up restores the requested value: no sediment arrays for them.
-    if (s.transport.chan_sed_routing != 1 || !s.chan_sed_request) return;
+    if (s.transport.chan_sed_routing != 1 || !s.transport.chan_sed_request) return;
     alloc_channel_sediment_arrays(s);
     for (int l = 1; l <= s.nlinks; ++l) {
         const int type = s.link_type[l];
         if (!erodible_link(type)) continue;
         for (int n = 1; n <= s.nx1[l]; ++n) {
-            const double sand = (1.0 - s.sed_porosity_value) * erodible_bed_volume(s, l, n);
-            s.ch_sand_vol[n][l][0] = sand;
-            if (type == link_code::erodible_breakpoint) s.ch_sand_vol0[s.break_erode_index[l]][n] = sand;
-            s.chan_sand_volume_init += sand;
+            const double sand = (1.0 - s.transport.sed_porosity_value) * erodible_bed_volume(s, l, n);
+            s.transport.ch_sand_vol[n][l][0] = sand;
+            if (type == link_code::erodible_breakpoint) s.transport.ch_sand_vol0[s.break_erode_index[l]][n] = sand;
+            s.transport.chan_sand_volume_init += sand;
         }
     }
 }
@@ -224,9 +224,9 @@ void setup_channel_network(model_state& state) {
     s.chan_gw_exchange = read_chan_input(s, s.channel_input_fp.get());
     if (fatal()) return;
     alloc_node_link_table(s, s.yp_max_flood, "yp_max_flood");
-    if (s.chan_sed_request) s.transport.chan_sed_routing = 1;
+    if (s.transport.chan_sed_request) s.transport.chan_sed_routing = 1;
     // In erosion mode 2 the size classes travel through the channels as constituents.
-    if (s.transport.chan_sed_routing == 1 && s.transport.erosion_mode == 2) s.options.transport.chan_con_trans = 1;
+    if (s.transport.chan_sed_routing == 1 && s.transport.erosion_mode == 2) s.transport.chan_con_on = 1;
     alloc_channel_sediment(s);
     if (fatal()) return;
     if (!check_routing_network(s)) return;

@@ -203,7 +203,7 @@ void alloc_gst_arrays(model_state& state) {
         refuse_input("You must specify a realistic value.  Program terminated.\n");
         return;
     }
-    if (!(s.gw_simulation || s.stream_loss || s.options.transport.chan_con_trans == 1)) return;
+    if (!(s.gw_simulation || s.stream_loss || s.transport.chan_con_on == 1)) return;
     alloc_2d_double_named(s.nstream_cells, s.max_stream_cell_nodes, s.gst_qriv, "gst_qriv");
     alloc_2d_double_named(s.nstream_cells, s.max_stream_cell_nodes, s.gst_qriv_vol, "gst_qriv_vol");
     alloc_2d_double_named(s.node_dim, s.link_dim, s.gst_Vp, "gst_Vp");

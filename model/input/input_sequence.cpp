@@ -17,6 +17,7 @@
 #include "model/input/soil_readers.h"
 #include "model/input/surface_params.h"
 #include "model/input/theta_locations.h"
+#include "model/input/transport_tables_read.h"
 #include "model/input/watershed_mask.h"
 #include "model/process/green_ampt.h"
 #include "model/transport/transport_lifecycle.h"
@@ -68,12 +69,16 @@ void read_inputs(model_state& state) {
         r(state);
         if (fatal()) return;
     }
-    if (!setup_transport(state)) return;
+    transport_tables tables;
+    if (!start_transport_setup(state) || !read_size_class_table(state, tables) ||
+        !setup_transport_classes(state, tables) || !read_transport_tables(state, tables) ||
+        !setup_transport(state, tables))
+        return;
     if (state.in_theta_location_given) {
         read_theta_locations(state);
         if (fatal()) return;
     }
-    if (state.transport.chan_sed_routing == 1) state.chan_sed_request = 1;
+    if (state.transport.chan_sed_routing == 1) state.transport.chan_sed_request = 1;
     alloc_soil_gw_work(state);
     read_overland_hotstart(state);
     if (fatal()) return;

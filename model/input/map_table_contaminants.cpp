@@ -17,23 +17,12 @@ namespace zorva {
 
 namespace {
 
-constexpr int contaminant_columns = 6;
-
 struct contaminant_read {
     model_state& s;
     table_file& f;
     const index_map_list& maps;
-    contaminant_names& names;
-    int first_row = 0;       // rows of the six tables before this card's
-    int first_conc = 0;      // elements of precip_conc before this card's
+    contaminant_table& names;
 };
-
-// Destinations of value columns 1..6: dispersion, decay, uptake rate, soil-store
-// mass, groundwater concentration, initial concentration.
-std::array<row_array*, contaminant_columns> tables(model_state& s) {
-    return {&s.transport.ov_disp_coef_cells, &s.transport.ov_decay_coef_cells, &s.transport.ov_uptake_rate_cells,
-            &s.transport.ov_mass_load_cells, &s.transport.gw_conc,            &s.transport.ov_conc_cells};
-}
 
 bool fail_tables() {
     stop_run(error_code::contaminant_tables);
@@ -69,7 +58,6 @@ int read_conc_and_count(contaminant_read& r, int k) {
         double v = 0.0;
         next_word(word, line);
         next_double(line, v);
-        r.s.transport.precip_conc[r.first_conc + k] = v;
         r.names.precip_conc[static_cast<std::size_t>(k)] = v;
         return read_num_ids(r.f);
     }
@@ -78,17 +66,15 @@ int read_conc_and_count(contaminant_read& r, int k) {
     return read_num_ids(r.f);
 }
 
-// Value columns 1..6 by ID to the contaminant's row of each table.
+// Value columns 1..6 by ID to the contaminant's row of each column.
 void scatter_rows(contaminant_read& r, int k, const table_rows& rows, const array2d<int>& ids) {
     array1d<double> cells;
     cells.assign_zero(static_cast<std::size_t>(r.s.ncells));
     std::vector<double> by_id;
-    const auto dest = tables(r.s);
     for (int j = 1; j <= contaminant_columns; ++j) {
         table_column_by_id(rows, j, by_id);
         scatter_by_id(r.s, ids, by_id, cells);
-        double* row = dest[static_cast<std::size_t>(j - 1)]->row(r.first_row + k);
-        if (!row) continue;
+        double* row = r.names.columns[static_cast<std::size_t>(j - 1)][k];
         for (int c = 1; c <= r.s.ncells; ++c) row[c] = cells[c];
     }
 }
@@ -111,22 +97,20 @@ bool read_contaminant(contaminant_read& r, int k) {
     return true;
 }
 
-// Names, rain concentrations and table rows for n contaminants.
-void make_room(model_state& s, contaminant_names& names, int n, int& first_row, int& first_conc) {
+// Names, rain concentrations and columns for n contaminants.
+void make_room(const model_state& s, contaminant_table& names, int n) {
     const auto size = static_cast<std::size_t>(n) + 1;
+    names.count = n;
     names.descriptions.assign(size, std::string());
     names.output_names.assign(size, std::string());
     names.precip_conc.assign(size, 0.0);
-    first_conc = s.transport.precip_conc.n();
-    grow_double_array(s.transport.precip_conc, n);
-    const auto t = tables(s);
-    first_row = t[0]->nrows();
-    for (row_array* table : t) row_array_add_rows(*table, s.ncells, n);
+    for (array2d<double>& column : names.columns)
+        column.assign_zero(static_cast<std::size_t>(n), static_cast<std::size_t>(s.ncells));
 }
 
 }  // namespace
 
-int read_contaminant_table(model_state& state, const std::string& table_path, contaminant_names& names) {
+int read_contaminant_table(model_state& state, const std::string& table_path, contaminant_table& names) {
     table_file f = open_table_or_report(table_path);
     if (!f.is_open()) return 0;
     index_map_list maps;
@@ -142,9 +126,8 @@ int read_contaminant_table(model_state& state, const std::string& table_path, co
                      f.line_no, f.name.c_str());
         return 0;
     }
-    state.transport.num_contam = n;
     contaminant_read r{state, f, maps, names};
-    make_room(state, names, n, r.first_row, r.first_conc);
+    make_room(state, names, n);
     for (int k = 1; k <= n; ++k) {
         if (!read_contaminant(r, k)) return 0;
     }

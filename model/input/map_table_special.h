@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/core/model_arrays.h"
+#include "model/transport/transport_tables.h"
 
 namespace zorva {
 
@@ -27,13 +28,6 @@ int read_time_series_index(const std::string& table_path);
 bool read_card_block(model_state& state, table_file& f, int card, int nconstituents, double* precip_conc,
                      table_rows& rows, array2d<int>& ids, int min_id = 1);
 
-// Sediment size classes of the SEDIMENTS card, 1-based (entry 0 unused).
-struct sediment_classes {
-    int count = 0;
-    std::vector<double> specific_gravity;
-    std::vector<double> diameter_mm;
-    std::vector<std::string> output_names;
-};
 // Reads the SEDIMENTS card; a missing card or count leaves the count 0.
 // False only after a reported failure.
 bool read_sediments_table(const std::string& table_path, sediment_classes& classes);
@@ -47,14 +41,9 @@ struct soil_erosion_columns {
 int read_soil_erosion_table(model_state& state, const std::string& table_path, const soil_erosion_columns& out,
                             int expected_classes);
 
-// Contaminants of the CONTAMINANT_TRANSPORT card: names and each one's rain
-// concentration (1-based), with the six per-cell tables of the state.
-struct contaminant_names {
-    std::vector<std::string> descriptions;
-    std::vector<std::string> output_names;
-    std::vector<double> precip_conc;  // 0.0 for a contaminant without PRECIP_CONC
-};
-inline constexpr std::size_t max_contaminant_name_length = 299;
-int read_contaminant_table(model_state& state, const std::string& table_path, contaminant_names& names);
+// The contaminants of the CONTAMINANT_TRANSPORT card into the record: names,
+// rain concentrations and the six per-cell columns. 1, or 0 after a reported
+// failure.
+int read_contaminant_table(model_state& state, const std::string& table_path, contaminant_table& table);
 
 }  // namespace zorva

@@ -73,7 +73,8 @@ bool update_node(model_state& s, int link, int node, int b) {
     if (dy > 0.0 && depth / dy + 1.0 < npts) m = static_cast<int>(std::floor(depth / dy)) + 1;
     const double level = z0 + m * dy;
     const double dx = s.link_dx[link];
-    const double dv = (s.ch_sand_vol0[b][node] - s.ch_sand_vol[node][link][0]) / (1.0 - s.sed_porosity_value);
+    const double dv = (s.transport.ch_sand_vol0[b][node] - s.transport.ch_sand_vol[node][link][0]) /
+                      (1.0 - s.transport.sed_porosity_value);
     const double wetted = s.xp[m][t] * dx;
     const double dz = wetted > 0.0 ? dv / wetted : 0.0;
     if (std::fabs(dz) > depth) {

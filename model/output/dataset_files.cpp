@@ -39,7 +39,7 @@ bool kind_switched_on(const model_state& s, int kind) {
     case ds_surf_moisture: return s.surf_moist_given != 0;
     case ds_groundwater_head: return s.gw_output != 0;
     case ds_contaminant_conc:
-        return s.transport.ov_con_trans != 0 && s.options.transport.ov_con_map_given != 0;
+        return s.transport.ov_con_on != 0 && s.options.transport.ov_con_map_given != 0;
     case ds_flood_grid: return s.flood_grid != 0;
     default: return false;
     }
@@ -128,7 +128,7 @@ void open_dataset_files(model_state& s) {
         open_dataset_file(s, kind, *dataset_file(s, kind));
         if (err_rec.fatal || err_rec.code != 0) return;
     }
-    if (s.transport.nutrients_on) open_nutrient_output_files(s);
+    if (s.options.transport.nutrients) open_nutrient_output_files(s);
 }
 
 }  // namespace zorva

@@ -18,17 +18,17 @@ namespace {
 constexpr double calib_cfs = 35.32;  // m3 to ft3 in the optimisation rows and calibration values
 
 void total_channel_sediment(model_state& s) {
-    if (!s.transport.sed_options.erosion_on || !s.transport.chan_sed_routing || !s.ch_sand_vol || !s.nx1) return;
-    channel_sediment_held(s, s.chan_sand_volume_final, s.chan_wash_volume_final);
+    if (!s.transport.sed_options.erosion_on || !s.transport.chan_sed_routing || !s.transport.ch_sand_vol || !s.nx1) return;
+    channel_sediment_held(s, s.transport.chan_sand_volume_final, s.transport.chan_wash_volume_final);
 }
 
 // The overland water's mass is the transport's, as at the end of the run.
 void total_overland_mass(model_state& s) {
-    if (s.transport.ov_con_trans) book_plane_mass_event_end(s);
+    if (s.transport.ov_con_on) book_plane_mass_event_end(s);
 }
 
 void total_channel_mass(model_state& s) {
-    if (s.options.transport.chan_con_trans) book_chan_mass_event_end(s);
+    if (s.transport.chan_con_on) book_chan_mass_event_end(s);
 }
 
 // Soil water over the soil-moisture depth of one Richards column: layers are

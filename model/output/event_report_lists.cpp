@@ -91,7 +91,7 @@ void outputs(const model_state& s) {
     summary(s, "     hydrograph at the catchment outlet.\n");
     line_if(s, s.in_hyd_location_given, "     hydrographs at selected locations.\n");
     line_if(s, s.transport.sed_options.erosion_on, "     sediment outflow at the catchment outlet.\n");
-    line_if(s, s.sed_hyd_locations_on, "     sediment hydrographs at selected locations.\n");
+    line_if(s, s.transport.in_sed_loc_on, "     sediment hydrographs at selected locations.\n");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "model/core/model_state.h"
+#include "model/core/sediment_pools.h"
 #include "model/output/budget_blocks.h"
 #include "model/output/end_of_run.h"
 #include "model/output/event_report_parts.h"
@@ -43,10 +44,10 @@ void sum_class_pools(model_state& s, int k, double density) {
 
 // Volume of class k that the channels took from the cells over the event.
 double class_lateral_volume(const model_state& s, int k) {
-    if (!s.qlat_tot_sed || !s.nx1) return 0.0;
+    if (!s.transport.qlat_tot_sed || !s.nx1) return 0.0;
     double sum = -event_start_pool(s, k, 0);
     for (int l = 1; l <= s.nlinks; ++l)
-        for (int n = 1; n <= s.nx1[l]; ++n) sum += s.qlat_tot_sed[n][l][k];
+        for (int n = 1; n <= s.nx1[l]; ++n) sum += s.transport.qlat_tot_sed[n][l][k];
     return sum;
 }
 
@@ -64,17 +65,17 @@ class_volumes class_books(model_state& s, int c, int k, double density) {
     if (s.transport.erosion_mode == 2) {
         v.current = (s.transport.ov_mass_final[c] - s.transport.ov_mass_init_event[c]) / density;
         v.lateral = s.transport.ov_qlat_mass_event[c] / density;
-        v.exiting = vol[k][4];
+        v.exiting = vol[k][exited_pool];
         v.balance = budget_block_balance(s, budget_block_id::event_overland, c);
         return v;
     }
     const sediment_set& sed = s.transport.sediments;
-    v.current = vol[k][2];
+    v.current = vol[k][suspended_pool];
     v.lateral = class_lateral_volume(s, k);
     const bool outlet_total = sed.tot_sed && static_cast<std::size_t>(k) <= sed.tot_sed.rows();
-    v.exiting = vol[k][4] + (outlet_total ? sed.tot_sed[k][1] : 0.0);
-    const double eroded = vol[k][1];
-    v.balance = weigh_balance(eroded, vol[k][2] + vol[k][3] + v.lateral + v.exiting, 0.0);
+    v.exiting = vol[k][exited_pool] + (outlet_total ? sed.tot_sed[k][1] : 0.0);
+    const double eroded = vol[k][eroded_pool];
+    v.balance = weigh_balance(eroded, vol[k][suspended_pool] + vol[k][deposited_pool] + v.lateral + v.exiting, 0.0);
     return v;
 }
 
@@ -84,10 +85,10 @@ void overland_sediment_class(model_state& s, int c, int k) {
     const class_volumes v = class_books(s, c, k, density);
     const auto& vol = s.transport.GLOBAL_VOL_SED;
     summary(s, "Overland Erosion Summary for Sediment Size %5ld \n", static_cast<long>(k));
-    summary(s, "Erosion               %14.2lf m3\n", vol[k][1]);
-    summary(s, "Total in Suspension   %14.2lf m3\n", vol[k][2]);
+    summary(s, "Erosion               %14.2lf m3\n", vol[k][eroded_pool]);
+    summary(s, "Total in Suspension   %14.2lf m3\n", vol[k][suspended_pool]);
     summary(s, "Current in Suspension %14.2lf m3\n", v.current);
-    summary(s, "Deposition            %14.2lf m3\n", vol[k][3]);
+    summary(s, "Deposition            %14.2lf m3\n", vol[k][deposited_pool]);
     summary(s, "Loss to stream        %14.2lf m3\n", v.lateral);
     summary(s, "Exiting watershed     %14.2lf m3\n", v.exiting);
     // A class without erosion that still shows sediment is flagged, as its block is in mode 2.
@@ -105,48 +106,48 @@ mass_balance channel_balance(double inflow, double initial, double out) {
 }
 
 void channel_sediment(const model_state& s) {
-    const double wash = s.sed_into_chan[0], sand = s.sed_into_chan[1];
+    const double wash = s.transport.sed_into_chan[0], sand = s.transport.sed_into_chan[1];
     summary(s, "Channel sediment routing mass quantities:\n");
-    summary(s, "Initial quantity of sand in channels:      %10.1lf m3\n", s.chan_sand_volume_init);
+    summary(s, "Initial quantity of sand in channels:      %10.1lf m3\n", s.transport.chan_sand_volume_init);
     summary(s, "Total sand transported into channels:      %10.1lf m3\n", sand);
-    summary(s, "Final volume of sand in channels:          %10.1lf m3\n", s.chan_sand_volume_final);
-    summary(s, "Total sand runoff at watershed outlet:     %10.1lf m3\n", s.outlet_sand_volume);
-    summary(s, "Total clay transported into channels:      %10.1lf m3\n", s.sed_into_chan[3]);
-    summary(s, "Total silt transported into channels:      %10.1lf m3\n", s.sed_into_chan[2]);
+    summary(s, "Final volume of sand in channels:          %10.1lf m3\n", s.transport.chan_sand_volume_final);
+    summary(s, "Total sand runoff at watershed outlet:     %10.1lf m3\n", s.transport.outlet_sand_volume);
+    summary(s, "Total clay transported into channels:      %10.1lf m3\n", s.transport.sed_into_chan[3]);
+    summary(s, "Total silt transported into channels:      %10.1lf m3\n", s.transport.sed_into_chan[2]);
     // An event of a run of several starts with the wash load the ones before left in suspension.
     const bool events = s.long_term || s.pvk_mode;
-    const double wash_init = events ? s.chan_wash_volume_init : 0.0;
+    const double wash_init = events ? s.transport.chan_wash_volume_init : 0.0;
     if (events) summary(s, "Initial wash-load in channels:             %10.1lf m3\n", wash_init);
     summary(s, "Total wash-load (silt+clay) into channels: %10.1lf m3\n", wash);
-    summary(s, "Total wash-load remaining in suspension:   %10.1lf m3\n", s.chan_wash_volume_final);
-    summary(s, "Total wash-load runoff at watershed outlet:%10.1lf m3\n", s.outlet_wash_volume);
+    summary(s, "Total wash-load remaining in suspension:   %10.1lf m3\n", s.transport.chan_wash_volume_final);
+    summary(s, "Total wash-load runoff at watershed outlet:%10.1lf m3\n", s.transport.outlet_wash_volume);
     // Sediment that reached a channel-network lake settled there.
-    const double lake_sand = s.lakes_on ? s.lake_sand_volume : 0.0, lake_wash = s.lakes_on ? s.lake_wash_volume : 0.0;
+    const double lake_sand = s.lakes_on ? s.transport.lake_sand_volume : 0.0, lake_wash = s.lakes_on ? s.transport.lake_wash_volume : 0.0;
     if (s.lakes_on) {
         summary(s, "Total sand settled in lakes:               %10.1lf m3\n", lake_sand);
         summary(s, "Total wash-load settled in lakes:          %10.1lf m3\n", lake_wash);
     }
     summary(s, "\nChannel sediment mass-balance:\n");
-    const double wash_out = s.outlet_wash_volume + s.chan_wash_volume_final + lake_wash;
-    const double sand_out = s.outlet_sand_volume + s.chan_sand_volume_final + lake_sand;
+    const double wash_out = s.transport.outlet_wash_volume + s.transport.chan_wash_volume_final + lake_wash;
+    const double sand_out = s.transport.outlet_sand_volume + s.transport.chan_sand_volume_final + lake_sand;
     write_balance_error(s, "Mass conservation error for wash load:     %10.6lf percent\n",
                         channel_balance(wash, wash_init, wash_out), "m3");
     write_balance_error(s, "Mass conservation error for sand load:     %10.6lf percent\n",
-                        channel_balance(sand, s.chan_sand_volume_init, sand_out), "m3");
+                        channel_balance(sand, s.transport.chan_sand_volume_init, sand_out), "m3");
     write_balance_error(s, "Overall channel sediment mass cons. error: %10.6lf percent\n",
-                        channel_balance(wash + sand, s.chan_sand_volume_init + wash_init, wash_out + sand_out), "m3");
+                        channel_balance(wash + sand, s.transport.chan_sand_volume_init + wash_init, wash_out + sand_out), "m3");
 }
 
 }  // namespace
 
 void report_event_constituents(model_state& s) {
     const int c0 = first_nutrient(s);
-    if (s.transport.ov_con_trans && s.transport.nconstituents > 0) {
+    if (s.transport.ov_con_on && s.transport.nconstituents > 0) {
         for (int c = 1; c <= s.transport.nconstituents; ++c)
             write_budget_block(s, budget_block_id::event_overland, c, c0);
     }
     summary(s, "\n");
-    if (s.options.transport.chan_con_trans) {
+    if (s.transport.chan_con_on) {
         for (int c = 1; c <= s.transport.nconstituents; ++c) {
             write_budget_block(s, budget_block_id::event_channel, c, c0);
             if (s.lakes_on) write_budget_block(s, budget_block_id::event_lake, c, c0);

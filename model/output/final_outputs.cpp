@@ -81,8 +81,8 @@ bool saturated_source_map(model_state& s) {
 }
 
 void lateral_sediment_file(model_state& s) {
-    if (!s.transport.sed_options.erosion_on || !s.transport.chan_sed_routing || !s.fyssi_given || !s.qlat_tot_sed ||
-        !s.nx1)
+    if (!s.transport.sed_options.erosion_on || !s.transport.chan_sed_routing || !s.fyssi_given ||
+        !s.transport.qlat_tot_sed || !s.nx1)
         return;
     file_handle f = open_file(s.fyssi_path, "a");
     if (!f) return;
@@ -90,7 +90,7 @@ void lateral_sediment_file(model_state& s) {
                                                                             : s.link_dim;
     for (int k = 1; k <= s.transport.sed_options.nsed_classes; ++k) {
         for (int l = 1; l <= last_link; ++l)
-            for (int n = 1; n <= s.nx1[l]; ++n) rt::fprint(f.get(), "%6.2lf ", s.qlat_tot_sed[n][l][k]);
+            for (int n = 1; n <= s.nx1[l]; ++n) rt::fprint(f.get(), "%6.2lf ", s.transport.qlat_tot_sed[n][l][k]);
         rt::fprint(f.get(), "\n");
     }
     rt::fprint(f.get(), "\n----------------------------------------------------------\n");

@@ -130,7 +130,7 @@ void write_hydrograph_outputs(model_state& s) {
     if (flush_failed(s.outlet_hydro_fp.get(), s.outlet_hydro_path)) return;
     if (flush_failed(s.sig_outlet_hydro_fp.get(), s.sig_outlet_hydro_path)) return;
     write_linknode_steps(s);
-    if (s.transport.nutrients_on) write_nutrient_hydrographs(s);
+    if (s.options.transport.nutrients) write_nutrient_hydrographs(s);
     check_written(s);
 }
 

@@ -27,7 +27,7 @@ void ensure_cells(array1d<double>& a, int ncells) {
 
 // The overland concentration (of the first constituent) is shown with OV_CON_MAP.
 bool concentration_maps_on(const model_state& s) {
-    return s.transport.ov_con_trans != 0 && s.options.transport.ov_con_map_given != 0;
+    return s.transport.ov_con_on != 0 && s.options.transport.ov_con_map_given != 0;
 }
 
 // Overland depth of each cell, or with INCLUDE_CHANNEL_DEPTH the channel
@@ -147,7 +147,7 @@ void write_maps(model_state& s) {
         write_dataset_maps(s);
     }
     write_sediment_maps(s);
-    if (s.transport.nutrients_on && !err_rec.fatal) write_nutrient_maps(s);
+    if (s.options.transport.nutrients && !err_rec.fatal) write_nutrient_maps(s);
 }
 
 }  // namespace zorva

@@ -41,7 +41,7 @@ void close_run_outputs(model_state& s) {
     }
     close_sediment_outputs(s);
     if (s.q5_flux) close_failed(s.q5_flux->flux_fp, s.q5_flux->flux_path);
-    if (s.transport.nutrients_on) close_nutrient_output_files(s);
+    if (s.options.transport.nutrients) close_nutrient_output_files(s);
 }
 
 }  // namespace zorva

@@ -23,7 +23,7 @@ void final_lakes(model_state& s) {
     if (!s.lakes_on) return;
     s.lake_volume_final_run = 0.0;
     for (int k = 1; k <= s.nlakes; ++k) s.lake_volume_final_run += s.lake_volume[k];
-    if (s.options.transport.chan_con_trans) book_lake_mass_run_end(s);
+    if (s.transport.chan_con_on) book_lake_mass_run_end(s);
 }
 
 void groundwater_summary(model_state& s) {
@@ -84,11 +84,11 @@ void final_surface_and_soil(model_state& s) {
 }
 
 void final_channels_and_snow(model_state& s) {
-    if (s.options.transport.chan_con_trans && !s.transport.chan_mass_final.empty())
+    if (s.transport.chan_con_on && !s.transport.chan_mass_final.empty())
         for (int c = 1; c <= s.transport.nconstituents; ++c) s.transport.chan_mass_final[c] = 0.0;
     s.final_chan_volume = 0.0;
     if (s.chan_explic) {
-        const bool mass = s.options.transport.chan_con_trans && !s.transport.chan_mass_final.empty();
+        const bool mass = s.transport.chan_con_on && !s.transport.chan_mass_final.empty();
         if (mass && !s.lakes_on)
             for (int c = 1; c <= s.transport.nconstituents; ++c) s.transport.global_mass_final_run[c] = 0.0;
         s.final_chan_volume = channel_water_and_mass(s, mass ? &s.transport.chan_mass_final : nullptr,

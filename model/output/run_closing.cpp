@@ -22,84 +22,6 @@ void release_group(model_state& s) {
     static_cast<Group&>(s) = Group{};
 }
 
-template <class Group>
-void release_transport_group(model_state& s) {
-    static_cast<Group&>(s.transport) = Group{};
-}
-
-// Channel and lake constituent arrays (the constituent books themselves are
-// released with the state).
-void release_channel_constituents(model_state& s) {
-    for (auto* a : {&s.transport.chan_node_conc,
-                    &s.transport.chan_node_mass,
-                    &s.transport.chan_point_Q,
-                    &s.transport.conc_qlat,
-                    &s.transport.chan_point_conc,
-                    &s.transport.chan_decay_coef,
-                    &s.transport.chan_disp_coef,
-                    &s.transport.chan_disp,
-                    &s.transport.chan_gw_mass,
-                    &s.transport.lake_conc,
-                    &s.transport.lake_mass,
-                    &s.transport.lake_decay_coef,
-                    &s.transport.lake_chan_inflow_mass,
-                    &s.transport.lake_ov_inflow_mass,
-                    &s.transport.lake_point_mass,
-                    &s.transport.lake_decay_mass,
-                    &s.transport.lake_precip_mass,
-                    &s.transport.lake_gw_mass,
-                    &s.transport.lake_chan_outflow_mass,
-                    &s.transport.lake_chan_exchange_mass,
-                    &s.transport.chan_point_mass_flux,
-                    &s.transport.qriv_mass,
-                    &s.transport.chan_qlat_mass,
-                    &s.transport.chan_mass,
-                    &s.transport.q_node_mass})
-        a->release();
-    for (auto& a : s.transport.chan_wq_work) a.release();
-    for (auto& a : s.transport.lake_wq_work) a.release();
-    for (auto* a : {&s.transport.chan_mass_init_run,
-                    &s.transport.chan_mass_final,
-                    &s.transport.chan_mass_error,
-                    &s.transport.chan_mass_init_event,
-                    &s.transport.cell_wq_work,
-                    &s.transport.lake_mass_init_run,
-                    &s.transport.lake_mass_final_run,
-                    &s.transport.lake_mass_error_run,
-                    &s.transport.lake_decay_mass_run,
-                    &s.transport.lake_point_mass_run,
-                    &s.transport.lake_gw_mass_run,
-                    &s.transport.lake_precip_mass_run,
-                    &s.transport.lake_outflow_mass_run,
-                    &s.transport.lake_inflow_mass_run,
-                    &s.transport.lake_ov_mass_run,
-                    &s.transport.lake_exchange_mass_run,
-                    &s.transport.lake_mass_init_event,
-                    &s.transport.lake_mass_final_event,
-                    &s.transport.lake_mass_error_event,
-                    &s.transport.lake_decay_mass_event,
-                    &s.transport.lake_precip_mass_event,
-                    &s.transport.lake_gw_mass_event,
-                    &s.transport.lake_point_mass_event,
-                    &s.transport.lake_inflow_mass_event,
-                    &s.transport.lake_outflow_mass_event,
-                    &s.transport.lake_ov_mass_event,
-                    &s.transport.lake_exchange_mass_event,
-                    &s.transport.lake_gw_mass_step,
-                    &s.transport.lake_inflow_mass_step,
-                    &s.transport.lake_outflow_mass_step,
-                    &s.transport.lake_point_mass_step,
-                    &s.transport.lake_decay_mass_step,
-                    &s.transport.lake_precip_mass_step,
-                    &s.transport.lake_ov_mass_step,
-                    &s.transport.lake_exchange_mass_step})
-        a->release();
-    s.transport.ov_con_work.release();
-    s.transport.stream_nutrient_work.release();
-    s.transport.contamdescriptions.clear();
-    s.transport.contamdescriptions.shrink_to_fit();
-}
-
 }  // namespace
 
 void close_all_files(model_state& s) {
@@ -122,7 +44,7 @@ void close_all_files(model_state& s) {
         f->reset();
     // Every other file of the run, so that none stays open into the next run.
     for (file_handle* f : {&s.optimize_fp, &s.chan_velocity_fp, &s.pipe_tile_fp, &s.step_values_fp,
-                           &s.sed_hyd_location_fp, &s.read_chan_hotstart_fp, &s.watershed_mask_fp, &s.elevation_fp})
+                           &s.read_chan_hotstart_fp, &s.watershed_mask_fp, &s.elevation_fp})
         f->reset();
     close_transport(s);
 }
@@ -133,11 +55,8 @@ void free_all_arrays(model_state& s) {
     release_group<state_grid>(s);
     release_group<state_pipe>(s);
     release_group<state_channel>(s);
-    release_channel_constituents(s);
+    release_transport(s);
     release_group<state_pipe_step>(s);
-    release_transport_group<transport_chan_sediment>(s);
-    release_transport_group<transport_sediment>(s);
-    release_transport_group<transport_chan_sediment>(s);
     // Soil columns, cells, groundwater and the loop's work arrays.
     release_group<state_richards>(s);
     release_group<state_overland>(s);

@@ -62,7 +62,7 @@ void constituent_class_columns(std::FILE* out, const model_state& s, double fact
         const int c = t.ncontaminants + k;
         const bool held = c <= t.nconstituents && static_cast<std::size_t>(c) <= t.chan_node_conc.rows();
         const double* conc = held ? t.chan_node_conc[c] : nullptr;
-        const double density = t.sediments.specific_gravity[k] * s.water_density_gm3;
+        const double density = t.sediments.specific_gravity[k] * s.transport.water_density_gm3;
         const double rate = conc ? conc[outlet_node] * s.outlet_q / density : 0.0;
         rt::fprint(out, " %10.6lf", rate * factor);
     }
@@ -101,13 +101,13 @@ void write_outlet_sediment_row(model_state& s) {
 // non-orthogonal channels; the start-up refuses the locations otherwise.
 void write_sediment_location_row(model_state& s) {
     std::FILE* out = s.step_values_fp.get();
-    const bool on = s.sed_hyd_locations_on || s.transport.in_sed_loc_on;
+    const bool on = s.transport.in_sed_loc_on;
     if (!s.transport.chan_sed_routing || !on || !s.non_ortho_channels || !out) return;
     location_time_column(s, out);
     const double factor = volume_factor(s);
     const array2d<double>& qsmax = s.transport.qsmax;
-    for (int k = 1; k <= s.nsed_locations; ++k) {
-        const int key = s.sed_location_link[k] * s.node_dim + s.sed_location_node[k];
+    for (int k = 1; k <= s.transport.nsed_locations; ++k) {
+        const int key = s.transport.sed_location_link[k] * s.node_dim + s.transport.sed_location_node[k];
         const bool held = key >= 0 && static_cast<std::size_t>(key) <= qsmax.rows();
         const double rate = qsmax && held ? qsmax[key][0] : 0.0;
         rt::fprint(out, "%10.7lf ", rate * factor);

@@ -16,7 +16,7 @@ namespace {
 // The final overland masses come from the books; the summaries open here.
 void final_overland_masses(model_state& s) {
     book_plane_mass_run_end(s);
-    if (s.transport.ov_con_trans)
+    if (s.transport.ov_con_on)
         summary(s, "\n\n *************   Overland Transport Summaries   **************** \n\n");
 }
 
@@ -25,10 +25,10 @@ void final_overland_masses(model_state& s) {
 void write_transport_summaries(model_state& s) {
     final_overland_masses(s);
     const int c0 = first_nutrient(s);
-    if (s.transport.ov_con_trans)
+    if (s.transport.ov_con_on)
         for (int c = 1; c <= s.transport.nconstituents; ++c)
             write_budget_block(s, budget_block_id::run_overland, c, c0);
-    if (s.options.transport.chan_con_trans && !s.transport.chan_mass_final.empty()) {
+    if (s.transport.chan_con_on && !s.transport.chan_mass_final.empty()) {
         summary(s, "\n\n *************   Channel Transport Summaries   **************** \n\n");
         for (int c = 1; c <= s.transport.nconstituents; ++c) {
             write_budget_block(s, budget_block_id::run_channel, c, c0);
@@ -36,7 +36,7 @@ void write_transport_summaries(model_state& s) {
                 write_budget_block(s, budget_block_id::run_lake, c, c0);
         }
     }
-    if (s.chan_con_active && !s.transport.global_mass_error_run.empty()) {
+    if (s.transport.chan_con_active && !s.transport.global_mass_error_run.empty()) {
         summary(s, "\n\n *************   Global Transport Summaries   **************** \n\n");
         for (int c = 1; c <= s.transport.nconstituents; ++c) write_budget_block(s, budget_block_id::run_global, c, c0);
     }

@@ -152,14 +152,14 @@ void jump_to_next_event(model_state& s) {
     if (s.chan_explic) {
         s.chan_clock.last_time = s.now;
         s.chan_clock.next_time = next;
-        if (s.options.transport.chan_con_trans) {
+        if (s.transport.chan_con_on) {
             for (process_clock* c : {&s.transport.chan_wq_clock, &s.transport.chan_outlet_mass_clock})
                 c->follow(s.now, s.chan_clock);
             if (s.transport.contaminants_from_table) s.transport.chan_decay_clock.follow(s.now, s.chan_clock);
             if (s.stream_loss) s.transport.stream_gw_con_clock.follow(s.now, s.chan_clock);
         }
     }
-    if (s.transport.ov_con_trans) {
+    if (s.transport.ov_con_on) {
         s.transport.con_clock.follow(s.now, s.ov_clock);
         s.transport.src_mass_clock.next_time = s.infil_clock.next_time;
         s.transport.ntr_clock.next_time = s.ov_clock.next_time;
@@ -198,7 +198,8 @@ bool refresh_erodible_sections(model_state& s) {
         if (s.link_type[link] != link_code::erodible_breakpoint) continue;
         const int b = s.break_erode_index[link];
         for (int node = 1; node <= s.link_nodes[link]; ++node)
-            if (s.yp[node][link] > s.max_yp[b][node]) s.ch_sand_vol0[b][node] = s.ch_sand_vol[node][link][0];
+            if (s.yp[node][link] > s.max_yp[b][node])
+                s.transport.ch_sand_vol0[b][node] = s.transport.ch_sand_vol[node][link][0];
     }
     return true;
 }

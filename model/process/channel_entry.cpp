@@ -25,7 +25,7 @@ constexpr double no_time = 1e-16;
 // The overland constituents need the water each cell gave the channels as
 // much as the channel constituents do.
 int books_lateral_volumes(const model_state& s) {
-    return s.options.transport.chan_con_trans != 0 || s.transport.ov_con_trans != 0 ? 1 : 0;
+    return s.transport.chan_con_on != 0 || s.transport.ov_con_on != 0 ? 1 : 0;
 }
 
 void fill_network(model_state& s, channel_view& v) {
@@ -128,7 +128,7 @@ void fill_rest(model_state& s, channel_view& v) {
     v.sjunc_outlet_node = plain(s.sjunc_outlet_node);
     v.sjunc_outlet_link = plain(s.sjunc_outlet_link);
     v.sjunc_outlet_q = plain(s.sjunc_outlet_q);
-    v.chan_con_trans = s.options.transport.chan_con_trans;
+    v.chan_con_trans = s.transport.chan_con_on;
     v.lateral_volumes_booked = books_lateral_volumes(s);
     v.nconstituents = s.transport.nconstituents;
     v.chan_node_mass = plain(s.transport.chan_node_mass);

@@ -99,7 +99,7 @@ void trapezoid_constants(const model_state& s, channel_work& w) {
 void run_arrays(model_state& s) {
     if (s.optimize && s.nhyd_locations > 0 && s.hyd_location_volume.empty())
         alloc_1d_double(s.nhyd_locations, s.hyd_location_volume);
-    if (s.lakes_on && s.options.transport.chan_con_trans && s.lake_volume_start.empty())
+    if (s.lakes_on && s.transport.chan_con_on && s.lake_volume_start.empty())
         alloc_1d_double(s.nlakes, s.lake_volume_start);
     if (s.lakes_on && s.chan_gw_exchange == 1 && s.lake_seepage_rate.empty()) {
         alloc_1d_double(s.ncells, s.lake_seepage_rate);

@@ -72,7 +72,7 @@ void frozen_ground_index_update(int ncells, double* index, const double* snow_wa
 
 int snow_melt(model_state& state, int rain_flag, double dt) {
     model_state& s = state;
-    const bool constituents = s.transport.ov_con_trans != 0;
+    const bool constituents = s.transport.ov_con_on != 0;
     // Row pointers of the constituent masses, kept for the process and grown
     // when a run has more constituents: the rain tallies in entries 0..ncon,
     // the melt rows after them.

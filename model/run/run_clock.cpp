@@ -163,7 +163,7 @@ bool lake_starts_above_min(const model_state& s, int lake) {
 
 // The channel constituent clocks start with the channel clock.
 void set_channel_constituent_clocks(model_state& s) {
-    if (!s.options.transport.chan_con_trans) return;
+    if (!s.transport.chan_con_on) return;
     s.transport.chan_wq_clock = s.transport.chan_outlet_mass_clock = s.chan_clock;
     if (s.transport.contaminants_from_table) s.transport.chan_decay_clock = s.chan_clock;
     if (s.gw_simulation) s.transport.stream_gw_con_clock = s.chan_clock;
@@ -194,7 +194,7 @@ void set_channel_clock(model_state& s, double sj, double e1) {
 }
 
 void set_constituent_clocks(model_state& s) {
-    if (s.transport.ov_con_trans) {
+    if (s.transport.ov_con_on) {
         s.transport.con_clock = s.transport.ntr_clock = s.transport.ov_outlet_mass_clock = s.ov_clock;
         s.transport.src_mass_clock = s.infil_clock;
         if (s.transport.contaminants_from_table)
@@ -209,7 +209,7 @@ void set_constituent_clocks(model_state& s) {
         }
         if (s.chan_explic) s.transport.chan_ov_exchange_clock = s.ov_clock;
     }
-    if (s.transport.nutrients_on) s.transport.con_clock.set_interval(s.ov_clock.interval);
+    if (s.options.transport.nutrients) s.transport.con_clock.set_interval(s.ov_clock.interval);
 }
 
 // Refuses a process interval on which the process would run only once.

@@ -311,7 +311,7 @@ void open_nutrient_hydro_files(model_state& s) { open_nutrient_files(s); }
 void open_run_files(model_state& s) {
     if (open_always(s) && open_groundwater(s) && open_soil_column(s) && open_green_ampt_maps(s) && open_long_term(s) &&
         open_channel_inputs(s) && open_surface_maps(s) && open_channel_files(s) && open_location_files(s) &&
-        open_channel_outputs(s) && (!s.transport.nutrients_on || open_nutrient_files(s)))
+        open_channel_outputs(s) && (!s.options.transport.nutrients || open_nutrient_files(s)))
         open_pipe_reports(s);
 }
 

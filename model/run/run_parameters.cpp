@@ -26,8 +26,7 @@ constexpr const char* exchange_folder = "exchange/";
 
 bool setup_nutrients(model_state& s) {
     project_options& o = s.options;
-    s.transport.nutrients_on = o.transport.nutrients;
-    if (!s.transport.nutrients_on || !o.transport.nutrient_data) return true;
+    if (!o.transport.nutrients || !o.transport.nutrient_data) return true;
     nutrient_model& n = *o.transport.nutrient_data;
     s.transport.nutrient_data = &n;
     std::string name = n.ntr_sum_file;
@@ -48,7 +47,7 @@ void copy_overland(model_state& s) {
     s.dike_map_path = o.dike_map;
     s.lowspot_given = o.lowspot_file_given;
     s.lowspot_file_path = o.lowspot_file;
-    s.transport.ov_con_trans = o.transport.ov_con_trans;
+    s.transport.ov_con_on = o.transport.ov_con_trans;
     s.units = s.run_parameters.units;
     s.manning_n_given = o.manning_n_given;
     s.manning_n = o.manning_n;
@@ -142,7 +141,7 @@ void set_channel_method(model_state& s) {
     if (s.chan_explic) copy_explicit_channel(s);
     // The channel constituent cards act only on explicitly routed channels:
     // without them no channel constituent is set up, routed or reported.
-    if (!s.chan_explic) s.options.transport.chan_con_trans = 0;
+    s.transport.chan_con_on = s.chan_explic ? o.transport.chan_con_trans : 0;
 }
 
 void set_infiltration_method(model_state& s) {

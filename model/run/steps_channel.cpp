@@ -7,6 +7,7 @@
 #include "model/core/julian_dates.h"
 #include "model/core/link_kinds.h"
 #include "model/core/model_state.h"
+#include "model/core/sediment_pools.h"
 #include "model/run/physics_table.h"
 #include "model/run/run_steps.h"
 #include "model/core/step_support.h"
@@ -43,22 +44,22 @@ bool deliver_cell_sediment(model_state& s, int g, int l, int n, double p) {
     double* const* pools = s.transport.sediments.mass_sed[g];
     double* lateral = s.transport.qlat_sed[n][l];
     double eroded = 0.0;
-    for (int c = 1; c <= nclasses; ++c) eroded += pools[c][1];
+    for (int c = 1; c <= nclasses; ++c) eroded += pools[c][eroded_pool];
     // A cell the overland erosion emptied on this pass delivers nothing.
     if (eroded < -0.001 && s.transport.sed_exhausted_step == s.event_steps) {
         for (int c = 1; c <= nclasses; ++c) lateral[c] = 0.0;
         return true;
     }
     for (int c = 1; c <= nclasses; ++c) {
-        const double m = (pools[c][2] + pools[c][3]) * p;
+        const double m = (pools[c][suspended_pool] + pools[c][deposited_pool]) * p;
         book_sediment_into_channel(s, c, m);
         lateral[c] += m;
-        s.qlat_tot_sed[n][l][c] += m;
+        s.transport.qlat_tot_sed[n][l][c] += m;
         if (std::isnan(lateral[c])) return false;
     }
     for (int c = 1; c <= nclasses; ++c) {
-        pools[c][2] -= pools[c][2] * p;
-        pools[c][3] -= pools[c][3] * p;
+        pools[c][suspended_pool] -= pools[c][suspended_pool] * p;
+        pools[c][deposited_pool] -= pools[c][deposited_pool] * p;
     }
     return true;
 }
@@ -96,9 +97,10 @@ void channel_sediment_maps(model_state& s) {
         for (int n = 1; n < s.nx1[l]; ++n) {
             const int g = s.con_vect[n][l];
             if (net)
-                sed.ov_qsvol[g][0] = s.ch_sand_vol[n][l][0] -
-                                     (1.0 - s.sed_porosity_value) * s.bottom[n][l] * s.link_dx[l] * s.max_eros[n][l];
-            if (suspended) sed.ov_qsconc[g][0] = s.ch_wash_vol[n][l][0];
+                sed.ov_qsvol[g][0] = s.transport.ch_sand_vol[n][l][0] - (1.0 - s.transport.sed_porosity_value) *
+                                                                            s.bottom[n][l] * s.link_dx[l] *
+                                                                            s.max_eros[n][l];
+            if (suspended) sed.ov_qsconc[g][0] = s.transport.ch_wash_vol[n][l][0];
         }
     }
 }
@@ -144,7 +146,7 @@ void lengthen_dry_interval(model_state& s) {
     process_clock& c = s.chan_clock;
     if (s.lake_above_min == 1) {
         c.interval = halved_to_a_minute(s.gw_simulation ? s.gw_clock.interval : shortest_dry_interval);
-        if (s.options.transport.chan_con_trans && s.dt < c.interval) c.interval = s.dt;
+        if (s.transport.chan_con_on && s.dt < c.interval) c.interval = s.dt;
         c.interval_days = c.interval / clock_seconds_per_day;
         c.next_time = s.now + c.interval_days;
     } else if (s.chan_exchange_state == 1) {

@@ -84,7 +84,7 @@ void stream_gw_masses(model_state& s, const channel_transport_args& a) {
 }  // namespace
 
 void ov_constituent_source_step(model_state& s) {
-    if (!s.transport.ov_con_trans) return;
+    if (!s.transport.ov_con_on) return;
     const physics_table& p = physics();
     const bool rained = s.rain_this_event != 0 &&
                         overland_sub_step(s, s.transport.ntr_clock, s.ov_clock, p.rain_constituent_loading, false);
@@ -105,7 +105,7 @@ void ov_constituent_source_step(model_state& s) {
 }
 
 void ov_constituent_transport_step(model_state& s) {
-    if (!s.transport.ov_con_trans || !s.transport.con_clock.due(s.now)) return;
+    if (!s.transport.ov_con_on || !s.transport.con_clock.due(s.now)) return;
     const double dt = (s.transport.con_clock.next_time - s.transport.con_clock.last_time) * clock_seconds_per_day;
     // An interval of no length moves nothing: with overland point sources the
     // constituent clock starts at the run's first pass.
@@ -128,7 +128,7 @@ void ov_constituent_transport_step(model_state& s) {
 // Rain on the channel lakes brings its constituents along; the loading waits
 // for a pass on which the water-quality routing is due.
 void lake_precip_loading(model_state& s) {
-    if (!s.transport.chan_wq_clock.due(s.now) || s.lake_precip_volume.empty()) return;
+    if (!s.transport.chan_wq_clock.due(s.now) || s.transport.lake_precip_volume.empty()) return;
     book_lake_precip_mass(s);
 }
 
@@ -150,7 +150,7 @@ void start_next_quality_step(model_state& s) {
 }
 
 void chan_constituent_step(model_state& s) {
-    if (!s.options.transport.chan_con_trans) return;
+    if (!s.transport.chan_con_on) return;
     if (s.transport.contaminants_from_table)
         channel_sub_step(s, s.transport.chan_decay_clock, physics().chan_constituent_decay, true);
     channel_outlet_mass(s);
@@ -160,7 +160,7 @@ void chan_constituent_step(model_state& s) {
 }
 
 void chan_quality_step(model_state& s) {
-    if (!s.options.transport.chan_con_trans || !s.transport.chan_wq_clock.due(s.now)) return;
+    if (!s.transport.chan_con_on || !s.transport.chan_wq_clock.due(s.now)) return;
     const double dt = s.transport.chan_wq_clock.seconds_since_last(s.now);
     for (int k = 1; k <= s.transport.nconstituents; ++k) {
         physics().chan_wq_route(s, {dt, k});

@@ -90,7 +90,7 @@ void total_lakes_and_snow(model_state& s) {
     if (s.lakes_on) {
         s.lake_volume_final_event = 0.0;
         for (int k = 1; k <= s.nlakes; ++k) s.lake_volume_final_event += s.lake_volume[k];
-        if (s.options.transport.chan_con_trans && s.transport.lake_mass) {
+        if (s.transport.chan_con_on && s.transport.lake_mass) {
             for (int c = 1; c <= s.transport.nconstituents; ++c) {
                 s.transport.lake_mass_final_event[c] = 0.0;
                 for (int k = 1; k <= s.nlakes; ++k)
@@ -118,7 +118,7 @@ void event_differences(model_state& s) {
         s.head_bound_volume_in_event = s.head_bound_volume_in - s.head_bound_volume_in_event_start;
     }
     // The channel point inputs of the constituent transport count with the series.
-    if (s.stream_pointsource || s.options.transport.chan_con_trans) {
+    if (s.stream_pointsource || s.transport.chan_con_on) {
         s.stream_point_source_volume_event = s.stream_point_source_volume_run - s.stream_point_source_volume_event_start;
         s.stream_point_sink_volume_event = s.stream_point_sink_volume_run - s.stream_point_sink_volume_event_start;
         s.lake_point_source_volume_event = s.lake_point_source_volume_run - s.lake_point_source_volume_event_start;

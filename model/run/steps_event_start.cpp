@@ -12,6 +12,7 @@
 #include "model/run/physics_table.h"
 #include "model/run/run_steps.h"
 #include "model/core/step_support.h"
+#include "model/transport/transport_lifecycle.h"
 
 namespace zorva {
 
@@ -41,7 +42,7 @@ void richards_catch_up(model_state& s, double dt) {
     if (s.now + s.ov_clock.interval_days < s.infil_clock.next_time) {
         s.infil_clock.last_time = s.now;
         s.infil_clock.next_time = s.now + s.ov_clock.interval_days;
-        if (s.transport.ov_con_trans) s.transport.src_mass_clock.next_time = s.infil_clock.next_time;
+        if (s.transport.ov_con_on) s.transport.src_mass_clock.next_time = s.infil_clock.next_time;
     }
 }
 
@@ -66,7 +67,7 @@ void start_event_clocks(model_state& s) {
     pull_back(s.ov_clock.last_time, s.now);
     s.infil_clock.set_interval(s.ov_clock.interval);
     pull_back(s.infil_clock.next_time, s.ov_clock.next_time + s.ov_clock.interval_days);
-    if (s.transport.ov_con_trans) start_overland_constituents(s);
+    if (s.transport.ov_con_on) start_overland_constituents(s);
     if (s.gw_simulation) {
         s.gw_clock.set_interval(s.ov_clock.interval);
         pull_back(s.gw_clock.next_time, s.ov_clock.next_time + s.ov_clock.interval_days);
@@ -209,52 +210,6 @@ void set_initial_surface_volume(model_state& s) {
     if (!s.super_quiet) rt::print("Initialized Arrays\n");
 }
 
-// The watershed sums of each class's overland pools and of what the
-// channels took from the cells, from which the event's amounts are counted.
-void mark_sediment_pools(model_state& s) {
-    transport_state& t = s.transport;
-    const sediment_set& sed = t.sediments;
-    if (!t.sed_pools_event_start || !sed.mass_sed) return;
-    for (int k = 1; k <= t.sed_options.nsed_classes; ++k) {
-        double* start = t.sed_pools_event_start[k];
-        for (int j = 1; j <= 4; ++j) {
-            start[j] = 0.0;
-            for (int i = 1; i <= s.ncells; ++i) start[j] += sed.mass_sed[i][k][j];
-        }
-        start[0] = 0.0;
-        if (!s.qlat_tot_sed || !s.nx1) continue;
-        for (int l = 1; l <= s.nlinks; ++l)
-            for (int n = 1; n <= s.nx1[l]; ++n) start[0] += s.qlat_tot_sed[n][l][k];
-    }
-}
-
-// Sediment totals at the event start: without channel sediment routing the
-// eroded total of each class starts again; with it the channel sediment
-// totals start with the event and the bed elevations of the erodible links
-// with the run.
-void start_sediments(model_state& s) {
-    transport_state& t = s.transport;
-    mark_sediment_pools(s);
-    if (t.chan_sed_routing != 1) {
-        sediment_set& set = t.sediments;
-        const int held = static_cast<int>(set.tot_sed.rows());
-        for (int c = 1; c <= t.sed_options.nsed_classes && c <= held; ++c) set.tot_sed[c][1] = 0.0;
-        return;
-    }
-    // Each event's channel sediment counts from what the channels hold at its
-    // start (in a long-term run the channels route between the storms too).
-    s.sed_into_chan.fill(0.0);
-    s.outlet_sand_volume = 0.0;
-    s.outlet_wash_volume = 0.0;
-    s.lake_sand_volume = s.lake_wash_volume = 0.0;
-    if (s.ch_sand_vol && s.nx1) channel_sediment_held(s, s.chan_sand_volume_init, s.chan_wash_volume_init);
-    if (s.event_number != 1 || !t.new_bel) return;
-    for (int l = 1; l <= s.nlinks; ++l) {
-        if (s.link_type[l] != link_code::erodible_trapezoid) continue;
-        for (int n = 1; n <= s.nx1[l]; ++n) t.new_bel[n][l] = s.bel[n][l];
-    }
-}
-
 void set_single_event_end(model_state& s) {
     if (s.long_term || s.pvk_mode) return;
     if (!s.super_quiet) rt::print("simulation duration %d minutes\n", s.tot_time);
@@ -301,8 +256,8 @@ void start_redistribution(model_state& s) {
 void start_channel_clocks(model_state& s) {
     s.initial_chan_volume = 0.0;
     s.chan_clock = s.ov_clock;
-    if (s.transport.ov_con_trans) s.transport.chan_ov_exchange_clock = s.ov_clock;
-    if (s.options.transport.chan_con_trans) {
+    if (s.transport.ov_con_on) s.transport.chan_ov_exchange_clock = s.ov_clock;
+    if (s.transport.chan_con_on) {
         s.transport.chan_wq_clock = s.transport.chan_outlet_mass_clock = s.chan_clock;
         if (s.mt_contaminant_transport) s.transport.chan_decay_clock = s.chan_clock;
         if (s.stream_loss) s.transport.stream_gw_con_clock = s.chan_clock;
@@ -343,14 +298,14 @@ bool sum_channel_volume(model_state& s) {
                 return false;
             }
             s.initial_chan_volume += a * s.link_dx[l];
-            if (!s.options.transport.chan_con_trans) continue;
+            if (!s.transport.chan_con_on) continue;
             const int f = s.node_dim * l + n;
             for (int k = 1; k <= s.transport.nconstituents; ++k)
                 s.transport.chan_mass_init_event[k] += s.transport.chan_node_mass[k][f] / 1000.0;
         }
     }
     // The lateral mass still on its way to the nodes, as the last event's end counted it.
-    if (s.options.transport.chan_con_trans)
+    if (s.transport.chan_con_on)
         for (int k = 1; k <= s.transport.nconstituents; ++k)
             s.transport.chan_mass_init_event[k] += chan_lateral_mass_pending(s, k);
     return true;
@@ -359,7 +314,7 @@ bool sum_channel_volume(model_state& s) {
 void sum_lake_volumes(model_state& s) {
     s.lake_volume_init_event = 0.0;
     for (int l = 1; l <= s.nlakes; ++l) s.lake_volume_init_event += s.lake_volume[l];
-    if (!s.options.transport.chan_con_trans) return;
+    if (!s.transport.chan_con_on) return;
     for (int k = 1; k <= s.transport.nconstituents; ++k) {
         s.transport.lake_mass_init_event[k] = 0.0;
         for (int l = 1; l <= s.nlakes; ++l) s.transport.lake_mass_init_event[k] += s.transport.lake_mass[k][l] / 1000.0;
@@ -387,12 +342,12 @@ void event_start_step(model_state& s) {
     write_run_totals(s);
     clear_event_totals(s);
     set_initial_surface_volume(s);
-    if (s.transport.sed_options.erosion_on == 1) start_sediments(s);
+    if (s.transport.sed_options.erosion_on == 1) start_sediment_event(s);
     set_single_event_end(s);
     if (s.inf_redist) start_redistribution(s);
     if (s.chan_explic == 1) {
         start_channel_clocks(s);
-        if (s.options.transport.chan_con_trans) book_start_channel_event_masses(s);
+        if (s.transport.chan_con_on) book_start_channel_event_masses(s);
         reset_channel_flow(s);
     }
     if (s.lakes_on) sum_lake_volumes(s);

@@ -139,7 +139,7 @@ void wake_event_clocks(model_state& s) {
         c->advance(s.now);
     }
     if (s.inf_redist) s.et_clock = s.infil_clock;
-    if (s.transport.ov_con_trans) {
+    if (s.transport.ov_con_on) {
         s.transport.con_clock = s.ov_clock;
         s.transport.src_mass_clock.next_time = s.infil_clock.next_time;
         if (s.mt_contaminant_transport)
@@ -189,7 +189,7 @@ void limit_node_loss(model_state& s, double dt, int l, int n) {
             if (s.gst_link[c][e] != l || s.gst_node[c][e] != n) continue;
             if (s.gst_qriv[c][e] < 0.0) s.gst_qriv[c][e] *= s.gst_Vp[n][l] / loss;
             s.qriv[n][l] += s.gst_qriv[c][e] * s.gst_pct[c][e];
-            if (s.options.transport.chan_con_trans)
+            if (s.transport.chan_con_on)
                 s.gst_qriv_vol[c][e] += s.gst_qriv[c][e] * dx * s.gst_pct[c][e] * dt;
         }
     }
@@ -251,7 +251,7 @@ void start_channel_event_clock(model_state& s) {
     s.chan_clock.set_interval(interval);
     s.chan_clock.next_time = s.now;
     s.chan_clock.last_time = s.now - s.gw_clock.interval_days;
-    if (!s.options.transport.chan_con_trans) return;
+    if (!s.transport.chan_con_on) return;
     for (process_clock* c :
          {&s.transport.chan_wq_clock, &s.transport.chan_outlet_mass_clock, &s.transport.stream_gw_con_clock})
         *c = s.chan_clock;

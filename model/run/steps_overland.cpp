@@ -6,6 +6,7 @@
 #include "model/core/books.h"
 #include "model/core/error_record.h"
 #include "model/core/model_state.h"
+#include "model/core/sediment_pools.h"
 #include "model/run/physics_table.h"
 #include "model/run/run_steps.h"
 #include "model/core/step_support.h"
@@ -173,8 +174,8 @@ void move_outlet_sediment(model_state& s, double dt) {
     double* const* pools = s.transport.sediments.mass_sed[s.outlet_cell];
     double suspended = 0.0, deposited = 0.0;
     for (int k = 1; k <= n; ++k) {
-        suspended += pools[k][2];
-        deposited += pools[k][3];
+        suspended += pools[k][suspended_pool];
+        deposited += pools[k][deposited_pool];
     }
     sed.outlet_suspended = suspended;
     sed.outlet_deposited = deposited;
@@ -191,18 +192,18 @@ void move_outlet_sediment(model_state& s, double dt) {
     if (suspended >= out) {
         if (suspended == 0.0) return;
         for (int k = 1; k <= n; ++k) {
-            sed.outlet_class_share = pools[k][2] / suspended;
-            book_outlet_sediment(s, k, &pools[k][2], sed.outlet_class_share * out);
+            sed.outlet_class_share = pools[k][suspended_pool] / suspended;
+            book_outlet_sediment(s, k, &pools[k][suspended_pool], sed.outlet_class_share * out);
         }
         return;
     }
     if (suspended > 0.0)
-        for (int k = 1; k <= n; ++k) book_outlet_sediment(s, k, &pools[k][2], pools[k][2]);
+        for (int k = 1; k <= n; ++k) book_outlet_sediment(s, k, &pools[k][suspended_pool], pools[k][suspended_pool]);
     if (deposited <= 0.0) return;
     // Each class gives its own share of the rest, however small the pool.
     for (int k = 1; k <= n; ++k) {
-        sed.outlet_class_share = pools[k][3] / deposited;
-        book_outlet_sediment(s, k, &pools[k][3], sed.outlet_class_share * (out - suspended));
+        sed.outlet_class_share = pools[k][deposited_pool] / deposited;
+        book_outlet_sediment(s, k, &pools[k][deposited_pool], sed.outlet_class_share * (out - suspended));
     }
 }
 
@@ -240,7 +241,7 @@ void overland_step(model_state& s) {
         physics().overland_erosion(s, {dt, 0});
     if (s.chan_explic == 0) {
         book_outlet_volume(s, s.outlet_q * dt);
-        if (s.transport.ov_con_trans) book_ov_outlet_water(s, s.outlet_q * dt);
+        if (s.transport.ov_con_on) book_ov_outlet_water(s, s.outlet_q * dt);
     }
     s.ov_clock.advance(s.now);
     if (s.rain_this_event == 0) after_rain(s);

@@ -40,7 +40,7 @@ double size_class_volume_out(model_state& s) {
     for (int k = 1; k <= t.sed_options.nsed_classes; ++k) {
         const int c = t.ncontaminants + k;
         if (c > t.nconstituents) break;
-        volume += t.ov_outlet_mass_step[c] / (t.sediments.specific_gravity[k] * s.water_density_gm3);
+        volume += t.ov_outlet_mass_step[c] / (t.sediments.specific_gravity[k] * s.transport.water_density_gm3);
     }
     return volume;
 }
@@ -93,7 +93,7 @@ void drain_tiles(model_state& s, double dt) {
 }  // namespace
 
 void ov_transport_step(model_state& s) {
-    if (!s.transport.ov_con_trans || s.transport.sed_options.erosion_on != 1 || !s.transport.con_clock.due(s.now))
+    if (!s.transport.ov_con_on || s.transport.sed_options.erosion_on != 1 || !s.transport.con_clock.due(s.now))
         return;
     const double dt = (s.transport.con_clock.next_time - s.transport.con_clock.last_time) * clock_seconds_per_day;
     // An interval of no length moves nothing (overland point sources start

@@ -94,8 +94,8 @@ void move_clocks_to_next_event(model_state& s, int point) {
         s.chan_clock.next_time = s.ov_clock.next_time;
         if (point == 1) s.chan_event_clock = 0;
     }
-    if (s.transport.ov_con_trans) move_constituent_clocks(s);
-    if (s.options.transport.chan_con_trans && (point == 1 || s.chan_explic)) {
+    if (s.transport.ov_con_on) move_constituent_clocks(s);
+    if (s.transport.chan_con_on && (point == 1 || s.chan_explic)) {
         follow_channel_clock(s, s.transport.chan_wq_clock);
         follow_channel_clock(s, s.transport.chan_outlet_mass_clock);
         if (s.transport.contaminants_from_table) follow_channel_clock(s, s.transport.chan_decay_clock);

@@ -46,7 +46,7 @@ void exchange_with_water_table(model_state& s, double dt, bool exactly_one) {
             s.ov_depth[i] += e;
         }
         book_exfil_volume(s, i, e);
-        if (s.transport.ov_con_trans) book_exfil_constituents(s, i, e);
+        if (s.transport.ov_con_on) book_exfil_constituents(s, i, e);
     }
 }
 
@@ -81,7 +81,7 @@ void book_infiltration(model_state& s) {
 }  // namespace
 
 void ov_point_source_step(model_state& s) {
-    if (!s.transport.ov_con_trans || !s.options.transport.ov_point_source_given ||
+    if (!s.transport.ov_con_on || !s.options.transport.ov_point_source_given ||
         !s.transport.con_clock.due_or_past(s.now))
         return;
     const double dt = s.transport.con_clock.seconds_since_last(s.now);

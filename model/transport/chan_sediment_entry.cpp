@@ -73,8 +73,8 @@ sediment_view sediment_of(model_state& s) {
     v.nwash = t.nwash_classes;
     v.class_order = t.sediments.class_order.data();
     v.qlat_sed = t.qlat_sed.table();
-    v.ch_sand_vol = s.ch_sand_vol.table();
-    v.ch_wash_vol = s.ch_wash_vol.table();
+    v.ch_sand_vol = s.transport.ch_sand_vol.table();
+    v.ch_wash_vol = s.transport.ch_wash_vol.table();
     v.new_bel = plain(t.new_bel);
     v.outlet_sand_rate = t.outlet_sand_rate.data();
     v.outlet_wash_rate = t.outlet_wash_rate.data();
@@ -85,7 +85,7 @@ sediment_view sediment_of(model_state& s) {
     v.gridsize = s.gridsize;
     v.sand_threshold = t.sand_threshold;
     v.viscosity = t.sed_options.water_kin_viscosity;
-    v.porosity = s.sed_porosity_value;
+    v.porosity = s.transport.sed_porosity_value;
     v.event_steps = s.event_steps;
     return v;
 }
@@ -110,8 +110,8 @@ chan_sed::tally tally_of(transport_state& t) {
 bool arrays_ready(const model_state& s) {
     const transport_state& t = s.transport;
     const auto held = [](const array1d<double>& a, int n) { return a.extent() >= static_cast<std::size_t>(n) + 1; };
-    return s.ch_sand_vol && s.ch_wash_vol && t.qlat_sed && t.new_bel && held(t.outlet_sand_rate, t.nsand_classes + 1) &&
-           held(t.outlet_wash_rate, t.nwash_classes) &&
+    return s.transport.ch_sand_vol && s.transport.ch_wash_vol && t.qlat_sed && t.new_bel &&
+           held(t.outlet_sand_rate, t.nsand_classes + 1) && held(t.outlet_wash_rate, t.nwash_classes) &&
            t.sediments.class_order.extent() >= static_cast<std::size_t>(t.sed_options.nsed_classes) + 1;
 }
 

@@ -51,18 +51,18 @@ wq_nodes node_work_of(model_state& s) {
     grow_work(t.wq_conc_work, keys);
     grow_work(t.wq_mass_work, keys);
     for (auto* a : {&t.area_adt, &t.wq_qp, &t.wq_pair_disp, &t.wq_gain, &t.wq_full, &t.wq_volume}) grow_work(*a, keys);
-    auto& w = t.chan_wq_work;
+    chan_wq_node_work& w = t.chan_wq_work;
     wq_nodes n;
-    n.conc = plain(w[0]);
-    n.mass = plain(w[1]);
-    n.disp_coef = plain(w[2]);
-    n.source_rate = plain(w[3]);
-    n.adv_flux = plain(w[4]);
-    n.disp_flux = plain(w[5]);
-    n.adv_flux_iter = plain(w[6]);
-    n.disp_flux_iter = plain(w[7]);
-    n.conc_iter = plain(w[8]);
-    n.mass_iter = plain(w[9]);
+    n.conc = plain(w.conc);
+    n.mass = plain(w.mass);
+    n.disp_coef = plain(w.disp_coef);
+    n.source_rate = plain(w.source_rate);
+    n.adv_flux = plain(w.adv_flux);
+    n.disp_flux = plain(w.disp_flux);
+    n.adv_flux_iter = plain(w.adv_flux_iter);
+    n.disp_flux_iter = plain(w.disp_flux_iter);
+    n.conc_iter = plain(w.conc_iter);
+    n.mass_iter = plain(w.mass_iter);
     n.conc_work = plain(t.wq_conc_work);
     n.mass_work = plain(t.wq_mass_work);
     n.area_adt = plain(t.area_adt);
@@ -82,10 +82,10 @@ wq_lakes lakes_of(model_state& s, int k) {
     l.nlakes = s.nlakes;
     l.volume = plain(s.lake_volume);
     l.volume_old = plain(s.lake_volume_old);
-    l.conc = plain(t.lake_wq_work[0]);
-    l.mass = plain(t.lake_wq_work[1]);
-    l.source_rate = plain(t.lake_wq_work[2]);
-    l.volume_adt = plain(t.lake_wq_work[3]);
+    l.conc = plain(t.lake_wq_work.conc);
+    l.mass = plain(t.lake_wq_work.mass);
+    l.source_rate = plain(t.lake_wq_work.source_rate);
+    l.volume_adt = plain(t.lake_wq_work.volume_adt);
     l.chan_inflow_mass = row_of(t.lake_chan_inflow_mass, k);
     l.chan_outflow_mass = row_of(t.lake_chan_outflow_mass, k);
     l.inflow_total = &t.lake_inflow_mass_step[k];
@@ -122,13 +122,13 @@ void load_nodes(model_state& s, int k, const wq_nodes& w, double D) {
     each_routed_node(s, [&](int, int, int f) {
         w.conc[f] = t.chan_node_conc[k][f];
         w.mass[f] = t.chan_node_mass[k][f];
-        t.chan_wq_work[2][f] = t.chan_disp_coef[k][f];
+        t.chan_wq_work.disp_coef[f] = t.chan_disp_coef[k][f];
         p.outlet = f == outlet ? &t.chan_wq_const_work[k] : nullptr;
         p.lateral = &t.chan_qlat_mass[k][f];
         p.gw = s.stream_loss ? &t.chan_gw_mass[k][f] : nullptr;
         p.decay = t.contaminants_from_table ? &t.chan_mass[k][f] : nullptr;
         p.point_rate = t.chan_point_mass_flux[k][f];
-        t.chan_wq_work[3][f] = chan_node_pool_transfer(p, w.mass[f], D);
+        t.chan_wq_work.source_rate[f] = chan_node_pool_transfer(p, w.mass[f], D);
     });
 }
 
@@ -153,7 +153,7 @@ void load_lakes(model_state& s, int k, const wq_lakes& l, double D) {
         p.decay = t.contaminants_from_table ? &t.lake_decay_mass[k][L] : nullptr;
         p.ov = &t.lake_ov_inflow_mass[k][L];
         p.exchange = &t.lake_chan_exchange_mass[k][L];
-        t.lake_wq_work[2][L] = lake_constituent_rate(p, l.mass[L], D);
+        t.lake_wq_work.source_rate[L] = lake_constituent_rate(p, l.mass[L], D);
     }
 }
 

@@ -121,7 +121,7 @@ void alloc_constituent_arrays(model_state& state, int n, int ncells, constituent
 void init_constituent_mass(model_state& state) {
     model_state& s = state;
     ts& t = s.transport;
-    if (!t.ov_con_trans) return;
+    if (!t.ov_con_on) return;
     const double area = s.gridsize * s.gridsize;
     for (int k = 1; k <= t.nconstituents; ++k) {
         double* conc = t.ov_conc_cells.row(k);

@@ -14,7 +14,8 @@ namespace {
 // The record of a run whose ten species are constituents, else null.
 nutrient_model* species_record(model_state& s) {
     transport_state& t = s.transport;
-    if (!t.nutrients_on || t.nutrient_data == nullptr || t.nnutrient_species != nutrient_species_count) return nullptr;
+    if (!s.options.transport.nutrients || t.nutrient_data == nullptr || t.nnutrient_species != nutrient_species_count)
+        return nullptr;
     return t.nutrient_data;
 }
 
@@ -74,7 +75,7 @@ void nutrient_values_from_overland(model_state& s, double dt) {
         if (sp.dmdt.extent() == sp.mass.extent())
             for (std::ptrdiff_t i = 0; i < static_cast<std::ptrdiff_t>(sp.mass.extent()); ++i)
                 sp.dmdt[i] = dt > 0.0 ? (sp.mass[i] - sp.dmdt[i]) / dt : 0.0;
-    if (s.chan_explic != 0 && s.options.transport.chan_con_trans != 0) return;
+    if (s.chan_explic != 0 && s.transport.chan_con_on != 0) return;
     const int cell = s.outlet_cell;
     for (std::size_t k = 0; k < n->ov_species.size(); ++k) {
         const ov_aquatic_species& sp = n->ov_species[k];

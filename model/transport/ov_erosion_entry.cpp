@@ -13,7 +13,6 @@ namespace zorva {
 namespace {
 
 using erosion_kernels::erosion_view;
-using erosion_kernels::pool_stride;
 
 // The kernels index the pools as contiguous [cell][class][0..4] blocks.
 bool pools_laid_out(array3d<double>& table, int ncells, int n) {

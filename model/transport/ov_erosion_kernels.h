@@ -6,6 +6,8 @@
 // fills an erosion_view from the run record.
 #pragma once
 
+#include "model/core/sediment_pools.h"
+
 namespace zorva::erosion_kernels {
 
 // Density of the sediment (kg/m3, 2.65 x 998.2) and unit weight of water
@@ -13,16 +15,13 @@ namespace zorva::erosion_kernels {
 constexpr double sediment_density = 2645.23;
 constexpr double water_unit_weight = 9792.342;
 
-// The pools of a cell and class (m3 of solid sediment): each cell and class
-// holds pool_stride doubles, entries 1..4.
-constexpr int eroded_pool = 1;
-constexpr int suspended_pool = 2;
-constexpr int deposited_pool = 3;
-constexpr int pool_stride = 5;
-// Entries of sed_fract: the class's share of the cell's soil, and its share
-// of the deposited pool at the last detachment.
-constexpr int soil_fraction = 1;
-constexpr int deposit_share = 2;
+// The pools of a cell and class and the entries of sed_fract (sediment_pools.h).
+using zorva::deposit_share;
+using zorva::deposited_pool;
+using zorva::eroded_pool;
+using zorva::pool_stride;
+using zorva::soil_fraction;
+using zorva::suspended_pool;
 
 // The arrays of one erosion pass. Per-cell arrays are 1-based over 1..ncells,
 // per-class arrays over 1..nclasses. sed_fract and mass_sed are contiguous

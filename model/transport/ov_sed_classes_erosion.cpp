@@ -9,7 +9,6 @@ namespace zorva::sed_classes {
 
 namespace {
 
-constexpr double fine_limit_mm = 0.1;        // Stokes settling at or below this diameter
 constexpr double min_discharge = 1e-6;       // m2/s: slower flow carries nothing
 constexpr double slope_floor = 1e-30;
 constexpr double min_detached = 1e-09;       // g
@@ -72,12 +71,13 @@ double class_volume(const ov_sed_view& v, int c, double mass) {
 }
 
 // Volume (m3) of the deposited pool of cell i, with each class's share of it
-// written to sed_fract[.][.][2] (0 in an empty pool).
+// written to sed_fract[.][.][deposit_share] (0 in an empty pool).
 double deposited_shares(const ov_sed_view& v, int i) {
     double volume = 0.0;
-    for (int c = 1; c <= v.nclasses; ++c) volume += class_volume(v, c, v.mass_sed[i][c][3]);
+    for (int c = 1; c <= v.nclasses; ++c) volume += class_volume(v, c, v.mass_sed[i][c][deposited_pool]);
     for (int c = 1; c <= v.nclasses; ++c)
-        v.sed_fract[i][c][2] = volume > dry_depth ? class_volume(v, c, v.mass_sed[i][c][3]) / volume : 0.0;
+        v.sed_fract[i][c][deposit_share] =
+            volume > dry_depth ? class_volume(v, c, v.mass_sed[i][c][deposited_pool]) / volume : 0.0;
     return volume;
 }
 
@@ -104,7 +104,7 @@ cell_capacity capacities(const ov_sed_view& v, int i, double Sf, double h, doubl
             const double k = of_class(1, c);
             v.ov_uptake_rate[v.ncontaminants + c][i] = k;
             cap.volume += k * area_time / (water_density_g * v.specific_gravity[c]);
-            cap.concentration += v.sed_fract[i][c][1] * k;
+            cap.concentration += v.sed_fract[i][c][soil_fraction] * k;
         }
         return cap;
     }
@@ -120,31 +120,23 @@ cell_capacity capacities(const ov_sed_view& v, int i, double Sf, double h, doubl
 void split_detached(const ov_sed_view& v, int i, double D, double Mdep) {
     double Gdep = 0.0, Gsoil = 0.0;
     for (int c = 1; c <= v.nclasses; ++c) {
-        Gdep += v.sed_fract[i][c][2] * v.specific_gravity[c];
-        Gsoil += v.sed_fract[i][c][1] * v.specific_gravity[c];
+        Gdep += v.sed_fract[i][c][deposit_share] * v.specific_gravity[c];
+        Gsoil += v.sed_fract[i][c][soil_fraction] * v.specific_gravity[c];
     }
     const double r = std::min(1.0, D >= min_detached ? Mdep / D : 1.0);
     for (int c = 1; c <= v.nclasses; ++c) {
         const double G = v.specific_gravity[c];
-        const double from_pool = Gdep > 0.0 ? v.sed_fract[i][c][2] * r * G / Gdep : 0.0;
-        const double from_soil = Gsoil > 0.0 ? v.sed_fract[i][c][1] * (1.0 - r) * G / Gsoil : 0.0;
+        const double from_pool = Gdep > 0.0 ? v.sed_fract[i][c][deposit_share] * r * G / Gdep : 0.0;
+        const double from_soil = Gsoil > 0.0 ? v.sed_fract[i][c][soil_fraction] * (1.0 - r) * G / Gsoil : 0.0;
         v.ov_mass_load[v.ncontaminants + c][i] = (from_pool + from_soil) * D;
         if (1.0 - r > 0.0) {
-            v.mass_sed[i][c][1] += from_soil * D;
-            v.mass_sed[i][c][3] += from_soil * D;
+            v.mass_sed[i][c][eroded_pool] += from_soil * D;
+            v.mass_sed[i][c][deposited_pool] += from_soil * D;
         }
     }
 }
 
 }  // namespace
-
-double settling_velocity(double d_mm, double G, double nu) {
-    const double d = d_mm / 1000.0;
-    const double buoyant = (G - 1.0) * gravity;
-    if (d_mm <= fine_limit_mm) return buoyant * d * d / (18.0 * nu);
-    const double dstar = d * std::pow(buoyant / (nu * nu), 0.3333333);
-    return (8.0 * nu / d) * (std::sqrt(1.0 + 0.0139 * dstar * dstar * dstar) - 1.0);
-}
 
 double sed_capacity_term(double V, double dx, double S, double D, double G, double h) {
     return 0.05 * dx * V * V * std::pow(std::fabs(S) * h, 1.5) / ((G - 1.0) * (G - 1.0) * (D / 1000.0) * std::sqrt(gravity));
@@ -196,9 +188,9 @@ void ov_sed_cell(const ov_sed_view& v, int i, double dt, double S) {
 
     double Mdep = 0.0;
     if (S < dry_depth) {
-        for (int c = 1; c <= v.nclasses; ++c) v.sed_fract[i][c][2] = 0.0;
+        for (int c = 1; c <= v.nclasses; ++c) v.sed_fract[i][c][deposit_share] = 0.0;
     } else {
-        for (int c = 1; c <= v.nclasses; ++c) Mdep += v.mass_sed[i][c][3];
+        for (int c = 1; c <= v.nclasses; ++c) Mdep += v.mass_sed[i][c][deposited_pool];
         deposited_shares(v, i);
     }
     split_detached(v, i, D, Mdep);
@@ -208,10 +200,10 @@ void ov_sed_cell(const ov_sed_view& v, int i, double dt, double S) {
     const double Vdep = S >= dry_depth ? deposited_shares(v, i) : 0.0;
     const double r2 = cap.volume >= dry_depth ? std::min(1.0, Vdep / cap.volume) : 1.0;
     for (int c = 1; c <= v.nclasses; ++c) {
-        if (Vdep <= dry_depth) v.sed_fract[i][c][2] = 0.0;
+        if (Vdep <= dry_depth) v.sed_fract[i][c][deposit_share] = 0.0;
         double* rate = &v.ov_uptake_rate[v.ncontaminants + c][i];
         const double k = v.capacity_method == 1 ? *rate : cap.one;
-        *rate = (v.sed_fract[i][c][1] * (1.0 - r2) + v.sed_fract[i][c][2] * r2) * k;
+        *rate = (v.sed_fract[i][c][soil_fraction] * (1.0 - r2) + v.sed_fract[i][c][deposit_share] * r2) * k;
     }
 }
 

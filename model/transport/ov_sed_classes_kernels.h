@@ -10,6 +10,9 @@
 // the run record and books the interval totals through model/core/books.
 #pragma once
 
+#include "model/core/sediment_pools.h"
+#include "model/transport/sediment_settling.h"
+
 namespace zorva::sed_classes {
 
 // Depths and masses at or below this count as nothing.
@@ -133,10 +136,6 @@ void ov_sed_transport(const ov_sed_view& v, double dt, double S);
 
 // The detachment of cell i at mean depth v.sed_mean_depth[i].
 void ov_sed_cell(const ov_sed_view& v, int i, double dt, double S);
-
-// Settling velocity (m/s) of particles of diameter d_mm (mm) and specific
-// gravity G in water of kinematic viscosity nu (m2/s).
-double settling_velocity(double d_mm, double G, double nu);
 
 // Transport capacity of class c per unit area and time for the face flow of
 // a cell: friction slope Sf, depth h (m), unit discharge q (m2/s), cell size

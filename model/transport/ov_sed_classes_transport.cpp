@@ -73,8 +73,8 @@ void channel_losses(const ov_sed_view& v) {
 // booked with it.
 void settle_all(const ov_sed_view& v, int k, int i) {
     double* pools = v.mass_sed[i][v.class_of(k)];
-    pools[3] += v.ov_mass[k][i];
-    pools[2] = 0.0;
+    pools[deposited_pool] += v.ov_mass[k][i];
+    pools[suspended_pool] = 0.0;
     v.decay_dmt[k] += v.ov_mass[k][i];
     v.ov_mass[k][i] = 0.0;
 }
@@ -110,7 +110,7 @@ double add_inputs(const ov_sed_view& v, double dt) {
             if (v.is_class(k)) settle_all(v, k, i);
         }
         if (!v.is_class(k)) continue;
-        for (int i = 1; i <= v.ncells; ++i) deposited += std::max(0.0, v.mass_sed[i][v.class_of(k)][3]);
+        for (int i = 1; i <= v.ncells; ++i) deposited += std::max(0.0, v.mass_sed[i][v.class_of(k)][deposited_pool]);
     }
     return deposited;
 }
@@ -193,11 +193,11 @@ double net_flux(const ov_sed_view& v, const pass_faces& f, int i) {
 // cannot cover it draws the rest from the soil.
 void entrain(const ov_sed_view& v, int k, int i, double u) {
     double* pools = v.mass_sed[i][v.class_of(k)];
-    pools[3] -= u;
-    pools[2] += u;
-    if (pools[3] < 0.0) {
-        pools[1] -= pools[3];
-        pools[3] = 0.0;
+    pools[deposited_pool] -= u;
+    pools[suspended_pool] += u;
+    if (pools[deposited_pool] < 0.0) {
+        pools[eroded_pool] -= pools[deposited_pool];
+        pools[deposited_pool] = 0.0;
     }
 }
 
@@ -213,8 +213,8 @@ double outlet_loss(const ov_sed_view& v, int k) {
     M[o] -= out;
     if (v.is_class(k)) {
         double* pools = v.mass_sed[o][v.class_of(k)];
-        pools[2] = M[o];
-        pools[4] += out;
+        pools[suspended_pool] = M[o];
+        pools[exited_pool] += out;
     }
     return out;
 }
@@ -261,8 +261,8 @@ double pass_constituent(const ov_sed_view& v, const pass_faces& f, int k, double
         v.decay_dmt[k] += d;
         if (sediment) {
             double* pools = v.mass_sed[i][v.class_of(k)];
-            pools[2] -= d;
-            pools[3] += d;
+            pools[suspended_pool] -= d;
+            pools[deposited_pool] += d;
         }
     }
     face_fluxes(v, f, k, D, v.conc_star, hcorr);

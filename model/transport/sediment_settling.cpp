@@ -7,18 +7,17 @@ namespace zorva {
 
 namespace {
 
-// Gravity times the submerged specific gravity (9.81 x 1.65), m/s2.
-constexpr double submerged_gravity = 16.1865;
-// Largest diameter (m) settling by Stokes' law.
-constexpr double stokes_limit_m = 0.0001;
+constexpr double gravity = 9.81;        // m/s2
+constexpr double fine_limit_mm = 0.1;  // Stokes settling at or below this diameter
 
 }  // namespace
 
-double mode1_settling_velocity(double d_mm, double nu) {
+double settling_velocity(double d_mm, double G, double nu) {
     const double d = d_mm / 1000.0;
-    if (d <= stokes_limit_m) return submerged_gravity * d * d / (18.0 * nu);
-    const double d_star = d * std::pow(submerged_gravity / (nu * nu), 0.3333333);
-    return (8.0 * nu / d) * (std::sqrt(1.0 + 0.0139 * d_star * d_star * d_star) - 1.0);
+    const double buoyant = (G - 1.0) * gravity;
+    if (d_mm <= fine_limit_mm) return buoyant * d * d / (18.0 * nu);
+    const double dstar = d * std::pow(buoyant / (nu * nu), 0.3333333);
+    return (8.0 * nu / d) * (std::sqrt(1.0 + 0.0139 * dstar * dstar * dstar) - 1.0);
 }
 
 }  // namespace zorva

@@ -1,8 +1,8 @@
 // Pieces of the sediment set-up that need no mapping-table reader: the
 // erosion mode and capacity method of the SOIL_EROSION card, the sand and
 // wash split of the size classes, the arrays the set-up sizes, the settling
-// velocities and the sediment output files. setup_sediments (declared in
-// transport_setup.h, defined with the readers) calls them in order.
+// velocities and the sediment output files. start_sediment_setup and
+// setup_sediments (transport_setup.h) call them in order.
 #pragma once
 
 #include "model/core/model_arrays.h"
@@ -39,7 +39,7 @@ class_split split_size_classes(const array1d<double>& diameter_mm, int n, double
 void create_sediment_arrays(model_state& state, int n);
 
 // With channel sediment routing: the outlet sand rates (1..nsand, nsand + 1
-// unclassified sand), outlet wash rates and channel sediment inflow.
+// unclassified sand) and outlet wash rates.
 void create_outlet_sediment_rates(model_state& state);
 
 // settling_work[c] for classes 1..n from their diameters and the viscosity nu.

@@ -3,14 +3,12 @@
 // watershed sediment totals and the outlet sediment rates.
 #include "model/core/allocators.h"
 #include "model/core/model_state.h"
+#include "model/core/sediment_pools.h"
 #include "model/transport/sediment_setup.h"
 
 namespace zorva {
 
 namespace {
-
-// Pool slots 0..4 of each cell and class (1 eroded, 2 suspended, 3 deposited, 4 exiting).
-constexpr int pool_slots = 4;
 
 void create_output_arrays(model_state& s, int n) {
     const sediment_options& o = s.transport.sed_options;
@@ -47,7 +45,6 @@ void create_outlet_sediment_rates(model_state& state) {
     transport_state& t = state.transport;
     alloc_1d_double(t.nsand_classes + 1, t.outlet_sand_rate);
     alloc_1d_double(t.nwash_classes, t.outlet_wash_rate);
-    alloc_1d_double(t.sed_options.nsed_classes, t.chan_sed_inflow);
 }
 
 }  // namespace zorva

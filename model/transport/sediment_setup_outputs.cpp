@@ -34,7 +34,8 @@ void open_sediment_outputs(model_state& state) {
         {o.max_sed_flux_on == 1, &o.sed_output_names[4], "w", &o.sed_flux_ds_fp, "output sediment flux"},
         {o.net_sed_volume_on == 1, &o.sed_output_names[5], "w", &o.sed_volume_ds_fp, "net sediment volume"},
         {true, &o.sed_output_names[6], "w", &o.sed_output_fp, "outlet sediment hydrograph"},
-        {locations, &s.sed_hyd_location_path, "r", &s.sed_hyd_location_fp, "input sed. hydrograph locations"},
+        {locations, &s.transport.sed_hyd_location_path, "r", &s.transport.sed_hyd_location_fp,
+         "input sed. hydrograph locations"},
         {locations, &t.out_sed_loc_path, "w", &s.step_values_fp, "output sed. hydrograph locations"},
     };
     for (const sediment_output& out : outputs) {

@@ -30,20 +30,30 @@ void close_nutrient_files(nutrient_model& n) {
 
 }  // namespace
 
-bool setup_transport(model_state& s) {
+bool start_transport_setup(model_state& s) {
+    if (s.transport.sed_options.erosion_on) return start_sediment_setup(s);
+    return true;
+}
+
+bool setup_transport_classes(model_state& s, const transport_tables& tables) {
+    if (s.transport.sed_options.erosion_on) setup_size_classes(s, tables);
+    return !fatal();
+}
+
+bool setup_transport(model_state& s, transport_tables& tables) {
     if (s.transport.sed_options.erosion_on) {
-        setup_sediments(s);
+        setup_sediments(s, tables);
         if (fatal()) return false;
     }
-    if (s.transport.ov_con_trans) {
-        setup_contaminants(s);
+    if (s.transport.ov_con_on) {
+        setup_contaminants(s, tables);
         if (fatal()) return false;
     }
     return true;
 }
 
 bool setup_transport_nutrients(model_state& s) {
-    if (!s.transport.nutrients_on) return true;
+    if (!s.options.transport.nutrients) return true;
     if (!s.transport.nutrient_data) {
         refuse_input("Error: nutrient transport is on without the nutrient record of a NUTRIENTS card.\n");
         return false;
@@ -56,17 +66,40 @@ bool setup_transport_nutrients(model_state& s) {
     alloc_constituent_arrays(s, nutrient_species_count, s.ncells, constituent_kind::nutrient_species);
     // The species travel as constituents over the cells and, when the run
     // has a channel network, through the channels.
-    s.transport.ov_con_trans = 1;
-    if (s.chan_explic) s.options.transport.chan_con_trans = 1;
+    s.transport.ov_con_on = 1;
+    if (s.chan_explic) s.transport.chan_con_on = 1;
     return true;
 }
 
 void close_transport(model_state& s) {
     transport_state& t = s.transport;
-    for (file_handle* f : {&t.chan_con_out_fp, &t.chan_con_input_fp, &t.sed_options.sed_output_fp,
-                           &t.sed_options.sed_susp_ds_fp, &t.sed_options.sed_flux_ds_fp, &t.sed_options.sed_volume_ds_fp})
+    for (file_handle* f :
+         {&t.chan_con_out_fp, &t.chan_con_input_fp, &t.sed_options.sed_output_fp, &t.sed_options.sed_susp_ds_fp,
+          &t.sed_options.sed_flux_ds_fp, &t.sed_options.sed_volume_ds_fp, &t.sed_hyd_location_fp})
         f->reset();
-    if (t.nutrients_on && t.nutrient_data) close_nutrient_files(*t.nutrient_data);
+    if (s.options.transport.nutrients && t.nutrient_data) close_nutrient_files(*t.nutrient_data);
+}
+
+void release_transport(model_state& s) {
+    transport_state& t = s.transport;
+    // Channel and lake constituent arrays (the mass books, named checked
+    // arrays, are released with the state).
+    for (const named_table& a : chan_node_tables(t)) a.table->release();
+    t.chan_point_Q.release();
+    t.qriv_mass.release();
+    for (const named_table& a : lake_tables(t)) a.table->release();
+    for (array1d<double>* w : t.chan_wq_work.all()) w->release();
+    for (array1d<double>* w : t.lake_wq_work.all()) w->release();
+    for (array1d<double>* a : chan_mass_totals(t)) a->release();
+    t.cell_wq_work.release();
+    for (array1d<double>* a : lake_mass_totals(t)) a->release();
+    t.lake_precip_volume.release();
+    t.chan_con_active = 0;
+    t.contamdescriptions.clear();
+    t.contamdescriptions.shrink_to_fit();
+    // The channel sediment and the sediment record, with their files.
+    static_cast<transport_chan_sediment&>(t) = transport_chan_sediment{};
+    static_cast<transport_sediment&>(t) = transport_sediment{};
 }
 
 }  // namespace zorva

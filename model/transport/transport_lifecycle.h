@@ -5,14 +5,23 @@
 #pragma once
 
 #include "model/transport/constituent_setup.h"
+#include "model/transport/transport_tables.h"
 
 namespace zorva {
 
 struct model_state;
 
-// Sediment set-up, then contaminant set-up, each when switched on; false at
-// the first that leaves the fatal flag set.
-bool setup_transport(model_state& state);
+// The set-up, in the input sequence's order, with the readers between its
+// phases (model/input/transport_tables_read.h) putting the mapping-table
+// blocks into a transport_tables record: start_transport_setup takes the
+// sediment cards (erosion mode, switches, output files); after the size
+// classes are read, setup_transport_classes sizes the sediment record for
+// them; after the soil erosion properties and the contaminants are read,
+// setup_transport completes the sediment record and sets up the
+// contaminants. Each is false when it leaves the fatal flag set.
+bool start_transport_setup(model_state& state);
+bool setup_transport_classes(model_state& state, const transport_tables& tables);
+bool setup_transport(model_state& state, transport_tables& tables);
 
 // Nutrient set-up: the aquatic-environment file, the overland species and their
 // initial values, and the species' constituent entries. It needs the initial
@@ -20,8 +29,21 @@ bool setup_transport(model_state& state);
 // Acts only with nutrients on; false when a step left the fatal flag set.
 bool setup_transport_nutrients(model_state& state);
 
+// At each event start with soil erosion on: the watershed sums of the
+// overland sediment pools the event's amounts count from; without channel
+// sediment routing the eroded totals start again, with it the channels'
+// event sediment totals start from what they hold, and at the first event the
+// erodible links' bed elevations. Called by the event start step.
+void start_sediment_event(model_state& state);
+
 // Closes the transport files of the run (channel constituent input and
-// output, the outlet sediment hydrograph and the nutrient files).
+// output, the outlet sediment hydrograph, the sediment maps, the sediment
+// hydrograph locations and the nutrient files).
 void close_transport(model_state& state);
+
+// Releases the channel and lake constituent arrays, the channel sediment and
+// the sediment record (the run's release of its arrays calls it after the
+// channel network's).
+void release_transport(model_state& state);
 
 }  // namespace zorva

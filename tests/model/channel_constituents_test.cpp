@@ -20,7 +20,7 @@ using zorva::err_rec;
 std::unique_ptr<zorva::model_state> constituent_state(const testing_support::TempDir& dir,
                                                       const std::string& point_inputs) {
     auto s = channel_testing::network_state(4, 4);
-    s->options.transport.chan_con_trans = 1;
+    s->transport.chan_con_on = 1;
     s->transport.nconstituents = 2;
     s->transport.global_mass_init_run.grow(2);
     s->options.transport.init_chan_conc = 5.0;
@@ -44,7 +44,7 @@ TEST(ChannelConstituents, NodesLakesAndPointInputs) {
     testing_support::TempDir dir;
     auto s = constituent_state(dir, "2\n3 2 0.5 7 8 9 extra words\n1 1\n0.25 1\n2\n");
     ASSERT_TRUE(zorva::alloc_channel_contaminants(*s));
-    EXPECT_EQ(s->chan_con_active, 1);
+    EXPECT_EQ(s->transport.chan_con_active, 1);
     const int f = s->node_dim * 2 + 3;
     EXPECT_DOUBLE_EQ(s->transport.chan_point_Q[3][2], 0.5);
     EXPECT_DOUBLE_EQ(s->transport.chan_point_conc[1][f], 7.0);
@@ -101,7 +101,7 @@ TEST(ChannelConstituents, MissingPointFileMeansNoPointInputsAndNoCardSaysNothing
     EXPECT_EQ(out.find("channel contaminant file"), std::string::npos) << out;
     EXPECT_EQ(out.find("no point inputs"), std::string::npos) << out;
     EXPECT_EQ(err_rec.fatal, 0);
-    EXPECT_EQ(s->chan_con_active, 1);
+    EXPECT_EQ(s->transport.chan_con_active, 1);
 }
 
 TEST(ChannelConstituents, RefusedFiles) {

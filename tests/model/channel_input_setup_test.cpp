@@ -213,7 +213,7 @@ TEST(ChannelSetup, BreakpointLinkIntoALake) {
 TEST(ChannelSetup, OverlandConstituentsWithChannelLakesAreRefused) {
     set_up p;
     lake_grid(p);
-    p.s->transport.ov_con_trans = 1;
+    p.s->transport.ov_con_on = 1;
     p.run(lake_network());
     EXPECT_EQ(err_rec.fatal, 1);
     EXPECT_NE(p.out.find("card OV_CON_TRANS"), std::string::npos) << p.out;

@@ -104,14 +104,14 @@ TEST(ChannelLists, SedimentLocationsAreEchoedOnlyWithSedimentRouting) {
     testing_support::TempDir dir;
     for (int routing : {0, 1}) {
         auto s = list_state();
-        s->sed_hyd_locations_on = 1;
+        s->transport.in_sed_loc_on = 1;
         s->transport.chan_sed_routing = routing;
-        s->sed_hyd_location_fp = open_text(dir, "sed.txt", "2\n1 3\n2 4\n");
+        s->transport.sed_hyd_location_fp = open_text(dir, "sed.txt", "2\n1 3\n2 4\n");
         const auto values = dir.file("values.txt");
         s->step_values_fp.reset(std::fopen(values.string().c_str(), "w"));
         ASSERT_TRUE(zorva::read_sed_hyd_locations(*s));
         s->step_values_fp.reset();
-        EXPECT_EQ(s->nsed_locations, routing ? 2 : 0);
+        EXPECT_EQ(s->transport.nsed_locations, routing ? 2 : 0);
         EXPECT_EQ(testing_support::read_file(values), routing ? "2\n   1    3\n   2    4\n" : "");
     }
 }

@@ -167,7 +167,7 @@ TEST(ChannelLakeRouting, ExtentGrowsOverCellsAndTakesTheirWater) {
 TEST(ChannelLakeRouting, DryLakeHasNoConcentration) {
     auto s = network({link_shape{3}}, 2, 2);
     make_lake(*s, 1, 5.0, 5.15);
-    s->options.transport.chan_con_trans = 1;
+    s->transport.chan_con_on = 1;
     s->transport.nconstituents = 1;
     s->transport.lake_mass = zorva::alloc_2d_double(1, 1, false);
     s->transport.lake_conc = zorva::alloc_2d_double(1, 1, false);

@@ -34,7 +34,7 @@ std::unique_ptr<model_state> erodible_network() {
     s->max_eros = alloc_2d_double(3, 3, false);
     s->table_num = alloc_2d_int(3, 3);
     s->xbp_lnn = alloc_3d_double(1, 3, 3);
-    s->ch_sand_vol0 = alloc_2d_double(1, 3, false);
+    s->transport.ch_sand_vol0 = alloc_2d_double(1, 3, false);
     for (int n = 1; n <= 2; ++n) {
         s->bottom[n][1] = 2.0;
         s->max_eros[n][1] = s->max_eros[n][2] = 0.5;
@@ -50,12 +50,12 @@ std::unique_ptr<model_state> erodible_network() {
     s->table_dy[1] = 0.5;
     s->xarea = alloc_2d_double(4, 1, false);
     s->xarea[4][1] = 9.0;
-    s->sed_porosity_value = 0.4;
+    s->transport.sed_porosity_value = 0.4;
     s->transport.chan_sed_routing = 1;
-    s->chan_sed_request = 1;
+    s->transport.chan_sed_request = 1;
     s->transport.sed_options.nsed_classes = 2;
     s->transport.nwash_classes = 2;
-    s->sed_hyd_locations_on = 1;
+    s->transport.in_sed_loc_on = 1;
     return s;
 }
 
@@ -64,14 +64,14 @@ TEST(ChannelSedimentSetup, ErodibleBedSandGoesToSlotZeroOfEachNode) {
     testing_support::console_of([&] { alloc_channel_sediment(*s); });
     for (int n = 1; n <= 2; ++n) {
         SCOPED_TRACE(n);
-        EXPECT_DOUBLE_EQ(s->ch_sand_vol[n][1][0], 18.0);  // 0.6 x 0.5 x 2 x 30
-        EXPECT_DOUBLE_EQ(s->ch_sand_vol[n][2][0], 36.0);  // 0.6 x (6 x 2.5 - 9) x 10
-        EXPECT_DOUBLE_EQ(s->ch_sand_vol0[1][n], 36.0);
+        EXPECT_DOUBLE_EQ(s->transport.ch_sand_vol[n][1][0], 18.0);  // 0.6 x 0.5 x 2 x 30
+        EXPECT_DOUBLE_EQ(s->transport.ch_sand_vol[n][2][0], 36.0);  // 0.6 x (6 x 2.5 - 9) x 10
+        EXPECT_DOUBLE_EQ(s->transport.ch_sand_vol0[1][n], 36.0);
     }
-    EXPECT_DOUBLE_EQ(s->chan_sand_volume_init, 108.0);
-    EXPECT_DOUBLE_EQ(s->ch_wash_vol[2][2][2], 0.0);
+    EXPECT_DOUBLE_EQ(s->transport.chan_sand_volume_init, 108.0);
+    EXPECT_DOUBLE_EQ(s->transport.ch_wash_vol[2][2][2], 0.0);
     EXPECT_DOUBLE_EQ(s->transport.qlat_sed[2][2][2], 0.0);
-    EXPECT_DOUBLE_EQ(s->qlat_tot_sed[2][2][2], 0.0);
+    EXPECT_DOUBLE_EQ(s->transport.qlat_tot_sed[2][2][2], 0.0);
     EXPECT_TRUE(s->transport.new_bel);
     // Rows for node keys up to 2 x 3 + 2 and for the 20 cells.
     EXPECT_EQ(s->transport.qsmax.rows(), 20u);
@@ -80,13 +80,13 @@ TEST(ChannelSedimentSetup, ErodibleBedSandGoesToSlotZeroOfEachNode) {
 
 TEST(ChannelSedimentSetup, NoArraysWithoutASedimentRequest) {
     auto s = erodible_network();
-    s->chan_sed_request = 0;  // a positional file's erodible links switched the routing on
-    s->chan_sand_volume_init = 5.0;
+    s->transport.chan_sed_request = 0;  // a positional file's erodible links switched the routing on
+    s->transport.chan_sand_volume_init = 5.0;
     const std::string out = testing_support::console_of([&] { alloc_channel_sediment(*s); });
     EXPECT_EQ(out, "");
-    EXPECT_FALSE(s->ch_sand_vol);
+    EXPECT_FALSE(s->transport.ch_sand_vol);
     EXPECT_FALSE(s->transport.qsmax);
-    EXPECT_DOUBLE_EQ(s->chan_sand_volume_init, 0.0);
+    EXPECT_DOUBLE_EQ(s->transport.chan_sand_volume_init, 0.0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "grid_test_support.h"
 #include "map_table_test_support.h"
 #include "model/core/nutrient_model.h"
+#include "model/input/transport_tables_read.h"
 #include "model/process/snow.h"
 #include "model/transport/constituent_setup.h"
 #include "model/transport/nutrient_species.h"
@@ -26,6 +27,14 @@ using testing_support::console_of;
 using testing_support::TempDir;
 
 using ts = transport_state;
+
+// The transport set-up as the input sequence runs it: the sediment cards, the
+// mapping-table blocks into their records, the set-up from them.
+bool run_transport_setup(model_state& s) {
+    transport_tables tables;
+    return start_transport_setup(s) && read_size_class_table(s, tables) && setup_transport_classes(s, tables) &&
+           read_transport_tables(s, tables) && setup_transport(s, tables);
+}
 
 // Every table of the set-up, with whether its nutrient rows are borrowed.
 struct table_ref {
@@ -75,7 +84,7 @@ struct ContaminantSetup : ::testing::Test {
 
     void SetUp() override {
         number_mask(*s, {{1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 2}, {2, 3}});
-        s->transport.ov_con_trans = s->options.transport.ov_con_trans = 1;
+        s->transport.ov_con_on = s->options.transport.ov_con_trans = 1;
     }
     std::string path(const std::string& name) const { return dir.file(name).string(); }
 
@@ -96,7 +105,7 @@ struct ContaminantSetup : ::testing::Test {
 
 TEST_F(ContaminantSetup, TableGivesOneEntryPerContaminantInEveryTotalAndTable) {
     write_table();
-    const std::string out = console_of([&] { EXPECT_TRUE(setup_transport(*s)); });
+    const std::string out = console_of([&] { EXPECT_TRUE(run_transport_setup(*s)); });
     ASSERT_EQ(err_rec.fatal, 0) << out;
     EXPECT_NE(out.find("reading contaminant transport table and map from master table file\n"), std::string::npos);
     transport_state& t = s->transport;
@@ -119,7 +128,7 @@ TEST_F(ContaminantSetup, TableGivesOneEntryPerContaminantInEveryTotalAndTable) {
 
 TEST_F(ContaminantSetup, WithoutTableTheUniformBranchCountsNoContaminant) {
     s->options.transport.ov_decay_coef = 0.5;
-    const std::string out = console_of([&] { EXPECT_TRUE(setup_transport(*s)); });
+    const std::string out = console_of([&] { EXPECT_TRUE(run_transport_setup(*s)); });
     ASSERT_EQ(err_rec.fatal, 0) << out;
     EXPECT_NE(out.find("using uniform contaminant transport values\n"), std::string::npos);
     EXPECT_EQ(out.find("does not include"), std::string::npos);
@@ -134,8 +143,8 @@ TEST_F(ContaminantSetup, WithoutTableTheUniformBranchCountsNoContaminant) {
     number_mask(*other, {{1, 1}});
     std::swap(s, other);
     write_table();
-    s->transport.ov_con_trans = 1;
-    console_of([&] { EXPECT_TRUE(setup_transport(*s)); });
+    s->transport.ov_con_on = 1;
+    console_of([&] { EXPECT_TRUE(run_transport_setup(*s)); });
     EXPECT_EQ(s->transport.contaminants_from_table, 0);
     EXPECT_EQ(s->transport.nconstituents, 0);
 }

@@ -114,8 +114,8 @@ TEST_F(EventTransportReport, ModeOneErosionSummaryShowsThePoolVolumes) {
     s->nlinks = 1;
     s->nx1.assign_zero(1);
     s->nx1[1] = 2;
-    s->qlat_tot_sed.assign_zero_extents(3, 2, 3);
-    s->qlat_tot_sed[2][1][1] = 0.4;
+    s->transport.qlat_tot_sed.assign_zero_extents(3, 2, 3);
+    s->transport.qlat_tot_sed[2][1][1] = 0.4;
     const std::string text = report();
     EXPECT_NE(text.find("Overland Erosion Summary for Sediment Size     1 \n"
                         "Erosion                         4.00 m3\n"
@@ -135,7 +135,7 @@ TEST_F(EventTransportReport, ModeOneErosionSummaryShowsThePoolVolumes) {
 // as a mass and flagged, in its block and in its erosion summary.
 TEST_F(EventTransportReport, ModeTwoClassWithoutInputIsFlaggedAsAMass) {
     erosion_on(2);
-    s->transport.ov_con_trans = 1;
+    s->transport.ov_con_on = 1;
     s->transport.ov_decay_mass_event[2] = 3.0;   // class 1 settled 3 kg out of nowhere
     s->transport.ov_uptake_mass_event[3] = 4.0;  // class 2 took up 4 kg and settled them
     s->transport.ov_decay_mass_event[3] = 4.0;
@@ -168,7 +168,7 @@ TEST_F(EventTransportReport, ModeOneClassWithoutErosionIsFlaggedAsAVolume) {
 // The size classes' blocks are headed by the class, as their erosion summaries are.
 TEST_F(EventTransportReport, ModeTwoClassBlocksAreHeadedByTheirClass) {
     erosion_on(2);
-    s->transport.ov_con_trans = 1;
+    s->transport.ov_con_on = 1;
     const std::string text = report();
     EXPECT_NE(text.find("Overland Contaminant Transport Summary for Sediment Size     2 \n"), std::string::npos)
         << text;
@@ -179,8 +179,8 @@ TEST_F(EventTransportReport, ModeTwoClassBlocksAreHeadedByTheirClass) {
 // and none was there: each error line prints the imbalance as a volume.
 TEST_F(EventTransportReport, ChannelSedimentWithoutInflowIsFlaggedAsAVolume) {
     s->transport.chan_sed_routing = 1;
-    s->outlet_sand_volume = 1.5;
-    s->chan_wash_volume_final = 0.5;
+    s->transport.outlet_sand_volume = 1.5;
+    s->transport.chan_wash_volume_final = 0.5;
     const std::string text = report();
     EXPECT_NE(text.find("\nChannel sediment mass-balance:\n"
                         "Mass conservation error for wash load:      -0.500000 m3, NO INPUT OR INITIAL MASS\n"
@@ -189,19 +189,19 @@ TEST_F(EventTransportReport, ChannelSedimentWithoutInflowIsFlaggedAsAVolume) {
               std::string::npos)
         << text;
     // Sand that was there at the start is an initial volume: a percentage of the inflow, none here.
-    s->chan_sand_volume_init = 1.5;
+    s->transport.chan_sand_volume_init = 1.5;
     const std::string held = report();
     EXPECT_NE(held.find("Mass conservation error for sand load:       0.000000 percent\n"), std::string::npos) << held;
 }
 
 TEST_F(EventTransportReport, ChannelSedimentBlockFromTheEventVolumes) {
     s->transport.chan_sed_routing = 1;
-    s->sed_into_chan = {3.0, 5.0, 1.0, 2.0};  // wash load, sand, silt, clay
-    s->chan_sand_volume_init = 2.0;
-    s->chan_sand_volume_final = 1.0;
-    s->outlet_sand_volume = 5.5;
-    s->chan_wash_volume_final = 1.0;
-    s->outlet_wash_volume = 1.5;
+    s->transport.sed_into_chan = {3.0, 5.0, 1.0, 2.0};  // wash load, sand, silt, clay
+    s->transport.chan_sand_volume_init = 2.0;
+    s->transport.chan_sand_volume_final = 1.0;
+    s->transport.outlet_sand_volume = 5.5;
+    s->transport.chan_wash_volume_final = 1.0;
+    s->transport.outlet_wash_volume = 1.5;
     const std::string text = report();
     EXPECT_NE(text.find("Channel sediment routing mass quantities:\n"
                         "Initial quantity of sand in channels:             2.0 m3\n"
@@ -222,7 +222,7 @@ TEST_F(EventTransportReport, ChannelSedimentBlockFromTheEventVolumes) {
 }
 
 TEST_F(EventTransportReport, ConstituentsWithoutANameGetAFallbackHeading) {
-    s->transport.ov_con_trans = 1;
+    s->transport.ov_con_on = 1;
     s->transport.contamdescriptions = {"", ""};  // the table left contaminant 1 unnamed
     s->transport.nconstituents = 5;
     s->transport.constituent_type[5] = 2;  // nutrient quantity 1 (k = 5 - 4)

@@ -106,7 +106,7 @@ TEST_F(EndOfRun, TileDrainWaterIsPrintedAndClosesTheBalances) {
 }
 
 TEST_F(EndOfRun, ContaminantHeadingsCarryTheNumberAndNutrientsBeyondTheNamesAFallback) {
-    s->transport.ov_con_trans = 1;
+    s->transport.ov_con_on = 1;
     s->transport.nconstituents = 15;
     s->transport.constituent_type.grow(15);
     s->transport.constituent_type[1] = 1;
@@ -131,7 +131,7 @@ TEST_F(EndOfRun, ContaminantHeadingsCarryTheNumberAndNutrientsBeyondTheNamesAFal
 // nothing in it at all prints 0.00 percent; one with input its percentage.
 TEST_F(EndOfRun, BlocksWithoutInputPrintTheirImbalanceAsAMassFlagged) {
     auto& t = s->transport;
-    t.ov_con_trans = 1;
+    t.ov_con_on = 1;
     t.nconstituents = 3;
     t.constituent_type.grow(3);
     for (int c = 1; c <= 3; ++c) t.constituent_type[c] = 1;
@@ -195,8 +195,8 @@ TEST_F(EndOfRun, LateralSedimentFileGainsOneBlockPerRun) {
     s->link_dim = 2;
     s->nx1.assign_zero(2);
     s->nx1[1] = 2;
-    s->qlat_tot_sed.assign_zero_extents(3, 3, 3);
-    s->qlat_tot_sed[2][1][2] = 1.5;
+    s->transport.qlat_tot_sed.assign_zero_extents(3, 3, 3);
+    s->transport.qlat_tot_sed[2][1][2] = 1.5;
     const std::string block = "  0.00   0.00 \n  0.00   1.50 \n\n----------------------------------------------------------\n";
     for (int run = 1; run <= 2; ++run) EXPECT_TRUE(zorva::write_final_outputs(*s));
     EXPECT_EQ(dir.read("lateral.sed"), block + block);

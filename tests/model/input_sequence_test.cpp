@@ -102,7 +102,7 @@ TEST(InputSequence, FailedMaskStillAllocatesAndStopsBeforeTheElevation) {
 TEST(InputSequence, NutrientSetUpAppendsTheSpeciesAsConstituents) {
     project p;
     zorva::nutrient_model n;
-    p.s->transport.nutrients_on = 1;
+    p.s->options.transport.nutrients = 1;
     p.s->transport.nutrient_data = &n;
     p.dir.write("ids.asc", header(2, 2) + "1 1\n0 1\n");
     p.dir.write("aq.env", "AQUATIC_ENV_KVT10\nOV_MAP " + p.dir.file("ids.asc").string() + "\nNUM_IDS 1\n");
@@ -113,16 +113,16 @@ TEST(InputSequence, NutrientSetUpAppendsTheSpeciesAsConstituents) {
     ASSERT_EQ(err_rec.fatal, 0) << out;
     EXPECT_EQ(n.aq_env.cell_id[3], 1);
     EXPECT_EQ(n.ov_species[2].conc[3], 0.5);
-    EXPECT_EQ(p.s->transport.ov_con_trans, 1);
+    EXPECT_EQ(p.s->transport.ov_con_on, 1);
     EXPECT_EQ(p.s->transport.nconstituents, 10);
     EXPECT_EQ(p.s->transport.precip_conc.n(), 10);
     EXPECT_EQ(p.s->transport.ov_conc_cells.row(3), n.ov_species[2].conc.data());  // species NH4 is constituent 3
-    EXPECT_EQ(p.s->options.transport.chan_con_trans, 0);  // no channel network
+    EXPECT_EQ(p.s->transport.chan_con_on, 0);  // no channel network
 
     // A file that cannot be opened stops the sequence before the channel network.
     project q;
     zorva::nutrient_model missing;
-    q.s->transport.nutrients_on = 1;
+    q.s->options.transport.nutrients = 1;
     q.s->transport.nutrient_data = &missing;
     missing.aq_env_file = q.dir.file("none.env").string();
     q.s->chan_explic = 1;

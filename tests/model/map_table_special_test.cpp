@@ -160,21 +160,21 @@ TEST_F(SpecialFixture, ContaminantWithoutRainConcentrationKeepsItsOwnSlot) {
                            " \"B\"\n" + cards);
     dir.write("a.idx", index_map(2, 3, {1, 2, 1, 2, 2, 1}));
     dir.write("b.idx", index_map(2, 3, {1, 1, 1, 1, 1, 1}));
-    contaminant_names names;
+    contaminant_table names;
     std::string out = console_of([&] { EXPECT_EQ(read_contaminant_table(*s, path("t.cmt"), names), 1); });
     ASSERT_EQ(err_rec.fatal, 0) << out;
     EXPECT_NE(out.find("Error in reading the precip concentration of constituent #1\n"), std::string::npos);
-    EXPECT_EQ(s->transport.num_contam, 2);
-    ASSERT_EQ(s->transport.precip_conc.n(), 2);
-    EXPECT_DOUBLE_EQ(s->transport.precip_conc[1], 0.0);
-    EXPECT_DOUBLE_EQ(s->transport.precip_conc[2], 2.5);
+    EXPECT_EQ(names.count, 2);
+    ASSERT_EQ(names.precip_conc.size(), 3u);
+    EXPECT_DOUBLE_EQ(names.precip_conc[1], 0.0);
+    EXPECT_DOUBLE_EQ(names.precip_conc[2], 2.5);
     EXPECT_EQ(names.descriptions[1], "Nitrate");
     EXPECT_EQ(names.output_names[2], "atrazine.out");
-    EXPECT_DOUBLE_EQ(s->transport.ov_disp_coef_cells.row(1)[2], 10.0);
-    EXPECT_DOUBLE_EQ(s->transport.ov_conc_cells.row(1)[3], 6.0);
+    EXPECT_DOUBLE_EQ(names.columns[0][1][2], 10.0);
+    EXPECT_DOUBLE_EQ(names.columns[5][1][3], 6.0);
     // Column 5 is the groundwater concentration.
-    ASSERT_EQ(s->transport.gw_conc.nrows(), 2);
-    EXPECT_DOUBLE_EQ(s->transport.gw_conc.row(2)[5], 11.0);
+    ASSERT_EQ(names.columns[4].rows(), 2u);
+    EXPECT_DOUBLE_EQ(names.columns[4][2][5], 11.0);
     EXPECT_EQ(out.find("Warning"), std::string::npos) << out;
 
     // A row of the second contaminant short of its last value is warned of.

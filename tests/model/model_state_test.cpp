@@ -20,7 +20,7 @@ std::unique_ptr<model_state> made() {
 
 TEST(ModelState, ConstructionDefaults) {
     auto s = made();
-    EXPECT_DOUBLE_EQ(s->water_density_gm3, 998200.0);
+    EXPECT_DOUBLE_EQ(s->transport.water_density_gm3, 998200.0);
     EXPECT_DOUBLE_EQ(s->m3_to_ft3, 35.314667);
     EXPECT_EQ(s->grass_float_maps, 1);
     EXPECT_DOUBLE_EQ(s->top_layer_depth_cm, 10.0);

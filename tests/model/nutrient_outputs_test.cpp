@@ -24,7 +24,7 @@ class NutrientOutputTest : public OutputTest {
 protected:
     void SetUp() override {
         OutputTest::SetUp();
-        s_.transport.nutrients_on = 1;
+        s_.options.transport.nutrients = 1;
         s_.transport.nutrient_data = &n_;
         s_.elapsed_minutes = 30.0;
         s_.dt = 60.0;
@@ -183,10 +183,10 @@ TEST_F(NutrientOutputTest, OutletAndStreamValuesFollowTheRoutedSpecies) {
     n_.ov_species[5].conc[4] = 0.75;
     n_.ov_species[5].mass[4] = 9.0;
     s_.chan_explic = 1;
-    s_.options.transport.chan_con_trans = 1;
+    s_.transport.chan_con_on = 1;
     zorva::nutrient_values_from_overland(s_, 30.0);
     EXPECT_DOUBLE_EQ(n_.hyd_conc[5], 8.1);
-    s_.options.transport.chan_con_trans = 0;
+    s_.transport.chan_con_on = 0;
     zorva::nutrient_values_from_overland(s_, 30.0);
     EXPECT_DOUBLE_EQ(n_.hyd_conc[5], 0.75);
     EXPECT_DOUBLE_EQ(n_.hyd_mass[5], 9.0);

@@ -130,7 +130,7 @@ TEST(RunFiles, NutrientHydrographFilesAreAnnouncedAndOpened) {
     nutrients.ntr_sum_fp.reset(std::fopen(dir.file("ntr.sum").string().c_str(), "w"));
     nutrients.out_hyd_on[1] = 1;
     nutrients.out_hyd_file[1] = dir.file("res").string();
-    s->transport.nutrients_on = 1;
+    s->options.transport.nutrients = 1;
     s->transport.nutrient_data = &nutrients;
     zorva::open_run_files(*s);
     EXPECT_EQ(err_rec.fatal, 0);

@@ -59,7 +59,7 @@ TEST(RunParameters, NutrientSummaryFileIsOpenedAndHeaded) {
     const std::string sum = (p.dir.path() / "ntr.sum").string();
     set_up(p, project("NUTRIENTS\nNTR_SUM " + sum + "\n"));
     ASSERT_EQ(err_rec.fatal, 0);
-    EXPECT_EQ(p.state->transport.nutrients_on, 1);
+    EXPECT_EQ(p.state->options.transport.nutrients, 1);
     ASSERT_NE(p.state->transport.nutrient_data, nullptr);
     EXPECT_EQ(p.state->transport.nutrient_data, p.state->options.transport.nutrient_data.get());
     p.state->transport.nutrient_data->ntr_sum_fp.reset();

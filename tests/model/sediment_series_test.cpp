@@ -101,13 +101,13 @@ TEST_F(SedimentSeriesTest, LocationRowsCarryTheNodeRatesOfNonOrthogonalChannels)
     s_.transport.in_sed_loc_on = 1;
     s_.non_ortho_channels = 1;
     s_.node_dim = 4;
-    s_.nsed_locations = 2;
-    s_.sed_location_link.assign_zero(2);
-    s_.sed_location_node.assign_zero(2);
-    s_.sed_location_link[1] = 1;
-    s_.sed_location_node[1] = 3;
-    s_.sed_location_link[2] = 2;
-    s_.sed_location_node[2] = 1;
+    s_.transport.nsed_locations = 2;
+    s_.transport.sed_location_link.assign_zero(2);
+    s_.transport.sed_location_node.assign_zero(2);
+    s_.transport.sed_location_link[1] = 1;
+    s_.transport.sed_location_node[1] = 3;
+    s_.transport.sed_location_link[2] = 2;
+    s_.transport.sed_location_node[2] = 1;
     s_.transport.qsmax.assign_zero(12, 3);
     s_.transport.qsmax[7][0] = 0.2;   // link 1, node 3
     s_.transport.qsmax[9][0] = 1.5;   // link 2, node 1

@@ -115,7 +115,7 @@ TEST_F(SedimentProject, BothErosionModesPassTheSetUp) {
         EXPECT_EQ(t.sediments.class_order[2], 1);
         EXPECT_EQ(t.sediments.class_order[3], 3);
         EXPECT_DOUBLE_EQ(t.sed_options.water_kin_viscosity, water_kin_viscosity(20.0));
-        EXPECT_DOUBLE_EQ(s->sed_porosity_value, 0.4);
+        EXPECT_DOUBLE_EQ(s->transport.sed_porosity_value, 0.4);
         EXPECT_TRUE(t.sed_options.sed_output_fp);
         EXPECT_TRUE(t.sed_options.sed_flux_ds_fp);
         EXPECT_TRUE(std::filesystem::exists(path("flux.out")));

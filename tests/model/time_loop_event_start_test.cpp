@@ -204,13 +204,13 @@ TEST_F(EventStart, SedimentTotalsStartWithTheEventOrTheRun) {
     for (int event : {2, 1}) {
         SCOPED_TRACE(event);
         s->event_number = event;
-        s->sed_into_chan[1] = 3.0;
-        s->outlet_sand_volume = s->outlet_wash_volume = 2.0;
+        s->transport.sed_into_chan[1] = 3.0;
+        s->transport.outlet_sand_volume = s->transport.outlet_wash_volume = 2.0;
         t.sediments.tot_sed[2][1] = 5.0;
         event_start_step(*s);
-        EXPECT_EQ(s->sed_into_chan[1], 0.0);
-        EXPECT_EQ(s->outlet_sand_volume, 0.0);
-        EXPECT_EQ(s->outlet_wash_volume, 0.0);
+        EXPECT_EQ(s->transport.sed_into_chan[1], 0.0);
+        EXPECT_EQ(s->transport.outlet_sand_volume, 0.0);
+        EXPECT_EQ(s->transport.outlet_wash_volume, 0.0);
         EXPECT_EQ(t.new_bel[2][1], event == 1 ? 4.0 : 0.0);
         EXPECT_EQ(t.new_bel[2][2], 0.0);  // not erodible
         EXPECT_EQ(t.sediments.tot_sed[2][1], 5.0);

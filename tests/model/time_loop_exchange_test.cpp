@@ -161,25 +161,25 @@ TEST_F(Exchange, ChannelStepKeepsTheHighestStageOfBreakLinks) {
 TEST_F(Exchange, LakeRainLoadingWaitsForTheWaterQualityPass) {
     physics_override use(table);
     one_link();
-    s->options.transport.chan_con_trans = s->lakes_on = 1;
+    s->transport.chan_con_on = s->lakes_on = 1;
     s->transport.nconstituents = 1;
     s->nlakes = 1;
     s->transport.precip_conc.grow(1);
     s->transport.precip_conc[1] = 2.0;
     s->transport.lake_precip_mass.assign_zero(1, 1);
-    s->lake_precip_volume.assign_zero(1);
-    s->lake_precip_volume[1] = 3.0;
+    s->transport.lake_precip_volume.assign_zero(1);
+    s->transport.lake_precip_volume[1] = 3.0;
     s->transport.chan_wq_clock.next_time = s->now + 60.0 / day_s;
     chan_constituent_step(*s);
     EXPECT_EQ(s->transport.lake_precip_mass[1][1], 0.0);
-    EXPECT_EQ(s->lake_precip_volume[1], 3.0);
+    EXPECT_EQ(s->transport.lake_precip_volume[1], 3.0);
 
     due(s->transport.chan_wq_clock, 60.0);
     s->qp_vol[1][1] = 7.0;
     s->area[2][1] = 4.0;
     chan_constituent_step(*s);
     EXPECT_EQ(s->transport.lake_precip_mass[1][1], 6.0);
-    EXPECT_EQ(s->lake_precip_volume[1], 0.0);
+    EXPECT_EQ(s->transport.lake_precip_volume[1], 0.0);
     for (auto* a :
          {&s->transport.chan_outlet_mass_step, &s->transport.chan_point_mass_step, &s->transport.chan_decay_mass_step,
           &s->transport.chan_ov_mass_step, &s->transport.chan_gw_mass_step, &s->transport.chan_outlet_mass_run,
@@ -231,7 +231,7 @@ TEST_F(Exchange, WaterTableExchangeCarriesConstituentMass) {
     EXPECT_DOUBLE_EQ(s->transport.exfil_volume_cells[2], 2.0);
 
     physics_override use(table);
-    s->transport.ov_con_trans = s->transport.sed_options.erosion_on = 1;
+    s->transport.ov_con_on = s->transport.sed_options.erosion_on = 1;
     for (auto* a : {&s->ov_depth, &s->ov_depth_start}) a->assign_zero(2);
     for (auto* a :
          {&s->transport.ov_outlet_mass_step, &s->transport.ov_qlat_mass_step, &s->transport.ov_point_mass_step,

@@ -95,7 +95,7 @@ TEST_F(Steps, PastConstituentClockRunsPointSourcesButNotTheTransport) {
     s->ov_depth_start.assign_zero(1);
     s->transport.source_flux.assign_zero(1);
     s->transport.source_flux[1] = 0.5;  // m3/s
-    s->transport.ov_con_trans = s->options.transport.ov_point_source_given = 1;
+    s->transport.ov_con_on = s->options.transport.ov_point_source_given = 1;
     s->ov_clock.set_interval(60.0);
     s->ov_clock.next_time = s->infil_clock.next_time = s->now + 1.0;
     s->transport.con_clock.last_time = s->now - 120.0 / day_s;
@@ -110,7 +110,7 @@ TEST_F(Steps, PastConstituentClockRunsPointSourcesButNotTheTransport) {
 
 TEST_F(Steps, ErosionTransportTakesTheSharedClockFromTheConstituentTransport) {
     physics_override use(table);
-    s->transport.ov_con_trans = 1;
+    s->transport.ov_con_on = 1;
     s->transport.sed_options.erosion_on = 1;
     s->ov_clock.set_interval(60.0);
     s->ov_clock.start_at(s->now);
@@ -207,7 +207,7 @@ TEST_F(Steps, OutletConstituentMassIsBookedOnceAtItsRelease) {
     physics_override use(table);
     network(2, 3);
     s->link_type[2] = 4;  // a lake link: left out of the node sums
-    s->chan_explic = s->transport.chan_sed_routing = s->options.transport.chan_con_trans = 1;
+    s->chan_explic = s->transport.chan_sed_routing = s->transport.chan_con_on = 1;
     s->transport.nconstituents = 1;
     for (auto* a : {&s->transport.chan_point_mass_flux, &s->transport.qriv_mass, &s->transport.chan_qlat_mass,
                     &s->transport.chan_mass, &s->transport.q_node_mass})

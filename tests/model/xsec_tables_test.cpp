@@ -246,20 +246,20 @@ std::unique_ptr<zorva::model_state> built_erodible_state() {
     auto s = erodible_state(ls);
     int counter = 0;
     EXPECT_TRUE(build(*s, ls, counter));
-    s->ch_sand_vol = zorva::alloc_3d_double(3, 1, 1);
+    s->transport.ch_sand_vol = zorva::alloc_3d_double(3, 1, 1);
     s->max_yp = zorva::alloc_2d_double(1, 3, false);
-    s->ch_sand_vol0 = zorva::alloc_2d_double(1, 3, false);
+    s->transport.ch_sand_vol0 = zorva::alloc_2d_double(1, 3, false);
     return s;
 }
 
 TEST(XsecTables, BedUpdateWithoutVolumeChangeMovesNothing) {
     auto s = built_erodible_state();
-    s->sed_porosity_value = 0.4;
+    s->transport.sed_porosity_value = 0.4;
     for (int n = 1; n <= 2; ++n) {
         s->bel[n][1] = 10.0;
         s->max_yp[1][n] = 10.5;
-        s->ch_sand_vol0[1][n] = 3.0;
-        s->ch_sand_vol[n][1][0] = 3.0;
+        s->transport.ch_sand_vol0[1][n] = 3.0;
+        s->transport.ch_sand_vol[n][1][0] = 3.0;
     }
     const double before = s->ybp_lnn[1][1][2];
     EXPECT_TRUE(zorva::xsec_update(*s));
@@ -269,11 +269,11 @@ TEST(XsecTables, BedUpdateWithoutVolumeChangeMovesNothing) {
 
 TEST(XsecTables, BedUpdateErodesTheVolumeLost) {
     auto s = built_erodible_state();
-    s->sed_porosity_value = 0.5;
+    s->transport.sed_porosity_value = 0.5;
     s->nx1[1] = 1;
     s->bel[1][1] = 10.0;
     s->max_yp[1][1] = 11.0;
-    s->ch_sand_vol0[1][1] = 0.2;  // 0.2 m3 of sand lost: 0.4 m3 of bed
+    s->transport.ch_sand_vol0[1][1] = 0.2;  // 0.2 m3 of sand lost: 0.4 m3 of bed
     const std::vector<double> before = {s->ybp_lnn[1][1][1], s->ybp_lnn[1][1][2], s->ybp_lnn[1][1][3],
                                         s->ybp_lnn[1][1][4]};
     ASSERT_TRUE(zorva::xsec_update(*s));

@@ -63,20 +63,20 @@ TEST_F(ChanSedimentChannelStep, StreamCellSedimentReachesTheNodesAndTheOutletIsB
     // Share 0.25 of the 8 m3 of each class to node 2, then 0.75 of the 6 m3 left to node 3.
     EXPECT_DOUBLE_EQ(t.qlat_sed[2][1][sand], 2.0);
     EXPECT_DOUBLE_EQ(t.qlat_sed[3][1][sand], 4.5);
-    EXPECT_DOUBLE_EQ(s->ch_sand_vol[2][1][1], 2.0);
-    EXPECT_DOUBLE_EQ(s->ch_wash_vol[2][1][1], 2.0);
-    EXPECT_DOUBLE_EQ(s->qlat_tot_sed[3][1][clay], 4.5);
+    EXPECT_DOUBLE_EQ(s->transport.ch_sand_vol[2][1][1], 2.0);
+    EXPECT_DOUBLE_EQ(s->transport.ch_wash_vol[2][1][1], 2.0);
+    EXPECT_DOUBLE_EQ(s->transport.qlat_tot_sed[3][1][clay], 4.5);
     EXPECT_DOUBLE_EQ(t.sediments.mass_sed[5][sand][2], 0.75);
     EXPECT_DOUBLE_EQ(t.sediments.mass_sed[5][sand][3], 0.75);
     EXPECT_DOUBLE_EQ(t.sediments.mass_sed[5][sand][1], 9.0);
-    EXPECT_DOUBLE_EQ(s->sed_into_chan[sand], 6.5);
-    EXPECT_DOUBLE_EQ(s->sed_into_chan[0], 13.0);  // silt and clay
+    EXPECT_DOUBLE_EQ(s->transport.sed_into_chan[sand], 6.5);
+    EXPECT_DOUBLE_EQ(s->transport.sed_into_chan[0], 13.0);  // silt and clay
     // The outlet volumes: every sand class and the unclassified bed sand, every wash class.
     EXPECT_GT(t.outlet_sand_rate[1], 0.0);
-    EXPECT_NEAR(s->outlet_sand_volume, (t.outlet_sand_rate[1] + t.outlet_sand_rate[2]) * dt, 1e-12);
-    EXPECT_NEAR(s->outlet_sand_volume, t.chan_sed_out_run[sand] + t.chan_sand_unclassified_out_run, 1e-12);
-    EXPECT_GT(s->outlet_wash_volume, 0.0);
-    EXPECT_NEAR(s->outlet_wash_volume, t.chan_sed_out_run[silt] + t.chan_sed_out_run[clay], 1e-12);
+    EXPECT_NEAR(s->transport.outlet_sand_volume, (t.outlet_sand_rate[1] + t.outlet_sand_rate[2]) * dt, 1e-12);
+    EXPECT_NEAR(s->transport.outlet_sand_volume, t.chan_sed_out_run[sand] + t.chan_sand_unclassified_out_run, 1e-12);
+    EXPECT_GT(s->transport.outlet_wash_volume, 0.0);
+    EXPECT_NEAR(s->transport.outlet_wash_volume, t.chan_sed_out_run[silt] + t.chan_sed_out_run[clay], 1e-12);
     // The next step starts from fresh lateral volumes.
     s->ov_depth[5] = 0.0;
     s->chan_clock.next_time = s->now;
@@ -105,7 +105,7 @@ TEST_F(ChanSedimentChannelStep, ErosionModeTwoAndTheConstituentMasses) {
                     &t.global_outlet_mass_run, &t.global_point_mass_run, &t.global_decay_mass_run})
         a->grow(1);
     s->area_old = zorva::alloc_2d_double(s->node_dim, s->link_dim, false);
-    s->options.transport.chan_con_trans = 1;
+    s->transport.chan_con_on = 1;
     t.chan_wq_clock = s->chan_clock;
     t.chan_point_mass_flux[1][f] = 2.0;  // g/s
     t.chan_qlat_mass[1][f] = 5.0;        // pending pools: booked when released
@@ -113,17 +113,17 @@ TEST_F(ChanSedimentChannelStep, ErosionModeTwoAndTheConstituentMasses) {
     t.q_node_mass[1][outlet] = 3.0;
     t.chan_ov_mass_step[1] = 4000.0;     // a released lateral pool (g): booked already
     t.chan_outlet_mass_step[1] = 1000.0;
-    const double sand0 = s->ch_sand_vol[3][1][0];
+    const double sand0 = s->transport.ch_sand_vol[3][1][0];
     zorva::physics_table routing = zorva::real_physics();
     routing.chan_wq_route = [](zorva::model_state&, const zorva::channel_transport_args&) {};  // released already
     zorva::physics_override use(routing);
     zorva::chan_quality_step(*s);
     zorva::channel_step(*s);
     ASSERT_FALSE(zorva::err_rec.fatal);
-    EXPECT_EQ(s->ch_sand_vol[3][1][0], sand0);
+    EXPECT_EQ(s->transport.ch_sand_vol[3][1][0], sand0);
     EXPECT_EQ(t.qlat_sed[2][1][sand], 0.0);
     EXPECT_EQ(t.sediments.mass_sed[5][sand][2], 4.0);
-    EXPECT_EQ(s->outlet_sand_volume, 0.0);
+    EXPECT_EQ(s->transport.outlet_sand_volume, 0.0);
     EXPECT_EQ(t.chan_point_mass_run[1], 0.0);
     EXPECT_EQ(t.global_point_mass_run[1], 0.0);
     EXPECT_EQ(t.chan_ov_mass_run[1], 0.0);

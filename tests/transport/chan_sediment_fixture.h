@@ -28,12 +28,12 @@ constexpr double full_layer = (1.0 - porosity) * max_eros * bottom * cell;
 // trapezoids with a full erodible layer of bed sand at every node.
 inline void add_sediment(zorva::model_state& s) {
     s.gridsize = cell;
-    s.sed_porosity_value = porosity;
+    s.transport.sed_porosity_value = porosity;
     s.max_eros = zorva::alloc_2d_double(s.node_dim, s.link_dim, false);
     s.con_vect = zorva::alloc_2d_int(s.node_dim, s.link_dim);
-    s.ch_sand_vol = zorva::alloc_3d_double(s.node_dim, s.link_dim, 1);
-    s.ch_wash_vol = zorva::alloc_3d_double(s.node_dim, s.link_dim, 2);
-    s.qlat_tot_sed = zorva::alloc_3d_double(s.node_dim, s.link_dim, 3);
+    s.transport.ch_sand_vol = zorva::alloc_3d_double(s.node_dim, s.link_dim, 1);
+    s.transport.ch_wash_vol = zorva::alloc_3d_double(s.node_dim, s.link_dim, 2);
+    s.transport.qlat_tot_sed = zorva::alloc_3d_double(s.node_dim, s.link_dim, 3);
     zorva::transport_state& t = s.transport;
     t.sed_options.nsed_classes = 3;
     t.sed_options.water_kin_viscosity = 1.0e-6;
@@ -57,7 +57,7 @@ inline void add_sediment(zorva::model_state& s) {
         s.link_type[l] = s.link_type_og[l] = 30;
         for (int n = 1; n <= s.nx1[l]; ++n) {
             s.max_eros[n][l] = max_eros;
-            s.ch_sand_vol[n][l][0] = full_layer;
+            s.transport.ch_sand_vol[n][l][0] = full_layer;
             s.con_vect[n][l] = 1;
         }
     }

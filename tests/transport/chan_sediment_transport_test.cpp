@@ -35,11 +35,11 @@ TEST_F(ChanSedimentTransport, OutletSandAtTheCapacityAndBooked) {
     EXPECT_EQ(t.outlet_sand_rate[1], 0.0);
     EXPECT_NEAR(t.outlet_sand_rate[2], qs, 1e-12);
     zorva::book_chan_sediment_outlet(*s, dt);
-    EXPECT_NEAR(s->outlet_sand_volume, qs * dt, 1e-12);
+    EXPECT_NEAR(s->transport.outlet_sand_volume, qs * dt, 1e-12);
     EXPECT_NEAR(t.chan_sand_unclassified_out_run, qs * dt, 1e-12);
     // Every node carries the same: the first loses it, the others pass it on.
-    EXPECT_NEAR(s->ch_sand_vol[1][1][0], full_layer - qs * dt, 1e-10);
-    EXPECT_NEAR(s->ch_sand_vol[3][1][0], full_layer, 1e-10);
+    EXPECT_NEAR(s->transport.ch_sand_vol[1][1][0], full_layer - qs * dt, 1e-10);
+    EXPECT_NEAR(s->transport.ch_sand_vol[3][1][0], full_layer, 1e-10);
     // The first node's bed fell by the volume taken away.
     const double lowered = qs * dt / (cell * (1.0 - porosity) * bottom);
     EXPECT_NEAR(t.new_bel[1][1], s->bel[1][1] - lowered, 1e-12);
@@ -67,18 +67,18 @@ TEST_F(ChanSedimentTransport, LateralSedimentAtShallowAndDryNodesIsKept) {
         t.qlat_sed[n][1][sand] = 3.0;
         t.qlat_sed[n][1][silt] = 2.0;
         t.qlat_sed[n][1][clay] = 1.0;
-        s->ch_wash_vol[n][1][1] = 0.5;  // silt held before the step
+        s->transport.ch_wash_vol[n][1][1] = 0.5;  // silt held before the step
     }
     step(*s, dt);
     // Node 2 is shallow but wet: its sand reaches the bed, its wash load the water.
-    EXPECT_DOUBLE_EQ(s->ch_sand_vol[2][1][1], 3.0);
-    EXPECT_DOUBLE_EQ(s->ch_sand_vol[2][1][0], full_layer + 3.0);
-    EXPECT_DOUBLE_EQ(s->ch_wash_vol[2][1][0], 3.5);
+    EXPECT_DOUBLE_EQ(s->transport.ch_sand_vol[2][1][1], 3.0);
+    EXPECT_DOUBLE_EQ(s->transport.ch_sand_vol[2][1][0], full_layer + 3.0);
+    EXPECT_DOUBLE_EQ(s->transport.ch_wash_vol[2][1][0], 3.5);
     EXPECT_GT(t.new_bel[2][1], s->bel[2][1]);
     // Node 1 is dry: the sand and all the wash load go into its bed.
-    EXPECT_DOUBLE_EQ(s->ch_sand_vol[1][1][1], 3.0);
-    EXPECT_DOUBLE_EQ(s->ch_sand_vol[1][1][0], full_layer + 3.0 + 3.5);
-    EXPECT_DOUBLE_EQ(s->ch_wash_vol[1][1][0], 0.0);
+    EXPECT_DOUBLE_EQ(s->transport.ch_sand_vol[1][1][1], 3.0);
+    EXPECT_DOUBLE_EQ(s->transport.ch_sand_vol[1][1][0], full_layer + 3.0 + 3.5);
+    EXPECT_DOUBLE_EQ(s->transport.ch_wash_vol[1][1][0], 0.0);
     EXPECT_DOUBLE_EQ(t.chan_sed_to_bed_run[silt], 2.5);
     EXPECT_DOUBLE_EQ(t.chan_sed_to_bed_run[clay], 1.0);
     for (int k = 1; k <= 3; ++k) EXPECT_DOUBLE_EQ(t.chan_sed_in_run[k], 2.0 * t.qlat_sed[1][1][k]) << k;
@@ -89,26 +89,26 @@ TEST_F(ChanSedimentTransport, NonErodibleSourceAndOutletLinks) {
     auto s = network(2, 3);
     zorva::transport_state& t = s->transport;
     s->link_type[2] = s->link_type_og[2] = 1;
-    s->ch_sand_vol[1][2][0] = 7.0;
-    s->ch_wash_vol[1][2][1] = 4.0;
-    s->ch_wash_vol[3][2][1] = 2.0;  // silt at the outlet node
+    s->transport.ch_sand_vol[1][2][0] = 7.0;
+    s->transport.ch_wash_vol[1][2][1] = 4.0;
+    s->transport.ch_wash_vol[3][2][1] = 2.0;  // silt at the outlet node
     s->qp[3][1] = -2.0;             // reverse flow at link 1's last node: the source is node 1 of link 2
     step(*s, dt);
     ASSERT_FALSE(zorva::err_rec.fatal);
     // Nothing comes out of the node of the non-erodible link.
-    EXPECT_DOUBLE_EQ(s->ch_sand_vol[1][2][0], 7.0);
-    EXPECT_DOUBLE_EQ(s->ch_wash_vol[1][2][1], 4.0);
-    EXPECT_TRUE(std::isfinite(s->ch_sand_vol[3][1][0]));
+    EXPECT_DOUBLE_EQ(s->transport.ch_sand_vol[1][2][0], 7.0);
+    EXPECT_DOUBLE_EQ(s->transport.ch_wash_vol[1][2][1], 4.0);
+    EXPECT_TRUE(std::isfinite(s->transport.ch_sand_vol[3][1][0]));
     // The outlet's wash load leaves with f = q dt / (dx A), A = 2.375 m2 of the routed trapezoid.
     const double f = 2.0 * dt / (cell * 2.375);
     EXPECT_NEAR(t.outlet_wash_rate[1], 2.0 * f / dt, 1e-12);
-    EXPECT_NEAR(s->ch_wash_vol[3][2][1], 2.0 * (1.0 - f), 1e-12);
+    EXPECT_NEAR(s->transport.ch_wash_vol[3][2][1], 2.0 * (1.0 - f), 1e-12);
 }
 
 TEST_F(ChanSedimentTransport, SandAndWashCloseByClassOverManySteps) {
     auto s = network(2, 4);
     zorva::transport_state& t = s->transport;
-    const double bed0 = total(*s, s->ch_sand_vol, 0);
+    const double bed0 = total(*s, s->transport.ch_sand_vol, 0);
     for (int call = 1; call <= 200; ++call) {
         // Hydraulics that change from step to step: flood waves, a node that
         // dries, reverse flow, deep water with classified sand moving in proportion.
@@ -129,32 +129,33 @@ TEST_F(ChanSedimentTransport, SandAndWashCloseByClassOverManySteps) {
     const double tol = 1e-9;
     // Sand class: what came in, less what left, is in the nodes' class entries.
     EXPECT_GT(t.chan_sed_out_run[sand], 0.0);
-    EXPECT_NEAR(t.chan_sed_in_run[sand] - t.chan_sed_out_run[sand], total(*s, s->ch_sand_vol, 1), tol);
+    EXPECT_NEAR(t.chan_sed_in_run[sand] - t.chan_sed_out_run[sand], total(*s, s->transport.ch_sand_vol, 1), tol);
     // Wash classes: in = out + into the bed + in suspension.
     for (int k : {silt, clay}) {
         const int c = k == silt ? 1 : 2;
         EXPECT_GT(t.chan_sed_out_run[k], 0.0) << k;
         EXPECT_GT(t.chan_sed_to_bed_run[k], 0.0) << k;
         EXPECT_NEAR(t.chan_sed_in_run[k] - t.chan_sed_out_run[k] - t.chan_sed_to_bed_run[k],
-                    total(*s, s->ch_wash_vol, c), tol)
+                    total(*s, s->transport.ch_wash_vol, c), tol)
             << k;
-        EXPECT_NEAR(total(*s, s->ch_wash_vol, 0), total(*s, s->ch_wash_vol, 1) + total(*s, s->ch_wash_vol, 2), tol);
+        EXPECT_NEAR(total(*s, s->transport.ch_wash_vol, 0),
+                    total(*s, s->transport.ch_wash_vol, 1) + total(*s, s->transport.ch_wash_vol, 2), tol);
     }
     // Unclassified bed sand: the first filling and the settled wash load,
     // less what left at the outlet.
-    const double unclassified = total(*s, s->ch_sand_vol, 0) - total(*s, s->ch_sand_vol, 1);
+    const double unclassified = total(*s, s->transport.ch_sand_vol, 0) - total(*s, s->transport.ch_sand_vol, 1);
     EXPECT_GT(t.chan_sand_unclassified_out_run, 0.0);
     EXPECT_NEAR(bed0 + t.chan_sed_to_bed_run[silt] + t.chan_sed_to_bed_run[clay] - t.chan_sand_unclassified_out_run,
                 unclassified, tol);
     // The outlet volumes the channel step books are the same sediment.
-    EXPECT_NEAR(s->outlet_sand_volume, t.chan_sed_out_run[sand] + t.chan_sand_unclassified_out_run, tol);
-    EXPECT_NEAR(s->outlet_wash_volume, t.chan_sed_out_run[silt] + t.chan_sed_out_run[clay], tol);
+    EXPECT_NEAR(s->transport.outlet_sand_volume, t.chan_sed_out_run[sand] + t.chan_sand_unclassified_out_run, tol);
+    EXPECT_NEAR(s->transport.outlet_wash_volume, t.chan_sed_out_run[silt] + t.chan_sed_out_run[clay], tol);
     // Every node's bed stands where its sand puts it.
     for (int l = 1; l <= 2; ++l)
         for (int n = 1; n <= 4; ++n)
             EXPECT_DOUBLE_EQ(t.new_bel[n][l],
-                             zorva::chan_sed::bed_elevation(s->ch_sand_vol[n][l][0], s->bel[n][l], bottom, side,
-                                                            max_eros, cell, porosity));
+                             zorva::chan_sed::bed_elevation(s->transport.ch_sand_vol[n][l][0], s->bel[n][l], bottom,
+                                                            side, max_eros, cell, porosity));
 }
 
 // Link 1 drains into link 2, a lake link whose lake stands at `level`.
@@ -164,7 +165,7 @@ void make_lake_below(zorva::model_state& s, double level) {
     s.link_lake[2] = 1;
     s.lake_elev.assign_zero(1);
     s.lake_elev[1] = level;
-    for (int n = 1; n <= s.nx1[2]; ++n) s.ch_sand_vol[n][2][0] = 0.0;
+    for (int n = 1; n <= s.nx1[2]; ++n) s.transport.ch_sand_vol[n][2][0] = 0.0;
 }
 
 // Sand of every node of the erodible links.
@@ -172,7 +173,7 @@ double erodible_sand(const zorva::model_state& s) {
     double v = 0.0;
     for (int l = 1; l <= s.nlinks; ++l)
         if (s.link_type_og[l] == 30)
-            for (int n = 1; n <= s.nx1_og[l]; ++n) v += s.ch_sand_vol[n][l][0];
+            for (int n = 1; n <= s.nx1_og[l]; ++n) v += s.transport.ch_sand_vol[n][l][0];
     return v;
 }
 
@@ -181,26 +182,26 @@ TEST_F(ChanSedimentTransport, SedimentThatReachesALakeSettlesThereAndIsBooked) {
     zorva::transport_state& t = s->transport;
     // The lake stands 0.25 m below link 1's last water surface.
     make_lake_below(*s, s->yp[3][1] - 0.25);
-    s->ch_wash_vol[3][1][1] = 2.0;  // silt at link 1's last node
+    s->transport.ch_wash_vol[3][1][1] = 2.0;  // silt at link 1's last node
     const double bed0 = erodible_sand(*s);
     step(*s, dt);
     ASSERT_FALSE(zorva::err_rec.fatal);
     // Nothing stays at the lake link's node: the sand and wash load settle in the lake.
-    EXPECT_EQ(s->ch_sand_vol[1][2][0], 0.0);
-    EXPECT_EQ(s->ch_wash_vol[1][2][1], 0.0);
+    EXPECT_EQ(s->transport.ch_sand_vol[1][2][0], 0.0);
+    EXPECT_EQ(s->transport.ch_wash_vol[1][2][1], 0.0);
     // The last node carries its capacity into the lake, on the slope of the
     // water surface down to the lake's level (0.25 m over 100 m).
     const double area = bottom * 0.5 + side * 0.25, perimeter = bottom + std::sqrt(1.0 + side * side);
     const double qs = zorva::chan_sed::yang_sand_rate(zorva::chan_sed::threshold_fall(0.2, 1.0e-6), 1.0e-6,
                                                       2.0 / area, area / perimeter, 0.25 / cell, 2.0);
     ASSERT_GT(qs, 0.0);
-    EXPECT_NEAR(s->lake_sand_volume, qs * dt, 1e-12);
+    EXPECT_NEAR(s->transport.lake_sand_volume, qs * dt, 1e-12);
     EXPECT_NEAR(t.chan_sand_unclassified_to_lake_run, qs * dt, 1e-12);
-    EXPECT_NEAR(bed0, erodible_sand(*s) + s->lake_sand_volume, 1e-10);
+    EXPECT_NEAR(bed0, erodible_sand(*s) + s->transport.lake_sand_volume, 1e-10);
     const double f = 2.0 * dt / (cell * area);
-    EXPECT_NEAR(s->lake_wash_volume, 2.0 * f, 1e-12);
+    EXPECT_NEAR(s->transport.lake_wash_volume, 2.0 * f, 1e-12);
     EXPECT_NEAR(t.chan_sed_to_lake_run[silt], 2.0 * f, 1e-12);
-    EXPECT_NEAR(s->ch_wash_vol[3][1][1] + s->lake_wash_volume, 2.0, 1e-12);
+    EXPECT_NEAR(s->transport.ch_wash_vol[3][1][1] + s->transport.lake_wash_volume, 2.0, 1e-12);
 }
 
 TEST_F(ChanSedimentTransport, StructuresPassSedimentOnAndLakesTakeTheNodesTheyCover) {
@@ -209,17 +210,17 @@ TEST_F(ChanSedimentTransport, StructuresPassSedimentOnAndLakesTakeTheNodesTheyCo
         // passes on reaches node 1 of link 3.
         auto s = network(3, 3);
         s->link_type[2] = s->link_type_og[2] = 40;
-        for (int n = 1; n <= 3; ++n) s->ch_sand_vol[n][2][0] = 0.0;
-        s->ch_wash_vol[3][1][1] = 2.0;
+        for (int n = 1; n <= 3; ++n) s->transport.ch_sand_vol[n][2][0] = 0.0;
+        s->transport.ch_wash_vol[3][1][1] = 2.0;
         const double bed0 = erodible_sand(*s);
         step(*s, dt);
         zorva::book_chan_sediment_outlet(*s, dt);
         ASSERT_FALSE(zorva::err_rec.fatal);
-        EXPECT_EQ(s->ch_sand_vol[1][2][0], 0.0);
-        EXPECT_EQ(s->ch_wash_vol[1][2][1], 0.0);
-        EXPECT_GT(s->ch_wash_vol[1][3][1], 0.0);
-        EXPECT_NEAR(bed0, erodible_sand(*s) + s->outlet_sand_volume, 1e-10);
-        EXPECT_NEAR(2.0, total(*s, s->ch_wash_vol, 1) + s->outlet_wash_volume, 1e-12);
+        EXPECT_EQ(s->transport.ch_sand_vol[1][2][0], 0.0);
+        EXPECT_EQ(s->transport.ch_wash_vol[1][2][1], 0.0);
+        EXPECT_GT(s->transport.ch_wash_vol[1][3][1], 0.0);
+        EXPECT_NEAR(bed0, erodible_sand(*s) + s->transport.outlet_sand_volume, 1e-10);
+        EXPECT_NEAR(2.0, total(*s, s->transport.ch_wash_vol, 1) + s->transport.outlet_wash_volume, 1e-12);
     }
     {
         // A lake has taken link 1's last node: its wash load and what its
@@ -227,38 +228,38 @@ TEST_F(ChanSedimentTransport, StructuresPassSedimentOnAndLakesTakeTheNodesTheyCo
         auto s = network(2, 3);
         make_lake_below(*s, s->yp[3][1]);
         s->nx1[1] = 2;
-        s->ch_wash_vol[3][1][1] = 2.0;
-        s->ch_wash_vol[3][1][0] = 2.0;
+        s->transport.ch_wash_vol[3][1][1] = 2.0;
+        s->transport.ch_wash_vol[3][1][0] = 2.0;
         s->transport.qlat_sed[3][1][clay] = 0.5;
         s->transport.qlat_sed[3][1][sand] = 0.25;
         step(*s, dt);
         ASSERT_FALSE(zorva::err_rec.fatal);
-        EXPECT_EQ(s->ch_wash_vol[3][1][0], 0.0);
-        EXPECT_EQ(s->ch_wash_vol[3][1][1], 0.0);
-        EXPECT_DOUBLE_EQ(s->lake_wash_volume, 2.5);
+        EXPECT_EQ(s->transport.ch_wash_vol[3][1][0], 0.0);
+        EXPECT_EQ(s->transport.ch_wash_vol[3][1][1], 0.0);
+        EXPECT_DOUBLE_EQ(s->transport.lake_wash_volume, 2.5);
         EXPECT_DOUBLE_EQ(s->transport.chan_sed_in_run[clay], 0.5);
-        EXPECT_EQ(s->ch_sand_vol[3][1][0], full_layer);
+        EXPECT_EQ(s->transport.ch_sand_vol[3][1][0], full_layer);
     }
 }
 
 TEST_F(ChanSedimentTransport, FaultsStopTheRun) {
     {
         auto s = network(1, 3);
-        s->ch_wash_vol[2][1][0] = std::nan("");
-        const double before = s->ch_sand_vol[1][1][0];
+        s->transport.ch_wash_vol[2][1][0] = std::nan("");
+        const double before = s->transport.ch_sand_vol[1][1][0];
         testing::internal::CaptureStdout();
         step(*s, dt);
         EXPECT_NE(testing::internal::GetCapturedStdout().find("entry point wash_vol=NaN at node 2 link 1"),
                   std::string::npos);
         EXPECT_TRUE(zorva::err_rec.fatal);
-        EXPECT_EQ(s->ch_sand_vol[1][1][0], before);
+        EXPECT_EQ(s->transport.ch_sand_vol[1][1][0], before);
     }
     zorva::clear_error(zorva::err_rec);
     {
         // Less sand at the outlet than its classes hold, and a capacity above it.
         auto s = network(1, 3);
-        s->ch_sand_vol[3][1][0] = 0.001;
-        s->ch_sand_vol[3][1][1] = 0.002;
+        s->transport.ch_sand_vol[3][1][0] = 0.001;
+        s->transport.ch_sand_vol[3][1][1] = 0.002;
         s->yp[2][1] = s->bel[2][1];  // nothing comes from upstream
         testing::internal::CaptureStdout();
         step(*s, dt);

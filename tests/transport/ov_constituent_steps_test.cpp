@@ -41,7 +41,7 @@ protected:
                         &s->net_rain_rate})
             a->assign_zero(ncells);
         transport_state& t = s->transport;
-        t.ov_con_trans = 1;
+        t.ov_con_on = 1;
         t.nconstituents = t.ncontaminants = 1;
         t.constituent_type.grow(1, 1);
         t.precip_conc.grow(1);

@@ -43,7 +43,7 @@ protected:
                         &s->cell_lateral_volume})
             a->assign_zero(ncells);
         transport_state& t = s->transport;
-        t.ov_con_trans = 1;
+        t.ov_con_on = 1;
         t.sed_options.erosion_on = 1;
         t.erosion_mode = 1;
         t.sed_options.nsed_classes = 2;  // carried by the overland erosion, not here

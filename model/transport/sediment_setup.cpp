@@ -1,27 +1,22 @@
-// The sediment set-up of a run: the sediment record from the sediment cards
-// and the SEDIMENTS and SOIL_EROSION_PROPS cards of the mapping table, the
-// erosion mode and capacity method, the water's viscosity, the size-class
-// split and the sediment output files. Called by the transport set-up of the
-// input sequence (setup_transport); it lives with the readers because it
-// reads the mapping table.
+// The sediment set-up of a run: the erosion mode and capacity method, the
+// switches and water of the sediment cards and the sediment output files
+// (start_sediment_setup), then the sediment record from the size classes and
+// soil erosion properties the mapping-table readers found (setup_sediments).
+// Called through the transport set-up of the input sequence
+// (transport_lifecycle.h).
 #include <algorithm>
 #include <cstddef>
-#include <cstdint>
 
 #include "model/core/error_record.h"
 #include "model/core/model_state.h"
-#include "model/input/map_table_special.h"
-#include "model/input/reader_support.h"
 #include "model/transport/sediment_setup.h"
 #include "model/transport/sediment_setup_records.h"
 #include "model/transport/transport_setup.h"
+#include "model/transport/transport_tables.h"
 
 namespace zorva {
 
 namespace {
-
-constexpr std::int32_t sediments_table_missing = 92;
-constexpr std::int32_t soil_erosion_table_missing = 93;
 
 // Erosion mode and capacity method of the SOIL_EROSION card; false with the
 // run stopped when the method is none the erosion computes.
@@ -43,11 +38,10 @@ void copy_sediment_cards(model_state& s) {
     transport_state& t = s.transport;
     sediment_options& so = t.sed_options;
     t.in_sed_loc_on = o.in_sed_loc_given;
-    s.sed_hyd_locations_on = o.in_sed_loc_given;
     so.max_sed_flux_on = o.max_sed_flux_given;
     so.vol_sed_susp_on = o.vol_sed_susp_given;
     so.net_sed_volume_on = o.net_sed_volume_given;
-    s.sed_hyd_location_path = o.in_sed_loc;
+    s.transport.sed_hyd_location_path = o.in_sed_loc;
     so.sed_output_names[3] = o.vol_sed_susp;
     so.sed_output_names[4] = o.max_sed_flux;
     so.sed_output_names[5] = o.net_sed_volume;
@@ -56,25 +50,12 @@ void copy_sediment_cards(model_state& s) {
     t.sand_threshold = o.sand_size;
     so.water_temp_c = std::max(o.water_temp, 0.0);
     so.water_kin_viscosity = water_kin_viscosity(so.water_temp_c);
-    s.sed_porosity_value = o.sed_porosity;
+    s.transport.sed_porosity_value = o.sed_porosity;
 }
 
-// The size classes of the SEDIMENTS card into the record; their count, or 0
-// with the run stopped.
-int read_size_classes(model_state& s) {
-    announce(s, "Reading sediments table from mapping table file\n");
-    if (!s.mapping_table_given || !s.mt_sediments) {
-        stop_run(sediments_table_missing);
-        return 0;
-    }
-    sediment_classes classes;
-    if (!read_sediments_table(s.mapping_table_path, classes) || err_rec.fatal) return 0;
+// The size classes into the record; their count.
+int take_size_classes(model_state& s, const sediment_classes& classes) {
     const int n = classes.count;
-    if (n < 1) {
-        refuse_input("Error: the SEDIMENTS table of the mapping table file %s gives no size classes (NUM_SED).\n",
-                     s.mapping_table_path.c_str());
-        return 0;
-    }
     sediment_set& set = s.transport.sediments;
     const auto size = static_cast<std::size_t>(n);
     set.specific_gravity.assign_zero(size);
@@ -90,47 +71,50 @@ int read_size_classes(model_state& s) {
     return n;
 }
 
-// The eight per-cell properties and each class's soil fraction of the
-// SOIL_EROSION_PROPS card; false with the run stopped.
-bool read_soil_erosion_props(model_state& s, int n) {
-    announce(s, "Reading soil erosion properties table from mapping table file\n");
-    if (!s.mapping_table_given || !s.mt_soil_erosion_props) {
-        stop_run(soil_erosion_table_missing);
-        return false;
-    }
+// The eight per-cell properties and each class's soil fraction into the record.
+void take_soil_erosion_props(model_state& s, int n, const soil_erosion_props& props) {
     sediment_set& set = s.transport.sediments;
-    soil_erosion_columns out;
-    out.columns = {&set.tc_coef,     &set.tc_exp,     &set.crit_stream_power, &set.splash_coef,
-                   &set.detach_coef, &set.detach_exp, &set.detach_crit,       &set.tc_factor};
-    array2d<double> fractions;  // [class][cell]
-    fractions.assign_zero(static_cast<std::size_t>(n), static_cast<std::size_t>(s.ncells));
-    out.sed_fract = &fractions;
-    if (!read_soil_erosion_table(s, s.mapping_table_path, out, n) || err_rec.fatal) return false;
+    array1d<double>* columns[soil_erosion_columns_count] = {
+        &set.tc_coef, &set.tc_exp, &set.crit_stream_power, &set.splash_coef,
+        &set.detach_coef, &set.detach_exp, &set.detach_crit, &set.tc_factor};
+    for (int k = 0; k < soil_erosion_columns_count; ++k)
+        for (int i = 1; i <= s.ncells; ++i) (*columns[k])[i] = props.columns[static_cast<std::size_t>(k)][i];
     for (int i = 1; i <= s.ncells; ++i)
-        for (int c = 1; c <= n; ++c) set.sed_fract[i][c][1] = fractions[c][i];
-    return true;
+        for (int c = 1; c <= n; ++c) set.sed_fract[i][c][soil_fraction] = props.soil_fraction[c][i];
 }
 
 }  // namespace
 
-void setup_sediments(model_state& state) {
+bool start_sediment_setup(model_state& state) {
+    model_state& s = state;
+    transport_state& t = s.transport;
+    if (t.sed_options.erosion_on != 1) return true;
+    init_sediment_set(t.sediments);
+    if (!choose_erosion(s)) return false;
+    copy_sediment_cards(s);
+    open_sediment_outputs(s);
+    return !err_rec.fatal;
+}
+
+void setup_size_classes(model_state& state, const transport_tables& tables) {
     model_state& s = state;
     transport_state& t = s.transport;
     if (t.sed_options.erosion_on != 1) return;
-    init_sediment_set(t.sediments);
-    if (!choose_erosion(s)) return;
-    copy_sediment_cards(s);
-    open_sediment_outputs(s);
-    if (err_rec.fatal) return;
-    const int n = read_size_classes(s);
-    if (n < 1) return;
+    const int n = take_size_classes(s, tables.classes);
     if (t.erosion_mode == 2) {
         t.nconstituents += n;
-        t.ov_con_trans = 1;
+        t.ov_con_on = 1;
     }
     create_sediment_arrays(s, n);
     fill_settling_velocities(t.sediments, n, t.sed_options.water_kin_viscosity);
-    if (!read_soil_erosion_props(s, n)) return;
+}
+
+void setup_sediments(model_state& state, const transport_tables& tables) {
+    model_state& s = state;
+    transport_state& t = s.transport;
+    if (t.sed_options.erosion_on != 1) return;
+    const int n = t.sed_options.nsed_classes;
+    take_soil_erosion_props(s, n, tables.erosion);
     const class_split split = split_size_classes(t.sediments.class_diameter, n, t.sand_threshold,
                                                  t.sediments.class_order);
     t.nsand_classes = split.nsand;

@@ -1,0 +1,62 @@
+// The sediment part of the event start (see transport_lifecycle.h): the
+// watershed pool sums the event's amounts count from, and the event's
+// sediment totals. Called by the event start step.
+#include "model/core/books.h"
+#include "model/core/link_kinds.h"
+#include "model/core/model_state.h"
+#include "model/core/sediment_pools.h"
+#include "model/transport/transport_lifecycle.h"
+
+namespace zorva {
+
+namespace {
+
+// The watershed sums of each class's overland pools and of what the
+// channels took from the cells, from which the event's amounts are counted.
+void mark_sediment_pools(model_state& s) {
+    transport_state& t = s.transport;
+    const sediment_set& sed = t.sediments;
+    if (!t.sed_pools_event_start || !sed.mass_sed) return;
+    for (int k = 1; k <= t.sed_options.nsed_classes; ++k) {
+        double* start = t.sed_pools_event_start[k];
+        for (int j = 1; j <= pool_slots; ++j) {
+            start[j] = 0.0;
+            for (int i = 1; i <= s.ncells; ++i) start[j] += sed.mass_sed[i][k][j];
+        }
+        start[0] = 0.0;
+        if (!t.qlat_tot_sed || !s.nx1) continue;
+        for (int l = 1; l <= s.nlinks; ++l)
+            for (int n = 1; n <= s.nx1[l]; ++n) start[0] += t.qlat_tot_sed[n][l][k];
+    }
+}
+
+}  // namespace
+
+// Sediment totals at the event start: without channel sediment routing the
+// eroded total of each class starts again; with it the channel sediment
+// totals start with the event and the bed elevations of the erodible links
+// with the run.
+void start_sediment_event(model_state& s) {
+    transport_state& t = s.transport;
+    mark_sediment_pools(s);
+    if (t.chan_sed_routing != 1) {
+        sediment_set& set = t.sediments;
+        const int held = static_cast<int>(set.tot_sed.rows());
+        for (int c = 1; c <= t.sed_options.nsed_classes && c <= held; ++c) set.tot_sed[c][1] = 0.0;
+        return;
+    }
+    // Each event's channel sediment counts from what the channels hold at its
+    // start (in a long-term run the channels route between the storms too).
+    t.sed_into_chan.fill(0.0);
+    t.outlet_sand_volume = 0.0;
+    t.outlet_wash_volume = 0.0;
+    t.lake_sand_volume = t.lake_wash_volume = 0.0;
+    if (t.ch_sand_vol && s.nx1) channel_sediment_held(s, t.chan_sand_volume_init, t.chan_wash_volume_init);
+    if (s.event_number != 1 || !t.new_bel) return;
+    for (int l = 1; l <= s.nlinks; ++l) {
+        if (s.link_type[l] != link_code::erodible_trapezoid) continue;
+        for (int n = 1; n <= s.nx1[l]; ++n) t.new_bel[n][l] = s.bel[n][l];
+    }
+}
+
+}  // namespace zorva
