@@ -259,7 +259,7 @@ struct state_switches {
     int surf_moist_given = 0, map_chan_depth_given = 0, discharge_given = 0, map_chan_discharge_given = 0;
     int in_hyd_location_given = 0, out_dep_location_given = 0, in_theta_location_given = 0;
     int sig_outlet_hydro_given = 0, lake_output_given = 0;
-    int gw_fluxboundtable = 0, kmx_hydro_given = 0;
+    int gw_fluxboundtable = 0;
     int write_satsource = 1;
     int daily_output = 0;
     double uniform_initial_moisture = 0.0;
@@ -602,16 +602,14 @@ struct state_option_records {
 
 // Working file names (at most max_path_length characters).
 struct state_paths {
-    std::string watershed_mask_path, elevation_path, mapping_table_path, st_mapping_table_path, materials_path;
-    std::string soil_type_map_path, soil_layer_input_file_path, roughness_path, storage_capacity_path;
-    std::string interception_coeff_path, reten_depth_path, dike_map_path, lowspot_file_path, ov_init_depth_path;
+    std::string mapping_table_path, st_mapping_table_path;
+    std::string soil_type_map_path;
+    std::string dike_map_path, lowspot_file_path, ov_init_depth_path;
     std::string overland_lake_map_path, overland_lake_file_path, area_reduction_path;
-    std::string conductivity_path, capillary_path, porosity_path, pore_index_path, residual_sat_path, moisture_path;
-    std::string albedo_path, vheight_path, tcoeff_path, canopy_path, wilting_point_path, sacramento_path;
+    std::string sacramento_path;
     std::string water_table_path, gw_fluxboundtable_path, gw_boundfile_path, gw_output_path, gw_porosity_map_path;
     std::string gw_hycond_map_path, gw_well_level_path, out_well_location_path, aquifer_bottom_path;
-    std::string channel_input_path, stream_cell_path, links_path, nodes_path, section_table_path;
-    std::string dis_profile_path, wat_surf_profile_path, dis_profile_out_path, wat_surf_profile_out_path;
+    std::string stream_cell_path;
     std::string write_chan_hotstart_path, read_chan_hotstart_path, storm_sewer_path, grid_pipe_path;
     std::string pipe_head_path, pipe_tile_path, pipe_flow_path;
     std::string chan_depth_path, chan_discharge_path, chan_velocity_path;
@@ -620,14 +618,10 @@ struct state_paths {
     std::string erosivity_to_tulp_path, crop_fact_to_tulp_path, net_erosion_to_tulp_path;
     std::string moist_from_tulp_path, ksat_from_tulp_path, rough_from_tulp_path;
     std::string erosivity_from_tulp_path, crop_fact_from_tulp_path, et_demand_from_tulp_path;
-    std::string summary_path, outlet_hydro_path, sig_outlet_hydro_path, kmx_hydro_path;
-    std::string in_hyd_location_path, out_hyd_location_path, in_theta_location_path, out_theta_location_path;
-    std::string out_dep_location_path, lake_output_path, optimize_path, flood_grid_path, flood_stream_path;
+    std::string optimize_path, flood_grid_path, flood_stream_path;
     std::string precip_path, hmet_file_path, daily_output_path;
-    // End-of-run files: the fixed map names and the WRITE_OV_HOTSTART and FYSSI cards.
+    // End-of-run files: the fixed map names.
     std::string gw_hotstart_path = "hotstart_file", satsource_path = "satsource_file";
-    std::string write_ov_hotstart_path, fyssi_path;
-    int write_ov_hotstart_given = 0, fyssi_given = 0;
 };
 
 // Mapping-table inventory (1 when the card and its index map are usable).

@@ -38,8 +38,8 @@ void read_water_surface_profile(model_state& s) {
         for (int n = 1; n <= s.nx1[l]; ++n) {
             if (!read_line(line, in)) {
                 rt::print("Error: the channel hotstart file %s ends before the line of link %d, node %d.\n",
-                          s.wat_surf_profile_path.c_str(), l, n);
-                stop_run(error_already_printed, "channel hotstart", s.wat_surf_profile_path, l, n);
+                          s.options.wat_surf_profile.c_str(), l, n);
+                stop_run(error_already_printed, "channel hotstart", s.options.wat_surf_profile, l, n);
                 return;
             }
             int link_read = 0, node_read = 0;

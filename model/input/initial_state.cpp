@@ -18,7 +18,7 @@ namespace zorva {
 namespace {
 
 void end_of_theta_file(const model_state& s) {
-    refuse_input("End of file reached in file %s, exiting\n", s.in_theta_location_path.c_str());
+    refuse_input("End of file reached in file %s, exiting\n", s.options.in_theta_location.c_str());
 }
 
 // Reads a row and column and gives the cell there; false after a refusal or the end of the file.
@@ -30,7 +30,7 @@ bool read_location_cell(model_state& s, std::FILE* in, int i, int& cell) {
     }
     if (row < 1 || row > s.rows || col < 1 || col > s.cols) {
         refuse_input("Error: soil-moisture location %d of %s lies at row %d, column %d, outside the %d x %d grid.\n", i,
-                     s.in_theta_location_path.c_str(), row, col, s.rows, s.cols);
+                     s.options.in_theta_location.c_str(), row, col, s.rows, s.cols);
         return false;
     }
     cell = s.cell_number[row][col];
@@ -43,7 +43,7 @@ void read_richards_locations(model_state& s, std::FILE* in) {
     scan_int(in, m);
     if (n < 0 || m < 0) {
         refuse_input("Error: the soil-moisture location file %s gives a negative count (%d locations, %d nodes).\n",
-                     s.in_theta_location_path.c_str(), n, m);
+                     s.options.in_theta_location.c_str(), n, m);
         return;
     }
     s.ntheta_locations = n;
@@ -54,7 +54,7 @@ void read_richards_locations(model_state& s, std::FILE* in) {
     if (!alloc_1d_int(n, s.theta_location_cell) || !alloc_1d_int(n, s.theta_location_ndepths) ||
         (!s.theta_location_nodes && n > 0 && m > 0)) {
         refuse_input("Error: the soil-moisture locations of %s could not be allocated.\n",
-                     s.in_theta_location_path.c_str());
+                     s.options.in_theta_location.c_str());
         return;
     }
     for (int i = 1; i <= n; ++i) {
@@ -67,7 +67,7 @@ void read_richards_locations(model_state& s, std::FILE* in) {
         if (k < 0 || k > m) {
             refuse_input("Error: soil-moisture location %d of %s lists %d nodes, more than the %d of the file's "
                          "header.\n",
-                         i, s.in_theta_location_path.c_str(), k, m);
+                         i, s.options.in_theta_location.c_str(), k, m);
             return;
         }
         s.theta_location_cell[i] = cell;
@@ -81,13 +81,13 @@ void read_plain_locations(model_state& s, std::FILE* in) {
     scan_int(in, n);
     if (n < 0) {
         refuse_input("Error: the soil-moisture location file %s gives a negative number of locations (%d).\n",
-                     s.in_theta_location_path.c_str(), n);
+                     s.options.in_theta_location.c_str(), n);
         return;
     }
     s.ntheta_locations = n;
     if (!alloc_1d_int(n, s.theta_location_cell)) {
         refuse_input("Error: the soil-moisture locations of %s could not be allocated.\n",
-                     s.in_theta_location_path.c_str());
+                     s.options.in_theta_location.c_str());
         return;
     }
     for (int i = 1; i <= n; ++i) {
@@ -192,7 +192,7 @@ void read_theta_locations(model_state& state) {
     std::FILE* in = s.in_theta_location_fp.get();
     if (!in) {
         refuse_input("Error: the soil-moisture location file of the IN_THETA_LOCATION card (%s) is not open.\n",
-                     s.in_theta_location_path.c_str());
+                     s.options.in_theta_location.c_str());
         return;
     }
     if (s.inf_richards) {

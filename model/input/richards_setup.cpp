@@ -23,7 +23,7 @@ namespace {
 // card; gives the node dimension, 0 after a refusal.
 int read_richards_table(model_state& s) {
     if (s.soil_layer_input_fp) {
-        return read_soil_table(s.soil_layer_input_fp.get(), s.soil_layer_input_file_path.c_str(), false, s);
+        return read_soil_table(s.soil_layer_input_fp.get(), s.options.soil_layer_input_file.c_str(), false, s);
     }
     if (s.mapping_table_given && (s.mt_richards_havercamp || s.mt_richards_brooks)) {
         int variant = s.richards_c_option;

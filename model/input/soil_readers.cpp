@@ -94,7 +94,7 @@ void read_redistribution_maps(model_state& s) {
         return;
     }
     if (s.pore_index_fp) {
-        read_real_map(s, s.pore_index_fp, s.pore_index_path, "reading pore distribution index map from file: %s\n",
+        read_real_map(s, s.pore_index_fp, s.options.pore_index, "reading pore distribution index map from file: %s\n",
                       s.pore_index);
         if (err_rec.fatal) return;
     } else {
@@ -107,7 +107,7 @@ void read_redistribution_maps(model_state& s) {
         return;
     }
     if (s.residual_sat_fp) {
-        read_real_map(s, s.residual_sat_fp, s.residual_sat_path, "reading residual saturation map from file: %s\n",
+        read_real_map(s, s.residual_sat_fp, s.options.residual_sat, "reading residual saturation map from file: %s\n",
                       s.residual_sat);
     } else {
         announce(s, "reading residual saturation map from the master table file\n");
@@ -128,7 +128,7 @@ void read_green_ampt_maps(model_state& s) {
     }
     if (s.conductivity_given) {
         if (s.conductivity_fp) {
-            read_real_map(s, s.conductivity_fp, s.conductivity_path,
+            read_real_map(s, s.conductivity_fp, s.options.conductivity,
                           "reading saturated hydraulic conductivity map from file: %s\n", s.conductivity);
             if (err_rec.fatal) return;
         } else {
@@ -138,7 +138,7 @@ void read_green_ampt_maps(model_state& s) {
     }
     if (s.capillary_given) {
         if (s.capillary_fp) {
-            read_real_map(s, s.capillary_fp, s.capillary_path, "reading capillary drive map from file: %s\n",
+            read_real_map(s, s.capillary_fp, s.options.capillary, "reading capillary drive map from file: %s\n",
                           s.capillary);
             if (err_rec.fatal) return;
         } else {
@@ -148,7 +148,7 @@ void read_green_ampt_maps(model_state& s) {
     }
     if (s.porosity_given) {
         if (s.porosity_fp) {
-            read_real_map(s, s.porosity_fp, s.porosity_path, "reading porosity map from file: %s\n", s.porosity);
+            read_real_map(s, s.porosity_fp, s.options.porosity, "reading porosity map from file: %s\n", s.porosity);
         } else {
             announce(s, "reading porosity table and map from the master table file\n");
         }
@@ -169,7 +169,7 @@ void read_et_map(model_state& s, bool wanted, file_handle& fp, const std::string
 // Initial moisture and, with plain Green-Ampt, the moisture deficit.
 void read_initial_moisture(model_state& s) {
     if (s.moisture_fp) {
-        read_real_map(s, s.moisture_fp, s.moisture_path, "reading soil moisture map from file: %s\n", s.moisture);
+        read_real_map(s, s.moisture_fp, s.options.moisture, "reading soil moisture map from file: %s\n", s.moisture);
     } else {
         announce(s, "reading soil moisture table and map from the master table file\n");
         if (mapping_table_has(s, s.mt_green_ampt_initial_soil_moisture)) {
@@ -247,18 +247,18 @@ void read_et_params(model_state& state) {
     }
     const bool lt = s.long_term != 0;
     const bool pm = lt && s.et_calc_penman;
-    read_et_map(s, s.albedo_given == 1 && lt, s.albedo_fp, s.albedo_path, "reading albedo map from file: %s\n",
+    read_et_map(s, s.albedo_given == 1 && lt, s.albedo_fp, s.options.albedo, "reading albedo map from file: %s\n",
                 "reading albedo table and map from the master table file\n", s.albedo);
-    read_et_map(s, s.vheight_given != 0 && pm, s.vheight_fp, s.vheight_path,
+    read_et_map(s, s.vheight_given != 0 && pm, s.vheight_fp, s.options.vheight,
                 "reading vegetation-height map from file: %s\n",
                 "reading vegetation-height table and map from the master table file\n", s.vheight);
-    read_et_map(s, s.tcoeff_given == 1 && pm, s.tcoeff_fp, s.tcoeff_path,
+    read_et_map(s, s.tcoeff_given == 1 && pm, s.tcoeff_fp, s.options.tcoeff,
                 "reading transmission-coefficient map from file: %s\n",
                 "reading transmission-coefficient table and map from the master table file\n", s.tcoeff);
-    read_et_map(s, s.canopy_given == 1 && pm, s.canopy_fp, s.canopy_path,
+    read_et_map(s, s.canopy_given == 1 && pm, s.canopy_fp, s.options.canopy,
                 "reading canopy resistance map from file: %s\n",
                 "reading canopy resistance table and map from the master tahle file\n", s.canopy);
-    read_et_map(s, s.wilting_point_given == 1 && pm, s.wilting_point_fp, s.wilting_point_path,
+    read_et_map(s, s.wilting_point_given == 1 && pm, s.wilting_point_fp, s.options.wilting_point,
                 "reading wilting point map from file: %s\n",
                 "reading wilting point table and map from the master table file\n", s.wilting_point);
     if (err_rec.fatal) return;
@@ -271,7 +271,7 @@ void read_et_params(model_state& state) {
             refuse_input("Error: INF_LAYERED_SOIL needs its soil table: give the SOIL_LAYER_INPUT_FILE card.\n");
             return;
         }
-        if (!read_layered_soil_table(s.soil_layer_input_fp.get(), s.soil_layer_input_file_path.c_str(), s)) return;
+        if (!read_layered_soil_table(s.soil_layer_input_fp.get(), s.options.soil_layer_input_file.c_str(), s)) return;
         if (s.moisture && s.surf_moisture) {
             for (int c = 1; c <= s.ncells; ++c) s.surf_moisture[c] = s.moisture[c];
         }

@@ -135,15 +135,15 @@ void read_interception(model_state& state) {
         if (err_rec.fatal) return;
     }
     if (state.storage_capacity_fp) {
-        announce(state, "reading interception storage from file: %s\n", state.storage_capacity_path.c_str());
-        read_open_map(state, state.storage_capacity_fp, state.storage_capacity_path, state.storage_capacity);
+        announce(state, "reading interception storage from file: %s\n", state.options.storage_capacity.c_str());
+        read_open_map(state, state.storage_capacity_fp, state.options.storage_capacity, state.storage_capacity);
         if (err_rec.fatal) return;
     } else {
         announce(state, "reading interception storage table and map from master table file\n");
     }
     if (state.interception_coeff_fp) {
-        announce(state, "reading interception coeff. from file: %s\n", state.interception_coeff_path.c_str());
-        read_open_map(state, state.interception_coeff_fp, state.interception_coeff_path, state.interception_coeff);
+        announce(state, "reading interception coeff. from file: %s\n", state.options.interception_coeff.c_str());
+        read_open_map(state, state.interception_coeff_fp, state.options.interception_coeff, state.interception_coeff);
     } else {
         announce(state, "reading interception coeff. table and map from the master table file\n");
     }
@@ -152,7 +152,7 @@ void read_interception(model_state& state) {
 void read_retention(model_state& state) {
     const int n = state.ncells;
     if (state.reten_depth_given == 1) {
-        read_map_or_table(state, state.reten_depth_fp, state.reten_depth_path, "retention storage", state.mt_retention,
+        read_map_or_table(state, state.reten_depth_fp, state.options.reten_depth, "retention storage", state.mt_retention,
                           mt_card_retention, state.reten_depth);
         if (err_rec.fatal) return;
         for (int c = 1; c <= n; ++c) state.reten_depth[c] /= 1000.0;
@@ -166,7 +166,7 @@ void read_retention(model_state& state) {
 void read_roughness(model_state& state) {
     const int n = state.ncells;
     if (state.roughness_given) {
-        read_map_or_table(state, state.roughness_fp, state.roughness_path, "roughness", state.mt_roughness,
+        read_map_or_table(state, state.roughness_fp, state.options.roughness, "roughness", state.mt_roughness,
                           mt_card_roughness, state.roughness);
         if (err_rec.fatal) return;
         for (int c = 1; c <= n; ++c) {

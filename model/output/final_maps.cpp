@@ -64,14 +64,14 @@ bool write_gw_hotstart_map(model_state& s) {
 }
 
 void write_ov_hotstart_map(model_state& s) {
-    if (!s.write_ov_hotstart_given) return;
-    file_handle out = open_file(s.write_ov_hotstart_path, "w");
+    if (!s.options.write_ov_hotstart_given) return;
+    file_handle out = open_file(s.options.write_ov_hotstart, "w");
     if (!out) {
-        rt::print("Can't open overland hotstart file for writing: %s\n", s.write_ov_hotstart_path.c_str());
+        rt::print("Can't open overland hotstart file for writing: %s\n", s.options.write_ov_hotstart.c_str());
         return;
     }
     write_run_map(s, out.get(), s.ov_depth);
-    close_failed(out, s.write_ov_hotstart_path);
+    close_failed(out, s.options.write_ov_hotstart);
 }
 
 }  // namespace zorva

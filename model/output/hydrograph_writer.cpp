@@ -96,12 +96,12 @@ void check_written(model_state& s) {
         const std::string& name;
     };
     const written files[] = {
-        {s.in_hyd_output_fp.get(), s.out_hyd_location_path},
-        {s.out_dep_output_fp.get(), s.out_dep_location_path},
+        {s.in_hyd_output_fp.get(), s.options.out_hyd_location},
+        {s.out_dep_output_fp.get(), s.options.out_dep_location},
         {s.out_con_output_fp.get(), s.options.transport.out_con_location},
-        {s.out_theta_location_fp.get(), s.out_theta_location_path},
+        {s.out_theta_location_fp.get(), s.options.out_theta_location},
         {s.gw_well_level_fp.get(), s.gw_well_level_path},
-        {s.lake_output_fp.get(), s.lake_output_path},
+        {s.lake_output_fp.get(), s.options.lake_output},
         {s.chan_depth_fp.get(), s.chan_depth_path},
         {s.chan_discharge_fp.get(), s.chan_discharge_path},
         {s.chan_velocity_fp.get(), s.chan_velocity_path},
@@ -127,8 +127,8 @@ void write_hydrograph_outputs(model_state& s) {
     write_outlet_sediment_row(s);
     write_location_series(s);
     write_sediment_location_row(s);
-    if (flush_failed(s.outlet_hydro_fp.get(), s.outlet_hydro_path)) return;
-    if (flush_failed(s.sig_outlet_hydro_fp.get(), s.sig_outlet_hydro_path)) return;
+    if (flush_failed(s.outlet_hydro_fp.get(), s.options.outlet_hydro)) return;
+    if (flush_failed(s.sig_outlet_hydro_fp.get(), s.options.sig_outlet_hydro)) return;
     write_linknode_steps(s);
     if (s.transport.nutrients_on) write_nutrient_hydrographs(s);
     check_written(s);

@@ -337,50 +337,8 @@ void copy_map_flags(model_state& s) {
 
 void copy_paths(model_state& s) {
     const project_options& o = s.options;
-    s.elevation_path = o.elevation;
-    s.watershed_mask_path = o.watershed_mask;
-    s.moisture_path = o.moisture;
-    s.conductivity_path = o.conductivity;
-    s.capillary_path = o.capillary;
-    s.porosity_path = o.porosity;
-    s.pore_index_path = o.pore_index;
-    s.residual_sat_path = o.residual_sat;
-    s.roughness_path = o.roughness;
     s.precip_path = s.rain_parameters.precip_file;
-    s.links_path = o.links;
-    s.nodes_path = o.nodes;
-    s.wat_surf_profile_path = o.wat_surf_profile;
-    s.dis_profile_path = o.dis_profile;
-    s.dis_profile_out_path = o.dis_profile_out;
-    s.wat_surf_profile_out_path = o.wat_surf_profile_out;
-    s.channel_input_path = o.channel_input;
-    s.section_table_path = o.section_table;
-    s.summary_path = o.summary;
-    s.outlet_hydro_path = o.outlet_hydro;
-    s.sig_outlet_hydro_path = o.sig_outlet_hydro;
-    s.lake_output_path = o.lake_output;
-    s.kmx_hydro_path = o.kmx_hydro;
-    s.kmx_hydro_given = o.kmx_hydro_given;
-    s.write_ov_hotstart_path = o.write_ov_hotstart;
-    s.write_ov_hotstart_given = o.write_ov_hotstart_given;
-    s.fyssi_path = o.fyssi;
-    s.fyssi_given = o.fyssi_given;
-    s.storage_capacity_path = o.storage_capacity;
-    s.interception_coeff_path = o.interception_coeff;
-    s.reten_depth_path = o.reten_depth;
-    s.out_hyd_location_path = o.out_hyd_location;
-    s.out_dep_location_path = o.out_dep_location;
-    s.in_theta_location_path = o.in_theta_location;
-    s.out_theta_location_path = o.out_theta_location;
-    s.in_hyd_location_path = o.in_hyd_location;
-    s.albedo_path = o.albedo;
-    s.vheight_path = o.vheight;
-    s.tcoeff_path = o.tcoeff;
-    s.canopy_path = o.canopy;
-    s.wilting_point_path = o.wilting_point;
-    s.materials_path = o.materials;
     s.soil_type_map_path = o.soil_type_map;
-    s.soil_layer_input_file_path = o.soil_layer_input_file;
 }
 
 void copy_display_and_last(model_state& s) {

@@ -18,25 +18,25 @@ struct name_case {
     const char* card;
     std::string project_options::*name;
     int project_options::*given;  // nullptr when the card has no flag
-    std::string model_state::*path;  // nullptr when no working path
+    std::string model_state::*path;  // nullptr when the run reads the option itself
 };
 
 TEST(OutputCards, NameCardsStoreTheNameFlagAndWorkingPath) {
     using po = project_options;
     using ms = model_state;
     const name_case cases[] = {
-        {"SUMMARY", &po::summary, nullptr, &ms::summary_path},
-        {"OUTLET_HYDRO", &po::outlet_hydro, nullptr, &ms::outlet_hydro_path},
-        {"SIG_OUTLET_HYDRO", &po::sig_outlet_hydro, &po::sig_outlet_hydro_given, &ms::sig_outlet_hydro_path},
-        {"KMX_HYDRO", &po::kmx_hydro, &po::kmx_hydro_given, &ms::kmx_hydro_path},
+        {"SUMMARY", &po::summary, nullptr, nullptr},
+        {"OUTLET_HYDRO", &po::outlet_hydro, nullptr, nullptr},
+        {"SIG_OUTLET_HYDRO", &po::sig_outlet_hydro, &po::sig_outlet_hydro_given, nullptr},
+        {"KMX_HYDRO", &po::kmx_hydro, &po::kmx_hydro_given, nullptr},
         {"CELL_HYDRO", &po::cell_hydro, nullptr, nullptr},
         {"DAILY_OUTPUT", &po::daily_output, &po::daily_output_given, &ms::daily_output_path},
-        {"IN_HYD_LOCATION", &po::in_hyd_location, &po::in_hyd_location_given, &ms::in_hyd_location_path},
-        {"OUT_HYD_LOCATION", &po::out_hyd_location, nullptr, &ms::out_hyd_location_path},
-        {"IN_THETA_LOCATION", &po::in_theta_location, &po::in_theta_location_given, &ms::in_theta_location_path},
-        {"OUT_THETA_LOCATION", &po::out_theta_location, nullptr, &ms::out_theta_location_path},
-        {"OUT_DEP_LOCATION", &po::out_dep_location, &po::out_dep_location_given, &ms::out_dep_location_path},
-        {"LAKE_OUTPUT", &po::lake_output, &po::lake_output_given, &ms::lake_output_path},
+        {"IN_HYD_LOCATION", &po::in_hyd_location, &po::in_hyd_location_given, nullptr},
+        {"OUT_HYD_LOCATION", &po::out_hyd_location, nullptr, nullptr},
+        {"IN_THETA_LOCATION", &po::in_theta_location, &po::in_theta_location_given, nullptr},
+        {"OUT_THETA_LOCATION", &po::out_theta_location, nullptr, nullptr},
+        {"OUT_DEP_LOCATION", &po::out_dep_location, &po::out_dep_location_given, nullptr},
+        {"LAKE_OUTPUT", &po::lake_output, &po::lake_output_given, nullptr},
         {"OPTIMIZE", &po::optimize, &po::optimize_given, &ms::optimize_path},
         {"FYSSI", &po::fyssi, &po::fyssi_given, nullptr},
         {"WRITE_OV_HOTSTART", &po::write_ov_hotstart, &po::write_ov_hotstart_given, nullptr},
@@ -120,7 +120,7 @@ TEST(OutputCards, WorkingMapFlags) {
     EXPECT_EQ(s.daily_output, 1);
     EXPECT_EQ(s.sig_outlet_hydro_given, 1);
     EXPECT_EQ(s.lake_output_given, 1);
-    EXPECT_EQ(s.kmx_hydro_given, 1);
+    EXPECT_EQ(s.options.kmx_hydro_given, 1);
     EXPECT_EQ(s.in_hyd_location_given + s.out_dep_location_given + s.in_theta_location_given, 3);
 }
 

@@ -31,7 +31,7 @@ std::unique_ptr<zorva::model_state> channel_state(testing_support::TempDir& dir,
             s->area[n][l] = 7.0;
         }
     s->explic_hotstart = 1;
-    s->wat_surf_profile_path = "hot.txt";
+    s->options.wat_surf_profile = "hot.txt";
     s->chan_depth_hotstart_fp = open_text(dir, "hot.txt", hotstart);
     return s;
 }

@@ -28,7 +28,7 @@ struct set_up {
 
     void run(const std::string& channel_file) {
         s->chan_explic = 1;
-        s->channel_input_path = "chan.dat";
+        s->options.channel_input = "chan.dat";
         s->channel_input_fp = model_testing::open_text(dir, "chan.dat", channel_file);
         s->summary_fp = zorva::file_handle(std::fopen(dir.file("summary.txt").string().c_str(), "w"));
         out = testing_support::console_of([&] { zorva::setup_channel_network(*s); });

@@ -92,7 +92,7 @@ TEST(ChannelLists, LocationListFailures) {
     for (const auto& c : cases) {
         auto s = list_state();
         s->in_hyd_location_given = 1;
-        s->in_hyd_location_path = "hyd.txt";
+        s->options.in_hyd_location = "hyd.txt";
         s->in_hyd_location_fp = open_text(dir, "hyd.txt", c.first);
         const std::string out = console_of([&] { EXPECT_FALSE(zorva::read_hyd_locations(*s)); });
         EXPECT_EQ(err_rec.fatal, 1) << c.first;

@@ -174,8 +174,8 @@ TEST_F(EndOfRun, SaturatedSourceMapMarksTheCellsWhereTheWaterTableReachedTheSurf
 TEST_F(EndOfRun, UnopenableSaturatedSourceMapStopsTheRunAndSkipsTheRest) {
     s->gw_surface_any = 1;
     s->satsource_path = (dir.path() / "missing" / "satsource_file").string();
-    s->transport.sed_options.erosion_on = s->transport.chan_sed_routing = s->fyssi_given = 1;
-    s->fyssi_path = dir.file("lateral.sed").string();
+    s->transport.sed_options.erosion_on = s->transport.chan_sed_routing = s->options.fyssi_given = 1;
+    s->options.fyssi = dir.file("lateral.sed").string();
     const std::string out = console_of([&] { EXPECT_FALSE(zorva::write_final_outputs(*s)); });
     EXPECT_NE(out.find("Can't open map for writing out sat. source info: " + s->satsource_path + "\n"),
               std::string::npos)
@@ -187,9 +187,9 @@ TEST_F(EndOfRun, UnopenableSaturatedSourceMapStopsTheRunAndSkipsTheRest) {
 
 // Each run appends its block of lateral sediment totals, ending in the dashed line.
 TEST_F(EndOfRun, LateralSedimentFileGainsOneBlockPerRun) {
-    s->transport.sed_options.erosion_on = s->transport.chan_sed_routing = s->fyssi_given = 1;
+    s->transport.sed_options.erosion_on = s->transport.chan_sed_routing = s->options.fyssi_given = 1;
     s->transport.sed_options.nsed_classes = 2;
-    s->fyssi_path = dir.file("lateral.sed").string();
+    s->options.fyssi = dir.file("lateral.sed").string();
     s->nlinks = 1;
     s->link_dim = 2;
     s->nx1.assign_zero(2);
@@ -303,8 +303,8 @@ TEST_F(EndOfRun, HotstartMapsOfTheWaterTableAndTheOverlandDepths) {
     s->water_table[1] = 7.5;
     s->ov_depth[3] = 0.25;
     s->gw_hotstart_path = dir.file("hotstart_file").string();
-    s->write_ov_hotstart_given = 1;
-    s->write_ov_hotstart_path = dir.file("ov.hot").string();
+    s->options.write_ov_hotstart_given = 1;
+    s->options.write_ov_hotstart = dir.file("ov.hot").string();
     EXPECT_TRUE(zorva::write_final_outputs(*s));
     EXPECT_TRUE(s->gw_hotstart_fp);
     zorva::close_run_outputs(*s);
@@ -318,17 +318,17 @@ TEST_F(EndOfRun, UnopenableHotstartMapsStopTheRunOrAreSkipped) {
     small_grid(*s);
     s->water_table.assign_zero(3);
     s->ov_depth.assign_zero(3);
-    s->write_ov_hotstart_given = 1;
-    s->write_ov_hotstart_path = (dir.path() / "missing" / "ov.hot").string();
+    s->options.write_ov_hotstart_given = 1;
+    s->options.write_ov_hotstart = (dir.path() / "missing" / "ov.hot").string();
     std::string out = console_of([&] { EXPECT_TRUE(zorva::write_final_outputs(*s)); });
-    EXPECT_NE(out.find("Can't open overland hotstart file for writing: " + s->write_ov_hotstart_path + "\n"),
+    EXPECT_NE(out.find("Can't open overland hotstart file for writing: " + s->options.write_ov_hotstart + "\n"),
               std::string::npos)
         << out;
     EXPECT_EQ(zorva::err_rec.fatal, 0);
 
     s->gw_simulation = 1;
     s->gw_hotstart_path = (dir.path() / "missing" / "hotstart_file").string();
-    s->write_ov_hotstart_path = dir.file("ov.hot").string();
+    s->options.write_ov_hotstart = dir.file("ov.hot").string();
     out = console_of([&] { EXPECT_FALSE(zorva::write_final_outputs(*s)); });
     EXPECT_NE(out.find("Can't open water table map for writing out hotstart info: " + s->gw_hotstart_path + "\n"),
               std::string::npos)
@@ -362,11 +362,11 @@ protected:
         EndOfRun::SetUp();
         old = std::filesystem::current_path();
         std::filesystem::current_path(dir.path());
-        s->kmx_hydro_given = s->in_hyd_location_given = 1;
-        s->kmx_hydro_path = "kmx.out";
-        s->outlet_hydro_path = "run.otl";
-        s->out_hyd_location_path = "loc.out";
-        s->in_hyd_location_path = "loc.in";
+        s->options.kmx_hydro_given = s->in_hyd_location_given = 1;
+        s->options.kmx_hydro = "kmx.out";
+        s->options.outlet_hydro = "run.otl";
+        s->options.out_hyd_location = "loc.out";
+        s->options.in_hyd_location = "loc.in";
         s->start_date_code = 20040715;
         s->start_time_code = 630;
         s->hyd_write_interval = 2;
@@ -382,8 +382,8 @@ protected:
     }
     // Writes the run's two outputs through the file opener, as the run does.
     void write_run_outputs() {
-        s->outlet_hydro_fp = zorva::open_file(s->outlet_hydro_path, "w");
-        s->in_hyd_output_fp = zorva::open_file(s->out_hyd_location_path, "w");
+        s->outlet_hydro_fp = zorva::open_file(s->options.outlet_hydro, "w");
+        s->in_hyd_output_fp = zorva::open_file(s->options.out_hyd_location, "w");
         std::fputs("    1.00     1.500\n    2.00     2.500\n", s->outlet_hydro_fp.get());
         std::fputs("    1.00 0.25\n    2.00 0.75\n", s->in_hyd_output_fp.get());
     }

@@ -150,7 +150,7 @@ TEST(InitialState, ThetaLocationFaults) {
         auto s = grid_state(2, 2);
         s->in_theta_location_given = 1;
         s->inf_richards = f.richards;
-        s->in_theta_location_path = "theta.txt";
+        s->options.in_theta_location = "theta.txt";
         s->in_theta_location_fp = open_text(dir, "theta.txt", f.text);
         const std::string out = console_of([&] { zorva::read_theta_locations(*s); });
         EXPECT_EQ(err_rec.fatal, 1) << f.text;

@@ -31,9 +31,9 @@ struct project {
     project(const std::string& mask = "1 1\n0 1\n", const std::string& elevation = "3 2\n9 1\n") {
         s->outrow = 2;
         s->outcol = 2;
-        s->watershed_mask_path = "mask.asc";
+        s->options.watershed_mask = "mask.asc";
         s->watershed_mask_fp = open_text(dir, "mask.asc", header(2, 2) + mask);
-        s->elevation_path = "elev.asc";
+        s->options.elevation = "elev.asc";
         s->elevation_fp = open_text(dir, "elev.asc", header(2, 2) + elevation);
         s->manning_n = 0.04;
     }
@@ -64,10 +64,10 @@ TEST(InputSequence, StopsAtTheFirstFatalReaderAndEveryFileIsClosed) {
     {
         project p;
         p.s->reten_depth_given = 1;
-        p.s->reten_depth_path = "ret.asc";
+        p.s->options.reten_depth = "ret.asc";
         p.s->reten_depth_fp = open_text(p.dir, "ret.asc", header(2, 2) + "1 1\n");  // one row short
         p.s->roughness_given = 1;
-        p.s->roughness_path = "n.asc";
+        p.s->options.roughness = "n.asc";
         p.s->roughness_fp = open_text(p.dir, "n.asc", header(2, 2) + "0.1 0.1\n0.1 0.1\n");
         const std::string out = p.run();
         EXPECT_EQ(err_rec.fatal, 1);
@@ -139,7 +139,7 @@ TEST(InputSequence, OverlandBoundaryWithoutItsTableStopsWithItsMessage) {
     project p;
     p.s->ov_boundary = 1;  // no OVERLAND_BOUNDARY table in a mapping table
     p.s->reten_depth_given = 1;
-    p.s->reten_depth_path = "ret.asc";
+    p.s->options.reten_depth = "ret.asc";
     p.s->reten_depth_fp = open_text(p.dir, "ret.asc", header(2, 2) + "1 1\n1 1\n");
     const std::string out = p.run();
     EXPECT_EQ(err_rec.fatal, 1);

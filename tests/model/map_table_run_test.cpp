@@ -99,10 +99,10 @@ TEST(MapTableRun, SoilTypeMapNameFromTheRichardsCard) {
         auto s = std::make_unique<zorva::model_state>();
         zorva::construct_model_state(*s);
         zorva::clear_error(zorva::err_rec);
-        s->watershed_mask_path = dir.file("mask.asc").string();
-        s->elevation_path = dir.file("elev.asc").string();
-        s->summary_path = dir.file("run.sum").string();
-        s->outlet_hydro_path = dir.file("run.otl").string();
+        s->options.watershed_mask = dir.file("mask.asc").string();
+        s->options.elevation = dir.file("elev.asc").string();
+        s->options.summary = dir.file("run.sum").string();
+        s->options.outlet_hydro = dir.file("run.otl").string();
         s->inf_richards = 1;
         s->richards_c_option = option;
         s->mapping_table_given = 1;

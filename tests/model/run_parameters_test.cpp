@@ -29,7 +29,7 @@ TEST(RunParameters, QarnMapTypeGivesCode5AndStopsTheSetUp) {
     loaded_project p;
     set_up(p, project("MAP_TYPE 4\nQ5_INPUT q5.in\nSUMMARY s.sum\n"));
     EXPECT_TRUE(model_testing::stopped_with(p.out, 5));
-    EXPECT_EQ(p.state->summary_path, "");  // the rest skipped
+    EXPECT_EQ(p.state->soil_moist_depth_cm, 0.0);  // the rest skipped
     EXPECT_EQ(p.out.find("Q5_INPUT"), std::string::npos);  // the Q5 file is not opened
 }
 
@@ -72,7 +72,7 @@ TEST(RunParameters, NutrientSummaryFileThatDoesNotOpenGivesCode130) {
     loaded_project p;
     set_up(p, project("NUTRIENTS\nNTR_SUM no_such_dir/ntr.sum\nSUMMARY s.sum\n"));
     EXPECT_TRUE(model_testing::stopped_with(p.out, 130));
-    EXPECT_EQ(p.state->summary_path, "");
+    EXPECT_EQ(p.state->soil_moist_depth_cm, 0.0);  // the rest skipped
 }
 
 TEST(RunParameters, ChannelMethodFlags) {

@@ -41,9 +41,9 @@ struct SedimentProject : ::testing::Test {
         s = make_state(2, 2, 10.0);
         s->outrow = 2;
         s->outcol = 2;
-        s->watershed_mask_path = "mask.asc";
+        s->options.watershed_mask = "mask.asc";
         s->watershed_mask_fp = open_text(dir, "mask.asc", header(2, 2) + "1 1\n0 1\n");
-        s->elevation_path = "elev.asc";
+        s->options.elevation = "elev.asc";
         s->elevation_fp = open_text(dir, "elev.asc", header(2, 2) + "3 2\n9 1\n");
         s->manning_n = 0.04;
         transport_options& o = s->options.transport;

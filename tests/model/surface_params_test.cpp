@@ -64,7 +64,7 @@ TEST(Retention, MapInMillimetresUniformOrNone) {
     auto s = full_2x2();
     TempDir dir;
     s->reten_depth_given = 1;
-    s->reten_depth_path = "ret.asc";
+    s->options.reten_depth = "ret.asc";
     s->reten_depth_fp = open_text(dir, "ret.asc", header(2, 2) + "5 5\n10 0.5\n");
     const std::string out = console_of([&] { read_retention(*s); });
     EXPECT_EQ(out, "reading retention storage map from file: ret.asc\n");
@@ -88,7 +88,7 @@ TEST(Roughness, MapWithAZeroCellStopsNamingTheCell) {
     auto s = full_2x2();
     TempDir dir;
     s->roughness_given = 1;
-    s->roughness_path = "n.asc";
+    s->options.roughness = "n.asc";
     s->roughness_fp = open_text(dir, "n.asc", header(2, 2) + "0.03 0.04\n0 0.05\n");
     const std::string out = console_of([&] { read_roughness(*s); });
     EXPECT_NE(out.find("Overland Manning n=0 at grid cell 3.  Program terminating.\n"), std::string::npos) << out;

@@ -21,7 +21,7 @@ using testing_support::TempDir;
 // input sequence does); gives the console output.
 std::string read_mask(model_state& s, const TempDir& dir, const std::string& text) {
     s.cell_number = alloc_2d_int(s.rows + 1, s.cols + 1);
-    s.watershed_mask_path = "mask.asc";
+    s.options.watershed_mask = "mask.asc";
     s.watershed_mask_fp = open_text(dir, "mask.asc", text);
     return console_of([&] { read_watershed_mask(s); });
 }
@@ -117,7 +117,7 @@ struct elevation_fixture {
     std::string read(const std::string& elevation_text) {
         read_mask(*s, dir, header(2, 3) + "1 1 0\n0 1 1\n");
         alloc_1d_double(s->ncells, s->elevation);
-        s->elevation_path = "elev.asc";
+        s->options.elevation = "elev.asc";
         s->elevation_fp = open_text(dir, "elev.asc", elevation_text);
         return console_of([&] { read_elevation(*s); });
     }
