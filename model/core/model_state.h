@@ -70,7 +70,6 @@ struct state_run {
     calib_results* run_results = nullptr;              // the caller's record, or owned_run_results
     std::unique_ptr<calib_results> owned_run_results;  // created when no caller passed one
     int quiet = 0;
-    int super_quiet = 0;
     int running = 0;  // the time loop goes on while non-zero
 };
 
@@ -99,7 +98,6 @@ struct state_run_settings {
     double m3_to_ft3 = 35.314667;
     int map_type = 0;
     int long_term = 0;
-    int strict_julian_date = 0;
     int end_time_given = 0;
     double end_julian = 0.0;
 };
@@ -223,27 +221,15 @@ struct state_volumes {
 
 // Method switches and "card given" flags copied by the run-parameter set-up.
 struct state_switches {
-    int flush_buffer_given = 0;
     int flush_buffer = 5000;
-    int mapping_table_given = 0, st_mapping_table_given = 0;
-    int ov_boundary = 0, flood_grid = 0, flood_stream = 0;
-    int interception_given = 0, dike_map_given = 0, lowspot_given = 0, reten_depth_given = 0;
-    int manning_n_given = 0, roughness_given = 0, retention_given = 0;
-    double manning_n = 0.0;
+    int roughness_given = 0;
     double retention = 0.0;  // uniform retention, 1.0 when none is given
-    int ov_init_depth_given = 0;  // overland hotstart map
-    int init_elev_head_given = 0;
-    double init_elev_head = 0.0;  // initial water-surface elevation, m
-    int overland_lake_map = 0, storm_sewer = 0, lakes_on = 0;
+    int lakes_on = 0;
     int wetlands_on = 0;
-    int hmet_surfaways_given = 0, hmet_samson_given = 0, hmet_ruvo_given = 0;
-    int et_calc_penman = 0, et_calc_deardorff = 0, seasonal_rs = 0;
     int albedo_given = 0, vheight_given = 0, tcoeff_given = 0, canopy_given = 0, wilting_point_given = 0;
     double soil_moist_depth_cm = 0.0;
     int chan_mesh = 0, chan_init_run = 0, chan_explic = 0, chan_drain = 0;
     int trap_slot_xsecs = 0, table_slot_xsecs = 0, xsec_tables_read = 0;
-    int chan_depth_given = 0, chan_discharge_given = 0, chan_velocity_given = 0;
-    double max_courant_number = 0.0;
     int overbank_flow = 0, non_ortho_channels = 0, head_bound = 0, m_lake_mode = 0;
     double bound_depth = 0.0, k_river = 0.0, m_lake = 0.0, m_river = 1.0;
     int explic_backwater = 0, explic_hotstart = 0, stream_loss = 0;
@@ -252,31 +238,22 @@ struct state_switches {
     int green_ampt_on = 0, inf_redist = 0, inf_richards = 0, inf_layered_soil = 0, cont_inf_redist = 0;
     int moisture_given = 0;
     int conductivity_given = 0, capillary_given = 0, porosity_given = 0, pore_index_given = 0, residual_sat_given = 0;
-    int area_reduction_given = 0;
-    int sacramento = 0, sacramento_pars_given = 0;
+    int sacramento_pars_given = 0;
     int binary_datasets = 0, datasets_on = 0;
-    int depth_given = 0, include_channel_depth = 0, dis_rain_given = 0, inf_depth_given = 0, inf_rate_map_on = 0;
-    int surf_moist_given = 0, map_chan_depth_given = 0, discharge_given = 0, map_chan_discharge_given = 0;
-    int in_hyd_location_given = 0, out_dep_location_given = 0, in_theta_location_given = 0;
-    int sig_outlet_hydro_given = 0, lake_output_given = 0;
+    int inf_rate_map_on = 0;
+    int map_chan_discharge_given = 0;
     int gw_fluxboundtable = 0;
     int write_satsource = 1;
-    int daily_output = 0;
     double uniform_initial_moisture = 0.0;
 };
 
 // Display settings of the project (read and kept; this build draws nothing).
 struct state_display {
-    int xwindows = 0, xrain = 0, xdepth = 0, xinfdep = 0, xsurf = 0, xchan = 0, xbig = 0;
-    int x_freq = -1;
-    int xwin_width = 1000;
-    int xwin_height = 660;
 };
 
 // Overland flow: routing state, surface water, interception, retention,
 // roughness, dikes, low spots, wetlands, boundaries and overland lakes, by cell.
 struct state_overland {
-    int overtype = 1;
     int ade_sweep = 1;
     int con_sweep = 1;
     array1d<double> ov_depth, ov_depth_start, depth_map, rain_rate, ov_depth_change, ov_flux_x, ov_flux_y, cell_work,
@@ -324,8 +301,6 @@ struct state_soil {
 // Richards soil columns: settings, the node arrays (handed to the column
 // routines as `richards_nodes`), node counts and work vectors.
 struct state_richards {
-    int richards_iter_max = 0, richards_k_option = 0, richards_c_option = 0, richards_upper_option = 0;
-    double richards_weight = 0.0, richards_dtheta_max = 0.0;
     int soil_class_dim = 0;
     int richards_node_dim = 0;
     richards_node_arrays richards_nodes;
@@ -367,14 +342,13 @@ struct state_hmet_et {
 
 // Groundwater: settings, the water table and aquifer, wells and by-cell solver arrays (m/s).
 struct state_groundwater {
-    int water_table_given = 0, gw_assign_theta = 0, gw_simulation = 0, gw_lsor_dir = 0;
+    int gw_assign_theta = 0, gw_simulation = 0, gw_lsor_dir = 0;
     double gw_timestep = 0.0, gw_lsor_con = 0.0, single_unsat_sat = 0.0, gw_leakage_rate = 0.0;
     int gw_sweep = 1;
     double gw_relax_coeff = 1.0;
     int gw_porosity_map_given = 0, gw_unif_porosity_given = 0, gw_hycond_map_given = 0, gw_unif_hycond_given = 0;
     double gw_unif_porosity = 0.0, gw_unif_hycond = 0.0, aquifer_delta_z = 0.0;
     int gw_well_level = 0, gw_output = 0;
-    int use_wells = 0;  // wells from the mapping table
     int wells_on = 0;
     int nstatic_flux = 0;
     int nwell_level_points = 0;
@@ -395,7 +369,6 @@ struct state_groundwater {
 
 // Pipe network: report switches, size, junction and node positions, their cells and tile drains.
 struct state_pipe {
-    int pipe_head_given = 0, pipe_tile_given = 0, pipe_flow_given = 0;
     int nsuperjunctions = 0, nsuperlinks = 0, superlink_max_nodes = 0, tile_drains_present = 0;
     array1d<int> superlink_nodes, sjunc_i, sjunc_j, sjunc_gnum;
     array2d<int> inlet_type, superlink_node_i, superlink_node_j, superlink_node_gnum;
@@ -602,24 +575,18 @@ struct state_option_records {
 
 // Working file names (at most max_path_length characters).
 struct state_paths {
-    std::string mapping_table_path, st_mapping_table_path;
     std::string soil_type_map_path;
-    std::string dike_map_path, lowspot_file_path, ov_init_depth_path;
-    std::string overland_lake_map_path, overland_lake_file_path, area_reduction_path;
-    std::string sacramento_path;
     std::string water_table_path, gw_fluxboundtable_path, gw_boundfile_path, gw_output_path, gw_porosity_map_path;
     std::string gw_hycond_map_path, gw_well_level_path, out_well_location_path, aquifer_bottom_path;
     std::string stream_cell_path;
-    std::string write_chan_hotstart_path, read_chan_hotstart_path, storm_sewer_path, grid_pipe_path;
-    std::string pipe_head_path, pipe_tile_path, pipe_flow_path;
-    std::string chan_depth_path, chan_discharge_path, chan_velocity_path;
+    std::string write_chan_hotstart_path, read_chan_hotstart_path;
     std::string tulp_path;  // "exchange/" + name, at most max_tulp_path_length characters
     std::string moist_to_tulp_path, ksat_to_tulp_path, rough_to_tulp_path, poros_to_tulp_path;
     std::string erosivity_to_tulp_path, crop_fact_to_tulp_path, net_erosion_to_tulp_path;
     std::string moist_from_tulp_path, ksat_from_tulp_path, rough_from_tulp_path;
     std::string erosivity_from_tulp_path, crop_fact_from_tulp_path, et_demand_from_tulp_path;
-    std::string optimize_path, flood_grid_path, flood_stream_path;
-    std::string precip_path, hmet_file_path, daily_output_path;
+    std::string optimize_path;
+    std::string precip_path;
     // End-of-run files: the fixed map names.
     std::string gw_hotstart_path = "hotstart_file", satsource_path = "satsource_file";
 };

@@ -21,7 +21,7 @@ struct zeroed_t {};
 inline constexpr zeroed_t zeroed{};
 
 struct project_options {
-    project_options();                // construction values (calibration codes 1)
+    project_options();                // construction values (calibration codes 1, overtype 1, display)
     explicit project_options(zeroed_t);
     ~project_options();
     project_options(project_options&&) noexcept;

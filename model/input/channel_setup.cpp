@@ -182,7 +182,7 @@ void alloc_channel_sediment(model_state& state) {
 
 void link_superlink_outlets(model_state& state) {
     model_state& s = state;
-    if (!s.storm_sewer) return;
+    if (!s.options.storm_sewer_given) return;
     const int n = s.nsuperjunctions;
     alloc_1d_int(n, s.sjunc_outlet_node);
     alloc_1d_int(n, s.sjunc_outlet_link);
@@ -197,7 +197,7 @@ void link_superlink_outlets(model_state& state) {
         if (s.sjunc_outlet_link[j] == 0) rt::print("Superlink outlet channel link not found, at superjunction %d\n", j);
         rt::print("Check your superlink input file to insure that superlink outlets\n");
         rt::print("terminate on stream arcs.\n");
-        raise_error(error_already_printed, "superlink outlet", s.storm_sewer_path, j, 0, true);  // reported by the driver
+        raise_error(error_already_printed, "superlink outlet", s.options.storm_sewer, j, 0, true);  // reported by the driver
         return;
     }
 }

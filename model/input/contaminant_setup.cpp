@@ -24,7 +24,7 @@ void read_contaminants(model_state& s) {
     t.contaminants_from_table = 1;
     announce(s, "reading contaminant transport table and map from master table file\n");
     contaminant_names names;
-    read_contaminant_table(s, s.mapping_table_path, names);
+    read_contaminant_table(s, s.options.mapping_table, names);
     t.contamdescriptions = std::move(names.descriptions);
     t.contamoutputfilenames = std::move(names.output_names);
 }
@@ -48,7 +48,7 @@ void fill_uniform(model_state& s, int k) {
 void setup_contaminants(model_state& state) {
     model_state& s = state;
     if (!s.transport.ov_con_trans) return;
-    if (s.mapping_table_given && s.mt_contaminant_transport) {
+    if (s.options.mapping_table_given && s.mt_contaminant_transport) {
         if (s.options.transport.ov_con_trans == 1) read_contaminants(s);
         alloc_constituent_arrays(s, contaminant_count(s), s.ncells, constituent_kind::contaminants);
         return;

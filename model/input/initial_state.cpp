@@ -106,7 +106,7 @@ void init_redist_cell(model_state& s, int c, double area) {
     s.gw_surface_cell[c] = 0;
     s.ga_front_depth[c] = 0.0;
     s.soil_column_depth_cm[c] = s.soil_moist_depth_cm;
-    if (s.water_table_given) {
+    if (s.options.water_table_given) {
         s.exfil_depth[c] = 0.0;
         if (!(s.elevation[c] > s.water_table[c])) {
             s.moisture[c] = s.porosity[c];
@@ -162,7 +162,7 @@ void sum_initial_volumes(model_state& s, double area) {
     double redist_sum = 0.0;
     for (int c = 1; c <= s.ncells; ++c) {
         if (s.gw_simulation) s.gw_volume_init += (s.water_table[c] - s.aquifer_bottom[c]) * s.gw_porosity[c] * area;
-        if (s.overland_lake_map && s.olake_map_id) {
+        if (s.options.overland_lake_map_given && s.olake_map_id) {
             const int k = s.olake_map_id[c];
             if (k > 0 && static_cast<std::size_t>(k) < s.overland_lakes.size()) {
                 s.olake_volume_init += (s.overland_lakes[static_cast<std::size_t>(k)].stage - s.elevation[c]) * area;
@@ -171,7 +171,7 @@ void sum_initial_volumes(model_state& s, double area) {
         if (s.inf_redist == 1) {
             const double column_m = s.column_water_cm[c] / 100.0;
             const double v = s.soil_column_depth_cm[c] / 100.0;
-            const double d = s.water_table_given ? s.elevation[c] - s.water_table[c] : 0.0;
+            const double d = s.options.water_table_given ? s.elevation[c] - s.water_table[c] : 0.0;
             if (s.gw_simulation && v <= d) {
                 redist_sum += ((d - v) * s.cell_specific_yield[c] + column_m) * area;
             } else {
@@ -188,7 +188,7 @@ void sum_initial_volumes(model_state& s, double area) {
 
 void read_theta_locations(model_state& state) {
     model_state& s = state;
-    if (s.in_theta_location_given != 1) return;
+    if (s.options.in_theta_location_given != 1) return;
     std::FILE* in = s.in_theta_location_fp.get();
     if (!in) {
         refuse_input("Error: the soil-moisture location file of the IN_THETA_LOCATION card (%s) is not open.\n",
@@ -213,7 +213,7 @@ void init_surface_volume(model_state& state) {
     const double area = s.gridsize * s.gridsize;
     double total = 0.0;
     for (int c = 1; c <= s.ncells; ++c) {
-        if (s.overland_lake_map) {
+        if (s.options.overland_lake_map_given) {
             if (s.olake_map_id && s.olake_map_id[c] != 0) continue;
         } else if (s.lakes_on && s.lake_cell && s.lake_cell[c] != 0) {
             continue;

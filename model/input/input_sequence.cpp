@@ -69,7 +69,7 @@ void read_inputs(model_state& state) {
         if (fatal()) return;
     }
     if (!setup_transport(state)) return;
-    if (state.in_theta_location_given) {
+    if (state.options.in_theta_location_given) {
         read_theta_locations(state);
         if (fatal()) return;
     }

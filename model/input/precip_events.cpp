@@ -23,7 +23,7 @@ constexpr const char* pvk_summary_path = "exchange/PVK_PRECIP.SUM";
 
 // Prints on the console unless super-quiet, and always into the summary file.
 void note(model_state& s, std::FILE* console, const std::string& line) {
-    if (!s.super_quiet) rt::fprint(console, "%s", line.c_str());
+    if (!s.options.super_quiet) rt::fprint(console, "%s", line.c_str());
     if (s.summary_fp) rt::fprint(s.summary_fp.get(), "%s", line.c_str());
 }
 
@@ -171,7 +171,7 @@ void warn_unreached_events(model_state& s) {
         "Warning: rain event %d of precipitation file %s starts on %d/%d/%d %d:%02d, outside the weather data of "
         "hydro-meteorological file %s (%d/%d/%d %d:00 to %d/%d/%d %d:00); the run will not simulate it or any "
         "later event (%d of %d events).\n",
-        k, s.precip_path.c_str(), y, m, d, h, mi, s.hmet_file_path.c_str(), s.hmet_start_year, s.hmet_start_month,
+        k, s.precip_path.c_str(), y, m, d, h, mi, s.options.hmet_file.c_str(), s.hmet_start_year, s.hmet_start_month,
         s.hmet_start_day, s.hmet_start_hour, s.hmet_end_year, s.hmet_end_month, s.hmet_end_day, s.hmet_end_hour,
         s.nevents - k + 1, s.nevents);
     rt::print("%s", line.c_str());

@@ -63,16 +63,16 @@ void copy_sediment_cards(model_state& s) {
 // with the run stopped.
 int read_size_classes(model_state& s) {
     announce(s, "Reading sediments table from mapping table file\n");
-    if (!s.mapping_table_given || !s.mt_sediments) {
+    if (!s.options.mapping_table_given || !s.mt_sediments) {
         stop_run(sediments_table_missing);
         return 0;
     }
     sediment_classes classes;
-    if (!read_sediments_table(s.mapping_table_path, classes) || err_rec.fatal) return 0;
+    if (!read_sediments_table(s.options.mapping_table, classes) || err_rec.fatal) return 0;
     const int n = classes.count;
     if (n < 1) {
         refuse_input("Error: the SEDIMENTS table of the mapping table file %s gives no size classes (NUM_SED).\n",
-                     s.mapping_table_path.c_str());
+                     s.options.mapping_table.c_str());
         return 0;
     }
     sediment_set& set = s.transport.sediments;
@@ -94,7 +94,7 @@ int read_size_classes(model_state& s) {
 // SOIL_EROSION_PROPS card; false with the run stopped.
 bool read_soil_erosion_props(model_state& s, int n) {
     announce(s, "Reading soil erosion properties table from mapping table file\n");
-    if (!s.mapping_table_given || !s.mt_soil_erosion_props) {
+    if (!s.options.mapping_table_given || !s.mt_soil_erosion_props) {
         stop_run(soil_erosion_table_missing);
         return false;
     }
@@ -105,7 +105,7 @@ bool read_soil_erosion_props(model_state& s, int n) {
     array2d<double> fractions;  // [class][cell]
     fractions.assign_zero(static_cast<std::size_t>(n), static_cast<std::size_t>(s.ncells));
     out.sed_fract = &fractions;
-    if (!read_soil_erosion_table(s, s.mapping_table_path, out, n) || err_rec.fatal) return false;
+    if (!read_soil_erosion_table(s, s.options.mapping_table, out, n) || err_rec.fatal) return false;
     for (int i = 1; i <= s.ncells; ++i)
         for (int c = 1; c <= n; ++c) set.sed_fract[i][c][1] = fractions[c][i];
     return true;

@@ -24,7 +24,7 @@ namespace {
 
 array1d<double>* if_made(array1d<double>& a) { return a ? &a : nullptr; }
 
-bool mapping_table_has(const model_state& s, int flag) { return s.mapping_table_given && flag; }
+bool mapping_table_has(const model_state& s, int flag) { return s.options.mapping_table_given && flag; }
 
 void scale_cells(model_state& s, array1d<double>& a, double divisor) {
     if (!a) return;
@@ -76,7 +76,7 @@ bool soil_arrays_present(model_state& s) {
         refuse_input("Error: INF_LAYERED_SOIL needs its soil table: give the SOIL_LAYER_INPUT_FILE card.\n");
         return false;
     }
-    if (s.inf_redist && s.water_table_given && !s.porosity) {
+    if (s.inf_redist && s.options.water_table_given && !s.porosity) {
         refuse_input("Error: INF_REDIST with WATER_TABLE saturates the soil below the water table and needs the POROSITY "
                      "card (or the GREEN_AMPT_INFILTRATION card of the mapping table).\n");
         return false;
@@ -117,7 +117,7 @@ void read_redistribution_maps(model_state& s) {
 // The Green-Ampt parameters: conductivity, capillary head, porosity and the other soil maps.
 void read_green_ampt_maps(model_state& s) {
     if (mapping_table_has(s, s.mt_green_ampt_infiltration)) {
-        read_map_table(s, s.mapping_table_path, mt_card_green_ampt_infiltration,
+        read_map_table(s, s.options.mapping_table, mt_card_green_ampt_infiltration,
                        {if_made(s.conductivity), if_made(s.capillary), if_made(s.porosity), if_made(s.pore_index),
                         if_made(s.residual_sat), if_made(s.ga_column6)});
         if (err_rec.fatal) return;
@@ -173,7 +173,7 @@ void read_initial_moisture(model_state& s) {
     } else {
         announce(s, "reading soil moisture table and map from the master table file\n");
         if (mapping_table_has(s, s.mt_green_ampt_initial_soil_moisture)) {
-            read_map_table(s, s.mapping_table_path, mt_card_green_ampt_initial_soil_moisture,
+            read_map_table(s, s.options.mapping_table, mt_card_green_ampt_initial_soil_moisture,
                            {if_made(s.moisture), nullptr, nullptr, nullptr, nullptr, nullptr});
         }
     }
@@ -216,8 +216,8 @@ void read_soils(model_state& state) {
 }
 
 void read_area_reduction(model_state& state) {
-    if (!state.area_reduction_given) return;
-    std::string name = state.area_reduction_path;
+    if (!state.options.area_reduction_given) return;
+    std::string name = state.options.area_reduction;
     if (!name.empty()) {
         file_handle fp = open_file(name, "r");
         if (!fp) {
@@ -229,7 +229,7 @@ void read_area_reduction(model_state& state) {
         if (err_rec.fatal) return;
     } else if (mapping_table_has(state, state.mt_area_reduction)) {
         announce(state, "reading area reduction map from the mapping table file.\n");
-        read_map_table(state, state.mapping_table_path, mt_card_area_reduction,
+        read_map_table(state, state.options.mapping_table, mt_card_area_reduction,
                        {if_made(state.area_reduction), nullptr, nullptr, nullptr, nullptr, nullptr});
         if (err_rec.fatal) return;
     }
@@ -240,13 +240,13 @@ void read_area_reduction(model_state& state) {
 void read_et_params(model_state& state) {
     model_state& s = state;
     if (mapping_table_has(s, s.mt_evapotranspiration)) {
-        read_map_table(s, s.mapping_table_path, mt_card_evapotranspiration,
+        read_map_table(s, s.options.mapping_table, mt_card_evapotranspiration,
                        {if_made(s.albedo), if_made(s.wilting_point), if_made(s.vheight), if_made(s.tcoeff),
                         if_made(s.canopy), nullptr});
         if (err_rec.fatal) return;
     }
     const bool lt = s.long_term != 0;
-    const bool pm = lt && s.et_calc_penman;
+    const bool pm = lt && s.options.et_calc_penman;
     read_et_map(s, s.albedo_given == 1 && lt, s.albedo_fp, s.options.albedo, "reading albedo map from file: %s\n",
                 "reading albedo table and map from the master table file\n", s.albedo);
     read_et_map(s, s.vheight_given != 0 && pm, s.vheight_fp, s.options.vheight,
@@ -280,7 +280,7 @@ void read_et_params(model_state& state) {
 
 void read_water_table(model_state& state) {
     model_state& s = state;
-    if (!s.water_table_given) return;
+    if (!s.options.water_table_given) return;
     if (!s.water_table_fp || !s.water_table) {
         refuse_input("Error: the water table map named by the WATER_TABLE card (%s) is not open for this project.\n",
                      s.water_table_path.c_str());

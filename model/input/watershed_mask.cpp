@@ -28,7 +28,7 @@ bool same_cell_size(double a, double b) {
 // cell size in one direction differs from the project's grid size.
 bool check_cell_size(model_state& state, double header_size, bool north_south) {
     if (same_cell_size(state.gridsize, header_size)) return true;
-    if (!state.super_quiet) {
+    if (!state.options.super_quiet) {
         rt::print("\nThe grid size specified in the project file: %7.4f m differs from\n", state.gridsize);
         if (north_south)
             rt::print("the north-south dimension of the raster grid cells %7.4f m as calculated\n", header_size);

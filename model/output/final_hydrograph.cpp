@@ -31,7 +31,7 @@ void write_front_end_hydrograph(model_state& s) {
     if (!s.options.kmx_hydro_given) return;
     reopen_for_reading(s.outlet_hydro_fp, s.options.outlet_hydro);
     file_handle locations;
-    if (s.in_hyd_location_given) {
+    if (s.options.in_hyd_location_given) {
         reopen_for_reading(s.in_hyd_output_fp, s.options.out_hyd_location);
         locations.reset(std::fopen(s.options.in_hyd_location.c_str(), "r"));
     }

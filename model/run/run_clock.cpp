@@ -67,7 +67,7 @@ void set_overland_and_pipe_clocks(model_state& s, double sj, double e1, bool lt_
     s.ov_clock.set_interval(s.timestep);
     s.ov_clock.next_time = lt_start ? e1 : sj;
     s.ov_clock.last_time = s.ov_clock.next_time - s.ov_clock.interval_days;
-    if (s.storm_sewer) {
+    if (s.options.storm_sewer_given) {
         s.slink_clock.set_interval(s.ov_clock.interval);
         s.slink_clock.start_at((s.long_term && s.gw_surface_any != 1) ? e1 : sj);
     }
@@ -87,7 +87,7 @@ void set_hmet_gw_sac_clocks(model_state& s, double sj) {
         s.gw_clock.set_interval(s.gw_timestep);
         s.gw_clock.start_at(sj);
     }
-    if (s.sacramento) {
+    if (s.options.sacramento_given) {
         s.sac_clock.set_interval(hour_seconds);
         s.sac_clock.next_time = sj;
     }
@@ -237,7 +237,7 @@ bool check_process_intervals(const model_state& s) {
         // Between the events of a long-term run the groundwater clock runs on the card value.
         if (s.long_term && !check_interval(s.gw_timestep, dt, "groundwater", "GW_TIMESTEP")) return false;
     }
-    if (s.sacramento && !check_interval(s.sac_clock.interval, dt, "Sacramento", "one hour")) return false;
+    if (s.options.sacramento_given && !check_interval(s.sac_clock.interval, dt, "Sacramento", "one hour")) return false;
     if (s.chan_explic == 1 && !check_interval(s.chan_clock.interval, dt, "channel", "60 s with channel lakes"))
         return false;
     return true;

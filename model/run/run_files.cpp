@@ -92,9 +92,9 @@ void write_evaporation_header(model_state& s) {
 // Without a SOIL_TYPE_MAP card the soil-type map is the index map of the
 // mapping table's Richards card (Brooks-Corey for option 1, Havercamp for 2).
 void soil_type_map_from_table(model_state& s) {
-    if (!s.soil_type_map_path.empty() || !s.mapping_table_given) return;
-    if (s.richards_c_option == 1) s.soil_type_map_path = find_richards_index_map(s.mapping_table_path, 1);
-    if (s.richards_c_option == 2) s.soil_type_map_path = find_richards_index_map(s.mapping_table_path, 2);
+    if (!s.soil_type_map_path.empty() || !s.options.mapping_table_given) return;
+    if (s.options.richards_c_option == 1) s.soil_type_map_path = find_richards_index_map(s.options.mapping_table, 1);
+    if (s.options.richards_c_option == 2) s.soil_type_map_path = find_richards_index_map(s.options.mapping_table, 2);
 }
 
 bool open_soil_tables(model_state& s) {
@@ -117,12 +117,12 @@ bool open_soil_tables(model_state& s) {
 }
 
 bool open_soil_column(model_state& s) {
-    if (s.water_table_given && water_table_before_soils(s) && !open_water_table(s)) return false;
+    if (s.options.water_table_given && water_table_before_soils(s) && !open_water_table(s)) return false;
     if (water_table_before_soils(s) && !open_aquifer_bottom(s)) return false;
     if (!soil_column_method(s)) return true;
 
     if (!open_soil_tables(s)) return false;
-    if (s.water_table_given && !water_table_before_soils(s) && !open_water_table(s)) return false;
+    if (s.options.water_table_given && !water_table_before_soils(s) && !open_water_table(s)) return false;
     if (s.gw_simulation && s.inf_richards && !open_aquifer_bottom(s)) return false;
     if (s.inf_richards || s.inf_redist) {
         std::string name = "evap_out";
@@ -153,9 +153,9 @@ bool open_green_ampt_maps(model_state& s) {
 bool open_long_term(model_state& s) {
     if (!s.long_term) return true;
     const int et = s.mt_evapotranspiration;
-    if (!open_or_fail(s.hmet_fp, s.hmet_file_path, "r", "hydromet data")) return false;
+    if (!open_or_fail(s.hmet_fp, s.options.hmet_file, "r", "hydromet data")) return false;
     if (s.albedo_given && !open_unless_in_table(s.albedo_fp, s.options.albedo, et, "albedo")) return false;
-    if (!s.et_calc_penman) return true;
+    if (!s.options.et_calc_penman) return true;
     if (s.vheight_given && !open_unless_in_table(s.vheight_fp, s.options.vheight, et, "veg. height")) return false;
     if (s.tcoeff_given && !open_unless_in_table(s.tcoeff_fp, s.options.tcoeff, et, "trans. coeff")) return false;
     if (s.canopy_given && !open_unless_in_table(s.canopy_fp, s.options.canopy, et, "canopy resist.")) return false;
@@ -174,7 +174,7 @@ bool open_channel_inputs(model_state& s) {
 }
 
 bool open_surface_maps(model_state& s) {
-    if (s.interception_given) {
+    if (s.options.interception_coeff_given) {
         if (!open_unless_in_table(s.storage_capacity_fp, s.options.storage_capacity, s.mt_interception,
                                   "interception storage"))
             return false;
@@ -182,12 +182,12 @@ bool open_surface_maps(model_state& s) {
                                   "interception coeff."))
             return false;
     }
-    if (s.overland_lake_map) {
-        if (!open_or_fail(s.overland_lake_map_fp, s.overland_lake_map_path, "r", "overland lake map")) return false;
-        if (!open_or_fail(s.overland_lake_file_fp, s.overland_lake_file_path, "r", "overland lake data"))
+    if (s.options.overland_lake_map_given) {
+        if (!open_or_fail(s.overland_lake_map_fp, s.options.overland_lake_map, "r", "overland lake map")) return false;
+        if (!open_or_fail(s.overland_lake_file_fp, s.options.overland_lake_file, "r", "overland lake data"))
             return false;
     }
-    if (s.reten_depth_given &&
+    if (s.options.reten_depth_given &&
         !open_unless_in_table(s.reten_depth_fp, s.options.reten_depth, s.mt_retention, "retention depth"))
         return false;
     return !s.roughness_given ||
@@ -202,9 +202,9 @@ bool open_channel_files(model_state& s) {
         if (!open_or_fail(s.dis_profile_out_fp, s.options.dis_profile_out, "w", "channel discharge")) return false;
     }
     // A missing overland hotstart map is fatal, but the remaining files are still opened.
-    if (s.ov_init_depth_given) {
-        s.ov_init_depth_fp = open_file(s.ov_init_depth_path, "r");
-        if (!s.ov_init_depth_fp) stop_run(error_code::cannot_open, "overland hotstart", s.ov_init_depth_path);
+    if (s.options.ov_init_depth_given) {
+        s.ov_init_depth_fp = open_file(s.options.ov_init_depth, "r");
+        if (!s.ov_init_depth_fp) stop_run(error_code::cannot_open, "overland hotstart", s.options.ov_init_depth);
     }
     if ((s.chan_explic || s.chan_mesh) && s.write_chan_hotstart &&
         !open_or_fail(s.write_chan_hotstart_fp, s.write_chan_hotstart_path, "w", "channel hotstart"))
@@ -217,17 +217,17 @@ bool open_channel_files(model_state& s) {
 }
 
 bool open_location_files(model_state& s) {
-    if (s.in_hyd_location_given) {
+    if (s.options.in_hyd_location_given) {
         if (!open_or_fail(s.in_hyd_location_fp, s.options.in_hyd_location, "r", "hydrograph location")) return false;
         if (!open_location_output(s.in_hyd_output_fp, s.options.out_hyd_location, error_code::hyd_location_output, s.options.out_hyd_location,
                                   s.options.in_hyd_location))
             return false;
     }
-    if (s.sig_outlet_hydro_given &&
+    if (s.options.sig_outlet_hydro_given &&
         !open_or_fail(s.sig_outlet_hydro_fp, s.options.sig_outlet_hydro, "w", "optional 6 digit hydrograph"))
         return false;
-    if (s.lake_output_given && !open_or_fail(s.lake_output_fp, s.options.lake_output, "w", "lake output")) return false;
-    if (s.out_dep_location_given &&
+    if (s.options.lake_output_given && !open_or_fail(s.lake_output_fp, s.options.lake_output, "w", "lake output")) return false;
+    if (s.options.out_dep_location_given &&
         !open_location_output(s.out_dep_output_fp, s.options.out_dep_location, error_code::dep_location_output, s.options.out_dep_location,
                               s.options.in_hyd_location))
         return false;
@@ -236,7 +236,7 @@ bool open_location_files(model_state& s) {
                               error_code::con_location_output, s.options.transport.out_con_location,
                               s.options.in_hyd_location))
         return false;
-    if (s.in_theta_location_given) {
+    if (s.options.in_theta_location_given) {
         if (!open_or_fail(s.in_theta_location_fp, s.options.in_theta_location, "r", "in_theta location")) return false;
         if (!open_location_output(s.out_theta_location_fp, s.options.out_theta_location, error_code::theta_location_output, s.options.in_theta_location,
                                   s.options.out_theta_location))
@@ -246,16 +246,16 @@ bool open_location_files(model_state& s) {
 }
 
 bool open_channel_outputs(model_state& s) {
-    if (s.chan_depth_given && !open_or_fail(s.chan_depth_fp, s.chan_depth_path, "w", "output channel depth"))
+    if (s.options.chan_depth_given && !open_or_fail(s.chan_depth_fp, s.options.chan_depth, "w", "output channel depth"))
         return false;
-    if (s.chan_discharge_given &&
-        !open_or_fail(s.chan_discharge_fp, s.chan_discharge_path, "w", "output channel discharge"))
+    if (s.options.chan_discharge_given &&
+        !open_or_fail(s.chan_discharge_fp, s.options.chan_discharge, "w", "output channel discharge"))
         return false;
-    if (s.chan_velocity_given &&
-        !open_or_fail(s.chan_velocity_fp, s.chan_velocity_path, "w", "output channel velocity"))
+    if (s.options.chan_velocity_given &&
+        !open_or_fail(s.chan_velocity_fp, s.options.chan_velocity, "w", "output channel velocity"))
         return false;
-    return !s.flood_stream ||
-           open_or_fail(s.flood_stream_fp, s.flood_stream_path, "w", "output flood stream stage");
+    return !s.options.flood_stream_given ||
+           open_or_fail(s.flood_stream_fp, s.options.flood_stream, "w", "output flood stream stage");
 }
 
 // The pipe-network reports are opened by their plain names, never prefixed.
@@ -267,10 +267,10 @@ bool open_direct(file_handle& fp, const std::string& name, const char* descripti
 }
 
 bool open_pipe_reports(model_state& s) {
-    if (!s.storm_sewer) return true;
-    if (s.pipe_head_given && !open_direct(s.pipe_head_fp, s.pipe_head_path, "superlink head")) return false;
-    if (s.pipe_tile_given && !open_direct(s.pipe_tile_fp, s.pipe_tile_path, "superlink tile")) return false;
-    return !s.pipe_flow_given || open_direct(s.pipe_flow_fp, s.pipe_flow_path, "superlink flow");
+    if (!s.options.storm_sewer_given) return true;
+    if (s.options.pipe_head_given && !open_direct(s.pipe_head_fp, s.options.pipe_head, "superlink head")) return false;
+    if (s.options.pipe_tile_given && !open_direct(s.pipe_tile_fp, s.options.pipe_tile, "superlink tile")) return false;
+    return !s.options.pipe_flow_given || open_direct(s.pipe_flow_fp, s.options.pipe_flow, "superlink flow");
 }
 
 // One nutrient hydrograph file of species k; reports a failure in the

@@ -31,17 +31,17 @@ bool next_event_due(const model_state& s) {
 void announce_event(model_state& s) {
     if (!s.quiet) return;
     if (s.pvk_event_num_given) {
-        if (!s.super_quiet) rt::print("Searching through precip input file for PVK event %d\n", s.pvk_event_num);
+        if (!s.options.super_quiet) rt::print("Searching through precip input file for PVK event %d\n", s.pvk_event_num);
         s.event_number = s.pvk_event_num;
         return;
     }
     std::FILE* sum = s.summary_fp.get();
     const char* path = s.precip_path.c_str();
     if (s.long_term) {
-        if (!s.super_quiet) rt::print("reading precip. data for event %3d from file: %s\n", s.event_number + 1, path);
+        if (!s.options.super_quiet) rt::print("reading precip. data for event %3d from file: %s\n", s.event_number + 1, path);
         if (sum) rt::fprint(sum, "---reading precip. data for event %3d from file: %s\n", s.event_number + 1, path);
     } else {
-        if (!s.super_quiet) rt::print("reading precip data from file: %s\n", path);
+        if (!s.options.super_quiet) rt::print("reading precip data from file: %s\n", path);
         if (sum) rt::fprint(sum, "reading precip data from file: %s\n", path);
     }
     if (sum) {

@@ -130,7 +130,7 @@ TEST(ChannelSetup, ReaderSwitchedSedimentRoutingGoesBackOff) {
 
 TEST(ChannelSetup, PipeOutletWithoutChannelNodeStops) {
     auto s = soil_testing::grid_state(1, 1);
-    s->storm_sewer = 1;
+    s->options.storm_sewer_given = 1;
     s->nsuperjunctions = 2;
     s->inlet_type = zorva::alloc_2d_int(1, 2);
     zorva::alloc_1d_int(2, s->sjunc_i);

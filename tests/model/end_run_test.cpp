@@ -60,7 +60,7 @@ TEST_F(EndOfRun, ErrorsWithoutAPositiveDenominatorPrintZero) {
                          row{0, 1, "Overall mass balance error =                      0.000000 percent\n"}}) {
         SetUp();
         s->gw_simulation = r.gw;
-        s->sacramento = r.sacramento;
+        s->options.sacramento_given = r.sacramento;
         s->sac.uztwm = s->sac.uzfwm = s->sac.lztwm = s->sac.lzfpm = s->sac.lzfsm = 10.0;
         s->outlet_volume_run = 5.0;  // output without input or storage
         zorva::write_run_balance(*s);
@@ -83,7 +83,7 @@ TEST_F(EndOfRun, ErrorsWithoutAPositiveDenominatorPrintZero) {
 TEST_F(EndOfRun, TileDrainWaterIsPrintedAndClosesTheBalances) {
     for (const int gw : {0, 1}) {
         SetUp();
-        s->storm_sewer = 1;
+        s->options.storm_sewer_given = 1;
         s->gw_simulation = gw;
         s->gw_volume_init = gw ? 10.0 : 0.0;
         (gw ? s->tile_aquifer_volume_run : s->tile_boundary_volume_run) = 10.0;
@@ -236,7 +236,7 @@ TEST_F(EndOfRun, FloodGridAndDatasetsEndWithTheirCard) {
         SetUp();
         small_grid(*s);
         s->binary_datasets = r.binary;
-        s->datasets_on = s->flood_grid = s->depth_given = 1;
+        s->datasets_on = s->options.flood_grid_given = s->options.depth_given = 1;
         s->elapsed_minutes = 90.0;
         s->max_ov_depth.assign_zero(3);
         s->max_ov_depth[1] = 0.5;
@@ -262,7 +262,7 @@ TEST_F(EndOfRun, FloodGridAndDatasetsEndWithTheirCard) {
 
 // A run that drains its channels writes no dataset end cards.
 TEST_F(EndOfRun, ChannelDrainRunWritesNoDatasetEndCards) {
-    s->datasets_on = s->depth_given = s->chan_drain = 1;
+    s->datasets_on = s->options.depth_given = s->chan_drain = 1;
     s->depth_ds_fp.reset(std::fopen(dir.file("depth.dat").string().c_str(), "w"));
     EXPECT_TRUE(zorva::write_final_outputs(*s));
     s->depth_ds_fp.reset();
@@ -272,7 +272,7 @@ TEST_F(EndOfRun, ChannelDrainRunWritesNoDatasetEndCards) {
 // The flood stream file gets the step numbered 1 of the largest levels; a lake
 // link carries its lake level.
 TEST_F(EndOfRun, FloodStreamStepCarriesTheLargestLevelsAndLakeLevels) {
-    s->flood_stream = 1;
+    s->options.flood_stream_given = 1;
     s->nlinks = 2;
     s->nx1.assign_zero(2);
     s->nx1_og.assign_zero(2);
@@ -362,7 +362,7 @@ protected:
         EndOfRun::SetUp();
         old = std::filesystem::current_path();
         std::filesystem::current_path(dir.path());
-        s->options.kmx_hydro_given = s->in_hyd_location_given = 1;
+        s->options.kmx_hydro_given = s->options.in_hyd_location_given = 1;
         s->options.kmx_hydro = "kmx.out";
         s->options.outlet_hydro = "run.otl";
         s->options.out_hyd_location = "loc.out";

@@ -104,9 +104,9 @@ TEST(MapTableRun, SoilTypeMapNameFromTheRichardsCard) {
         s->options.summary = dir.file("run.sum").string();
         s->options.outlet_hydro = dir.file("run.otl").string();
         s->inf_richards = 1;
-        s->richards_c_option = option;
-        s->mapping_table_given = 1;
-        s->mapping_table_path = dir.file("t.cmt").string();
+        s->options.richards_c_option = option;
+        s->options.mapping_table_given = 1;
+        s->options.mapping_table = dir.file("t.cmt").string();
         s->mt_richards_brooks = 1;
         zorva::open_run_files(*s);
         EXPECT_EQ(zorva::err_rec.fatal, 0) << option;

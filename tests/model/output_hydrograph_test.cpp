@@ -60,7 +60,7 @@ TEST_F(HydrographTest, OutletRowInEveryTimeFormAndUnit) {
     for (const row_case& c : cases) {
         s_.qout_cfs = c.cfs;
         s_.long_term = c.long_term;
-        s_.strict_julian_date = c.strict;
+        s_.options.strict_julian_date = c.strict;
         open(s_.outlet_hydro_fp, s_.options.outlet_hydro, "outlet.otl");
         EXPECT_EQ(pass(s_.outlet_hydro_fp, "outlet.otl"), c.row) << c.cfs << c.long_term << c.strict;
     }
@@ -68,8 +68,8 @@ TEST_F(HydrographTest, OutletRowInEveryTimeFormAndUnit) {
 }
 
 TEST_F(HydrographTest, SixDigitHydrographAndPassesOffTheInterval) {
-    s_.strict_julian_date = 1;
-    s_.sig_outlet_hydro_given = 1;
+    s_.options.strict_julian_date = 1;
+    s_.options.sig_outlet_hydro_given = 1;
     open(s_.sig_outlet_hydro_fp, s_.options.sig_outlet_hydro, "six.otl");
     s_.step = 3;  // not a hydrograph pass
     zorva::write_hydrograph_outputs(s_);
@@ -79,9 +79,9 @@ TEST_F(HydrographTest, SixDigitHydrographAndPassesOffTheInterval) {
 }
 
 TEST_F(HydrographTest, LocationSeriesUseElapsedMinutesOutsideLongTermRuns) {
-    s_.strict_julian_date = 1;
+    s_.options.strict_julian_date = 1;
     s_.qout_cfs = 1;
-    s_.in_hyd_location_given = s_.out_dep_location_given = 1;
+    s_.options.in_hyd_location_given = s_.options.out_dep_location_given = 1;
     s_.nhyd_locations = 2;
     s_.hyd_location_link.assign_zero(2);
     s_.hyd_location_node.assign_zero(2);
@@ -107,7 +107,7 @@ TEST_F(HydrographTest, LocationSeriesUseElapsedMinutesOutsideLongTermRuns) {
 TEST_F(HydrographTest, LongTermSoilMoistureAndLakeRows) {
     s_.long_term = 1;
     s_.now = zorva::date_to_julian(1996, 1, 1, 0, 0, 0.0);
-    s_.in_theta_location_given = 1;
+    s_.options.in_theta_location_given = 1;
     s_.inf_redist = 1;
     s_.ntheta_locations = 2;
     s_.theta_location_cell.assign_zero(2);
@@ -117,7 +117,7 @@ TEST_F(HydrographTest, LongTermSoilMoistureAndLakeRows) {
     fill(s_.soil_column_depth_cm, 8.0, 12.0);  // cell 1 shallower than the top layer
     fill(s_.top_layer_water_cm, 2.0, 0.0);
     fill(s_.lower_layer_water_cm, 5.0, 0.0);
-    s_.lakes_on = s_.lake_output_given = 1;
+    s_.lakes_on = s_.options.lake_output_given = 1;
     s_.nlakes = 1;
     s_.lake_elev.assign_zero(1);
     s_.lake_volume.assign_zero(1);
@@ -155,7 +155,7 @@ TEST_F(HydrographTest, FullDiskStopsTheRunNamingTheFile) {
 }
 
 TEST_F(HydrographTest, WriteLeftInTheBufferOfAFullDiskIsReportedAtTheClose) {
-    s_.in_hyd_location_given = 1;
+    s_.options.in_hyd_location_given = 1;
     s_.nhyd_locations = 0;
     open(s_.in_hyd_output_fp, s_.options.out_hyd_location, "/dev/full");
     ASSERT_TRUE(s_.in_hyd_output_fp);

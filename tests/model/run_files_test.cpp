@@ -85,7 +85,7 @@ TEST(RunFiles, LocationOutputFailureNamesOutputThenLocationFile) {
     TempDir dir;
     auto s = state_in(dir);
     dir.write("locs.txt", "0\n");
-    s->in_hyd_location_given = 1;
+    s->options.in_hyd_location_given = 1;
     s->options.in_hyd_location = dir.file("locs.txt").string();
     s->options.out_hyd_location = dir.file("nowhere/out.txt").string();
     const std::string out = testing_support::console_of([&] { zorva::open_run_files(*s); });
@@ -97,9 +97,9 @@ TEST(RunFiles, LocationOutputFailureNamesOutputThenLocationFile) {
 TEST(RunFiles, MissingOverlandHotstartIsFatalButLaterFilesStillOpen) {
     TempDir dir;
     auto s = state_in(dir);
-    s->ov_init_depth_given = 1;
-    s->ov_init_depth_path = dir.file("missing_hotstart.asc").string();
-    s->lake_output_given = 1;
+    s->options.ov_init_depth_given = 1;
+    s->options.ov_init_depth = dir.file("missing_hotstart.asc").string();
+    s->options.lake_output_given = 1;
     s->options.lake_output = dir.file("lakes.out").string();
     const std::string out = testing_support::console_of([&] { zorva::open_run_files(*s); });
     EXPECT_TRUE(model_testing::stopped_with(out, 4));

@@ -159,19 +159,19 @@ TEST(RunParameters, ReadersSettingsAreCopiedIntoWorkingFields) {
                       "CHAN_DISCHARGE q.out\nCHAN_VELOCITY v.out\nSTORM_SEWER net.txt\nPIPE_HEAD h.out\n"
                       "PIPE_TILE t.out\nPIPE_FLOW f.out\nWATER_TABLE wt.map\nUSE_WELLS\n"));
     const model_state& s = *p.state;
-    EXPECT_EQ(s.ov_init_depth_given, 1);
-    EXPECT_EQ(s.ov_init_depth_path, "hot.asc");
-    EXPECT_EQ(s.init_elev_head_given, 1);
-    EXPECT_DOUBLE_EQ(s.init_elev_head, 2.5);
-    EXPECT_EQ(s.area_reduction_path, "ar.asc");
-    EXPECT_EQ(s.chan_depth_path, "d.out");
-    EXPECT_EQ(s.chan_discharge_path, "q.out");
-    EXPECT_EQ(s.chan_velocity_path, "v.out");
-    EXPECT_EQ(s.pipe_head_given + s.pipe_tile_given + s.pipe_flow_given, 3);
-    EXPECT_EQ(s.pipe_head_path, "h.out");
-    EXPECT_EQ(s.pipe_tile_path, "t.out");
-    EXPECT_EQ(s.pipe_flow_path, "f.out");
-    EXPECT_EQ(s.use_wells, 1);
+    EXPECT_EQ(s.options.ov_init_depth_given, 1);
+    EXPECT_EQ(s.options.ov_init_depth, "hot.asc");
+    EXPECT_EQ(s.options.init_elev_head_given, 1);
+    EXPECT_DOUBLE_EQ(s.options.init_elev_head, 2.5);
+    EXPECT_EQ(s.options.area_reduction, "ar.asc");
+    EXPECT_EQ(s.options.chan_depth, "d.out");
+    EXPECT_EQ(s.options.chan_discharge, "q.out");
+    EXPECT_EQ(s.options.chan_velocity, "v.out");
+    EXPECT_EQ(s.options.pipe_head_given + s.options.pipe_tile_given + s.options.pipe_flow_given, 3);
+    EXPECT_EQ(s.options.pipe_head, "h.out");
+    EXPECT_EQ(s.options.pipe_tile, "t.out");
+    EXPECT_EQ(s.options.pipe_flow, "f.out");
+    EXPECT_EQ(s.options.use_wells, 1);
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST(WatershedMask, CellSizeCheckInBothDirections) {
     for (const auto& c : cases) {
         for (int quiet : {0, 1}) {
             auto s = make_state(2, 2, 30.0);
-            s->super_quiet = quiet;
+            s->options.super_quiet = quiet;
             TempDir dir;
             char head[200];
             std::snprintf(head, sizeof head, "north: %g\nsouth: 0\neast: %g\nwest: 0\nrows: 2\ncols: 2\n", c.north,
@@ -144,7 +144,7 @@ TEST(Elevation, OutletOutsideTheMaskOrTheGrid) {
         elevation_fixture f;
         f.s->outrow = row;
         f.s->outcol = col;
-        f.s->super_quiet = 1;  // the refusal prints whatever the quiet options
+        f.s->options.super_quiet = 1;  // the refusal prints whatever the quiet options
         const std::string out = f.read(header(2, 3) + "5 4 9\n9 3 2\n");
         EXPECT_EQ(err_rec.fatal, 1);
         EXPECT_EQ(f.s->outlet_cell, 0);
