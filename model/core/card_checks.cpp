@@ -97,16 +97,16 @@ bool check_groundwater_soil(const model_state& s) {
 }
 
 bool check_pvk(model_state& s) {
-    if (s.pvk_mode) {
+    if (s.options.pvk) {
         rt::print("Running ZORVA in PVK environment\n");
-        if (s.tulp) rt::print("ZORVA will share data with TULP through file: %s\n", s.tulp_path.c_str());
-        if (s.pvk_event_num_given)
+        if (s.options.tulp_given) rt::print("ZORVA will share data with TULP through file: %s\n", s.tulp_path.c_str());
+        if (s.options.pvk_event_num_given)
             rt::print("This is an event call of ZORVA by PVK, pvk_event_num=%d\n", s.pvk_event_num);
-        if (!s.tulp) return refuse(ec::pvk_without_model);
-        if (s.pvk_event_num_given && s.pvk_event_num < 0) return refuse(ec::pvk_event_num_missing);
+        if (!s.options.tulp_given) return refuse(ec::pvk_without_model);
+        if (s.options.pvk_event_num_given && s.pvk_event_num < 0) return refuse(ec::pvk_event_num_missing);
         if (s.gw_simulation) return refuse(ec::pvk_groundwater);
     }
-    if (s.tulp && !s.pvk_mode) return refuse(ec::tulp_without_pvk);
+    if (s.options.tulp_given && !s.options.pvk) return refuse(ec::tulp_without_pvk);
     return true;
 }
 
@@ -116,10 +116,10 @@ bool check_pvk(model_state& s) {
 // and porosity maps only with the Green-Ampt parameter maps (the layered and
 // Richards methods take theirs from the soil table).
 bool check_pvk_inputs(const model_state& s) {
-    if (!s.tulp) return true;
+    if (!s.options.tulp_given) return true;
     // Inside PVK an event ends only when its rain has ended; uniform rain
     // never does, so such a run would not end.
-    if (s.pvk_mode && s.precip_unif) {
+    if (s.options.pvk && s.precip_unif) {
         refuse_input("Error: a run in the PVK environment (card PVK) takes its events from a precipitation "
                      "file (card PRECIP_FILE); with uniform rain (card PRECIP_UNIF) its event never ends.\n");
         return false;
@@ -142,11 +142,11 @@ bool check_pvk_inputs(const model_state& s) {
         const char* needs;
     };
     const exchange_map maps[] = {
-        {"MOIST_TO_TULP", s.moist_to_tulp_given, infiltration, any_method},
-        {"KSAT_TO_TULP", s.ksat_to_tulp_given, ksat, ksat_map},
-        {"POROS_TO_TULP", s.poros_to_tulp_given, porosity, porosity_map},
-        {"MOIST_FROM_TULP", s.moist_from_tulp_given, bounds, bounded_moisture},
-        {"KSAT_FROM_TULP", s.ksat_from_tulp_given, ksat, ksat_map},
+        {"MOIST_TO_TULP", s.options.moist_to_tulp_given, infiltration, any_method},
+        {"KSAT_TO_TULP", s.options.ksat_to_tulp_given, ksat, ksat_map},
+        {"POROS_TO_TULP", s.options.poros_to_tulp_given, porosity, porosity_map},
+        {"MOIST_FROM_TULP", s.options.moist_from_tulp_given, bounds, bounded_moisture},
+        {"KSAT_FROM_TULP", s.options.ksat_from_tulp_given, ksat, ksat_map},
     };
     for (const exchange_map& m : maps) {
         if (!m.given || m.kept) continue;

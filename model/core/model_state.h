@@ -551,11 +551,7 @@ struct state_sacramento {
 
 // PVK environment, TULP and Q5 exchange settings.
 struct state_exchange {
-    int pvk_mode = 0, tulp = 0, pvk_event_num = 0, pvk_event_num_given = 0, tulp_first = 0;
-    int moist_to_tulp_given = 0, ksat_to_tulp_given = 0, rough_to_tulp_given = 0, poros_to_tulp_given = 0;
-    int erosivity_to_tulp_given = 0, crop_fact_to_tulp_given = 0, net_erosion_to_tulp_given = 0;
-    int moist_from_tulp_given = 0, ksat_from_tulp_given = 0, rough_from_tulp_given = 0;
-    int erosivity_from_tulp_given = 0, crop_fact_from_tulp_given = 0, et_demand_from_tulp_given = 0;
+    int pvk_event_num = 0;
     const project_options* q5_options = nullptr;  // the Q5 block of the options, when given
     int tulp_today = 0, tulp_next_event_day = 0;  // day numbers of the last exchange line
     file_handle q5_inflow_fp;                      // Q5 inflow file

@@ -151,17 +151,17 @@ void init_channel_depths(model_state& state) {
 
 void read_tulp_exchange(model_state& state) {
     model_state& s = state;
-    if (s.pvk_event_num_given) start_pvk_clocks(s);
-    if (!(s.pvk_mode && s.tulp && s.tulp_first)) return;
-    if (s.moist_from_tulp_given == 1 &&
+    if (s.options.pvk_event_num_given) start_pvk_clocks(s);
+    if (!(s.options.pvk && s.options.tulp_given && s.options.tulp_first)) return;
+    if (s.options.moist_from_tulp_given == 1 &&
         !read_tulp_map(s, s.moist_from_tulp_path, "1 Can't open soil moisture exchange file %s for reading\n",
                        "MOIST_FROM_TULP", "an infiltration method", s.moisture))
         return;
-    if (s.rough_from_tulp_given == 1 &&
+    if (s.options.rough_from_tulp_given == 1 &&
         !read_tulp_map(s, s.rough_from_tulp_path, "1 Can't open roughness exchange file %s for reading\n",
                        "ROUGH_FROM_TULP", "the roughness of the cells", s.roughness))
         return;
-    if (s.ksat_from_tulp_given == 1) {
+    if (s.options.ksat_from_tulp_given == 1) {
         if (!read_tulp_map(s, s.ksat_from_tulp_path, "1 Can't open Ksat exchange file %s for reading\n",
                            "KSAT_FROM_TULP", "the CONDUCTIVITY card", s.conductivity))
             return;

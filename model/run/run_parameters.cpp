@@ -205,9 +205,7 @@ bool exchange_path(const char* card, const std::string& name, std::size_t limit,
 
 struct exchange_card {
     const char* card;
-    int project_options::*given;
     std::string project_options::*name;
-    int model_state::*flag;
     std::string model_state::*path;
 };
 
@@ -215,38 +213,24 @@ bool copy_pvk_tulp(model_state& s) {
     using po = project_options;
     using ms = model_state;
     static const exchange_card cards[] = {
-        {"MOIST_TO_TULP", &po::moist_to_tulp_given, &po::moist_to_tulp, &ms::moist_to_tulp_given, &ms::moist_to_tulp_path},
-        {"KSAT_TO_TULP", &po::ksat_to_tulp_given, &po::ksat_to_tulp, &ms::ksat_to_tulp_given, &ms::ksat_to_tulp_path},
-        {"ROUGH_TO_TULP", &po::rough_to_tulp_given, &po::rough_to_tulp, &ms::rough_to_tulp_given, &ms::rough_to_tulp_path},
-        {"POROS_TO_TULP", &po::poros_to_tulp_given, &po::poros_to_tulp, &ms::poros_to_tulp_given, &ms::poros_to_tulp_path},
-        {"EROSIVITY_TO_TULP", &po::erosivity_to_tulp_given, &po::erosivity_to_tulp, &ms::erosivity_to_tulp_given,
-         &ms::erosivity_to_tulp_path},
-        {"CROP_FACT_TO_TULP", &po::crop_fact_to_tulp_given, &po::crop_fact_to_tulp, &ms::crop_fact_to_tulp_given,
-         &ms::crop_fact_to_tulp_path},
-        {"NET_EROSION_TO_TULP", &po::net_erosion_to_tulp_given, &po::net_erosion_to_tulp,
-         &ms::net_erosion_to_tulp_given, &ms::net_erosion_to_tulp_path},
-        {"MOIST_FROM_TULP", &po::moist_from_tulp_given, &po::moist_from_tulp, &ms::moist_from_tulp_given,
-         &ms::moist_from_tulp_path},
-        {"KSAT_FROM_TULP", &po::ksat_from_tulp_given, &po::ksat_from_tulp, &ms::ksat_from_tulp_given,
-         &ms::ksat_from_tulp_path},
-        {"ROUGH_FROM_TULP", &po::rough_from_tulp_given, &po::rough_from_tulp, &ms::rough_from_tulp_given,
-         &ms::rough_from_tulp_path},
-        {"EROSIVITY_FROM_TULP", &po::erosivity_from_tulp_given, &po::erosivity_from_tulp,
-         &ms::erosivity_from_tulp_given, &ms::erosivity_from_tulp_path},
-        {"CROP_FACT_FROM_TULP", &po::crop_fact_from_tulp_given, &po::crop_fact_from_tulp,
-         &ms::crop_fact_from_tulp_given, &ms::crop_fact_from_tulp_path},
-        {"ET_DEMAND_FROM_TULP", &po::et_demand_from_tulp_given, &po::et_demand_from_tulp,
-         &ms::et_demand_from_tulp_given, &ms::et_demand_from_tulp_path},
+        {"MOIST_TO_TULP", &po::moist_to_tulp, &ms::moist_to_tulp_path},
+        {"KSAT_TO_TULP", &po::ksat_to_tulp, &ms::ksat_to_tulp_path},
+        {"ROUGH_TO_TULP", &po::rough_to_tulp, &ms::rough_to_tulp_path},
+        {"POROS_TO_TULP", &po::poros_to_tulp, &ms::poros_to_tulp_path},
+        {"EROSIVITY_TO_TULP", &po::erosivity_to_tulp, &ms::erosivity_to_tulp_path},
+        {"CROP_FACT_TO_TULP", &po::crop_fact_to_tulp, &ms::crop_fact_to_tulp_path},
+        {"NET_EROSION_TO_TULP", &po::net_erosion_to_tulp, &ms::net_erosion_to_tulp_path},
+        {"MOIST_FROM_TULP", &po::moist_from_tulp, &ms::moist_from_tulp_path},
+        {"KSAT_FROM_TULP", &po::ksat_from_tulp, &ms::ksat_from_tulp_path},
+        {"ROUGH_FROM_TULP", &po::rough_from_tulp, &ms::rough_from_tulp_path},
+        {"EROSIVITY_FROM_TULP", &po::erosivity_from_tulp, &ms::erosivity_from_tulp_path},
+        {"CROP_FACT_FROM_TULP", &po::crop_fact_from_tulp, &ms::crop_fact_from_tulp_path},
+        {"ET_DEMAND_FROM_TULP", &po::et_demand_from_tulp, &ms::et_demand_from_tulp_path},
     };
     const project_options& o = s.options;
-    s.pvk_mode = o.pvk;
-    s.tulp = o.tulp_given;
     if (!exchange_path("TULP", o.tulp, max_tulp_path_length, s.tulp_path)) return false;
     s.pvk_event_num = o.pvk_event_num;
-    s.pvk_event_num_given = o.pvk_event_num_given;
-    s.tulp_first = o.tulp_first;
     for (const exchange_card& e : cards) {
-        s.*e.flag = o.*e.given;
         if (!exchange_path(e.card, o.*e.name, max_path_length, s.*e.path)) return false;
     }
     return true;

@@ -261,7 +261,7 @@ void start_sediments(model_state& s) {
 }
 
 void set_single_event_end(model_state& s) {
-    if (s.long_term || s.pvk_mode) return;
+    if (s.long_term || s.options.pvk) return;
     if (!s.options.super_quiet) rt::print("simulation duration %d minutes\n", s.tot_time);
     s.end_time = s.start_julian + s.tot_time / 1440.0;
 }

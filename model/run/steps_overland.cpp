@@ -156,7 +156,7 @@ void sleep_until_next_event(model_state& s) {
 // The flags keep what the scan before routing found.
 void after_rain(model_state& s) {
     if (!scan_surface(s)) return;
-    if (!s.long_term && !s.ov_routing_active && !s.pvk_mode && s.chan_explic == 1 && 0.01 * s.rain_volume > 0.0) {
+    if (!s.long_term && !s.ov_routing_active && !s.options.pvk && s.chan_explic == 1 && 0.01 * s.rain_volume > 0.0) {
         tell_single_event_dry(s);
     } else if (s.long_term && !s.gw_surface_any && !s.ov_pump_given && !s.overbank_flow &&
                (!s.ov_routing_active || !s.ov_flux_nonzero)) {

@@ -153,11 +153,11 @@ void check_run_end(model_state& s) {
         return;
     }
     if (s.long_term == 0) {
-        if (s.end_time < s.now && s.pvk_mode == 0) {
+        if (s.end_time < s.now && s.options.pvk == 0) {
             s.running = 0;
             s.event_ended = 1;
         }
-        if (!s.pvk_mode) return;
+        if (!s.options.pvk) return;
     }
     if (!s.event_continue || (s.event_status != 0 && s.event_status != 3)) return;
     if (s.outlet_q >= s.event_min_q) {

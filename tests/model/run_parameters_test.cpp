@@ -145,9 +145,9 @@ TEST(RunParameters, ExchangePathsCarryTheFolderPrefix) {
     loaded_project p;
     set_up(p, project("TULP " + std::string(66, 't') + "\nMOIST_TO_TULP m.asc\nET_DEMAND_FROM_TULP e.asc\n"));
     ASSERT_EQ(err_rec.fatal, 0);
-    EXPECT_EQ(p.state->tulp, 1);
+    EXPECT_EQ(p.state->options.tulp_given, 1);
     EXPECT_EQ(p.state->tulp_path.size(), 75u);
-    EXPECT_EQ(p.state->moist_to_tulp_given, 1);
+    EXPECT_EQ(p.state->options.moist_to_tulp_given, 1);
     EXPECT_EQ(p.state->moist_to_tulp_path, "exchange/m.asc");
     EXPECT_EQ(p.state->et_demand_from_tulp_path, "exchange/e.asc");
 }
