@@ -93,7 +93,6 @@ struct state_run_settings {
     double longitude = 0.0;
     double gmt = 0.0;  // time-zone offset, h
     int gmt_given = 0;
-    int units = 0;
     int qout_cfs = 0;
     double m3_to_ft3 = 35.314667;
     int map_type = 0;
@@ -219,7 +218,8 @@ struct state_volumes {
     double sac_et_total_vol = 0.0, sac_rain_total_vol = 0.0;
 };
 
-// Method switches and "card given" flags copied by the run-parameter set-up.
+// Effective switches and values the run-parameter set-up derives from the cards
+// (method codes, unit conversions, switches combining several inputs).
 struct state_switches {
     int flush_buffer = 5000;
     int roughness_given = 0;
@@ -559,10 +559,9 @@ struct state_exchange {
     std::unique_ptr<q5_flux_rec> q5_flux;          // Q5 segment fluxes, when on
 };
 
-// The three option records, as read from the project file. Only the
-// run-parameter set-up reads them, except the transport record
-// (options.transport), which the transport reads directly; everything else
-// reads the working fields.
+// The three option records, as read from the project file. The run reads
+// them where it needs a card's value; what it derives from them (effective
+// switches, unit conversions) lives in the state groups above.
 struct state_option_records {
     project_options options;
     run_params run_parameters;
@@ -572,7 +571,7 @@ struct state_option_records {
 // Working file names (at most max_path_length characters).
 struct state_paths {
     std::string soil_type_map_path;
-    std::string water_table_path, gw_fluxboundtable_path, gw_boundfile_path, gw_output_path, gw_porosity_map_path;
+    std::string gw_fluxboundtable_path, gw_boundfile_path, gw_output_path, gw_porosity_map_path;
     std::string gw_hycond_map_path, gw_well_level_path, out_well_location_path, aquifer_bottom_path;
     std::string stream_cell_path;
     std::string write_chan_hotstart_path, read_chan_hotstart_path;

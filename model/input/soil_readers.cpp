@@ -283,11 +283,11 @@ void read_water_table(model_state& state) {
     if (!s.options.water_table_given) return;
     if (!s.water_table_fp || !s.water_table) {
         refuse_input("Error: the water table map named by the WATER_TABLE card (%s) is not open for this project.\n",
-                     s.water_table_path.c_str());
+                     s.options.water_table.c_str());
         return;
     }
-    announce(s, "reading water table map from file: %s\n", s.water_table_path.c_str());
-    read_cell_map(s, s.water_table_fp.get(), s.water_table_path, raster_reals_second, &s.water_table, nullptr);
+    announce(s, "reading water table map from file: %s\n", s.options.water_table.c_str());
+    read_cell_map(s, s.water_table_fp.get(), s.options.water_table, raster_reals_second, &s.water_table, nullptr);
     s.water_table_fp.reset();
     if (err_rec.fatal) return;
     if (!alloc_1d_double(s.ncells, s.exfil_depth)) {

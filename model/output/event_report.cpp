@@ -49,7 +49,7 @@ void run_description(const model_state& s) {
     if (s.precip_type) summary(s, "With radar-rainfall estimates ");
     if (s.precip_started && s.gage_thiessen == 0) summary(s, "using inverse-distance squared interpolation.\n\n");
     if (s.precip_started && s.gage_thiessen == 1) summary(s, "using Thiessen polygon interpolation.\n\n");
-    summary(s, s.units == 0 ? "elevation and gridsize are in meters\n"
+    summary(s, s.run_parameters.units == 0 ? "elevation and gridsize are in meters\n"
                             : "elevation and gridsize were converted from feet to meters\n");
     summary(s, "timestep                                   %5.1lf seconds\n", s.dt);
     if (s.long_term)

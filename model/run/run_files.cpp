@@ -74,7 +74,7 @@ bool soil_column_method(const model_state& s) { return s.inf_layered_soil || s.i
 bool water_table_before_soils(const model_state& s) { return s.gw_simulation && !s.inf_richards; }
 
 bool open_water_table(model_state& s) {
-    return open_or_fail(s.water_table_fp, s.water_table_path, "r", "water table");
+    return open_or_fail(s.water_table_fp, s.options.water_table, "r", "water table");
 }
 
 bool open_aquifer_bottom(model_state& s) {

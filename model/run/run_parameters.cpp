@@ -44,7 +44,6 @@ bool setup_nutrients(model_state& s) {
 void copy_overland(model_state& s) {
     const project_options& o = s.options;
     s.transport.ov_con_trans = o.transport.ov_con_trans;
-    s.units = s.run_parameters.units;
     s.roughness_given = o.manning_n_given ? o.roughness_given : (o.roughness_given || s.mt_roughness);
 }
 
@@ -122,7 +121,6 @@ void copy_groundwater(model_state& s) {
     const project_options& o = s.options;
     if (!o.water_table_given) return;
     s.gw_assign_theta = o.gw_assign_theta;
-    s.water_table_path = o.water_table;
     s.gw_simulation = o.gw_simulation;
     if (!s.gw_simulation) return;
     s.stream_loss = 1;

@@ -150,7 +150,7 @@ TEST(RunControlCards, SetUpTakesUpTheWorkingFields) {
          [](const model_state& s) {
              EXPECT_EQ(s.long_term, 1);
              EXPECT_EQ(s.options.strict_julian_date, 1);
-             EXPECT_EQ(s.units, 1);
+             EXPECT_EQ(s.run_parameters.units, 1);
          }},
         {"HMET_SAMSON a.dat\nHMET_RUVO b.dat",
          [](const model_state& s) {

@@ -135,7 +135,7 @@ TEST(RunParameters, GroundwaterBlockNeedsWaterTableAndSimulation) {
     EXPECT_EQ(s.gw_simulation, 1);
     EXPECT_EQ(s.stream_loss, 1);
     EXPECT_EQ(s.gw_timestep, 60.0);
-    EXPECT_EQ(s.water_table_path, "wt.map");
+    EXPECT_EQ(s.options.water_table, "wt.map");
     EXPECT_EQ(s.gw_output, 1);
     EXPECT_EQ(s.gw_output_path, "head.out");
     EXPECT_EQ(s.aquifer_delta_z, -999.9);
