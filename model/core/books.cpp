@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "model/core/link_kinds.h"
 #include "model/core/model_state.h"
 #include "model/core/step_support.h"
 #include "model/core/transport_tallies.h"
@@ -480,7 +481,7 @@ void channel_sediment_held(const model_state& s, double& sand, double& wash) {
     const bool taken = s.lakes_on && s.nx1_og && s.link_type_og;
     for (int l = 1; l <= s.nlinks; ++l) {
         const int type = taken ? s.link_type_og[l] : s.link_type[l];
-        if (type == 4 || type == 40 || type == 44) continue;
+        if (!routable_link(type)) continue;
         const int last = taken ? std::max(s.nx1[l], s.nx1_og[l]) : s.nx1[l];
         for (int n = 1; n <= last; ++n) {
             sand += s.ch_sand_vol[n][l][0];

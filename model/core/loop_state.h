@@ -63,7 +63,6 @@ struct state_loop {
     int redist_active = 0;       // redistribution has started for the event
     int dry_chan_steps = 0;     // dry channel steps of this run's dry period
     int chan_exchange_state = 0;  // result of the last channel routing or stream-aquifer exchange
-    std::int64_t chan_route_count = 0;
     int sac_call_count = 0;
     int slink_call_count = 0;
     double hmet_aet_cm = 0.0;

@@ -65,7 +65,6 @@ struct state_files {
 
 // The run itself: its project, calibration hand-over, console mode and run flag.
 struct state_run {
-    std::string project_path;
     int optimize = 0;
     calib_results* run_results = nullptr;              // the caller's record, or owned_run_results
     std::unique_ptr<calib_results> owned_run_results;  // created when no caller passed one
@@ -143,7 +142,6 @@ struct state_clocks {
     int steps_started = 0;
     double elapsed_minutes = 0.0;
     double event_start = 0.0;
-    double event_end = 0.0;
     double end_time = 0.0;
     int event_steps = 0, event_steps2 = 0, ga_step_counter = 0;  // pass counters
     int redist_start_flag = 0;  // redistribution clock started at the run start
@@ -155,7 +153,7 @@ struct state_clocks {
     process_clock slink_clock, sac_clock, precip_clock;
     // Event state of the schedule, set at the start by init_clocks.
     int event_mode = 0, event_status = 0, event_ended = 0, event_continue = 0;
-    int precip_event_loaded = 0, tulp_exchange_due = 0;
+    int tulp_exchange_due = 0;
     int dry_after_rain_told = 0;  // a single event's surface has dried after its rain (told once)
 };
 
@@ -272,7 +270,6 @@ struct state_overland {
     // Overland lakes: 1-based records, noverland_lakes + 1 of them.
     int noverland_lakes = 0;
     std::vector<lake_row> overland_lakes;
-    int overland_lakes_set_up = 0;
     int olake_inflow_pending = 0;  // rain fell on an overland lake in this interval
     array1d<double> ov_flux_predictor;  // predictor discharges of the predictor-corrector router, m3/s
 };
@@ -286,7 +283,7 @@ struct state_soil {
     array1d<int> cell_soil_type;
     array1d<double> surf_moisture;
     array1d<double> conductivity, capillary, porosity, pore_index, residual_sat, ga_column6, area_reduction;
-    array1d<double> moisture, ga_initial_theta, ga_pulse_infil_depth, ga_pulse_infil_prev, infil_rate,
+    array1d<double> moisture, ga_pulse_infil_depth, ga_pulse_infil_prev, infil_rate,
         recharge_depth, infil_depth;
     array1d<double> ga_front_theta, ga_front_depth, infil_since_et, soil_column_depth_cm, column_water_cm,
         top_layer_water_cm, lower_layer_water_cm;
@@ -301,7 +298,6 @@ struct state_soil {
 // Richards soil columns: settings, the node arrays (handed to the column
 // routines as `richards_nodes`), node counts and work vectors.
 struct state_richards {
-    int soil_class_dim = 0;
     int richards_node_dim = 0;
     richards_node_arrays richards_nodes;
     array1d<int> layer1_last_node, layer2_last_node, layer3_last_node;
@@ -363,7 +359,7 @@ struct state_groundwater {
     array1d<double> gw_static_flux, gw_source, gw_sat_thickness, gw_trans_col, gw_trans_row, gw_dist_col,
         gw_dist_row, gw_storage_coef, gw_porosity, gw_hycond, gw_hycond_row;
     // gw_line_prev: the heads before a line update of the line relaxation.
-    array1d<double> gw_line_prev, gw_solver_work2, gw_solver_work3, gw_solver_work4;
+    array1d<double> gw_line_prev;
     array1d<double> gw_coupling_depth;  // cm moved from the soil column into the aquifer by the last coupling
 };
 
@@ -380,7 +376,7 @@ struct state_pipe {
     array1d<int> superlink_up_junction, superlink_down_junction, sjunc_inlet_flag;
     array1d<double> sjunc_ground_elev, sjunc_invert_elev, sjunc_area, superlink_up_invert, superlink_down_invert,
         sjunc_head;
-    array2d<double> junc_coord, node_ground_elev, slink_node_Zinv, As, node_xcoord, node_ycoord;
+    array2d<double> junc_coord, node_ground_elev, slink_node_Zinv, As;
     array2d<int> sec_type;
     array2d<double> diameter, width, S0, M_n, dx, superlink_pipe_conductivity;
     // Grid-pipe file: cells holding drain pipes and, [pipe cell][pipe], their pipes.
@@ -453,7 +449,7 @@ struct state_channel {
     int chan_gw_exchange = 0;
     double lake_volume_init_total = 0.0;  // m3
     array1d<double> lake_volume;          // m3 by lake, from the lake set-up
-    array2d<double> yp_max_flood, area_old, conv, dconv, stdummy, topw, qriv, qlat;
+    array2d<double> yp_max_flood, area_old, conv, stdummy, topw, qriv, qlat;
     array2d<int> con_vect;                            // cell number of each node
     array1d<int> connect_index_a, connect_index_b;    // link and node of a channel cell
     array1d<int> gw_boundary_og;
@@ -527,15 +523,12 @@ struct state_precip {
     std::vector<std::string> radar_filenames;  // record r at r - 1; entry nrecords repeats the last
     radar_grid_rec radar_grid;
     file_handle optimize_fp;                  // optimisation output, opened by the event start-up
-    std::vector<double> opt_location_volume;  // 100 entries when optimize_fp is open
     int rain_steps = 0;            // overland steps of the event with rain
     double first_rain_time = 0.0;  // minutes into the run when the event's rain began
-    // Rain of the current event: the record applied next, when the event was
-    // loaded (simulation time), the applied rates summed over cells and
-    // intervals, the intervals counted from the first rain, its time (minutes)
-    // and the nearest gage of each cell (Thiessen events).
+    // Rain of the current event: the record applied next, the applied rates
+    // summed over cells and intervals, and the nearest gage of each cell
+    // (Thiessen events).
     int precip_record = 1;
-    double event_start_julian = 0.0;
     double rain_rate_sum = 0.0;
     array1d<int> gage_weights;
 };

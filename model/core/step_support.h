@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "model/core/link_kinds.h"
 #include "model/core/model_state.h"
 
 namespace zorva {
@@ -17,10 +18,6 @@ inline bool is_olake_cell(const model_state& s, int i) { return s.options.overla
 inline bool takes_part(const model_state& s, int i) { return !is_olake_cell(s, i) && !is_lake_cell(s, i); }
 
 inline double cell_area(const model_state& s) { return s.gridsize * s.gridsize; }
-
-// Links whose nodes hold routed channel water: not lake (4), structure (40)
-// or the positional form's code 44.
-inline bool routable_link(int type) { return type != 4 && type != 40 && type != 44; }
 
 // Start of the event after the current one (Julian days).
 inline double next_event_start(const model_state& s) {

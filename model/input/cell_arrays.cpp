@@ -39,7 +39,7 @@ void alloc_soil(model_state& s, int n) {
     if (s.residual_sat_given) make(n, {&s.residual_sat});
     if (s.options.area_reduction_given) make(n, {&s.area_reduction});
     if (!infiltration_on(s)) return;
-    make(n, {&s.moisture, &s.ga_initial_theta, &s.ga_pulse_infil_depth, &s.ga_pulse_infil_prev, &s.infil_rate,
+    make(n, {&s.moisture, &s.ga_pulse_infil_depth, &s.ga_pulse_infil_prev, &s.infil_rate,
              &s.surf_moisture, &s.recharge_depth, &s.infil_depth});
     if (s.inf_redist) {
         make(n, {&s.ga_front_theta});
@@ -54,7 +54,6 @@ void alloc_soil(model_state& s, int n) {
     if (s.inf_layered_soil == 1) make(n, {&s.layered_ga_state});
     if (s.inf_richards == 1) {
         make(n, {&s.richards_dt_hours, &s.soil_mean_ks, &s.soil_column_depth});
-        s.soil_class_dim = soil_class_count;
         make_int(soil_class_count, {&s.layer1_last_node, &s.layer2_last_node, &s.layer3_last_node});
         make_int(n, {&s.cell_soil_nodes, &s.cell_wt_node, &s.richards_cell_on});
         make(n, {&s.water_table, &s.water_table_work, &s.aquifer_bottom, &s.net_infil_depth});
@@ -77,8 +76,7 @@ void alloc_groundwater(model_state& s, int n) {
     if (s.gw_simulation == 1) {
         make(n, {&s.gw_static_flux, &s.gw_source, &s.gw_sat_thickness, &s.gw_trans_col, &s.gw_trans_row,
                  &s.gw_dist_col, &s.gw_dist_row, &s.gw_storage_coef, &s.gw_porosity, &s.gw_hycond,
-                 &s.gw_hycond_row, &s.gw_line_prev, &s.gw_solver_work2, &s.gw_solver_work3,
-                 &s.gw_solver_work4, &s.gw_coupling_depth, &s.gw_pump_rate, &s.water_table_prev,
+                 &s.gw_hycond_row, &s.gw_line_prev, &s.gw_coupling_depth, &s.gw_pump_rate, &s.water_table_prev,
                  &s.gw_to_unsat_depth});
         if (!s.inf_richards)
             make(n, {&s.aquifer_bottom, &s.gw_line_super, &s.gw_line_diag, &s.gw_line_sub, &s.gw_line_rhs});

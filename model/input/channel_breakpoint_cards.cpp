@@ -9,6 +9,7 @@
 #include "model/core/allocators.h"
 #include "model/core/error_record.h"
 #include "model/core/line_reader.h"
+#include "model/core/link_kinds.h"
 #include "model/core/model_state.h"
 #include "model/input/channel_read.h"
 #include "model/input/xsec_tables.h"
@@ -16,8 +17,6 @@
 namespace zorva {
 
 namespace {
-
-bool is_breakpoint_type(int type) { return type == 20 || type == 21; }
 
 bool any_sections(const chan_reader& r) { return r.max_sections > 0; }
 
@@ -36,7 +35,7 @@ bool mark_section_node(chan_reader& r) {
     model_state& s = r.s;
     const int l = r.current_link;
     const int n = r.current_node;
-    if (is_breakpoint_type(s.link_type[l])) {
+    if (table_section_link(s.link_type[l])) {
         std::string what;
         if (n > s.link_nodes[l])
             what = "the NPAIRS card at node " + std::to_string(n) + " of link " + std::to_string(l) +
@@ -61,7 +60,7 @@ int link_table_count(chan_reader& r, int l) {
         if (++marked == 1) r.link_first_node[l] = n;
         if (marked == r.link_sections[l]) r.link_last_node[l] = n;
     }
-    if (s.link_type[l] == 21) return s.link_nodes[l];
+    if (s.link_type[l] == link_code::erodible_breakpoint) return s.link_nodes[l];
     return r.link_last_node[l] - r.link_first_node[l] + 1;
 }
 
@@ -69,7 +68,7 @@ void count_tables(chan_reader& r) {
     model_state& s = r.s;
     s.nxsec_tables = 0;
     for (int l = 1; l <= s.nlinks; ++l) {
-        if (!is_breakpoint_type(s.link_type[l])) continue;
+        if (!table_section_link(s.link_type[l])) continue;
         s.nxsec_tables += r.link_has_sections[l] ? link_table_count(r, l) : 1;
     }
 }
@@ -114,7 +113,7 @@ bool open_section(chan_reader& r, section_cursor& c) {
     int n = 0;
     next_int(r.line, n);
     std::string what;
-    if (!is_breakpoint_type(type))
+    if (!table_section_link(type))
         what = "the NPAIRS card of link " + std::to_string(l) + " stands outside a BREAKPOINT or BREAK_ERODE link";
     else if (c.section > r.link_sections[l])
         what = "link " + std::to_string(l) + " has more sections here than NPAIRS cards in its block";

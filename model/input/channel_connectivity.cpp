@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/core/error_record.h"
+#include "model/core/link_kinds.h"
 #include "model/core/model_state.h"
 #include "model/input/channel_read.h"
 
@@ -59,7 +60,7 @@ bool upstream_lists_agree(const chan_reader& r) {
                                              (s.dslink[u] == 0 ? "no link" : link_name(s.dslink[u])),
                                       {at[d], at[u]});
         }
-        if (s.link_type[d] == 40 && s.nuslinks[d] > 1)
+        if (s.link_type[d] == link_code::structure && s.nuslinks[d] > 1)
             return refuse_connect(r, "the structure " + link_name(d) + " lists " + std::to_string(s.nuslinks[d]) +
                                          " upstream links; a structure passes the water of one link",
                                   {at[d]});

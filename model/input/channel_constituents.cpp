@@ -1,5 +1,6 @@
 // Channel and lake constituent arrays, channel point inputs and initial
 // constituent values. Called by setup_channel_network and init_channel_depths.
+#include "model/core/link_kinds.h"
 #include "model/input/channel_constituents.h"
 
 #include <string>
@@ -19,8 +20,6 @@ namespace {
 constexpr double seconds_per_day = 86400.0;
 constexpr double wet_area = 1.0e-16;
 
-bool is_lake(int type) { return type == 4; }
-bool takes_no_constituents(int type) { return type == 40 || type == 2; }
 
 void alloc_totals(int n, std::initializer_list<array1d<double>*> totals) {
     for (auto* a : totals) alloc_1d_double(n, *a);
@@ -196,8 +195,8 @@ bool alloc_channel_contaminants(model_state& state) {
     std::vector<char> lake_started(static_cast<std::size_t>(s.lakes_on ? s.nlakes : 0) + 1, 0);
     for (int link = 1; link <= s.nlinks; ++link) {
         const int type = s.link_type[link];
-        if (takes_no_constituents(type)) continue;
-        if (!is_lake(type)) {
+        if (structure_link(type)) continue;
+        if (type != link_code::lake) {
             set_node_coefficients(s, link);
             continue;
         }
@@ -216,7 +215,7 @@ void set_initial_channel_concentrations(model_state& state) {
     model_state& s = state;
     for (int link = 1; link <= s.nlinks; ++link) {
         const int type = s.link_type[link];
-        if (takes_no_constituents(type) || is_lake(type)) continue;
+        if (structure_link(type) || type == link_code::lake) continue;
         for (int node = 1; node <= s.nx1[link]; ++node) {
             if (s.area[node][link] <= wet_area) continue;
             const int f = s.node_dim * link + node;

@@ -9,6 +9,7 @@
 #include "model/core/allocators.h"
 #include "model/core/error_record.h"
 #include "model/core/line_reader.h"
+#include "model/core/link_kinds.h"
 #include "model/core/model_state.h"
 #include "model/input/channel_read.h"
 
@@ -26,12 +27,15 @@ void set_section_type(chan_reader& r, chan_card_code card) {
     const int l = r.current_link;
     s.link_ref[l] = l;
     switch (card) {
-        case card_trapezoid: s.link_type[l] = 1; ++r.trap_links; break;
-        case card_subsurface_trapezoid: s.link_type[l] = 12; ++r.subsurface_links; break;
-        case card_trap_erode: s.link_type[l] = 30; ++r.trap_erode_links; break;
-        case card_breakpoint: s.link_type[l] = 20; ++r.breakpoint_links; break;
+        case card_trapezoid: s.link_type[l] = link_code::trapezoid; ++r.trap_links; break;
+        case card_subsurface_trapezoid:
+            s.link_type[l] = link_code::subsurface_trapezoid;
+            ++r.subsurface_links;
+            break;
+        case card_trap_erode: s.link_type[l] = link_code::erodible_trapezoid; ++r.trap_erode_links; break;
+        case card_breakpoint: s.link_type[l] = link_code::breakpoint; ++r.breakpoint_links; break;
         default:
-            s.link_type[l] = 21;
+            s.link_type[l] = link_code::erodible_breakpoint;
             s.break_erode_index[l] = ++r.break_erode_links;
             break;
     }
@@ -60,7 +64,7 @@ bool count_structure_link(chan_reader& r) {
     }
     const int l = r.current_link;
     s.link_nodes[l] = 2;
-    s.link_type[l] = 40;
+    s.link_type[l] = link_code::structure;
     s.link_ref[l] = l;
     ++r.structure_links;
     return true;
@@ -101,7 +105,7 @@ void count_npairs(chan_reader& r) {
     s.max_npairs = std::max(s.max_npairs, n);
     if (r.npairs_line == 0) r.npairs_line = r.line_number;
     const int type = s.link_type[r.current_link];
-    if (type == 20 || type == 21) ++r.link_sections[r.current_link];
+    if (table_section_link(type)) ++r.link_sections[r.current_link];
 }
 
 // Cards that act on the current link; false when the run was stopped.
@@ -120,7 +124,7 @@ bool count_link_card(chan_reader& r, chan_card_code card) {
         case card_break_erode: set_section_type(r, card); break;
         case card_structure: return count_structure_link(r);
         case card_lake:
-            s.link_type[l] = 4;
+            s.link_type[l] = link_code::lake;
             s.link_ref[l] = ++s.nlakes;
             s.lakes_on = 1;
             break;
@@ -214,7 +218,7 @@ void alloc_counted_arrays(chan_reader& r) {
     alloc_1d_int(s.link_dim, r.link_has_sections);
     for (int l = 1; l <= s.nlinks; ++l) {
         const int type = s.link_type[l];
-        if ((type == 20 || type == 21) && r.link_sections[l] > 0) {
+        if (table_section_link(type) && r.link_sections[l] > 0) {
             r.link_has_sections[l] = 1;
             r.max_sections = std::max(r.max_sections, r.link_sections[l]);
         }

@@ -11,6 +11,7 @@
 #include "model/core/error_record.h"
 #include "model/core/file_open.h"
 #include "model/core/line_reader.h"
+#include "model/core/link_kinds.h"
 #include "model/core/model_state.h"
 #include "model/input/channel_constituents.h"
 #include "model/input/input_sequence.h"
@@ -22,8 +23,6 @@ namespace zorva {
 
 namespace {
 
-bool is_storage_link(int type) { return type == 4 || type == 40 || type == 44; }
-
 // Water-surface profile of EXPLIC_HOTSTART: one line per node of every link that carries flow.
 void read_water_surface_profile(model_state& s) {
     std::FILE* in = s.chan_depth_hotstart_fp.get();
@@ -34,7 +33,7 @@ void read_water_surface_profile(model_state& s) {
     std::string line;
     for (int l = 1; l <= s.nlinks; ++l) {
         const int type = s.link_type[l];
-        if (is_storage_link(type) || type == 2) continue;
+        if (!routable_link(type) || type == link_code::positional_structure) continue;
         for (int n = 1; n <= s.nx1[l]; ++n) {
             if (!read_line(line, in)) {
                 rt::print("Error: the channel hotstart file %s ends before the line of link %d, node %d.\n",
@@ -63,7 +62,7 @@ void sum_channel_start(model_state& s) {
     if (err_rec.fatal) return;
     if (s.options.transport.chan_con_trans) set_initial_channel_concentrations(s);
     for (int l = 1; l <= s.nlinks; ++l) {
-        if (is_storage_link(s.link_type[l])) continue;
+        if (!routable_link(s.link_type[l])) continue;
         for (int n = 1; n <= s.nx1[l]; ++n) {
             s.chan_volume_init += s.area[n][l] * s.link_dx[l];
             if (!s.options.transport.chan_con_trans) continue;

@@ -8,6 +8,7 @@
 #include "model/core/allocators.h"
 #include "model/core/error_record.h"
 #include "model/core/line_reader.h"
+#include "model/core/link_kinds.h"
 #include "model/core/model_state.h"
 #include "model/input/channel_read.h"
 #include "model/input/channel_setup.h"
@@ -16,10 +17,12 @@ namespace zorva {
 
 namespace {
 
-bool has_trapezoid_parameters(int type) { return type == 1 || type == 12 || type == 30 || type == 31; }
+bool has_trapezoid_parameters(int type) {
+    return trapezoid_section_link(type) || type == link_code::other_erodible_trapezoid;
+}
 
 // Links routed through a channel section need a Manning n.
-bool is_routed_type(int type) { return has_trapezoid_parameters(type) || type == 20 || type == 21; }
+bool is_routed_type(int type) { return has_trapezoid_parameters(type) || table_section_link(type); }
 
 void alloc_network_arrays(chan_reader& r) {
     model_state& s = r.s;
@@ -173,7 +176,8 @@ bool copy_section_parameters(chan_reader& r, int l) {
         s.sslope[n][l] = s.sslope[xs][l];
         s.bottom[n][l] = s.bottom[xs][l];
         s.bankfull_dep[n][l] = s.bankfull_dep[xs][l];
-        if (type == 30 || type == 31) s.max_eros[n][l] = s.max_eros[xs][l];
+        if (type == link_code::erodible_trapezoid || type == link_code::other_erodible_trapezoid)
+            s.max_eros[n][l] = s.max_eros[xs][l];
     }
     return true;
 }
@@ -219,7 +223,7 @@ bool read_channel_network(chan_reader& r) {
 void set_computational_nodes(model_state& s) {
     for (int l = 1; l <= s.nlinks; ++l) {
         const int type = s.link_type[l];
-        const bool between_nodes = type == 1 || type == 12 || type == 20 || type == 21 || type == 30;
+        const bool between_nodes = section_link(type);
         s.nx1[l] = between_nodes ? s.link_nodes[l] - 1 : s.link_nodes[l];
         s.nx1_og[l] = s.nx1[l];
         for (int n = 1; n <= s.nx1[l]; ++n) {

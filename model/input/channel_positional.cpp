@@ -10,6 +10,7 @@
 #include "model/core/allocators.h"
 #include "model/core/error_record.h"
 #include "model/core/line_reader.h"
+#include "model/core/link_kinds.h"
 #include "model/core/model_state.h"
 #include "model/input/channel_dimensions.h"
 #include "model/input/channel_input.h"
@@ -176,18 +177,26 @@ void alloc_node_arrays(model_state& s) {
     table(s.sslope, "sslope");
     table(s.sslope2, "sslope2");
     alloc_1d_double(s.link_dim, s.inv_mannings_n);
-    if (any_link_of(s, {8, 11, 13, 30})) {
+    if (any_link_of(s, {link_code::positional_table, link_code::positional_slot_table,
+                        link_code::positional_subsurface_table, link_code::erodible_trapezoid})) {
         s.table_num = alloc_2d_int(s.node_dim, s.link_dim);
         if (!s.table_num) rt::print("Error allocating memory for variable %s\n", "table_num");
     }
-    if (any_link_of(s, {10, 11})) {
+    if (any_link_of(s, {link_code::positional_slot_trapezoid, link_code::positional_slot_table})) {
         table(s.slot_wid, "slot_wid");
         table(s.slot_dep, "slot_dep");
     }
-    if (any_link_of(s, {30})) {
+    if (any_link_of(s, {link_code::erodible_trapezoid})) {
         table(s.max_eros, "max_eros");
         s.transport.chan_sed_routing = 1;
     }
+}
+
+// Types whose node line (read_node_line) begins with the link's Manning value.
+bool gives_mannings_value(int type) {
+    return type == link_code::trapezoid || type == link_code::positional_structure ||
+           type == link_code::positional_trapezoid_given_n || type == link_code::positional_two_slope_trapezoid ||
+           type == link_code::positional_slot_trapezoid;
 }
 
 template <class... T>
@@ -202,28 +211,30 @@ void read_node_line(positional_read& p, int n, int l) {
     double m = 0.0;
     const int type = s.link_type[l];
     switch (type) {
-        case 1:
-        case 2:
-        case 3: scan_all(in, m, s.bottom[n][l], s.bankfull_dep[n][l], s.sslope[n][l], s.bel[n][l]); break;
-        case 4:
+        case link_code::trapezoid:
+        case link_code::positional_structure:
+        case link_code::positional_trapezoid_given_n:
+            scan_all(in, m, s.bottom[n][l], s.bankfull_dep[n][l], s.sslope[n][l], s.bel[n][l]);
+            break;
+        case link_code::lake:
             if (n >= 2) scan_all(in, s.inv_mannings_n[l], s.bottom[n][l]);
             break;
-        case 8: scan_all(in, s.table_num[n][l], s.bel[n][l]); break;
-        case 9:
+        case link_code::positional_table: scan_all(in, s.table_num[n][l], s.bel[n][l]); break;
+        case link_code::positional_two_slope_trapezoid:
             scan_all(in, m, s.bottom[n][l], s.bankfull_dep[n][l], s.sslope[n][l], s.sslope2[n][l], s.bel[n][l]);
             break;
-        case 10:
+        case link_code::positional_slot_trapezoid:
             scan_all(in, m, s.bottom[n][l], s.bankfull_dep[n][l], s.sslope[n][l], s.slot_wid[n][l], s.slot_dep[n][l],
                      s.bel[n][l]);
             s.bel[n][l] -= s.slot_dep[n][l];
             break;
-        case 11:
+        case link_code::positional_slot_table:
             scan_all(in, s.table_num[n][l], s.slot_wid[n][l], s.slot_dep[n][l], s.bel[n][l]);
             s.bel[n][l] -= s.slot_dep[n][l];
             break;
         default: break;
     }
-    if (type == 1 || type == 2 || type == 3 || type == 9 || type == 10) p.last_m = m;
+    if (gives_mannings_value(type)) p.last_m = m;
 }
 
 // Node lines of the types that carry bed conductivity and thickness (12, 13) or erosion depth (30).
@@ -232,16 +243,16 @@ void read_bed_node_line(positional_read& p, int n, int l) {
     number_scanner& in = p.scan;
     double m = 0.0, krb = 0.0, mrb = 0.0;
     const int type = s.link_type[l];
-    if (type == 12) {
+    if (type == link_code::subsurface_trapezoid) {
         scan_all(in, m, s.bottom[n][l], s.bankfull_dep[n][l], s.sslope[n][l], s.bel[n][l], krb, mrb);
         p.last_m = m;
-    } else if (type == 13) {
+    } else if (type == link_code::positional_subsurface_table) {
         scan_all(in, s.table_num[n][l], s.bel[n][l], krb, mrb);
     } else {
         scan_all(in, m, s.bottom[n][l], s.bankfull_dep[n][l], s.sslope[n][l], s.max_eros[n][l], s.bel[n][l]);
         p.last_m = m;
     }
-    if (type != 30 && s.stream_loss) {
+    if (type != link_code::erodible_trapezoid && s.stream_loss) {
         s.Krb[n][l] = krb;
         s.Mrb[n][l] = mrb;
     }
@@ -250,9 +261,14 @@ void read_bed_node_line(positional_read& p, int n, int l) {
 void set_link_mannings(positional_read& p, int l) {
     model_state& s = p.s;
     switch (s.link_type[l]) {
-        case 1: case 9: case 10: case 12: case 30: s.inv_mannings_n[l] = 1.0 / p.last_m; break;
-        case 2: case 3: s.inv_mannings_n[l] = p.last_m; break;
-        case 4:
+        case link_code::trapezoid:
+        case link_code::positional_two_slope_trapezoid:
+        case link_code::positional_slot_trapezoid:
+        case link_code::subsurface_trapezoid:
+        case link_code::erodible_trapezoid: s.inv_mannings_n[l] = 1.0 / p.last_m; break;
+        case link_code::positional_structure:
+        case link_code::positional_trapezoid_given_n: s.inv_mannings_n[l] = p.last_m; break;
+        case link_code::lake:
             if (s.link_nodes[l] == 1) s.inv_mannings_n[l] = p.last_m;
             break;
         default: break;
@@ -270,13 +286,15 @@ bool read_node_block(positional_read& p, int l) {
         return false;
     }
     const int type = s.link_type[l];
-    const bool bed_type = type == 12 || type == 13 || type == 30;
+    const bool bed_type = type == link_code::subsurface_trapezoid || type == link_code::positional_subsurface_table ||
+                          type == link_code::erodible_trapezoid;
     for (int n = 1; n <= s.link_nodes[l]; ++n) {
         if (bed_type)
             read_bed_node_line(p, n, l);
         else
             read_node_line(p, n, l);
-        if (type != 12 && type != 13 && s.stream_loss) {
+        if (type != link_code::subsurface_trapezoid && type != link_code::positional_subsurface_table &&
+            s.stream_loss) {
             s.Krb[n][l] = s.k_river;
             s.Mrb[n][l] = s.m_river;
         }
@@ -287,14 +305,23 @@ bool read_node_block(positional_read& p, int l) {
 
 bool has_interior_nodes(int type) {
     switch (type) {
-        case 1: case 5: case 6: case 8: case 9: case 12: case 13: case 20: case 21: case 30: return true;
+        case link_code::trapezoid:
+        case link_code::positional_nodes_only_5:
+        case link_code::positional_nodes_only_6:
+        case link_code::positional_table:
+        case link_code::positional_two_slope_trapezoid:
+        case link_code::subsurface_trapezoid:
+        case link_code::positional_subsurface_table:
+        case link_code::breakpoint:
+        case link_code::erodible_breakpoint:
+        case link_code::erodible_trapezoid: return true;
         default: return false;
     }
 }
 
 void set_positional_nodes(model_state& s) {
     for (int l = 1; l <= s.nlinks; ++l) {
-        if (s.link_type[l] == 4 && s.link_nodes[l] > 1) s.link_nodes[l] = 1;
+        if (s.link_type[l] == link_code::lake && s.link_nodes[l] > 1) s.link_nodes[l] = 1;
         s.nx1[l] = has_interior_nodes(s.link_type[l]) ? s.link_nodes[l] - 1 : 0;
     }
     s.nx1[s.nlinks] = s.link_nodes[s.nlinks];

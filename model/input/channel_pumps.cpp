@@ -1,4 +1,5 @@
 // Pump records of PUMPTO cards (see channel_pumps.h).
+#include "model/core/link_kinds.h"
 #include "model/input/channel_pumps.h"
 
 #include "model/core/elev_series.h"
@@ -13,7 +14,7 @@ const pump_rec* read_pump(std::list<pump_rec>& pumps, std::string& line, int lin
     pump_rec& p = pumps.emplace_front();
     next_int(line, p.pump_link);
     next_int(line, p.pump_node);
-    if (link_type == 4) p.pump_node = 1;
+    if (link_type == link_code::lake) p.pump_node = 1;
     std::string flow_type, name;
     next_word(flow_type, line);
     next_word(name, line);

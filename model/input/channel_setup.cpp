@@ -9,6 +9,7 @@
 #include "common/print_format.h"
 #include "model/core/allocators.h"
 #include "model/core/error_record.h"
+#include "model/core/link_kinds.h"
 #include "model/core/model_state.h"
 #include "model/input/announce.h"
 #include "model/input/channel_constituents.h"
@@ -44,7 +45,6 @@ void alloc_section_state(model_state& s) {
     alloc_node_link_table(s, s.area, "area");
     alloc_node_link_table(s, s.area_old, "area_old");
     alloc_node_link_table(s, s.conv, "conv");
-    alloc_node_link_table(s, s.dconv, "dconv");
     alloc_node_link_table(s, s.stdummy, "stdummy");
     alloc_node_link_table(s, s.topw, "topw");
 }
@@ -59,8 +59,6 @@ void alloc_cell_links(model_state& s) {
     if (!s.con_vect) rt::print("Error allocating memory for variable %s\n", "con_vect");
     alloc_node_link_table(s, s.qlat, "qlat");
 }
-
-bool section_link(int type) { return trapezoid_link(type) || table_link(type); }
 
 // The positional form of the channel input file gives no initial water
 // depths: without a water-surface profile (EXPLIC_HOTSTART) a node whose bed
@@ -114,9 +112,6 @@ bool run_channel_readers(model_state& s) {
     return alloc_channel_contaminants(s) && !fatal();
 }
 
-constexpr int erodible_trapezoid = 30;
-constexpr int erodible_breakpoint = 21;
-
 double max_erosion(const model_state& s, int link, int node) {
     return s.max_eros ? s.max_eros[node][link] : 0.0;
 }
@@ -126,7 +121,7 @@ double max_erosion(const model_state& s, int link, int node) {
 // break-point section's is the rectangle of its full width and its table depth
 // plus the largest erosion depth, less the open section, over the node spacing.
 double erodible_bed_volume(const model_state& s, int link, int node) {
-    if (s.link_type[link] == erodible_trapezoid)
+    if (s.link_type[link] == link_code::erodible_trapezoid)
         return max_erosion(s, link, node) * s.bottom[node][s.link_ref[link]] * s.gridsize;
     const int t = s.table_num[node][link];
     const double* x = s.xbp_lnn[s.break_erode_index[link]][node];
@@ -170,11 +165,11 @@ void alloc_channel_sediment(model_state& state) {
     alloc_channel_sediment_arrays(s);
     for (int l = 1; l <= s.nlinks; ++l) {
         const int type = s.link_type[l];
-        if (type != erodible_trapezoid && type != erodible_breakpoint) continue;
+        if (!erodible_link(type)) continue;
         for (int n = 1; n <= s.nx1[l]; ++n) {
             const double sand = (1.0 - s.sed_porosity_value) * erodible_bed_volume(s, l, n);
             s.ch_sand_vol[n][l][0] = sand;
-            if (type == erodible_breakpoint) s.ch_sand_vol0[s.break_erode_index[l]][n] = sand;
+            if (type == link_code::erodible_breakpoint) s.ch_sand_vol0[s.break_erode_index[l]][n] = sand;
             s.chan_sand_volume_init += sand;
         }
     }

@@ -11,6 +11,7 @@
 #include "model/core/error_catalogue.h"
 #include "model/core/error_record.h"
 #include "model/core/line_reader.h"
+#include "model/core/link_kinds.h"
 #include "model/core/model_state.h"
 #include "model/core/time_series.h"
 #include "model/input/channel_pumps.h"
@@ -124,7 +125,7 @@ bool read_element_card(chan_reader& r, chan_card_code card) {
 // Lake links keep their point inputs and pumps at node 1.
 bool point_node(chan_reader& r, chan_card_code card) {
     if (!need_link(r, card)) return false;
-    if (r.s.link_type[r.current_link] == 4) r.current_node = 1;
+    if (r.s.link_type[r.current_link] == link_code::lake) r.current_node = 1;
     return need_node(r, card);
 }
 

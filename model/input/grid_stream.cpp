@@ -1,5 +1,6 @@
 // Grid-stream file reader and the grid-stream work arrays (see grid_stream.h).
 // Every count and index of the file is checked before it addresses an array.
+#include "model/core/link_kinds.h"
 #include "model/input/grid_stream.h"
 
 #include <algorithm>
@@ -128,8 +129,7 @@ bool read_cellij(gst_reader& r, gst_cursor& at) {
 // lateral inflow of an entry beyond them would be lost. Lake and structure
 // links take no lateral inflow, whatever node they are given.
 bool beyond_routed_nodes(const model_state& s, int link, int node) {
-    const int type = s.link_type[link];
-    return type != 4 && type != 40 && node > s.nx1[link];
+    return routable_link(s.link_type[link]) && node > s.nx1[link];
 }
 
 bool read_linknode(gst_reader& r, gst_cursor& at) {
@@ -198,7 +198,7 @@ void alloc_gst_arrays(model_state& state) {
     model_state& s = state;
     if (!s.non_ortho_channels) return;
     for (int l = 1; l <= s.nlinks; ++l) {
-        if (s.link_type[l] == 40 || s.link_type[l] == 4 || s.link_dx[l] >= min_node_spacing) continue;
+        if (!routable_link(s.link_type[l]) || s.link_dx[l] >= min_node_spacing) continue;
         rt::print("\nYour channel node spacing is %f in link %d\n", s.link_dx[l], l);
         refuse_input("You must specify a realistic value.  Program terminated.\n");
         return;

@@ -56,7 +56,6 @@ void read_overland_lakes(model_state& state) {
     }
     state.noverland_lakes = largest;
     state.overland_lakes.assign(static_cast<std::size_t>(largest) + 1, lake_row{});
-    state.overland_lakes_set_up = 1;
     read_lake_file(state.overland_lakes, state.overland_lake_file_fp.get(), state.options.overland_lake_file, 1,
                    largest);
     state.overland_lake_file_fp.reset();

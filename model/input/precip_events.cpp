@@ -18,7 +18,6 @@ namespace zorva {
 
 namespace {
 
-constexpr int opt_locations = 100;
 constexpr const char* pvk_summary_path = "exchange/PVK_PRECIP.SUM";
 
 // Prints on the console unless super-quiet, and always into the summary file.
@@ -37,7 +36,6 @@ bool open_optimize_output(model_state& s) {
         stop_run(error_already_printed);
         return false;
     }
-    s.opt_location_volume.assign(opt_locations, 0.0);
     note(s, stderr, rt::format("writing output for optimization to file %s\n", s.optimize_path.c_str()));
     return true;
 }

@@ -134,7 +134,6 @@ bool ensure_node_tables(model_state& s) {
         s.layer2_last_node.extent() > static_cast<std::size_t>(soil_type_count) &&
         s.layer3_last_node.extent() > static_cast<std::size_t>(soil_type_count))
         return true;
-    s.soil_class_dim = soil_type_count;
     return alloc_1d_int(soil_type_count, s.layer1_last_node) && alloc_1d_int(soil_type_count, s.layer2_last_node) &&
            alloc_1d_int(soil_type_count, s.layer3_last_node);
 }

@@ -54,7 +54,7 @@ void alloc_network(model_state& s) {
     n1(s.sjunc_outlet_q);
     s.junc_coord.assign_zero(2, static_cast<std::size_t>(cols));
     n2(s.inlet_type), n2(s.superlink_node_i), n2(s.superlink_node_j), n2(s.node_ground_elev);
-    n2(s.slink_node_Zinv), n2(s.As), n2(s.node_xcoord), n2(s.node_ycoord), n2(s.sec_type), n2(s.diameter);
+    n2(s.slink_node_Zinv), n2(s.As), n2(s.sec_type), n2(s.diameter);
     n2(s.width), n2(s.S0), n2(s.M_n), n2(s.dx), n2(s.superlink_pipe_conductivity), n2(s.Q_node);
     n2(s.slink_node_depth);
 }
@@ -105,8 +105,6 @@ bool read_node(const pipe_file_lines& f, std::size_t i, int l, model_state& s) {
     s.slink_node_Zinv[k][l] = invert;
     s.As[k][l] = area;
     s.inlet_type[k][l] = type;
-    s.node_xcoord[k][l] = x;
-    s.node_ycoord[k][l] = y;
     s.superlink_node_i[k][l] = col;
     s.superlink_node_j[k][l] = row;
     if (ground < invert + min_cover)

@@ -2,6 +2,7 @@
 // section, tables of the nodes between sections, and the per-node tables of
 // erodible links. Called by the channel reader's cross-section pass, link by
 // link, and by xsec_update.
+#include "model/core/link_kinds.h"
 #include "model/input/xsec_tables.h"
 
 #include <cmath>
@@ -302,7 +303,7 @@ bool build_erodible(model_state& s, const breakpoint_link& bp, const array2d<dou
 bool read_breakpoint_xsecs(model_state& s, const breakpoint_link& bp, const array2d<double>& xbp,
                            const array2d<double>& ybp, int& table_counter) {
     if (!check_sections(s, bp, xbp)) return false;
-    if (bp.type == 21) return build_erodible(s, bp, xbp, ybp, table_counter);
+    if (bp.type == link_code::erodible_breakpoint) return build_erodible(s, bp, xbp, ybp, table_counter);
     return build_breakpoint(s, bp, xbp, ybp, table_counter);
 }
 

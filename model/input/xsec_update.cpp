@@ -7,6 +7,7 @@
 
 #include "common/print_format.h"
 #include "model/core/error_record.h"
+#include "model/core/link_kinds.h"
 #include "model/core/model_state.h"
 #include "model/input/xsec_tables.h"
 #include "model/input/xsec_tables_rows.h"
@@ -105,7 +106,7 @@ bool update_node(model_state& s, int link, int node, int b) {
 
 bool xsec_update(model_state& s) {
     for (int link = 1; link <= s.nlinks; ++link) {
-        if (s.link_type[link] != 21) continue;
+        if (s.link_type[link] != link_code::erodible_breakpoint) continue;
         const int b = s.break_erode_index[link];
         for (int node = 1; node <= s.nx1[link]; ++node)
             if (!update_node(s, link, node, b)) return false;

@@ -4,6 +4,7 @@
 
 #include "common/print_format.h"
 #include "model/core/books.h"
+#include "model/core/link_kinds.h"
 #include "model/core/model_state.h"
 #include "model/core/nutrient_names.h"
 #include "model/core/step_support.h"
@@ -12,8 +13,6 @@
 namespace zorva {
 
 namespace {
-
-bool skipped_link(int type) { return type == 4 || type == 40 || type == 44; }
 
 // Nodes of link l that hold channel water: up to the count read from the
 // channel file when lakes may have taken nodes over.
@@ -30,7 +29,7 @@ double channel_water_and_mass(model_state& s, array1d<double>* mass, checked_arr
     if (!s.nx1 || !s.area || !s.link_dx) return water;
     const bool with_mass = mass && !mass->empty() && s.transport.chan_node_mass;
     for (int l = 1; l <= s.nlinks; ++l) {
-        if (skipped_link(s.link_type[l])) continue;
+        if (!routable_link(s.link_type[l])) continue;
         for (int n = 1; n <= channel_nodes(s, l); ++n) {
             const double v = s.area[n][l] * s.link_dx[l];
             water += v;

@@ -1,6 +1,7 @@
 // The front end's hydrograph file at the run's end, read back from the outlet
 // hydrograph and the location series the run wrote, and the closing of the
-// exchange files the run no longer needs. Part of write_final_outputs.
+// exchange files the run no longer needs. Called by write_final_outputs
+// (final_outputs.cpp).
 #include "common/print_format.h"
 #include "model/core/file_open.h"
 #include "model/core/model_state.h"

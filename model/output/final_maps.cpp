@@ -1,6 +1,6 @@
 // The maps and grids of the run's end: the flood grid and flood stream, the
 // end cards of the gridded datasets and the groundwater and overland hotstart
-// maps. Part of write_final_outputs.
+// maps. Called by write_final_outputs (final_outputs.cpp), one after the other.
 #include "common/print_format.h"
 #include "model/core/error_record.h"
 #include "model/core/file_open.h"

@@ -8,6 +8,7 @@
 #include "common/print_format.h"
 #include "model/core/error_record.h"
 #include "model/core/file_open.h"
+#include "model/core/link_kinds.h"
 #include "model/core/model_state.h"
 #include "model/output/end_of_run.h"
 #include "model/output/final_output_parts.h"
@@ -27,8 +28,8 @@ void optimize_run_row(model_state& s) {
 
 bool profile_link(const model_state& s, int l) {
     const int t = s.link_type[l];
-    if (t == 40 || t == 2) return false;
-    return !(s.lakes_on && (t == 4 || t == 44));
+    if (structure_link(t)) return false;
+    return !(s.lakes_on && lake_link(t));
 }
 
 void final_channel_state(model_state& s) {

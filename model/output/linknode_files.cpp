@@ -1,6 +1,7 @@
 // Link/node series files: headers, channel steps and pipe steps. Called by
 // the run driver (headers), write_hydrograph_outputs, write_maps and the
 // end-of-run outputs (steps).
+#include "model/core/link_kinds.h"
 #include "model/output/linknode_files.h"
 
 #include <array>
@@ -20,9 +21,6 @@ constexpr std::array<const char*, 16> header_words = {
     "ZORVA_LINKNODE_SUPERLINK_FLOW",   "ZORVA_LINKNODE_SUPERLINK_HEAD", "ZORVA_LINKNODE_SUPERLINK_TILE_FLOW",
     "ZORVA_LINKNODE_NO2", "ZORVA_LINKNODE_NO3", "ZORVA_LINKNODE_NH4", "ZORVA_LINKNODE_ON", "ZORVA_LINKNODE_OP",
     "ZORVA_LINKNODE_DP",  "ZORVA_LINKNODE_PO4", "ZORVA_LINKNODE_ALG", "ZORVA_LINKNODE_CBOD", "ZORVA_LINKNODE_DO"};
-
-constexpr int lake_link = 4;
-constexpr int structure_link = 40;
 
 // The hydrograph interval in whole minutes.
 int minutes_per_step(const model_state& s) {
@@ -58,7 +56,7 @@ void write_link_line(std::FILE* out, int link, const array1d<int>& nx1, const ar
                      const array1d<int>& link_type, const array2d<double>& first, const array2d<double>* second,
                      int mode, const array1d<int>& link_lake, const array1d<double>& lake_elev) {
     const int type = link_type[link];
-    if (type == lake_link) {
+    if (type == link_code::lake) {
         if (mode == linknode_value) {
             rt::fprint(out, "0  -999.999   ");
         } else {
@@ -66,7 +64,7 @@ void write_link_line(std::FILE* out, int link, const array1d<int>& nx1, const ar
         }
         return;
     }
-    if (type == structure_link) {
+    if (type == link_code::structure) {
         if (mode == linknode_value) {
             rt::fprint(out, "-2  %6.5lf   ", first[1][link]);
         } else {

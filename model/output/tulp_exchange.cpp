@@ -10,6 +10,7 @@
 #include "model/core/error_record.h"
 #include "model/core/file_open.h"
 #include "model/core/julian_dates.h"
+#include "model/core/link_kinds.h"
 #include "model/core/model_state.h"
 #include "model/input/raster.h"
 #include "model/input/xsec_tables.h"
@@ -23,7 +24,6 @@ namespace zorva {
 namespace {
 
 constexpr double ksat_cm_per_hour = 360000.0;  // m/s to cm/h
-constexpr int break_erode_link = 21;
 
 // Writes one exchange map; false (the run stopped) when it could not be
 // opened or written.
@@ -195,7 +195,7 @@ bool refresh_erodible_sections(model_state& s) {
     ex_section(s, 1);
     if (err_rec.fatal) return false;
     for (int link = 1; link <= s.nlinks; ++link) {
-        if (s.link_type[link] != break_erode_link) continue;
+        if (s.link_type[link] != link_code::erodible_breakpoint) continue;
         const int b = s.break_erode_index[link];
         for (int node = 1; node <= s.link_nodes[link]; ++node)
             if (s.yp[node][link] > s.max_yp[b][node]) s.ch_sand_vol0[b][node] = s.ch_sand_vol[node][link][0];

@@ -5,6 +5,7 @@
 
 #include "common/print_format.h"
 #include "model/core/error_record.h"
+#include "model/core/link_kinds.h"
 #include "model/core/model_state.h"
 #include "model/process/groundwater.h"
 
@@ -47,7 +48,7 @@ bool lake_seepage(model_state& s) {
 
 bool node_qualifies(const model_state& s, int link, int node) {
     const int type = s.link_type[link];
-    if (type == 40 || type == 44 || type == 4) return false;
+    if (!routable_link(type)) return false;
     return !s.lakes_on || node <= s.nx1[link];
 }
 
@@ -110,8 +111,8 @@ bool entry_rate(model_state& s, int l, int n, int cell, double& rate) {
     else if (s.options.water_table_given && h > bel) d = depth;
     double p = 0.0;
     const int type = s.link_type[l];
-    if (type == 1 || type == 12 || type == 30) p = s.bottom[n][l] + 2.0 * d * s.sslope[n][l];
-    else if (type == 20 || type == 21) {
+    if (trapezoid_section_link(type)) p = s.bottom[n][l] + 2.0 * d * s.sslope[n][l];
+    else if (table_section_link(type)) {
         if (!table_perimeter(s, s.table_num[n][l], d, p)) return false;
     } else {
         return true;  // no perimeter is defined for other link types: no exchange
@@ -141,7 +142,7 @@ int stream_seepage(model_state& s) {
     for (int c = 1; c <= s.nstream_cells; ++c) {
         for (int j = 1; j <= s.stream_cell_nnodes[c]; ++j) {
             const int l = s.gst_link[c][j], n = s.gst_node[c][j], cell = s.gst_gnum[c][j];
-            if (!node_qualifies(s, l, n) || s.link_type[l] == 2) continue;
+            if (!node_qualifies(s, l, n) || s.link_type[l] == link_code::positional_structure) continue;
             if (gw_cell_skipped(s, cell, stream_code)) continue;
             double rate = 0.0;
             if (!entry_rate(s, l, n, cell, rate)) return 0;

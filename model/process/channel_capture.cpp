@@ -3,6 +3,7 @@
 // captured node's water and constituent mass join the lake that took it, and
 // a released node takes its water back from that same lake.
 #include "common/print_format.h"
+#include "model/core/link_kinds.h"
 #include "model/process/channel_kernels.h"
 #include "model/process/channel_route_kernels.h"
 #include "model/process/channel_section.h"
@@ -17,7 +18,8 @@ constexpr double flooded_high = 1.001;
 constexpr double dry_fraction = 1e-16;
 constexpr double release_depth = 0.01;  // m, when the lake or the node above lies below the bed
 
-bool storage_or_structure(int type) { return type == 4 || type == 40; }
+// Links without nodes a lake can take (a taken link keeps its nodes' fractions).
+bool storage_or_structure(int type) { return type == link_code::lake || type == link_code::structure; }
 
 void rebuild_flooded_fractions(const channel_view& s) {
     for (int l = 1; l <= s.nlinks; ++l) {
@@ -41,7 +43,7 @@ bool downstream_taken(const channel_view& s, const channel_work& w, int link) {
     const int d = s.dslink[link];
     if (d < 1) return false;
     const int type = s.link_type[d];
-    return type == 44 || type == 4 || w.status_node[1][d] == 1;
+    return lake_link(type) || w.status_node[1][d] == 1;
 }
 
 void capture_node(const channel_view& s, channel_work& w, int link, int j) {
@@ -65,7 +67,7 @@ void capture_node(const channel_view& s, channel_work& w, int link, int j) {
     rt::print("node taken: [%d][%d] lake_elev: %7.2lf, dslink:%d nx: %d\n", j, link, s.lake_elev[lake], d, s.nx1[link]);
     if (s.nx1[link] > 0) return;
     rt::print("***ZORVA  has overtaken link: %d***\n", link);
-    s.link_type[link] = 44;
+    s.link_type[link] = link_code::lake_taken;
     s.link_lake[link] = lake;
 }
 
@@ -128,7 +130,8 @@ bool release_node(const channel_view& s, channel_work& w, int link, int j) {
 bool release_nodes(const channel_view& s, channel_work& w) {
     for (int l = 1; l <= s.nlinks - 1; ++l) {
         const int type = s.link_type[l];
-        if (storage_or_structure(type) || (type == 44 && s.pct_flooded[1][l] > dry_fraction)) continue;
+        if (storage_or_structure(type) || (type == link_code::lake_taken && s.pct_flooded[1][l] > dry_fraction))
+            continue;
         for (int j = s.nx1[l] + 1; j <= s.nx1_og[l]; ++j) {
             if (w.status_node[j][l] != 1 || s.pct_flooded[j][l] != 0.0) continue;
             if (j > 1 && w.status_node[j - 1][l] == 1) continue;

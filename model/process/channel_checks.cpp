@@ -1,6 +1,7 @@
 // Set-up checks of the channel network that the explicit routing relies on,
 // run by the channel set-up once the channel input file is read.
 #include "model/core/error_record.h"
+#include "model/core/link_kinds.h"
 #include "model/core/model_state.h"
 #include "model/process/channel_section.h"
 
@@ -62,8 +63,8 @@ bool check_routing_network(model_state& s) {
     for (int l = 1; l <= s.nlinks; ++l) {
         const int type = s.link_type[l];
         for (int j = 1; j <= s.nx1[l]; ++j) {
-            if (trapezoid_link(type) && !check_trapezoid(s, l, j)) return false;
-            if (table_link(type) && !check_table(s, l, j)) return false;
+            if (trapezoid_section_link(type) && !check_trapezoid(s, l, j)) return false;
+            if (table_section_link(type) && !check_table(s, l, j)) return false;
         }
     }
     return true;

@@ -7,6 +7,7 @@
 #include "common/print_format.h"
 #include "model/core/elev_series.h"
 #include "model/core/error_record.h"
+#include "model/core/link_kinds.h"
 #include "model/core/time_series.h"
 #include "model/process/channel_kernels.h"
 #include "model/process/channel_route_kernels.h"
@@ -22,9 +23,6 @@ constexpr double inlet_coeff_cap = 0.99;
 constexpr double probe_full_head = 1.5;   // barrel rises of headwater of the inlet probes
 constexpr double probe_below_full = 1.49;
 constexpr double two_g = 19.62;
-
-bool routable(int type) { return type != 4 && type != 40 && type != 44; }
-bool channel_type(int type) { return type == 1 || type == 12 || type == 20 || type == 21 || type == 30; }
 
 double wse(const channel_view& s, int node, int link) { return s.bel[node][link] + s.chan_depth[node][link]; }
 
@@ -82,7 +80,7 @@ bool element_flow(const channel_view& s, int k, int link, double h1, double h2, 
 bool structure_link_flow(const channel_view& s, double* const* q, int link, double now) {
     const int u = s.nuslinks[link] >= 1 ? s.uslinks[link][1] : 0;
     double h1 = 0.0;
-    if (u >= 1) h1 = s.link_type[u] == 4 ? s.lake_elev[s.link_lake[u]] : s.yp[s.nx1[u]][u];
+    if (u >= 1) h1 = s.link_type[u] == link_code::lake ? s.lake_elev[s.link_lake[u]] : s.yp[s.nx1[u]][u];
     const int d = s.dslink[link];
     const double h2 = d >= 1 ? s.yp[1][d] : 0.0;
     double sum = 0.0;
@@ -106,12 +104,12 @@ void junction_flow(const channel_view& s, double* const* q, int link) {
     const int n = s.nx1[link];
     const int d = s.dslink[link];
     double flow = 0.0;
-    if (d >= 1 && channel_type(s.link_type[d])) {
+    if (d >= 1 && section_link(s.link_type[d])) {
         const double slope = (wse(s, n, link) - wse(s, 1, d)) / ((s.link_dx[link] + s.link_dx[d]) * 0.5);
         flow = manning(slope, s.conv[n][link], s.conv[1][d]);
-    } else if (d >= 1 && s.link_type[d] == 40) {
+    } else if (d >= 1 && s.link_type[d] == link_code::structure) {
         flow = q[1][d];
-    } else if (d >= 1 && (s.link_type[d] == 4 || s.link_type[d] == 44)) {
+    } else if (d >= 1 && lake_link(s.link_type[d])) {
         const double slope = (wse(s, n, link) - s.lake_elev[s.link_lake[d]]) / (2.0 * s.link_dx[link]);
         flow = slope > 0.0 ? std::sqrt(slope) * s.conv[n][link] : 0.0;
     }
@@ -165,11 +163,11 @@ void between_nodes(const channel_view& s, double* const* q, int j, int first, in
 template <class F>
 int node_flows(const channel_view& s, double* const* q, double now, F&& inside_links) {
     for (int l = s.nlinks; l >= 1; --l)
-        if (s.link_type[l] == 40 && !structure_link_flow(s, q, l, now)) return -1;
+        if (s.link_type[l] == link_code::structure && !structure_link_flow(s, q, l, now)) return -1;
     for (int l = s.nlinks - 1; l >= 1; --l)
-        if (routable(s.link_type[l]) && s.nx1[l] >= 1) junction_flow(s, q, l);
+        if (routable_link(s.link_type[l]) && s.nx1[l] >= 1) junction_flow(s, q, l);
     inside_links();
-    if (s.nlinks >= 1 && routable(s.link_type[s.nlinks]) && !outlet_flow(s, q)) return -1;
+    if (s.nlinks >= 1 && routable_link(s.link_type[s.nlinks]) && !outlet_flow(s, q)) return -1;
     return err_rec.fatal ? -1 : 0;
 }
 
@@ -179,17 +177,17 @@ int chan_flows(const channel_view& s, double* const* q, double now) {
     return node_flows(s, q, now, [&] {
         int deepest = 0;
         for (int l = 1; l <= s.nlinks; ++l)
-            if (routable(s.link_type[l]) && s.nx1[l] > deepest) deepest = s.nx1[l];
+            if (routable_link(s.link_type[l]) && s.nx1[l] > deepest) deepest = s.nx1[l];
         // Node rows in memory order, each link's runs of neighbours.
         for (int j = 1; j < deepest; ++j) {
             int l = 1;
             while (l <= s.nlinks) {
-                if (j >= s.nx1[l] || !routable(s.link_type[l])) {
+                if (j >= s.nx1[l] || !routable_link(s.link_type[l])) {
                     ++l;
                     continue;
                 }
                 int last = l;
-                while (last < s.nlinks && j < s.nx1[last + 1] && routable(s.link_type[last + 1])) ++last;
+                while (last < s.nlinks && j < s.nx1[last + 1] && routable_link(s.link_type[last + 1])) ++last;
                 between_nodes(s, q, j, l, last);
                 l = last + 1;
             }

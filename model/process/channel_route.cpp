@@ -8,6 +8,7 @@
 
 #include "common/print_format.h"
 #include "model/core/error_record.h"
+#include "model/core/link_kinds.h"
 #include "model/core/time_series.h"
 #include "model/process/channel_kernels.h"
 #include "model/process/channel_route_kernels.h"
@@ -141,7 +142,7 @@ void average_discharges(const channel_view& s, const channel_work& w, const doub
 double water_beside(const channel_view& s, const channel_work& w, int from, int node) {
     if (from < 1) return 0.0;
     const int type = s.link_type[from];
-    if (type == 4 || type == 44) {
+    if (lake_link(type)) {
         const int lake = s.link_lake ? s.link_lake[from] : 0;
         return lake >= 1 && s.lake_volume[lake] > 0.0 ? s.lake_volume[lake] : 0.0;
     }
@@ -234,7 +235,7 @@ void add_lake_inflows(const channel_view& s, int link, int lake, double h, bool 
     for (int k = 1; k <= s.nuslinks[link]; ++k) {
         const int u = s.uslinks[link][k];
         const int type = s.link_type[u];
-        if (type == 44 || (skip_lake_links && type == 4) || s.nx1[u] < 1) continue;
+        if (type == link_code::lake_taken || (skip_lake_links && type == link_code::lake) || s.nx1[u] < 1) continue;
         add_lake_inflow(s, lake, s.qp[s.nx1[u]][u] * h);
     }
 }
@@ -256,9 +257,9 @@ void move_lake_water(const channel_view& s, channel_work& w, double h) {
     for (int l = 1; l <= s.nlinks; ++l) {
         const int lake = s.link_lake ? s.link_lake[l] : 0;
         if (lake < 1) continue;
-        if (s.link_type[l] == 44) {
+        if (s.link_type[l] == link_code::lake_taken) {
             add_lake_inflows(s, l, lake, h, true);
-        } else if (s.link_type[l] == 4) {
+        } else if (s.link_type[l] == link_code::lake) {
             const int d = s.dslink[l];
             const double v = d >= 1 ? s.qp[1][d] * h : 0.0;
             s.lake_volume[lake] -= v;
@@ -359,7 +360,7 @@ void settle_substep(const channel_view& s, channel_work& w, double h, double& ou
     if (s.stream_loss == 1) move_stream_bed(s, w, h);
     if (s.chan_con_trans) {
         for (int l = 1; l <= s.nlinks; ++l) {
-            if (s.link_type[l] == 4 || s.link_type[l] == 44) continue;
+            if (lake_link(s.link_type[l])) continue;
             for (int j = 1; j <= s.nx1[l]; ++j) s.qp_vol[j][l] += s.qp[j][l] * h;
         }
     }

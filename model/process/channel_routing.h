@@ -1,6 +1,18 @@
 // Explicit channel routing: the lateral inflow from the stream cells, the
 // extent of the channel-network lakes and the router, called by the channel
 // step through the physics table (model/run/physics_table.h).
+// The process as a whole:
+//   options: the channel cards in project_options
+//            (model/core/project_options.h), taken by read_run_parameters
+//            (model/run/run_parameters.cpp);
+//   state:   state_channel (model/core/model_state.h); link type codes in
+//            model/core/link_kinds.h;
+//   set-up:  setup_channel_network (model/input/later_setups.h), run by
+//            read_inputs;
+//   step:    channel_step (model/run/steps_channel.cpp);
+//   booking: book_lateral_inflow, book_outlet_volume, book_lake_exchange,
+//            book_stream_point_volume (model/core/books.h);
+//   close: free_all_arrays (model/output/run_closing.cpp) releases the group.
 #pragma once
 
 #include "model/core/model_arrays.h"

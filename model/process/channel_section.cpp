@@ -2,6 +2,7 @@
 // break-point sections by their depth tables, from areas to depths (mode 1)
 // and from depths to areas (mode 2), on the channel view. Called by the entry points (channel_entry.cpp), the
 // routing and the steps that set channel depths directly.
+#include "model/core/link_kinds.h"
 #include "model/process/channel_section.h"
 
 #include <cmath>
@@ -68,7 +69,7 @@ bool node_from_area(const channel_view& s, double* const* area, int link, int no
     double& a = area[node][link];
     double y = 0.0;
     double k = 0.0;
-    if (trapezoid_link(type)) {
+    if (trapezoid_section_link(type)) {
         if (a <= -area_clip) return stop_node("In ex_section - 1\n", "program stopped for negative area, node %d, link %d\n", node, link);
         if (a < 0.0) a = 0.0;
         if (a > 0.0) {
@@ -102,9 +103,9 @@ double row_value(const double* const* column, int t, int n, double dy, double y)
 
 bool section_at_depth(const channel_view& s, int link, int node, double y, node_section& out) {
     const int type = s.link_type[link];
-    if (trapezoid_link(type)) {
+    if (trapezoid_section_link(type)) {
         if (y < 0.0)
-            return stop_node(type == 30 ? "In ex_section - 2\n" : "In ex_section - 1\n",
+            return stop_node(type == link_code::erodible_trapezoid ? "In ex_section - 2\n" : "In ex_section - 1\n",
                              "program stopped for negative depth, node %d, link %d\n", node, link);
         const int r = s.link_ref[link];
         const double b = s.bottom[node][r];
@@ -114,7 +115,7 @@ bool section_at_depth(const channel_view& s, int link, int node, double y, node_
         out.conveyance = y <= 0.0 ? 0.0 : trapezoid_conveyance(out.area, y, b, z, s.inv_mannings_n[link]);
         return true;
     }
-    if (!table_link(type)) return true;
+    if (!table_section_link(type)) return true;
     if (y < 0.0) return stop_node("In ex_section - 3\n", "program stopped for negative depth, node %d, link %d\n", node, link);
     const int t = s.table_num[node][link];
     if (!table_held(s, t)) return false;
@@ -145,15 +146,15 @@ bool section_from_areas(const channel_view& s, double* const* area, double& rais
         for (int l = 1; l <= s.nlinks; ++l) {
             const int type = s.link_type[l];
             if (j > s.nx1[l]) continue;
-            if (trapezoid_link(type) && a[l] > 0.0 && s.link_ref[l] == l) {
+            if (trapezoid_section_link(type) && a[l] > 0.0 && s.link_ref[l] == l) {
                 const double y = trapezoid_depth(a[l], b[l], z[l]);
                 depth[l] = y;
                 yp[l] = bel[l] + y;
                 k[l] = y <= 0.0 ? 0.0 : trapezoid_conveyance(a[l], y, b[l], z[l], s.inv_mannings_n[l]);
                 continue;
             }
-            if (!(trapezoid_link(type) || table_link(type))) continue;
-            if (trapezoid_link(type) && a[l] < 0.0 && a[l] > -area_clip) raised -= a[l] * s.link_dx[l];
+            if (!section_link(type)) continue;
+            if (trapezoid_section_link(type) && a[l] < 0.0 && a[l] > -area_clip) raised -= a[l] * s.link_dx[l];
             if (!node_from_area(s, area, l, j, type)) return false;
         }
     }
@@ -335,7 +336,7 @@ void finish_conveyances(const channel_view& s, channel_work& w, const double* co
 bool areas_from_depths(const channel_view& s, double* const* area) {
     for (int l = 1; l <= s.nlinks; ++l) {
         const int type = s.link_type[l];
-        if (!(trapezoid_link(type) || table_link(type))) continue;
+        if (!section_link(type)) continue;
         for (int j = 1; j <= s.nx1[l]; ++j) {
             node_section g;
             if (!section_at_depth(s, l, j, s.yp[j][l] - s.bel[j][l], g)) return false;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "model/core/link_kinds.h"
 #include "model/core/model_arrays.h"
 #include "model/process/fixed_powers.h"
 
@@ -26,9 +27,6 @@ bool section_from_areas(const channel_view& view, double* const* area, double& r
 // Mode 2 into any area array; false after a fatal stop.
 bool areas_from_depths(const channel_view& view, double* const* area);
 
-// Link types of the two section families.
-inline bool trapezoid_link(int type) { return type == 1 || type == 12 || type == 30; }
-inline bool table_link(int type) { return type == 20 || type == 21; }
 
 // Mode 1 over the routed nodes of the interval's plan with the run's
 // trapezoid constants (channel_work.h). False after a fatal stop.

@@ -1,4 +1,5 @@
 // Work storage of the explicit channel router (see channel_work.h).
+#include "model/core/link_kinds.h"
 #include "model/process/channel_work.h"
 
 #include <cmath>
@@ -82,7 +83,7 @@ int original_nodes(const model_state& s, int l) {
 void trapezoid_constants(const model_state& s, channel_work& w) {
     for (int l = 1; l <= s.nlinks; ++l) {
         const int r = s.link_ref[l];
-        if (!trapezoid_link(s.link_type[l]) || r < 1 || r > w.cols) continue;
+        if (!trapezoid_section_link(s.link_type[l]) || r < 1 || r > w.cols) continue;
         const int nodes = original_nodes(s, l);
         for (int j = 1; j <= nodes && j <= w.rows; ++j) {
             const double b = s.bottom[j][r];
@@ -143,8 +144,8 @@ namespace {
 
 section_kind kind_of(int type) {
     if (!routable_link(type)) return section_kind::none;
-    if (trapezoid_link(type)) return section_kind::trapezoid;
-    return table_link(type) ? section_kind::table : section_kind::none;
+    if (trapezoid_section_link(type)) return section_kind::trapezoid;
+    return table_section_link(type) ? section_kind::table : section_kind::none;
 }
 
 }  // namespace
@@ -156,7 +157,7 @@ void plan_routed_nodes(const channel_view& s, channel_work& w) {
     for (int l = 1; l <= s.nlinks; ++l) {
         w.kind[static_cast<std::size_t>(l)] = kind_of(s.link_type[l]);
         if (routable_link(s.link_type[l]) && s.nx1[l] > deepest) deepest = s.nx1[l];
-        if (s.link_type[l] == 40 && s.nx1[l] >= 1) w.structure_links.push_back(l);
+        if (s.link_type[l] == link_code::structure && s.nx1[l] >= 1) w.structure_links.push_back(l);
     }
     w.deepest = deepest;
     w.runs.clear();

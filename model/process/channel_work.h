@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "model/core/link_kinds.h"
 #include "model/core/model_arrays.h"
 #include "model/process/channel_kernels.h"
 
@@ -92,6 +93,5 @@ void for_routed_runs(const channel_work& w, F&& f) {
 // The row table of a work array, as the kernels take their node arrays.
 inline double* const* rows(array2d<double>& a) { return a.rows_table(); }
 
-inline bool routable_link(int type) { return type != 4 && type != 40 && type != 44; }
 
 }  // namespace zorva

@@ -1,6 +1,18 @@
 // Evapotranspiration, lake evaporation, frozen ground and snow: the hourly
 // processes of long-term runs and the soil-moisture update of redistribution
 // runs, called through the physics table (model/run/physics_table.h).
+// The process as a whole:
+//   options: the hydro-meteorology and evapotranspiration cards in
+//            project_options (model/core/project_options.h), taken by
+//            read_run_parameters (model/run/run_parameters.cpp);
+//   state:   state_hmet_et (model/core/model_state.h);
+//   set-up:  alloc_cell_arrays (model/input/cell_arrays.h) and read_et_params
+//            (model/input/soil_readers.h), run by read_inputs;
+//   steps:   hmet_step (model/run/steps_hmet.cpp) and et_step
+//            (model/run/steps_soil.cpp);
+//   booking: book_et_depth, book_lake_evaporation, book_interception_volume
+//            (model/core/books.h);
+//   close: free_all_arrays (model/output/run_closing.cpp) releases the group.
 #pragma once
 
 namespace zorva {

@@ -1,5 +1,17 @@
 // Saturated groundwater and the stream-aquifer exchange, called by the
 // groundwater step through the physics table (model/run/physics_table.h).
+// The process as a whole:
+//   options: the groundwater cards in project_options
+//            (model/core/project_options.h), taken by read_run_parameters
+//            (model/run/run_parameters.cpp);
+//   state:   state_groundwater (model/core/model_state.h);
+//   set-up:  alloc_cell_arrays (model/input/cell_arrays.h), read_water_table
+//            (model/input/soil_readers.h) and read_groundwater
+//            (model/input/groundwater_inputs.h), run by read_inputs;
+//   step:    groundwater_step (model/run/steps_groundwater.cpp);
+//   booking: book_gw_solve_volume, book_gw_cell_fluxes,
+//            book_stream_aquifer_volume (model/core/books.h);
+//   close: free_all_arrays (model/output/run_closing.cpp) releases the group.
 #pragma once
 
 namespace zorva {

@@ -1,6 +1,18 @@
 // Infiltration and soil water: the Green-Ampt variants and the Richards
 // solver. The infiltration step calls exactly one of them per interval
 // through the physics table (model/run/physics_table.h).
+// The process as a whole:
+//   options: the infiltration cards in project_options
+//            (model/core/project_options.h), taken by read_run_parameters
+//            (model/run/run_parameters.cpp);
+//   state:   state_soil and state_richards (model/core/model_state.h);
+//   set-up:  alloc_cell_arrays (model/input/cell_arrays.h), read_soils
+//            (model/input/soil_readers.h) and read_richards_soils
+//            (model/input/richards_setup.h), run by read_inputs;
+//   step:    infiltration_step (model/run/steps_soil.cpp);
+//   booking: book_infiltrated_depth, book_infiltrated_volume,
+//            book_exfil_volume (model/core/books.h);
+//   close: free_all_arrays (model/output/run_closing.cpp) releases the group.
 #pragma once
 
 namespace zorva {

@@ -1,6 +1,17 @@
 // Overland flow: the two routers, the overland boundary conditions and the
 // extent of the overland lakes. The overland step of the time loop calls them
 // through the physics table (model/run/physics_table.h).
+// The process as a whole:
+//   options: OVERTYPE and the surface cards in project_options
+//            (model/core/project_options.h), taken by read_run_parameters
+//            (model/run/run_parameters.cpp);
+//   state:   state_overland (model/core/model_state.h);
+//   set-up:  alloc_cell_arrays (model/input/cell_arrays.h) and the surface
+//            readers of model/input/surface_params.h, run by read_inputs;
+//   steps:   overland_step and olake_step (model/run/steps_overland.cpp);
+//   booking: book_ov_outlet_water, book_ov_boundary_volumes,
+//            book_ov_cleanup_volume (model/core/books.h);
+//   close: free_all_arrays (model/output/run_closing.cpp) releases the group.
 #pragma once
 
 namespace zorva {

@@ -1,5 +1,16 @@
 // The superlink pipe network and its tile drains, called by the pipe-network
 // step through the physics table (model/run/physics_table.h).
+// The process as a whole:
+//   options: STORM_SEWER and the pipe-network cards in project_options
+//            (model/core/project_options.h), taken by read_run_parameters
+//            (model/run/run_parameters.cpp);
+//   state:   state_pipe (model/core/model_state.h);
+//   set-up:  read_superlink_input (model/input/pipe_sac_input.h), run by
+//            read_inputs;
+//   step:    superlink_step (model/run/steps_pipe_transport.cpp);
+//   booking: book_superlink_volumes, book_tile_drain_volume
+//            (model/core/books.h);
+//   close: free_all_arrays (model/output/run_closing.cpp) releases the group.
 #pragma once
 
 namespace zorva {

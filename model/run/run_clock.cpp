@@ -287,7 +287,6 @@ void init_clocks(model_state& s) {
     s.step = 0;
     s.steps_started = 0;
     s.calendar_day_number = no_calendar_day;
-    s.precip_event_loaded = 0;
     s.running = 1;
     s.start_time = s.now;
 }

@@ -52,7 +52,6 @@ bool start_run(model_state& s, const std::string& project_file, calib_results* r
         stop_run(error_code::project_not_found);
         return false;
     }
-    s.project_path = project_file;
 
     read_run_parameters(s, project_file.c_str());
     if (!run_may_continue()) return false;

@@ -5,6 +5,7 @@
 #include "model/core/books.h"
 #include "model/core/error_record.h"
 #include "model/core/julian_dates.h"
+#include "model/core/link_kinds.h"
 #include "model/core/model_state.h"
 #include "model/run/physics_table.h"
 #include "model/run/run_steps.h"
@@ -29,7 +30,6 @@ void keep_lakes(model_state& s) {
 }
 
 void route_network(model_state& s, double dt) {
-    ++s.chan_route_count;
     s.chan_exchange_state = physics().ex_flow_route(s, {dt, physics().river_aquifer_exchange});
     s.outlet_q = s.qp[s.nx1[s.nlinks]][s.nlinks];
 }
@@ -52,8 +52,6 @@ void book_channel_masses(model_state& s) {
 }
 
 constexpr double wettest_dry_cell = 1e-6;  // m: a stream cell shallower than this delivers no sediment
-
-bool erodible_link(int type) { return type == 30 || type == 21; }
 
 // Share p of stream cell g's suspended and deposited sediment (erosion mode
 // 1) into node n of link l. False when a delivered volume is not a number.
@@ -111,7 +109,7 @@ void channel_sediment_maps(model_state& s) {
     const bool net = o.net_sed_volume_on && sed.ov_qsvol, suspended = o.vol_sed_susp_on && sed.ov_qsconc;
     if (!net && !suspended) return;
     for (int l = 1; l <= s.nlinks; ++l) {
-        if (s.link_type[l] != 30) continue;
+        if (s.link_type[l] != link_code::erodible_trapezoid) continue;
         for (int n = 1; n < s.nx1[l]; ++n) {
             const int g = s.con_vect[n][l];
             if (net)
@@ -147,9 +145,8 @@ void book_stream_exchange(model_state& s) {
 
 // Highest water level reached at each node of the erodible break-point links.
 void keep_break_link_maxima(model_state& s) {
-    constexpr int break_erode_link = 21;
     for (int l = 1; l <= s.nlinks; ++l) {
-        if (s.link_type[l] != break_erode_link) continue;
+        if (s.link_type[l] != link_code::erodible_breakpoint) continue;
         double* highest = s.max_yp[s.break_erode_index[l]];
         for (int n = 1; n <= s.nx1[l]; ++n)
             if (s.yp[n][l] > highest[n]) highest[n] = s.yp[n][l];

@@ -7,6 +7,7 @@
 #include "common/print_format.h"
 #include "model/core/books.h"
 #include "model/core/error_record.h"
+#include "model/core/link_kinds.h"
 #include "model/core/model_state.h"
 #include "model/run/physics_table.h"
 #include "model/run/run_steps.h"
@@ -16,8 +17,6 @@
 namespace zorva {
 
 namespace {
-
-constexpr int erodible_trapezoid_link = 30;
 
 void summary_line(const model_state& s, const char* fmt, double value) {
     if (s.summary_fp) rt::fprint(s.summary_fp.get(), fmt, value);
@@ -255,7 +254,7 @@ void start_sediments(model_state& s) {
     if (s.ch_sand_vol && s.nx1) channel_sediment_held(s, s.chan_sand_volume_init, s.chan_wash_volume_init);
     if (s.event_number != 1 || !t.new_bel) return;
     for (int l = 1; l <= s.nlinks; ++l) {
-        if (s.link_type[l] != erodible_trapezoid_link) continue;
+        if (s.link_type[l] != link_code::erodible_trapezoid) continue;
         for (int n = 1; n <= s.nx1[l]; ++n) t.new_bel[n][l] = s.bel[n][l];
     }
 }

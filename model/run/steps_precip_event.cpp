@@ -73,7 +73,6 @@ void start_loaded_event(model_state& s) {
     s.event_start_day = d[2];
     s.event_start_hour = d[3];
     s.event_start_minute = d[4];
-    s.event_start_julian = s.now;
     s.event_start = date_to_julian(d[0], d[1], d[2], d[3], d[4], 0.0);
     ++s.event_number;
     s.precip_clock.next_time = s.event_start;

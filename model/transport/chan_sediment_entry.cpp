@@ -7,6 +7,7 @@
 #include "common/print_format.h"
 #include "model/core/books.h"
 #include "model/core/error_record.h"
+#include "model/core/link_kinds.h"
 #include "model/core/model_state.h"
 #include "model/process/channel_kernels.h"
 #include "model/process/channel_routing.h"
@@ -27,7 +28,7 @@ constexpr double shallowest_outlet = 1e-4;  // m: the outlet carries no wash loa
 // for an outlet link of a type the sediment step has no section for.
 double routed_outlet_area(model_state& s) {
     const int j = s.nlinks, i = s.nx1[j];
-    if (chan_sed::erodible_link(s.link_type[j])) return 0.0;
+    if (erodible_link(s.link_type[j])) return 0.0;
     const double h = s.yp[i][j] - s.bel[i][j];
     if (h < shallowest_outlet) return 0.0;
     channel_flags flags;

@@ -13,17 +13,10 @@
 // qlat_sed [node][link][class number 1..nsed].
 #pragma once
 
+#include "model/core/link_kinds.h"
 #include "model/core/transport_tallies.h"
 
 namespace zorva::chan_sed {
-
-constexpr int trapezoid_erodible = 30;
-constexpr int table_erodible = 21;
-constexpr int lake_link = 4;
-constexpr int structure_link = 40;
-constexpr int lake_taken_link = 44;  // a link that a rising lake has taken whole
-inline bool erodible_link(int type) { return type == trapezoid_erodible || type == table_erodible; }
-inline bool lake_water(int type) { return type == lake_link || type == lake_taken_link; }
 
 // The network, its water after the routing of the step and its sections.
 struct network_view {

@@ -3,6 +3,7 @@
 // passes share and the order of the passes.
 #include <cmath>
 
+#include "model/core/link_kinds.h"
 #include "model/transport/chan_sediment_kernels.h"
 
 namespace zorva::chan_sed {
@@ -41,7 +42,7 @@ void chan_sed_interp(int table, const double* table_dy, const int* table_npts, c
 }
 
 void erodible_section(const network_view& net, int i, int j, double h, double& area, double& perimeter) {
-    if (net.link_type[j] == trapezoid_erodible) {
+    if (net.link_type[j] == link_code::erodible_trapezoid) {
         const double b = net.bottom[i][j];
         const double z = net.sslope[i][j];
         area = b * h + z * h * h;
@@ -60,11 +61,11 @@ bool taken_below(const network_view& net, int j) { return net.nx1_og && net.nx1[
 // Where sediment passed downstream to node 1 of link d ends: past the
 // structure links, which hold no sediment, in a lake or at a routed node.
 void deliver_downstream(const network_view& net, int d, bool lake_below, node_pair& p) {
-    for (int hops = 0; d >= 1 && net.link_type[d] == structure_link && hops < net.nlinks; ++hops) d = net.dslink[d];
-    if (d < 1 || net.link_type[d] == structure_link) return;  // nothing follows: nothing passes on
+    for (int hops = 0; d >= 1 && net.link_type[d] == link_code::structure && hops < net.nlinks; ++hops) d = net.dslink[d];
+    if (d < 1 || net.link_type[d] == link_code::structure) return;  // nothing follows: nothing passes on
     p.to_i = 1;
     p.to_j = d;
-    p.into_lake = lake_below || lake_water(net.link_type[d]);
+    p.into_lake = lake_below || lake_link(net.link_type[d]);
 }
 
 }  // namespace
@@ -104,7 +105,7 @@ node_pair source_and_receiver(const network_view& net, int i, int j) {
 double receiver_level(const network_view& net, const node_pair& p) {
     if (p.into_lake && net.link_lake && net.lake_elev) {
         // The lake that takes the sediment, or the one below the taken nodes.
-        const int lake_link_of = lake_water(net.link_type[p.rcv_j]) ? p.rcv_j : p.to_j;
+        const int lake_link_of = lake_link(net.link_type[p.rcv_j]) ? p.rcv_j : p.to_j;
         const int lake = net.link_lake[lake_link_of];
         if (lake >= 1) return net.lake_elev[lake];
     }

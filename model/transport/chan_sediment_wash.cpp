@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "common/print_format.h"
+#include "model/core/link_kinds.h"
 #include "model/transport/chan_sediment_kernels.h"
 
 namespace zorva::chan_sed {
@@ -111,7 +112,7 @@ void wash_settling_pass(const network_view& net, const sediment_view& sed, tally
 void settle_taken_nodes(const network_view& net, const sediment_view& sed, tally& moved) {
     if (!net.nx1_og) return;
     for (int j = 1; j <= net.nlinks; ++j) {
-        if (lake_water(net.link_type[j]) && net.link_type[j] != lake_taken_link) continue;
+        if (net.link_type[j] == link_code::lake) continue;
         for (int i = net.nx1[j] + 1; i <= net.nx1_og[j]; ++i) {
             double* wash = sed.ch_wash_vol[i][j];
             for (int c = 1; c <= sed.nwash; ++c) {

@@ -6,6 +6,7 @@
 
 #include "common/print_format.h"
 #include "model/core/allocators.h"
+#include "model/core/link_kinds.h"
 #include "model/core/model_state.h"
 #include "model/transport/chan_wq_kernels.h"
 #include "model/transport/channel_transport.h"
@@ -95,7 +96,7 @@ wq_lakes lakes_of(model_state& s, int k) {
 template <class Fn>
 void each_routed_node(const model_state& s, Fn fn) {
     for (int j = s.nlinks; j >= 1; --j) {
-        if (!routed_link(s.link_type[j])) continue;
+        if (!constituent_link(s.link_type[j])) continue;
         const int top = s.lakes_on && !s.nx1_og.empty() ? std::min(s.nx1[j], s.nx1_og[j]) : s.nx1[j];
         for (int i = top; i >= 1; --i) fn(i, j, s.node_dim * j + i);
     }

@@ -7,16 +7,13 @@
 // record and book what the kernels move.
 #pragma once
 
+#include "model/core/link_kinds.h"
 #include "model/core/model_arrays.h"
 
 namespace zorva::chan_wq {
 
 // Volumes, masses and times at or below this count as nothing.
 constexpr double wq_tiny = 1e-16;
-
-inline bool lake_link(int type) { return type == 4 || type == 44; }
-inline bool structure_link(int type) { return type == 2 || type == 40; }
-inline bool routed_link(int type) { return !lake_link(type) && !structure_link(type); }
 
 // The channel network. Node-keyed arrays hold one value per node at
 // link x node_dim + node; [node][link] tables are the run record's.

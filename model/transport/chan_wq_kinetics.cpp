@@ -4,6 +4,7 @@
 // a water-quality interval.
 #include <algorithm>
 
+#include "model/core/link_kinds.h"
 #include "model/transport/chan_wq_kernels.h"
 
 namespace zorva::chan_wq {
@@ -24,7 +25,7 @@ double pool_share(double pool, double period, double interval) {
 // so that each lake decays once per call however many links it has.
 bool first_link_of_lake(const wq_network& net, int j) {
     for (int m = net.nlinks; m > j; --m)
-        if (net.link_type[m] == 4 && net.link_lake[m] == net.link_lake[j]) return false;
+        if (net.link_type[m] == link_code::lake && net.link_lake[m] == net.link_lake[j]) return false;
     return true;
 }
 
@@ -63,8 +64,8 @@ wq_decay_faults chan_constituent_decay(const wq_network& net, const wq_decay_vie
     wq_decay_faults faults;
     for (int j = net.nlinks; j >= 1; --j) {
         const int type = net.link_type[j];
-        if (type == 2 || type == 40 || type == 44) continue;
-        if (type == 4) {
+        if (structure_link(type) || type == link_code::lake_taken) continue;
+        if (type == link_code::lake) {
             if (v.lake_pool == nullptr || !first_link_of_lake(net, j)) continue;
             const int L = net.link_lake[j];
             v.lake_pool[L] += v.lake_conc[L] * v.lake_volume[L] * v.lake_decay_coef[L] * dt;
@@ -89,7 +90,7 @@ void stream_gw_constituent_exchange(const wq_network& net, const wq_stream_gw_vi
         // qriv is per metre of channel: each node exchanges over its own length.
         for (int j = 1; j <= net.nlinks; ++j) {
             const int type = net.link_type[j];
-            if (type == 40 || type == 4) continue;
+            if (type == link_code::structure || type == link_code::lake) continue;
             for (int i = 1; i <= net.nx1[j]; ++i) {
                 const int k = net.key(i, j);
                 v.pool[k] += v.qriv[i][j] * net.link_dx[j] * v.conc[k] * dt;
@@ -101,7 +102,7 @@ void stream_gw_constituent_exchange(const wq_network& net, const wq_stream_gw_vi
         for (int n = 1; n <= v.stream_cell_nnodes[s]; ++n) {
             const int j = v.gst_link[s][n];
             const int type = net.link_type[j];
-            if (type == 40 || type == 44 || type == 4) continue;
+            if (!routable_link(type)) continue;
             const int cell = v.gst_gnum[s][n];
             if (v.gw_simulation && v.gw_boundary[cell] != stream_boundary) continue;
             const int k = net.key(v.gst_node[s][n], j);

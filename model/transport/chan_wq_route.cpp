@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 
+#include "model/core/link_kinds.h"
 #include "model/transport/chan_wq_kernels.h"
 
 namespace zorva::chan_wq {
@@ -29,7 +30,7 @@ constexpr double dry_pair = std::numeric_limits<double>::quiet_NaN();
 template <class Fn>
 void each_routed_node(const wq_network& net, Fn fn) {
     for (int j = net.nlinks; j >= 1; --j) {
-        if (!routed_link(net.link_type[j])) continue;
+        if (!constituent_link(net.link_type[j])) continue;
         for (int i = net.nx1[j]; i >= 1; --i) fn(i, j, net.key(i, j));
     }
 }
@@ -46,7 +47,7 @@ double pair_product(const double* E, int up, int down, double a_up, double a_dow
 void hoist_water(const wq_network& net, const wq_nodes& w) {
     for (int j = 1; j <= net.nlinks; ++j) {
         const double dx = net.link_dx[j];
-        const bool routed = routed_link(net.link_type[j]);
+        const bool routed = constituent_link(net.link_type[j]);
         for (int i = 1; i <= net.nx1[j]; ++i) {
             const int k = net.key(i, j);
             w.qp[k] = net.qp_vol[i][j];
@@ -151,7 +152,7 @@ structure_pass structure_mode(const wq_network& net, const wq_nodes& w, int j, i
 void lake_water_upstream(const wq_network& net, const flux_out& o, int j, int s) {
     for (int n = 1; n <= net.nuslinks[j]; ++n) {
         const int u = net.uslinks[j][n];
-        if (!routed_link(net.link_type[u])) continue;
+        if (!constituent_link(net.link_type[u])) continue;
         o.put_final(net.last(u), n == 1 && s == net.dslink[j] ? o.adv[net.last(j)] : 0.0, 0.0);
     }
 }
@@ -242,7 +243,7 @@ void chan_wq_fluxes(const wq_network& net, const wq_nodes& w, const flux_out& o,
 double largest_flow_ratio(const wq_network& net, const wq_nodes& w, double dt, double D) {
     double rmax = 0.0;
     for (int j = net.nlinks; j >= 1; --j) {
-        if (!routed_link(net.link_type[j])) continue;
+        if (!constituent_link(net.link_type[j])) continue;
         for (int k = net.key(1, j); k <= net.last(j); ++k) {
             const double moved = w.qp[k] * dt / D;
             double r = moved;
@@ -259,7 +260,7 @@ double largest_flow_ratio(const wq_network& net, const wq_nodes& w, double dt, d
 
 void advance_water(const wq_network& net, const wq_nodes& w, const wq_lakes& lakes, double dt, double D) {
     for (int j = net.nlinks; j >= 1; --j) {
-        if (!routed_link(net.link_type[j])) continue;
+        if (!constituent_link(net.link_type[j])) continue;
         const double dx = net.link_dx[j];
         for (int k = net.key(1, j); k <= net.last(j); ++k) {
             w.area_adt[k] += w.gain[k] * dt / D;
@@ -330,7 +331,7 @@ bool update_nodes(const wq_network& net, const wq_nodes& w, const flux_out& o, c
     double* G = averaging ? o.prev_disp : o.disp;
     bool moved = false;
     for (int j = net.nlinks; j >= 1; --j) {
-        if (!routed_link(net.link_type[j]) || net.nx1[j] < 1) continue;
+        if (!constituent_link(net.link_type[j]) || net.nx1[j] < 1) continue;
         const int first = net.key(1, j);
         const int last = net.last(j);
         inner_fluxes<averaging>(c, w.qp, w.pair_disp, F, G, first, last, net.link_dx[j], share);
@@ -423,7 +424,7 @@ wq_route_stats chan_wq_route(const wq_network& net, const wq_nodes& w, const wq_
             moved = chan_wq_update(net, w, iteration, w.conc_iter, w.mass, w.conc_iter, w.mass_iter, step, share);
         } while (moved && n <= most_iterations);
         for (int j = 1; j <= net.nlinks; ++j)
-            if (routed_link(net.link_type[j]) && R > wq_tiny && n > most_iterations && dt > smallest_substep) dt /= 2.0;
+            if (constituent_link(net.link_type[j]) && R > wq_tiny && n > most_iterations && dt > smallest_substep) dt /= 2.0;
         each_routed_node(net, [&](int, int, int k) {
             w.conc[k] = w.conc_iter[k];
             w.mass[k] = w.mass_iter[k];

@@ -2,6 +2,7 @@
 // loading, the pending masses of infiltration, uptake, decay and channel
 // exchange, and their release into a transport interval. Called by the
 // constituent steps' entry adapter.
+#include "model/core/link_kinds.h"
 #include "model/transport/ov_constituent_kernels.h"
 
 #include <algorithm>
@@ -14,9 +15,6 @@ namespace zorva::ov_kernels {
 namespace {
 
 constexpr double mm_per_hour_to_m_per_s = 1.0 / 3600000.0;
-
-// Channel links whose nodes take no lateral constituent mass: lake and structure links.
-bool takes_no_lateral_mass(int type) { return type == 4 || type == 40 || type == 44; }
 
 // Takes the interval's part of one pending tally, leaving the rest pending.
 double release(double& pending, const ov_removal_clocks& c, double last) {
@@ -102,7 +100,7 @@ void chan_ov_constituent_exchange(const ov_constituent_view& v) {
         for (int e = 1; e <= v.stream_cell_nnodes[s]; ++e) {
             const int cell = v.gst_gnum[s][e];
             const int link = v.gst_link[s][e];
-            if (takes_no_lateral_mass(v.link_type[link]) || v.lake_covers(cell)) continue;
+            if (!routable_link(v.link_type[link]) || v.lake_covers(cell)) continue;
             const int f = v.node_dim * link + v.gst_node[s][e];
             const double volume = v.gst_Vlat[s][e];
             // Channels that carry no constituents give their water back clean.

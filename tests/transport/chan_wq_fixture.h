@@ -72,7 +72,7 @@ struct channel_net {
     // q m3/s over an interval of D seconds.
     void steady(double a, double q, double D) {
         for (int j = 1; j <= nlinks; ++j) {
-            if (!routed_link(type[static_cast<std::size_t>(j)])) continue;
+            if (!zorva::constituent_link(type[static_cast<std::size_t>(j)])) continue;
             for (int i = 1; i <= nodes; ++i) {
                 area.at(i, j) = area_old.at(i, j) = a;
                 qp_vol.at(i, j) = q * D;
@@ -89,7 +89,7 @@ struct channel_net {
     double node_mass() {
         double m = 0.0;
         for (int j = 1; j <= nlinks; ++j)
-            if (routed_link(type[static_cast<std::size_t>(j)]))
+            if (zorva::constituent_link(type[static_cast<std::size_t>(j)]))
                 for (int i = 1; i <= nodes; ++i) m += mass(i, j);
         return m;
     }

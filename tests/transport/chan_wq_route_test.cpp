@@ -179,7 +179,7 @@ TEST(ChanWqRoute, MassThroughLakesAndChainedStructuresIsConserved) {
         channel_net c(n.types, n.downstream, 4, 10.0, n.lake_fed ? 1 : 0);
         c.steady(2.0, 0.2, 60.0);
         for (int j = 1; j <= c.nlinks; ++j)
-            if (zorva::chan_wq::structure_link(c.type[static_cast<std::size_t>(j)]))
+            if (zorva::structure_link(c.type[static_cast<std::size_t>(j)]))
                 for (int i = 1; i <= 4; ++i) c.qp_vol.at(i, j) = 0.2 * 60.0;
         if (n.lake_fed) {
             c.lake_of[1] = 1;
