@@ -1,9 +1,13 @@
 // The one place where the time-loop steps book water volumes and constituent
 // masses into the run's totals, so the end-of-run balances read exactly what
-// the steps booked. Volumes in m3; step masses in g, totals in kg.
+// the steps booked. Volumes in m3; step masses in g, totals in kg. The
+// report writers call the final-mass functions and read the totals. Defined
+// in books.cpp (water), books_constituents.cpp, books_channel.cpp and
+// books_groundwater.cpp.
 #pragma once
 
 #include "model/core/checked_array.h"
+#include "model/core/model_arrays.h"
 
 namespace zorva {
 
@@ -86,6 +90,14 @@ void book_gw_solve_volume(model_state& s, double volume);
 // Water moved toward the aquifer after its last solve, booked at the end of
 // the run: among its inputs and in its final volume.
 void book_gw_pending_volume(model_state& s, double volume);
+// Recharge cell i handed down since the last solve into the event's sum
+// (after the event's first step) and the run's totals; nothing without an
+// infiltration method that hands recharge down.
+void book_cell_recharge(model_state& s, int cell, bool to_gw);
+// Leakage and pumping of every cell over a solve of dt seconds.
+void book_gw_fluxes(model_state& s, double dt);
+// The stream and lake exchange of the previous groundwater step.
+void book_previous_aquifer_exchange(model_state& s);
 // Water moved between the water table and the soil column (m3, into the aquifer).
 void book_gw_trickle_volume(model_state& s, double volume);
 // Leakage and pumping of one cell over one solve, and the water a head
@@ -113,6 +125,34 @@ void book_lake_precip_mass(model_state& s);
 // Masses (g) one overland transport interval released from the pending
 // tallies of constituent k, into its step accumulators.
 void book_ov_interval_masses(model_state& s, int k, const ov_kernels::ov_interval_masses& moved);
+// The channel step accumulators of constituent k (g) that the water-quality
+// routing filled as it released its pools and added the point inputs, into
+// the channels' run and event totals and the whole watershed's (kg); cleared.
+void book_channel_step_masses(model_state& s, int k);
+// The same for the lakes' step accumulators of constituent k.
+void book_lake_step_masses(model_state& s, int k);
+
+// Constituent c is a sediment size class carried as a constituent (erosion mode 2).
+bool size_class_constituent(const model_state& s, int c);
+// The mass of constituent c in the overland water of cell i is the
+// overland's: cell i is no channel-lake cell, or c is a size class, which the
+// overland transport carries over lake cells as over any other.
+bool overland_holds(const model_state& s, int c, int i);
+// The mass (kg) of constituent c that the plane holds: in its water (the
+// transport's cell masses where the overland holds them) and on its land.
+// With `global` the whole watershed's share of both (the load of a size
+// class is held in no store) is added to *global cell by cell.
+struct plane_mass {
+    double water = 0.0, land = 0.0;
+};
+plane_mass overland_plane_mass(const model_state& s, int c, double* global = nullptr);
+// The plane's mass of constituent c at the start of an event into the event's initial overland totals.
+void book_plane_mass_event_start(model_state& s, int c);
+// The plane's mass at the end of an event into its final overland totals.
+void book_plane_mass_event_end(model_state& s);
+// The plane's mass at the end of the run into its final overland totals and
+// the whole watershed's final mass (started from 0 without channel transport).
+void book_plane_mass_run_end(model_state& s);
 
 // Event totals: cleared, and the run totals the event end subtracts copied, at the event start.
 void book_start_event(model_state& s);
@@ -171,11 +211,25 @@ void book_chan_sediment_outlet(model_state& s, double dt);
 // The sand and the wash-load volumes (m3) the channels hold now.
 void channel_sediment_held(const model_state& s, double& sand, double& wash);
 
+// Water in the channel nodes (m3), skipping lake, structure and lake-structure
+// links and the nodes a lake took over. With `mass` given, adds each
+// constituent's node mass and the lateral mass still on its way to the nodes
+// (kg) to mass[c] and, when `global` is given, to it too.
+double channel_water_and_mass(const model_state& s, array1d<double>* mass, checked_array<double>* global);
+// The channels' constituent mass at the end of an event into their final totals.
+void book_chan_mass_event_end(model_state& s);
+// The lakes' constituent mass at the end of the run into their final totals
+// and, from 0, the whole watershed's final mass.
+void book_lake_mass_run_end(model_state& s);
+
 // Water the channel router added to raise negative node areas to zero.
 void book_chan_cleanup_volume(model_state& s, double volume);
 // Water a lake link's point-source series added to its lake (positive) or
 // took from it (negative) over one routing sub-step.
 void book_lake_point_volume(model_state& s, double volume);
+// Stream-aquifer water of a channel step when no groundwater model books it:
+// the cells' stream and lake exchange stores into the totals, then cleared.
+void book_stream_exchange(model_state& s);
 // Lake-bed seepage into and out of the lakes over one routing sub-step (m3,
 // both positive); booked against the aquifer when no groundwater model runs.
 void book_lake_bed_seepage(model_state& s, double into_lakes, double out_of_lakes);

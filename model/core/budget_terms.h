@@ -1,7 +1,7 @@
 // The one table of constituent budget terms: every mass that goes into or out
 // of a compartment (the overland plane, the channels, the lakes, the whole
 // watershed), or that it holds at a start or end, with the label the reports
-// print and its event, run and global accumulators by constituent (kg). The
+// print and its event and run accumulators by constituent (kg). The
 // event report and the run's transport summaries read their lines and their
 // balances from this table.
 #pragma once
@@ -45,7 +45,7 @@ struct budget_term {
     const char* name;        // the label of the run summary
     const char* event_name;  // the label of the event report
     term_sign sign;
-    mass_ref event, run, global;  // the global total the term's mass also goes to
+    mass_ref event, run;
 };
 
 // Accessor of a per-constituent member array of the run state's transport package.

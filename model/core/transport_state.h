@@ -40,14 +40,14 @@ struct transport_overland {
     row_array ov_disp_coef_cells;
     row_array ov_decay_coef_cells;
     row_array ov_uptake_rate_cells;
-    checked_array<double> OV_MASS_INIT, OV_MASS_FINAL, OV_MASS_OUT, OV_QLAT_MASS, OV_MASS_DECAY, OV_POINT_MASS,
-        OV_EXFIL_MASS, OV_PRECIP_MASS, OV_INFIL_MASS, OV_MASS_ERROR, OV_LAND_MASS, OV_LAND_MASS_INIT,
-        OV_LAND_MASS_FINAL, OV_UPTAKE_MASS;
-    checked_array<double> event_ov_mass_init, event_ov_decay_mass, event_ov_uptake_mass, event_ov_infil_mass,
-        event_ov_exfil_mass, event_ov_qlat_mass, event_ov_mass_out, event_ov_point_mass, event_ov_precip_mass,
-        event_ov_land_mass;
-    checked_array<double> ov_out_dmt, ov_point_dmt, ov_decay_dmt, ov_infil_dmt, ov_qlat_dmt, ov_uptake_dmt,
-        ov_precip_dmt;
+    checked_array<double> ov_mass_init_run, ov_mass_final, ov_outlet_mass_run, ov_qlat_mass_run, ov_decay_mass_run,
+        ov_point_mass_run, ov_exfil_mass_run, ov_precip_mass_run, ov_infil_mass_run, ov_mass_error, ov_land_mass,
+        ov_land_mass_init_run, ov_land_mass_final, ov_uptake_mass_run;
+    checked_array<double> ov_mass_init_event, ov_decay_mass_event, ov_uptake_mass_event, ov_infil_mass_event,
+        ov_exfil_mass_event, ov_qlat_mass_event, ov_outlet_mass_event, ov_point_mass_event, ov_precip_mass_event,
+        ov_land_mass_init_event;
+    checked_array<double> ov_outlet_mass_step, ov_point_mass_step, ov_decay_mass_step, ov_infil_mass_step,
+        ov_qlat_mass_step, ov_uptake_mass_step, ov_precip_mass_step;
     // Pending masses (g) collected between transport intervals, the
     // point-source concentration and the groundwater concentration.
     row_array precip_mass_cells;  // rain and snowmelt mass, for the books
@@ -67,8 +67,8 @@ struct transport_overland {
     array1d<double> ov_conc, source_flux, gw_exchange_volume, chan_exchange_volume, infil_volume;
     array1d<double> con_work_conc, con_work_mass, con_work_disp, con_work_source;
     checked_array<double> ov_exit_mass;
-    checked_array<double> GLOBAL_MASS_CON_ERROR, GLOBAL_MASS_DECAY, GLOBAL_MASS_INIT, GLOBAL_MASS_FINAL,
-        GLOBAL_POINT_SOURCE, GLOBAL_MASS_OUT, GLOBAL_GW_MASS, GLOBAL_PRECIP_MASS;
+    checked_array<double> global_mass_error_run, global_decay_mass_run, global_mass_init_run, global_mass_final_run,
+        global_point_mass_run, global_outlet_mass_run, global_gw_mass_run, global_precip_mass_run;
     // 1 contaminant, 2 nutrient species, 0 a sediment size class.
     checked_array<int> constituent_type;
     int nconstituents = 0;

@@ -5,7 +5,7 @@
 namespace zorva::ov_kernels {
 
 // Masses (g) a transport interval moved from the pending tallies into the
-// interval totals of k (the step's ov_precip_dmt ... ov_qlat_dmt).
+// interval totals of k (the step's ov_precip_mass_step ... ov_qlat_mass_step).
 struct ov_interval_masses {
     double precip = 0.0;
     double infil = 0.0;

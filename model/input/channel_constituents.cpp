@@ -149,7 +149,7 @@ void set_lake_start(model_state& s, int k) {
         s.transport.lake_mass[c][k] = s.transport.lake_conc[c][k] * s.lake_volume[k];
         const double kg = s.transport.lake_conc[c][k] * s.lake_volume[k] / 1000.0;
         s.transport.lake_mass_init_run[c] += kg;
-        s.transport.GLOBAL_MASS_INIT[c] += kg;
+        s.transport.global_mass_init_run[c] += kg;
         s.transport.lake_decay_coef[c][k] = s.options.transport.chan_decay_coef / seconds_per_day;
     }
 }

@@ -71,7 +71,7 @@ void sum_channel_start(model_state& s) {
                 const double m = s.area[n][l] * s.link_dx[l] * s.transport.chan_node_conc[k][at];
                 s.transport.chan_node_mass[k][at] = m;
                 s.transport.chan_mass_init_run[k] += m / 1000.0;
-                s.transport.GLOBAL_MASS_INIT[k] += m / 1000.0;
+                s.transport.global_mass_init_run[k] += m / 1000.0;
             }
         }
     }

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "model/core/books.h"
 #include "model/core/budget_terms.h"
 #include "model/core/model_state.h"
 #include "model/output/end_of_run.h"
@@ -171,7 +172,7 @@ constexpr balance_entry run_global_balance[] = {
 
 const block_layout layouts[] = {
     {budget_scope::event, "\n \n", heading_form::name, nullptr, "Overland Contaminant Transport Summary for %s \n",
-     sim_amounts, event_overland_lines, event_overland_balance, 1e-16, term_at<&ms::OV_MASS_ERROR>, error_line, false},
+     sim_amounts, event_overland_lines, event_overland_balance, 1e-16, term_at<&ms::ov_mass_error>, error_line, false},
     {budget_scope::event, "\n \n", heading_form::name, nullptr, "Channel Contaminant Transport Summary for %s \n",
      "Amounts are total for event in (Kg) \n \n", event_channel_lines, event_channel_balance, 0.0,
      term_at<&ms::chan_mass_error>, error_line, false},
@@ -180,7 +181,7 @@ const block_layout layouts[] = {
      "Contam mass balance error     %14.2lf percent \n \n", true},
     {budget_scope::run, "\n\n", heading_form::kind, "Overland Contaminant Transport Summary for Contaminant %5d \n",
      "Overland Contaminant Transport Summary for %s \n", sim_amounts, run_overland_lines, run_overland_balance, 1e-16,
-     term_at<&ms::OV_MASS_ERROR>, error_line, false},
+     term_at<&ms::ov_mass_error>, error_line, false},
     {budget_scope::run, "\n \n", heading_form::kind, "Channel Contaminant Transport Summary for Contaminant %5d \n",
      "Channel Contaminant Transport Summary for %s \n", sim_amounts, run_channel_lines, run_channel_balance, 1e-16,
      term_at<&ms::chan_mass_error>, error_line, false},
@@ -189,7 +190,7 @@ const block_layout layouts[] = {
      "Contam mass balance error     %14.2lf percent \n \n", true},
     {budget_scope::run, "\n \n", heading_form::kind, "Contaminant Transport Global Summary for Contaminant %5d \n",
      "Contaminant Transport Global Summary for %s \n", sim_amounts, run_global_lines, run_global_balance, 0.0,
-     term_at<&ms::GLOBAL_MASS_CON_ERROR>, error_line, false},
+     term_at<&ms::global_mass_error_run>, error_line, false},
 };
 // clang-format on
 

@@ -1,5 +1,6 @@
 // The water balance of one event: input plus initial storage against output
 // plus final storage, with or without channels and Sacramento accounting.
+#include "model/core/books.h"
 #include "model/core/model_state.h"
 #include "model/output/end_event_parts.h"
 #include "model/output/end_of_run.h"

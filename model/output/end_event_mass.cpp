@@ -24,18 +24,11 @@ void total_channel_sediment(model_state& s) {
 
 // The overland water's mass is the transport's, as at the end of the run.
 void total_overland_mass(model_state& s) {
-    if (!s.transport.ov_con_trans) return;
-    for (int c = 1; c <= s.transport.nconstituents; ++c) {
-        const plane_mass held = overland_plane_mass(s, c);
-        s.transport.OV_MASS_FINAL[c] = held.water;
-        s.transport.OV_LAND_MASS_FINAL[c] = held.land;
-    }
+    if (s.transport.ov_con_trans) book_plane_mass_event_end(s);
 }
 
 void total_channel_mass(model_state& s) {
-    if (!s.options.transport.chan_con_trans || s.transport.chan_mass_final.empty()) return;
-    for (int c = 1; c <= s.transport.nconstituents; ++c) s.transport.chan_mass_final[c] = 0.0;
-    channel_water_and_mass(s, &s.transport.chan_mass_final, nullptr);
+    if (s.options.transport.chan_con_trans) book_chan_mass_event_end(s);
 }
 
 // Soil water over the soil-moisture depth of one Richards column: layers are

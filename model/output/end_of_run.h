@@ -32,10 +32,6 @@ void write_transport_summaries(model_state& state);
 // was stopped.
 bool write_final_outputs(model_state& state);
 
-// Water in the channel nodes (m3), skipping lake, structure and lake-structure
-// links and the nodes a lake took over. With `mass` given, adds each
-// constituent's node mass (kg) to mass[c] and, when `global` is given, to it too.
-double channel_water_and_mass(model_state& state, array1d<double>* mass, checked_array<double>* global);
 
 // Name of constituent c in a summary heading: the contaminant's description
 // (or, with `by_number`, none: the caller prints the number), the nutrient's
@@ -46,21 +42,6 @@ std::string constituent_name(model_state& state, int c, int c0);
 
 // Final mass (kg) and concentration of constituent c in every lake.
 void report_lake_contents(model_state& state, int c);
-
-// Constituent c is a sediment size class of erosion mode 2.
-bool size_class_constituent(const model_state& state, int c);
-
-// The mass of constituent c in the overland water of cell i is the
-// overland's: cell i is no channel-lake cell, or c is a size class, which the
-// overland transport carries over lake cells as over any other.
-bool overland_holds(const model_state& state, int c, int i);
-
-// The mass (kg) of constituent c that the plane holds: in its water (the
-// transport's cell masses where the overland holds them) and on its land.
-struct plane_mass {
-    double water = 0.0, land = 0.0;
-};
-plane_mass overland_plane_mass(const model_state& state, int c);
 
 // First constituent of kind 2 (a nutrient), 0 when there is none.
 int first_nutrient(model_state& state);

@@ -62,8 +62,8 @@ class_volumes class_books(model_state& s, int c, int k, double density) {
     const auto& vol = s.transport.GLOBAL_VOL_SED;
     class_volumes v;
     if (s.transport.erosion_mode == 2) {
-        v.current = (s.transport.OV_MASS_FINAL[c] - s.transport.event_ov_mass_init[c]) / density;
-        v.lateral = s.transport.event_ov_qlat_mass[c] / density;
+        v.current = (s.transport.ov_mass_final[c] - s.transport.ov_mass_init_event[c]) / density;
+        v.lateral = s.transport.ov_qlat_mass_event[c] / density;
         v.exiting = vol[k][4];
         v.balance = budget_block_balance(s, budget_block_id::event_overland, c);
         return v;

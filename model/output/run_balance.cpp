@@ -23,15 +23,7 @@ void final_lakes(model_state& s) {
     if (!s.lakes_on) return;
     s.lake_volume_final_run = 0.0;
     for (int k = 1; k <= s.nlakes; ++k) s.lake_volume_final_run += s.lake_volume[k];
-    if (!s.options.transport.chan_con_trans || !s.transport.lake_mass || s.transport.lake_mass_final_run.empty())
-        return;
-    for (int c = 1; c <= s.transport.nconstituents; ++c) {
-        s.transport.lake_mass_final_run[c] = s.transport.GLOBAL_MASS_FINAL[c] = 0.0;
-        for (int k = 1; k <= s.nlakes; ++k) {
-            s.transport.lake_mass_final_run[c] += s.transport.lake_mass[c][k] / 1000.0;
-            s.transport.GLOBAL_MASS_FINAL[c] += s.transport.lake_mass[c][k] / 1000.0;
-        }
-    }
+    if (s.options.transport.chan_con_trans) book_lake_mass_run_end(s);
 }
 
 void groundwater_summary(model_state& s) {
@@ -98,9 +90,9 @@ void final_channels_and_snow(model_state& s) {
     if (s.chan_explic) {
         const bool mass = s.options.transport.chan_con_trans && !s.transport.chan_mass_final.empty();
         if (mass && !s.lakes_on)
-            for (int c = 1; c <= s.transport.nconstituents; ++c) s.transport.GLOBAL_MASS_FINAL[c] = 0.0;
+            for (int c = 1; c <= s.transport.nconstituents; ++c) s.transport.global_mass_final_run[c] = 0.0;
         s.final_chan_volume = channel_water_and_mass(s, mass ? &s.transport.chan_mass_final : nullptr,
-                                                     mass ? &s.transport.GLOBAL_MASS_FINAL : nullptr);
+                                                     mass ? &s.transport.global_mass_final_run : nullptr);
     }
     if (s.snow_present)
         for (int i = 1; i <= s.ncells; ++i) s.snow_volume_final_run += s.snow_water_equiv[i] * cell_area(s);

@@ -34,23 +34,6 @@ void route_network(model_state& s, double dt) {
     s.outlet_q = s.qp[s.nx1[s.nlinks]][s.nlinks];
 }
 
-// Books the channel constituent masses of the step. The lateral, decay,
-// stream-aquifer, outlet and point masses reach the step accumulators when
-// the water-quality routing releases their pools and adds the point inputs.
-void book_channel_masses(model_state& s) {
-    for (int k = 1; k <= s.transport.nconstituents; ++k) {
-        book_mass_step(s.transport.chan_gw_mass_step, k, &s.transport.chan_gw_mass_run, nullptr,
-                       &s.transport.GLOBAL_GW_MASS);
-        book_mass_step(s.transport.chan_outlet_mass_step, k, &s.transport.chan_outlet_mass_run, nullptr,
-                       &s.transport.GLOBAL_MASS_OUT);
-        book_mass_step(s.transport.chan_point_mass_step, k, &s.transport.chan_point_mass_run, nullptr,
-                       &s.transport.GLOBAL_POINT_SOURCE);
-        book_mass_step(s.transport.chan_decay_mass_step, k, &s.transport.chan_decay_mass_run, nullptr,
-                       &s.transport.GLOBAL_MASS_DECAY);
-        s.transport.chan_ov_mass_step[k] = 0.0;  // booked when the plane gave it
-    }
-}
-
 constexpr double wettest_dry_cell = 1e-6;  // m: a stream cell shallower than this delivers no sediment
 
 // Share p of stream cell g's suspended and deposited sediment (erosion mode
@@ -130,17 +113,6 @@ bool channel_sediment(model_state& s, double dt) {
     book_chan_sediment_outlet(s, dt);
     channel_sediment_maps(s);
     return true;
-}
-
-// Stream-aquifer water of the step when no groundwater model books it.
-void book_stream_exchange(model_state& s) {
-    for (int i = 1; i <= s.ncells; ++i) {
-        book_stream_aquifer_volume(s, s.stream_gw_work[i]);
-        s.stream_gw_work[i] = 0.0;
-        if (!is_lake_cell(s, i)) continue;
-        book_lake_aquifer_volume(s, s.lake_stream_loss_work[i]);
-        s.lake_stream_loss_work[i] = 0.0;
-    }
 }
 
 // Highest water level reached at each node of the erodible break-point links.
@@ -223,10 +195,7 @@ void channel_step(model_state& s) {
     if (s.chan_explic == 1) route_network(s, dt);
     if (s.nbreak_erode_links > 0) keep_break_link_maxima(s);
     if (s.lakes_on) book_lake_exchange(s);
-    if (s.transport.chan_sed_routing == 1) {
-        if (!channel_sediment(s, dt)) return;
-        book_channel_masses(s);
-    }
+    if (s.transport.chan_sed_routing == 1 && !channel_sediment(s, dt)) return;
     if (s.gw_simulation == 0 && (s.options.water_table_given || s.stream_loss)) book_stream_exchange(s);
     if (s.options.flood_stream_given) update_node_maxima(s.nx1, s.yp, s.yp_max_flood, s.nlinks);
     book_outlet_volume(s, s.chan_explic ? s.chan_outlet_volume_step : dt * s.outlet_q);

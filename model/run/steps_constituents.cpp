@@ -81,45 +81,6 @@ void stream_gw_masses(model_state& s, const channel_transport_args& a) {
     if (s.chan_gw_exchange) physics().lake_gw_constituent_exchange(s, a);
 }
 
-// The masses the pool release moved into the nodes and out at the outlet,
-// the point inputs' mass it added, and the lakes' own, each booked once.
-void book_channel_step_masses(model_state& s, int k) {
-    book_mass_step(s.transport.chan_outlet_mass_step, k, &s.transport.chan_outlet_mass_run,
-                   &s.transport.chan_outlet_mass_event, &s.transport.GLOBAL_MASS_OUT);
-    book_mass_step(s.transport.chan_point_mass_step, k, &s.transport.chan_point_mass_run,
-                   &s.transport.chan_point_mass_event, &s.transport.GLOBAL_POINT_SOURCE);
-    book_mass_step(s.transport.chan_decay_mass_step, k, &s.transport.chan_decay_mass_run,
-                   &s.transport.chan_decay_mass_event, &s.transport.GLOBAL_MASS_DECAY);
-    // The lateral mass was booked when the plane gave it; its release into the nodes moves it within the channels.
-    s.transport.chan_ov_mass_step[k] = 0.0;
-    book_mass_step(s.transport.chan_gw_mass_step, k, &s.transport.chan_gw_mass_run, &s.transport.chan_gw_mass_event,
-                   &s.transport.GLOBAL_GW_MASS);
-}
-
-// A lake step total of constituent k (g) into its run and event totals and,
-// when given, the whole-watershed total (kg); then cleared.
-void book_lake_mass(array1d<double>& step, int k, array1d<double>& run, array1d<double>& event,
-                    checked_array<double>* global) {
-    const double kg = step[k] / 1000.0;
-    run[k] += kg;
-    event[k] += kg;
-    if (global) (*global)[k] += kg;
-    step[k] = 0.0;
-}
-
-void book_lake_step_masses(model_state& s, int k) {
-    transport_state& t = s.transport;
-    book_lake_mass(t.lake_inflow_mass_step, k, t.lake_inflow_mass_run, t.lake_inflow_mass_event, nullptr);
-    book_lake_mass(t.lake_outflow_mass_step, k, t.lake_outflow_mass_run, t.lake_outflow_mass_event, nullptr);
-    book_lake_mass(t.lake_point_mass_step, k, t.lake_point_mass_run, t.lake_point_mass_event, &t.GLOBAL_POINT_SOURCE);
-    book_lake_mass(t.lake_decay_mass_step, k, t.lake_decay_mass_run, t.lake_decay_mass_event, &t.GLOBAL_MASS_DECAY);
-    book_lake_mass(t.lake_gw_mass_step, k, t.lake_gw_mass_run, t.lake_gw_mass_event, &t.GLOBAL_GW_MASS);
-    book_lake_mass(t.lake_precip_mass_step, k, t.lake_precip_mass_run, t.lake_precip_mass_event,
-                   &t.GLOBAL_PRECIP_MASS);
-    book_lake_mass(t.lake_exchange_mass_step, k, t.lake_exchange_mass_run, t.lake_exchange_mass_event, nullptr);
-    book_lake_mass(t.lake_ov_mass_step, k, t.lake_ov_mass_run, t.lake_ov_mass_event, nullptr);
-}
-
 }  // namespace
 
 void ov_constituent_source_step(model_state& s) {

@@ -12,7 +12,6 @@
 #include "model/run/physics_table.h"
 #include "model/run/run_steps.h"
 #include "model/core/step_support.h"
-#include "model/output/end_of_run.h"
 
 namespace zorva {
 
@@ -57,10 +56,7 @@ void start_overland_constituents(model_state& s) {
         s.transport.con_source_clock.next_time = s.transport.con_exchange_clock.next_time = s.ov_clock.next_time;
     for (int k = 1; k <= s.transport.nconstituents; ++k) {
         book_start_overland_event_masses(s, k);
-        // The water's mass as the transport holds it, as the event end takes it.
-        const plane_mass held = overland_plane_mass(s, k);
-        s.transport.event_ov_mass_init[k] = held.water;
-        s.transport.event_ov_land_mass[k] = held.land;
+        book_plane_mass_event_start(s, k);
     }
 }
 

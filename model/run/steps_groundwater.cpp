@@ -6,6 +6,7 @@
 #include "common/print_format.h"
 #include "model/core/books.h"
 #include "model/core/error_record.h"
+#include "model/core/gw_boundary_codes.h"
 #include "model/core/link_kinds.h"
 #include "model/core/model_state.h"
 #include "model/run/physics_table.h"
@@ -16,19 +17,7 @@ namespace zorva {
 
 namespace {
 
-constexpr int head_boundary = 2;
-constexpr int stream_boundary = 4;
-constexpr int no_recharge_boundary = 5;
 constexpr double longest_chan_interval = 3600.0;
-
-// Books the stream and lake exchange of the previous groundwater step.
-void book_previous_exchange(model_state& s) {
-    for (int i = 1; i <= s.ncells; ++i) {
-        if (s.gw_boundary[i] == stream_boundary) book_stream_aquifer_volume(s, s.stream_gw_work[i]);
-        if (!(s.lakes_on && s.chan_gw_exchange == 1 && is_lake_cell(s, i))) continue;
-        book_lake_aquifer_volume(s, s.lake_stream_loss_work[i]);
-    }
-}
 
 void set_storage_coefficients(model_state& s) {
     for (int i = 1; i <= s.ncells; ++i) {
@@ -44,14 +33,6 @@ void set_storage_coefficients(model_state& s) {
         }
         s.water_table_prev[i] = s.water_table[i];
     }
-}
-
-// Recharge handed down by the soil since the last solve; runs without an
-// infiltration method hand down none.
-void book_recharge(model_state& s, int i, bool to_gw) {
-    if (!s.recharge_depth) return;
-    if (s.event_steps != 1) book_recharge_depth_sum(s, i);
-    book_recharge_to_run(s, i, to_gw);
 }
 
 // Fills newly exposed soil of x cm at the moisture given to such soil, the
@@ -121,14 +102,14 @@ void follow_water_table(model_state& s, int i) {
 // false (reported) for a water table that is not a number.
 bool update_soil_columns(model_state& s) {
     for (int i = 1; i <= s.ncells; ++i) {
-        if (s.gw_boundary[i] == head_boundary) {
+        if (s.gw_boundary[i] == gw_head_boundary) {
             if (s.recharge_depth) book_recharge_to_run(s, i, false);
             continue;
         }
         s.gw_surface_cell[i] = 0;
         s.gw_to_unsat_depth[i] = 0.0;
-        book_recharge(s, i, s.gw_boundary[i] != no_recharge_boundary);
-        if (s.gw_boundary[i] == no_recharge_boundary) continue;
+        book_cell_recharge(s, i, s.gw_boundary[i] != gw_no_recharge_boundary);
+        if (s.gw_boundary[i] == gw_no_recharge_boundary) continue;
         if (std::isnan(s.water_table[i])) {
             rt::print("elevgw NaN in main()- point 6, grid cell %d\n", i);
             stop_run(error_already_printed);
@@ -143,12 +124,10 @@ bool update_soil_columns(model_state& s) {
     return true;
 }
 
-void book_fluxes(model_state& s, double dt) {
-    for (int i = 1; i <= s.ncells; ++i) {
-        book_gw_cell_fluxes(s, i, s.gw_leak_rate[i] * dt * cell_area(s), s.gw_pump_rate[i] * dt * cell_area(s),
-                            s.gw_boundary[i] == head_boundary);
+// Any cell whose water table reached the surface marks the run's flag.
+void mark_surface_any(model_state& s) {
+    for (int i = 1; i <= s.ncells; ++i)
         if (s.gw_surface_cell[i] == 1) s.gw_surface_any = 1;
-    }
 }
 
 // A water table reaching the surface outside an event wakes the event clocks.
@@ -244,7 +223,7 @@ void book_entry_exchange(model_state& s, double dt) {
         for (int e = 1; e <= s.stream_cell_nnodes[c]; ++e) {
             const int l = s.gst_link[c][e], n = s.gst_node[c][e], g = s.gst_gnum[c][e];
             if (l < 1 || !routable_link(s.link_type[l]) || n > s.nx1[l]) continue;
-            if (s.gw_boundary[g] == stream_boundary) {
+            if (s.gw_boundary[g] == gw_stream_boundary) {
                 s.stream_gw_work[g] += s.gst_qriv[c][e] * dt * s.link_dx[l] * s.gst_pct[c][e];
             } else if (is_lake_cell(s, g)) {
                 s.stream_gw_work[g] = 0.0;
@@ -314,7 +293,8 @@ void update_richards_columns(model_state& s) {
         // recharge pending at the event's start.
         if (s.recharge_depth) {
             book_recharge_depth_sum(s, i);
-            book_recharge_to_run(s, i, s.gw_boundary[i] != head_boundary && s.gw_boundary[i] != no_recharge_boundary);
+            book_recharge_to_run(s, i,
+                                 s.gw_boundary[i] != gw_head_boundary && s.gw_boundary[i] != gw_no_recharge_boundary);
         }
     }
     if (s.gw_to_unsat_sum != 0.0) {
@@ -339,11 +319,11 @@ double pending_aquifer_water(const model_state& s, int i, double area) {
 void settle_groundwater(model_state& s) {
     // A run whose aquifer was never set up has nothing pending.
     if (s.gw_simulation != 1 || s.gw_boundary.empty() || s.gw_dist_col.empty() || s.gw_dist_row.empty()) return;
-    if (s.stream_loss) book_previous_exchange(s);
+    if (s.stream_loss) book_previous_aquifer_exchange(s);
     double pending = 0.0;
     for (int i = 1; i <= s.ncells; ++i) {
         const int code = s.gw_boundary[i];
-        const bool fixed_head = code == head_boundary || code == no_recharge_boundary;
+        const bool fixed_head = code == gw_head_boundary || code == gw_no_recharge_boundary;
         if (!fixed_head) pending += pending_aquifer_water(s, i, s.gw_dist_col[i] * s.gw_dist_row[i]);
         if (s.recharge_depth) book_recharge_to_run(s, i, !fixed_head);
     }
@@ -354,7 +334,7 @@ void groundwater_step(model_state& s) {
     if (s.gw_simulation != 1 || !s.gw_clock.due(s.now)) return;
     s.gw_surface_any = 0;
     const double dt = (s.gw_clock.next_time - s.gw_clock.last_time) * clock_seconds_per_day;
-    if (s.stream_loss) book_previous_exchange(s);
+    if (s.stream_loss) book_previous_aquifer_exchange(s);
     if (!s.inf_richards) set_storage_coefficients(s);
     book_gw_solve_volume(s, physics().gw_solve(s, {dt}));
     if (err_rec.fatal) return;
@@ -365,7 +345,8 @@ void groundwater_step(model_state& s) {
     } else if (!update_soil_columns(s)) {
         return;
     }
-    book_fluxes(s, dt);
+    book_gw_fluxes(s, dt);
+    mark_surface_any(s);
     wake_event_clocks(s);
     stream_aquifer_exchange(s, dt);
     if (err_rec.fatal) return;

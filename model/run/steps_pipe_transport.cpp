@@ -40,7 +40,7 @@ double size_class_volume_out(model_state& s) {
     for (int k = 1; k <= t.sed_options.nsed_classes; ++k) {
         const int c = t.ncontaminants + k;
         if (c > t.nconstituents) break;
-        volume += t.ov_out_dmt[c] / (t.sediments.specific_gravity[k] * s.water_density_gm3);
+        volume += t.ov_outlet_mass_step[c] / (t.sediments.specific_gravity[k] * s.water_density_gm3);
     }
     return volume;
 }

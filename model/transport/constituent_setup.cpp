@@ -22,16 +22,16 @@ using ts = transport_state;
 
 // Every per-constituent total, in the order in which it is grown.
 constexpr std::array<checked_array<double> ts::*, 40> totals{
-    &ts::ov_exit_mass,         &ts::OV_MASS_INIT,         &ts::OV_MASS_FINAL,       &ts::OV_MASS_OUT,
-    &ts::OV_QLAT_MASS,         &ts::OV_MASS_DECAY,        &ts::OV_POINT_MASS,       &ts::OV_EXFIL_MASS,
-    &ts::OV_PRECIP_MASS,       &ts::OV_INFIL_MASS,        &ts::OV_MASS_ERROR,       &ts::OV_LAND_MASS,
-    &ts::OV_LAND_MASS_INIT,    &ts::OV_LAND_MASS_FINAL,   &ts::OV_UPTAKE_MASS,      &ts::ov_out_dmt,
-    &ts::ov_point_dmt,         &ts::ov_decay_dmt,         &ts::ov_infil_dmt,        &ts::ov_qlat_dmt,
-    &ts::ov_uptake_dmt,        &ts::ov_precip_dmt,        &ts::GLOBAL_MASS_CON_ERROR, &ts::GLOBAL_MASS_DECAY,
-    &ts::GLOBAL_MASS_INIT,     &ts::GLOBAL_MASS_FINAL,    &ts::GLOBAL_POINT_SOURCE, &ts::GLOBAL_MASS_OUT,
-    &ts::GLOBAL_GW_MASS,       &ts::GLOBAL_PRECIP_MASS,   &ts::event_ov_mass_init,  &ts::event_ov_decay_mass,
-    &ts::event_ov_uptake_mass, &ts::event_ov_infil_mass,  &ts::event_ov_exfil_mass, &ts::event_ov_qlat_mass,
-    &ts::event_ov_mass_out,    &ts::event_ov_point_mass,  &ts::event_ov_precip_mass, &ts::event_ov_land_mass};
+    &ts::ov_exit_mass,          &ts::ov_mass_init_run,       &ts::ov_mass_final,         &ts::ov_outlet_mass_run,
+    &ts::ov_qlat_mass_run,      &ts::ov_decay_mass_run,      &ts::ov_point_mass_run,     &ts::ov_exfil_mass_run,
+    &ts::ov_precip_mass_run,    &ts::ov_infil_mass_run,      &ts::ov_mass_error,         &ts::ov_land_mass,
+    &ts::ov_land_mass_init_run, &ts::ov_land_mass_final,     &ts::ov_uptake_mass_run,    &ts::ov_outlet_mass_step,
+    &ts::ov_point_mass_step,    &ts::ov_decay_mass_step,     &ts::ov_infil_mass_step,    &ts::ov_qlat_mass_step,
+    &ts::ov_uptake_mass_step,   &ts::ov_precip_mass_step,    &ts::global_mass_error_run, &ts::global_decay_mass_run,
+    &ts::global_mass_init_run,  &ts::global_mass_final_run,  &ts::global_point_mass_run, &ts::global_outlet_mass_run,
+    &ts::global_gw_mass_run,    &ts::global_precip_mass_run, &ts::ov_mass_init_event,    &ts::ov_decay_mass_event,
+    &ts::ov_uptake_mass_event,  &ts::ov_infil_mass_event,    &ts::ov_exfil_mass_event,   &ts::ov_qlat_mass_event,
+    &ts::ov_outlet_mass_event,  &ts::ov_point_mass_event,    &ts::ov_precip_mass_event,  &ts::ov_land_mass_init_event};
 
 // The tables whose nutrient rows are the species' own arrays, with the
 // species array each borrows.
@@ -132,8 +132,8 @@ void init_constituent_mass(model_state& state) {
         double* uptake = t.ov_uptake_rate_cells.row(k);
         if (!conc || !mass || !load || !equil || !decay || !uptake) continue;  // species never allocated
         const bool contaminant = t.constituent_type[k] == 1;
-        t.OV_MASS_INIT[k] = 0.0;
-        t.OV_LAND_MASS_INIT[k] = 0.0;
+        t.ov_mass_init_run[k] = 0.0;
+        t.ov_land_mass_init_run[k] = 0.0;
         for (int i = 1; i <= s.ncells; ++i) {
             if (contaminant) {
                 decay[i] /= clock_seconds_per_day;
@@ -151,10 +151,10 @@ void init_constituent_mass(model_state& state) {
                 mass[i] = 0.0;
                 conc[i] = 0.0;
             } else {
-                t.OV_MASS_INIT[k] += mass[i] / g_per_kg;
+                t.ov_mass_init_run[k] += mass[i] / g_per_kg;
             }
-            t.OV_LAND_MASS_INIT[k] += load[i] / g_per_kg;
-            t.GLOBAL_MASS_INIT[k] += (mass[i] + load[i]) / g_per_kg;
+            t.ov_land_mass_init_run[k] += load[i] / g_per_kg;
+            t.global_mass_init_run[k] += (mass[i] + load[i]) / g_per_kg;
         }
     }
 }

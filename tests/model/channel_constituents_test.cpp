@@ -22,7 +22,7 @@ std::unique_ptr<zorva::model_state> constituent_state(const testing_support::Tem
     auto s = channel_testing::network_state(4, 4);
     s->options.transport.chan_con_trans = 1;
     s->transport.nconstituents = 2;
-    s->transport.GLOBAL_MASS_INIT.grow(2);
+    s->transport.global_mass_init_run.grow(2);
     s->options.transport.init_chan_conc = 5.0;
     s->options.transport.chan_decay_coef = 8.64;
     s->options.transport.chan_disp_coef = 0.3;
@@ -54,13 +54,13 @@ TEST(ChannelConstituents, NodesLakesAndPointInputs) {
     for (int c = 1; c <= 2; ++c) {
         EXPECT_DOUBLE_EQ(s->transport.lake_mass[c][1], 5000.0);
         EXPECT_DOUBLE_EQ(s->transport.lake_mass_init_run[c], 5.0);
-        EXPECT_DOUBLE_EQ(s->transport.GLOBAL_MASS_INIT[c], 5.0);
+        EXPECT_DOUBLE_EQ(s->transport.global_mass_init_run[c], 5.0);
         EXPECT_DOUBLE_EQ(s->transport.lake_decay_coef[c][1], 1e-4);
         EXPECT_DOUBLE_EQ(s->transport.chan_decay_coef[c][s->node_dim + 2], 1e-4);
         EXPECT_DOUBLE_EQ(s->transport.chan_disp_coef[c][s->node_dim + 2], 0.3);
         EXPECT_DOUBLE_EQ(s->transport.chan_decay_coef[c][s->node_dim * 4 + 1], 0.0);  // structure link
     }
-    EXPECT_FALSE(s->transport.GLOBAL_MASS_INIT.bad_index());
+    EXPECT_FALSE(s->transport.global_mass_init_run.bad_index());
     EXPECT_TRUE(dir.exists("con_output"));
     // Concentrations follow the node areas once they exist: dry nodes stay at 0.
     EXPECT_DOUBLE_EQ(s->transport.chan_node_conc[1][s->node_dim + 1], 0.0);
@@ -81,7 +81,7 @@ TEST(ChannelConstituents, LakeOfSeveralLinksStartsOnce) {
     for (int c = 1; c <= 2; ++c) {
         EXPECT_DOUBLE_EQ(s->transport.lake_mass[c][1], 5000.0);
         EXPECT_DOUBLE_EQ(s->transport.lake_mass_init_run[c], 5.0);
-        EXPECT_DOUBLE_EQ(s->transport.GLOBAL_MASS_INIT[c], 5.0);
+        EXPECT_DOUBLE_EQ(s->transport.global_mass_init_run[c], 5.0);
     }
 }
 

@@ -35,7 +35,7 @@ TEST(CheckedArray, GrowsKeepingElementsAndZeroingNewOnes) {
 
 TEST(CheckedArray, OutOfRangeAccessIsFlaggedAndReportedOnce) {
     checked_array<double> a;
-    a.set_name("OV_MASS_INIT");
+    a.set_name("ov_mass_init_run");
     zorva::grow_double_array(a, 2);
     a[1] = 1.0;
     a[2] = 2.0;

@@ -51,9 +51,9 @@ const table_ref tables[] = {
 };
 
 checked_array<double> ts::*const totals[] = {
-    &ts::ov_exit_mass,     &ts::OV_MASS_INIT,         &ts::OV_MASS_ERROR,      &ts::OV_UPTAKE_MASS,
-    &ts::ov_precip_dmt,    &ts::GLOBAL_MASS_INIT,     &ts::GLOBAL_PRECIP_MASS, &ts::event_ov_land_mass,
-    &ts::precip_conc,      &ts::GLOBAL_MASS_CON_ERROR, &ts::OV_LAND_MASS_INIT, &ts::event_ov_mass_init};
+    &ts::ov_exit_mass,        &ts::ov_mass_init_run,      &ts::ov_mass_error,          &ts::ov_uptake_mass_run,
+    &ts::ov_precip_mass_step, &ts::global_mass_init_run,  &ts::global_precip_mass_run, &ts::ov_land_mass_init_event,
+    &ts::precip_conc,         &ts::global_mass_error_run, &ts::ov_land_mass_init_run,  &ts::ov_mass_init_event};
 
 // Every total and table holds n entries, n rows of ncells + 1 values.
 void expect_sized(transport_state& t, int n, int ncells) {
@@ -205,9 +205,9 @@ TEST_F(ContaminantSetup, InitialMassesFromConcentrationsOnWetCellsOutsideLakes) 
         }
         EXPECT_DOUBLE_EQ(t.ov_mass_load_cells.row(k)[1], 2000.0);
         EXPECT_EQ(t.ov_equil_conc_cells.row(k)[3], 1000000.0);
-        EXPECT_DOUBLE_EQ(t.OV_MASS_INIT[k], 0.05);
-        EXPECT_DOUBLE_EQ(t.OV_LAND_MASS_INIT[k], 6.0);
-        EXPECT_DOUBLE_EQ(t.GLOBAL_MASS_INIT[k], 6.05);
+        EXPECT_DOUBLE_EQ(t.ov_mass_init_run[k], 0.05);
+        EXPECT_DOUBLE_EQ(t.ov_land_mass_init_run[k], 6.0);
+        EXPECT_DOUBLE_EQ(t.global_mass_init_run[k], 6.05);
     }
     // Rates per day to per second for the contaminant only.
     EXPECT_DOUBLE_EQ(t.ov_decay_coef_cells.row(1)[1], 1e-4);

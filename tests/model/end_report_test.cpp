@@ -26,10 +26,10 @@ std::size_t count_of(const std::string& text, const std::string& what) {
 // Grows the overland books the event report reads to n constituents.
 void grow_overland_books(model_state& s, int n) {
     zorva::transport_state& t = s.transport;
-    for (auto* a : {&t.OV_MASS_FINAL, &t.OV_QLAT_MASS, &t.OV_MASS_ERROR, &t.OV_LAND_MASS_FINAL, &t.event_ov_mass_init,
-                    &t.event_ov_land_mass, &t.event_ov_point_mass, &t.event_ov_exfil_mass, &t.event_ov_precip_mass,
-                    &t.event_ov_uptake_mass, &t.event_ov_infil_mass, &t.event_ov_qlat_mass, &t.event_ov_mass_out,
-                    &t.event_ov_decay_mass})
+    for (auto* a : {&t.ov_mass_final, &t.ov_qlat_mass_run, &t.ov_mass_error, &t.ov_land_mass_final,
+                    &t.ov_mass_init_event, &t.ov_land_mass_init_event, &t.ov_point_mass_event, &t.ov_exfil_mass_event,
+                    &t.ov_precip_mass_event, &t.ov_uptake_mass_event, &t.ov_infil_mass_event, &t.ov_qlat_mass_event,
+                    &t.ov_outlet_mass_event, &t.ov_decay_mass_event})
         a->grow(n);
 }
 
@@ -136,9 +136,9 @@ TEST_F(EventTransportReport, ModeOneErosionSummaryShowsThePoolVolumes) {
 TEST_F(EventTransportReport, ModeTwoClassWithoutInputIsFlaggedAsAMass) {
     erosion_on(2);
     s->transport.ov_con_trans = 1;
-    s->transport.event_ov_decay_mass[2] = 3.0;   // class 1 settled 3 kg out of nowhere
-    s->transport.event_ov_uptake_mass[3] = 4.0;  // class 2 took up 4 kg and settled them
-    s->transport.event_ov_decay_mass[3] = 4.0;
+    s->transport.ov_decay_mass_event[2] = 3.0;   // class 1 settled 3 kg out of nowhere
+    s->transport.ov_uptake_mass_event[3] = 4.0;  // class 2 took up 4 kg and settled them
+    s->transport.ov_decay_mass_event[3] = 4.0;
     const std::string text = report();
     const std::string flag = " kg, NO INPUT OR INITIAL MASS \n";
     EXPECT_NE(text.find("Contam mass balance error              -3.00" + flag), std::string::npos) << text;

@@ -111,14 +111,14 @@ TEST_F(EndOfRun, ContaminantHeadingsCarryTheNumberAndNutrientsBeyondTheNamesAFal
     s->transport.constituent_type.grow(15);
     s->transport.constituent_type[1] = 1;
     for (int c = 2; c <= 15; ++c) s->transport.constituent_type[c] = 2;
-    for (auto* a : {&s->transport.OV_MASS_INIT, &s->transport.OV_POINT_MASS, &s->transport.OV_EXFIL_MASS,
-                    &s->transport.OV_PRECIP_MASS, &s->transport.OV_UPTAKE_MASS, &s->transport.OV_LAND_MASS_INIT,
-                    &s->transport.OV_LAND_MASS_FINAL, &s->transport.OV_MASS_FINAL, &s->transport.OV_INFIL_MASS,
-                    &s->transport.OV_QLAT_MASS, &s->transport.OV_MASS_OUT, &s->transport.OV_MASS_DECAY,
-                    &s->transport.OV_MASS_ERROR, &s->transport.GLOBAL_MASS_FINAL})
+    for (auto* a : {&s->transport.ov_mass_init_run, &s->transport.ov_point_mass_run, &s->transport.ov_exfil_mass_run,
+                    &s->transport.ov_precip_mass_run, &s->transport.ov_uptake_mass_run,
+                    &s->transport.ov_land_mass_init_run, &s->transport.ov_land_mass_final, &s->transport.ov_mass_final,
+                    &s->transport.ov_infil_mass_run, &s->transport.ov_qlat_mass_run, &s->transport.ov_outlet_mass_run,
+                    &s->transport.ov_decay_mass_run, &s->transport.ov_mass_error, &s->transport.global_mass_final_run})
         a->grow(15);
-    s->transport.OV_MASS_INIT[1] = 2.0;
-    s->transport.OV_MASS_OUT[1] = 1.0;
+    s->transport.ov_mass_init_run[1] = 2.0;
+    s->transport.ov_outlet_mass_run[1] = 1.0;
     zorva::write_transport_summaries(*s);
     const std::string text = summary_text();
     EXPECT_NE(text.find("Overland Contaminant Transport Summary for Contaminant     1 \n"), std::string::npos);
@@ -135,13 +135,14 @@ TEST_F(EndOfRun, BlocksWithoutInputPrintTheirImbalanceAsAMassFlagged) {
     t.nconstituents = 3;
     t.constituent_type.grow(3);
     for (int c = 1; c <= 3; ++c) t.constituent_type[c] = 1;
-    for (auto* a : {&t.OV_MASS_INIT, &t.OV_POINT_MASS, &t.OV_EXFIL_MASS, &t.OV_PRECIP_MASS, &t.OV_UPTAKE_MASS,
-                    &t.OV_LAND_MASS_INIT, &t.OV_LAND_MASS_FINAL, &t.OV_MASS_FINAL, &t.OV_INFIL_MASS, &t.OV_QLAT_MASS,
-                    &t.OV_MASS_OUT, &t.OV_MASS_DECAY, &t.OV_MASS_ERROR, &t.GLOBAL_MASS_FINAL})
+    for (auto* a :
+         {&t.ov_mass_init_run, &t.ov_point_mass_run, &t.ov_exfil_mass_run, &t.ov_precip_mass_run, &t.ov_uptake_mass_run,
+          &t.ov_land_mass_init_run, &t.ov_land_mass_final, &t.ov_mass_final, &t.ov_infil_mass_run, &t.ov_qlat_mass_run,
+          &t.ov_outlet_mass_run, &t.ov_decay_mass_run, &t.ov_mass_error, &t.global_mass_final_run})
         a->grow(3);
-    t.OV_MASS_OUT[1] = 1442.0;  // out of nowhere
-    t.OV_MASS_INIT[3] = 2.0;
-    t.OV_MASS_OUT[3] = 1.0;
+    t.ov_outlet_mass_run[1] = 1442.0;  // out of nowhere
+    t.ov_mass_init_run[3] = 2.0;
+    t.ov_outlet_mass_run[3] = 1.0;
     zorva::write_transport_summaries(*s);
     const std::string text = summary_text();
     EXPECT_NE(text.find("Contam mass balance error           -1442.00 kg, NO INPUT OR INITIAL MASS \n"),
@@ -149,7 +150,7 @@ TEST_F(EndOfRun, BlocksWithoutInputPrintTheirImbalanceAsAMassFlagged) {
         << text;
     EXPECT_NE(text.find("Contam mass balance error               0.00 percent \n"), std::string::npos) << text;
     EXPECT_NE(text.find("Contam mass balance error              50.00 percent \n"), std::string::npos) << text;
-    EXPECT_EQ(t.OV_MASS_ERROR[1], -1442.0);
+    EXPECT_EQ(t.ov_mass_error[1], -1442.0);
 }
 
 TEST_F(EndOfRun, SaturatedSourceMapMarksTheCellsWhereTheWaterTableReachedTheSurface) {

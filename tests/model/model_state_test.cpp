@@ -32,8 +32,8 @@ TEST(ModelState, ConstructionDefaults) {
     EXPECT_EQ(s->transport.num_contam, -1);
     EXPECT_EQ(s->options.x_freq, -1);
     EXPECT_EQ(s->flush_buffer, 5000);
-    EXPECT_EQ(s->transport.OV_MASS_INIT.name(), "OV_MASS_INIT");
-    EXPECT_EQ(s->transport.GLOBAL_PRECIP_MASS.name(), "");
+    EXPECT_EQ(s->transport.ov_mass_init_run.name(), "ov_mass_init_run");
+    EXPECT_EQ(s->transport.global_precip_mass_run.name(), "");
     EXPECT_EQ(s->transport.constituent_type.name(), "constituent_type");
     EXPECT_DOUBLE_EQ(s->now, 0.0);
     EXPECT_DOUBLE_EQ(s->time_tolerance, 0.0);
@@ -46,11 +46,11 @@ TEST(ModelState, DestructionReportsEachMisusedBookOnce) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
     auto s = made();
-    s->transport.OV_MASS_OUT.grow(2);
-    s->transport.GLOBAL_MASS_INIT.grow(2);
-    s->transport.OV_MASS_OUT[3] = 1.0;
-    s->transport.OV_MASS_OUT[0] = 1.0;
-    s->transport.GLOBAL_MASS_INIT[5] = 1.0;
+    s->transport.ov_outlet_mass_run.grow(2);
+    s->transport.global_mass_init_run.grow(2);
+    s->transport.ov_outlet_mass_run[3] = 1.0;
+    s->transport.ov_outlet_mass_run[0] = 1.0;
+    s->transport.global_mass_init_run[5] = 1.0;
     testing::internal::CaptureStdout();
     zorva::destroy_model_state(*s);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
@@ -59,7 +59,7 @@ TEST(ModelState, DestructionReportsEachMisusedBookOnce) {
 
 TEST(ModelState, TwoRecordsShareNothing) {
     auto first = made();
-    first->transport.OV_MASS_INIT.grow(3, 2.0);
+    first->transport.ov_mass_init_run.grow(3, 2.0);
     first->dt = 17.0;
     first->soil_types[5].value[4] = 1.0;
     first->run_parameters.timestep = 9.0;
@@ -67,7 +67,7 @@ TEST(ModelState, TwoRecordsShareNothing) {
     first.reset();
 
     auto second = made();
-    EXPECT_EQ(second->transport.OV_MASS_INIT.n(), 0);
+    EXPECT_EQ(second->transport.ov_mass_init_run.n(), 0);
     EXPECT_DOUBLE_EQ(second->dt, 0.0);
     EXPECT_DOUBLE_EQ(second->soil_types[5].value[4], 0.0);
     EXPECT_DOUBLE_EQ(second->run_parameters.timestep, 0.0);

@@ -186,8 +186,8 @@ TEST_F(Exchange, LakeRainLoadingWaitsForTheWaterQualityPass) {
           &s->transport.chan_point_mass_run, &s->transport.chan_decay_mass_run, &s->transport.chan_ov_mass_run,
           &s->transport.chan_gw_mass_run, &s->transport.chan_outlet_mass_event, &s->transport.chan_point_mass_event,
           &s->transport.chan_decay_mass_event, &s->transport.chan_ov_mass_event, &s->transport.chan_gw_mass_event,
-          &s->transport.GLOBAL_MASS_OUT, &s->transport.GLOBAL_GW_MASS, &s->transport.GLOBAL_POINT_SOURCE,
-          &s->transport.GLOBAL_MASS_DECAY})
+          &s->transport.global_outlet_mass_run, &s->transport.global_gw_mass_run, &s->transport.global_point_mass_run,
+          &s->transport.global_decay_mass_run})
         a->grow(1);
     chan_quality_step(*s);
     EXPECT_EQ(s->area_old[2][1], 4.0);
@@ -233,17 +233,18 @@ TEST_F(Exchange, WaterTableExchangeCarriesConstituentMass) {
     physics_override use(table);
     s->transport.ov_con_trans = s->transport.sed_options.erosion_on = 1;
     for (auto* a : {&s->ov_depth, &s->ov_depth_start}) a->assign_zero(2);
-    for (auto* a : {&s->transport.ov_out_dmt, &s->transport.ov_qlat_dmt, &s->transport.ov_point_dmt,
-                    &s->transport.ov_decay_dmt, &s->transport.ov_infil_dmt, &s->transport.ov_uptake_dmt,
-                    &s->transport.OV_MASS_OUT, &s->transport.OV_POINT_MASS, &s->transport.OV_MASS_DECAY,
-                    &s->transport.OV_INFIL_MASS, &s->transport.OV_UPTAKE_MASS, &s->transport.OV_PRECIP_MASS,
-                    &s->transport.OV_EXFIL_MASS, &s->transport.GLOBAL_MASS_OUT, &s->transport.GLOBAL_POINT_SOURCE,
-                    &s->transport.GLOBAL_MASS_DECAY, &s->transport.GLOBAL_PRECIP_MASS, &s->transport.GLOBAL_GW_MASS})
+    for (auto* a :
+         {&s->transport.ov_outlet_mass_step, &s->transport.ov_qlat_mass_step, &s->transport.ov_point_mass_step,
+          &s->transport.ov_decay_mass_step, &s->transport.ov_infil_mass_step, &s->transport.ov_uptake_mass_step,
+          &s->transport.ov_outlet_mass_run, &s->transport.ov_point_mass_run, &s->transport.ov_decay_mass_run,
+          &s->transport.ov_infil_mass_run, &s->transport.ov_uptake_mass_run, &s->transport.ov_precip_mass_run,
+          &s->transport.ov_exfil_mass_run, &s->transport.global_outlet_mass_run, &s->transport.global_point_mass_run,
+          &s->transport.global_decay_mass_run, &s->transport.global_precip_mass_run, &s->transport.global_gw_mass_run})
         a->grow(1);
     due(s->transport.con_clock, 60.0);
     ov_transport_step(*s);
-    EXPECT_DOUBLE_EQ(s->transport.OV_EXFIL_MASS[1], 7.0 / 1000.0);
-    EXPECT_DOUBLE_EQ(s->transport.GLOBAL_GW_MASS[1], 7.0 / 1000.0);
+    EXPECT_DOUBLE_EQ(s->transport.ov_exfil_mass_run[1], 7.0 / 1000.0);
+    EXPECT_DOUBLE_EQ(s->transport.global_gw_mass_run[1], 7.0 / 1000.0);
     EXPECT_EQ(s->transport.exfil_mass_cells.row(1)[2], 0.0);
     EXPECT_EQ(s->transport.exfil_volume_cells[2], 0.0);
 }

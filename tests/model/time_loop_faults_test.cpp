@@ -196,34 +196,52 @@ TEST_F(Steps, DryChannelCounterStartsAtZeroInEveryRun) {
     EXPECT_EQ(s->dry_chan_steps, 1);
 }
 
-// The outlet mass reaches the run totals once, when the routing releases its
-// pool into the step accumulator; the node fluxes are not added again.
+// The outlet mass reaches the run, event and watershed totals once, when the
+// routing releases its pool into the step accumulator; the node fluxes are
+// not added again, and the channel step that follows (sediment routing on)
+// books nothing more.
 TEST_F(Steps, OutletConstituentMassIsBookedOnceAtItsRelease) {
+    table.chan_wq_route = [](model_state& m, const channel_transport_args& a) {
+        m.transport.chan_outlet_mass_step[a.k] += 500.0;  // the released outlet pool (g)
+    };
     physics_override use(table);
     network(2, 3);
     s->link_type[2] = 4;  // a lake link: left out of the node sums
-    s->chan_explic = s->transport.chan_sed_routing = 1;
+    s->chan_explic = s->transport.chan_sed_routing = s->options.transport.chan_con_trans = 1;
     s->transport.nconstituents = 1;
     for (auto* a : {&s->transport.chan_point_mass_flux, &s->transport.qriv_mass, &s->transport.chan_qlat_mass,
                     &s->transport.chan_mass, &s->transport.q_node_mass})
         a->assign_zero(1, static_cast<std::size_t>(s->node_dim * 3));
+    for (auto* a : {&s->area_old, &s->qp_vol}) a->assign_zero(3, 2);
     for (auto* a :
          {&s->transport.chan_outlet_mass_step, &s->transport.chan_point_mass_step, &s->transport.chan_decay_mass_step,
           &s->transport.chan_ov_mass_step, &s->transport.chan_gw_mass_step, &s->transport.chan_outlet_mass_run,
           &s->transport.chan_point_mass_run, &s->transport.chan_decay_mass_run, &s->transport.chan_ov_mass_run,
-          &s->transport.chan_gw_mass_run, &s->transport.GLOBAL_MASS_OUT, &s->transport.GLOBAL_GW_MASS,
-          &s->transport.GLOBAL_POINT_SOURCE, &s->transport.GLOBAL_MASS_DECAY})
+          &s->transport.chan_gw_mass_run, &s->transport.chan_outlet_mass_event, &s->transport.chan_point_mass_event,
+          &s->transport.chan_decay_mass_event, &s->transport.chan_ov_mass_event, &s->transport.chan_gw_mass_event,
+          &s->transport.global_outlet_mass_run, &s->transport.global_gw_mass_run, &s->transport.global_point_mass_run,
+          &s->transport.global_decay_mass_run})
         a->grow(1);
     s->transport.q_node_mass[1][s->node_dim * 1 + 3] = 7.0;  // last node of link 1, the last link summed
     s->transport.q_node_mass[1][s->node_dim * 2 + 3] = 5.0;  // last node of the last link
-    s->transport.chan_outlet_mass_step[1] = 500.0;           // the released outlet pool (g)
-    s->chan_clock.set_interval(100.0);
-    s->chan_clock.next_time = s->now;
-    s->chan_clock.last_time = s->now - 100.0 / day_s;
+    for (process_clock* c : {&s->chan_clock, &s->transport.chan_wq_clock}) {
+        c->set_interval(100.0);
+        c->next_time = s->now;
+        c->last_time = s->now - 100.0 / day_s;
+    }
+    chan_quality_step(*s);
     channel_step(*s);
     EXPECT_DOUBLE_EQ(s->transport.chan_outlet_mass_run[1], 0.5);
-    EXPECT_DOUBLE_EQ(s->transport.GLOBAL_MASS_OUT[1], 0.5);
+    EXPECT_DOUBLE_EQ(s->transport.chan_outlet_mass_event[1], 0.5);
+    EXPECT_DOUBLE_EQ(s->transport.global_outlet_mass_run[1], 0.5);
     EXPECT_DOUBLE_EQ(s->transport.chan_outlet_mass_step[1], 0.0);
+    // A release the channel step finds waits for the water-quality step,
+    // which books it for the run and the event alike.
+    s->transport.chan_outlet_mass_step[1] = 300.0;
+    s->chan_clock.next_time = s->now;
+    channel_step(*s);
+    EXPECT_DOUBLE_EQ(s->transport.chan_outlet_mass_run[1], 0.5);
+    EXPECT_DOUBLE_EQ(s->transport.chan_outlet_mass_step[1], 300.0);
 }
 
 TEST_F(Steps, EventStartClearsEveryHydrographLocation) {

@@ -85,10 +85,11 @@ TEST_F(ChanSedimentChannelStep, StreamCellSedimentReachesTheNodesAndTheOutletIsB
 }
 
 // With the size classes carried as constituents the channel sediment step
-// leaves everything alone; the channel constituent masses book the
-// accumulators the releases filled, once, and leave the point sources to the
-// water-quality routing, which books their mass as it adds it; the lateral
-// mass released into the nodes was booked when the plane gave it.
+// leaves everything alone. The water-quality step books the accumulators the
+// releases filled, once, into the run and event totals; the channel step that
+// follows books nothing again. The point sources are the water-quality
+// routing's, which books their mass as it adds it; the lateral mass released
+// into the nodes was booked when the plane gave it.
 TEST_F(ChanSedimentChannelStep, ErosionModeTwoAndTheConstituentMasses) {
     auto s = stepping_network();
     zorva::transport_state& t = s->transport;
@@ -97,11 +98,15 @@ TEST_F(ChanSedimentChannelStep, ErosionModeTwoAndTheConstituentMasses) {
     const int f = s->node_dim * 1 + 2, outlet = s->node_dim * 1 + 3;
     for (auto* a : {&t.chan_point_mass_flux, &t.qriv_mass, &t.chan_qlat_mass, &t.chan_mass, &t.q_node_mass})
         *a = zorva::alloc_2d_double(1, outlet, false);
-    for (auto* a : {&t.chan_outlet_mass_step, &t.chan_point_mass_step, &t.chan_decay_mass_step,
-                    &t.chan_ov_mass_step, &t.chan_gw_mass_step, &t.chan_outlet_mass_run, &t.chan_point_mass_run,
-                    &t.chan_decay_mass_run, &t.chan_ov_mass_run, &t.chan_gw_mass_run, &t.GLOBAL_GW_MASS,
-                    &t.GLOBAL_MASS_OUT, &t.GLOBAL_POINT_SOURCE, &t.GLOBAL_MASS_DECAY})
+    for (auto* a : {&t.chan_outlet_mass_step, &t.chan_point_mass_step, &t.chan_decay_mass_step, &t.chan_ov_mass_step,
+                    &t.chan_gw_mass_step, &t.chan_outlet_mass_run, &t.chan_point_mass_run, &t.chan_decay_mass_run,
+                    &t.chan_ov_mass_run, &t.chan_gw_mass_run, &t.chan_outlet_mass_event, &t.chan_point_mass_event,
+                    &t.chan_decay_mass_event, &t.chan_ov_mass_event, &t.chan_gw_mass_event, &t.global_gw_mass_run,
+                    &t.global_outlet_mass_run, &t.global_point_mass_run, &t.global_decay_mass_run})
         a->grow(1);
+    s->area_old = zorva::alloc_2d_double(s->node_dim, s->link_dim, false);
+    s->options.transport.chan_con_trans = 1;
+    t.chan_wq_clock = s->chan_clock;
     t.chan_point_mass_flux[1][f] = 2.0;  // g/s
     t.chan_qlat_mass[1][f] = 5.0;        // pending pools: booked when released
     t.chan_mass[1][f] = 7.0;
@@ -109,6 +114,10 @@ TEST_F(ChanSedimentChannelStep, ErosionModeTwoAndTheConstituentMasses) {
     t.chan_ov_mass_step[1] = 4000.0;     // a released lateral pool (g): booked already
     t.chan_outlet_mass_step[1] = 1000.0;
     const double sand0 = s->ch_sand_vol[3][1][0];
+    zorva::physics_table routing = zorva::real_physics();
+    routing.chan_wq_route = [](zorva::model_state&, const zorva::channel_transport_args&) {};  // released already
+    zorva::physics_override use(routing);
+    zorva::chan_quality_step(*s);
     zorva::channel_step(*s);
     ASSERT_FALSE(zorva::err_rec.fatal);
     EXPECT_EQ(s->ch_sand_vol[3][1][0], sand0);
@@ -116,9 +125,11 @@ TEST_F(ChanSedimentChannelStep, ErosionModeTwoAndTheConstituentMasses) {
     EXPECT_EQ(t.sediments.mass_sed[5][sand][2], 4.0);
     EXPECT_EQ(s->outlet_sand_volume, 0.0);
     EXPECT_EQ(t.chan_point_mass_run[1], 0.0);
-    EXPECT_EQ(t.GLOBAL_POINT_SOURCE[1], 0.0);
+    EXPECT_EQ(t.global_point_mass_run[1], 0.0);
     EXPECT_EQ(t.chan_ov_mass_run[1], 0.0);
     EXPECT_DOUBLE_EQ(t.chan_outlet_mass_run[1], 1.0);
+    EXPECT_DOUBLE_EQ(t.chan_outlet_mass_event[1], 1.0);
+    EXPECT_DOUBLE_EQ(t.global_outlet_mass_run[1], 1.0);
     EXPECT_EQ(t.chan_decay_mass_run[1], 0.0);
     EXPECT_EQ(t.chan_gw_mass_run[1], 0.0);
     EXPECT_EQ(t.chan_ov_mass_step[1], 0.0);

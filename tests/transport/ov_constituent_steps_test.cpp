@@ -45,13 +45,14 @@ protected:
         t.nconstituents = t.ncontaminants = 1;
         t.constituent_type.grow(1, 1);
         t.precip_conc.grow(1);
-        for (auto* a : {&t.ov_exit_mass, &t.OV_MASS_OUT, &t.OV_QLAT_MASS, &t.OV_MASS_DECAY, &t.OV_POINT_MASS,
-                        &t.OV_PRECIP_MASS, &t.OV_INFIL_MASS, &t.OV_UPTAKE_MASS, &t.ov_out_dmt, &t.ov_point_dmt,
-                        &t.ov_decay_dmt, &t.ov_infil_dmt, &t.ov_qlat_dmt, &t.ov_uptake_dmt, &t.ov_precip_dmt,
-                        &t.GLOBAL_MASS_DECAY, &t.GLOBAL_POINT_SOURCE, &t.GLOBAL_MASS_OUT, &t.GLOBAL_PRECIP_MASS,
-                        &t.event_ov_decay_mass, &t.event_ov_uptake_mass, &t.event_ov_infil_mass,
-                        &t.event_ov_qlat_mass, &t.event_ov_mass_out, &t.event_ov_point_mass,
-                        &t.event_ov_precip_mass})
+        for (auto* a :
+             {&t.ov_exit_mass,          &t.ov_outlet_mass_run,     &t.ov_qlat_mass_run,       &t.ov_decay_mass_run,
+              &t.ov_point_mass_run,     &t.ov_precip_mass_run,     &t.ov_infil_mass_run,      &t.ov_uptake_mass_run,
+              &t.ov_outlet_mass_step,   &t.ov_point_mass_step,     &t.ov_decay_mass_step,     &t.ov_infil_mass_step,
+              &t.ov_qlat_mass_step,     &t.ov_uptake_mass_step,    &t.ov_precip_mass_step,    &t.global_decay_mass_run,
+              &t.global_point_mass_run, &t.global_outlet_mass_run, &t.global_precip_mass_run, &t.ov_decay_mass_event,
+              &t.ov_uptake_mass_event,  &t.ov_infil_mass_event,    &t.ov_qlat_mass_event,     &t.ov_outlet_mass_event,
+              &t.ov_point_mass_event,   &t.ov_precip_mass_event})
             a->grow(1);
         for (auto* r : {&t.ov_conc_cells, &t.ov_mass_cells, &t.ov_equil_conc_cells, &t.ov_decay_coef_cells,
                         &t.ov_uptake_rate_cells, &t.ov_mass_load_cells, &t.ov_disp_coef_cells, &t.precip_mass_cells,
@@ -102,16 +103,16 @@ TEST_F(OvConstituentSteps, RainInfiltrationAndOutletMassesReachTheBooksAndTheWat
     const double rain = 2.0 * 1e-5 * area * 60.0;  // g per cell
     const double c_rained = (conc * depth * area + rain) / ((depth + 1e-5 * 60.0) * area);
     // The rain's 60 s come from Julian dates, good to about 1e-6 of it.
-    EXPECT_NEAR(t.OV_PRECIP_MASS[1], 3.0 * rain / 1000.0, 1e-6 * t.OV_PRECIP_MASS[1]);
-    EXPECT_NEAR(t.OV_INFIL_MASS[1], c_rained * 1.0 / 1000.0, 1e-9 * t.OV_INFIL_MASS[1]);
-    EXPECT_NEAR(t.OV_MASS_OUT[1], c_rained * 2.0 / 1000.0, 1e-9 * t.OV_MASS_OUT[1]);
-    EXPECT_NEAR(t.GLOBAL_MASS_OUT[1], t.OV_MASS_OUT[1], 1e-15);
-    EXPECT_NEAR(t.event_ov_infil_mass[1], t.OV_INFIL_MASS[1], 1e-15);
+    EXPECT_NEAR(t.ov_precip_mass_run[1], 3.0 * rain / 1000.0, 1e-6 * t.ov_precip_mass_run[1]);
+    EXPECT_NEAR(t.ov_infil_mass_run[1], c_rained * 1.0 / 1000.0, 1e-9 * t.ov_infil_mass_run[1]);
+    EXPECT_NEAR(t.ov_outlet_mass_run[1], c_rained * 2.0 / 1000.0, 1e-9 * t.ov_outlet_mass_run[1]);
+    EXPECT_NEAR(t.global_outlet_mass_run[1], t.ov_outlet_mass_run[1], 1e-15);
+    EXPECT_NEAR(t.ov_infil_mass_event[1], t.ov_infil_mass_run[1], 1e-15);
     const double in = 3.0 * conc * depth * area + 3.0 * rain;
-    const double out = water_mass() + 1000.0 * (t.OV_INFIL_MASS[1] + t.OV_MASS_OUT[1]);
+    const double out = water_mass() + 1000.0 * (t.ov_infil_mass_run[1] + t.ov_outlet_mass_run[1]);
     EXPECT_NEAR(out, in, 1e-9 * in);
     // The step accumulators and the pending tallies are empty again.
-    EXPECT_EQ(t.ov_infil_dmt[1], 0.0);
+    EXPECT_EQ(t.ov_infil_mass_step[1], 0.0);
     EXPECT_EQ(t.infil_volume[1], 0.0);
     EXPECT_EQ(t.ov_exit_mass[1], 0.0);
     EXPECT_EQ(s->ov_outlet_water_volume, 0.0);
@@ -133,7 +134,7 @@ TEST_F(OvConstituentSteps, TalliesAreReleasedInProportionOnlyBeyondATenthOfASeco
         t.src_mass_clock.next_time = s->now + 1.0;  // not due: the tally waits from earlier passes
         one_interval();
         const double share = span < 61.0 ? 1.0 : 0.5;
-        EXPECT_NEAR(t.OV_INFIL_MASS[1], 4.0 * share / 1000.0, 1e-9);
+        EXPECT_NEAR(t.ov_infil_mass_run[1], 4.0 * share / 1000.0, 1e-9);
         EXPECT_NEAR(t.infil_mass_cells.row(1)[2], 4.0 * (1.0 - share), 1e-6);
     }
 }
@@ -146,7 +147,7 @@ TEST_F(OvConstituentSteps, SnowmeltEntersTheWaterAndTheBooksOnAPassWithoutRain) 
     t.precip_mass_cells.row(1)[2] = 7.0;              // and in the books' tally
     one_interval();
     EXPECT_NEAR(water_mass(), 3.0 * conc * depth * area + 7.0, 1e-9);
-    EXPECT_NEAR(t.OV_PRECIP_MASS[1], 7.0 / 1000.0, 1e-12);
+    EXPECT_NEAR(t.ov_precip_mass_run[1], 7.0 / 1000.0, 1e-12);
     EXPECT_EQ(t.melt_mass_cells.row(1)[2], 0.0);
     EXPECT_EQ(t.precip_mass_cells.row(1)[2], 0.0);
 }
@@ -164,7 +165,7 @@ TEST_F(OvConstituentSteps, SnowfallBringsNoMassUntilItMelts) {
     t.precip_mass_cells.row(1)[2] = 7.0;
     one_interval();
     EXPECT_NEAR(water_mass(), 3.0 * conc * depth * area + 7.0, 1e-9);
-    EXPECT_NEAR(t.OV_PRECIP_MASS[1], 7.0 / 1000.0, 1e-12);
+    EXPECT_NEAR(t.ov_precip_mass_run[1], 7.0 / 1000.0, 1e-12);
 }
 
 TEST_F(OvConstituentSteps, WaterToChannelsWithoutChannelConstituentsIsBookedAsLossToStream) {
@@ -184,8 +185,8 @@ TEST_F(OvConstituentSteps, WaterToChannelsWithoutChannelConstituentsIsBookedAsLo
     s->gst_node[1][1] = 1;
     s->gst_Vlat[1][1] = 3.0;  // m3 the cell gave the channel
     one_interval();
-    EXPECT_NEAR(t.OV_QLAT_MASS[1], conc * 3.0 / 1000.0, 1e-12);
-    EXPECT_NEAR(t.event_ov_qlat_mass[1], t.OV_QLAT_MASS[1], 1e-15);
+    EXPECT_NEAR(t.ov_qlat_mass_run[1], conc * 3.0 / 1000.0, 1e-12);
+    EXPECT_NEAR(t.ov_qlat_mass_event[1], t.ov_qlat_mass_run[1], 1e-15);
     EXPECT_NEAR(water_mass(), 3.0 * conc * depth * area - conc * 3.0, 1e-9);
     EXPECT_EQ(s->gst_Vlat[1][1], 0.0);
 }

@@ -51,13 +51,14 @@ protected:
         t.ncontaminants = 1;
         t.constituent_type.grow(1, 1);
         t.constituent_type.grow(1, 2);
-        for (auto* a : {&t.OV_MASS_OUT, &t.OV_QLAT_MASS, &t.OV_MASS_DECAY, &t.OV_POINT_MASS, &t.OV_PRECIP_MASS,
-                        &t.OV_INFIL_MASS, &t.OV_UPTAKE_MASS, &t.OV_EXFIL_MASS, &t.ov_out_dmt, &t.ov_point_dmt,
-                        &t.ov_decay_dmt, &t.ov_infil_dmt, &t.ov_qlat_dmt, &t.ov_uptake_dmt, &t.ov_precip_dmt,
-                        &t.GLOBAL_MASS_DECAY, &t.GLOBAL_POINT_SOURCE, &t.GLOBAL_MASS_OUT, &t.GLOBAL_PRECIP_MASS,
-                        &t.GLOBAL_GW_MASS, &t.event_ov_mass_out, &t.event_ov_qlat_mass, &t.event_ov_point_mass,
-                        &t.event_ov_decay_mass, &t.event_ov_infil_mass, &t.event_ov_uptake_mass,
-                        &t.event_ov_precip_mass, &t.event_ov_exfil_mass})
+        for (auto* a :
+             {&t.ov_outlet_mass_run,    &t.ov_qlat_mass_run,       &t.ov_decay_mass_run,      &t.ov_point_mass_run,
+              &t.ov_precip_mass_run,    &t.ov_infil_mass_run,      &t.ov_uptake_mass_run,     &t.ov_exfil_mass_run,
+              &t.ov_outlet_mass_step,   &t.ov_point_mass_step,     &t.ov_decay_mass_step,     &t.ov_infil_mass_step,
+              &t.ov_qlat_mass_step,     &t.ov_uptake_mass_step,    &t.ov_precip_mass_step,    &t.global_decay_mass_run,
+              &t.global_point_mass_run, &t.global_outlet_mass_run, &t.global_precip_mass_run, &t.global_gw_mass_run,
+              &t.ov_outlet_mass_event,  &t.ov_qlat_mass_event,     &t.ov_point_mass_event,    &t.ov_decay_mass_event,
+              &t.ov_infil_mass_event,   &t.ov_uptake_mass_event,   &t.ov_precip_mass_event,   &t.ov_exfil_mass_event})
             a->grow(2);
         for (auto* r : {&t.ov_conc_cells, &t.ov_mass_cells, &t.ov_equil_conc_cells, &t.ov_decay_coef_cells,
                         &t.ov_uptake_rate_cells, &t.ov_mass_load_cells, &t.ov_disp_coef_cells, &t.precip_mass_cells,
@@ -110,12 +111,13 @@ TEST_F(OvSedClassesStep, BooksTheIntervalClearsItsWaterVolumesAndMovesTheClockOn
     // Half the outlet water leaves in each of the two passes at the outlet
     // cell's concentration, which the first pass's outflow lowers; the
     // infiltrated water takes its share, channels or not.
-    EXPECT_GT(t.OV_MASS_OUT[1], 0.0);
-    EXPECT_GT(t.OV_INFIL_MASS[1], 0.0);
-    EXPECT_NEAR((t.OV_MASS_OUT[1] + t.OV_INFIL_MASS[1]) * 1000.0 + water_mass(1), contaminant, 1e-9 * contaminant);
-    EXPECT_NEAR(t.GLOBAL_MASS_OUT[1], t.OV_MASS_OUT[1], 1e-15);
-    EXPECT_EQ(t.event_ov_mass_out[1], t.OV_MASS_OUT[1]);
-    EXPECT_EQ(t.ov_out_dmt[1], 0.0);
+    EXPECT_GT(t.ov_outlet_mass_run[1], 0.0);
+    EXPECT_GT(t.ov_infil_mass_run[1], 0.0);
+    EXPECT_NEAR((t.ov_outlet_mass_run[1] + t.ov_infil_mass_run[1]) * 1000.0 + water_mass(1), contaminant,
+                1e-9 * contaminant);
+    EXPECT_NEAR(t.global_outlet_mass_run[1], t.ov_outlet_mass_run[1], 1e-15);
+    EXPECT_EQ(t.ov_outlet_mass_event[1], t.ov_outlet_mass_run[1]);
+    EXPECT_EQ(t.ov_outlet_mass_step[1], 0.0);
     // The contaminants that left are no sediment volume.
     EXPECT_EQ(s->outlet_sed_volume, 0.25);
     EXPECT_EQ(t.sediments.outlet_sed_volume, 0.25);
@@ -137,7 +139,7 @@ TEST_F(OvSedClassesStep, RainAlreadyInTheWaterIsBookedButNotAddedAgainWhileWaiti
     const double before = water_mass(1);
     step();
     EXPECT_NEAR(water_mass(1), before + 3.0, 1e-9);
-    EXPECT_NEAR(t.OV_PRECIP_MASS[1], 7.0 / 1000.0, 1e-15);
+    EXPECT_NEAR(t.ov_precip_mass_run[1], 7.0 / 1000.0, 1e-15);
     EXPECT_EQ(t.precip_mass_cells.row(1)[2], 0.0);
     EXPECT_EQ(t.melt_mass_cells.row(1)[2], 0.0);
 }
@@ -149,8 +151,8 @@ TEST_F(OvSedClassesStep, OutsideErosionModeTwoEveryConstituentTravelsDissolved) 
     const double species = water_mass(2);
     step();
     EXPECT_EQ(t.ov_decay_coef_cells.row(2)[1], 1e-4);
-    EXPECT_GT(t.OV_MASS_DECAY[2], 0.0);
-    EXPECT_NEAR(water_mass(2) + 1000.0 * t.OV_MASS_DECAY[2], species, 1e-9 * species);
+    EXPECT_GT(t.ov_decay_mass_run[2], 0.0);
+    EXPECT_NEAR(water_mass(2) + 1000.0 * t.ov_decay_mass_run[2], species, 1e-9 * species);
 }
 
 }  // namespace

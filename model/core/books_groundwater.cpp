@@ -1,0 +1,80 @@
+// Booking of the aquifer's water (see books.h): recharge, the solves' volumes,
+// leakage and pumping, the water moved between the water table and the soil,
+// and the stream and lake exchange of the last groundwater step.
+#include "model/core/books.h"
+#include "model/core/gw_boundary_codes.h"
+#include "model/core/model_state.h"
+#include "model/core/step_support.h"
+
+namespace zorva {
+
+void book_recharge_depth_sum(model_state& s, int cell) { s.recharge_depth_sum += s.recharge_depth[cell]; }
+
+void book_recharge_to_run(model_state& s, int cell, bool to_gw) {
+    const double v = s.recharge_depth[cell] / 100.0 * cell_area(s);
+    if (to_gw) s.gw_recharge_volume_run += v;
+    s.recharge_volume_run += v;
+    s.recharge_depth[cell] = 0.0;
+}
+
+void book_gw_solve_volume(model_state& s, double volume) {
+    s.gw_input_volume_run += volume;
+    s.gw_stored_volume_run += s.gw_stored_volume_step;
+    s.gw_stored_volume_step = 0.0;
+}
+
+void book_gw_pending_volume(model_state& s, double volume) {
+    s.gw_input_volume_run += volume;
+    s.gw_volume_final += volume;
+}
+
+void book_gw_trickle_volume(model_state& s, double volume) {
+    s.gw_to_unsat_volume -= volume;
+    s.gw_trickle_volume_run += volume;
+}
+
+void book_gw_cell_fluxes(model_state& s, int cell, double leakage, double pumping, bool head_boundary) {
+    s.gw_leakage_volume_run += leakage;
+    s.gw_pumping_volume_run += pumping;
+    if (head_boundary) s.gw_head_boundary_flux_run += s.water_table_work[cell];
+    s.water_table_work[cell] = 0.0;
+}
+
+void book_lake_seepage_volume(model_state& s, int lake, int cell, double w) {
+    s.lake_volume[lake] += w;
+    if (w > 0.0) {
+        s.lake_inflow_event[lake] += w;
+    } else {
+        s.lake_outflow_event[lake] -= w;
+    }
+    s.lake_stream_loss_work[cell] += w;
+}
+
+void book_lake_inflow_close(model_state& s) {
+    for (int k = 1; k <= s.nlakes; ++k) {
+        s.lake_inflow_volume += s.lake_inflow_event[k];
+        s.lake_inflow_event[k] = 0.0;
+    }
+}
+
+void book_cell_recharge(model_state& s, int cell, bool to_gw) {
+    if (!s.recharge_depth) return;
+    if (s.event_steps != 1) book_recharge_depth_sum(s, cell);
+    book_recharge_to_run(s, cell, to_gw);
+}
+
+void book_gw_fluxes(model_state& s, double dt) {
+    for (int i = 1; i <= s.ncells; ++i)
+        book_gw_cell_fluxes(s, i, s.gw_leak_rate[i] * dt * cell_area(s), s.gw_pump_rate[i] * dt * cell_area(s),
+                            s.gw_boundary[i] == gw_head_boundary);
+}
+
+void book_previous_aquifer_exchange(model_state& s) {
+    for (int i = 1; i <= s.ncells; ++i) {
+        if (s.gw_boundary[i] == gw_stream_boundary) book_stream_aquifer_volume(s, s.stream_gw_work[i]);
+        if (!(s.lakes_on && s.chan_gw_exchange == 1 && is_lake_cell(s, i))) continue;
+        book_lake_aquifer_volume(s, s.lake_stream_loss_work[i]);
+    }
+}
+
+}  // namespace zorva
