@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s->m_river = 1.0;
     s->non_ortho_channels = (switches & 2) != 0;
     s->lakes_on = (switches & 4) != 0;
-    s->channel_input_path = "chan.dat";
+    s->options.channel_input = "chan.dat";
     s->channel_input_fp = fuzz::open_input("chan.dat", data + 1, size - 1);
     zorva::read_chan_input(*s, s->channel_input_fp.get());
     fuzz::drop_state(s);

@@ -23,9 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto s = fuzz::make_state(3, 4, true);
     s->cell_number[1][4] = 0;
     s->quiet = 1;
-    s->storm_sewer = 1;
-    s->storm_sewer_path = fuzz::write_file("net.txt", network);
-    s->grid_pipe_path = fuzz::write_input("cells.gpi", data, size);
+    s->options.storm_sewer_given = 1;
+    s->options.storm_sewer = fuzz::write_file("net.txt", network);
+    s->options.grid_pipe = fuzz::write_input("cells.gpi", data, size);
     zorva::read_superlink_input(*s);
     fuzz::drop_state(s);
     fuzz::reset();

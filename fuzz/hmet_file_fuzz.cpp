@@ -11,10 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int form = data[0] % 3;
     auto s = fuzz::make_state(1, 1, true);
     s->long_term = 1;
-    s->hmet_ruvo_given = form == 0;
-    s->hmet_samson_given = form == 1;
-    s->hmet_surfaways_given = form == 2;
-    s->hmet_file_path = "weather.met";
+    s->options.hmet_ruvo_given = form == 0;
+    s->options.hmet_samson_given = form == 1;
+    s->options.hmet_surfaways_given = form == 2;
+    s->options.hmet_file = "weather.met";
     s->hmet_fp = fuzz::open_input("weather.met", data + 1, size - 1);
     zorva::start_hmet_data(*s);
     for (int k = 0; k < 64 && !zorva::err_rec.fatal; ++k) {

@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zorva::read_map_table(*s, "table.cmt", card, dest, 0, conc);
     if (table_given) {
         fuzz::reset();
-        s->mapping_table_path = "table.cmt";
+        s->options.mapping_table = "table.cmt";
         zorva::map_table_inventory(*s);
     }
     fuzz::drop_state(s);

@@ -224,7 +224,7 @@ void book_sacramento_run_totals(model_state& s, double w) {
 }
 
 const int* richards_bottom_nodes(const model_state& s) {
-    return s.water_table_given ? s.cell_wt_node.data() : s.cell_soil_nodes.data();
+    return s.options.water_table_given ? s.cell_wt_node.data() : s.cell_soil_nodes.data();
 }
 
 int richards_soil_nodes(const model_state& s, int cell) {

@@ -27,10 +27,10 @@ void clear_green_ampt_maps(model_state& s) {
 }
 
 bool check_methods(model_state& s) {
-    if (s.manning_n_given && s.roughness_given) return refuse(ec::roughness_twice);
-    if (s.long_term && s.et_calc_penman && s.et_calc_deardorff) return refuse(ec::two_et_methods);
-    if (s.hmet_surfaways_given + s.hmet_samson_given + s.hmet_ruvo_given >= 2) return refuse(ec::two_hmet_forms);
-    if (s.long_term && !s.et_calc_penman && !s.et_calc_deardorff) return refuse(ec::no_et_method);
+    if (s.options.manning_n_given && s.roughness_given) return refuse(ec::roughness_twice);
+    if (s.long_term && s.options.et_calc_penman && s.options.et_calc_deardorff) return refuse(ec::two_et_methods);
+    if (s.options.hmet_surfaways_given + s.options.hmet_samson_given + s.options.hmet_ruvo_given >= 2) return refuse(ec::two_hmet_forms);
+    if (s.long_term && !s.options.et_calc_penman && !s.options.et_calc_deardorff) return refuse(ec::no_et_method);
     if (s.precip_unif && (s.rain_intensity == 0.0 || s.rain_duration == 0.0)) return refuse(ec::no_precipitation);
     return true;
 }
@@ -40,7 +40,7 @@ bool check_long_term(model_state& s) {
     if (!s.inf_redist && !s.inf_richards) return refuse(ec::long_term_needs_redist);
     if (s.inf_richards || s.mt_evapotranspiration) return true;
     if (!s.albedo_given) return refuse(ec::no_albedo);
-    if (!s.et_calc_penman) return true;
+    if (!s.options.et_calc_penman) return true;
     if (!s.vheight_given) return refuse(ec::no_vheight);
     if (!s.tcoeff_given) return refuse(ec::no_tcoeff);
     if (!s.canopy_given) return refuse(ec::no_canopy);
@@ -82,7 +82,7 @@ bool check_groundwater(model_state& s) {
     if (!s.gw_porosity_map_given && !s.gw_unif_porosity_given && !s.mt_groundwater) warn(ec::gw_porosity_from_soil);
     if (s.gw_hycond_map_given && s.gw_unif_hycond_given) return refuse(ec::gw_hycond_twice);
     if (!s.gw_hycond_map_given && !s.gw_unif_hycond_given && !s.mt_groundwater) warn(ec::gw_hycond_from_soil);
-    if (s.sacramento) return refuse(ec::gw_and_sacramento);
+    if (s.options.sacramento_given) return refuse(ec::gw_and_sacramento);
     return true;
 }
 
@@ -97,16 +97,16 @@ bool check_groundwater_soil(const model_state& s) {
 }
 
 bool check_pvk(model_state& s) {
-    if (s.pvk_mode) {
+    if (s.options.pvk) {
         rt::print("Running ZORVA in PVK environment\n");
-        if (s.tulp) rt::print("ZORVA will share data with TULP through file: %s\n", s.tulp_path.c_str());
-        if (s.pvk_event_num_given)
+        if (s.options.tulp_given) rt::print("ZORVA will share data with TULP through file: %s\n", s.tulp_path.c_str());
+        if (s.options.pvk_event_num_given)
             rt::print("This is an event call of ZORVA by PVK, pvk_event_num=%d\n", s.pvk_event_num);
-        if (!s.tulp) return refuse(ec::pvk_without_model);
-        if (s.pvk_event_num_given && s.pvk_event_num < 0) return refuse(ec::pvk_event_num_missing);
+        if (!s.options.tulp_given) return refuse(ec::pvk_without_model);
+        if (s.options.pvk_event_num_given && s.pvk_event_num < 0) return refuse(ec::pvk_event_num_missing);
         if (s.gw_simulation) return refuse(ec::pvk_groundwater);
     }
-    if (s.tulp && !s.pvk_mode) return refuse(ec::tulp_without_pvk);
+    if (s.options.tulp_given && !s.options.pvk) return refuse(ec::tulp_without_pvk);
     return true;
 }
 
@@ -116,10 +116,10 @@ bool check_pvk(model_state& s) {
 // and porosity maps only with the Green-Ampt parameter maps (the layered and
 // Richards methods take theirs from the soil table).
 bool check_pvk_inputs(const model_state& s) {
-    if (!s.tulp) return true;
+    if (!s.options.tulp_given) return true;
     // Inside PVK an event ends only when its rain has ended; uniform rain
     // never does, so such a run would not end.
-    if (s.pvk_mode && s.precip_unif) {
+    if (s.options.pvk && s.precip_unif) {
         refuse_input("Error: a run in the PVK environment (card PVK) takes its events from a precipitation "
                      "file (card PRECIP_FILE); with uniform rain (card PRECIP_UNIF) its event never ends.\n");
         return false;
@@ -142,11 +142,11 @@ bool check_pvk_inputs(const model_state& s) {
         const char* needs;
     };
     const exchange_map maps[] = {
-        {"MOIST_TO_TULP", s.moist_to_tulp_given, infiltration, any_method},
-        {"KSAT_TO_TULP", s.ksat_to_tulp_given, ksat, ksat_map},
-        {"POROS_TO_TULP", s.poros_to_tulp_given, porosity, porosity_map},
-        {"MOIST_FROM_TULP", s.moist_from_tulp_given, bounds, bounded_moisture},
-        {"KSAT_FROM_TULP", s.ksat_from_tulp_given, ksat, ksat_map},
+        {"MOIST_TO_TULP", s.options.moist_to_tulp_given, infiltration, any_method},
+        {"KSAT_TO_TULP", s.options.ksat_to_tulp_given, ksat, ksat_map},
+        {"POROS_TO_TULP", s.options.poros_to_tulp_given, porosity, porosity_map},
+        {"MOIST_FROM_TULP", s.options.moist_from_tulp_given, bounds, bounded_moisture},
+        {"KSAT_FROM_TULP", s.options.ksat_from_tulp_given, ksat, ksat_map},
     };
     for (const exchange_map& m : maps) {
         if (!m.given || m.kept) continue;
@@ -162,7 +162,7 @@ bool check_pvk_inputs(const model_state& s) {
 // concentrations at the hydrograph locations need the channel constituents.
 bool check_transport(const model_state& s) {
     // The nutrient species travel as overland constituents too.
-    if (s.options.transport.nutrients && s.overland_lake_map) {
+    if (s.options.transport.nutrients && s.options.overland_lake_map_given) {
         refuse_input("Error: the nutrient species (card NUTRIENTS) travel as overland constituents, which are not "
                      "carried into or out of overland lakes (card OVERLAND_LAKE_MAP); this build of ZORVA runs the "
                      "two only apart.\n");
@@ -171,7 +171,7 @@ bool check_transport(const model_state& s) {
     if (!s.transport.ov_con_on) return true;
     // An overland lake takes in and gives back the water of its cells as a
     // whole, and no constituent rides along with that water.
-    if (s.overland_lake_map) {
+    if (s.options.overland_lake_map_given) {
         refuse_input("Error: overland constituent transport (card OV_CON_TRANS) does not carry constituents into "
                      "or out of overland lakes (card OVERLAND_LAKE_MAP); this build of ZORVA runs the two only "
                      "apart.\n");

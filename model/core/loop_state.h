@@ -57,7 +57,6 @@ struct state_loop {
     int ov_routing_active = 0;  // some cell holds routable surface water
     int ov_flux_nonzero = 0;    // some cell face carries flow
     int olake_update_due = 0;   // the overland step ran; the overland lakes follow
-    int stream_info = 0;
     int ov_pump_given = 0;      // overland pumps move water every overland step
     int flush_counter = 0;
     int first_rain_pending = 0;  // the rain step has yet to see the event's first rain

@@ -69,7 +69,6 @@ struct state_run {
     calib_results* run_results = nullptr;              // the caller's record, or owned_run_results
     std::unique_ptr<calib_results> owned_run_results;  // created when no caller passed one
     int quiet = 0;
-    int super_quiet = 0;
     int running = 0;  // the time loop goes on while non-zero
 };
 
@@ -93,12 +92,10 @@ struct state_run_settings {
     double longitude = 0.0;
     double gmt = 0.0;  // time-zone offset, h
     int gmt_given = 0;
-    int units = 0;
     int qout_cfs = 0;
     double m3_to_ft3 = 35.314667;
     int map_type = 0;
     int long_term = 0;
-    int strict_julian_date = 0;
     int end_time_given = 0;
     double end_julian = 0.0;
 };
@@ -219,29 +216,18 @@ struct state_volumes {
     double sac_et_total_vol = 0.0, sac_rain_total_vol = 0.0;
 };
 
-// Method switches and "card given" flags copied by the run-parameter set-up.
+// Effective switches and values the run-parameter set-up derives from the cards
+// (method codes, unit conversions, switches combining several inputs).
 struct state_switches {
-    int flush_buffer_given = 0;
     int flush_buffer = 5000;
-    int mapping_table_given = 0, st_mapping_table_given = 0;
-    int ov_boundary = 0, flood_grid = 0, flood_stream = 0;
-    int interception_given = 0, dike_map_given = 0, lowspot_given = 0, reten_depth_given = 0;
-    int manning_n_given = 0, roughness_given = 0, retention_given = 0;
-    double manning_n = 0.0;
+    int roughness_given = 0;
     double retention = 0.0;  // uniform retention, 1.0 when none is given
-    int ov_init_depth_given = 0;  // overland hotstart map
-    int init_elev_head_given = 0;
-    double init_elev_head = 0.0;  // initial water-surface elevation, m
-    int overland_lake_map = 0, storm_sewer = 0, lakes_on = 0;
+    int lakes_on = 0;
     int wetlands_on = 0;
-    int hmet_surfaways_given = 0, hmet_samson_given = 0, hmet_ruvo_given = 0;
-    int et_calc_penman = 0, et_calc_deardorff = 0, seasonal_rs = 0;
     int albedo_given = 0, vheight_given = 0, tcoeff_given = 0, canopy_given = 0, wilting_point_given = 0;
     double soil_moist_depth_cm = 0.0;
     int chan_mesh = 0, chan_init_run = 0, chan_explic = 0, chan_drain = 0;
     int trap_slot_xsecs = 0, table_slot_xsecs = 0, xsec_tables_read = 0;
-    int chan_depth_given = 0, chan_discharge_given = 0, chan_velocity_given = 0;
-    double max_courant_number = 0.0;
     int overbank_flow = 0, non_ortho_channels = 0, head_bound = 0, m_lake_mode = 0;
     double bound_depth = 0.0, k_river = 0.0, m_lake = 0.0, m_river = 1.0;
     int explic_backwater = 0, explic_hotstart = 0, stream_loss = 0;
@@ -250,31 +236,22 @@ struct state_switches {
     int green_ampt_on = 0, inf_redist = 0, inf_richards = 0, inf_layered_soil = 0, cont_inf_redist = 0;
     int moisture_given = 0;
     int conductivity_given = 0, capillary_given = 0, porosity_given = 0, pore_index_given = 0, residual_sat_given = 0;
-    int area_reduction_given = 0;
-    int sacramento = 0, sacramento_pars_given = 0;
+    int sacramento_pars_given = 0;
     int binary_datasets = 0, datasets_on = 0;
-    int depth_given = 0, include_channel_depth = 0, dis_rain_given = 0, inf_depth_given = 0, inf_rate_map_on = 0;
-    int surf_moist_given = 0, map_chan_depth_given = 0, discharge_given = 0, map_chan_discharge_given = 0;
-    int in_hyd_location_given = 0, out_dep_location_given = 0, in_theta_location_given = 0;
-    int sig_outlet_hydro_given = 0, lake_output_given = 0;
-    int gw_fluxboundtable = 0, kmx_hydro_given = 0;
+    int inf_rate_map_on = 0;
+    int map_chan_discharge_given = 0;
+    int gw_fluxboundtable = 0;
     int write_satsource = 1;
-    int daily_output = 0;
     double uniform_initial_moisture = 0.0;
 };
 
 // Display settings of the project (read and kept; this build draws nothing).
 struct state_display {
-    int xwindows = 0, xrain = 0, xdepth = 0, xinfdep = 0, xsurf = 0, xchan = 0, xbig = 0;
-    int x_freq = -1;
-    int xwin_width = 1000;
-    int xwin_height = 660;
 };
 
 // Overland flow: routing state, surface water, interception, retention,
 // roughness, dikes, low spots, wetlands, boundaries and overland lakes, by cell.
 struct state_overland {
-    int overtype = 1;
     int ade_sweep = 1;
     int con_sweep = 1;
     array1d<double> ov_depth, ov_depth_start, depth_map, rain_rate, ov_depth_change, ov_flux_x, ov_flux_y, cell_work,
@@ -321,8 +298,6 @@ struct state_soil {
 // Richards soil columns: settings, the node arrays (handed to the column
 // routines as `richards_nodes`), node counts and work vectors.
 struct state_richards {
-    int richards_iter_max = 0, richards_k_option = 0, richards_c_option = 0, richards_upper_option = 0;
-    double richards_weight = 0.0, richards_dtheta_max = 0.0;
     int richards_node_dim = 0;
     richards_node_arrays richards_nodes;
     array1d<int> layer1_last_node, layer2_last_node, layer3_last_node;
@@ -363,14 +338,13 @@ struct state_hmet_et {
 
 // Groundwater: settings, the water table and aquifer, wells and by-cell solver arrays (m/s).
 struct state_groundwater {
-    int water_table_given = 0, gw_assign_theta = 0, gw_simulation = 0, gw_lsor_dir = 0;
+    int gw_assign_theta = 0, gw_simulation = 0, gw_lsor_dir = 0;
     double gw_timestep = 0.0, gw_lsor_con = 0.0, single_unsat_sat = 0.0, gw_leakage_rate = 0.0;
     int gw_sweep = 1;
     double gw_relax_coeff = 1.0;
     int gw_porosity_map_given = 0, gw_unif_porosity_given = 0, gw_hycond_map_given = 0, gw_unif_hycond_given = 0;
     double gw_unif_porosity = 0.0, gw_unif_hycond = 0.0, aquifer_delta_z = 0.0;
     int gw_well_level = 0, gw_output = 0;
-    int use_wells = 0;  // wells from the mapping table
     int wells_on = 0;
     int nstatic_flux = 0;
     int nwell_level_points = 0;
@@ -391,7 +365,6 @@ struct state_groundwater {
 
 // Pipe network: report switches, size, junction and node positions, their cells and tile drains.
 struct state_pipe {
-    int pipe_head_given = 0, pipe_tile_given = 0, pipe_flow_given = 0;
     int nsuperjunctions = 0, nsuperlinks = 0, superlink_max_nodes = 0, tile_drains_present = 0;
     array1d<int> superlink_nodes, sjunc_i, sjunc_j, sjunc_gnum;
     array2d<int> inlet_type, superlink_node_i, superlink_node_j, superlink_node_gnum;
@@ -550,11 +523,7 @@ struct state_sacramento {
 
 // PVK environment, TULP and Q5 exchange settings.
 struct state_exchange {
-    int pvk_mode = 0, tulp = 0, pvk_event_num = 0, pvk_event_num_given = 0, tulp_first = 0;
-    int moist_to_tulp_given = 0, ksat_to_tulp_given = 0, rough_to_tulp_given = 0, poros_to_tulp_given = 0;
-    int erosivity_to_tulp_given = 0, crop_fact_to_tulp_given = 0, net_erosion_to_tulp_given = 0;
-    int moist_from_tulp_given = 0, ksat_from_tulp_given = 0, rough_from_tulp_given = 0;
-    int erosivity_from_tulp_given = 0, crop_fact_from_tulp_given = 0, et_demand_from_tulp_given = 0;
+    int pvk_event_num = 0;
     const project_options* q5_options = nullptr;  // the Q5 block of the options, when given
     int tulp_today = 0, tulp_next_event_day = 0;  // day numbers of the last exchange line
     file_handle q5_inflow_fp;                      // Q5 inflow file
@@ -562,10 +531,9 @@ struct state_exchange {
     std::unique_ptr<q5_flux_rec> q5_flux;          // Q5 segment fluxes, when on
 };
 
-// The three option records, as read from the project file. Only the
-// run-parameter set-up reads them, except the transport record
-// (options.transport), which the transport reads directly; everything else
-// reads the working fields.
+// The three option records, as read from the project file. The run reads
+// them where it needs a card's value; what it derives from them (effective
+// switches, unit conversions) lives in the state groups above.
 struct state_option_records {
     project_options options;
     run_params run_parameters;
@@ -574,32 +542,20 @@ struct state_option_records {
 
 // Working file names (at most max_path_length characters).
 struct state_paths {
-    std::string watershed_mask_path, elevation_path, mapping_table_path, st_mapping_table_path, materials_path;
-    std::string soil_type_map_path, soil_layer_input_file_path, roughness_path, storage_capacity_path;
-    std::string interception_coeff_path, reten_depth_path, dike_map_path, lowspot_file_path, ov_init_depth_path;
-    std::string overland_lake_map_path, overland_lake_file_path, area_reduction_path;
-    std::string conductivity_path, capillary_path, porosity_path, pore_index_path, residual_sat_path, moisture_path;
-    std::string albedo_path, vheight_path, tcoeff_path, canopy_path, wilting_point_path, sacramento_path;
-    std::string water_table_path, gw_fluxboundtable_path, gw_boundfile_path, gw_output_path, gw_porosity_map_path;
+    std::string soil_type_map_path;
+    std::string gw_fluxboundtable_path, gw_boundfile_path, gw_output_path, gw_porosity_map_path;
     std::string gw_hycond_map_path, gw_well_level_path, out_well_location_path, aquifer_bottom_path;
-    std::string channel_input_path, stream_cell_path, links_path, nodes_path, section_table_path;
-    std::string dis_profile_path, wat_surf_profile_path, dis_profile_out_path, wat_surf_profile_out_path;
-    std::string write_chan_hotstart_path, read_chan_hotstart_path, storm_sewer_path, grid_pipe_path;
-    std::string pipe_head_path, pipe_tile_path, pipe_flow_path;
-    std::string chan_depth_path, chan_discharge_path, chan_velocity_path;
+    std::string stream_cell_path;
+    std::string write_chan_hotstart_path, read_chan_hotstart_path;
     std::string tulp_path;  // "exchange/" + name, at most max_tulp_path_length characters
     std::string moist_to_tulp_path, ksat_to_tulp_path, rough_to_tulp_path, poros_to_tulp_path;
     std::string erosivity_to_tulp_path, crop_fact_to_tulp_path, net_erosion_to_tulp_path;
     std::string moist_from_tulp_path, ksat_from_tulp_path, rough_from_tulp_path;
     std::string erosivity_from_tulp_path, crop_fact_from_tulp_path, et_demand_from_tulp_path;
-    std::string summary_path, outlet_hydro_path, sig_outlet_hydro_path, kmx_hydro_path;
-    std::string in_hyd_location_path, out_hyd_location_path, in_theta_location_path, out_theta_location_path;
-    std::string out_dep_location_path, lake_output_path, optimize_path, flood_grid_path, flood_stream_path;
-    std::string precip_path, hmet_file_path, daily_output_path;
-    // End-of-run files: the fixed map names and the WRITE_OV_HOTSTART and FYSSI cards.
+    std::string optimize_path;
+    std::string precip_path;
+    // End-of-run files: the fixed map names.
     std::string gw_hotstart_path = "hotstart_file", satsource_path = "satsource_file";
-    std::string write_ov_hotstart_path, fyssi_path;
-    int write_ov_hotstart_given = 0, fyssi_given = 0;
 };
 
 // Mapping-table inventory (1 when the card and its index map are usable).

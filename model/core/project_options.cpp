@@ -9,6 +9,10 @@ namespace zorva {
 project_options::project_options() {
     calib_comp_data = 1;
     calib_obj_func = 1;
+    overtype = 1;
+    x_freq = -1;
+    xwin_width = 1000;
+    xwin_height = 660;
 }
 
 transport_options::transport_options() = default;

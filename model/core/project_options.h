@@ -1,8 +1,8 @@
 // The three option records that the project-file reader fills from the cards:
 // project_options (file names, switches, method codes), run_params (grid, time,
 // outlet, output frequencies) and rain_params (uniform or file precipitation).
-// The run-parameter set-up copies them into the working fields of the state;
-// the transport record (transport_options.h) is read directly.
+// The run reads them directly; the run-parameter set-up derives the state's
+// effective switches from them. Nothing writes them after the reading.
 // Every field starts at zero (empty) unless its constructor says otherwise;
 // names on cards are std::string, at most max_card_name_length characters.
 #pragma once
@@ -21,7 +21,7 @@ struct zeroed_t {};
 inline constexpr zeroed_t zeroed{};
 
 struct project_options {
-    project_options();                // construction values (calibration codes 1)
+    project_options();                // construction values (calibration codes 1, overtype 1, display)
     explicit project_options(zeroed_t);
     ~project_options();
     project_options(project_options&&) noexcept;

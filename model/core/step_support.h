@@ -13,7 +13,7 @@ namespace zorva {
 constexpr double wet_depth = 1e-16;
 
 inline bool is_lake_cell(const model_state& s, int i) { return s.lakes_on && s.lake_cell[i] > 0; }
-inline bool is_olake_cell(const model_state& s, int i) { return s.overland_lake_map && s.olake_cell[i] > 0; }
+inline bool is_olake_cell(const model_state& s, int i) { return s.options.overland_lake_map_given && s.olake_cell[i] > 0; }
 // A cell the surface scans visit: neither an overland-lake nor a lake cell.
 inline bool takes_part(const model_state& s, int i) { return !is_olake_cell(s, i) && !is_lake_cell(s, i); }
 
@@ -27,6 +27,6 @@ inline double next_event_start(const model_state& s) {
 }
 
 // Surface rain rate handed to the constituent and erosion routines.
-inline bool uses_net_rain(const model_state& s) { return s.interception_given != 0; }
+inline bool uses_net_rain(const model_state& s) { return s.options.interception_coeff_given != 0; }
 
 }  // namespace zorva

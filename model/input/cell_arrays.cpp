@@ -26,8 +26,8 @@ void make_int(int n, std::initializer_list<array1d<int>*> arrays) {
 void alloc_overland(model_state& s, int n) {
     make(n, {&s.ov_depth, &s.ov_depth_start, &s.depth_map, &s.rain_rate, &s.ov_depth_change, &s.slope_x,
              &s.slope_y, &s.ov_flux_x, &s.ov_flux_y, &s.cell_work, &s.ov_step_work});
-    if (s.flood_grid) make(n, {&s.max_ov_depth});
-    if (s.discharge_given || s.map_chan_discharge_given) make(n, {&s.ov_discharge});
+    if (s.options.flood_grid_given) make(n, {&s.max_ov_depth});
+    if (s.options.discharge_given || s.map_chan_discharge_given) make(n, {&s.ov_discharge});
     make_int(n, {&s.cell_down, &s.cell_right, &s.cell_up, &s.cell_left, &s.gw_surface_cell});
 }
 
@@ -37,7 +37,7 @@ void alloc_soil(model_state& s, int n) {
     if (s.porosity_given) make(n, {&s.porosity});
     if (s.pore_index_given) make(n, {&s.pore_index});
     if (s.residual_sat_given) make(n, {&s.residual_sat});
-    if (s.area_reduction_given) make(n, {&s.area_reduction});
+    if (s.options.area_reduction_given) make(n, {&s.area_reduction});
     if (!infiltration_on(s)) return;
     make(n, {&s.moisture, &s.ga_pulse_infil_depth, &s.ga_pulse_infil_prev, &s.infil_rate,
              &s.surf_moisture, &s.recharge_depth, &s.infil_depth});
@@ -48,7 +48,7 @@ void alloc_soil(model_state& s, int n) {
                  &s.top_layer_water_cm, &s.lower_layer_water_cm});
         if (s.gw_simulation) make(n, {&s.cell_specific_yield});
     }
-    if (s.sacramento && s.sacramento_pars_given) make(n, {&s.cell_topo_index});
+    if (s.options.sacramento_given && s.sacramento_pars_given) make(n, {&s.cell_topo_index});
     if (s.inf_layered_soil != 1 && s.inf_richards != 1) return;
     make_int(n, {&s.cell_soil_type});
     if (s.inf_layered_soil == 1) make(n, {&s.layered_ga_state});
@@ -65,7 +65,7 @@ void alloc_soil(model_state& s, int n) {
 }
 
 void alloc_groundwater(model_state& s, int n) {
-    if (s.water_table_given || s.stream_loss || s.transport.chan_con_on || s.transport.chan_sed_routing) {
+    if (s.options.water_table_given || s.stream_loss || s.transport.chan_con_on || s.transport.chan_sed_routing) {
         make_int(n, {&s.gw_boundary});
         if (s.chan_explic) make(n, {&s.stream_gw_work});
         if (!s.inf_richards) make(n, {&s.water_table, &s.water_table_work});
@@ -86,12 +86,12 @@ void alloc_surface(model_state& s, int n) {
     if (s.long_term == 1) {
         make(n, {&s.albedo, &s.snow_water_equiv, &s.frozen_ground_index, &s.root_depth, &s.cum_et_depth,
                  &s.et_rate_wet, &s.et_rate_dry, &s.surface_temp, &s.hmet_work2});
-        if (s.et_calc_penman) make(n, {&s.vheight, &s.tcoeff, &s.canopy, &s.wilting_point});
+        if (s.options.et_calc_penman) make(n, {&s.vheight, &s.tcoeff, &s.canopy, &s.wilting_point});
     }
-    if (s.interception_given == 1)
+    if (s.options.interception_coeff_given == 1)
         make(n, {&s.storage_capacity, &s.interception_coeff, &s.interception_store, &s.net_rain_rate});
     make(n, {&s.reten_depth, &s.roughness});
-    if (s.overland_lake_map == 1) make_int(n, {&s.olake_map_id, &s.olake_cell});
+    if (s.options.overland_lake_map_given == 1) make_int(n, {&s.olake_map_id, &s.olake_cell});
 }
 
 }  // namespace

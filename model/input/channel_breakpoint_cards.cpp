@@ -228,7 +228,7 @@ bool read_breakpoint_sections(chan_reader& r) {
                       static_cast<std::size_t>(s.max_npairs + 1);
     for (auto* a : {&s.xbp_lnn, &s.ybp_lnn})
         if (a->block()) std::fill_n(a->block(), held, 0.0);
-    if (!s.super_quiet) rt::print("Reading and interpolating break-point cross-sections ");
+    if (!s.options.super_quiet) rt::print("Reading and interpolating break-point cross-sections ");
     section_cursor c;
     chan_card_code card{};
     while (next_card(r, card))

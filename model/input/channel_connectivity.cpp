@@ -32,7 +32,7 @@ std::string line_list(const std::vector<int>& lines) {
 
 bool refuse_connect(const chan_reader& r, const std::string& what, const std::vector<int>& lines) {
     refuse_input("Error: %s (%s of the channel input file %s).\n", what.c_str(), line_list(lines).c_str(),
-                 r.s.channel_input_path.c_str());
+                 r.s.options.channel_input.c_str());
     return false;
 }
 

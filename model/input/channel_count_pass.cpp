@@ -276,7 +276,7 @@ bool count_channel_cards(chan_reader& r) {
         if (!count_card(r, card)) return false;
     if (!numstructs_match(r)) return false;
     alloc_counted_arrays(r);
-    if (!r.s.super_quiet) print_summary(r);
+    if (!r.s.options.super_quiet) print_summary(r);
     return upstream_count_allowed(r) && connect_count_matches(r);
 }
 

@@ -24,7 +24,7 @@ bool take_channel_dimensions(model_state& s) {
     if (entries > INT_MAX) {
         refuse_input("Error: the channel input file %s gives %d links of up to %d nodes; their %lld node table "
                      "entries are more than can be numbered.\n",
-                     s.channel_input_path.c_str(), s.nlinks, s.max_nodes, entries);
+                     s.options.channel_input.c_str(), s.nlinks, s.max_nodes, entries);
         return false;
     }
     const double need = static_cast<double>(entries) * table_bytes_per_entry;
@@ -32,7 +32,7 @@ bool take_channel_dimensions(model_state& s) {
     if (need > budget) {
         refuse_input("Error: the channel input file %s gives %d links of up to %d nodes; their node tables would "
                      "take %.1f MB, more than the %.1f MB of memory available.\n",
-                     s.channel_input_path.c_str(), s.nlinks, s.max_nodes, need / bytes_per_mb, budget / bytes_per_mb);
+                     s.options.channel_input.c_str(), s.nlinks, s.max_nodes, need / bytes_per_mb, budget / bytes_per_mb);
         return false;
     }
     s.node_dim = s.max_nodes + 1;

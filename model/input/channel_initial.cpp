@@ -37,8 +37,8 @@ void read_water_surface_profile(model_state& s) {
         for (int n = 1; n <= s.nx1[l]; ++n) {
             if (!read_line(line, in)) {
                 rt::print("Error: the channel hotstart file %s ends before the line of link %d, node %d.\n",
-                          s.wat_surf_profile_path.c_str(), l, n);
-                stop_run(error_already_printed, "channel hotstart", s.wat_surf_profile_path, l, n);
+                          s.options.wat_surf_profile.c_str(), l, n);
+                stop_run(error_already_printed, "channel hotstart", s.options.wat_surf_profile, l, n);
                 return;
             }
             int link_read = 0, node_read = 0;
@@ -150,17 +150,17 @@ void init_channel_depths(model_state& state) {
 
 void read_tulp_exchange(model_state& state) {
     model_state& s = state;
-    if (s.pvk_event_num_given) start_pvk_clocks(s);
-    if (!(s.pvk_mode && s.tulp && s.tulp_first)) return;
-    if (s.moist_from_tulp_given == 1 &&
+    if (s.options.pvk_event_num_given) start_pvk_clocks(s);
+    if (!(s.options.pvk && s.options.tulp_given && s.options.tulp_first)) return;
+    if (s.options.moist_from_tulp_given == 1 &&
         !read_tulp_map(s, s.moist_from_tulp_path, "1 Can't open soil moisture exchange file %s for reading\n",
                        "MOIST_FROM_TULP", "an infiltration method", s.moisture))
         return;
-    if (s.rough_from_tulp_given == 1 &&
+    if (s.options.rough_from_tulp_given == 1 &&
         !read_tulp_map(s, s.rough_from_tulp_path, "1 Can't open roughness exchange file %s for reading\n",
                        "ROUGH_FROM_TULP", "the roughness of the cells", s.roughness))
         return;
-    if (s.ksat_from_tulp_given == 1) {
+    if (s.options.ksat_from_tulp_given == 1) {
         if (!read_tulp_map(s, s.ksat_from_tulp_path, "1 Can't open Ksat exchange file %s for reading\n",
                            "KSAT_FROM_TULP", "the CONDUCTIVITY card", s.conductivity))
             return;

@@ -63,7 +63,7 @@ bool read_global_cards(chan_reader& r) {
     }
     if (s.nlinks < 1 || s.max_nodes < 1) {
         refuse_input("Error: the channel input file %s gives LINKS %d and MAXNODES %d; both must be at least 1.\n",
-                     s.channel_input_path.c_str(), s.nlinks, s.max_nodes);
+                     s.options.channel_input.c_str(), s.nlinks, s.max_nodes);
         return false;
     }
     return true;
@@ -130,11 +130,11 @@ void rewind_channel_file(chan_reader& r) {
 
 void refuse_channel_line(const chan_reader& r, const char* what) {
     refuse_input("Error: %s (line %d of the channel input file %s).\n", what, r.line_number,
-                 r.s.channel_input_path.c_str());
+                 r.s.options.channel_input.c_str());
 }
 
 void refuse_at_channel_line(const chan_reader& r, int line) {
-    refuse_input("(%s, line %d)\n", r.s.channel_input_path.c_str(), line);
+    refuse_input("(%s, line %d)\n", r.s.options.channel_input.c_str(), line);
 }
 
 bool take_link_card(chan_reader& r, chan_card_code card) {
@@ -191,7 +191,7 @@ int read_chan_input(model_state& state, std::FILE* in) {
     model_state& s = state;
     s.transport.chan_sed_routing = 0;
     if (!in) {
-        refuse_input("Error: the channel input file %s is not open.\n", s.channel_input_path.c_str());
+        refuse_input("Error: the channel input file %s is not open.\n", s.options.channel_input.c_str());
         return 0;
     }
     std::rewind(in);

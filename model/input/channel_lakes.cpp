@@ -39,7 +39,7 @@ void allocate_lake_arrays(model_state& s, const lake_counts& counts) {
 
 bool refuse_card(const model_state& s, const char* card, int line_number, const char* what, int value) {
     refuse_input("Error: the %s card on line %d of the channel input file %s %s (%d).\n", card, line_number,
-                 s.channel_input_path.c_str(), what, value);
+                 s.options.channel_input.c_str(), what, value);
     return false;
 }
 
@@ -132,7 +132,7 @@ int search_cell(const model_state& s, int i, int k) {
     const int cell = on_grid ? s.cell_number[row][col] : 0;
     if (cell >= 1 && cell <= s.ncells) return cell;
     refuse_input("Error: search point %d of lake %d (row %d, column %d) in the channel input file %s lies %s.\n", k,
-                 i, row, col, s.channel_input_path.c_str(), on_grid ? "outside the watershed" : "off the grid");
+                 i, row, col, s.options.channel_input.c_str(), on_grid ? "outside the watershed" : "off the grid");
     return 0;
 }
 

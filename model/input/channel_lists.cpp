@@ -93,8 +93,8 @@ bool read_channel_hotstart(model_state& state) {
 
 bool read_hyd_locations(model_state& state) {
     model_state& s = state;
-    if (!s.in_hyd_location_given) return true;
-    return read_location_list(s, s.in_hyd_location_fp.get(), s.in_hyd_location_path, s.nhyd_locations,
+    if (!s.options.in_hyd_location_given) return true;
+    return read_location_list(s, s.in_hyd_location_fp.get(), s.options.in_hyd_location, s.nhyd_locations,
                               s.hyd_location_link, s.hyd_location_node);
 }
 

@@ -66,7 +66,7 @@ bool read_connect(chan_reader& r) {
     const int l = r.current_link;
     if (r.connect_line[l] != 0) {
         refuse_input("Error: link %d has two CONNECT cards (lines %d and %d of the channel input file %s).\n", l,
-                     r.connect_line[l], r.line_number, s.channel_input_path.c_str());
+                     r.connect_line[l], r.line_number, s.options.channel_input.c_str());
         return false;
     }
     r.connect_line[l] = r.line_number;
@@ -155,7 +155,7 @@ bool set_mannings(chan_reader& r, int l) {
     }
     if (!is_routed_type(s.link_type[l])) return true;  // lakes and structures route without it
     refuse_input("Error: link %d of the channel input file %s has no MANNINGS_N card.\n", l,
-                 s.channel_input_path.c_str());
+                 s.options.channel_input.c_str());
     return false;
 }
 

@@ -119,7 +119,7 @@ double read_leading_values(positional_read& p, bool short_form) {
 }
 
 bool refuse_link_line(const model_state& s, int l, const std::string& what) {
-    refuse_input("Error: link line %d of the channel input file %s %s.\n", l, s.channel_input_path.c_str(),
+    refuse_input("Error: link line %d of the channel input file %s %s.\n", l, s.options.channel_input.c_str(),
                  what.c_str());
     return false;
 }
@@ -282,7 +282,7 @@ bool read_node_block(positional_read& p, int l) {
     p.scan.scan(s.link_nodes[l]);
     if (s.link_nodes[l] < 0 || s.link_nodes[l] > s.max_nodes) {
         refuse_input("Error: link %d of the channel input file %s has %d nodes, outside 0..%d (MAXNODES).\n", l,
-                     s.channel_input_path.c_str(), s.link_nodes[l], s.max_nodes);
+                     s.options.channel_input.c_str(), s.link_nodes[l], s.max_nodes);
         return false;
     }
     const int type = s.link_type[l];
@@ -338,7 +338,7 @@ int read_chan_positional(model_state& state, std::FILE* in) {
     if (s.nlinks < 1 || s.max_nodes < 1) {
         refuse_input("Error: the channel input file %s gives %d links and at most %d nodes a link; both must be "
                      "at least 1.\n",
-                     s.channel_input_path.c_str(), s.nlinks, s.max_nodes);
+                     s.options.channel_input.c_str(), s.nlinks, s.max_nodes);
         return 0;
     }
     if (!take_channel_dimensions(s)) return 0;

@@ -74,7 +74,7 @@ bool positional_start_given(model_state& s) {
                          "%.3f.\nGive the starting water surface of every node with the EXPLIC_HOTSTART card (the "
                          "profile file named by WAT_SURF_PROFILE), or write the channel input file in the card "
                          "form (first word ZORVA_CHAN), whose channels start dry.\n",
-                         s.channel_input_path.c_str(), n, l, s.yp[n][l], s.bel[n][l]);
+                         s.options.channel_input.c_str(), n, l, s.yp[n][l], s.bel[n][l]);
             return false;
         }
     }
@@ -177,7 +177,7 @@ void alloc_channel_sediment(model_state& state) {
 
 void link_superlink_outlets(model_state& state) {
     model_state& s = state;
-    if (!s.storm_sewer) return;
+    if (!s.options.storm_sewer_given) return;
     const int n = s.nsuperjunctions;
     alloc_1d_int(n, s.sjunc_outlet_node);
     alloc_1d_int(n, s.sjunc_outlet_link);
@@ -192,7 +192,7 @@ void link_superlink_outlets(model_state& state) {
         if (s.sjunc_outlet_link[j] == 0) rt::print("Superlink outlet channel link not found, at superjunction %d\n", j);
         rt::print("Check your superlink input file to insure that superlink outlets\n");
         rt::print("terminate on stream arcs.\n");
-        raise_error(error_already_printed, "superlink outlet", s.storm_sewer_path, j, 0, true);  // reported by the driver
+        raise_error(error_already_printed, "superlink outlet", s.options.storm_sewer, j, 0, true);  // reported by the driver
         return;
     }
 }
@@ -220,7 +220,7 @@ void cconnect(int ncells, int map_rows, int map_cols, const array2d<int>& cell_n
 void setup_channel_network(model_state& state) {
     model_state& s = state;
     if (!s.chan_explic) return;
-    announce(s, "reading channel input data from file %s\n", s.channel_input_path.c_str());
+    announce(s, "reading channel input data from file %s\n", s.options.channel_input.c_str());
     s.chan_gw_exchange = read_chan_input(s, s.channel_input_fp.get());
     if (fatal()) return;
     alloc_node_link_table(s, s.yp_max_flood, "yp_max_flood");

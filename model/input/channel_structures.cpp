@@ -66,7 +66,7 @@ bool need_structure_table(chan_reader& r, chan_card_code card) {
 // Stops the read with catalogue code 85 to 90, then names the file and the
 // line of the STRUCTTYPE card; messages 86, 88 and 90 end without a line break.
 bool refuse_element_series(const chan_reader& r, int code, const std::string& text) {
-    stop_run(code, text, r.s.channel_input_path, r.current_link);
+    stop_run(code, text, r.s.options.channel_input, r.current_link);
     const std::string message = render_error_message(code, err_rec);
     if (!message.empty() && message.back() != '\n') rt::print("\n");
     refuse_at_channel_line(r, r.line_number);
@@ -141,7 +141,7 @@ bool read_pumpto(chan_reader& r) {
     if (!point_node(r, card_pumpto)) return false;
     model_state& s = r.s;
     const int l = r.current_link;
-    const std::string where = "(" + s.channel_input_path + ", line " + std::to_string(r.line_number) + ")\n";
+    const std::string where = "(" + s.options.channel_input + ", line " + std::to_string(r.line_number) + ")\n";
     s.stream_pumps[r.current_node][l] = read_pump(s.pump_list, r.line, l, s.link_type[l], where);
     return true;  // a wrong flow type has stopped the run; the pass goes on
 }

@@ -191,7 +191,7 @@ void read_grid_stream_file(model_state& state, std::FILE* in) {
         alloc_entries(state);
         if (!read_entries(r)) return;
     }
-    if (!state.super_quiet) rt::print("Finished reading non-orthogonal channel information from gst file.\n");
+    if (!state.options.super_quiet) rt::print("Finished reading non-orthogonal channel information from gst file.\n");
 }
 
 void alloc_gst_arrays(model_state& state) {

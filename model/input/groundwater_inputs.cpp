@@ -18,7 +18,7 @@ namespace zorva {
 
 namespace {
 
-bool gw_table_card(const model_state& s) { return s.mapping_table_given && s.mt_groundwater; }
+bool gw_table_card(const model_state& s) { return s.options.mapping_table_given && s.mt_groundwater; }
 
 bool richards_columns_ready(const model_state& s) {
     return s.inf_richards && s.richards_nodes.KS && s.richards_nodes.THETAS && s.cell_soil_nodes;
@@ -26,7 +26,7 @@ bool richards_columns_ready(const model_state& s) {
 
 // Prints on standard output unless super-quiet, and a second text in the summary file.
 void say(model_state& s, const char* console, const char* summary, const std::string& name) {
-    if (!s.super_quiet) rt::print(console, name.c_str());
+    if (!s.options.super_quiet) rt::print(console, name.c_str());
     if (s.summary_fp) rt::fprint(s.summary_fp.get(), summary, name.c_str());
 }
 
@@ -92,10 +92,10 @@ void read_static_fluxes(model_state& s) {
 
 // Wells from the mapping table, or static fluxes.
 void read_wells_or_fluxes(model_state& s) {
-    if (s.use_wells == 1) {
+    if (s.options.use_wells == 1) {
         s.wells_on = 1;
         announce(s, "reading well map from the master table file\n");
-        read_well_table(s, s.mapping_table_path);
+        read_well_table(s, s.options.mapping_table);
         return;
     }
     int flux_cells = 0, well_cells = 0;
@@ -133,7 +133,7 @@ void read_hycond_and_porosity(model_state& s) {
     } else if (gw_table_card(s)) {
         say(s, "reading ground water hydraulic conductivity map from the master table file\n",
             "reading hyd. cond. map from the master table file\n", {});
-        read_map_table(s, s.mapping_table_path, mt_card_groundwater,
+        read_map_table(s, s.options.mapping_table, mt_card_groundwater,
                        {&s.gw_hycond, &s.gw_porosity, nullptr, nullptr, nullptr, nullptr});
         porosity_from_table = true;
     } else if (s.gw_unif_hycond_given) {
@@ -151,7 +151,7 @@ void read_hycond_and_porosity(model_state& s) {
         say(s, "reading ground water porosity map from the master table file\n",
             "reading porosity map from the master table file\n", {});
         if (!porosity_from_table) {
-            read_map_table(s, s.mapping_table_path, mt_card_groundwater,
+            read_map_table(s, s.options.mapping_table, mt_card_groundwater,
                            {nullptr, &s.gw_porosity, nullptr, nullptr, nullptr, nullptr});
         }
     } else if (s.gw_unif_porosity_given) {

@@ -84,7 +84,7 @@ bool read_hmet_line(std::FILE* in, std::string& line) {
 
 void refuse_hmet_line(const model_state& state, const char* what) {
     refuse_input("Error: %s on line %d of hydro-meteorological file %s.\n", what, hmet_memory().line_no,
-                 state.hmet_file_path.c_str());
+                 state.options.hmet_file.c_str());
 }
 
 int read_hmet(model_state& s) {
@@ -97,13 +97,13 @@ int read_hmet(model_state& s) {
         refuse_input("Error: no hydro-meteorological file is open for the long-term run.\n");
         return hmet_end_of_data;
     }
-    if (s.hmet_ruvo_given) return first ? scan_ruvo(s) : next_ruvo(s);
+    if (s.options.hmet_ruvo_given) return first ? scan_ruvo(s) : next_ruvo(s);
     if (first) {
-        if (s.hmet_surfaways_given) return scan_surfaways(s);
-        if (s.hmet_samson_given) return scan_samson(s);
+        if (s.options.hmet_surfaways_given) return scan_surfaways(s);
+        if (s.options.hmet_samson_given) return scan_samson(s);
     } else {
-        if (s.hmet_samson_given) return next_samson(s);
-        if (s.hmet_surfaways_given) return next_surfaways(s);
+        if (s.options.hmet_samson_given) return next_samson(s);
+        if (s.options.hmet_surfaways_given) return next_surfaways(s);
     }
     refuse_input("Error: the long-term run names no hydro-meteorological file (HMET_RUVO, HMET_SAMSON or "
                  "HMET_SURFAWAYS).\n");

@@ -55,7 +55,7 @@ void print_format_error(const model_state& s, int position) {
     rt::print(" Format:\n1   2   3   4    5     6           7        8         9    10        11  \n"
               "Yr  Mo  Day Hr  Press. RelHumidity SkyCover WindSpeed Temp DirectRad GlobalRad\n"
               "int int int int float  int         int      int       int  float     float\n\n");
-    rt::print("(hydro-meteorological file %s)\n", s.hmet_file_path.c_str());
+    rt::print("(hydro-meteorological file %s)\n", s.options.hmet_file.c_str());
     stop_run(error_already_printed);
 }
 
@@ -106,7 +106,7 @@ int scan_ruvo(model_state& s) {
         }
     }
     if (got < 0) return hmet_end_of_data;
-    if (!s.super_quiet) rt::print("End of hmet_RUVO file encountered after %d lines\n", count);
+    if (!s.options.super_quiet) rt::print("End of hmet_RUVO file encountered after %d lines\n", count);
     s.hmet_nrecords = count;
     std::rewind(s.hmet_fp.get());
     hmet_memory().line_no = 0;

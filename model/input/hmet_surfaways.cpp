@@ -212,7 +212,7 @@ int scan_surfaways(model_state& s) {
     int got = 0;
     while ((got = next_line(s, l)) == 1) {
         if (lines > 0 && l.type == previous_type) {
-            if (!s.super_quiet) rt::print("End of hmet_NCDC file encountered after %ld lines\n", lines);
+            if (!s.options.super_quiet) rt::print("End of hmet_NCDC file encountered after %ld lines\n", lines);
             break;
         }
         ++lines;

@@ -18,7 +18,7 @@ namespace zorva {
 namespace {
 
 void end_of_theta_file(const model_state& s) {
-    refuse_input("End of file reached in file %s, exiting\n", s.in_theta_location_path.c_str());
+    refuse_input("End of file reached in file %s, exiting\n", s.options.in_theta_location.c_str());
 }
 
 // Reads a row and column and gives the cell there; false after a refusal or the end of the file.
@@ -30,7 +30,7 @@ bool read_location_cell(model_state& s, std::FILE* in, int i, int& cell) {
     }
     if (row < 1 || row > s.rows || col < 1 || col > s.cols) {
         refuse_input("Error: soil-moisture location %d of %s lies at row %d, column %d, outside the %d x %d grid.\n", i,
-                     s.in_theta_location_path.c_str(), row, col, s.rows, s.cols);
+                     s.options.in_theta_location.c_str(), row, col, s.rows, s.cols);
         return false;
     }
     cell = s.cell_number[row][col];
@@ -43,7 +43,7 @@ void read_richards_locations(model_state& s, std::FILE* in) {
     scan_int(in, m);
     if (n < 0 || m < 0) {
         refuse_input("Error: the soil-moisture location file %s gives a negative count (%d locations, %d nodes).\n",
-                     s.in_theta_location_path.c_str(), n, m);
+                     s.options.in_theta_location.c_str(), n, m);
         return;
     }
     s.ntheta_locations = n;
@@ -54,7 +54,7 @@ void read_richards_locations(model_state& s, std::FILE* in) {
     if (!alloc_1d_int(n, s.theta_location_cell) || !alloc_1d_int(n, s.theta_location_ndepths) ||
         (!s.theta_location_nodes && n > 0 && m > 0)) {
         refuse_input("Error: the soil-moisture locations of %s could not be allocated.\n",
-                     s.in_theta_location_path.c_str());
+                     s.options.in_theta_location.c_str());
         return;
     }
     for (int i = 1; i <= n; ++i) {
@@ -67,7 +67,7 @@ void read_richards_locations(model_state& s, std::FILE* in) {
         if (k < 0 || k > m) {
             refuse_input("Error: soil-moisture location %d of %s lists %d nodes, more than the %d of the file's "
                          "header.\n",
-                         i, s.in_theta_location_path.c_str(), k, m);
+                         i, s.options.in_theta_location.c_str(), k, m);
             return;
         }
         s.theta_location_cell[i] = cell;
@@ -81,13 +81,13 @@ void read_plain_locations(model_state& s, std::FILE* in) {
     scan_int(in, n);
     if (n < 0) {
         refuse_input("Error: the soil-moisture location file %s gives a negative number of locations (%d).\n",
-                     s.in_theta_location_path.c_str(), n);
+                     s.options.in_theta_location.c_str(), n);
         return;
     }
     s.ntheta_locations = n;
     if (!alloc_1d_int(n, s.theta_location_cell)) {
         refuse_input("Error: the soil-moisture locations of %s could not be allocated.\n",
-                     s.in_theta_location_path.c_str());
+                     s.options.in_theta_location.c_str());
         return;
     }
     for (int i = 1; i <= n; ++i) {
@@ -106,7 +106,7 @@ void init_redist_cell(model_state& s, int c, double area) {
     s.gw_surface_cell[c] = 0;
     s.ga_front_depth[c] = 0.0;
     s.soil_column_depth_cm[c] = s.soil_moist_depth_cm;
-    if (s.water_table_given) {
+    if (s.options.water_table_given) {
         s.exfil_depth[c] = 0.0;
         if (!(s.elevation[c] > s.water_table[c])) {
             s.moisture[c] = s.porosity[c];
@@ -162,7 +162,7 @@ void sum_initial_volumes(model_state& s, double area) {
     double redist_sum = 0.0;
     for (int c = 1; c <= s.ncells; ++c) {
         if (s.gw_simulation) s.gw_volume_init += (s.water_table[c] - s.aquifer_bottom[c]) * s.gw_porosity[c] * area;
-        if (s.overland_lake_map && s.olake_map_id) {
+        if (s.options.overland_lake_map_given && s.olake_map_id) {
             const int k = s.olake_map_id[c];
             if (k > 0 && static_cast<std::size_t>(k) < s.overland_lakes.size()) {
                 s.olake_volume_init += (s.overland_lakes[static_cast<std::size_t>(k)].stage - s.elevation[c]) * area;
@@ -171,7 +171,7 @@ void sum_initial_volumes(model_state& s, double area) {
         if (s.inf_redist == 1) {
             const double column_m = s.column_water_cm[c] / 100.0;
             const double v = s.soil_column_depth_cm[c] / 100.0;
-            const double d = s.water_table_given ? s.elevation[c] - s.water_table[c] : 0.0;
+            const double d = s.options.water_table_given ? s.elevation[c] - s.water_table[c] : 0.0;
             if (s.gw_simulation && v <= d) {
                 redist_sum += ((d - v) * s.cell_specific_yield[c] + column_m) * area;
             } else {
@@ -188,11 +188,11 @@ void sum_initial_volumes(model_state& s, double area) {
 
 void read_theta_locations(model_state& state) {
     model_state& s = state;
-    if (s.in_theta_location_given != 1) return;
+    if (s.options.in_theta_location_given != 1) return;
     std::FILE* in = s.in_theta_location_fp.get();
     if (!in) {
         refuse_input("Error: the soil-moisture location file of the IN_THETA_LOCATION card (%s) is not open.\n",
-                     s.in_theta_location_path.c_str());
+                     s.options.in_theta_location.c_str());
         return;
     }
     if (s.inf_richards) {
@@ -213,7 +213,7 @@ void init_surface_volume(model_state& state) {
     const double area = s.gridsize * s.gridsize;
     double total = 0.0;
     for (int c = 1; c <= s.ncells; ++c) {
-        if (s.overland_lake_map) {
+        if (s.options.overland_lake_map_given) {
             if (s.olake_map_id && s.olake_map_id[c] != 0) continue;
         } else if (s.lakes_on && s.lake_cell && s.lake_cell[c] != 0) {
             continue;

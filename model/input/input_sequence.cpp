@@ -74,7 +74,7 @@ void read_inputs(model_state& state) {
         !setup_transport_classes(state, tables) || !read_transport_tables(state, tables) ||
         !setup_transport(state, tables))
         return;
-    if (state.in_theta_location_given) {
+    if (state.options.in_theta_location_given) {
         read_theta_locations(state);
         if (fatal()) return;
     }

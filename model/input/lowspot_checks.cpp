@@ -84,7 +84,7 @@ bool check_low_spot(model_state& s, low_spot& spot) {
     const int dir = spot.direction;
     if (dir != 1 && dir != 2 && dir != 4 && dir != 8) {
         rt::print("\nThe low spot flow direction specified in row %d col %d in the file %s\n", row, col,
-                  s.lowspot_file_path.c_str());
+                  s.options.lowspot_file.c_str());
         rt::print("is not valid.  The only possible directions are: 1- top boundary, 2- right\n");
         rt::print("boundary, 4- bottom boundary, or 8- left boundary.\n");
         rt::print("Edit your lowspot file and try again.  Program terminated.\n");
@@ -92,7 +92,7 @@ bool check_low_spot(model_state& s, low_spot& spot) {
     }
     if (row < 0 || row > s.rows + 1 || col < 0 || col > s.cols + 1) {
         rt::print("\nThe low spot in row %d col %d in the file %s lies outside the grid\n", row, col,
-                  s.lowspot_file_path.c_str());
+                  s.options.lowspot_file.c_str());
         rt::print("of %d rows and %d columns.  Edit your lowspot file and try again.  Program terminated.\n", s.rows,
                   s.cols);
         return false;
@@ -139,7 +139,7 @@ void build_connectivity(model_state& state) {
     announce_console(state, "building cell to cell connectivity information\n");
     build_cell_neighbors(state.cell_number, state.map_rows, state.map_cols, state.cell_right, state.cell_down,
                          state.cell_up, state.cell_left);
-    if (!state.dike_map_given || !state.lowspot_given || state.dike_cells.empty() || state.cell_up.empty()) return;
+    if (!state.options.dike_map_given || !state.options.lowspot_file_given || state.dike_cells.empty() || state.cell_up.empty()) return;
     for (int s = 1; s <= state.nlowspots && static_cast<std::size_t>(s) < state.lowspots.size(); ++s) {
         if (!check_low_spot(state, state.lowspots[static_cast<std::size_t>(s)])) {
             stop_run(error_already_printed);

@@ -55,7 +55,7 @@ constexpr std::pair<mt_flag, int> last_cards[] = {
 
 void map_table_inventory(model_state& state) {
     model_state& s = state;
-    table_file f = open_table_or_report(s.mapping_table_path);
+    table_file f = open_table_or_report(s.options.mapping_table);
     if (!f.is_open()) return;
     // The first refused card ends the inventory.
     for (const auto& [flag, card] : first_cards) {

@@ -80,7 +80,7 @@ bool read_grid_cards(nutrient_model& n, model_state& s, std::array<double, nutri
         for (int k = 0; k < c.count; ++k) columns[static_cast<std::size_t>(k)] = &ov_quantity(n, c.first + k);
         std::array<double, 8> conc{};  // 1-based
         const bool species = c.first < nutrient_species_count;
-        if (!read_map_table(s, s.mapping_table_path, c.card, columns, species ? c.count : 0,
+        if (!read_map_table(s, s.options.mapping_table, c.card, columns, species ? c.count : 0,
                             species ? conc.data() : nullptr) ||
             err_rec.fatal)
             return false;
@@ -214,7 +214,7 @@ void assign_st_nutrients(nutrient_model& n, model_state& state) {
         if (!(s.*c.present)) continue;
         stream_columns columns{};
         for (int k = 0; k < c.count; ++k) columns[static_cast<std::size_t>(k)] = &st_quantity(n, c.first + k);
-        if (!read_st_map_table(s.st_mapping_table_path, c.card, columns, net) || err_rec.fatal) return;
+        if (!read_st_map_table(s.options.st_mapping_table, c.card, columns, net) || err_rec.fatal) return;
     }
     for (int k = 0; k < nutrient_species_count; ++k) {
         const auto j = static_cast<std::size_t>(k);

@@ -42,9 +42,9 @@ bool sum_lake_volumes(model_state& state) {
 }  // namespace
 
 void read_overland_lakes(model_state& state) {
-    if (state.overland_lake_map != 1) return;
-    announce(state, "reading overland lake map from file: %s\n", state.overland_lake_map_path.c_str());
-    read_cell_map(state, state.overland_lake_map_fp.get(), state.overland_lake_map_path, raster_int_cells, nullptr,
+    if (state.options.overland_lake_map_given != 1) return;
+    announce(state, "reading overland lake map from file: %s\n", state.options.overland_lake_map.c_str());
+    read_cell_map(state, state.overland_lake_map_fp.get(), state.options.overland_lake_map, raster_int_cells, nullptr,
                   &state.olake_map_id);
     state.overland_lake_map_fp.reset();
     if (err_rec.fatal) return;
@@ -56,7 +56,7 @@ void read_overland_lakes(model_state& state) {
     }
     state.noverland_lakes = largest;
     state.overland_lakes.assign(static_cast<std::size_t>(largest) + 1, lake_row{});
-    read_lake_file(state.overland_lakes, state.overland_lake_file_fp.get(), state.overland_lake_file_path, 1,
+    read_lake_file(state.overland_lakes, state.overland_lake_file_fp.get(), state.options.overland_lake_file, 1,
                    largest);
     state.overland_lake_file_fp.reset();
     if (err_rec.fatal) return;

@@ -158,7 +158,7 @@ int gridpipe_keyword(std::string& line) {
 }
 
 int read_grid_pipe_file(std::FILE* in, model_state& state) {
-    const pipe_file_lines f = pipe_file_lines::load(in, state.grid_pipe_path);
+    const pipe_file_lines f = pipe_file_lines::load(in, state.options.grid_pipe);
     if (!read_header(f, state) || !count_cell_pipes(f, state) || !read_cells(f, state)) return -9;
     rt::print("Finished reading gridpipe file.\n");
     return 0;

@@ -100,10 +100,10 @@ bool superlink_sizes_fit(const model_state& s) {
 
 void read_superlink_input(model_state& state) {
     model_state& s = state;
-    if (s.storm_sewer != 1) return;
-    file_handle network = open_pipe_file(s.storm_sewer_path);
+    if (s.options.storm_sewer_given != 1) return;
+    file_handle network = open_pipe_file(s.options.storm_sewer);
     if (!network) return;
-    file_handle grid_pipe = open_pipe_file(s.grid_pipe_path);
+    file_handle grid_pipe = open_pipe_file(s.options.grid_pipe);
     if (!grid_pipe) return;
     read_superlink_file(network.get(), grid_pipe.get(), s);
     network.reset();
@@ -113,7 +113,7 @@ void read_superlink_input(model_state& state) {
         refuse_input("Error: the tile-drain arrays of the pipe network could not be allocated.\n");
         return;
     }
-    if (!s.super_quiet) {
+    if (!s.options.super_quiet) {
         rt::print("read superlink pipe file, %d junctions, %d links\n", s.nsuperjunctions, s.nsuperlinks);
     }
     if (!superlink_sizes_fit(s)) return;
@@ -126,8 +126,8 @@ void read_superlink_input(model_state& state) {
 
 void read_sacramento_params(model_state& state) {
     model_state& s = state;
-    if (s.sacramento != 1) return;
-    std::string name = s.sacramento_path;
+    if (s.options.sacramento_given != 1) return;
+    std::string name = s.options.sacramento;
     file_handle fp = open_file(name, "r");
     if (!fp) {
         refuse_input("Cannot open Sacramento input parameter file: %s\n", name.c_str());

@@ -22,7 +22,7 @@ constexpr const char* pvk_summary_path = "exchange/PVK_PRECIP.SUM";
 
 // Prints on the console unless super-quiet, and always into the summary file.
 void note(model_state& s, std::FILE* console, const std::string& line) {
-    if (!s.super_quiet) rt::fprint(console, "%s", line.c_str());
+    if (!s.options.super_quiet) rt::fprint(console, "%s", line.c_str());
     if (s.summary_fp) rt::fprint(s.summary_fp.get(), "%s", line.c_str());
 }
 
@@ -40,7 +40,7 @@ bool open_optimize_output(model_state& s) {
     return true;
 }
 
-bool pvk_summary_wanted(const model_state& s) { return s.pvk_mode && s.pvk_event_num_given && s.pvk_event_num == 0; }
+bool pvk_summary_wanted(const model_state& s) { return s.options.pvk && s.options.pvk_event_num_given && s.pvk_event_num == 0; }
 
 // Reads every event, noting its start. The reader's last result.
 int scan_events(model_state& s, int& count) {
@@ -68,7 +68,7 @@ int scan_events(model_state& s, int& count) {
 void report_end(model_state& s, int count) {
     if (s.quiet) return;
     rt::print("End of precipitation input file reached.\n");
-    if (s.pvk_mode) {
+    if (s.options.pvk) {
         rt::print("Precip. file contains %d events.\n", count);
     } else if (s.long_term) {
         rt::print("Precip. file contains %d events\n", count);
@@ -94,7 +94,7 @@ bool write_pvk_summary(model_state& s, std::FILE* out) {
 }
 
 bool check_pvk_event(model_state& s) {
-    if (!s.pvk_mode || s.pvk_event_num <= s.nevents) return true;
+    if (!s.options.pvk || s.pvk_event_num <= s.nevents) return true;
     rt::print("\n\nPVK has requested that ZORVA run event %d.\n", s.pvk_event_num);
     rt::print("The precip file specified in the project file: %s\n", s.precip_path.c_str());
     rt::print("contains only %d events.  PROGRAM TERMINATED.\n\n", s.nevents);
@@ -129,7 +129,7 @@ bool read_all_events(model_state& s) {
         return false;
     }
     report_end(s, count);
-    s.nevents = (s.long_term || s.pvk_mode) ? count : 1;
+    s.nevents = (s.long_term || s.options.pvk) ? count : 1;
     if (s.radar_used) init_cell_grid_record(s, s.radar_grid);
     std::rewind(s.precip_fp.get());
     s.precip_event_cards = 0;
@@ -159,7 +159,7 @@ int first_unreached_event(const model_state& s) {
 // its events (a two-digit year read in the wrong century, say): the user is
 // told which events it will not simulate.
 void warn_unreached_events(model_state& s) {
-    if (!s.long_term || s.pvk_mode || s.precip_unif) return;
+    if (!s.long_term || s.options.pvk || s.precip_unif) return;
     const int k = first_unreached_event(s);
     if (k > s.nevents) return;
     int y = 0, m = 0, d = 0, h = 0, mi = 0;
@@ -169,7 +169,7 @@ void warn_unreached_events(model_state& s) {
         "Warning: rain event %d of precipitation file %s starts on %d/%d/%d %d:%02d, outside the weather data of "
         "hydro-meteorological file %s (%d/%d/%d %d:00 to %d/%d/%d %d:00); the run will not simulate it or any "
         "later event (%d of %d events).\n",
-        k, s.precip_path.c_str(), y, m, d, h, mi, s.hmet_file_path.c_str(), s.hmet_start_year, s.hmet_start_month,
+        k, s.precip_path.c_str(), y, m, d, h, mi, s.options.hmet_file.c_str(), s.hmet_start_year, s.hmet_start_month,
         s.hmet_start_day, s.hmet_start_hour, s.hmet_end_year, s.hmet_end_month, s.hmet_end_day, s.hmet_end_hour,
         s.nevents - k + 1, s.nevents);
     rt::print("%s", line.c_str());
@@ -189,7 +189,7 @@ void init_precip_events(model_state& s) {
     }
     if (!s.precip_unif && !read_all_events(s)) return;
     warn_unreached_events(s);
-    if (s.pvk_mode) s.long_term = 0;
+    if (s.options.pvk) s.long_term = 0;
 }
 
 }  // namespace zorva

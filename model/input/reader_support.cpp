@@ -15,7 +15,7 @@ namespace zorva {
 
 void announce(model_state& state, const char* fmt, ...) {
     va_list args;
-    if (!state.super_quiet) {
+    if (!state.options.super_quiet) {
         va_start(args, fmt);
         rt::vfprint(stdout, fmt, args);
         va_end(args);

@@ -23,14 +23,14 @@ namespace {
 // card; gives the node dimension, 0 after a refusal.
 int read_richards_table(model_state& s) {
     if (s.soil_layer_input_fp) {
-        return read_soil_table(s.soil_layer_input_fp.get(), s.soil_layer_input_file_path.c_str(), false, s);
+        return read_soil_table(s.soil_layer_input_fp.get(), s.options.soil_layer_input_file.c_str(), false, s);
     }
-    if (s.mapping_table_given && (s.mt_richards_havercamp || s.mt_richards_brooks)) {
-        int variant = s.richards_c_option;
+    if (s.options.mapping_table_given && (s.mt_richards_havercamp || s.mt_richards_brooks)) {
+        int variant = s.options.richards_c_option;
         if (variant != 1 && variant != 2) variant = s.mt_richards_brooks ? 1 : 2;
         if (variant == 1 && !s.mt_richards_brooks) variant = 2;
         if (variant == 2 && !s.mt_richards_havercamp) variant = 1;
-        return read_richards_soil_table(s, s.mapping_table_path, variant);
+        return read_richards_soil_table(s, s.options.mapping_table, variant);
     }
     refuse_input("Error: INF_RICHARDS needs a soil table: give the SOIL_LAYER_INPUT_FILE card or a "
                  "RICHARDS_EQN_INFILTRATION card in the MAPPING_TABLE file.\n");
@@ -49,7 +49,7 @@ bool alloc_node_arrays(model_state& s) {
         {&r.LAM, "LAM"},       {&r.BP, "BP"},           {&r.thehac, "thehac"}, {&r.BChc, "BChc"},
         {&r.AHAV, "AHAV"},     {&r.BHAV, "BHAV"},       {&r.ALPHA, "ALPHA"},   {&r.BETA, "BETA"},
     };
-    const std::size_t count = s.richards_c_option == 2 ? 20 : 16;
+    const std::size_t count = s.options.richards_c_option == 2 ? 20 : 16;
     for (std::size_t k = 0; k < count; ++k) {
         if (!alloc_2d_double_named(n, m, *arrays[k].first, arrays[k].second)) {
             refuse_input("Error: the Richards soil columns (%d cells of %d nodes) could not be allocated.\n", n, m);
@@ -70,22 +70,22 @@ bool alloc_node_arrays(model_state& s) {
 void read_richards_soils(model_state& state) {
     model_state& s = state;
     if (s.inf_richards != 1) return;
-    if (!s.super_quiet) rt::print("Reading Soil Table");
+    if (!s.options.super_quiet) rt::print("Reading Soil Table");
     const int dim = read_richards_table(s);
     rt::print("   Done\n");
     if (err_rec.fatal || dim <= 0) return;
     s.richards_node_dim = dim;
     if (!alloc_node_arrays(s)) return;
     const double soil_depth_m = s.soil_moist_depth_cm / 100.0;
-    const bool penman = s.long_term && s.et_calc_penman && s.vheight;
+    const bool penman = s.long_term && s.options.et_calc_penman && s.vheight;
     for (int c = 1; c <= s.ncells; ++c) {
         s.root_depth[c] = penman ? std::min(s.vheight[c], soil_depth_m) : soil_depth_m;
     }
-    if (!s.super_quiet) rt::print("Initialize Richards Params");
+    if (!s.options.super_quiet) rt::print("Initialize Richards Params");
     init_richards_column(
         {.ncells = s.ncells,
-         .richards_c_option = s.richards_c_option,
-         .water_table_given = s.water_table_given,
+         .richards_c_option = s.options.richards_c_option,
+         .water_table_given = s.options.water_table_given,
          .long_term = s.long_term,
          .gw_assign_theta = s.gw_assign_theta,
          .gw_simulation = s.gw_simulation,
@@ -111,14 +111,14 @@ void read_richards_soils(model_state& state) {
     if (err_rec.fatal) return;
     // The simulated aquifer reaches down through the column's low-conductivity
     // bottom nodes, ten aquifer nodes below the bottom that was read.
-    const bool aquifer_nodes = s.water_table_given && s.gw_simulation;
+    const bool aquifer_nodes = s.options.water_table_given && s.gw_simulation;
     for (int c = 1; c <= s.ncells; ++c) {
         if (aquifer_nodes) s.aquifer_bottom[c] -= 10.0 * s.aquifer_delta_z;
         if (s.richards_dt_hours) s.richards_dt_hours[c] = s.dt_copy / 3600.0;
-        if (s.water_table_given && s.gw_surface_cell && s.gw_surface_cell[c] == 1) s.gw_surface_any = 1;
+        if (s.options.water_table_given && s.gw_surface_cell && s.gw_surface_cell[c] == 1) s.gw_surface_any = 1;
         if (s.surf_moisture && s.moisture) s.surf_moisture[c] = s.moisture[c];
     }
-    if (!s.super_quiet) rt::print("   Done\n");
+    if (!s.options.super_quiet) rt::print("   Done\n");
 }
 
 }  // namespace zorva

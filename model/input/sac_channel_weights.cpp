@@ -106,7 +106,7 @@ bool weigh_stream_entries(model_state& s) {
     for (int c = 1; c <= s.nstream_cells; ++c)
         for (int e = 1; e <= s.stream_cell_nnodes[c]; ++e) s.gst_sac_weight[c][e] /= first_sum;
     const double total = sum_weights(s);
-    if (!s.super_quiet) rt::print("Sac Weights: %lf\n", total);
+    if (!s.options.super_quiet) rt::print("Sac Weights: %lf\n", total);
     if (std::fabs(total - 1.0) > weight_sum_tolerance)
         return fail("Problem, summation of the Sacramento weights is not equal to 1.0.\n", "Program terminated.\n");
     return true;
@@ -115,7 +115,7 @@ bool weigh_stream_entries(model_state& s) {
 }  // namespace
 
 bool check_sacramento_weights(model_state& state) {
-    if (!state.sacramento || !state.chan_explic) return true;
+    if (!state.options.sacramento_given || !state.chan_explic) return true;
     if (!state.non_ortho_channels) return normalise_channel_cells(state);
     return weigh_stream_entries(state);
 }

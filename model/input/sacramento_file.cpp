@@ -51,7 +51,7 @@ bool card_value(std::string& line, double& value, const model_state& s, int line
     if (pos == end) return true;
     if (rt::parse_decimal(std::string_view(line).substr(pos, end - pos), value)) return true;
     refuse_input("Error: the value \"%s\" on line %d of Sacramento parameter file %s is not a number.\n",
-                 line.substr(pos, end - pos).c_str(), line_no, s.sacramento_path.c_str());
+                 line.substr(pos, end - pos).c_str(), line_no, s.options.sacramento.c_str());
     return false;
 }
 
@@ -68,7 +68,7 @@ bool read_cards(std::FILE* in, model_state& s, std::array<int, 21>& counter, int
         if (code == 17) {
             if (!(value >= 0.0 && value <= std::numeric_limits<int>::max())) {
                 refuse_input("Error: the basin count on line %d of Sacramento parameter file %s is out of range.\n",
-                             line_no, s.sacramento_path.c_str());
+                             line_no, s.options.sacramento.c_str());
                 return false;
             }
             s.num_basins = static_cast<int>(value);

@@ -24,7 +24,7 @@ namespace {
 
 array1d<double>* if_made(array1d<double>& a) { return a ? &a : nullptr; }
 
-bool mapping_table_has(const model_state& s, int flag) { return s.mapping_table_given && flag; }
+bool mapping_table_has(const model_state& s, int flag) { return s.options.mapping_table_given && flag; }
 
 void scale_cells(model_state& s, array1d<double>& a, double divisor) {
     if (!a) return;
@@ -76,7 +76,7 @@ bool soil_arrays_present(model_state& s) {
         refuse_input("Error: INF_LAYERED_SOIL needs its soil table: give the SOIL_LAYER_INPUT_FILE card.\n");
         return false;
     }
-    if (s.inf_redist && s.water_table_given && !s.porosity) {
+    if (s.inf_redist && s.options.water_table_given && !s.porosity) {
         refuse_input("Error: INF_REDIST with WATER_TABLE saturates the soil below the water table and needs the POROSITY "
                      "card (or the GREEN_AMPT_INFILTRATION card of the mapping table).\n");
         return false;
@@ -94,7 +94,7 @@ void read_redistribution_maps(model_state& s) {
         return;
     }
     if (s.pore_index_fp) {
-        read_real_map(s, s.pore_index_fp, s.pore_index_path, "reading pore distribution index map from file: %s\n",
+        read_real_map(s, s.pore_index_fp, s.options.pore_index, "reading pore distribution index map from file: %s\n",
                       s.pore_index);
         if (err_rec.fatal) return;
     } else {
@@ -107,7 +107,7 @@ void read_redistribution_maps(model_state& s) {
         return;
     }
     if (s.residual_sat_fp) {
-        read_real_map(s, s.residual_sat_fp, s.residual_sat_path, "reading residual saturation map from file: %s\n",
+        read_real_map(s, s.residual_sat_fp, s.options.residual_sat, "reading residual saturation map from file: %s\n",
                       s.residual_sat);
     } else {
         announce(s, "reading residual saturation map from the master table file\n");
@@ -117,7 +117,7 @@ void read_redistribution_maps(model_state& s) {
 // The Green-Ampt parameters: conductivity, capillary head, porosity and the other soil maps.
 void read_green_ampt_maps(model_state& s) {
     if (mapping_table_has(s, s.mt_green_ampt_infiltration)) {
-        read_map_table(s, s.mapping_table_path, mt_card_green_ampt_infiltration,
+        read_map_table(s, s.options.mapping_table, mt_card_green_ampt_infiltration,
                        {if_made(s.conductivity), if_made(s.capillary), if_made(s.porosity), if_made(s.pore_index),
                         if_made(s.residual_sat), if_made(s.ga_column6)});
         if (err_rec.fatal) return;
@@ -128,7 +128,7 @@ void read_green_ampt_maps(model_state& s) {
     }
     if (s.conductivity_given) {
         if (s.conductivity_fp) {
-            read_real_map(s, s.conductivity_fp, s.conductivity_path,
+            read_real_map(s, s.conductivity_fp, s.options.conductivity,
                           "reading saturated hydraulic conductivity map from file: %s\n", s.conductivity);
             if (err_rec.fatal) return;
         } else {
@@ -138,7 +138,7 @@ void read_green_ampt_maps(model_state& s) {
     }
     if (s.capillary_given) {
         if (s.capillary_fp) {
-            read_real_map(s, s.capillary_fp, s.capillary_path, "reading capillary drive map from file: %s\n",
+            read_real_map(s, s.capillary_fp, s.options.capillary, "reading capillary drive map from file: %s\n",
                           s.capillary);
             if (err_rec.fatal) return;
         } else {
@@ -148,7 +148,7 @@ void read_green_ampt_maps(model_state& s) {
     }
     if (s.porosity_given) {
         if (s.porosity_fp) {
-            read_real_map(s, s.porosity_fp, s.porosity_path, "reading porosity map from file: %s\n", s.porosity);
+            read_real_map(s, s.porosity_fp, s.options.porosity, "reading porosity map from file: %s\n", s.porosity);
         } else {
             announce(s, "reading porosity table and map from the master table file\n");
         }
@@ -169,11 +169,11 @@ void read_et_map(model_state& s, bool wanted, file_handle& fp, const std::string
 // Initial moisture and, with plain Green-Ampt, the moisture deficit.
 void read_initial_moisture(model_state& s) {
     if (s.moisture_fp) {
-        read_real_map(s, s.moisture_fp, s.moisture_path, "reading soil moisture map from file: %s\n", s.moisture);
+        read_real_map(s, s.moisture_fp, s.options.moisture, "reading soil moisture map from file: %s\n", s.moisture);
     } else {
         announce(s, "reading soil moisture table and map from the master table file\n");
         if (mapping_table_has(s, s.mt_green_ampt_initial_soil_moisture)) {
-            read_map_table(s, s.mapping_table_path, mt_card_green_ampt_initial_soil_moisture,
+            read_map_table(s, s.options.mapping_table, mt_card_green_ampt_initial_soil_moisture,
                            {if_made(s.moisture), nullptr, nullptr, nullptr, nullptr, nullptr});
         }
     }
@@ -216,8 +216,8 @@ void read_soils(model_state& state) {
 }
 
 void read_area_reduction(model_state& state) {
-    if (!state.area_reduction_given) return;
-    std::string name = state.area_reduction_path;
+    if (!state.options.area_reduction_given) return;
+    std::string name = state.options.area_reduction;
     if (!name.empty()) {
         file_handle fp = open_file(name, "r");
         if (!fp) {
@@ -229,7 +229,7 @@ void read_area_reduction(model_state& state) {
         if (err_rec.fatal) return;
     } else if (mapping_table_has(state, state.mt_area_reduction)) {
         announce(state, "reading area reduction map from the mapping table file.\n");
-        read_map_table(state, state.mapping_table_path, mt_card_area_reduction,
+        read_map_table(state, state.options.mapping_table, mt_card_area_reduction,
                        {if_made(state.area_reduction), nullptr, nullptr, nullptr, nullptr, nullptr});
         if (err_rec.fatal) return;
     }
@@ -240,25 +240,25 @@ void read_area_reduction(model_state& state) {
 void read_et_params(model_state& state) {
     model_state& s = state;
     if (mapping_table_has(s, s.mt_evapotranspiration)) {
-        read_map_table(s, s.mapping_table_path, mt_card_evapotranspiration,
+        read_map_table(s, s.options.mapping_table, mt_card_evapotranspiration,
                        {if_made(s.albedo), if_made(s.wilting_point), if_made(s.vheight), if_made(s.tcoeff),
                         if_made(s.canopy), nullptr});
         if (err_rec.fatal) return;
     }
     const bool lt = s.long_term != 0;
-    const bool pm = lt && s.et_calc_penman;
-    read_et_map(s, s.albedo_given == 1 && lt, s.albedo_fp, s.albedo_path, "reading albedo map from file: %s\n",
+    const bool pm = lt && s.options.et_calc_penman;
+    read_et_map(s, s.albedo_given == 1 && lt, s.albedo_fp, s.options.albedo, "reading albedo map from file: %s\n",
                 "reading albedo table and map from the master table file\n", s.albedo);
-    read_et_map(s, s.vheight_given != 0 && pm, s.vheight_fp, s.vheight_path,
+    read_et_map(s, s.vheight_given != 0 && pm, s.vheight_fp, s.options.vheight,
                 "reading vegetation-height map from file: %s\n",
                 "reading vegetation-height table and map from the master table file\n", s.vheight);
-    read_et_map(s, s.tcoeff_given == 1 && pm, s.tcoeff_fp, s.tcoeff_path,
+    read_et_map(s, s.tcoeff_given == 1 && pm, s.tcoeff_fp, s.options.tcoeff,
                 "reading transmission-coefficient map from file: %s\n",
                 "reading transmission-coefficient table and map from the master table file\n", s.tcoeff);
-    read_et_map(s, s.canopy_given == 1 && pm, s.canopy_fp, s.canopy_path,
+    read_et_map(s, s.canopy_given == 1 && pm, s.canopy_fp, s.options.canopy,
                 "reading canopy resistance map from file: %s\n",
                 "reading canopy resistance table and map from the master tahle file\n", s.canopy);
-    read_et_map(s, s.wilting_point_given == 1 && pm, s.wilting_point_fp, s.wilting_point_path,
+    read_et_map(s, s.wilting_point_given == 1 && pm, s.wilting_point_fp, s.options.wilting_point,
                 "reading wilting point map from file: %s\n",
                 "reading wilting point table and map from the master table file\n", s.wilting_point);
     if (err_rec.fatal) return;
@@ -271,7 +271,7 @@ void read_et_params(model_state& state) {
             refuse_input("Error: INF_LAYERED_SOIL needs its soil table: give the SOIL_LAYER_INPUT_FILE card.\n");
             return;
         }
-        if (!read_layered_soil_table(s.soil_layer_input_fp.get(), s.soil_layer_input_file_path.c_str(), s)) return;
+        if (!read_layered_soil_table(s.soil_layer_input_fp.get(), s.options.soil_layer_input_file.c_str(), s)) return;
         if (s.moisture && s.surf_moisture) {
             for (int c = 1; c <= s.ncells; ++c) s.surf_moisture[c] = s.moisture[c];
         }
@@ -280,14 +280,14 @@ void read_et_params(model_state& state) {
 
 void read_water_table(model_state& state) {
     model_state& s = state;
-    if (!s.water_table_given) return;
+    if (!s.options.water_table_given) return;
     if (!s.water_table_fp || !s.water_table) {
         refuse_input("Error: the water table map named by the WATER_TABLE card (%s) is not open for this project.\n",
-                     s.water_table_path.c_str());
+                     s.options.water_table.c_str());
         return;
     }
-    announce(s, "reading water table map from file: %s\n", s.water_table_path.c_str());
-    read_cell_map(s, s.water_table_fp.get(), s.water_table_path, raster_reals_second, &s.water_table, nullptr);
+    announce(s, "reading water table map from file: %s\n", s.options.water_table.c_str());
+    read_cell_map(s, s.water_table_fp.get(), s.options.water_table, raster_reals_second, &s.water_table, nullptr);
     s.water_table_fp.reset();
     if (err_rec.fatal) return;
     if (!alloc_1d_double(s.ncells, s.exfil_depth)) {

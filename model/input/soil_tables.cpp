@@ -123,7 +123,7 @@ bool read_richards_class(std::FILE* in, const char* file_name, bool from_mt, mod
         }
     }
     for (int layer = 0; layer < 3; ++layer) {
-        if (!read_richards_layer(src, s.richards_c_option, layer, rec)) return false;
+        if (!read_richards_layer(src, s.options.richards_c_option, layer, rec)) return false;
         src.use_line = false;  // layers 2 and 3 follow in the file itself
     }
     return true;
@@ -163,7 +163,7 @@ bool set_node_tables(model_state& s, int cls, const char* file_name) {
     }
     s.layer1_last_node[cls] = count[0];
     s.layer2_last_node[cls] = count[1] + count[0];
-    s.layer3_last_node[cls] = count[2] + s.layer2_last_node[cls] + 1 - (s.water_table_given ? 1 : 0);
+    s.layer3_last_node[cls] = count[2] + s.layer2_last_node[cls] + 1 - (s.options.water_table_given ? 1 : 0);
     return true;
 }
 
@@ -172,7 +172,7 @@ bool set_node_tables(model_state& s, int cls, const char* file_name) {
 bool set_cell_nodes(model_state& s, int c, int cls) {
     const auto& v = s.soil_types[static_cast<std::size_t>(cls)].value;
     const int last3 = s.layer3_last_node[cls];
-    if (!s.water_table_given) {
+    if (!s.options.water_table_given) {
         s.cell_soil_nodes[c] = last3;
         return true;
     }
@@ -241,7 +241,7 @@ int read_soil_table(std::FILE* in, const char* file_name, bool from_mapping_tabl
         return 0;
     }
     bool read_class[soil_type_count] = {};
-    if (s.richards_c_option == 1 || s.richards_c_option == 2) {
+    if (s.options.richards_c_option == 1 || s.options.richards_c_option == 2) {
         for (int k = 1; k <= n; ++k) {
             int cls = 0;
             bool got = false;

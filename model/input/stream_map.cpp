@@ -162,7 +162,7 @@ int read_st_map_table(const std::string& table_path, int card, const stream_colu
 
 void st_map_table_inventory(model_state& state) {
     model_state& s = state;
-    table_file f = open_table_or_report(s.st_mapping_table_path);
+    table_file f = open_table_or_report(s.options.st_mapping_table);
     if (!f.is_open()) return;
     int* flags[] = {&s.st_roughness, &s.st_kvt_n, &s.st_kvt_p, &s.st_kvt_oth, &s.st_kvt_c, &s.st_code6};
     constexpr int cards[] = {st_card_roughness, st_card_kvt_n, st_card_kvt_p, st_card_kvt_oth, st_card_kvt_c,

@@ -197,7 +197,7 @@ bool network_complete(const pipe_file_lines& f, const model_state& s) {
 
 int read_superlink_file(std::FILE* network, std::FILE* grid_pipe, model_state& state) {
     model_state& s = state;
-    const pipe_file_lines f = pipe_file_lines::load(network, s.storm_sewer_path);
+    const pipe_file_lines f = pipe_file_lines::load(network, s.options.storm_sewer);
     network_counts c;
     if (!count_records(f, c)) return -1;
     s.nsuperlinks = c.superlinks;

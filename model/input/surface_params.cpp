@@ -38,8 +38,8 @@ void read_map_or_table(model_state& state, file_handle& file, const std::string&
         return;
     }
     announce(state, "reading %s table and map from master table file\n", what);
-    if (state.mapping_table_given && table_has_card)
-        read_map_table(state, state.mapping_table_path, card, {&out, nullptr, nullptr, nullptr, nullptr, nullptr});
+    if (state.options.mapping_table_given && table_has_card)
+        read_map_table(state, state.options.mapping_table, card, {&out, nullptr, nullptr, nullptr, nullptr, nullptr});
 }
 
 void copy_cells(int n, const array1d<double>& from, array1d<double>& to) {
@@ -60,22 +60,22 @@ file_handle open_dike_input(std::string& name) {
 
 void read_overland_hotstart(model_state& state) {
     const int n = state.ncells;
-    if (state.ov_init_depth_given) {
-        announce(state, "reading overland hotstart map from file: %s\n", state.ov_init_depth_path.c_str());
-        read_cell_map(state, state.ov_init_depth_fp.get(), state.ov_init_depth_path, raster_reals_first,
+    if (state.options.ov_init_depth_given) {
+        announce(state, "reading overland hotstart map from file: %s\n", state.options.ov_init_depth.c_str());
+        read_cell_map(state, state.ov_init_depth_fp.get(), state.options.ov_init_depth, raster_reals_first,
                       &state.ov_depth, nullptr);
         if (err_rec.fatal) return;
         copy_cells(n, state.ov_depth, state.ov_depth_start);
     }
-    if (state.init_elev_head_given) {
-        const double head = state.init_elev_head;
+    if (state.options.init_elev_head_given) {
+        const double head = state.options.init_elev_head;
         for (int c = 1; c <= n; ++c)
             if (state.elevation[c] < head) state.ov_depth[c] = head - state.elevation[c];
         copy_cells(n, state.ov_depth, state.ov_depth_start);
     }
     // An overland lake's water is the water below its stage: a starting depth
     // over its cells would be water that no starting volume holds.
-    if ((state.ov_init_depth_given || state.init_elev_head_given) && state.overland_lake_map == 1)
+    if ((state.options.ov_init_depth_given || state.options.init_elev_head_given) && state.options.overland_lake_map_given == 1)
         for (int c = 1; c <= n; ++c)
             if (state.olake_map_id[c] != 0) state.ov_depth[c] = state.ov_depth_start[c] = 0.0;
     for (int c = 1; c <= n; ++c) {
@@ -87,30 +87,30 @@ void read_overland_hotstart(model_state& state) {
 }
 
 void read_dike_map(model_state& state) {
-    if (!state.dike_map_given) return;
-    file_handle dikes = open_dike_input(state.dike_map_path);
+    if (!state.options.dike_map_given) return;
+    file_handle dikes = open_dike_input(state.options.dike_map);
     if (!dikes) return;
     alloc_1d_int(state.ncells, state.dike_cells);
-    announce(state, "reading overland flow dike map from file: %s\n", state.dike_map_path.c_str());
-    read_cell_map(state, dikes.get(), state.dike_map_path, raster_int_cells, nullptr, &state.dike_cells);
+    announce(state, "reading overland flow dike map from file: %s\n", state.options.dike_map.c_str());
+    read_cell_map(state, dikes.get(), state.options.dike_map, raster_int_cells, nullptr, &state.dike_cells);
     dikes.reset();
-    if (err_rec.fatal || !state.lowspot_given) return;
+    if (err_rec.fatal || !state.options.lowspot_file_given) return;
 
-    file_handle spots = open_dike_input(state.lowspot_file_path);
+    file_handle spots = open_dike_input(state.options.lowspot_file);
     if (!spots) return;
-    read_lowspot_file(spots.get(), state.lowspot_file_path, state.lowspots, state.nlowspots);
+    read_lowspot_file(spots.get(), state.options.lowspot_file, state.lowspots, state.nlowspots);
 }
 
 void read_wetlands(model_state& state) {
     if (!state.wetlands_on) return;
     alloc_1d_int(state.ncells, state.wetland_id);
-    read_wetland_table(state, state.mapping_table_path);
+    read_wetland_table(state, state.options.mapping_table);
     if (err_rec.fatal) return;
     announce(state, "Simulating wetlands\n");
 }
 
 void read_overland_boundary(model_state& state) {
-    if (!state.ov_boundary) return;
+    if (!state.options.ov_boundary) return;
     const int n = state.ncells;
     alloc_1d_double(n, state.ov_boundary_value);
     alloc_1d_double(n, state.ov_boundary_value2);
@@ -119,8 +119,8 @@ void read_overland_boundary(model_state& state) {
         stop_run(error_code::no_overland_boundary_table);
         return;
     }
-    if (state.mapping_table_given) {
-        read_map_table(state, state.mapping_table_path, mt_card_overland_boundary,
+    if (state.options.mapping_table_given) {
+        read_map_table(state, state.options.mapping_table, mt_card_overland_boundary,
                        {&state.ov_boundary_value, &state.ov_boundary_value2, nullptr, nullptr, nullptr, nullptr});
         if (err_rec.fatal) return;
     }
@@ -128,22 +128,22 @@ void read_overland_boundary(model_state& state) {
 }
 
 void read_interception(model_state& state) {
-    if (state.interception_given != 1) return;
-    if (state.mapping_table_given && state.mt_interception) {
-        read_map_table(state, state.mapping_table_path, mt_card_interception,
+    if (state.options.interception_coeff_given != 1) return;
+    if (state.options.mapping_table_given && state.mt_interception) {
+        read_map_table(state, state.options.mapping_table, mt_card_interception,
                        {&state.storage_capacity, &state.interception_coeff, nullptr, nullptr, nullptr, nullptr});
         if (err_rec.fatal) return;
     }
     if (state.storage_capacity_fp) {
-        announce(state, "reading interception storage from file: %s\n", state.storage_capacity_path.c_str());
-        read_open_map(state, state.storage_capacity_fp, state.storage_capacity_path, state.storage_capacity);
+        announce(state, "reading interception storage from file: %s\n", state.options.storage_capacity.c_str());
+        read_open_map(state, state.storage_capacity_fp, state.options.storage_capacity, state.storage_capacity);
         if (err_rec.fatal) return;
     } else {
         announce(state, "reading interception storage table and map from master table file\n");
     }
     if (state.interception_coeff_fp) {
-        announce(state, "reading interception coeff. from file: %s\n", state.interception_coeff_path.c_str());
-        read_open_map(state, state.interception_coeff_fp, state.interception_coeff_path, state.interception_coeff);
+        announce(state, "reading interception coeff. from file: %s\n", state.options.interception_coeff.c_str());
+        read_open_map(state, state.interception_coeff_fp, state.options.interception_coeff, state.interception_coeff);
     } else {
         announce(state, "reading interception coeff. table and map from the master table file\n");
     }
@@ -151,12 +151,12 @@ void read_interception(model_state& state) {
 
 void read_retention(model_state& state) {
     const int n = state.ncells;
-    if (state.reten_depth_given == 1) {
-        read_map_or_table(state, state.reten_depth_fp, state.reten_depth_path, "retention storage", state.mt_retention,
+    if (state.options.reten_depth_given == 1) {
+        read_map_or_table(state, state.reten_depth_fp, state.options.reten_depth, "retention storage", state.mt_retention,
                           mt_card_retention, state.reten_depth);
         if (err_rec.fatal) return;
         for (int c = 1; c <= n; ++c) state.reten_depth[c] /= 1000.0;
-    } else if (state.retention_given == 1) {
+    } else if (state.options.retention_given == 1) {
         for (int c = 1; c <= n; ++c) state.reten_depth[c] = state.retention / 1000.0;
     } else {
         for (int c = 1; c <= n; ++c) state.reten_depth[c] = 0.0;
@@ -166,7 +166,7 @@ void read_retention(model_state& state) {
 void read_roughness(model_state& state) {
     const int n = state.ncells;
     if (state.roughness_given) {
-        read_map_or_table(state, state.roughness_fp, state.roughness_path, "roughness", state.mt_roughness,
+        read_map_or_table(state, state.roughness_fp, state.options.roughness, "roughness", state.mt_roughness,
                           mt_card_roughness, state.roughness);
         if (err_rec.fatal) return;
         for (int c = 1; c <= n; ++c) {
@@ -178,13 +178,13 @@ void read_roughness(model_state& state) {
         }
         return;
     }
-    if (!(state.manning_n > 0.0)) {
-        rt::print("\nInvalid spatially uniform overland flow Manning n value=%lf\n", state.manning_n);
+    if (!(state.options.manning_n > 0.0)) {
+        rt::print("\nInvalid spatially uniform overland flow Manning n value=%lf\n", state.options.manning_n);
         rt::print("ZORVA exiting.\n");
         stop_run(error_already_printed);
         return;
     }
-    for (int c = 1; c <= n; ++c) state.roughness[c] = state.manning_n;
+    for (int c = 1; c <= n; ++c) state.roughness[c] = state.options.manning_n;
 }
 
 }  // namespace zorva

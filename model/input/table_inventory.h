@@ -7,9 +7,9 @@ namespace zorva {
 
 struct model_state;
 
-// Sets the 21 mt_ flags of the state from the file at state.mapping_table_path.
+// Sets the 21 mt_ flags of the state from the file at state.options.mapping_table.
 void map_table_inventory(model_state& state);
-// Sets the six stream-table flags from the file at state.st_mapping_table_path.
+// Sets the six stream-table flags from the file at state.options.st_mapping_table.
 void st_map_table_inventory(model_state& state);
 
 }  // namespace zorva

@@ -19,14 +19,14 @@ constexpr std::int32_t soil_erosion_table_missing = 93;
 // The size classes of the SEDIMENTS card; false with the run stopped.
 bool read_size_classes(model_state& s, sediment_classes& classes) {
     announce(s, "Reading sediments table from mapping table file\n");
-    if (!s.mapping_table_given || !s.mt_sediments) {
+    if (!s.options.mapping_table_given || !s.mt_sediments) {
         stop_run(sediments_table_missing);
         return false;
     }
-    if (!read_sediments_table(s.mapping_table_path, classes) || err_rec.fatal) return false;
+    if (!read_sediments_table(s.options.mapping_table, classes) || err_rec.fatal) return false;
     if (classes.count < 1) {
         refuse_input("Error: the SEDIMENTS table of the mapping table file %s gives no size classes (NUM_SED).\n",
-                     s.mapping_table_path.c_str());
+                     s.options.mapping_table.c_str());
         return false;
     }
     return true;
@@ -36,7 +36,7 @@ bool read_size_classes(model_state& s, sediment_classes& classes) {
 // SOIL_EROSION_PROPS card for n classes; false with the run stopped.
 bool read_soil_erosion_props(model_state& s, int n, soil_erosion_props& props) {
     announce(s, "Reading soil erosion properties table from mapping table file\n");
-    if (!s.mapping_table_given || !s.mt_soil_erosion_props) {
+    if (!s.options.mapping_table_given || !s.mt_soil_erosion_props) {
         stop_run(soil_erosion_table_missing);
         return false;
     }
@@ -47,12 +47,12 @@ bool read_soil_erosion_props(model_state& s, int n, soil_erosion_props& props) {
     }
     props.soil_fraction.assign_zero(static_cast<std::size_t>(n), static_cast<std::size_t>(s.ncells));
     out.sed_fract = &props.soil_fraction;
-    return read_soil_erosion_table(s, s.mapping_table_path, out, n) && !err_rec.fatal;
+    return read_soil_erosion_table(s, s.options.mapping_table, out, n) && !err_rec.fatal;
 }
 
 bool read_contaminants(model_state& s, contaminant_table& table) {
     announce(s, "reading contaminant transport table and map from master table file\n");
-    read_contaminant_table(s, s.mapping_table_path, table);
+    read_contaminant_table(s, s.options.mapping_table, table);
     return !err_rec.fatal;
 }
 
@@ -69,7 +69,7 @@ bool read_transport_tables(model_state& state, transport_tables& tables) {
         return false;
     // The table's contaminants are read when the project's own card asks for
     // them (not when only the size classes travel as constituents).
-    if (s.transport.ov_con_on && s.mapping_table_given && s.mt_contaminant_transport &&
+    if (s.transport.ov_con_on && s.options.mapping_table_given && s.mt_contaminant_transport &&
         s.options.transport.ov_con_trans == 1) {
         tables.contaminants_read = true;
         if (!read_contaminants(s, tables.contaminants)) return false;

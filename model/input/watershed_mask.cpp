@@ -28,7 +28,7 @@ bool same_cell_size(double a, double b) {
 // cell size in one direction differs from the project's grid size.
 bool check_cell_size(model_state& state, double header_size, bool north_south) {
     if (same_cell_size(state.gridsize, header_size)) return true;
-    if (!state.super_quiet) {
+    if (!state.options.super_quiet) {
         rt::print("\nThe grid size specified in the project file: %7.4f m differs from\n", state.gridsize);
         if (north_south)
             rt::print("the north-south dimension of the raster grid cells %7.4f m as calculated\n", header_size);
@@ -64,8 +64,8 @@ void print_outlet_outside() {
 }  // namespace
 
 void read_watershed_mask(model_state& state) {
-    announce(state, "reading watershed mask from file: %s\n", state.watershed_mask_path.c_str());
-    read_grid_map(state, state.watershed_mask_fp.get(), state.watershed_mask_path, state.cell_number);
+    announce(state, "reading watershed mask from file: %s\n", state.options.watershed_mask.c_str());
+    read_grid_map(state, state.watershed_mask_fp.get(), state.options.watershed_mask, state.cell_number);
     if (err_rec.fatal) return;
 
     const double ns_size = (state.grid_north - state.grid_south) / state.map_rows;
@@ -80,8 +80,8 @@ void read_watershed_mask(model_state& state) {
 }
 
 void read_elevation(model_state& state) {
-    announce(state, "reading elevation map from file: %s\n", state.elevation_path.c_str());
-    read_cell_map(state, state.elevation_fp.get(), state.elevation_path, raster_reals_first, &state.elevation,
+    announce(state, "reading elevation map from file: %s\n", state.options.elevation.c_str());
+    read_cell_map(state, state.elevation_fp.get(), state.options.elevation, raster_reals_first, &state.elevation,
                   nullptr);
     if (err_rec.fatal) return;
 

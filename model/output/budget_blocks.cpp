@@ -60,7 +60,7 @@ struct block_layout {
 bool holds(const model_state& s, shown when, int c) {
     switch (when) {
         case shown::always: return true;
-        case shown::water_table: return s.water_table_given != 0;
+        case shown::water_table: return s.options.water_table_given != 0;
         case shown::soil:
             // Size classes travelling as constituents are taken up from the
             // soil (entrained) and decay (settle) in every erosion run of mode 2.

@@ -31,16 +31,16 @@ constexpr std::size_t binary_name_bytes = 40;
 
 bool kind_switched_on(const model_state& s, int kind) {
     switch (kind) {
-    case ds_depth: return s.depth_given != 0;
-    case ds_discharge: return s.discharge_given != 0;
-    case ds_rain: return s.dis_rain_given != 0;
-    case ds_infil_depth: return s.inf_depth_given != 0;
+    case ds_depth: return s.options.depth_given != 0;
+    case ds_discharge: return s.options.discharge_given != 0;
+    case ds_rain: return s.options.dis_rain_given != 0;
+    case ds_infil_depth: return s.options.inf_depth_given != 0;
     case ds_infil_rate: return s.inf_rate_map_on != 0;
-    case ds_surf_moisture: return s.surf_moist_given != 0;
+    case ds_surf_moisture: return s.options.surf_moist_given != 0;
     case ds_groundwater_head: return s.gw_output != 0;
     case ds_contaminant_conc:
         return s.transport.ov_con_on != 0 && s.options.transport.ov_con_map_given != 0;
-    case ds_flood_grid: return s.flood_grid != 0;
+    case ds_flood_grid: return s.options.flood_grid_given != 0;
     default: return false;
     }
 }
@@ -82,7 +82,7 @@ const std::string& dataset_path(const model_state& s, int kind) {
     case ds_groundwater_head: return s.gw_output_path;
     case ds_contaminant_conc:
         return o.transport.ov_con_map;
-    case ds_flood_grid: return s.flood_grid_path;
+    case ds_flood_grid: return s.options.flood_grid;
     default: return none;
     }
 }

@@ -76,7 +76,7 @@ void event_water_balance(model_state& s) {
         return;
     }
     s.final_chan_volume = channel_water_and_mass(s, nullptr, nullptr);
-    if (s.sacramento) {
+    if (s.options.sacramento_given) {
         s.sac_subsurface_volume_end =
             (s.sac.uzfwc + s.sac.uztwc + s.sac.lztwc + s.sac.lzfsc + s.sac.lzfpc) * s.watershed_area / 1000.0;
         s.direct_evap_volume = s.sac_et_volume;
@@ -85,7 +85,7 @@ void event_water_balance(model_state& s) {
         s.mass_balance_error = no_input;
         return;
     }
-    if (s.sacramento)
+    if (s.options.sacramento_given)
         sacramento_balance(s);
     else
         channel_balance(s);

@@ -70,7 +70,7 @@ void write_optimize_row(model_state& s) {
     if (!s.optimize || !s.optimize_fp) return;
     std::FILE* f = s.optimize_fp.get();
     const calib_results* r = s.run_results;
-    const bool locations = s.in_hyd_location_given == 1 && r;
+    const bool locations = s.options.in_hyd_location_given == 1 && r;
     const double k = s.qout_cfs ? calib_cfs : 1.0;
     rt::fprint(f, s.qout_cfs ? "%d %8.2lf %13.1lf" : "%d %9.3lf %13.1lf", s.event_number, s.event_peak_q * k,
                s.discharge_volume * k);
@@ -95,7 +95,7 @@ void store_calib_results(model_state& s) {
         if (slot < r->sim_volume.size()) r->sim_volume[slot] = volume * k;
     };
     store(base, s.event_peak_q, s.discharge_volume);
-    if (s.in_hyd_location_given != 1) return;
+    if (s.options.in_hyd_location_given != 1) return;
     for (int i = 1; i <= s.nhyd_locations; ++i) {
         const auto h = static_cast<std::size_t>(i);
         if (h >= r->running_peak.size() || h >= r->running_volume.size()) break;

@@ -27,17 +27,17 @@ void heading(const model_state& s) {
             static_cast<long>(s.event_start_month), static_cast<long>(s.event_start_day),
             static_cast<long>(s.event_start_year), static_cast<long>(s.event_start_hour),
             static_cast<long>(s.event_start_minute), s.gmt);
-    if (s.hmet_samson_given)
+    if (s.options.hmet_samson_given)
         summary(s, "ZORVA used NCDC/SAMSON hydrometeorological data from the %s station\n", s.hmet_station.c_str());
-    if (s.hmet_surfaways_given) summary(s, "ZORVA used NCDC/Surface Airways hydrometeorological data.\n");
+    if (s.options.hmet_surfaways_given) summary(s, "ZORVA used NCDC/Surface Airways hydrometeorological data.\n");
     summary(s, "Hydrometeorology data began on: %2.2d/%2.2d/%4d at %2d:00\n", s.hmet_start_month, s.hmet_start_day,
             s.hmet_start_year, s.hmet_start_hour);
     summary(s, "and ended on:                   %2.2d/%2.2d/%4d at %2d:00\n", s.hmet_end_month, s.hmet_end_day,
             s.hmet_end_year, s.hmet_end_hour);
     summary(s, "The following number of hydromet. data points were repaired:%d\n", s.hmet_repaired);
-    if (s.et_calc_penman) summary(s, "Penman-Montieth evapotranspiration was calculated.\n");
-    if (s.et_calc_deardorff) summary(s, "Deardorff bare-soil evaporation was calculated.\n");
-    if (s.sacramento) summary(s, "Sacramento soil moisture accounting was used.\n");
+    if (s.options.et_calc_penman) summary(s, "Penman-Montieth evapotranspiration was calculated.\n");
+    if (s.options.et_calc_deardorff) summary(s, "Deardorff bare-soil evaporation was calculated.\n");
+    if (s.options.sacramento_given) summary(s, "Sacramento soil moisture accounting was used.\n");
     summary(s, "\n");
 }
 
@@ -49,7 +49,7 @@ void run_description(const model_state& s) {
     if (s.precip_type) summary(s, "With radar-rainfall estimates ");
     if (s.precip_started && s.gage_thiessen == 0) summary(s, "using inverse-distance squared interpolation.\n\n");
     if (s.precip_started && s.gage_thiessen == 1) summary(s, "using Thiessen polygon interpolation.\n\n");
-    summary(s, s.units == 0 ? "elevation and gridsize are in meters\n"
+    summary(s, s.run_parameters.units == 0 ? "elevation and gridsize are in meters\n"
                             : "elevation and gridsize were converted from feet to meters\n");
     summary(s, "timestep                                   %5.1lf seconds\n", s.dt);
     if (s.long_term)
@@ -68,7 +68,7 @@ void channel_volumes(const model_state& s) {
     if (s.chan_explic != 1) return;
     summary(s, "volume of lateral inflow:            %9.1lf\n",
             s.lateral_inflow_volume_run - s.lateral_inflow_volume_event_start);
-    if (s.stream_loss && !s.sacramento) {
+    if (s.stream_loss && !s.options.sacramento_given) {
         summary(s, "volume of gw to chan:                %9.1lf\n", s.gw_to_chan_volume);
         summary(s, "volume of water from chan to gw:     %9.1lf\n", s.chan_to_gw_volume);
     }
@@ -86,7 +86,7 @@ void channel_volumes(const model_state& s) {
 }
 
 void sacramento_volumes(const model_state& s) {
-    if (!s.sacramento) return;
+    if (!s.options.sacramento_given) return;
     summary(s, "volume of base flow from Sacramento:   %9.1lf\n", s.sac_baseflow_volume);
     summary(s, "volume of subsurface at event start:   %11.1lf\n", s.sac_subsurface_volume_start);
     summary(s, "volume of subsurface at event end:     %11.1lf\n", s.sac_subsurface_volume_end);

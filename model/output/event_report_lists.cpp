@@ -44,27 +44,27 @@ void inputs_and_processes(const model_state& s) {
     summary(s, "\n THE FOLLOWING INPUTS WERE READ:\n");
     summary(s, "A KMX Project File was used.\n");
     line_if(s, s.grass_float_maps, "Floating point GRASS maps were read.\n");
-    line_if(s, s.in_hyd_location_given, "Locations where discharge hydrographs are to be written.\n");
+    line_if(s, s.options.in_hyd_location_given, "Locations where discharge hydrographs are to be written.\n");
     summary(s, "\n THE FOLLOWING PROCESSES WERE SIMULATED:\n");
     line_if(s, s.chan_explic, "Explicit diffusive-wave channel routing.\n");
     line_if(s, s.chan_drain, "This was a channel initialation run using the DRAIN method.\n");
     line_if(s, s.trap_slot_xsecs, "Trapezoidal cross-sections with Preissmann slots were simulated.\n");
     line_if(s, s.table_slot_xsecs, "Look-up table cross-sections with Preissmann slots were simulated.\n");
     line_if(s, s.xsec_tables_read, "Look-up table data were read.\n");
-    line_if(s, s.interception_given, "Interception losses.\n");
+    line_if(s, s.options.interception_coeff_given, "Interception losses.\n");
     line_if(s, s.roughness_given, "Distributed overland roughness.\n");
-    line_if(s, s.manning_n_given, "Uniform overland roughness.\n");
+    line_if(s, s.options.manning_n_given, "Uniform overland roughness.\n");
     line_if(s, s.moisture_given, "Distributed initial soil moisture.\n");
     line_if(s, s.lakes_on, "Lakes were simulated.\n");
-    line_if(s, s.reten_depth_given, "Spatially varied retention.\n");
-    line_if(s, s.retention_given, "Uniform retention depth.\n");
+    line_if(s, s.options.reten_depth_given, "Spatially varied retention.\n");
+    line_if(s, s.options.retention_given, "Uniform retention depth.\n");
     line_if(s, s.inf_redist, "Infiltration with redistribution.\n");
     line_if(s, s.green_ampt_on, "Green & Ampt infiltration.\n");
     line_if(s, s.inf_richards, "Infiltration by Richards Eq.\n");
     line_if(s, s.inf_layered_soil, "G&A Infiltration through layered soils.\n");
     line_if(s, s.transport.sed_options.erosion_on, "Overland soil erosion.\n");
     line_if(s, channel_sediment_routed(s), "Sediment transport in channels using Yang's eqn. for sand.\n");
-    line_if(s, s.sacramento, "Base flow using the Sacramento Soil Moisture Accounting Model.\n");
+    line_if(s, s.options.sacramento_given, "Base flow using the Sacramento Soil Moisture Accounting Model.\n");
 }
 
 void outputs(const model_state& s) {
@@ -74,14 +74,14 @@ void outputs(const model_state& s) {
     line_if(s, s.inf_redist, "Infiltration rate maps were output.\n");
     line_if(s, s.datasets_on, "ASCII KMX maps of:\n");
     line_if(s, s.binary_datasets, "BINARY KMX maps of:\n");
-    line_if(s, s.depth_given, "     overland flow depth.\n");
-    line_if(s, s.discharge_given, "     discharge.\n");
+    line_if(s, s.options.depth_given, "     overland flow depth.\n");
+    line_if(s, s.options.discharge_given, "     discharge.\n");
     line_if(s, s.map_chan_discharge_given, "     discharge in channels.\n");
-    line_if(s, s.dis_rain_given, "     distributed rainfall rate.\n");
-    line_if(s, s.inf_depth_given, "     distributed infiltration depth.\n");
+    line_if(s, s.options.dis_rain_given, "     distributed rainfall rate.\n");
+    line_if(s, s.options.inf_depth_given, "     distributed infiltration depth.\n");
     line_if(s, s.inf_rate_map_on, "     distributed infiltration rate.\n");
-    line_if(s, s.surf_moist_given, "     distributed surface moisture.\n");
-    line_if(s, s.map_chan_depth_given, "     channel depth.\n");
+    line_if(s, s.options.surf_moist_given, "     distributed surface moisture.\n");
+    line_if(s, s.options.chan_depth_given, "     channel depth.\n");
     line_if(s, s.map_chan_discharge_given, "     channel discharge.\n");
     line_if(s, s.transport.sed_options.net_sed_volume_on, "     net volume of erosion/deposition.\n");
     line_if(s, s.transport.sed_options.vol_sed_susp_on, "     suspended sediment volume.\n");
@@ -89,7 +89,7 @@ void outputs(const model_state& s) {
     summary(s, "\n THE FOLLOWING ASCII OUTPUT FILES WERE WRITTEN TO EVERY %d TIMESTEP(S):\n",
             static_cast<int>(s.hyd_write_interval));
     summary(s, "     hydrograph at the catchment outlet.\n");
-    line_if(s, s.in_hyd_location_given, "     hydrographs at selected locations.\n");
+    line_if(s, s.options.in_hyd_location_given, "     hydrographs at selected locations.\n");
     line_if(s, s.transport.sed_options.erosion_on, "     sediment outflow at the catchment outlet.\n");
     line_if(s, s.transport.in_sed_loc_on, "     sediment hydrographs at selected locations.\n");
 }

@@ -115,7 +115,7 @@ void channel_sediment(const model_state& s) {
     summary(s, "Total clay transported into channels:      %10.1lf m3\n", s.transport.sed_into_chan[3]);
     summary(s, "Total silt transported into channels:      %10.1lf m3\n", s.transport.sed_into_chan[2]);
     // An event of a run of several starts with the wash load the ones before left in suspension.
-    const bool events = s.long_term || s.pvk_mode;
+    const bool events = s.long_term || s.options.pvk;
     const double wash_init = events ? s.transport.chan_wash_volume_init : 0.0;
     if (events) summary(s, "Initial wash-load in channels:             %10.1lf m3\n", wash_init);
     summary(s, "Total wash-load (silt+clay) into channels: %10.1lf m3\n", wash);

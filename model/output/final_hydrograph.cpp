@@ -29,14 +29,14 @@ void reopen_for_reading(file_handle& field, const std::string& name) {
 }  // namespace
 
 void write_front_end_hydrograph(model_state& s) {
-    if (!s.kmx_hydro_given) return;
-    reopen_for_reading(s.outlet_hydro_fp, s.outlet_hydro_path);
+    if (!s.options.kmx_hydro_given) return;
+    reopen_for_reading(s.outlet_hydro_fp, s.options.outlet_hydro);
     file_handle locations;
-    if (s.in_hyd_location_given) {
-        reopen_for_reading(s.in_hyd_output_fp, s.out_hyd_location_path);
-        locations.reset(std::fopen(s.in_hyd_location_path.c_str(), "r"));
+    if (s.options.in_hyd_location_given) {
+        reopen_for_reading(s.in_hyd_output_fp, s.options.out_hyd_location);
+        locations.reset(std::fopen(s.options.in_hyd_location.c_str(), "r"));
     }
-    s.kmx_hydro_fp = open_file(s.kmx_hydro_path, "w");
+    s.kmx_hydro_fp = open_file(s.options.kmx_hydro, "w");
     if (!s.outlet_hydro_fp || !s.kmx_hydro_fp) {
         rt::print("\n\nError: Unable to open files to write the KMX hydrograph file.\n Write aborted.\n");
         return;

@@ -27,13 +27,13 @@ void write_run_map(const model_state& s, std::FILE* out, const array1d<double>& 
 }  // namespace
 
 void write_flood_outputs(model_state& s) {
-    if (s.flood_grid && s.flood_grid_fp && s.max_ov_depth) {
+    if (s.options.flood_grid_given && s.flood_grid_fp && s.max_ov_depth) {
         std::FILE* out = s.flood_grid_fp.get();
         write_dataset_step(out, s.map_rows, s.map_cols, s.cell_number, s.max_ov_depth, s.binary_datasets,
                            s.elapsed_minutes);
         write_dataset_end(out, s.binary_datasets);
     }
-    if (s.flood_stream && s.flood_stream_fp && s.yp_max_flood && s.nx1) {
+    if (s.options.flood_stream_given && s.flood_stream_fp && s.yp_max_flood && s.nx1) {
         // Written as a difference from zero so that lake links carry their levels.
         array2d<double> zero;
         zero.assign_zero(s.yp_max_flood.rows(), s.yp_max_flood.cols());
@@ -64,14 +64,14 @@ bool write_gw_hotstart_map(model_state& s) {
 }
 
 void write_ov_hotstart_map(model_state& s) {
-    if (!s.write_ov_hotstart_given) return;
-    file_handle out = open_file(s.write_ov_hotstart_path, "w");
+    if (!s.options.write_ov_hotstart_given) return;
+    file_handle out = open_file(s.options.write_ov_hotstart, "w");
     if (!out) {
-        rt::print("Can't open overland hotstart file for writing: %s\n", s.write_ov_hotstart_path.c_str());
+        rt::print("Can't open overland hotstart file for writing: %s\n", s.options.write_ov_hotstart.c_str());
         return;
     }
     write_run_map(s, out.get(), s.ov_depth);
-    close_failed(out, s.write_ov_hotstart_path);
+    close_failed(out, s.options.write_ov_hotstart);
 }
 
 }  // namespace zorva

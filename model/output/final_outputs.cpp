@@ -81,10 +81,10 @@ bool saturated_source_map(model_state& s) {
 }
 
 void lateral_sediment_file(model_state& s) {
-    if (!s.transport.sed_options.erosion_on || !s.transport.chan_sed_routing || !s.fyssi_given ||
+    if (!s.transport.sed_options.erosion_on || !s.transport.chan_sed_routing || !s.options.fyssi_given ||
         !s.transport.qlat_tot_sed || !s.nx1)
         return;
-    file_handle f = open_file(s.fyssi_path, "a");
+    file_handle f = open_file(s.options.fyssi, "a");
     if (!f) return;
     const int last_link = static_cast<int>(s.nx1.extent()) - 1 < s.link_dim ? static_cast<int>(s.nx1.extent()) - 1
                                                                             : s.link_dim;

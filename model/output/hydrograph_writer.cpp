@@ -51,40 +51,40 @@ bool outlet_discharge_finite(const model_state& s) {
 // The outlet hydrograph row and its six-digit twin.
 void write_outlet_rows(model_state& s) {
     const double q = s.qout_cfs ? s.outlet_q * s.m3_to_ft3 : s.outlet_q;
-    const double time = s.long_term ? s.output_time_stamp : (s.strict_julian_date ? s.now : s.elapsed_minutes);
+    const double time = s.long_term ? s.output_time_stamp : (s.options.strict_julian_date ? s.now : s.elapsed_minutes);
     const char* format = nullptr;
     if (s.long_term) {
         format = "%16.8lf %11.4lf\n";
-    } else if (s.strict_julian_date) {
+    } else if (s.options.strict_julian_date) {
         format = s.qout_cfs ? "%16.8lf %10.3lf\n" : "%16.8lf %9.3lf\n";
     } else {
         format = s.qout_cfs ? "%8.2lf %10.3lf\n" : "%8.2lf %9.3lf\n";
     }
     if (s.outlet_hydro_fp) rt::fprint(s.outlet_hydro_fp.get(), format, time, q);
-    if (s.sig_outlet_hydro_given && s.sig_outlet_hydro_fp)
+    if (s.options.sig_outlet_hydro_given && s.sig_outlet_hydro_fp)
         rt::fprint(s.sig_outlet_hydro_fp.get(), "%8.2lf %12.6lf\n", time, q);
     ++s.nhydro_rows;
 }
 
 void write_linknode_steps(model_state& s) {
     if (s.chan_explic) {
-        if (s.chan_depth_given && s.chan_depth_fp)
+        if (s.options.chan_depth_given && s.chan_depth_fp)
             write_linknode_step(s.chan_depth_fp.get(), s.chan_depth_ts++, s.nlinks, s.nx1, s.nx1_og, s.link_type,
                                 s.yp, &s.bel, linknode_difference, s.link_lake, s.lake_elev);
-        if (s.chan_discharge_given && s.chan_discharge_fp)
+        if (s.options.chan_discharge_given && s.chan_discharge_fp)
             write_linknode_step(s.chan_discharge_fp.get(), s.chan_discharge_ts++, s.nlinks, s.nx1, s.nx1_og,
                                 s.link_type, s.qp, nullptr, linknode_value, s.link_lake, s.lake_elev);
-        if (s.chan_velocity_given && s.chan_velocity_fp)
+        if (s.options.chan_velocity_given && s.chan_velocity_fp)
             write_linknode_step(s.chan_velocity_fp.get(), s.chan_velocity_ts++, s.nlinks, s.nx1, s.nx1_og,
                                 s.link_type, s.qp, &s.area, linknode_ratio, s.link_lake, s.lake_elev);
     }
-    if (!s.storm_sewer) return;
-    if (s.pipe_flow_given && s.pipe_flow_fp)
+    if (!s.options.storm_sewer_given) return;
+    if (s.options.pipe_flow_given && s.pipe_flow_fp)
         write_superlink_step(s.pipe_flow_fp.get(), s.pipe_flow_ts++, s.nsuperlinks, s.superlink_nodes, s.Q_node, 1);
-    if (s.pipe_head_given && s.pipe_head_fp)
+    if (s.options.pipe_head_given && s.pipe_head_fp)
         write_superlink_step(s.pipe_head_fp.get(), s.pipe_head_ts++, s.nsuperlinks, s.superlink_nodes,
                              s.slink_node_depth, 0);
-    if (s.pipe_tile_given && s.pipe_tile_fp && s.tile_drains_present)
+    if (s.options.pipe_tile_given && s.pipe_tile_fp && s.tile_drains_present)
         write_superlink_step(s.pipe_tile_fp.get(), s.pipe_tile_ts++, s.nsuperlinks, s.superlink_nodes,
                              s.superlink_tile_flow, 1);
 }
@@ -96,18 +96,18 @@ void check_written(model_state& s) {
         const std::string& name;
     };
     const written files[] = {
-        {s.in_hyd_output_fp.get(), s.out_hyd_location_path},
-        {s.out_dep_output_fp.get(), s.out_dep_location_path},
+        {s.in_hyd_output_fp.get(), s.options.out_hyd_location},
+        {s.out_dep_output_fp.get(), s.options.out_dep_location},
         {s.out_con_output_fp.get(), s.options.transport.out_con_location},
-        {s.out_theta_location_fp.get(), s.out_theta_location_path},
+        {s.out_theta_location_fp.get(), s.options.out_theta_location},
         {s.gw_well_level_fp.get(), s.gw_well_level_path},
-        {s.lake_output_fp.get(), s.lake_output_path},
-        {s.chan_depth_fp.get(), s.chan_depth_path},
-        {s.chan_discharge_fp.get(), s.chan_discharge_path},
-        {s.chan_velocity_fp.get(), s.chan_velocity_path},
-        {s.pipe_flow_fp.get(), s.pipe_flow_path},
-        {s.pipe_head_fp.get(), s.pipe_head_path},
-        {s.pipe_tile_fp.get(), s.pipe_tile_path},
+        {s.lake_output_fp.get(), s.options.lake_output},
+        {s.chan_depth_fp.get(), s.options.chan_depth},
+        {s.chan_discharge_fp.get(), s.options.chan_discharge},
+        {s.chan_velocity_fp.get(), s.options.chan_velocity},
+        {s.pipe_flow_fp.get(), s.options.pipe_flow},
+        {s.pipe_head_fp.get(), s.options.pipe_head},
+        {s.pipe_tile_fp.get(), s.options.pipe_tile},
     };
     for (const written& w : files)
         if (output_failed(w.file, w.name)) return;
@@ -121,14 +121,14 @@ void write_hydrograph_outputs(model_state& s) {
                             s.qp, s.gridsize);
     if (s.hyd_write_interval <= 0 || s.step % s.hyd_write_interval != 0) return;
     if (!outlet_discharge_finite(s)) return;
-    if (s.long_term) s.output_time_stamp = s.strict_julian_date ? s.now : decimal_year(s);
+    if (s.long_term) s.output_time_stamp = s.options.strict_julian_date ? s.now : decimal_year(s);
     write_q5_rows(s);
     write_outlet_rows(s);
     write_outlet_sediment_row(s);
     write_location_series(s);
     write_sediment_location_row(s);
-    if (flush_failed(s.outlet_hydro_fp.get(), s.outlet_hydro_path)) return;
-    if (flush_failed(s.sig_outlet_hydro_fp.get(), s.sig_outlet_hydro_path)) return;
+    if (flush_failed(s.outlet_hydro_fp.get(), s.options.outlet_hydro)) return;
+    if (flush_failed(s.sig_outlet_hydro_fp.get(), s.options.sig_outlet_hydro)) return;
     write_linknode_steps(s);
     if (s.options.transport.nutrients) write_nutrient_hydrographs(s);
     check_written(s);

@@ -102,18 +102,18 @@ void write_linknode_headers(model_state& s) {
         const std::string* name;
         int count;
     };
-    const bool pipes = s.storm_sewer != 0;
+    const bool pipes = s.options.storm_sewer_given != 0;
     const std::array<header_plan, 6> plans = {{
-        {s.chan_depth_given && s.chan_explic, &s.chan_depth_fp, &s.chan_depth_path, s.nlinks},
-        {s.chan_discharge_given && s.chan_explic, &s.chan_discharge_fp, &s.chan_discharge_path, s.nlinks},
-        {s.flood_stream != 0, &s.flood_stream_fp, &s.flood_stream_path, s.nlinks},
-        {pipes && s.pipe_flow_given, &s.pipe_flow_fp, &s.pipe_flow_path, s.nsuperlinks},
-        {pipes && s.pipe_head_given, &s.pipe_head_fp, &s.pipe_head_path, s.nsuperlinks},
-        {pipes && s.pipe_tile_given, &s.pipe_tile_fp, &s.pipe_tile_path, s.nsuperlinks},
+        {s.options.chan_depth_given && s.chan_explic, &s.chan_depth_fp, &s.options.chan_depth, s.nlinks},
+        {s.options.chan_discharge_given && s.chan_explic, &s.chan_discharge_fp, &s.options.chan_discharge, s.nlinks},
+        {s.options.flood_stream_given != 0, &s.flood_stream_fp, &s.options.flood_stream, s.nlinks},
+        {pipes && s.options.pipe_flow_given, &s.pipe_flow_fp, &s.options.pipe_flow, s.nsuperlinks},
+        {pipes && s.options.pipe_head_given, &s.pipe_head_fp, &s.options.pipe_head, s.nsuperlinks},
+        {pipes && s.options.pipe_tile_given, &s.pipe_tile_fp, &s.options.pipe_tile, s.nsuperlinks},
     }};
     if (minutes_per_step(s) == 0) {
-        const std::string* named = s.chan_velocity_given && s.chan_explic && s.chan_velocity_fp
-                                       ? &s.chan_velocity_path
+        const std::string* named = s.options.chan_velocity_given && s.chan_explic && s.chan_velocity_fp
+                                       ? &s.options.chan_velocity
                                        : nullptr;
         for (const header_plan& p : plans)
             if (p.on && *p.file) named = p.name;

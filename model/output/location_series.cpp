@@ -21,7 +21,7 @@ void location_time_column(const model_state& s, std::FILE* out) {
 namespace {
 
 void write_hydrograph_locations(const model_state& s) {
-    if (s.in_hyd_location_given == 1 && s.in_hyd_output_fp) {
+    if (s.options.in_hyd_location_given == 1 && s.in_hyd_output_fp) {
         std::FILE* out = s.in_hyd_output_fp.get();
         location_time_column(s, out);
         const double factor = s.qout_cfs ? s.m3_to_ft3 : 1.0;
@@ -29,7 +29,7 @@ void write_hydrograph_locations(const model_state& s) {
             rt::fprint(out, "%12.6lf ", s.qp[s.hyd_location_node[k]][s.hyd_location_link[k]] * factor);
         rt::fprint(out, "\n");
     }
-    if (s.out_dep_location_given == 1 && s.out_dep_output_fp) {
+    if (s.options.out_dep_location_given == 1 && s.out_dep_output_fp) {
         std::FILE* out = s.out_dep_output_fp.get();
         location_time_column(s, out);
         for (int k = 1; k <= s.nhyd_locations; ++k)
@@ -49,7 +49,7 @@ void write_hydrograph_locations(const model_state& s) {
 }
 
 void write_soil_moisture(const model_state& s) {
-    if (s.in_theta_location_given != 1 || !s.out_theta_location_fp) return;
+    if (s.options.in_theta_location_given != 1 || !s.out_theta_location_fp) return;
     std::FILE* out = s.out_theta_location_fp.get();
     location_time_column(s, out);
     for (int k = 1; k <= s.ntheta_locations; ++k) {
@@ -83,7 +83,7 @@ void write_well_levels(const model_state& s) {
 }
 
 void write_lake_levels(const model_state& s) {
-    if (!s.lakes_on || !s.lake_output_given || !s.lake_output_fp) return;
+    if (!s.lakes_on || !s.options.lake_output_given || !s.lake_output_fp) return;
     std::FILE* out = s.lake_output_fp.get();
     if (s.long_term) {
         int year = 0, month = 0, day = 0, hour = 0, minute = 0;

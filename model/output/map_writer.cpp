@@ -39,7 +39,7 @@ void fill_grid_depth_map(model_state& s) {
             const int cell = s.cell_number[i][j];
             if (cell == 0) continue;
             const int link = s.connect_index_a.empty() ? 0 : s.connect_index_a[cell];
-            if (s.include_channel_depth && link != 0) {
+            if (s.options.include_channel_depth && link != 0) {
                 const int node = s.connect_index_b[cell];
                 s.depth_map[cell] = s.yp[node][link] - s.bel[node][link];
             } else {
@@ -81,18 +81,18 @@ bool write_numbered_map(model_state& s, const char* prefix, const array1d<double
 
 void write_grid_maps(model_state& s) {
     ++s.map_number;
-    if (s.depth_given) {
+    if (s.options.depth_given) {
         fill_grid_depth_map(s);
         if (!write_numbered_map(s, "depth/depth.", s.depth_map, "depth map")) return;
     }
-    if (s.discharge_given) {
+    if (s.options.discharge_given) {
         fill_discharge_map(s);
         if (!write_numbered_map(s, "discharge.", s.ov_discharge, "discharge map")) return;
     }
-    if (s.dis_rain_given && !write_numbered_map(s, "rain.", s.rain_rate, "rainfall map")) return;
-    if (s.inf_depth_given && !write_numbered_map(s, "infdep.", s.infil_depth, "Cum. infilt. depth map")) return;
+    if (s.options.dis_rain_given && !write_numbered_map(s, "rain.", s.rain_rate, "rainfall map")) return;
+    if (s.options.inf_depth_given && !write_numbered_map(s, "infdep.", s.infil_depth, "Cum. infilt. depth map")) return;
     if (s.inf_rate_map_on && !write_numbered_map(s, "infrate.", s.infil_rate, "infiltration rate map")) return;
-    if (s.surf_moist_given &&
+    if (s.options.surf_moist_given &&
         !write_numbered_map(s, "surf.", s.surf_moisture, "surface moisture content map"))
         return;
     if (s.gw_output && s.gw_output_fp) {
@@ -116,21 +116,21 @@ bool write_kind_step(model_state& s, int kind, const array1d<double>& values) {
 }
 
 void write_dataset_maps(model_state& s) {
-    if (s.depth_given) {
+    if (s.options.depth_given) {
         ensure_cells(s.depth_map, s.ncells);
         lake_depth_map(s.depth_map, s.ncells, s.cell_number, s.elevation, s.nlakes, s.lake_search, s.lake_elev,
                        s.lake_ncells, s.ov_depth, s.lakes_on);
         if (!write_kind_step(s, ds_depth, s.depth_map)) return;
     }
-    if (s.discharge_given) {
+    if (s.options.discharge_given) {
         fill_discharge_map(s);
         if (!write_kind_step(s, ds_discharge, s.ov_discharge)) return;
     }
     if (s.gw_output && !write_kind_step(s, ds_groundwater_head, s.water_table)) return;
-    if (s.dis_rain_given && !write_kind_step(s, ds_rain, s.rain_rate)) return;
-    if (s.inf_depth_given && !write_kind_step(s, ds_infil_depth, s.infil_depth)) return;
+    if (s.options.dis_rain_given && !write_kind_step(s, ds_rain, s.rain_rate)) return;
+    if (s.options.inf_depth_given && !write_kind_step(s, ds_infil_depth, s.infil_depth)) return;
     if (s.inf_rate_map_on && !write_kind_step(s, ds_infil_rate, s.infil_rate)) return;
-    if (s.surf_moist_given && !write_kind_step(s, ds_surf_moisture, s.surf_moisture)) return;
+    if (s.options.surf_moist_given && !write_kind_step(s, ds_surf_moisture, s.surf_moisture)) return;
     if (concentration_maps_on(s)) {
         ensure_cells(s.transport.ov_conc, s.ncells);
         write_kind_step(s, ds_contaminant_conc, s.transport.ov_conc);

@@ -15,24 +15,24 @@ void close_run_outputs(model_state& s) {
         const std::string& name;
     };
     const output outputs[] = {
-        {s.outlet_hydro_fp, s.outlet_hydro_path},
-        {s.sig_outlet_hydro_fp, s.sig_outlet_hydro_path},
-        {s.in_hyd_output_fp, s.out_hyd_location_path},
-        {s.out_dep_output_fp, s.out_dep_location_path},
+        {s.outlet_hydro_fp, s.options.outlet_hydro},
+        {s.sig_outlet_hydro_fp, s.options.sig_outlet_hydro},
+        {s.in_hyd_output_fp, s.options.out_hyd_location},
+        {s.out_dep_output_fp, s.options.out_dep_location},
         {s.out_con_output_fp, s.options.transport.out_con_location},
-        {s.out_theta_location_fp, s.out_theta_location_path},
+        {s.out_theta_location_fp, s.options.out_theta_location},
         {s.gw_well_level_fp, s.gw_well_level_path},
-        {s.lake_output_fp, s.lake_output_path},
-        {s.chan_depth_fp, s.chan_depth_path},
-        {s.chan_discharge_fp, s.chan_discharge_path},
-        {s.chan_velocity_fp, s.chan_velocity_path},
-        {s.flood_stream_fp, s.flood_stream_path},
-        {s.pipe_flow_fp, s.pipe_flow_path},
-        {s.pipe_head_fp, s.pipe_head_path},
-        {s.pipe_tile_fp, s.pipe_tile_path},
+        {s.lake_output_fp, s.options.lake_output},
+        {s.chan_depth_fp, s.options.chan_depth},
+        {s.chan_discharge_fp, s.options.chan_discharge},
+        {s.chan_velocity_fp, s.options.chan_velocity},
+        {s.flood_stream_fp, s.options.flood_stream},
+        {s.pipe_flow_fp, s.options.pipe_flow},
+        {s.pipe_head_fp, s.options.pipe_head},
+        {s.pipe_tile_fp, s.options.pipe_tile},
         {s.q5_inflow_fp, s.q5_inflow_path},
         {s.gw_hotstart_fp, s.gw_hotstart_path},
-        {s.kmx_hydro_fp, s.kmx_hydro_path},
+        {s.kmx_hydro_fp, s.options.kmx_hydro},
     };
     for (const output& o : outputs) close_failed(o.file, o.name);
     for (int kind = ds_depth; kind <= ds_flood_grid; ++kind) {

@@ -52,7 +52,7 @@ void groundwater_summary(model_state& s) {
     summary(s, "Flux across head boundaries=     %14.2lf \n", s.gw_head_boundary_flux_run);
     summary(s, "Leakage to deep aquifer+         %14.2lf \n", s.gw_leakage_volume_run);
     summary(s, "Pumping                          %14.2lf \n", s.gw_pumping_volume_run);
-    if (s.storm_sewer) summary(s, "Tile drain flow out of gw =      %14.2lf \n", s.tile_aquifer_volume_run);
+    if (s.options.storm_sewer_given) summary(s, "Tile drain flow out of gw =      %14.2lf \n", s.tile_aquifer_volume_run);
     summary(s, "Mass Balance error =             %14.2lf %%  \n", s.gw_mass_error);
     summary(s, "\n");
     summary(s, "If you have any head boundaries \n");
@@ -63,7 +63,7 @@ void groundwater_summary(model_state& s) {
 void final_surface_and_soil(model_state& s) {
     const double a = cell_area(s);
     s.surface_volume = s.soil_volume_final = s.soil_column_volume_final = 0.0;
-    if (s.overland_lake_map) s.olake_volume_final = 0.0;
+    if (s.options.overland_lake_map_given) s.olake_volume_final = 0.0;
     for (int i = 1; i <= s.ncells; ++i) {
         // An overland lake's water is the water above its cells' ground.
         if (is_olake_cell(s, i))
@@ -78,7 +78,7 @@ void final_surface_and_soil(model_state& s) {
             s.soil_volume_final += s.column_water_cm[i] / 100.0 * a;
             const double x = s.elevation[i] - (s.water_table ? s.water_table[i] : 0.0);
             const double d = s.soil_moist_depth_cm / 100.0;
-            if (s.water_table_given && x > d) s.soil_volume_final += (x - d) * s.cell_specific_yield[i] * a;
+            if (s.options.water_table_given && x > d) s.soil_volume_final += (x - d) * s.cell_specific_yield[i] * a;
         }
     }
 }
@@ -96,7 +96,7 @@ void final_channels_and_snow(model_state& s) {
     }
     if (s.snow_present)
         for (int i = 1; i <= s.ncells; ++i) s.snow_volume_final_run += s.snow_water_equiv[i] * cell_area(s);
-    if (s.ov_boundary) s.bound_volume_net_out = s.head_bound_volume_out + s.slope_bound_volume_out - s.head_bound_volume_in;
+    if (s.options.ov_boundary) s.bound_volume_net_out = s.head_bound_volume_out + s.slope_bound_volume_out - s.head_bound_volume_in;
 }
 
 // The water of the overland lakes is stored apart from the surface water.
@@ -191,11 +191,11 @@ void write_run_balance(model_state& s) {
     final_surface_and_soil(s);
     final_channels_and_snow(s);
     global_balance(s);
-    if (s.sacramento) {
+    if (s.options.sacramento_given) {
         write_sacramento_summary(s);
         sacramento_balance(s);
     }
-    if (s.storm_sewer) summary(s, "Volume from superlink=     %10.2f\n", s.superlink_volume);
+    if (s.options.storm_sewer_given) summary(s, "Volume from superlink=     %10.2f\n", s.superlink_volume);
     write_global_balance_lines(s);
     write_lake_balances(s);
 }

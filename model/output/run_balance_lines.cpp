@@ -71,7 +71,7 @@ namespace {
 void storage_lines(const model_state& s) {
     const bool gar_depth = s.inf_redist && !s.gw_simulation;
     summary(s, "Initial volume on surface=                      %14.2lf \n", s.initial_surface_volume);
-    if (s.overland_lake_map) summary(s, "Initial volume in overland lakes:               %14.2lf \n", s.olake_volume_init);
+    if (s.options.overland_lake_map_given) summary(s, "Initial volume in overland lakes:               %14.2lf \n", s.olake_volume_init);
     summary(s, "Initial volume in channels=                     %14.2lf \n", s.chan_volume_init);
     summary(s, gar_depth ? "Initial volume in soil over GAR soil depth      %14.2lf \n"
                          : "Initial volume in soils=                        %14.2lf \n",
@@ -80,7 +80,7 @@ void storage_lines(const model_state& s) {
     if (s.lakes_on) summary(s, "Initial volume in perennial lakes               %14.2lf \n", s.lake_volume_init_total);
     summary(s, "\n");
     summary(s, "Final volume on surface=                        %14.2lf\n", s.surface_volume);
-    if (s.overland_lake_map) summary(s, "Final volume in overland lakes:                 %14.2lf\n", s.olake_volume_final);
+    if (s.options.overland_lake_map_given) summary(s, "Final volume in overland lakes:                 %14.2lf\n", s.olake_volume_final);
     summary(s, "Final volume in channels=                       %14.2lf\n", s.final_chan_volume);
     summary(s, gar_depth ? "Final volume in soil over GAR soil depth        %14.2lf\n"
                          : "Final volume in soils=                          %14.2lf\n",
@@ -97,13 +97,13 @@ void flux_lines(const model_state& s) {
     summary(s, "Total amount of infiltration=                   %14.2lf\n", s.infil_volume_run);
     summary(s, "Total amount of evaporation=                    %14.2lf\n", s.et_volume_run);
     summary(s, "Total direct evaporation=                       %14.2lf\n", s.direct_evap_volume_run);
-    if (!s.sacramento) summary(s, "Total amount of exfiltration=                   %14.2lf\n", s.exfil_volume_run);
+    if (!s.options.sacramento_given) summary(s, "Total amount of exfiltration=                   %14.2lf\n", s.exfil_volume_run);
     summary(s, "\n");
-    if (!s.sacramento && s.gw_simulation) {
+    if (!s.options.sacramento_given && s.gw_simulation) {
         summary(s, "Total recharge inputs to groundwater=           %14.2lf\n", s.gw_recharge_volume_run);
         summary(s, "Total pumping from groundwater=                 %14.2lf\n", s.gw_pumping_volume_run);
     }
-    if (!s.sacramento) {
+    if (!s.options.sacramento_given) {
         summary(s, "Total downward flux from unsaturated zone=      %14.2lf\n", s.recharge_volume_run);
         summary(s, "Total flux of gw across bounds=                 %14.2lf\n", s.gw_head_boundary_flux_run);
     }
@@ -112,7 +112,7 @@ void flux_lines(const model_state& s) {
     summary(s, "Total amount of discharge=                      %14.2lf\n", s.outlet_volume_run);
     summary(s, "Total flux from gw to river=                    %14.2lf\n", s.gw_to_chan_volume_run);
     summary(s, "Total flux from river to gw=                    %14.2lf\n", s.chan_to_gw_volume_run);
-    if (s.storm_sewer) {
+    if (s.options.storm_sewer_given) {
         summary(s, "Total tile drain flow from groundwater=         %14.2lf\n", s.tile_aquifer_volume_run);
         summary(s, "Total tile drain flow across bounds=            %14.2lf\n", s.tile_boundary_volume_run);
     }
@@ -124,7 +124,7 @@ void flux_lines(const model_state& s) {
         summary(s, "Volume of flow from lakes=                      %14.2lf\n", s.lake_outflow_volume);
         summary(s, "Volume of lake evap=                            %14.2lf\n", s.lake_evap_volume);
     }
-    if (s.sacramento) summary(s, "Total recharge to deep g.w.=                    %14.2lf\n", s.sac_deep_recharge_total_mm);
+    if (s.options.sacramento_given) summary(s, "Total recharge to deep g.w.=                    %14.2lf\n", s.sac_deep_recharge_total_mm);
     summary(s, "Total overland point sources=                   %14.2lf\n", s.ov_point_volume_run);
     if (s.first_order_chan_q != 0.0)
         summary(s, "Total first-order channel inflow=               %14.2lf\n", s.first_order_volume_run);
@@ -136,7 +136,7 @@ void flux_lines(const model_state& s) {
 
 void error_lines(const model_state& s) {
     summary(s, "Mass balance error of surface components =             %10.6lf percent\n\n", s.surface_mass_error);
-    if (!s.sacramento) {
+    if (!s.options.sacramento_given) {
         summary(s, "Overall mass balance error =                        %14.6lf percent\n \n", s.overall_mass_error);
     } else {
         summary(s, "Overall mass balance error =                    %10.6lf percent\n \n", s.overall_mass_error);
@@ -164,7 +164,7 @@ void write_global_balance_lines(const model_state& s) {
 }
 
 void write_lake_balances(model_state& s) {
-    if (s.overland_lake_map) {
+    if (s.options.overland_lake_map_given) {
         summary(s, "Volume of flow into overland lakes:             %14.2lf\n", s.olake_inflow_volume);
         summary(s, "Volume of flow from overland lakes:             %14.2lf\n", s.olake_outflow_volume);
         summary(s, "Volume of evaporation from lakes:               %14.2lf\n", s.lake_evap_volume);

@@ -25,7 +25,7 @@ double overland_outlet_rate(const model_state& s) {
 // the time stamp in a long-term run.
 double row_time(const model_state& s) {
     if (s.long_term) return s.output_time_stamp;
-    return s.strict_julian_date ? s.now : s.elapsed_minutes;
+    return s.options.strict_julian_date ? s.now : s.elapsed_minutes;
 }
 
 double rate_of(const array1d<double>& rates, int c) {
@@ -77,14 +77,14 @@ bool channel_sediment_routed(const model_state& s) {
 void write_outlet_sediment_row(model_state& s) {
     std::FILE* out = s.transport.sed_options.sed_output_fp.get();
     if (!s.transport.sed_options.erosion_on || !out) return;
-    const bool dated = s.long_term || s.strict_julian_date;
+    const bool dated = s.long_term || s.options.strict_julian_date;
     const double factor = volume_factor(s);
     if (!s.transport.chan_sed_routing) {
         const char* format = dated ? "%16.8lf %10.6lf\n" : "%8.2lf %10.6lf\n";
         rt::fprint(out, format, row_time(s), overland_outlet_rate(s) * factor);
     } else {
         const char* time_format = "%8.2lf";
-        if (dated) time_format = s.qout_cfs && s.strict_julian_date && !s.long_term ? "%16.8lf " : "%16.8lf";
+        if (dated) time_format = s.qout_cfs && s.options.strict_julian_date && !s.long_term ? "%16.8lf " : "%16.8lf";
         rt::fprint(out, time_format, row_time(s));
         if (channel_sediment_routed(s)) {
             class_columns(out, s.transport.outlet_wash_rate, s.transport.nwash_classes, factor);

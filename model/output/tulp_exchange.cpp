@@ -41,21 +41,21 @@ bool write_exchange_map(model_state& s, const std::string& path, const array1d<d
 }
 
 bool write_maps_for_tulp(model_state& s) {
-    if (s.moist_to_tulp_given &&
+    if (s.options.moist_to_tulp_given &&
         !write_exchange_map(s, s.moist_to_tulp_path, s.infil_depth,
                             "Can't open soil moisture exchange file %s for writing\n"))
         return false;
-    if (s.rough_to_tulp_given &&
+    if (s.options.rough_to_tulp_given &&
         !write_exchange_map(s, s.rough_to_tulp_path, s.roughness, "Can't open roughness exchange file %s for writing\n"))
         return false;
-    if (s.ksat_to_tulp_given) {
+    if (s.options.ksat_to_tulp_given) {
         if (s.cell_work_b.extent() < static_cast<std::size_t>(s.ncells) + 1)
             s.cell_work_b.assign_zero(static_cast<std::size_t>(s.ncells));
         for (int i = 1; i <= s.ncells; ++i) s.cell_work_b[i] = s.conductivity[i] * ksat_cm_per_hour;
         if (!write_exchange_map(s, s.ksat_to_tulp_path, s.cell_work_b, "Can't open Ksat exchange file %s for writing\n"))
             return false;
     }
-    if (s.poros_to_tulp_given &&
+    if (s.options.poros_to_tulp_given &&
         !write_exchange_map(s, s.poros_to_tulp_path, s.porosity, "Can't open Ksat exchange file %s for writing\n"))
         return false;
     return true;
@@ -117,20 +117,20 @@ void bound_moisture(model_state& s) {
 bool read_maps_from_tulp(model_state& s) {
     rt::print("reading TULP exchange maps\n");
     std::fflush(stdout);
-    if (s.moist_from_tulp_given) {
+    if (s.options.moist_from_tulp_given) {
         if (!read_exchange_map(s, s.moist_from_tulp_path, s.moisture,
                                "2 Can't open soil moisture exchange file %s for reading\n"))
             return false;
         bound_moisture(s);
     }
-    if (s.rough_from_tulp_given) {
+    if (s.options.rough_from_tulp_given) {
         if (!read_exchange_map(s, s.rough_from_tulp_path, s.roughness,
                                "2 Can't open roughness exchange file %s for reading\n"))
             return false;
         for (int i = 1; i <= s.ncells; ++i)
             if (!(s.roughness[i] > 0.0)) s.roughness[i] = 0.04;
     }
-    if (s.ksat_from_tulp_given) {
+    if (s.options.ksat_from_tulp_given) {
         if (!read_exchange_map(s, s.ksat_from_tulp_path, s.conductivity,
                                "2 Can't open Ksat exchange file %s for reading\n"))
             return false;
@@ -179,8 +179,8 @@ bool exchange_with_tulp(model_state& s) {
     if (!write_maps_for_tulp(s)) return false;
     set_day_numbers(s);
     if (!write_exchange_line(s)) return false;
-    if (s.event_number < s.nevents && !s.pvk_event_num_given && !read_maps_from_tulp(s)) return false;
-    if (s.pvk_event_num_given) {
+    if (s.event_number < s.nevents && !s.options.pvk_event_num_given && !read_maps_from_tulp(s)) return false;
+    if (s.options.pvk_event_num_given) {
         rt::print("End of PVK event %d\n", s.event_number);
         s.running = 0;
     } else if (!s.inf_richards && !s.gw_simulation && !s.inf_redist && !s.lake_above_min) {
@@ -208,7 +208,7 @@ bool refresh_erodible_sections(model_state& s) {
 
 void tulp_exchange_step(model_state& s) {
     if (s.tulp_exchange_due != 1) return;
-    if (s.pvk_mode && s.tulp && !exchange_with_tulp(s)) return;
+    if (s.options.pvk && s.options.tulp_given && !exchange_with_tulp(s)) return;
     if (s.nbreak_erode_links >= 1 && !refresh_erodible_sections(s)) return;
     s.tulp_exchange_due = 0;
     s.event_ended = 1;

@@ -18,7 +18,7 @@ constexpr int lake_code = 7;
 constexpr double wet = 1e-6;  // m: a node holding less is dry
 
 bool gw_cell_skipped(const model_state& s, int cell, int code) {
-    return s.water_table_given && s.gw_simulation == 1 && s.gw_boundary[cell] != code;
+    return s.options.water_table_given && s.gw_simulation == 1 && s.gw_boundary[cell] != code;
 }
 
 // Lake-bed seepage rate of every cell (positive into the lake).
@@ -39,8 +39,8 @@ bool lake_seepage(model_state& s) {
         }
         const double k = s.conductivity ? s.conductivity[i] : 0.0;
         const double le = s.lake_elev[lake], z = s.elevation[i], h = s.water_table ? s.water_table[i] : z;
-        if (s.water_table_given && gw_cell_skipped(s, i, lake_code)) s.lake_seepage_rate[i] = 0.0;
-        else if (s.water_table_given && h > z) s.lake_seepage_rate[i] = k * (h - le) / bed * s.gridsize;
+        if (s.options.water_table_given && gw_cell_skipped(s, i, lake_code)) s.lake_seepage_rate[i] = 0.0;
+        else if (s.options.water_table_given && h > z) s.lake_seepage_rate[i] = k * (h - le) / bed * s.gridsize;
         else if (le - z > 1e-16) s.lake_seepage_rate[i] = -k * (le - z) / bed * s.gridsize;
     }
     return true;
@@ -59,7 +59,7 @@ bool any_exchange(const model_state& s) {
             const int l = s.gst_link[c][j], n = s.gst_node[c][j], cell = s.gst_gnum[c][j];
             if (!node_qualifies(s, l, n)) continue;
             const double depth = s.chan_depth[n][l];
-            if (!s.water_table_given) {
+            if (!s.options.water_table_given) {
                 if (depth > 1e-16) return true;
                 continue;
             }
@@ -105,10 +105,10 @@ bool table_perimeter(model_state& s, int t, double d, double& p) {
 bool entry_rate(model_state& s, int l, int n, int cell, double& rate) {
     rate = 0.0;
     const double depth = s.chan_depth[n][l], bel = s.bel[n][l], y = bel + depth;
-    const double h = s.water_table_given ? s.water_table[cell] : bel;
+    const double h = s.options.water_table_given ? s.water_table[cell] : bel;
     double d = depth > wet ? depth : 0.0;
-    if (s.water_table_given && h > y) d = h - bel;
-    else if (s.water_table_given && h > bel) d = depth;
+    if (s.options.water_table_given && h > y) d = h - bel;
+    else if (s.options.water_table_given && h > bel) d = depth;
     double p = 0.0;
     const int type = s.link_type[l];
     if (trapezoid_section_link(type)) p = s.bottom[n][l] + 2.0 * d * s.sslope[n][l];
@@ -118,7 +118,7 @@ bool entry_rate(model_state& s, int l, int n, int cell, double& rate) {
         return true;  // no perimeter is defined for other link types: no exchange
     }
     const double k = s.Krb[n][l] / 3600.0;
-    if (!s.water_table_given || h <= bel) {
+    if (!s.options.water_table_given || h <= bel) {
         rate = depth > wet ? -k / 100.0 * p : 0.0;
         return true;
     }

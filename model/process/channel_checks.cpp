@@ -14,7 +14,7 @@ constexpr int table_min_rows = 2;    // extrapolation reads the last two rows
 
 bool check_table(const model_state& s, int link, int node) {
     const int t = s.table_num[node][link];
-    const char* file = s.channel_input_path.c_str();
+    const char* file = s.options.channel_input.c_str();
     if (t < 1 || t > s.nxsec_tables) {
         refuse_input("Error: node %d of link %d in the channel input file %s uses cross-section table %d, "
                      "which does not exist (%d tables).\n",
@@ -46,7 +46,7 @@ bool check_trapezoid(const model_state& s, int link, int node) {
     if (b >= 0.0 && z >= 0.0 && (b > 0.0 || z > 0.0)) return true;
     refuse_input("Error: node %d of link %d in the channel input file %s has bottom width %g and side slope %g; "
                  "neither may be negative and one must be positive.\n",
-                 node, link, s.channel_input_path.c_str(), b, z);
+                 node, link, s.options.channel_input.c_str(), b, z);
     return false;
 }
 
@@ -57,7 +57,7 @@ bool check_routing_network(model_state& s) {
     if (s.nx1[s.nlinks] < outlet_min_nodes) {
         refuse_input("Error: the outlet link %d in the channel input file %s has %d node(s); the outlet needs "
                      "two nodes at least.\n",
-                     s.nlinks, s.channel_input_path.c_str(), s.nx1[s.nlinks]);
+                     s.nlinks, s.options.channel_input.c_str(), s.nx1[s.nlinks]);
         return false;
     }
     for (int l = 1; l <= s.nlinks; ++l) {

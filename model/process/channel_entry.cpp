@@ -123,7 +123,7 @@ void fill_cells(model_state& s, channel_view& v) {
 }
 
 void fill_rest(model_state& s, channel_view& v) {
-    v.storm_sewer = s.storm_sewer;
+    v.storm_sewer = s.options.storm_sewer_given;
     v.nsuperjunctions = s.nsuperjunctions;
     v.sjunc_outlet_node = plain(s.sjunc_outlet_node);
     v.sjunc_outlet_link = plain(s.sjunc_outlet_link);
@@ -145,13 +145,13 @@ void fill_rest(model_state& s, channel_view& v) {
     v.hyd_location_link = plain(s.hyd_location_link);
     v.hyd_location_volume = plain(s.hyd_location_volume);
     v.now = s.now;
-    v.max_courant_number = s.max_courant_number;
+    v.max_courant_number = s.options.max_courant_number;
     v.first_order_chan_q = s.first_order_chan_q;
     v.stream_loss = s.stream_loss;
     v.chan_gw_exchange = s.chan_gw_exchange;
     v.head_bound = s.head_bound;
     v.overbank_flow = s.overbank_flow;
-    v.sacramento = s.sacramento;
+    v.sacramento = s.options.sacramento_given;
     v.sac_channel_q = s.sac_channel_q;
 }
 

@@ -3,8 +3,9 @@
 // step through the physics table (model/run/physics_table.h).
 // The process as a whole:
 //   options: the channel cards in project_options
-//            (model/core/project_options.h), taken by read_run_parameters
-//            (model/run/run_parameters.cpp);
+//            (model/core/project_options.h), read where
+//            used; read_run_parameters (model/run/run_parameters.cpp) derives
+//            the effective switches;
 //   state:   state_channel (model/core/model_state.h); link type codes in
 //            model/core/link_kinds.h;
 //   set-up:  setup_channel_network (model/input/later_setups.h), run by

@@ -3,8 +3,9 @@
 // runs, called through the physics table (model/run/physics_table.h).
 // The process as a whole:
 //   options: the hydro-meteorology and evapotranspiration cards in
-//            project_options (model/core/project_options.h), taken by
-//            read_run_parameters (model/run/run_parameters.cpp);
+//            project_options (model/core/project_options.h), read where
+//            used; read_run_parameters (model/run/run_parameters.cpp) derives
+//            the effective switches;
 //   state:   state_hmet_et (model/core/model_state.h);
 //   set-up:  alloc_cell_arrays (model/input/cell_arrays.h) and read_et_params
 //            (model/input/soil_readers.h), run by read_inputs;

@@ -19,7 +19,7 @@ void evapo_trans(model_state& state) {
                          s.canopy.data(),
                          s.ov_depth.data(),
                          s.snow_water_equiv.data(),
-                         s.area_reduction_given ? s.area_reduction.data() : nullptr,
+                         s.options.area_reduction_given ? s.area_reduction.data() : nullptr,
                          s.et_rate_wet.data(),
                          s.et_rate_dry.data(),
                          s.surface_temp.data()};
@@ -27,7 +27,7 @@ void evapo_trans(model_state& state) {
                     s.hmet_pressure,    s.hmet_global_rad,   s.year,             s.month,
                     s.day,              s.hour,              s.latitude,         s.longitude,
                     s.gmt};
-    const int missed = evapo_trans(cells, w, {s.et_calc_penman, s.seasonal_rs, s.snow_present});
+    const int missed = evapo_trans(cells, w, {s.options.et_calc_penman, s.options.seasonal_rs, s.snow_present});
     if (missed > 0)
         rt::print("Warning: the surface temperature balance did not converge within %d passes in %d cells\n",
                   surface_temp_pass_limit, missed);
@@ -55,11 +55,11 @@ double et_soil_moisture_update(model_state& state, const et_update_args& args) {
                                  s.ga_column6.data(),
                                  s.rain_rate.data(),
                                  s.snow_water_equiv.data(),
-                                 s.overland_lake_map ? s.olake_cell.data() : nullptr,
+                                 s.options.overland_lake_map_given ? s.olake_cell.data() : nullptr,
                                  s.lakes_on ? s.lake_cell.data() : nullptr};
     soil_store_totals totals;
     const double et = et_soil_moisture_update(
-        cells, {args.top_layer_depth_cm, s.long_term, s.et_calc_deardorff, s.snow_present}, args.dt, totals);
+        cells, {args.top_layer_depth_cm, s.long_term, s.options.et_calc_deardorff, s.snow_present}, args.dt, totals);
     s.total_soil_infil += totals.soil_infil;
     s.total_gw_et += totals.gw_et;
     return et;

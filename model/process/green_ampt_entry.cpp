@@ -19,7 +19,7 @@ infil_surface surface_of(model_state& s) {
 
 green_ampt_soil soil_of(const model_state& s) {
     return {s.conductivity.data(), s.capillary.data(), s.moisture.data(),
-            s.area_reduction_given ? s.area_reduction.data() : nullptr};
+            s.options.area_reduction_given ? s.area_reduction.data() : nullptr};
 }
 
 // A soil parameter a cell cannot do without: the per-cell value when its map
@@ -50,7 +50,7 @@ void green_ampt_redist(model_state& state, const infiltration_args& args) {
     const redist_soil soil{soil_of(s), s.porosity.data(), s.residual_sat.data(), s.pore_index.data()};
     const redist_state st{s.ga_front_theta.data(),      s.ga_front_depth.data(), s.ga_redist_state.data(),
                           s.ga_redist_start_mark.data(), s.ga_dry_mark.data(),    s.ga_last_wet_mark.data()};
-    const redist_skips skip{s.overland_lake_map ? s.olake_cell.data() : nullptr,
+    const redist_skips skip{s.options.overland_lake_map_given ? s.olake_cell.data() : nullptr,
                             s.lakes_on ? s.lake_cell.data() : nullptr, s.frozen_ground_index.data(),
                             s.gw_surface_cell.data()};
     green_ampt_redist(surface_of(s), soil, st, skip, s.ga_step_counter, args.dt);

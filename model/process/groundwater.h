@@ -2,8 +2,9 @@
 // groundwater step through the physics table (model/run/physics_table.h).
 // The process as a whole:
 //   options: the groundwater cards in project_options
-//            (model/core/project_options.h), taken by read_run_parameters
-//            (model/run/run_parameters.cpp);
+//            (model/core/project_options.h), read where
+//            used; read_run_parameters (model/run/run_parameters.cpp) derives
+//            the effective switches;
 //   state:   state_groundwater (model/core/model_state.h);
 //   set-up:  alloc_cell_arrays (model/input/cell_arrays.h), read_water_table
 //            (model/input/soil_readers.h) and read_groundwater

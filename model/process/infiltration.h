@@ -3,8 +3,9 @@
 // through the physics table (model/run/physics_table.h).
 // The process as a whole:
 //   options: the infiltration cards in project_options
-//            (model/core/project_options.h), taken by read_run_parameters
-//            (model/run/run_parameters.cpp);
+//            (model/core/project_options.h), read where
+//            used; read_run_parameters (model/run/run_parameters.cpp) derives
+//            the effective switches;
 //   state:   state_soil and state_richards (model/core/model_state.h);
 //   set-up:  alloc_cell_arrays (model/input/cell_arrays.h), read_soils
 //            (model/input/soil_readers.h) and read_richards_soils

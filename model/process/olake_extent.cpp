@@ -266,7 +266,7 @@ bool olake_extent(const olake_grid& grid, array1d<double>& ov_depth, array1d<int
 void olake_extent(model_state& s) {
     const olake_grid grid{s.ncells,    s.gridsize,     s.elevation,
                           s.cell_up,   s.cell_right,   s.cell_down,
-                          s.cell_left, s.olake_map_id, s.dike_map_given ? &s.dike_cells : nullptr};
+                          s.cell_left, s.olake_map_id, s.options.dike_map_given ? &s.dike_cells : nullptr};
     olake_extent(grid, s.ov_depth, s.olake_cell, s.overland_lakes, s.noverland_lakes,
                  {s.olake_inflow_volume, s.olake_outflow_volume}, s.snow_water_equiv ? &s.snow_water_equiv : nullptr);
 }

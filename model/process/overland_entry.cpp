@@ -39,7 +39,7 @@ ov_grid grid_of(const model_state& s) {
     g.slope_y = s.slope_y.data();
     g.reten = s.reten_depth.data();
     g.rough = s.roughness.data();
-    if (s.dike_map_given && s.dike_cells) g.dike = s.dike_cells.data();
+    if (s.options.dike_map_given && s.dike_cells) g.dike = s.dike_cells.data();
     if (s.wetlands_on && s.wetland_id) {
         g.wetland = s.wetland_id.data();
         g.wetland_props = s.wetland_props.data();
@@ -47,7 +47,7 @@ ov_grid grid_of(const model_state& s) {
     return g;
 }
 
-bool has_overland_lakes(const model_state& s) { return s.overland_lake_map != 0 && s.olake_cell; }
+bool has_overland_lakes(const model_state& s) { return s.options.overland_lake_map_given != 0 && s.olake_cell; }
 bool has_channel_lakes(const model_state& s) { return s.lakes_on != 0 && s.lake_cell && s.nlakes > 0; }
 
 void set_lake_arrays(model_state& s, ov_lakes& l) {
@@ -66,7 +66,7 @@ void set_lake_arrays(model_state& s, ov_lakes& l) {
 
 ov_lowspots lowspots_of(model_state& s) {
     ov_lowspots spots;
-    if (!s.lowspot_given || s.nlowspots <= 0) return spots;
+    if (!s.options.lowspot_file_given || s.nlowspots <= 0) return spots;
     spots.count = s.nlowspots;
     spots.spots = s.lowspots.data();
     spots.cell_number = &s.cell_number;
@@ -124,8 +124,8 @@ void report_too_small_step() {
 
 double explicit_overland_route(model_state& s, const overland_route_args& args) {
     ov_lake_mode mode = ov_lake_mode::plain;
-    if (s.overland_lake_map == 1 && s.lakes_on == 0 && has_overland_lakes(s)) mode = ov_lake_mode::overland;
-    if ((s.overland_lake_map != 0 || s.lakes_on != 0) && has_channel_lakes(s)) mode = ov_lake_mode::channel;
+    if (s.options.overland_lake_map_given == 1 && s.lakes_on == 0 && has_overland_lakes(s)) mode = ov_lake_mode::overland;
+    if ((s.options.overland_lake_map_given != 0 || s.lakes_on != 0) && has_channel_lakes(s)) mode = ov_lake_mode::channel;
     if (mode == ov_lake_mode::channel) mark_lake_cells(s);
     const ov_route_result r = explicit_route(router_io(s, mode), explicit_memory(), args.dt);
     book_ov_cleanup_volume(s, r.cleanup_volume);
@@ -134,18 +134,18 @@ double explicit_overland_route(model_state& s, const overland_route_args& args) 
 
 double ade_overland_route(model_state& s, const overland_route_args& args) {
     ov_lake_mode mode = ov_lake_mode::plain;
-    bool routes = s.overtype == 2 || s.overtype == 3;
-    if (s.overland_lake_map == 1) {
+    bool routes = s.options.overtype == 2 || s.options.overtype == 3;
+    if (s.options.overland_lake_map_given == 1) {
         mode = ov_lake_mode::overland;
         routes = routes && has_overland_lakes(s);
     } else if (s.lakes_on == 1) {
         mode = ov_lake_mode::channel;
         routes = routes && has_channel_lakes(s);
-    } else if (s.overland_lake_map != 0 || s.lakes_on != 0) {
+    } else if (s.options.overland_lake_map_given != 0 || s.lakes_on != 0) {
         routes = false;
     }
     const ov_router_io io = router_io(s, mode);
-    const ov_route_result r = ade_route(io, ade_saved_depth(), routes ? s.overtype : 0, s.ade_sweep, args.dt);
+    const ov_route_result r = ade_route(io, ade_saved_depth(), routes ? s.options.overtype : 0, s.ade_sweep, args.dt);
     if (r.too_small_step) {
         report_too_small_step();
         return -1.0;

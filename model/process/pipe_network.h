@@ -2,8 +2,9 @@
 // step through the physics table (model/run/physics_table.h).
 // The process as a whole:
 //   options: STORM_SEWER and the pipe-network cards in project_options
-//            (model/core/project_options.h), taken by read_run_parameters
-//            (model/run/run_parameters.cpp);
+//            (model/core/project_options.h), read where
+//            used; read_run_parameters (model/run/run_parameters.cpp) derives
+//            the effective switches;
 //   state:   state_pipe (model/core/model_state.h);
 //   set-up:  read_superlink_input (model/input/pipe_sac_input.h), run by
 //            read_inputs;

@@ -43,10 +43,10 @@ double richards_solve(model_state& state, const infiltration_args& args) {
                                s.rain_rate.data(),
                                s.frozen_ground_index.data(),
                                s.lakes_on ? s.lake_cell.data() : nullptr,
-                               s.water_table_given ? s.gw_surface_cell.data() : nullptr};
-    const richards_options opt{s.richards_k_option, s.richards_c_option, s.richards_upper_option,
-                               s.richards_iter_max, s.richards_weight,   s.richards_dtheta_max,
-                               s.long_term,         s.water_table_given};
+                               s.options.water_table_given ? s.gw_surface_cell.data() : nullptr};
+    const richards_options opt{s.options.richards_k_option, s.options.richards_c_option, s.options.richards_upper_option,
+                               s.options.richards_iter_max, s.options.richards_weight,   s.options.richards_dtheta_max,
+                               s.long_term,         s.options.water_table_given};
     const std::size_t nodes = s.richards_kmean.extent();
     const richards_work work{static_cast<int>(nodes),         s.richards_kmean.data(),
                              s.gw_line_super.data(),           s.gw_line_diag.data(),

@@ -11,7 +11,7 @@ namespace zorva {
 namespace {
 
 int column_last_node(const model_state& s, int cell) {
-    const int last = s.water_table_given ? s.cell_wt_node[cell] : s.cell_soil_nodes[cell];
+    const int last = s.options.water_table_given ? s.cell_wt_node[cell] : s.cell_soil_nodes[cell];
     return std::max(last, 1);
 }
 

@@ -90,13 +90,13 @@ int snow_melt(model_state& state, int rain_flag, double dt) {
     }
     double* const* melt_rows = ncon > 0 ? rows.data() + ncon + 1 : nullptr;
     const double* rain = nullptr;
-    if (rain_flag) rain = s.interception_given == 1 ? s.net_rain_rate.data() : s.rain_rate.data();
+    if (rain_flag) rain = s.options.interception_coeff_given == 1 ? s.net_rain_rate.data() : s.rain_rate.data();
     const snow_cells cells{s.ncells,
                            s.snow_water_equiv.data(),
                            s.ov_depth.data(),
                            constituents ? s.melt_volume.data() : nullptr,
                            rain,
-                           s.overland_lake_map ? s.olake_cell.data() : nullptr,
+                           s.options.overland_lake_map_given ? s.olake_cell.data() : nullptr,
                            s.lakes_on ? s.lake_cell.data() : nullptr,
                            s.gridsize,
                            ncon,
@@ -112,7 +112,7 @@ int snow_melt(model_state& state) { return snow_melt(state, 0, 3600.0); }
 void frozen_ground_index_update(model_state& state, double temperature) {
     model_state& s = state;
     frozen_ground_index_update(s.ncells, s.frozen_ground_index.data(), s.snow_water_equiv.data(),
-                               s.overland_lake_map ? s.olake_cell.data() : nullptr,
+                               s.options.overland_lake_map_given ? s.olake_cell.data() : nullptr,
                                s.lakes_on ? s.lake_cell.data() : nullptr, temperature);
 }
 

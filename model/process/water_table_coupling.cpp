@@ -88,7 +88,7 @@ bool couple_water_table(model_state& state, int cell) {
         return true;
     }
     soil_column c = column_of(s, cell);
-    cell_relations relations{&s.richards_nodes, cell, s.richards_c_option};
+    cell_relations relations{&s.richards_nodes, cell, s.options.richards_c_option};
     const column_properties props{head_from_theta, theta_from_head, &relations};
     refit_work& work = column_work(c.last_node);
     s.gw_coupling_depth[cell] = refit_column(c, props, work.old_dz.data(), work.old_theta.data());

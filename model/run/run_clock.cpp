@@ -48,8 +48,8 @@ bool set_master_clock(model_state& s) {
     s.time_tolerance = clock_tolerance_days;
     s.dt_days = s.dt_copy / clock_seconds_per_day;
     s.now = s.start_julian;
-    if (!s.pvk_mode) return true;
-    if (!s.pvk_event_num_given) {
+    if (!s.options.pvk) return true;
+    if (!s.options.pvk_event_num_given) {
         s.now = first_event_start(s);
         return true;
     }
@@ -67,11 +67,11 @@ void set_overland_and_pipe_clocks(model_state& s, double sj, double e1, bool lt_
     s.ov_clock.set_interval(s.timestep);
     s.ov_clock.next_time = lt_start ? e1 : sj;
     s.ov_clock.last_time = s.ov_clock.next_time - s.ov_clock.interval_days;
-    if (s.storm_sewer) {
+    if (s.options.storm_sewer_given) {
         s.slink_clock.set_interval(s.ov_clock.interval);
         s.slink_clock.start_at((s.long_term && s.gw_surface_any != 1) ? e1 : sj);
     }
-    if (s.pvk_event_num_given) {
+    if (s.options.pvk_event_num_given) {
         s.ov_clock.next_time = s.now;
         s.ov_clock.last_time = s.now - s.ov_clock.interval_days;
     }
@@ -87,7 +87,7 @@ void set_hmet_gw_sac_clocks(model_state& s, double sj) {
         s.gw_clock.set_interval(s.gw_timestep);
         s.gw_clock.start_at(sj);
     }
-    if (s.sacramento) {
+    if (s.options.sacramento_given) {
         s.sac_clock.set_interval(hour_seconds);
         s.sac_clock.next_time = sj;
     }
@@ -112,7 +112,7 @@ void set_infiltration_clock(model_state& s, double sj, double e1, bool lt_start)
         infil.start_at(sj);
         if (s.inf_redist) s.redist_start_flag = 1;
     }
-    if (s.pvk_event_num_given) {
+    if (s.options.pvk_event_num_given) {
         infil.last_time = s.now;
         infil.next_time = s.now + s.dt_days;
     }
@@ -142,7 +142,7 @@ bool set_precip_clock(model_state& s, double e1) {
         s.event_number = 1;
         s.event_status = 1;
     } else {
-        s.precip_clock.next_time = s.pvk_event_num_given ? s.now : e1;
+        s.precip_clock.next_time = s.options.pvk_event_num_given ? s.now : e1;
         s.event_status = 0;
     }
     s.event_ended = 0;
@@ -185,7 +185,7 @@ void set_channel_clock(model_state& s, double sj, double e1) {
             chan.start_at(s.now);
         }
     }
-    if (s.pvk_event_num_given) {
+    if (s.options.pvk_event_num_given) {
         s.chan_event_clock = 1;
         chan.last_time = s.now;
         chan.next_time = s.now + s.dt_days;
@@ -237,7 +237,7 @@ bool check_process_intervals(const model_state& s) {
         // Between the events of a long-term run the groundwater clock runs on the card value.
         if (s.long_term && !check_interval(s.gw_timestep, dt, "groundwater", "GW_TIMESTEP")) return false;
     }
-    if (s.sacramento && !check_interval(s.sac_clock.interval, dt, "Sacramento", "one hour")) return false;
+    if (s.options.sacramento_given && !check_interval(s.sac_clock.interval, dt, "Sacramento", "one hour")) return false;
     if (s.chan_explic == 1 && !check_interval(s.chan_clock.interval, dt, "channel", "60 s with channel lakes"))
         return false;
     return true;

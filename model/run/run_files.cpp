@@ -47,10 +47,10 @@ bool open_location_output(file_handle& fp, std::string& name, std::int32_t code,
 }
 
 bool open_always(model_state& s) {
-    return open_or_fail(s.watershed_mask_fp, s.watershed_mask_path, "r", "watershed mask") &&
-           open_or_fail(s.elevation_fp, s.elevation_path, "r", "elevation data") &&
-           open_or_fail(s.summary_fp, s.summary_path, "w", "output summary") &&
-           open_or_fail(s.outlet_hydro_fp, s.outlet_hydro_path, "w", "output hydrograph");
+    return open_or_fail(s.watershed_mask_fp, s.options.watershed_mask, "r", "watershed mask") &&
+           open_or_fail(s.elevation_fp, s.options.elevation, "r", "elevation data") &&
+           open_or_fail(s.summary_fp, s.options.summary, "w", "output summary") &&
+           open_or_fail(s.outlet_hydro_fp, s.options.outlet_hydro, "w", "output hydrograph");
 }
 
 bool open_groundwater(model_state& s) {
@@ -74,7 +74,7 @@ bool soil_column_method(const model_state& s) { return s.inf_layered_soil || s.i
 bool water_table_before_soils(const model_state& s) { return s.gw_simulation && !s.inf_richards; }
 
 bool open_water_table(model_state& s) {
-    return open_or_fail(s.water_table_fp, s.water_table_path, "r", "water table");
+    return open_or_fail(s.water_table_fp, s.options.water_table, "r", "water table");
 }
 
 bool open_aquifer_bottom(model_state& s) {
@@ -92,9 +92,9 @@ void write_evaporation_header(model_state& s) {
 // Without a SOIL_TYPE_MAP card the soil-type map is the index map of the
 // mapping table's Richards card (Brooks-Corey for option 1, Havercamp for 2).
 void soil_type_map_from_table(model_state& s) {
-    if (!s.soil_type_map_path.empty() || !s.mapping_table_given) return;
-    if (s.richards_c_option == 1) s.soil_type_map_path = find_richards_index_map(s.mapping_table_path, 1);
-    if (s.richards_c_option == 2) s.soil_type_map_path = find_richards_index_map(s.mapping_table_path, 2);
+    if (!s.soil_type_map_path.empty() || !s.options.mapping_table_given) return;
+    if (s.options.richards_c_option == 1) s.soil_type_map_path = find_richards_index_map(s.options.mapping_table, 1);
+    if (s.options.richards_c_option == 2) s.soil_type_map_path = find_richards_index_map(s.options.mapping_table, 2);
 }
 
 bool open_soil_tables(model_state& s) {
@@ -108,21 +108,21 @@ bool open_soil_tables(model_state& s) {
         stop_run(error_code::cannot_open, "soil type", s.soil_type_map_path);
         return false;
     }
-    s.soil_layer_input_fp = open_file(s.soil_layer_input_file_path, "r");
+    s.soil_layer_input_fp = open_file(s.options.soil_layer_input_file, "r");
     if (!s.soil_layer_input_fp && required) {
-        stop_run(error_code::cannot_open, "multi-layer soil table", s.soil_layer_input_file_path);
+        stop_run(error_code::cannot_open, "multi-layer soil table", s.options.soil_layer_input_file);
         return false;
     }
     return true;
 }
 
 bool open_soil_column(model_state& s) {
-    if (s.water_table_given && water_table_before_soils(s) && !open_water_table(s)) return false;
+    if (s.options.water_table_given && water_table_before_soils(s) && !open_water_table(s)) return false;
     if (water_table_before_soils(s) && !open_aquifer_bottom(s)) return false;
     if (!soil_column_method(s)) return true;
 
     if (!open_soil_tables(s)) return false;
-    if (s.water_table_given && !water_table_before_soils(s) && !open_water_table(s)) return false;
+    if (s.options.water_table_given && !water_table_before_soils(s) && !open_water_table(s)) return false;
     if (s.gw_simulation && s.inf_richards && !open_aquifer_bottom(s)) return false;
     if (s.inf_richards || s.inf_redist) {
         std::string name = "evap_out";
@@ -136,126 +136,126 @@ bool open_green_ampt_maps(model_state& s) {
     if (!s.green_ampt_on && !s.inf_redist) return true;
     const int infil = s.mt_green_ampt_infiltration;
     if (s.moisture_given &&
-        !open_unless_in_table(s.moisture_fp, s.moisture_path, s.mt_green_ampt_initial_soil_moisture, "soil moisture"))
+        !open_unless_in_table(s.moisture_fp, s.options.moisture, s.mt_green_ampt_initial_soil_moisture, "soil moisture"))
         return false;
-    if (s.conductivity_given && !open_unless_in_table(s.conductivity_fp, s.conductivity_path, infil, "Ks"))
+    if (s.conductivity_given && !open_unless_in_table(s.conductivity_fp, s.options.conductivity, infil, "Ks"))
         return false;
-    if (s.capillary_given && !open_unless_in_table(s.capillary_fp, s.capillary_path, infil, "Hc")) return false;
-    if (s.porosity_given && !open_unless_in_table(s.porosity_fp, s.porosity_path, infil, "soil porosity"))
+    if (s.capillary_given && !open_unless_in_table(s.capillary_fp, s.options.capillary, infil, "Hc")) return false;
+    if (s.porosity_given && !open_unless_in_table(s.porosity_fp, s.options.porosity, infil, "soil porosity"))
         return false;
     if (s.inf_redist && s.pore_index_given &&
-        !open_unless_in_table(s.pore_index_fp, s.pore_index_path, infil, "pore dist. index"))
+        !open_unless_in_table(s.pore_index_fp, s.options.pore_index, infil, "pore dist. index"))
         return false;
     return !(s.inf_redist && s.residual_sat_given) ||
-           open_unless_in_table(s.residual_sat_fp, s.residual_sat_path, infil, "residual saturation");
+           open_unless_in_table(s.residual_sat_fp, s.options.residual_sat, infil, "residual saturation");
 }
 
 bool open_long_term(model_state& s) {
     if (!s.long_term) return true;
     const int et = s.mt_evapotranspiration;
-    if (!open_or_fail(s.hmet_fp, s.hmet_file_path, "r", "hydromet data")) return false;
-    if (s.albedo_given && !open_unless_in_table(s.albedo_fp, s.albedo_path, et, "albedo")) return false;
-    if (!s.et_calc_penman) return true;
-    if (s.vheight_given && !open_unless_in_table(s.vheight_fp, s.vheight_path, et, "veg. height")) return false;
-    if (s.tcoeff_given && !open_unless_in_table(s.tcoeff_fp, s.tcoeff_path, et, "trans. coeff")) return false;
-    if (s.canopy_given && !open_unless_in_table(s.canopy_fp, s.canopy_path, et, "canopy resist.")) return false;
+    if (!open_or_fail(s.hmet_fp, s.options.hmet_file, "r", "hydromet data")) return false;
+    if (s.albedo_given && !open_unless_in_table(s.albedo_fp, s.options.albedo, et, "albedo")) return false;
+    if (!s.options.et_calc_penman) return true;
+    if (s.vheight_given && !open_unless_in_table(s.vheight_fp, s.options.vheight, et, "veg. height")) return false;
+    if (s.tcoeff_given && !open_unless_in_table(s.tcoeff_fp, s.options.tcoeff, et, "trans. coeff")) return false;
+    if (s.canopy_given && !open_unless_in_table(s.canopy_fp, s.options.canopy, et, "canopy resist.")) return false;
     return !s.wilting_point_given ||
-           open_unless_in_table(s.wilting_point_fp, s.wilting_point_path, et, "wilting point");
+           open_unless_in_table(s.wilting_point_fp, s.options.wilting_point, et, "wilting point");
 }
 
 bool open_channel_inputs(model_state& s) {
     if (s.precip_started && !open_or_fail(s.precip_fp, s.precip_path, "r", "raingage data")) return false;
     if (s.chan_explic && !s.non_ortho_channels) {
-        if (!open_or_fail(s.links_fp, s.links_path, "r", "channel link")) return false;
-        if (!open_or_fail(s.nodes_fp, s.nodes_path, "r", "channel node")) return false;
+        if (!open_or_fail(s.links_fp, s.options.links, "r", "channel link")) return false;
+        if (!open_or_fail(s.nodes_fp, s.options.nodes, "r", "channel node")) return false;
     }
     return !((s.chan_explic || s.chan_mesh) && s.non_ortho_channels) ||
            open_or_fail(s.stream_cell_fp, s.stream_cell_path, "r", "grid-stream connectivity");
 }
 
 bool open_surface_maps(model_state& s) {
-    if (s.interception_given) {
-        if (!open_unless_in_table(s.storage_capacity_fp, s.storage_capacity_path, s.mt_interception,
+    if (s.options.interception_coeff_given) {
+        if (!open_unless_in_table(s.storage_capacity_fp, s.options.storage_capacity, s.mt_interception,
                                   "interception storage"))
             return false;
-        if (!open_unless_in_table(s.interception_coeff_fp, s.interception_coeff_path, s.mt_interception,
+        if (!open_unless_in_table(s.interception_coeff_fp, s.options.interception_coeff, s.mt_interception,
                                   "interception coeff."))
             return false;
     }
-    if (s.overland_lake_map) {
-        if (!open_or_fail(s.overland_lake_map_fp, s.overland_lake_map_path, "r", "overland lake map")) return false;
-        if (!open_or_fail(s.overland_lake_file_fp, s.overland_lake_file_path, "r", "overland lake data"))
+    if (s.options.overland_lake_map_given) {
+        if (!open_or_fail(s.overland_lake_map_fp, s.options.overland_lake_map, "r", "overland lake map")) return false;
+        if (!open_or_fail(s.overland_lake_file_fp, s.options.overland_lake_file, "r", "overland lake data"))
             return false;
     }
-    if (s.reten_depth_given &&
-        !open_unless_in_table(s.reten_depth_fp, s.reten_depth_path, s.mt_retention, "retention depth"))
+    if (s.options.reten_depth_given &&
+        !open_unless_in_table(s.reten_depth_fp, s.options.reten_depth, s.mt_retention, "retention depth"))
         return false;
     return !s.roughness_given ||
-           open_unless_in_table(s.roughness_fp, s.roughness_path, s.mt_roughness, "Manning roughness");
+           open_unless_in_table(s.roughness_fp, s.options.roughness, s.mt_roughness, "Manning roughness");
 }
 
 bool open_channel_files(model_state& s) {
-    if (s.chan_explic && !open_or_fail(s.channel_input_fp, s.channel_input_path, "r", "channel input")) return false;
+    if (s.chan_explic && !open_or_fail(s.channel_input_fp, s.options.channel_input, "r", "channel input")) return false;
     if (s.explic_backwater) {
-        if (!open_or_fail(s.wat_surf_profile_out_fp, s.wat_surf_profile_out_path, "w", "channel depth"))
+        if (!open_or_fail(s.wat_surf_profile_out_fp, s.options.wat_surf_profile_out, "w", "channel depth"))
             return false;
-        if (!open_or_fail(s.dis_profile_out_fp, s.dis_profile_out_path, "w", "channel discharge")) return false;
+        if (!open_or_fail(s.dis_profile_out_fp, s.options.dis_profile_out, "w", "channel discharge")) return false;
     }
     // A missing overland hotstart map is fatal, but the remaining files are still opened.
-    if (s.ov_init_depth_given) {
-        s.ov_init_depth_fp = open_file(s.ov_init_depth_path, "r");
-        if (!s.ov_init_depth_fp) stop_run(error_code::cannot_open, "overland hotstart", s.ov_init_depth_path);
+    if (s.options.ov_init_depth_given) {
+        s.ov_init_depth_fp = open_file(s.options.ov_init_depth, "r");
+        if (!s.ov_init_depth_fp) stop_run(error_code::cannot_open, "overland hotstart", s.options.ov_init_depth);
     }
     if ((s.chan_explic || s.chan_mesh) && s.write_chan_hotstart &&
         !open_or_fail(s.write_chan_hotstart_fp, s.write_chan_hotstart_path, "w", "channel hotstart"))
         return false;
     if (s.explic_hotstart) {
-        if (!open_or_fail(s.chan_depth_hotstart_fp, s.wat_surf_profile_path, "r", "channel depth")) return false;
-        if (!open_or_fail(s.chan_discharge_hotstart_fp, s.dis_profile_path, "r", "channel discharge")) return false;
+        if (!open_or_fail(s.chan_depth_hotstart_fp, s.options.wat_surf_profile, "r", "channel depth")) return false;
+        if (!open_or_fail(s.chan_discharge_hotstart_fp, s.options.dis_profile, "r", "channel discharge")) return false;
     }
     return true;
 }
 
 bool open_location_files(model_state& s) {
-    if (s.in_hyd_location_given) {
-        if (!open_or_fail(s.in_hyd_location_fp, s.in_hyd_location_path, "r", "hydrograph location")) return false;
-        if (!open_location_output(s.in_hyd_output_fp, s.out_hyd_location_path, error_code::hyd_location_output, s.out_hyd_location_path,
-                                  s.in_hyd_location_path))
+    if (s.options.in_hyd_location_given) {
+        if (!open_or_fail(s.in_hyd_location_fp, s.options.in_hyd_location, "r", "hydrograph location")) return false;
+        if (!open_location_output(s.in_hyd_output_fp, s.options.out_hyd_location, error_code::hyd_location_output, s.options.out_hyd_location,
+                                  s.options.in_hyd_location))
             return false;
     }
-    if (s.sig_outlet_hydro_given &&
-        !open_or_fail(s.sig_outlet_hydro_fp, s.sig_outlet_hydro_path, "w", "optional 6 digit hydrograph"))
+    if (s.options.sig_outlet_hydro_given &&
+        !open_or_fail(s.sig_outlet_hydro_fp, s.options.sig_outlet_hydro, "w", "optional 6 digit hydrograph"))
         return false;
-    if (s.lake_output_given && !open_or_fail(s.lake_output_fp, s.lake_output_path, "w", "lake output")) return false;
-    if (s.out_dep_location_given &&
-        !open_location_output(s.out_dep_output_fp, s.out_dep_location_path, error_code::dep_location_output, s.out_dep_location_path,
-                              s.in_hyd_location_path))
+    if (s.options.lake_output_given && !open_or_fail(s.lake_output_fp, s.options.lake_output, "w", "lake output")) return false;
+    if (s.options.out_dep_location_given &&
+        !open_location_output(s.out_dep_output_fp, s.options.out_dep_location, error_code::dep_location_output, s.options.out_dep_location,
+                              s.options.in_hyd_location))
         return false;
     if (s.options.transport.out_con_location_given &&
         !open_location_output(s.out_con_output_fp, s.options.transport.out_con_location,
                               error_code::con_location_output, s.options.transport.out_con_location,
-                              s.in_hyd_location_path))
+                              s.options.in_hyd_location))
         return false;
-    if (s.in_theta_location_given) {
-        if (!open_or_fail(s.in_theta_location_fp, s.in_theta_location_path, "r", "in_theta location")) return false;
-        if (!open_location_output(s.out_theta_location_fp, s.out_theta_location_path, error_code::theta_location_output, s.in_theta_location_path,
-                                  s.out_theta_location_path))
+    if (s.options.in_theta_location_given) {
+        if (!open_or_fail(s.in_theta_location_fp, s.options.in_theta_location, "r", "in_theta location")) return false;
+        if (!open_location_output(s.out_theta_location_fp, s.options.out_theta_location, error_code::theta_location_output, s.options.in_theta_location,
+                                  s.options.out_theta_location))
             return false;
     }
     return true;
 }
 
 bool open_channel_outputs(model_state& s) {
-    if (s.chan_depth_given && !open_or_fail(s.chan_depth_fp, s.chan_depth_path, "w", "output channel depth"))
+    if (s.options.chan_depth_given && !open_or_fail(s.chan_depth_fp, s.options.chan_depth, "w", "output channel depth"))
         return false;
-    if (s.chan_discharge_given &&
-        !open_or_fail(s.chan_discharge_fp, s.chan_discharge_path, "w", "output channel discharge"))
+    if (s.options.chan_discharge_given &&
+        !open_or_fail(s.chan_discharge_fp, s.options.chan_discharge, "w", "output channel discharge"))
         return false;
-    if (s.chan_velocity_given &&
-        !open_or_fail(s.chan_velocity_fp, s.chan_velocity_path, "w", "output channel velocity"))
+    if (s.options.chan_velocity_given &&
+        !open_or_fail(s.chan_velocity_fp, s.options.chan_velocity, "w", "output channel velocity"))
         return false;
-    return !s.flood_stream ||
-           open_or_fail(s.flood_stream_fp, s.flood_stream_path, "w", "output flood stream stage");
+    return !s.options.flood_stream_given ||
+           open_or_fail(s.flood_stream_fp, s.options.flood_stream, "w", "output flood stream stage");
 }
 
 // The pipe-network reports are opened by their plain names, never prefixed.
@@ -267,10 +267,10 @@ bool open_direct(file_handle& fp, const std::string& name, const char* descripti
 }
 
 bool open_pipe_reports(model_state& s) {
-    if (!s.storm_sewer) return true;
-    if (s.pipe_head_given && !open_direct(s.pipe_head_fp, s.pipe_head_path, "superlink head")) return false;
-    if (s.pipe_tile_given && !open_direct(s.pipe_tile_fp, s.pipe_tile_path, "superlink tile")) return false;
-    return !s.pipe_flow_given || open_direct(s.pipe_flow_fp, s.pipe_flow_path, "superlink flow");
+    if (!s.options.storm_sewer_given) return true;
+    if (s.options.pipe_head_given && !open_direct(s.pipe_head_fp, s.options.pipe_head, "superlink head")) return false;
+    if (s.options.pipe_tile_given && !open_direct(s.pipe_tile_fp, s.options.pipe_tile, "superlink tile")) return false;
+    return !s.options.pipe_flow_given || open_direct(s.pipe_flow_fp, s.options.pipe_flow, "superlink flow");
 }
 
 // One nutrient hydrograph file of species k; reports a failure in the

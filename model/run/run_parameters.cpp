@@ -42,48 +42,14 @@ bool setup_nutrients(model_state& s) {
 
 void copy_overland(model_state& s) {
     const project_options& o = s.options;
-    s.interception_given = o.interception_coeff_given;
-    s.dike_map_given = o.dike_map_given;
-    s.dike_map_path = o.dike_map;
-    s.lowspot_given = o.lowspot_file_given;
-    s.lowspot_file_path = o.lowspot_file;
     s.transport.ov_con_on = o.transport.ov_con_trans;
-    s.units = s.run_parameters.units;
-    s.manning_n_given = o.manning_n_given;
-    s.manning_n = o.manning_n;
     s.roughness_given = o.manning_n_given ? o.roughness_given : (o.roughness_given || s.mt_roughness);
-    s.retention_given = o.retention_given;
-    s.overtype = o.overtype;
-    s.overland_lake_map = o.overland_lake_map_given;
-    s.overland_lake_map_path = o.overland_lake_map;
-    s.overland_lake_file_path = o.overland_lake_file;
-    s.reten_depth_given = o.reten_depth_given;
-    s.storm_sewer = o.storm_sewer_given;
-    s.storm_sewer_path = o.storm_sewer;
-    s.grid_pipe_path = o.grid_pipe;
-    s.pipe_head_given = o.pipe_head_given;
-    s.pipe_head_path = o.pipe_head;
-    s.pipe_tile_given = o.pipe_tile_given;
-    s.pipe_tile_path = o.pipe_tile;
-    s.pipe_flow_given = o.pipe_flow_given;
-    s.pipe_flow_path = o.pipe_flow;
-    s.ov_init_depth_given = o.ov_init_depth_given;
-    s.ov_init_depth_path = o.ov_init_depth;
-    s.init_elev_head_given = o.init_elev_head_given;
-    s.init_elev_head = o.init_elev_head;
 }
 
 void copy_hmet_and_et(model_state& s) {
     const project_options& o = s.options;
     s.long_term = o.long_term;
     s.wetlands_on = s.mt_wetland_properties;
-    s.strict_julian_date = o.strict_julian_date;
-    s.hmet_surfaways_given = o.hmet_surfaways_given;
-    s.hmet_samson_given = o.hmet_samson_given;
-    s.hmet_ruvo_given = o.hmet_ruvo_given;
-    if (s.hmet_surfaways_given || s.hmet_samson_given || s.hmet_ruvo_given) s.hmet_file_path = o.hmet_file;
-    s.et_calc_penman = o.et_calc_penman;
-    s.et_calc_deardorff = o.et_calc_deardorff;
     const int mt_et = s.mt_evapotranspiration;
     s.albedo_given = o.albedo_given || mt_et;
     s.vheight_given = o.vheight_given || mt_et;
@@ -93,7 +59,6 @@ void copy_hmet_and_et(model_state& s) {
     s.event_min_q = o.event_min_q < 0.00001 ? 0.05 : o.event_min_q;
     s.soil_moist_depth_cm = o.soil_moist_depth * 100.0;
     s.top_layer_depth_cm = o.top_layer_depth * 100.0;
-    s.seasonal_rs = o.seasonal_rs;
     s.optimize = o.optimize_given;
     if (o.optimize_given) s.optimize_path = o.optimize;
     s.transport.sed_options.erosion_on = o.transport.soil_erosion_given;
@@ -130,18 +95,10 @@ void set_channel_method(model_state& s) {
         case 4: s.chan_mesh = 1; break;
         default: break;
     }
-    const project_options& o = s.options;
-    s.chan_depth_given = o.chan_depth_given;
-    s.chan_discharge_given = o.chan_discharge_given;
-    s.chan_velocity_given = o.chan_velocity_given;
-    s.chan_depth_path = o.chan_depth;
-    s.chan_discharge_path = o.chan_discharge;
-    s.chan_velocity_path = o.chan_velocity;
-    s.max_courant_number = o.max_courant_number;
     if (s.chan_explic) copy_explicit_channel(s);
     // The channel constituent cards act only on explicitly routed channels:
     // without them no channel constituent is set up, routed or reported.
-    s.transport.chan_con_on = s.chan_explic ? o.transport.chan_con_trans : 0;
+    s.transport.chan_con_on = s.chan_explic ? s.options.transport.chan_con_trans : 0;
 }
 
 void set_infiltration_method(model_state& s) {
@@ -157,22 +114,12 @@ void set_infiltration_method(model_state& s) {
         default: break;
     }
     s.moisture_given = (s.options.moisture_given || s.options.mapping_table_given) ? 1 : 0;
-    const project_options& o = s.options;
-    s.richards_iter_max = o.richards_iter_max;
-    s.richards_weight = o.richards_weight;
-    s.richards_k_option = o.richards_k_option;
-    s.richards_c_option = o.richards_c_option;
-    s.richards_dtheta_max = o.richards_dtheta_max;
-    s.richards_upper_option = o.richards_upper_option;
 }
 
 void copy_groundwater(model_state& s) {
     const project_options& o = s.options;
-    s.use_wells = o.use_wells;
-    s.water_table_given = o.water_table_given;
-    if (!s.water_table_given) return;
+    if (!o.water_table_given) return;
     s.gw_assign_theta = o.gw_assign_theta;
-    s.water_table_path = o.water_table;
     s.gw_simulation = o.gw_simulation;
     if (!s.gw_simulation) return;
     s.stream_loss = 1;
@@ -203,19 +150,13 @@ void copy_groundwater(model_state& s) {
 
 void copy_soil_flags(model_state& s) {
     const project_options& o = s.options;
-    s.sacramento = o.sacramento_given;
-    if (s.sacramento) {
-        s.sacramento_pars_given = o.topo_index;
-        s.sacramento_path = o.sacramento;
-    }
+    if (o.sacramento_given) s.sacramento_pars_given = o.topo_index;
     const int mt = (s.green_ampt_on || s.inf_redist || s.long_term) ? s.mt_green_ampt_infiltration : 0;
     s.conductivity_given = o.conductivity_given || mt;
     s.capillary_given = o.capillary_given || mt;
     s.porosity_given = o.porosity_given || mt;
     s.pore_index_given = o.pore_index_given || mt;
     s.residual_sat_given = o.residual_sat_given || mt;
-    s.area_reduction_given = o.area_reduction_given;
-    s.area_reduction_path = o.area_reduction;
 }
 
 void set_precipitation(model_state& s) {
@@ -261,9 +202,7 @@ bool exchange_path(const char* card, const std::string& name, std::size_t limit,
 
 struct exchange_card {
     const char* card;
-    int project_options::*given;
     std::string project_options::*name;
-    int model_state::*flag;
     std::string model_state::*path;
 };
 
@@ -271,38 +210,24 @@ bool copy_pvk_tulp(model_state& s) {
     using po = project_options;
     using ms = model_state;
     static const exchange_card cards[] = {
-        {"MOIST_TO_TULP", &po::moist_to_tulp_given, &po::moist_to_tulp, &ms::moist_to_tulp_given, &ms::moist_to_tulp_path},
-        {"KSAT_TO_TULP", &po::ksat_to_tulp_given, &po::ksat_to_tulp, &ms::ksat_to_tulp_given, &ms::ksat_to_tulp_path},
-        {"ROUGH_TO_TULP", &po::rough_to_tulp_given, &po::rough_to_tulp, &ms::rough_to_tulp_given, &ms::rough_to_tulp_path},
-        {"POROS_TO_TULP", &po::poros_to_tulp_given, &po::poros_to_tulp, &ms::poros_to_tulp_given, &ms::poros_to_tulp_path},
-        {"EROSIVITY_TO_TULP", &po::erosivity_to_tulp_given, &po::erosivity_to_tulp, &ms::erosivity_to_tulp_given,
-         &ms::erosivity_to_tulp_path},
-        {"CROP_FACT_TO_TULP", &po::crop_fact_to_tulp_given, &po::crop_fact_to_tulp, &ms::crop_fact_to_tulp_given,
-         &ms::crop_fact_to_tulp_path},
-        {"NET_EROSION_TO_TULP", &po::net_erosion_to_tulp_given, &po::net_erosion_to_tulp,
-         &ms::net_erosion_to_tulp_given, &ms::net_erosion_to_tulp_path},
-        {"MOIST_FROM_TULP", &po::moist_from_tulp_given, &po::moist_from_tulp, &ms::moist_from_tulp_given,
-         &ms::moist_from_tulp_path},
-        {"KSAT_FROM_TULP", &po::ksat_from_tulp_given, &po::ksat_from_tulp, &ms::ksat_from_tulp_given,
-         &ms::ksat_from_tulp_path},
-        {"ROUGH_FROM_TULP", &po::rough_from_tulp_given, &po::rough_from_tulp, &ms::rough_from_tulp_given,
-         &ms::rough_from_tulp_path},
-        {"EROSIVITY_FROM_TULP", &po::erosivity_from_tulp_given, &po::erosivity_from_tulp,
-         &ms::erosivity_from_tulp_given, &ms::erosivity_from_tulp_path},
-        {"CROP_FACT_FROM_TULP", &po::crop_fact_from_tulp_given, &po::crop_fact_from_tulp,
-         &ms::crop_fact_from_tulp_given, &ms::crop_fact_from_tulp_path},
-        {"ET_DEMAND_FROM_TULP", &po::et_demand_from_tulp_given, &po::et_demand_from_tulp,
-         &ms::et_demand_from_tulp_given, &ms::et_demand_from_tulp_path},
+        {"MOIST_TO_TULP", &po::moist_to_tulp, &ms::moist_to_tulp_path},
+        {"KSAT_TO_TULP", &po::ksat_to_tulp, &ms::ksat_to_tulp_path},
+        {"ROUGH_TO_TULP", &po::rough_to_tulp, &ms::rough_to_tulp_path},
+        {"POROS_TO_TULP", &po::poros_to_tulp, &ms::poros_to_tulp_path},
+        {"EROSIVITY_TO_TULP", &po::erosivity_to_tulp, &ms::erosivity_to_tulp_path},
+        {"CROP_FACT_TO_TULP", &po::crop_fact_to_tulp, &ms::crop_fact_to_tulp_path},
+        {"NET_EROSION_TO_TULP", &po::net_erosion_to_tulp, &ms::net_erosion_to_tulp_path},
+        {"MOIST_FROM_TULP", &po::moist_from_tulp, &ms::moist_from_tulp_path},
+        {"KSAT_FROM_TULP", &po::ksat_from_tulp, &ms::ksat_from_tulp_path},
+        {"ROUGH_FROM_TULP", &po::rough_from_tulp, &ms::rough_from_tulp_path},
+        {"EROSIVITY_FROM_TULP", &po::erosivity_from_tulp, &ms::erosivity_from_tulp_path},
+        {"CROP_FACT_FROM_TULP", &po::crop_fact_from_tulp, &ms::crop_fact_from_tulp_path},
+        {"ET_DEMAND_FROM_TULP", &po::et_demand_from_tulp, &ms::et_demand_from_tulp_path},
     };
     const project_options& o = s.options;
-    s.pvk_mode = o.pvk;
-    s.tulp = o.tulp_given;
     if (!exchange_path("TULP", o.tulp, max_tulp_path_length, s.tulp_path)) return false;
     s.pvk_event_num = o.pvk_event_num;
-    s.pvk_event_num_given = o.pvk_event_num_given;
-    s.tulp_first = o.tulp_first;
     for (const exchange_card& e : cards) {
-        s.*e.flag = o.*e.given;
         if (!exchange_path(e.card, o.*e.name, max_path_length, s.*e.path)) return false;
     }
     return true;
@@ -317,90 +242,21 @@ void copy_map_flags(model_state& s) {
         case 2: s.datasets_on = s.binary_datasets = 1; break;
         default: break;
     }
-    s.depth_given = o.depth_given;
-    s.include_channel_depth = o.include_channel_depth;
-    s.dis_rain_given = o.dis_rain_given;
-    s.inf_depth_given = o.inf_depth_given;
     s.inf_rate_map_on = (o.rate_of_infil_given && s.run_parameters.infiltration_method != 0) ? 1 : 0;
-    s.surf_moist_given = o.surf_moist_given;
-    s.map_chan_depth_given = o.chan_depth_given;
-    s.discharge_given = o.discharge_given;
     s.map_chan_discharge_given = o.chan_discharge_given;
-    s.in_hyd_location_given = o.in_hyd_location_given;
-    s.out_dep_location_given = o.out_dep_location_given;
-    s.in_theta_location_given = o.in_theta_location_given;
-    s.sig_outlet_hydro_given = o.sig_outlet_hydro_given;
-    s.lake_output_given = o.lake_output_given;
     s.gw_fluxboundtable = s.run_parameters.gw_fluxboundtable_given;
 }
 
 void copy_paths(model_state& s) {
     const project_options& o = s.options;
-    s.elevation_path = o.elevation;
-    s.watershed_mask_path = o.watershed_mask;
-    s.moisture_path = o.moisture;
-    s.conductivity_path = o.conductivity;
-    s.capillary_path = o.capillary;
-    s.porosity_path = o.porosity;
-    s.pore_index_path = o.pore_index;
-    s.residual_sat_path = o.residual_sat;
-    s.roughness_path = o.roughness;
     s.precip_path = s.rain_parameters.precip_file;
-    s.links_path = o.links;
-    s.nodes_path = o.nodes;
-    s.wat_surf_profile_path = o.wat_surf_profile;
-    s.dis_profile_path = o.dis_profile;
-    s.dis_profile_out_path = o.dis_profile_out;
-    s.wat_surf_profile_out_path = o.wat_surf_profile_out;
-    s.channel_input_path = o.channel_input;
-    s.section_table_path = o.section_table;
-    s.summary_path = o.summary;
-    s.outlet_hydro_path = o.outlet_hydro;
-    s.sig_outlet_hydro_path = o.sig_outlet_hydro;
-    s.lake_output_path = o.lake_output;
-    s.kmx_hydro_path = o.kmx_hydro;
-    s.kmx_hydro_given = o.kmx_hydro_given;
-    s.write_ov_hotstart_path = o.write_ov_hotstart;
-    s.write_ov_hotstart_given = o.write_ov_hotstart_given;
-    s.fyssi_path = o.fyssi;
-    s.fyssi_given = o.fyssi_given;
-    s.storage_capacity_path = o.storage_capacity;
-    s.interception_coeff_path = o.interception_coeff;
-    s.reten_depth_path = o.reten_depth;
-    s.out_hyd_location_path = o.out_hyd_location;
-    s.out_dep_location_path = o.out_dep_location;
-    s.in_theta_location_path = o.in_theta_location;
-    s.out_theta_location_path = o.out_theta_location;
-    s.in_hyd_location_path = o.in_hyd_location;
-    s.albedo_path = o.albedo;
-    s.vheight_path = o.vheight;
-    s.tcoeff_path = o.tcoeff;
-    s.canopy_path = o.canopy;
-    s.wilting_point_path = o.wilting_point;
-    s.materials_path = o.materials;
     s.soil_type_map_path = o.soil_type_map;
-    s.soil_layer_input_file_path = o.soil_layer_input_file;
 }
 
 void copy_display_and_last(model_state& s) {
     const project_options& o = s.options;
-    s.xwindows = o.xwindows;
-    s.xrain = o.xrain;
-    s.xdepth = o.xdepth;
-    s.xinfdep = o.xinfdep;
-    s.xsurf = o.xsurf;
-    s.xchan = o.xchan;
-    s.xbig = o.xbig;
-    s.x_freq = o.x_freq;
-    s.xwin_width = o.xwin_width;
-    s.xwin_height = o.xwin_height;
-    s.daily_output = o.daily_output_given;
-    s.daily_output_path = o.daily_output;
     s.uniform_initial_moisture = 0.15;
     s.retention = o.retention_given ? o.retention : 1.0;
-    s.super_quiet = o.super_quiet;
-    // Time-loop display: channel extremes with the progress line.
-    s.stream_info = o.stream_info;
 }
 
 // Q5 exchange, the flags given with their cards, the QARN refusal and the mapping tables.
@@ -411,33 +267,13 @@ bool setup_exchange_and_tables(model_state& s) {
         q5_open_inflow_file(s, o.q5_input);
         if (err_rec.fatal) return false;
     }
-    s.ov_boundary = o.ov_boundary;
-    if (o.flood_grid_given) {
-        s.flood_grid = 1;
-        s.flood_grid_path = o.flood_grid;
-    }
-    if (o.flood_stream_given) {
-        s.flood_stream = 1;
-        s.flood_stream_path = o.flood_stream;
-    }
-    if (o.flush_buffer_given) {
-        s.flush_buffer_given = 1;
-        s.flush_buffer = o.flush_buffer;
-    }
+    if (o.flush_buffer_given) s.flush_buffer = o.flush_buffer;
     if (s.run_parameters.map_type == map_type_qarn) {
         stop_run(error_code::qarn_not_built);
         return false;
     }
-    s.mapping_table_given = o.mapping_table_given;
-    if (s.mapping_table_given) {
-        s.mapping_table_path = o.mapping_table;
-        map_table_inventory(s);
-    }
-    s.st_mapping_table_given = o.st_mapping_table_given;
-    if (s.st_mapping_table_given) {
-        s.st_mapping_table_path = o.st_mapping_table;
-        st_map_table_inventory(s);
-    }
+    if (o.mapping_table_given) map_table_inventory(s);
+    if (o.st_mapping_table_given) st_map_table_inventory(s);
     return true;
 }
 
@@ -475,7 +311,7 @@ void read_run_parameters(model_state& s, const char* project_file) {
     copy_map_flags(s);
     copy_paths(s);
     copy_display_and_last(s);
-    if (!s.super_quiet) rt::print("finished reading project file\n");
+    if (!o.super_quiet) rt::print("finished reading project file\n");
 }
 
 }  // namespace zorva

@@ -97,7 +97,7 @@ bool run_simulation(const std::string& project_file, calib_results* results) {
     construct_model_state(*state);
 
     if (start_run(*state, project_file, results)) {
-        if (!state->super_quiet) {
+        if (!state->options.super_quiet) {
             rt::print("total time to init(s): %8.1lf\n", rt::cpu_seconds() - started);
             rt::print("Running....\n");
         }

@@ -198,8 +198,8 @@ void channel_step(model_state& s) {
     if (s.nbreak_erode_links > 0) keep_break_link_maxima(s);
     if (s.lakes_on) book_lake_exchange(s);
     if (s.transport.chan_sed_routing == 1 && !channel_sediment(s, dt)) return;
-    if (s.gw_simulation == 0 && (s.water_table_given || s.stream_loss)) book_stream_exchange(s);
-    if (s.flood_stream) update_node_maxima(s.nx1, s.yp, s.yp_max_flood, s.nlinks);
+    if (s.gw_simulation == 0 && (s.options.water_table_given || s.stream_loss)) book_stream_exchange(s);
+    if (s.options.flood_stream_given) update_node_maxima(s.nx1, s.yp, s.yp_max_flood, s.nlinks);
     book_outlet_volume(s, s.chan_explic ? s.chan_outlet_volume_step : dt * s.outlet_q);
     s.chan_clock.advance(s.now);
     ++s.event_steps2;
@@ -218,7 +218,7 @@ void track_peaks(model_state& s) {
         s.peak_second = s.second;
     }
     calib_results* r = s.run_results;
-    if (!s.optimize || !s.in_hyd_location_given || !s.chan_explic || !r) return;
+    if (!s.optimize || !s.options.in_hyd_location_given || !s.chan_explic || !r) return;
     // The tracker runs on every pass: each pass adds the discharge over one base step.
     for (int h = 1; h <= s.nhyd_locations; ++h) {
         const double q = s.qp[s.hyd_location_node[h]][s.hyd_location_link[h]];

@@ -41,7 +41,7 @@ void total_surface(model_state& s) {
         // run's balance counts it: an overland lake's below its stage (also
         // over a cell it took from a channel-network lake), a channel-network
         // lake's in that lake's volume.
-        if (s.overland_lake_map && s.lakes_on)
+        if (s.options.overland_lake_map_given && s.lakes_on)
             rt::print("You are simulating overland lakes and perennial lakes, not recommended presently. "
                       "Contact your ZORVA developer for further advice\n\n");
         if (is_olake_cell(s, i)) {
@@ -110,9 +110,9 @@ void event_differences(model_state& s) {
     s.event_peak_q = s.outlet_peak_q;
     s.ov_cleanup_volume_event = s.ov_cleanup_volume - s.ov_cleanup_volume_event_start;
     s.chan_cleanup_volume_event = s.chan_cleanup_volume - s.chan_cleanup_volume_event_start;
-    if (s.interception_given)
+    if (s.options.interception_coeff_given)
         s.interception_volume_event = s.interception_volume - s.interception_volume_event_start;
-    if (s.ov_boundary) {
+    if (s.options.ov_boundary) {
         s.slope_bound_volume_out_event = s.slope_bound_volume_out - s.slope_bound_volume_out_event_start;
         s.head_bound_volume_out_event = s.head_bound_volume_out - s.head_bound_volume_out_event_start;
         s.head_bound_volume_in_event = s.head_bound_volume_in - s.head_bound_volume_in_event_start;

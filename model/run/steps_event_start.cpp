@@ -90,7 +90,7 @@ void start_wetland(model_state& s, int i, bool lower_ground) {
 // Surface start of a cell when no soil or groundwater process carries the
 // surface over from the last event.
 void start_surface(model_state& s, int i, bool lower_ground) {
-    const bool depth_given = s.ov_init_depth_given || s.init_elev_head_given;
+    const bool depth_given = s.options.ov_init_depth_given || s.options.init_elev_head_given;
     if (!depth_given && s.wetlands_on) {
         start_wetland(s, i, lower_ground);
         return;
@@ -141,7 +141,7 @@ void reset_cell(model_state& s, int i, bool lower_ground) {
     if (s.inf_layered_soil == 1 || s.inf_richards == 1) s.infil_rate[i] = 0.0;
     if (s.inf_layered_soil == 1) s.layered_ga_state[i] = 0.0;
     if (s.inf_richards == 1) start_richards_cell(s, i);
-    if (s.interception_given == 1) s.interception_store[i] = 0.0;
+    if (s.options.interception_coeff_given == 1) s.interception_store[i] = 0.0;
 }
 
 void reset_cells(model_state& s) {
@@ -180,22 +180,22 @@ void clear_event_totals(model_state& s) {
     s.precip_record = 1;
     s.rain_rate_sum = 0.0;
     calib_results* r = s.run_results;
-    if (s.in_hyd_location_given != 1 || s.optimize != 1 || !r) return;
+    if (s.options.in_hyd_location_given != 1 || s.optimize != 1 || !r) return;
     // Every location is cleared, however many the run has.
     for (std::size_t h = 1; h < r->running_peak.size() && h < r->running_volume.size(); ++h)
         r->running_peak[h] = r->running_volume[h] = 0.0;
 }
 
 bool surface_starts_wet(const model_state& s) {
-    return s.inf_richards || s.gw_simulation || s.inf_redist || s.overland_lake_map || s.wetlands_on ||
-           s.ov_init_depth_given || s.init_elev_head_given;
+    return s.inf_richards || s.gw_simulation || s.inf_redist || s.options.overland_lake_map_given || s.wetlands_on ||
+           s.options.ov_init_depth_given || s.options.init_elev_head_given;
 }
 
 void set_initial_surface_volume(model_state& s) {
     if (surface_starts_wet(s)) {
         double depth = 0.0;
         for (int i = 1; i <= s.ncells; ++i) {
-            const int lake = s.overland_lake_map ? s.olake_cell[i] : 0;
+            const int lake = s.options.overland_lake_map_given ? s.olake_cell[i] : 0;
             depth += lake > 0 ? s.overland_lakes[static_cast<std::size_t>(lake)].stage - s.elevation[i]
                               : s.ov_depth[i];
         }
@@ -207,12 +207,12 @@ void set_initial_surface_volume(model_state& s) {
     s.first_rain_time = s.rain_rate_sum = 0.0;
     s.rain_steps = 0;
     s.precip_record = 1;
-    if (!s.super_quiet) rt::print("Initialized Arrays\n");
+    if (!s.options.super_quiet) rt::print("Initialized Arrays\n");
 }
 
 void set_single_event_end(model_state& s) {
-    if (s.long_term || s.pvk_mode) return;
-    if (!s.super_quiet) rt::print("simulation duration %d minutes\n", s.tot_time);
+    if (s.long_term || s.options.pvk) return;
+    if (!s.options.super_quiet) rt::print("simulation duration %d minutes\n", s.tot_time);
     s.end_time = s.start_julian + s.tot_time / 1440.0;
 }
 
@@ -337,7 +337,7 @@ void event_start_step(model_state& s) {
     s.event_mode = 1;
     if (s.long_term == 1 && s.steps_started != 1 && s.inf_richards) richards_catch_up(s, dt);
     start_event_clocks(s);
-    if (s.sacramento) start_sacramento(s);
+    if (s.options.sacramento_given) start_sacramento(s);
     reset_cells(s);
     write_run_totals(s);
     clear_event_totals(s);

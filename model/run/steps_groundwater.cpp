@@ -284,7 +284,7 @@ void update_richards_columns(model_state& s) {
     const physics_table& p = physics();
     for (int i = 1; i <= s.ncells; ++i) {
         if (s.richards_dt_hours[i] > longest_richards_hours) s.richards_dt_hours[i] = longest_richards_hours;
-        if (s.richards_c_option == 1) {
+        if (s.options.richards_c_option == 1) {
             p.brooks_corey_props(s, i);
         } else {
             p.havercamp_props(s, i);

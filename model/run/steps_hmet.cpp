@@ -75,7 +75,7 @@ void write_evap_line(const model_state& s, const hourly_means& m) {
 }
 
 void count_flush(model_state& s) {
-    if (!s.flush_buffer_given || ++s.flush_counter != s.flush_buffer) return;
+    if (!s.options.flush_buffer_given || ++s.flush_counter != s.flush_buffer) return;
     std::fflush(stdout);
     s.flush_counter = 0;
 }
@@ -91,7 +91,7 @@ void hourly_report(model_state& s) {
     const double area = cell_area(s) * m.n;
     s.hmet_aet_cm = area > 0.0 ? (s.et_volume_run - s.et_volume_last_hour) / area * 100.0 : 0.0;
     s.et_volume_last_hour = s.et_volume_run;
-    if (!s.super_quiet)
+    if (!s.options.super_quiet)
         rt::print("%d/%d/%d %2d:00 PET cm/h %6.4lf AET cm/h %6.4lf Infil cm/h %6.4lf Theta %5.2lf \n", s.year, s.month,
                   s.day, s.hour, m.pet, s.hmet_aet_cm, m.infil, m.moisture);
     write_evap_line(s, m);

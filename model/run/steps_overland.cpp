@@ -39,7 +39,7 @@ bool scan_surface_cells(model_state& s) {
 // Sets the routable-water and face-flux flags from the cells taking part;
 // false (reported, fatal) when a depth is not a number.
 bool scan_surface(model_state& s) {
-    if (s.lakes_on || s.overland_lake_map) return scan_surface_cells(s);
+    if (s.lakes_on || s.options.overland_lake_map_given) return scan_surface_cells(s);
     const double* depth = s.ov_depth.data();
     const double* flux_x = s.ov_flux_x.data();
     const double* flux_y = s.ov_flux_y.data();
@@ -59,7 +59,7 @@ bool scan_surface(model_state& s) {
 // can hold more after routing. Low spots can bring an overland lake's water
 // onto a cell, which makes the figure no bound (infinity).
 double surface_water(const model_state& s) {
-    if (s.overland_lake_map && s.lowspot_given) return HUGE_VAL;
+    if (s.options.overland_lake_map_given && s.options.lowspot_file_given) return HUGE_VAL;
     const double* depth = s.ov_depth.data();
     double held = 0.0;
     for (int i = 1; i <= s.ncells; ++i) held += std::max(depth[i], 0.0);
@@ -90,13 +90,13 @@ bool routed_surface_sound(model_state& s, double held) {
         rt::print("not a finite number.\n");
     rt::print("The time step (TIMESTEP) is too long for the overland routing method (OVERTYPE %s); shorten it or "
               "choose another method.\n",
-              s.overtype == 1 ? "explicit" : s.overtype == 3 ? "ade-pc" : "ade");
+              s.options.overtype == 1 ? "explicit" : s.options.overtype == 3 ? "ade-pc" : "ade");
     stop_run(error_already_printed);
     return false;
 }
 
 void apply_boundaries(model_state& s, double dt) {
-    if (s.ov_boundary) {
+    if (s.options.ov_boundary) {
         physics().update_ov_boundary_heads(s, s.now);
         physics().ov_boundary_flux(s, dt);
     }
@@ -105,8 +105,8 @@ void apply_boundaries(model_state& s, double dt) {
 
 void route_surface(model_state& s, double dt) {
     const overland_route_args args{dt};
-    s.outlet_q = s.overtype == 1 ? physics().explicit_overland_route(s, args) : physics().ade_overland_route(s, args);
-    if (s.flood_grid) {
+    s.outlet_q = s.options.overtype == 1 ? physics().explicit_overland_route(s, args) : physics().ade_overland_route(s, args);
+    if (s.options.flood_grid_given) {
         for (int i = 1; i <= s.ncells; ++i)
             if (s.ov_depth[i] > s.max_ov_depth[i]) s.max_ov_depth[i] = s.ov_depth[i];
     }
@@ -157,7 +157,7 @@ void sleep_until_next_event(model_state& s) {
 // The flags keep what the scan before routing found.
 void after_rain(model_state& s) {
     if (!scan_surface(s)) return;
-    if (!s.long_term && !s.ov_routing_active && !s.pvk_mode && s.chan_explic == 1 && 0.01 * s.rain_volume > 0.0) {
+    if (!s.long_term && !s.ov_routing_active && !s.options.pvk && s.chan_explic == 1 && 0.01 * s.rain_volume > 0.0) {
         tell_single_event_dry(s);
     } else if (s.long_term && !s.gw_surface_any && !s.ov_pump_given && !s.overbank_flow &&
                (!s.ov_routing_active || !s.ov_flux_nonzero)) {
@@ -235,7 +235,7 @@ void overland_step(model_state& s) {
     } else if (s.chan_explic == 0) {
         s.outlet_q = 0.0;
     }
-    if (s.overland_lake_map) s.olake_update_due = 1;
+    if (s.options.overland_lake_map_given) s.olake_update_due = 1;
     if (s.lakes_on) book_lake_exchange(s);
     if (s.transport.sed_options.erosion_on == 1 && s.transport.erosion_mode == 1)
         physics().overland_erosion(s, {dt, 0});
@@ -250,7 +250,7 @@ void overland_step(model_state& s) {
 }
 
 void olake_step(model_state& s) {
-    if (!s.overland_lake_map || !s.olake_update_due) return;
+    if (!s.options.overland_lake_map_given || !s.olake_update_due) return;
     physics().olake_extent(s);
     for (int l = 1; l <= s.noverland_lakes; ++l) s.overland_lakes[static_cast<std::size_t>(l)].added_volume = 0.0;
     s.olake_update_due = 0;

@@ -118,7 +118,7 @@ void ov_transport_step(model_state& s) {
 // The pipe clock moves on from the current time, so rounding at Julian-date
 // magnitudes cannot carry it past the due test.
 void superlink_step(model_state& s) {
-    if (!s.storm_sewer || !s.slink_clock.due(s.now)) return;
+    if (!s.options.storm_sewer_given || !s.slink_clock.due(s.now)) return;
     const double dt = s.slink_clock.seconds_since_last(s.now);
     set_inlet_inflow(s);
     physics().superlink_solve(s, {dt, s.slink_call_count});

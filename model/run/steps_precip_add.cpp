@@ -19,7 +19,7 @@ constexpr double mm_hours_per_m_second = 3600000.0;  // (mm/h) x s / this = m
 
 bool on_lake(const model_state& s, int c) { return is_olake_cell(s, c) || is_lake_cell(s, c); }
 
-bool has_lakes(const model_state& s) { return s.overland_lake_map || s.lakes_on; }
+bool has_lakes(const model_state& s) { return s.options.overland_lake_map_given || s.lakes_on; }
 
 // Rain on lake cells goes to the lakes (at the gross rate, interception or
 // not). The cells keep their rates, so the lakes get the rain of every
@@ -46,7 +46,7 @@ void report_nan_depth(int cell) {
 // as surface water (or snow); the rates are summed into `rate_sum` in cell
 // order. Returns the first cell whose depth is not a number, else 0.
 int rain_on_stretch(model_state& s, int first, int last, double dt, bool as_rain, double& rate_sum) {
-    const double* rate = (s.interception_given ? s.net_rain_rate : s.rain_rate).data();
+    const double* rate = (s.options.interception_coeff_given ? s.net_rain_rate : s.rain_rate).data();
     double* depth = (as_rain ? s.ov_depth : s.snow_water_equiv).data();
     double* change = s.ov_depth_change.data();
     double sum = rate_sum;
@@ -95,9 +95,9 @@ void add_precip_step(model_state& s) {
     if (!s.ov_clock.due(s.now) || s.event_status != 1) return;
     const double dt = s.ov_clock.seconds_since_last(s.now);
     if (s.precip_unif) ++s.precip_read_status;
-    if (s.interception_given) physics().canopy_interception(s, dt);
+    if (s.options.interception_coeff_given) physics().canopy_interception(s, dt);
     if (err_rec.fatal) return;
-    if (s.overland_lake_map)
+    if (s.options.overland_lake_map_given)
         for (int l = 1; l <= s.noverland_lakes; ++l) s.overland_lakes[static_cast<std::size_t>(l)].added_volume = 0.0;
     rain_on_lakes(s, dt);
     if (!rain_on_cells(s, dt)) return;

@@ -23,25 +23,25 @@ constexpr double long_record_interval = 86400.0;  // s
 
 bool next_event_due(const model_state& s) {
     if (s.event_status != 0 || s.event_number >= s.nevents) return false;
-    if (s.pvk_event_num_given) return true;
+    if (s.options.pvk_event_num_given) return true;
     const double start = s.event_starts[static_cast<std::size_t>(s.event_number) + 1];  // events from 1
     return std::fabs(s.now - start) < s.time_tolerance;
 }
 
 void announce_event(model_state& s) {
     if (!s.quiet) return;
-    if (s.pvk_event_num_given) {
-        if (!s.super_quiet) rt::print("Searching through precip input file for PVK event %d\n", s.pvk_event_num);
+    if (s.options.pvk_event_num_given) {
+        if (!s.options.super_quiet) rt::print("Searching through precip input file for PVK event %d\n", s.pvk_event_num);
         s.event_number = s.pvk_event_num;
         return;
     }
     std::FILE* sum = s.summary_fp.get();
     const char* path = s.precip_path.c_str();
     if (s.long_term) {
-        if (!s.super_quiet) rt::print("reading precip. data for event %3d from file: %s\n", s.event_number + 1, path);
+        if (!s.options.super_quiet) rt::print("reading precip. data for event %3d from file: %s\n", s.event_number + 1, path);
         if (sum) rt::fprint(sum, "---reading precip. data for event %3d from file: %s\n", s.event_number + 1, path);
     } else {
-        if (!s.super_quiet) rt::print("reading precip data from file: %s\n", path);
+        if (!s.options.super_quiet) rt::print("reading precip data from file: %s\n", path);
         if (sum) rt::fprint(sum, "reading precip data from file: %s\n", path);
     }
     if (sum) {
@@ -53,7 +53,7 @@ void announce_event(model_state& s) {
 // Reads the wanted event: the next one, or the PVK event counted from the
 // file's current place. The reader's last result.
 int read_wanted_event(model_state& s) {
-    if (!s.pvk_event_num_given) s.pvk_event_num = 1;
+    if (!s.options.pvk_event_num_given) s.pvk_event_num = 1;
     int got = 0;
     for (int k = 1; k <= s.pvk_event_num; ++k) {
         got = read_precip_event(s);
@@ -85,7 +85,7 @@ void start_loaded_event(model_state& s) {
             map_cells_to_radar(s.radar_grid, s.cell_number);
         }
     }
-    if (s.pvk_event_num_given) s.event_number = s.pvk_event_num;
+    if (s.options.pvk_event_num_given) s.event_number = s.pvk_event_num;
 }
 
 void report_no_event(model_state& s) {

@@ -19,7 +19,7 @@ namespace {
 
 void clear_rain(model_state& s) {
     for (int i = 1; i <= s.ncells; ++i) s.rain_rate[i] = 0.0;
-    if (s.interception_given)
+    if (s.options.interception_coeff_given)
         for (int i = 1; i <= s.ncells; ++i) s.net_rain_rate[i] = 0.0;
 }
 

@@ -107,12 +107,12 @@ void end_event_at_point(model_state& s, int point) {
     end_event_now(s);
     if (s.event_number == s.nevents) {
         s.running = 0;
-        if (!s.super_quiet) rt::print("simulation ended normally at point %d\n", point);
+        if (!s.options.super_quiet) rt::print("simulation ended normally at point %d\n", point);
     }
     move_clocks_to_next_event(s, point);
 }
 
-bool storage_keeps_run(const model_state& s) { return s.water_table_given || s.sacramento; }
+bool storage_keeps_run(const model_state& s) { return s.options.water_table_given || s.options.sacramento_given; }
 
 void low_discharge_rules(model_state& s) {
     const bool last_event = s.event_number == s.nevents;
@@ -138,12 +138,12 @@ void low_discharge_rules(model_state& s) {
 void print_progress(model_state& s) {
     const double owner_last = (s.chan_explic || s.chan_mesh) ? s.chan_clock.last_time : s.ov_clock.last_time;
     if (owner_last != s.now || s.quiet) return;
-    if (!s.super_quiet) print_line(s);
-    if (s.flush_buffer_given && ++s.flush_counter == s.flush_buffer) {
+    if (!s.options.super_quiet) print_line(s);
+    if (s.options.flush_buffer_given && ++s.flush_counter == s.flush_buffer) {
         std::fflush(stdout);
         s.flush_counter = 0;
     }
-    if (s.stream_info) print_stream_extremes(s);
+    if (s.options.stream_info) print_stream_extremes(s);
 }
 
 void check_run_end(model_state& s) {
@@ -153,11 +153,11 @@ void check_run_end(model_state& s) {
         return;
     }
     if (s.long_term == 0) {
-        if (s.end_time < s.now && s.pvk_mode == 0) {
+        if (s.end_time < s.now && s.options.pvk == 0) {
             s.running = 0;
             s.event_ended = 1;
         }
-        if (!s.pvk_mode) return;
+        if (!s.options.pvk) return;
     }
     if (!s.event_continue || (s.event_status != 0 && s.event_status != 3)) return;
     if (s.outlet_q >= s.event_min_q) {

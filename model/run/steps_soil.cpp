@@ -110,7 +110,7 @@ void infiltration_step(model_state& s) {
 }
 
 void sacramento_step(model_state& s) {
-    if (!s.sacramento || !s.sac_clock.due(s.now)) return;
+    if (!s.options.sacramento_given || !s.sac_clock.due(s.now)) return;
     if (++s.sac_call_count == 1) {
         s.sac_storage_init_mm = s.sac.uzfwc + s.sac.uztwc + s.sac.lztwc + s.sac.lzfsc + s.sac.lzfpc;
         s.sac_storage_init_vol = s.sac_storage_init_mm;

@@ -52,15 +52,15 @@ bool point_sources_on(const model_state& s) {
     return s.transport.ov_con_on && s.options.transport.ov_point_source_given;
 }
 bool long_term_on(const model_state& s) { return s.long_term != 0; }
-bool sacramento_on(const model_state& s) { return s.sacramento != 0; }
+bool sacramento_on(const model_state& s) { return s.options.sacramento_given != 0; }
 bool redistribution_on(const model_state& s) { return s.inf_redist != 0; }
 bool erosion_transport_on(const model_state& s) {
     return s.transport.ov_con_on && s.transport.sed_options.erosion_on == 1;
 }
-bool pipes_on(const model_state& s) { return s.storm_sewer != 0; }
+bool pipes_on(const model_state& s) { return s.options.storm_sewer_given != 0; }
 bool ov_constituents_on(const model_state& s) { return s.transport.ov_con_on != 0; }
 bool groundwater_on(const model_state& s) { return s.gw_simulation == 1; }
-bool overland_lakes_on(const model_state& s) { return s.overland_lake_map != 0; }
+bool overland_lakes_on(const model_state& s) { return s.options.overland_lake_map_given != 0; }
 bool chan_constituents_on(const model_state& s) { return s.transport.chan_con_on != 0; }
 
 // Every pass calls these in this order (the switched-off ones left out).

@@ -200,7 +200,7 @@ void chan_constituent_decay(model_state& s, const channel_transport_args& a) {
 void stream_gw_constituent_exchange(model_state& s, const channel_transport_args& a) {
     transport_state& t = s.transport;
     wq_stream_gw_view v;
-    v.water_table_given = s.water_table_given != 0;
+    v.water_table_given = s.options.water_table_given != 0;
     v.gw_simulation = s.gw_simulation != 0;
     v.gw_boundary = plain(s.gw_boundary);
     v.qriv = plain(s.qriv);

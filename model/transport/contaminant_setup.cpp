@@ -54,7 +54,7 @@ void take_contaminants(model_state& s, contaminant_table& table) {
 // The set-up's progress line: on the console unless super-quiet, and in the summary.
 void tell_uniform_values(model_state& s) {
     const char* line = "using uniform contaminant transport values\n";
-    if (!s.super_quiet) rt::print("%s", line);
+    if (!s.options.super_quiet) rt::print("%s", line);
     if (s.summary_fp) rt::fprint(s.summary_fp.get(), "%s", line);
 }
 
@@ -77,7 +77,7 @@ void fill_uniform(model_state& s, int k) {
 void setup_contaminants(model_state& state, transport_tables& tables) {
     model_state& s = state;
     if (!s.transport.ov_con_on) return;
-    if (s.mapping_table_given && s.mt_contaminant_transport) {
+    if (s.options.mapping_table_given && s.mt_contaminant_transport) {
         if (tables.contaminants_read) take_contaminants(s, tables.contaminants);
         alloc_constituent_arrays(s, contaminant_count(s), s.ncells, constituent_kind::contaminants);
         return;

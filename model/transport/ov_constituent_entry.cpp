@@ -33,7 +33,7 @@ void fill_grid(model_state& s, ov_constituent_view& v) {
     v.infil_volume = plain(s.transport.infil_volume);
     v.rain_rate = plain(s.rain_rate);
     v.net_rain_rate = plain(s.net_rain_rate);
-    v.interception_given = s.interception_given == 1;
+    v.interception_given = s.options.interception_coeff_given == 1;
     v.lakes_on = s.lakes_on != 0 && !s.lake_cell.empty();
     v.lake_cell = plain(s.lake_cell);
 }

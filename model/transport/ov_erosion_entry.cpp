@@ -50,7 +50,7 @@ void fill_water(model_state& s, erosion_view& v) {
     v.ov_flux_y = plain(s.ov_flux_y);
     v.slope_x = plain(s.slope_x);
     v.slope_y = plain(s.slope_y);
-    v.rain_rate = s.interception_given ? plain(s.net_rain_rate) : plain(s.rain_rate);
+    v.rain_rate = s.options.interception_coeff_given ? plain(s.net_rain_rate) : plain(s.rain_rate);
 }
 
 void fill_sediment(model_state& s, erosion_view& v) {

@@ -72,7 +72,7 @@ void fill_water(model_state& s, ov_sed_view& v) {
     v.gw_exchange_volume = cells_or_null(t.exfil_volume_cells, n);
     v.chan_exchange_volume = cells_or_null(s.cell_lateral_volume, n);
     v.infil_volume = cells_or_null(t.infil_volume, n);
-    v.rain_rate = s.interception_given == 1 ? plain(s.net_rain_rate) : plain(s.rain_rate);
+    v.rain_rate = s.options.interception_coeff_given == 1 ? plain(s.net_rain_rate) : plain(s.rain_rate);
     v.outlet_volume = s.ov_outlet_water_volume;
     v.outlet_cell = s.outlet_cell;
     v.chan_explic = s.chan_explic != 0;

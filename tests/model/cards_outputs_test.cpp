@@ -18,30 +18,30 @@ struct name_case {
     const char* card;
     std::string project_options::*name;
     int project_options::*given;  // nullptr when the card has no flag
-    std::string model_state::*path;  // nullptr when no working path
+    std::string model_state::*path;  // nullptr when the run reads the option itself
 };
 
 TEST(OutputCards, NameCardsStoreTheNameFlagAndWorkingPath) {
     using po = project_options;
     using ms = model_state;
     const name_case cases[] = {
-        {"SUMMARY", &po::summary, nullptr, &ms::summary_path},
-        {"OUTLET_HYDRO", &po::outlet_hydro, nullptr, &ms::outlet_hydro_path},
-        {"SIG_OUTLET_HYDRO", &po::sig_outlet_hydro, &po::sig_outlet_hydro_given, &ms::sig_outlet_hydro_path},
-        {"KMX_HYDRO", &po::kmx_hydro, &po::kmx_hydro_given, &ms::kmx_hydro_path},
+        {"SUMMARY", &po::summary, nullptr, nullptr},
+        {"OUTLET_HYDRO", &po::outlet_hydro, nullptr, nullptr},
+        {"SIG_OUTLET_HYDRO", &po::sig_outlet_hydro, &po::sig_outlet_hydro_given, nullptr},
+        {"KMX_HYDRO", &po::kmx_hydro, &po::kmx_hydro_given, nullptr},
         {"CELL_HYDRO", &po::cell_hydro, nullptr, nullptr},
-        {"DAILY_OUTPUT", &po::daily_output, &po::daily_output_given, &ms::daily_output_path},
-        {"IN_HYD_LOCATION", &po::in_hyd_location, &po::in_hyd_location_given, &ms::in_hyd_location_path},
-        {"OUT_HYD_LOCATION", &po::out_hyd_location, nullptr, &ms::out_hyd_location_path},
-        {"IN_THETA_LOCATION", &po::in_theta_location, &po::in_theta_location_given, &ms::in_theta_location_path},
-        {"OUT_THETA_LOCATION", &po::out_theta_location, nullptr, &ms::out_theta_location_path},
-        {"OUT_DEP_LOCATION", &po::out_dep_location, &po::out_dep_location_given, &ms::out_dep_location_path},
-        {"LAKE_OUTPUT", &po::lake_output, &po::lake_output_given, &ms::lake_output_path},
+        {"DAILY_OUTPUT", &po::daily_output, &po::daily_output_given, nullptr},
+        {"IN_HYD_LOCATION", &po::in_hyd_location, &po::in_hyd_location_given, nullptr},
+        {"OUT_HYD_LOCATION", &po::out_hyd_location, nullptr, nullptr},
+        {"IN_THETA_LOCATION", &po::in_theta_location, &po::in_theta_location_given, nullptr},
+        {"OUT_THETA_LOCATION", &po::out_theta_location, nullptr, nullptr},
+        {"OUT_DEP_LOCATION", &po::out_dep_location, &po::out_dep_location_given, nullptr},
+        {"LAKE_OUTPUT", &po::lake_output, &po::lake_output_given, nullptr},
         {"OPTIMIZE", &po::optimize, &po::optimize_given, &ms::optimize_path},
         {"FYSSI", &po::fyssi, &po::fyssi_given, nullptr},
         {"WRITE_OV_HOTSTART", &po::write_ov_hotstart, &po::write_ov_hotstart_given, nullptr},
-        {"FLOOD_GRID", &po::flood_grid, &po::flood_grid_given, &ms::flood_grid_path},
-        {"FLOOD_STREAM", &po::flood_stream, &po::flood_stream_given, &ms::flood_stream_path},
+        {"FLOOD_GRID", &po::flood_grid, &po::flood_grid_given, nullptr},
+        {"FLOOD_STREAM", &po::flood_stream, &po::flood_stream_given, nullptr},
         {"DEPTH", &po::depth, &po::depth_given, nullptr},
         {"INF_DEPTH", &po::inf_depth, &po::inf_depth_given, nullptr},
         {"SURF_MOIST", &po::surf_moist, &po::surf_moist_given, nullptr},
@@ -81,24 +81,24 @@ TEST(OutputCards, SwitchAndDisplayCards) {
                       "X_FREQ 5\nXWIN_WIDTH 800\nXWIN_HEIGHT 600\n"));
     const model_state& s = *p.state;
     EXPECT_EQ(s.options.stream_info, 1);
-    EXPECT_EQ(s.include_channel_depth, 1);
-    EXPECT_EQ(s.xwindows + s.xrain + s.xdepth + s.xinfdep + s.xsurf + s.xchan + s.xbig, 7);
-    EXPECT_EQ(s.x_freq, 5);
-    EXPECT_EQ(s.xwin_width, 800);
-    EXPECT_EQ(s.xwin_height, 600);
+    EXPECT_EQ(s.options.include_channel_depth, 1);
+    EXPECT_EQ(s.options.xwindows + s.options.xrain + s.options.xdepth + s.options.xinfdep + s.options.xsurf + s.options.xchan + s.options.xbig, 7);
+    EXPECT_EQ(s.options.x_freq, 5);
+    EXPECT_EQ(s.options.xwin_width, 800);
+    EXPECT_EQ(s.options.xwin_height, 600);
 }
 
 TEST(OutputCards, DisplayDefaultsAndAbsentCards) {
     loaded_project p;
     set_up(p, project(""));
     const model_state& s = *p.state;
-    EXPECT_EQ(s.x_freq, -1);
-    EXPECT_EQ(s.xwin_width, 1000);
-    EXPECT_EQ(s.xwin_height, 660);
+    EXPECT_EQ(s.options.x_freq, -1);
+    EXPECT_EQ(s.options.xwin_width, 1000);
+    EXPECT_EQ(s.options.xwin_height, 660);
     EXPECT_EQ(s.optimize, 0);
     EXPECT_EQ(s.optimize_path, "");
-    EXPECT_EQ(s.flood_grid, 0);
-    EXPECT_EQ(s.daily_output, 0);
+    EXPECT_EQ(s.options.flood_grid_given, 0);
+    EXPECT_EQ(s.options.daily_output_given, 0);
 }
 
 TEST(OutputCards, WorkingMapFlags) {
@@ -108,20 +108,20 @@ TEST(OutputCards, WorkingMapFlags) {
                       "DAILY_OUTPUT daily\nSIG_OUTLET_HYDRO sig\nLAKE_OUTPUT lk\nKMX_HYDRO kmx\n"
                       "IN_HYD_LOCATION ih\nOUT_DEP_LOCATION od\nIN_THETA_LOCATION it\n"));
     const model_state& s = *p.state;
-    EXPECT_EQ(s.depth_given + s.dis_rain_given + s.inf_depth_given + s.surf_moist_given + s.discharge_given, 5);
-    EXPECT_EQ(s.chan_depth_given, 1);
-    EXPECT_EQ(s.map_chan_depth_given, 1);
-    EXPECT_EQ(s.chan_discharge_given, 1);
+    EXPECT_EQ(s.options.depth_given + s.options.dis_rain_given + s.options.inf_depth_given + s.options.surf_moist_given + s.options.discharge_given, 5);
+    EXPECT_EQ(s.options.chan_depth_given, 1);
+    EXPECT_EQ(s.options.chan_depth_given, 1);
+    EXPECT_EQ(s.options.chan_discharge_given, 1);
     EXPECT_EQ(s.map_chan_discharge_given, 1);
-    EXPECT_EQ(s.chan_velocity_given, 1);
+    EXPECT_EQ(s.options.chan_velocity_given, 1);
     EXPECT_EQ(s.optimize, 1);
-    EXPECT_EQ(s.flood_grid, 1);
-    EXPECT_EQ(s.flood_stream, 1);
-    EXPECT_EQ(s.daily_output, 1);
-    EXPECT_EQ(s.sig_outlet_hydro_given, 1);
-    EXPECT_EQ(s.lake_output_given, 1);
-    EXPECT_EQ(s.kmx_hydro_given, 1);
-    EXPECT_EQ(s.in_hyd_location_given + s.out_dep_location_given + s.in_theta_location_given, 3);
+    EXPECT_EQ(s.options.flood_grid_given, 1);
+    EXPECT_EQ(s.options.flood_stream_given, 1);
+    EXPECT_EQ(s.options.daily_output_given, 1);
+    EXPECT_EQ(s.options.sig_outlet_hydro_given, 1);
+    EXPECT_EQ(s.options.lake_output_given, 1);
+    EXPECT_EQ(s.options.kmx_hydro_given, 1);
+    EXPECT_EQ(s.options.in_hyd_location_given + s.options.out_dep_location_given + s.options.in_theta_location_given, 3);
 }
 
 TEST(OutputCards, InfiltrationRateMapsNeedAnInfiltrationMethod) {

@@ -149,18 +149,18 @@ TEST(RunControlCards, SetUpTakesUpTheWorkingFields) {
         {"LONG_TERM\nSTRICT_JULIAN_DATE\nUNITS 1",
          [](const model_state& s) {
              EXPECT_EQ(s.long_term, 1);
-             EXPECT_EQ(s.strict_julian_date, 1);
-             EXPECT_EQ(s.units, 1);
+             EXPECT_EQ(s.options.strict_julian_date, 1);
+             EXPECT_EQ(s.run_parameters.units, 1);
          }},
         {"HMET_SAMSON a.dat\nHMET_RUVO b.dat",
          [](const model_state& s) {
-             EXPECT_EQ(s.hmet_samson_given, 1);
-             EXPECT_EQ(s.hmet_ruvo_given, 1);
-             EXPECT_EQ(s.hmet_file_path, "b.dat");
+             EXPECT_EQ(s.options.hmet_samson_given, 1);
+             EXPECT_EQ(s.options.hmet_ruvo_given, 1);
+             EXPECT_EQ(s.options.hmet_file, "b.dat");
          }},
         {"FLUSH_BUFFER 200",
          [](const model_state& s) {
-             EXPECT_EQ(s.flush_buffer_given, 1);
+             EXPECT_EQ(s.options.flush_buffer_given, 1);
              EXPECT_EQ(s.flush_buffer, 200);
          }},
         {"PRECIP_FILE r.gag\nRAIN_THIESSEN",

@@ -31,7 +31,7 @@ std::unique_ptr<zorva::model_state> channel_state(testing_support::TempDir& dir,
             s->area[n][l] = 7.0;
         }
     s->explic_hotstart = 1;
-    s->wat_surf_profile_path = "hot.txt";
+    s->options.wat_surf_profile = "hot.txt";
     s->chan_depth_hotstart_fp = open_text(dir, "hot.txt", hotstart);
     return s;
 }
@@ -88,13 +88,13 @@ TEST(ChannelInitial, PvkClocksAndTulpConductivity) {
     const double e2 = 2450000.5;
     s->event_starts[1] = e2 - 1.0;
     s->event_starts[2] = e2;
-    s->pvk_event_num_given = 1;
+    s->options.pvk_event_num_given = 1;
     s->pvk_event_num = 2;
     s->timestep = 30.0;
     s->dt = s->dt_copy = 10.0;
     s->green_ampt_on = 1;
-    s->pvk_mode = s->tulp = s->tulp_first = 1;
-    s->ksat_from_tulp_given = 1;
+    s->options.pvk = s->options.tulp_given = s->options.tulp_first = 1;
+    s->options.ksat_from_tulp_given = 1;
     s->ksat_from_tulp_path = dir.write("ksat.map", uniform_map(2, 2, 3.6)).string();
     make(*s, {&s->conductivity});
     console_of([&] { zorva::read_tulp_exchange(*s); });
@@ -109,8 +109,8 @@ TEST(ChannelInitial, PvkClocksAndTulpConductivity) {
     EXPECT_DOUBLE_EQ(s->infil_clock.next_time, e2 + 10.0 / 86400.0);
 
     auto t = grid_state(2, 2);
-    t->pvk_mode = t->tulp = t->tulp_first = 1;
-    t->moist_from_tulp_given = 1;
+    t->options.pvk = t->options.tulp_given = t->options.tulp_first = 1;
+    t->options.moist_from_tulp_given = 1;
     make(*t, {&t->moisture});
     t->moist_from_tulp_path = "/nonexistent/moist.map";
     const std::string out = console_of([&] { zorva::read_tulp_exchange(*t); });
@@ -119,8 +119,8 @@ TEST(ChannelInitial, PvkClocksAndTulpConductivity) {
               std::string::npos);
 
     auto u = grid_state(2, 2);
-    u->pvk_mode = u->tulp = u->tulp_first = 1;
-    u->ksat_from_tulp_given = 1;
+    u->options.pvk = u->options.tulp_given = u->options.tulp_first = 1;
+    u->options.ksat_from_tulp_given = 1;
     const std::string out2 = console_of([&] { zorva::read_tulp_exchange(*u); });
     EXPECT_EQ(err_rec.fatal, 1);
     EXPECT_NE(out2.find("KSAT_FROM_TULP"), std::string::npos);

@@ -28,7 +28,7 @@ struct set_up {
 
     void run(const std::string& channel_file) {
         s->chan_explic = 1;
-        s->channel_input_path = "chan.dat";
+        s->options.channel_input = "chan.dat";
         s->channel_input_fp = model_testing::open_text(dir, "chan.dat", channel_file);
         s->summary_fp = zorva::file_handle(std::fopen(dir.file("summary.txt").string().c_str(), "w"));
         out = testing_support::console_of([&] { zorva::setup_channel_network(*s); });
@@ -130,7 +130,7 @@ TEST(ChannelSetup, ReaderSwitchedSedimentRoutingGoesBackOff) {
 
 TEST(ChannelSetup, PipeOutletWithoutChannelNodeStops) {
     auto s = soil_testing::grid_state(1, 1);
-    s->storm_sewer = 1;
+    s->options.storm_sewer_given = 1;
     s->nsuperjunctions = 2;
     s->inlet_type = zorva::alloc_2d_int(1, 2);
     zorva::alloc_1d_int(2, s->sjunc_i);

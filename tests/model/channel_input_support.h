@@ -46,7 +46,7 @@ struct channel_read {
 
     // Reads `text` as the channel input file "chan.dat".
     void run(const std::string& text) {
-        s->channel_input_path = "chan.dat";
+        s->options.channel_input = "chan.dat";
         s->channel_input_fp = model_testing::open_text(dir, "chan.dat", text);
         out = testing_support::console_of([&] { result = zorva::read_chan_input(*s, s->channel_input_fp.get()); });
     }

@@ -26,7 +26,7 @@ std::unique_ptr<zorva::model_state> lake_state(int nlakes) {
     s->elevation[2] = 10.0 - 0.002;
     s->nlakes = nlakes;
     s->lakes_on = 1;
-    s->channel_input_path = "chan.txt";
+    s->options.channel_input = "chan.txt";
     return s;
 }
 

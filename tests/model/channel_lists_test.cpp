@@ -65,7 +65,7 @@ TEST(ChannelLists, HydrographLocations) {
     testing_support::TempDir dir;
     for (const char* text : {"2\n1 3\n2 4\n", "0\n"}) {
         auto s = list_state();
-        s->in_hyd_location_given = 1;
+        s->options.in_hyd_location_given = 1;
         s->in_hyd_location_fp = open_text(dir, "hyd.txt", text);
         ASSERT_TRUE(zorva::read_hyd_locations(*s)) << text;
         if (text[0] == '0') {
@@ -91,8 +91,8 @@ TEST(ChannelLists, LocationListFailures) {
     };
     for (const auto& c : cases) {
         auto s = list_state();
-        s->in_hyd_location_given = 1;
-        s->in_hyd_location_path = "hyd.txt";
+        s->options.in_hyd_location_given = 1;
+        s->options.in_hyd_location = "hyd.txt";
         s->in_hyd_location_fp = open_text(dir, "hyd.txt", c.first);
         const std::string out = console_of([&] { EXPECT_FALSE(zorva::read_hyd_locations(*s)); });
         EXPECT_EQ(err_rec.fatal, 1) << c.first;

@@ -34,7 +34,7 @@ inline std::unique_ptr<zorva::model_state> network(const std::vector<link_shape>
     s->link_dim = nl + 1;
     s->node_dim = nodes + 1;
     s->chan_explic = 1;
-    s->max_courant_number = 0.2;
+    s->options.max_courant_number = 0.2;
     s->quiet = 1;
     for (auto* a : {&s->nx1, &s->nx1_og, &s->link_type, &s->link_type_og, &s->link_ref, &s->nuslinks, &s->dslink,
                     &s->link_lake})

@@ -98,8 +98,8 @@ struct ContaminantSetup : ::testing::Test {
                                "\"Atrazine\" \"A\" \"atrazine.out\"\nPRECIP_CONC 2.5\nNUM_IDS 2\nheader\n" +
                                row(1, {7, 8, 9, 10, 11, 12}) + row(2, {0, 0, 0, 0, 0, 0}));
         dir.write("a.idx", index_map(2, 3, {1, 2, 1, 2, 2, 1}));
-        s->mapping_table_given = s->mt_contaminant_transport = 1;
-        s->mapping_table_path = path("t.cmt");
+        s->options.mapping_table_given = s->mt_contaminant_transport = 1;
+        s->options.mapping_table = path("t.cmt");
     }
 };
 

@@ -43,7 +43,7 @@ using EndOfEventRun = loop_testing::LoopRun;
 TEST_F(EndOfEventRun, UniformRainEventReportMatchesItsGoldenFile) {
     TempDir dir;
     open_summary(*s, dir);
-    s->manning_n_given = 1;
+    s->options.manning_n_given = 1;
     s->map_write_interval = 60;
     s->hyd_write_interval = 5;
     s->event_start_year = 2020;
@@ -100,7 +100,7 @@ TEST_F(EndOfEvent, ActsOnlyOnAnEndedEvent) {
 // printed error -N/D is (In - Out)/In.
 TEST_F(EndOfEvent, SacramentoEventSetsInputAndOutputOfItsError) {
     s->chan_explic = 1;
-    s->sacramento = 1;
+    s->options.sacramento_given = 1;
     s->rain_volume = 100.0;
     s->sac_subsurface_volume_start = 50.0;
     s->discharge_volume_sum = 30.0;
@@ -137,7 +137,7 @@ TEST_F(EndOfEvent, ChannelCleanUpOfTheEventClosesItsBalance) {
     for (const int sacramento : {0, 1}) {
         SCOPED_TRACE(sacramento ? "Sacramento" : "channels");
         s->chan_explic = 1;
-        s->sacramento = sacramento;
+        s->options.sacramento_given = sacramento;
         s->watershed_area = 400.0;
         s->chan_cleanup_volume = 2.0;  // added by an earlier event
         zorva::book_start_event(*s);
@@ -204,7 +204,7 @@ TEST_F(EndOfEvent, CalibrationSlotsAndOptimisationRow) {
     s->run_results = &r;
     s->optimize = 1;
     s->optimize_fp.reset(std::fopen(dir.file("opt.out").string().c_str(), "w"));
-    s->in_hyd_location_given = 1;
+    s->options.in_hyd_location_given = 1;
     s->nhyd_locations = 3;
     s->event_number = 2;
     s->outlet_peak_q = 0.5;

@@ -60,7 +60,7 @@ TEST_F(EndOfRun, ErrorsWithoutAPositiveDenominatorPrintZero) {
                          row{0, 1, "Overall mass balance error =                      0.000000 percent\n"}}) {
         SetUp();
         s->gw_simulation = r.gw;
-        s->sacramento = r.sacramento;
+        s->options.sacramento_given = r.sacramento;
         s->sac.uztwm = s->sac.uzfwm = s->sac.lztwm = s->sac.lzfpm = s->sac.lzfsm = 10.0;
         s->outlet_volume_run = 5.0;  // output without input or storage
         zorva::write_run_balance(*s);
@@ -83,7 +83,7 @@ TEST_F(EndOfRun, ErrorsWithoutAPositiveDenominatorPrintZero) {
 TEST_F(EndOfRun, TileDrainWaterIsPrintedAndClosesTheBalances) {
     for (const int gw : {0, 1}) {
         SetUp();
-        s->storm_sewer = 1;
+        s->options.storm_sewer_given = 1;
         s->gw_simulation = gw;
         s->gw_volume_init = gw ? 10.0 : 0.0;
         (gw ? s->tile_aquifer_volume_run : s->tile_boundary_volume_run) = 10.0;
@@ -175,8 +175,8 @@ TEST_F(EndOfRun, SaturatedSourceMapMarksTheCellsWhereTheWaterTableReachedTheSurf
 TEST_F(EndOfRun, UnopenableSaturatedSourceMapStopsTheRunAndSkipsTheRest) {
     s->gw_surface_any = 1;
     s->satsource_path = (dir.path() / "missing" / "satsource_file").string();
-    s->transport.sed_options.erosion_on = s->transport.chan_sed_routing = s->fyssi_given = 1;
-    s->fyssi_path = dir.file("lateral.sed").string();
+    s->transport.sed_options.erosion_on = s->transport.chan_sed_routing = s->options.fyssi_given = 1;
+    s->options.fyssi = dir.file("lateral.sed").string();
     const std::string out = console_of([&] { EXPECT_FALSE(zorva::write_final_outputs(*s)); });
     EXPECT_NE(out.find("Can't open map for writing out sat. source info: " + s->satsource_path + "\n"),
               std::string::npos)
@@ -188,9 +188,9 @@ TEST_F(EndOfRun, UnopenableSaturatedSourceMapStopsTheRunAndSkipsTheRest) {
 
 // Each run appends its block of lateral sediment totals, ending in the dashed line.
 TEST_F(EndOfRun, LateralSedimentFileGainsOneBlockPerRun) {
-    s->transport.sed_options.erosion_on = s->transport.chan_sed_routing = s->fyssi_given = 1;
+    s->transport.sed_options.erosion_on = s->transport.chan_sed_routing = s->options.fyssi_given = 1;
     s->transport.sed_options.nsed_classes = 2;
-    s->fyssi_path = dir.file("lateral.sed").string();
+    s->options.fyssi = dir.file("lateral.sed").string();
     s->nlinks = 1;
     s->link_dim = 2;
     s->nx1.assign_zero(2);
@@ -237,7 +237,7 @@ TEST_F(EndOfRun, FloodGridAndDatasetsEndWithTheirCard) {
         SetUp();
         small_grid(*s);
         s->binary_datasets = r.binary;
-        s->datasets_on = s->flood_grid = s->depth_given = 1;
+        s->datasets_on = s->options.flood_grid_given = s->options.depth_given = 1;
         s->elapsed_minutes = 90.0;
         s->max_ov_depth.assign_zero(3);
         s->max_ov_depth[1] = 0.5;
@@ -263,7 +263,7 @@ TEST_F(EndOfRun, FloodGridAndDatasetsEndWithTheirCard) {
 
 // A run that drains its channels writes no dataset end cards.
 TEST_F(EndOfRun, ChannelDrainRunWritesNoDatasetEndCards) {
-    s->datasets_on = s->depth_given = s->chan_drain = 1;
+    s->datasets_on = s->options.depth_given = s->chan_drain = 1;
     s->depth_ds_fp.reset(std::fopen(dir.file("depth.dat").string().c_str(), "w"));
     EXPECT_TRUE(zorva::write_final_outputs(*s));
     s->depth_ds_fp.reset();
@@ -273,7 +273,7 @@ TEST_F(EndOfRun, ChannelDrainRunWritesNoDatasetEndCards) {
 // The flood stream file gets the step numbered 1 of the largest levels; a lake
 // link carries its lake level.
 TEST_F(EndOfRun, FloodStreamStepCarriesTheLargestLevelsAndLakeLevels) {
-    s->flood_stream = 1;
+    s->options.flood_stream_given = 1;
     s->nlinks = 2;
     s->nx1.assign_zero(2);
     s->nx1_og.assign_zero(2);
@@ -304,8 +304,8 @@ TEST_F(EndOfRun, HotstartMapsOfTheWaterTableAndTheOverlandDepths) {
     s->water_table[1] = 7.5;
     s->ov_depth[3] = 0.25;
     s->gw_hotstart_path = dir.file("hotstart_file").string();
-    s->write_ov_hotstart_given = 1;
-    s->write_ov_hotstart_path = dir.file("ov.hot").string();
+    s->options.write_ov_hotstart_given = 1;
+    s->options.write_ov_hotstart = dir.file("ov.hot").string();
     EXPECT_TRUE(zorva::write_final_outputs(*s));
     EXPECT_TRUE(s->gw_hotstart_fp);
     zorva::close_run_outputs(*s);
@@ -319,17 +319,17 @@ TEST_F(EndOfRun, UnopenableHotstartMapsStopTheRunOrAreSkipped) {
     small_grid(*s);
     s->water_table.assign_zero(3);
     s->ov_depth.assign_zero(3);
-    s->write_ov_hotstart_given = 1;
-    s->write_ov_hotstart_path = (dir.path() / "missing" / "ov.hot").string();
+    s->options.write_ov_hotstart_given = 1;
+    s->options.write_ov_hotstart = (dir.path() / "missing" / "ov.hot").string();
     std::string out = console_of([&] { EXPECT_TRUE(zorva::write_final_outputs(*s)); });
-    EXPECT_NE(out.find("Can't open overland hotstart file for writing: " + s->write_ov_hotstart_path + "\n"),
+    EXPECT_NE(out.find("Can't open overland hotstart file for writing: " + s->options.write_ov_hotstart + "\n"),
               std::string::npos)
         << out;
     EXPECT_EQ(zorva::err_rec.fatal, 0);
 
     s->gw_simulation = 1;
     s->gw_hotstart_path = (dir.path() / "missing" / "hotstart_file").string();
-    s->write_ov_hotstart_path = dir.file("ov.hot").string();
+    s->options.write_ov_hotstart = dir.file("ov.hot").string();
     out = console_of([&] { EXPECT_FALSE(zorva::write_final_outputs(*s)); });
     EXPECT_NE(out.find("Can't open water table map for writing out hotstart info: " + s->gw_hotstart_path + "\n"),
               std::string::npos)
@@ -363,11 +363,11 @@ protected:
         EndOfRun::SetUp();
         old = std::filesystem::current_path();
         std::filesystem::current_path(dir.path());
-        s->kmx_hydro_given = s->in_hyd_location_given = 1;
-        s->kmx_hydro_path = "kmx.out";
-        s->outlet_hydro_path = "run.otl";
-        s->out_hyd_location_path = "loc.out";
-        s->in_hyd_location_path = "loc.in";
+        s->options.kmx_hydro_given = s->options.in_hyd_location_given = 1;
+        s->options.kmx_hydro = "kmx.out";
+        s->options.outlet_hydro = "run.otl";
+        s->options.out_hyd_location = "loc.out";
+        s->options.in_hyd_location = "loc.in";
         s->start_date_code = 20040715;
         s->start_time_code = 630;
         s->hyd_write_interval = 2;
@@ -383,8 +383,8 @@ protected:
     }
     // Writes the run's two outputs through the file opener, as the run does.
     void write_run_outputs() {
-        s->outlet_hydro_fp = zorva::open_file(s->outlet_hydro_path, "w");
-        s->in_hyd_output_fp = zorva::open_file(s->out_hyd_location_path, "w");
+        s->outlet_hydro_fp = zorva::open_file(s->options.outlet_hydro, "w");
+        s->in_hyd_output_fp = zorva::open_file(s->options.out_hyd_location, "w");
         std::fputs("    1.00     1.500\n    2.00     2.500\n", s->outlet_hydro_fp.get());
         std::fputs("    1.00 0.25\n    2.00 0.75\n", s->in_hyd_output_fp.get());
     }

@@ -62,7 +62,7 @@ TEST(AquiferExchange, StreamRatesFollowTheWaterTable) {
     };
     for (const exchange_case& c : cases) {
         auto s = one_reach();
-        s->water_table_given = c.map;
+        s->options.water_table_given = c.map;
         s->gw_simulation = c.gw;
         s->gw_boundary[1] = c.code;
         s->water_table[1] = c.table;
@@ -123,7 +123,7 @@ TEST(AquiferExchange, LakeBedSeepage) {
     s->lake_seepage_rate[1] = 7.0;
     river_aquifer_exchange(*s, {60.0});
     EXPECT_EQ(s->lake_seepage_rate[1], 7.0);  // surface below the ground: the rate stays
-    s->water_table_given = 1;
+    s->options.water_table_given = 1;
     s->water_table[1] = 13.0;
     river_aquifer_exchange(*s, {60.0});
     EXPECT_NEAR(s->lake_seepage_rate[1], 1e-6 * 3.0 / 0.5 * 10.0, 1e-18);  // table above the ground feeds the lake

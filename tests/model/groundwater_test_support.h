@@ -63,7 +63,7 @@ inline std::unique_ptr<zorva::model_state> make_aquifer(const aquifer& a, const 
     s->gw_lsor_con = a.tolerance;
     s->gw_lsor_dir = 1;
     s->gw_sweep = 1;
-    s->quiet = s->super_quiet = 1;
+    s->quiet = s->options.super_quiet = 1;
     return s;
 }
 

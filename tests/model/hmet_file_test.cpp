@@ -28,10 +28,10 @@ struct hmet_fixture {
 
     explicit hmet_fixture(form f, const std::string& text) {
         s->long_term = 1;
-        s->hmet_ruvo_given = f == form::ruvo;
-        s->hmet_samson_given = f == form::samson;
-        s->hmet_surfaways_given = f == form::surfaways;
-        s->hmet_file_path = "weather.met";
+        s->options.hmet_ruvo_given = f == form::ruvo;
+        s->options.hmet_samson_given = f == form::samson;
+        s->options.hmet_surfaways_given = f == form::surfaways;
+        s->options.hmet_file = "weather.met";
         s->hmet_fp = open_text(dir, "weather.met", text);
     }
     // The start-up call; its console output.

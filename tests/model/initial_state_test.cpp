@@ -18,7 +18,7 @@ using zorva::err_rec;
 std::unique_ptr<zorva::model_state> redist_state() {
     auto s = grid_state(1, 3, 10.0);
     s->inf_redist = 1;
-    s->water_table_given = 1;
+    s->options.water_table_given = 1;
     s->soil_moist_depth_cm = 100.0;
     make(*s, {&s->infil_rate, &s->ga_pulse_infil_depth, &s->ga_pulse_infil_prev, &s->recharge_depth, &s->infil_depth,
               &s->ga_front_depth, &s->soil_column_depth_cm, &s->column_water_cm, &s->top_layer_water_cm,
@@ -104,7 +104,7 @@ TEST(InitialState, SurfaceVolumeLeavesOutLakeCells) {
 TEST(InitialState, ThetaLocations) {
     testing_support::TempDir dir;
     auto s = grid_state(2, 2);
-    s->in_theta_location_given = 1;
+    s->options.in_theta_location_given = 1;
     s->inf_richards = 1;
     s->in_theta_location_fp = open_text(dir, "theta.txt", "2 3\n1 2 2 4 5\n2 2 3 1 2 3\n");
     zorva::read_theta_locations(*s);
@@ -121,7 +121,7 @@ TEST(InitialState, ThetaLocations) {
 TEST(InitialState, ThetaLocationsWithoutNodesGoOn) {
     testing_support::TempDir dir;
     auto s = grid_state(2, 2);
-    s->in_theta_location_given = 1;
+    s->options.in_theta_location_given = 1;
     s->inf_richards = 1;
     s->in_theta_location_fp = open_text(dir, "theta.txt", "2 0\n1 2 0\n2 2 0\n");
     const std::string out = console_of([&] { zorva::read_theta_locations(*s); });
@@ -148,9 +148,9 @@ TEST(InitialState, ThetaLocationFaults) {
     };
     for (const fault& f : cases) {
         auto s = grid_state(2, 2);
-        s->in_theta_location_given = 1;
+        s->options.in_theta_location_given = 1;
         s->inf_richards = f.richards;
-        s->in_theta_location_path = "theta.txt";
+        s->options.in_theta_location = "theta.txt";
         s->in_theta_location_fp = open_text(dir, "theta.txt", f.text);
         const std::string out = console_of([&] { zorva::read_theta_locations(*s); });
         EXPECT_EQ(err_rec.fatal, 1) << f.text;

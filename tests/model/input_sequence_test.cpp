@@ -31,11 +31,11 @@ struct project {
     project(const std::string& mask = "1 1\n0 1\n", const std::string& elevation = "3 2\n9 1\n") {
         s->outrow = 2;
         s->outcol = 2;
-        s->watershed_mask_path = "mask.asc";
+        s->options.watershed_mask = "mask.asc";
         s->watershed_mask_fp = open_text(dir, "mask.asc", header(2, 2) + mask);
-        s->elevation_path = "elev.asc";
+        s->options.elevation = "elev.asc";
         s->elevation_fp = open_text(dir, "elev.asc", header(2, 2) + elevation);
-        s->manning_n = 0.04;
+        s->options.manning_n = 0.04;
     }
     std::string run() {
         return console_of([&] { read_inputs(*s); });
@@ -63,11 +63,11 @@ TEST(InputSequence, StopsAtTheFirstFatalReaderAndEveryFileIsClosed) {
     const int before = open_descriptors();
     {
         project p;
-        p.s->reten_depth_given = 1;
-        p.s->reten_depth_path = "ret.asc";
+        p.s->options.reten_depth_given = 1;
+        p.s->options.reten_depth = "ret.asc";
         p.s->reten_depth_fp = open_text(p.dir, "ret.asc", header(2, 2) + "1 1\n");  // one row short
         p.s->roughness_given = 1;
-        p.s->roughness_path = "n.asc";
+        p.s->options.roughness = "n.asc";
         p.s->roughness_fp = open_text(p.dir, "n.asc", header(2, 2) + "0.1 0.1\n0.1 0.1\n");
         const std::string out = p.run();
         EXPECT_EQ(err_rec.fatal, 1);
@@ -86,13 +86,13 @@ TEST(InputSequence, StopsAtTheFirstFatalReaderAndEveryFileIsClosed) {
 TEST(InputSequence, FailedMaskStillAllocatesAndStopsBeforeTheElevation) {
     project p;
     p.s->gridsize = 30.0;  // the header says 10 m
-    p.s->storm_sewer = 1;
-    p.s->storm_sewer_path = (p.dir.path() / "pipes.txt").string();
+    p.s->options.storm_sewer_given = 1;
+    p.s->options.storm_sewer = (p.dir.path() / "pipes.txt").string();
     const std::string out = p.run();
     EXPECT_EQ(err_rec.fatal, 1);
     EXPECT_EQ(p.s->ncells, 0);
     EXPECT_EQ(p.s->elevation.extent(), 1u);  // allocated for 0 cells
-    EXPECT_EQ(err_rec.text_arg2, p.s->storm_sewer_path);  // the pipe input tried its file
+    EXPECT_EQ(err_rec.text_arg2, p.s->options.storm_sewer);  // the pipe input tried its file
     EXPECT_EQ(out.find("reading elevation map"), std::string::npos) << out;
 }
 
@@ -137,9 +137,9 @@ TEST(InputSequence, NutrientSetUpAppendsTheSpeciesAsConstituents) {
 // the sequence at once with its catalogue message.
 TEST(InputSequence, OverlandBoundaryWithoutItsTableStopsWithItsMessage) {
     project p;
-    p.s->ov_boundary = 1;  // no OVERLAND_BOUNDARY table in a mapping table
-    p.s->reten_depth_given = 1;
-    p.s->reten_depth_path = "ret.asc";
+    p.s->options.ov_boundary = 1;  // no OVERLAND_BOUNDARY table in a mapping table
+    p.s->options.reten_depth_given = 1;
+    p.s->options.reten_depth = "ret.asc";
     p.s->reten_depth_fp = open_text(p.dir, "ret.asc", header(2, 2) + "1 1\n1 1\n");
     const std::string out = p.run();
     EXPECT_EQ(err_rec.fatal, 1);
@@ -152,11 +152,11 @@ TEST(InputSequence, OverlandBoundaryWithoutItsTableStopsWithItsMessage) {
 
 TEST(InputSequence, MissingPipeNetworkFileStopsBeforeTheElevation) {
     project p;
-    p.s->storm_sewer = 1;
-    p.s->storm_sewer_path = (p.dir.path() / "none.pipe").string();
+    p.s->options.storm_sewer_given = 1;
+    p.s->options.storm_sewer = (p.dir.path() / "none.pipe").string();
     const std::string out = p.run();
     EXPECT_EQ(err_rec.fatal, 1);
-    EXPECT_NE(out.find("Error: Unable to open tile drain grid pipe file.\n  (File: " + p.s->storm_sewer_path + ")\n"),
+    EXPECT_NE(out.find("Error: Unable to open tile drain grid pipe file.\n  (File: " + p.s->options.storm_sewer + ")\n"),
               std::string::npos)
         << out;
     EXPECT_EQ(out.find("reading elevation map"), std::string::npos) << out;

@@ -302,7 +302,7 @@ TEST_F(TableFixture, RainConcentrationLine) {
 TEST_F(TableFixture, InventoryMarksCardsWhoseMapsOpen) {
     const std::string cards = roughness_card() + "\nSEDIMENTS\nNUM_SED 1\nCONTAMINANT_TRANSPORT\n";
     write(cards, land_ids);
-    s->mapping_table_path = path("table.cmt");
+    s->options.mapping_table = path("table.cmt");
     s->mt_interception = 1;
     map_table_inventory(*s);
     EXPECT_EQ(err_rec.fatal, 0);
@@ -312,7 +312,7 @@ TEST_F(TableFixture, InventoryMarksCardsWhoseMapsOpen) {
     EXPECT_EQ(s->mt_contaminant_transport, 1);
     EXPECT_EQ(s->mt_retention, 0);
 
-    s->mapping_table_path = path("none.cmt");
+    s->options.mapping_table = path("none.cmt");
     const std::string out = console_of([&] { map_table_inventory(*s); });
     EXPECT_TRUE(stopped_with(out, 64));
     EXPECT_EQ(s->mt_roughness, 1);  // flags unchanged
@@ -340,7 +340,7 @@ TEST_F(TableFixture, InventoryRefusesCardsWhoseMapsAreUnknownOrMissing) {
     for (const auto& c : cases) {
         clear_error(err_rec);
         write(c.cards, land_ids);  // soil.idx is not written
-        s->mapping_table_path = table_name;
+        s->options.mapping_table = table_name;
         const std::string out = console_of([&] { map_table_inventory(*s); });
         EXPECT_NE(out.find(c.message), std::string::npos) << out;
         EXPECT_EQ(err_rec.fatal, 1) << c.cards;

@@ -24,13 +24,13 @@ TEST(ModelState, ConstructionDefaults) {
     EXPECT_DOUBLE_EQ(s->m3_to_ft3, 35.314667);
     EXPECT_EQ(s->grass_float_maps, 1);
     EXPECT_DOUBLE_EQ(s->top_layer_depth_cm, 10.0);
-    EXPECT_EQ(s->overtype, 1);
+    EXPECT_EQ(s->options.overtype, 1);
     EXPECT_EQ(s->transport.chan_con_out_path, "con_output");
     EXPECT_EQ(s->precip_read_status, 1);
     EXPECT_EQ(s->transport.sed_options.nsed_mass_slots, 4);
     EXPECT_EQ(s->rain_parameters.rain_thiessen, 1);
     EXPECT_EQ(s->transport.num_contam, -1);
-    EXPECT_EQ(s->x_freq, -1);
+    EXPECT_EQ(s->options.x_freq, -1);
     EXPECT_EQ(s->flush_buffer, 5000);
     EXPECT_EQ(s->transport.ov_mass_init_run.name(), "ov_mass_init_run");
     EXPECT_EQ(s->transport.global_precip_mass_run.name(), "");

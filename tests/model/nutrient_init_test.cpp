@@ -73,8 +73,8 @@ struct OverlandInit : NutrientInit {
                                " A\nKVT_N A\nNUM_IDS 2\nPRECIP_CONC 0.1 0.2 0.3 0.4\nheader\n" +
                                row(1, {1, 2, 3, 4}) + row(2, {10, 20, 30, 40}) + "KVT_C A\nNUM_IDS 2\nheader\n" +
                                row(1, {5, 0.5}) + row(2, {6, 0.6}));
-        s->mapping_table_given = 1;
-        s->mapping_table_path = path("t.cmt");
+        s->options.mapping_table_given = 1;
+        s->options.mapping_table = path("t.cmt");
     }
     void assign() {
         out = console_of([&] { assign_ov_nutrient_init(n, *s); });
@@ -188,7 +188,7 @@ struct StreamInit : NutrientInit {
                                 " Reaches\nKVT_N Reaches\nNUM_IDS 2\nheader\n" + row(1, {1, 2, 3, 4}) +
                                 row(2, {10, 20, 30, 40}) + "KVT_C Reaches\nNUM_IDS 2\nheader\n" +
                                 row(1, {5, 0.5}) + row(2, {6, 0.6}));
-        s->st_mapping_table_path = path("st.cmt");
+        s->options.st_mapping_table = path("st.cmt");
     }
     void set_st(int k, int mode, double value = 0.0, const std::string& file = "") {
         const auto j = static_cast<std::size_t>(k);

@@ -35,7 +35,7 @@ std::string le_ints(std::initializer_list<std::int32_t> values) {
 }
 
 TEST_F(OutputTest, AsciiDatasetHasHeaderStepsAndFlags) {
-    s_.depth_given = 1;
+    s_.options.depth_given = 1;
     s_.options.depth = "depth.dat";
     zorva::open_dataset_files(s_);
     ASSERT_EQ(zorva::err_rec.code, 0);
@@ -71,7 +71,7 @@ TEST_F(OutputTest, BinaryDatasetHasCardsStepsAndLittleEndianFields) {
 }
 
 TEST_F(OutputTest, DatasetKindsOpenInOrderAndAFailureLeavesCode59) {
-    s_.discharge_given = s_.dis_rain_given = 1;
+    s_.options.discharge_given = s_.options.dis_rain_given = 1;
     s_.options.discharge = "q.dat";
     s_.options.dis_rain = "no_such_folder/rain.dat";
     zorva::open_dataset_files(s_);

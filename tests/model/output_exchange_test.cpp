@@ -180,13 +180,13 @@ protected:
     void SetUp() override {
         OutputTest::SetUp();
         std::filesystem::create_directory("exchange");
-        s_.pvk_mode = s_.tulp = 1;
+        s_.options.pvk = s_.options.tulp_given = 1;
         s_.tulp_exchange_due = 1;
         s_.tulp_path = "exchange/tulp.dat";
-        s_.moist_to_tulp_given = s_.rough_to_tulp_given = 1;
+        s_.options.moist_to_tulp_given = s_.options.rough_to_tulp_given = 1;
         s_.moist_to_tulp_path = "exchange/moist_out";
         s_.rough_to_tulp_path = "exchange/rough_out";
-        s_.moist_from_tulp_given = s_.rough_from_tulp_given = 1;
+        s_.options.moist_from_tulp_given = s_.options.rough_from_tulp_given = 1;
         s_.moist_from_tulp_path = "exchange/moist_in";
         s_.rough_from_tulp_path = "exchange/rough_in";
         fill(s_.infil_depth, 0.25, 1.0);

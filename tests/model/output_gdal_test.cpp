@@ -25,7 +25,7 @@ TEST_F(OutputTest, GdalReadsTheWrittenGridMap) {
     s_.map_type = 1;
     s_.map_write_interval = 1;
     s_.step = 1;
-    s_.dis_rain_given = 1;
+    s_.options.dis_rain_given = 1;
     fill(s_.rain_rate, 0.25, 1.0);
     console_of([&] { zorva::write_maps(s_); });
     ASSERT_EQ(zorva::err_rec.fatal, 0);

@@ -60,17 +60,17 @@ TEST_F(HydrographTest, OutletRowInEveryTimeFormAndUnit) {
     for (const row_case& c : cases) {
         s_.qout_cfs = c.cfs;
         s_.long_term = c.long_term;
-        s_.strict_julian_date = c.strict;
-        open(s_.outlet_hydro_fp, s_.outlet_hydro_path, "outlet.otl");
+        s_.options.strict_julian_date = c.strict;
+        open(s_.outlet_hydro_fp, s_.options.outlet_hydro, "outlet.otl");
         EXPECT_EQ(pass(s_.outlet_hydro_fp, "outlet.otl"), c.row) << c.cfs << c.long_term << c.strict;
     }
     EXPECT_EQ(s_.nhydro_rows, 7);
 }
 
 TEST_F(HydrographTest, SixDigitHydrographAndPassesOffTheInterval) {
-    s_.strict_julian_date = 1;
-    s_.sig_outlet_hydro_given = 1;
-    open(s_.sig_outlet_hydro_fp, s_.sig_outlet_hydro_path, "six.otl");
+    s_.options.strict_julian_date = 1;
+    s_.options.sig_outlet_hydro_given = 1;
+    open(s_.sig_outlet_hydro_fp, s_.options.sig_outlet_hydro, "six.otl");
     s_.step = 3;  // not a hydrograph pass
     zorva::write_hydrograph_outputs(s_);
     s_.step = 4;
@@ -79,9 +79,9 @@ TEST_F(HydrographTest, SixDigitHydrographAndPassesOffTheInterval) {
 }
 
 TEST_F(HydrographTest, LocationSeriesUseElapsedMinutesOutsideLongTermRuns) {
-    s_.strict_julian_date = 1;
+    s_.options.strict_julian_date = 1;
     s_.qout_cfs = 1;
-    s_.in_hyd_location_given = s_.out_dep_location_given = 1;
+    s_.options.in_hyd_location_given = s_.options.out_dep_location_given = 1;
     s_.nhyd_locations = 2;
     s_.hyd_location_link.assign_zero(2);
     s_.hyd_location_node.assign_zero(2);
@@ -95,8 +95,8 @@ TEST_F(HydrographTest, LocationSeriesUseElapsedMinutesOutsideLongTermRuns) {
     s_.qp[1][2] = -2.0;
     s_.chan_depth[2][1] = 0.25;
     s_.chan_depth[1][2] = 0.5;
-    open(s_.in_hyd_output_fp, s_.out_hyd_location_path, "q.loc");
-    open(s_.out_dep_output_fp, s_.out_dep_location_path, "d.loc");
+    open(s_.in_hyd_output_fp, s_.options.out_hyd_location, "q.loc");
+    open(s_.out_dep_output_fp, s_.options.out_dep_location, "d.loc");
     zorva::write_hydrograph_outputs(s_);
     s_.in_hyd_output_fp.reset();
     s_.out_dep_output_fp.reset();
@@ -107,7 +107,7 @@ TEST_F(HydrographTest, LocationSeriesUseElapsedMinutesOutsideLongTermRuns) {
 TEST_F(HydrographTest, LongTermSoilMoistureAndLakeRows) {
     s_.long_term = 1;
     s_.now = zorva::date_to_julian(1996, 1, 1, 0, 0, 0.0);
-    s_.in_theta_location_given = 1;
+    s_.options.in_theta_location_given = 1;
     s_.inf_redist = 1;
     s_.ntheta_locations = 2;
     s_.theta_location_cell.assign_zero(2);
@@ -117,14 +117,14 @@ TEST_F(HydrographTest, LongTermSoilMoistureAndLakeRows) {
     fill(s_.soil_column_depth_cm, 8.0, 12.0);  // cell 1 shallower than the top layer
     fill(s_.top_layer_water_cm, 2.0, 0.0);
     fill(s_.lower_layer_water_cm, 5.0, 0.0);
-    s_.lakes_on = s_.lake_output_given = 1;
+    s_.lakes_on = s_.options.lake_output_given = 1;
     s_.nlakes = 1;
     s_.lake_elev.assign_zero(1);
     s_.lake_volume.assign_zero(1);
     s_.lake_elev[1] = 101.5;
     s_.lake_volume[1] = 2000.0;
-    open(s_.out_theta_location_fp, s_.out_theta_location_path, "theta.loc");
-    open(s_.lake_output_fp, s_.lake_output_path, "lake.out");
+    open(s_.out_theta_location_fp, s_.options.out_theta_location, "theta.loc");
+    open(s_.lake_output_fp, s_.options.lake_output, "lake.out");
     zorva::write_hydrograph_outputs(s_);
     s_.out_theta_location_fp.reset();
     s_.lake_output_fp.reset();
@@ -136,7 +136,7 @@ TEST_F(HydrographTest, DischargeThatIsNotAFiniteNumberStopsTheRunWithoutARow) {
     for (double q : {std::nan(""), HUGE_VAL}) {
         zorva::clear_error(zorva::err_rec);
         s_.outlet_q = q;
-        open(s_.outlet_hydro_fp, s_.outlet_hydro_path, "outlet.otl");
+        open(s_.outlet_hydro_fp, s_.options.outlet_hydro, "outlet.otl");
         std::string text;
         const std::string out = console_of([&] { text = pass(s_.outlet_hydro_fp, "outlet.otl"); });
         EXPECT_EQ(text, "");
@@ -147,7 +147,7 @@ TEST_F(HydrographTest, DischargeThatIsNotAFiniteNumberStopsTheRunWithoutARow) {
 }
 
 TEST_F(HydrographTest, FullDiskStopsTheRunNamingTheFile) {
-    open(s_.outlet_hydro_fp, s_.outlet_hydro_path, "/dev/full");
+    open(s_.outlet_hydro_fp, s_.options.outlet_hydro, "/dev/full");
     ASSERT_TRUE(s_.outlet_hydro_fp);
     const std::string out = console_of([&] { zorva::write_hydrograph_outputs(s_); });
     EXPECT_EQ(zorva::err_rec.fatal, 1);
@@ -155,9 +155,9 @@ TEST_F(HydrographTest, FullDiskStopsTheRunNamingTheFile) {
 }
 
 TEST_F(HydrographTest, WriteLeftInTheBufferOfAFullDiskIsReportedAtTheClose) {
-    s_.in_hyd_location_given = 1;
+    s_.options.in_hyd_location_given = 1;
     s_.nhyd_locations = 0;
-    open(s_.in_hyd_output_fp, s_.out_hyd_location_path, "/dev/full");
+    open(s_.in_hyd_output_fp, s_.options.out_hyd_location, "/dev/full");
     ASSERT_TRUE(s_.in_hyd_output_fp);
     zorva::write_hydrograph_outputs(s_);  // the short row stays in the stream's buffer
     EXPECT_EQ(zorva::err_rec.fatal, 0);

@@ -61,8 +61,8 @@ protected:
 
 TEST_F(LinknodeTest, HeadersOfTheOpenChannelFiles) {
     s_.chan_explic = 1;
-    s_.chan_discharge_given = 1;
-    s_.chan_discharge_path = "q.lnd";
+    s_.options.chan_discharge_given = 1;
+    s_.options.chan_discharge = "q.lnd";
     s_.chan_discharge_fp.reset(std::fopen("q.lnd", "w"));
     zorva::write_linknode_headers(s_);
     s_.chan_discharge_fp.reset();
@@ -106,8 +106,8 @@ TEST_F(LinknodeTest, PipeHeadStepsCarryOneValueMoreThanFlowSteps) {
 
 TEST_F(LinknodeTest, HydrographPassesNumberEachFileFromZero) {
     s_.chan_explic = 1;
-    s_.chan_depth_given = 1;
-    s_.chan_depth_path = "d.lnd";
+    s_.options.chan_depth_given = 1;
+    s_.options.chan_depth = "d.lnd";
     s_.chan_depth_fp.reset(std::fopen("d.lnd", "w"));
     for (const long step : {90L, 180L}) {
         s_.step = step;
@@ -123,8 +123,8 @@ TEST_F(LinknodeTest, HydrographPassesNumberEachFileFromZero) {
 TEST_F(LinknodeTest, SubMinuteHydrographIntervalIsRefusedWhenAFileIsWritten) {
     s_.hyd_write_interval = 5;  // 50 s
     s_.chan_explic = 1;
-    s_.chan_velocity_given = 1;
-    s_.chan_velocity_path = "v.lnd";
+    s_.options.chan_velocity_given = 1;
+    s_.options.chan_velocity = "v.lnd";
     s_.chan_velocity_fp.reset(std::fopen("v.lnd", "w"));
     const std::string out = console_of([&] { zorva::write_linknode_headers(s_); });
     EXPECT_EQ(zorva::err_rec.fatal, 1);

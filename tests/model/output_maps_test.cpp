@@ -70,11 +70,11 @@ TEST_F(MapsTest, MapTypeZeroWritesNumberedGridsOnMapPasses) {
     std::filesystem::create_directory("depth");
     s_.map_type = 1;
     s_.map_write_interval = 120;
-    s_.depth_given = s_.dis_rain_given = 1;
+    s_.options.depth_given = s_.options.dis_rain_given = 1;
     fill(s_.ov_depth, 0.25, 1.0);
     fill(s_.rain_rate, 0.25, 1.0);
     // A channel cell shows the channel's water depth with INCLUDE_CHANNEL_DEPTH.
-    s_.include_channel_depth = 1;
+    s_.options.include_channel_depth = 1;
     s_.connect_index_a.assign_zero(5);
     s_.connect_index_b.assign_zero(5);
     s_.connect_index_a[3] = 1;
@@ -108,7 +108,7 @@ TEST_F(MapsTest, MapFileThatCannotBeOpenedStopsThePass) {
     s_.map_type = 1;
     s_.map_write_interval = 1;
     s_.step = 1;
-    s_.depth_given = s_.dis_rain_given = 1;  // no "depth" folder
+    s_.options.depth_given = s_.options.dis_rain_given = 1;  // no "depth" folder
     fill(s_.ov_depth, 0.0, 0.0);
     fill(s_.rain_rate, 0.0, 0.0);
     const std::string out = console_of([&] { zorva::write_maps(s_); });
@@ -119,7 +119,7 @@ TEST_F(MapsTest, MapFileThatCannotBeOpenedStopsThePass) {
 
 TEST_F(MapsTest, DatasetDepthShowsLakeDepthOnLakeCells) {
     s_.datasets_on = 1;
-    s_.depth_given = 1;
+    s_.options.depth_given = 1;
     s_.map_write_interval = 10;
     s_.step = 11;
     s_.elapsed_minutes = 5.0;

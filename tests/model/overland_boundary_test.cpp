@@ -132,7 +132,7 @@ TEST(OverlandEntry, BoundaryValueComesFromTheValueColumnAndIsBooked) {
 TEST(OverlandEntry, NegativeDepthsLeftByAStepAreFilledAndBookedAsTheirOwnTerm) {
     for (int overtype : {1, 3}) {
         auto s = state_of_plane();
-        s->overtype = overtype;
+        s->options.overtype = overtype;
         s->ov_depth[1] = -1e-3;  // upstream: nothing flows into it
         s->ov_depth[2] = 0.01;
         const double q = overtype == 1 ? zorva::explicit_overland_route(*s, {10.0})

@@ -51,8 +51,8 @@ protected:
             for (int c = 1; c <= 4; ++c) state->cell_number[r][c] = ++n;
     }
     read_result read(const std::string& network, const std::string& grid_pipe) {
-        state->storm_sewer_path = dir.write("net.txt", network).string();
-        state->grid_pipe_path = dir.write("cells.gpi", grid_pipe).string();
+        state->options.storm_sewer = dir.write("net.txt", network).string();
+        state->options.grid_pipe = dir.write("cells.gpi", grid_pipe).string();
         auto a = model_testing::open_text(dir, "net.txt", network);
         auto b = model_testing::open_text(dir, "cells.gpi", grid_pipe);
         read_result r;

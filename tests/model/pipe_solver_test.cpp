@@ -56,9 +56,9 @@ protected:
             for (int c = 1; c <= 3; ++c) s.cell_number[r][c] = ++n;
         s.ov_depth.assign_zero(6);
         s.water_table.assign_zero(6);
-        s.storm_sewer = 1;
-        s.storm_sewer_path = dir.write("net.txt", network).string();
-        s.grid_pipe_path = dir.write("cells.gpi", grid_pipe).string();
+        s.options.storm_sewer_given = 1;
+        s.options.storm_sewer = dir.write("net.txt", network).string();
+        s.options.grid_pipe = dir.write("cells.gpi", grid_pipe).string();
         const std::string out = console_of([&] { zorva::read_superlink_input(s); });
         ASSERT_EQ(zorva::err_rec.fatal, 0) << out;
     }

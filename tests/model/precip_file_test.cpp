@@ -241,8 +241,8 @@ TEST(PrecipEvents, LongTermRunWarnsOfEventsOutsideTheWeatherData) {
         f.open(c.events);
         f.s->long_term = 1;
         f.s->quiet = 1;
-        f.s->hmet_ruvo_given = 1;
-        f.s->hmet_file_path = "w.ruvo";
+        f.s->options.hmet_ruvo_given = 1;
+        f.s->options.hmet_file = "w.ruvo";
         f.s->hmet_fp = open_text(f.dir, "w.ruvo", ruvo);
         const std::string out = console_of([&] { init_precip_events(*f.s); });
         EXPECT_EQ(err_rec.fatal, 0) << out;

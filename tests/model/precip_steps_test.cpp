@@ -58,7 +58,7 @@ protected:
         s->map_cols = ncells;
         s->timestep = 120.0;
         s->dt = s->dt_copy = 60.0;
-        s->super_quiet = 1;
+        s->options.super_quiet = 1;
         s->event_min_q = 0.05;
         for (auto* a : {&s->ov_depth, &s->ov_depth_start, &s->ov_flux_x, &s->ov_flux_y, &s->ov_depth_change,
                         &s->rain_rate, &s->net_rain_rate, &s->max_ov_depth, &s->snow_water_equiv, &s->infil_depth})
@@ -243,7 +243,7 @@ TEST_F(PrecipSteps, UniformRainFallsForItsWholeOverlandIntervals) {
 // it as the interval's volume (not the event's cell rain), a channel lake in
 // its volume.
 TEST_F(PrecipSteps, RainOnLakesGoesToTheLakes) {
-    s->overland_lake_map = 1;
+    s->options.overland_lake_map_given = 1;
     s->olake_cell.assign_zero(ncells);
     s->olake_map_id.assign_zero(ncells);
     s->olake_cell[1] = s->olake_map_id[1] = 1;

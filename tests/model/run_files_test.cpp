@@ -28,10 +28,10 @@ std::unique_ptr<model_state> state_in(const TempDir& dir) {
     zorva::clear_error(err_rec);
     dir.write("mask.asc", "mask\n");
     dir.write("elev.asc", "elev\n");
-    s->watershed_mask_path = dir.file("mask.asc").string();
-    s->elevation_path = dir.file("elev.asc").string();
-    s->summary_path = dir.file("run.sum").string();
-    s->outlet_hydro_path = dir.file("run.otl").string();
+    s->options.watershed_mask = dir.file("mask.asc").string();
+    s->options.elevation = dir.file("elev.asc").string();
+    s->options.summary = dir.file("run.sum").string();
+    s->options.outlet_hydro = dir.file("run.otl").string();
     return s;
 }
 
@@ -43,16 +43,16 @@ TEST(RunFiles, AlwaysOpenedFilesAndTheirDescriptions) {
     EXPECT_TRUE(s->watershed_mask_fp && s->elevation_fp && s->summary_fp && s->outlet_hydro_fp);
 
     struct Case {
-        std::string model_state::*path;
+        std::string zorva::project_options::*path;
         const char* description;
     };
-    const Case cases[] = {{&model_state::watershed_mask_path, "watershed mask"},
-                          {&model_state::elevation_path, "elevation data"},
-                          {&model_state::summary_path, "output summary"},
-                          {&model_state::outlet_hydro_path, "output hydrograph"}};
+    const Case cases[] = {{&zorva::project_options::watershed_mask, "watershed mask"},
+                          {&zorva::project_options::elevation, "elevation data"},
+                          {&zorva::project_options::summary, "output summary"},
+                          {&zorva::project_options::outlet_hydro, "output hydrograph"}};
     for (const auto& c : cases) {
         auto t = state_in(dir);
-        (*t).*c.path = dir.file("no_such_folder/x.dat").string();
+        (*t).options.*c.path = dir.file("no_such_folder/x.dat").string();
         const std::string out = testing_support::console_of([&] { zorva::open_run_files(*t); });
         EXPECT_TRUE(model_testing::stopped_with(out, 4)) << c.description;
         EXPECT_EQ(err_rec.fatal, 1);
@@ -66,7 +66,7 @@ TEST(RunFiles, MappingTableStandsInForMissingGreenAmptMaps) {
     auto s = state_in(dir);
     s->green_ampt_on = 1;
     s->conductivity_given = 1;
-    s->conductivity_path = dir.file("missing_ks.asc").string();
+    s->options.conductivity = dir.file("missing_ks.asc").string();
     s->mt_green_ampt_infiltration = 1;
     zorva::open_run_files(*s);
     EXPECT_EQ(err_rec.fatal, 0);
@@ -75,7 +75,7 @@ TEST(RunFiles, MappingTableStandsInForMissingGreenAmptMaps) {
     auto t = state_in(dir);
     t->green_ampt_on = 1;
     t->conductivity_given = 1;
-    t->conductivity_path = dir.file("missing_ks.asc").string();
+    t->options.conductivity = dir.file("missing_ks.asc").string();
     const std::string out = testing_support::console_of([&] { zorva::open_run_files(*t); });
     EXPECT_TRUE(model_testing::stopped_with(out, 4));
     EXPECT_EQ(err_rec.text_arg1, "Ks");
@@ -85,22 +85,22 @@ TEST(RunFiles, LocationOutputFailureNamesOutputThenLocationFile) {
     TempDir dir;
     auto s = state_in(dir);
     dir.write("locs.txt", "0\n");
-    s->in_hyd_location_given = 1;
-    s->in_hyd_location_path = dir.file("locs.txt").string();
-    s->out_hyd_location_path = dir.file("nowhere/out.txt").string();
+    s->options.in_hyd_location_given = 1;
+    s->options.in_hyd_location = dir.file("locs.txt").string();
+    s->options.out_hyd_location = dir.file("nowhere/out.txt").string();
     const std::string out = testing_support::console_of([&] { zorva::open_run_files(*s); });
     EXPECT_TRUE(model_testing::stopped_with(out, 51));
-    EXPECT_EQ(err_rec.text_arg1, s->out_hyd_location_path);
-    EXPECT_EQ(err_rec.text_arg2, s->in_hyd_location_path);
+    EXPECT_EQ(err_rec.text_arg1, s->options.out_hyd_location);
+    EXPECT_EQ(err_rec.text_arg2, s->options.in_hyd_location);
 }
 
 TEST(RunFiles, MissingOverlandHotstartIsFatalButLaterFilesStillOpen) {
     TempDir dir;
     auto s = state_in(dir);
-    s->ov_init_depth_given = 1;
-    s->ov_init_depth_path = dir.file("missing_hotstart.asc").string();
-    s->lake_output_given = 1;
-    s->lake_output_path = dir.file("lakes.out").string();
+    s->options.ov_init_depth_given = 1;
+    s->options.ov_init_depth = dir.file("missing_hotstart.asc").string();
+    s->options.lake_output_given = 1;
+    s->options.lake_output = dir.file("lakes.out").string();
     const std::string out = testing_support::console_of([&] { zorva::open_run_files(*s); });
     EXPECT_TRUE(model_testing::stopped_with(out, 4));
     EXPECT_EQ(err_rec.fatal, 1);
@@ -146,8 +146,8 @@ TEST(RunFiles, CalibrationRunsPrefixOutputsOnly) {
     const auto old = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
     auto s = state_in(dir);
-    s->summary_path = "run.sum";
-    s->outlet_hydro_path = "run.otl";
+    s->options.summary = "run.sum";
+    s->options.outlet_hydro = "run.otl";
     zorva::calib_file_prefix = 1;
     zorva::open_run_files(*s);
     zorva::calib_file_prefix = 0;

@@ -29,7 +29,7 @@ TEST(RunParameters, QarnMapTypeGivesCode5AndStopsTheSetUp) {
     loaded_project p;
     set_up(p, project("MAP_TYPE 4\nQ5_INPUT q5.in\nSUMMARY s.sum\n"));
     EXPECT_TRUE(model_testing::stopped_with(p.out, 5));
-    EXPECT_EQ(p.state->summary_path, "");  // the rest skipped
+    EXPECT_EQ(p.state->soil_moist_depth_cm, 0.0);  // the rest skipped
     EXPECT_EQ(p.out.find("Q5_INPUT"), std::string::npos);  // the Q5 file is not opened
 }
 
@@ -72,7 +72,7 @@ TEST(RunParameters, NutrientSummaryFileThatDoesNotOpenGivesCode130) {
     loaded_project p;
     set_up(p, project("NUTRIENTS\nNTR_SUM no_such_dir/ntr.sum\nSUMMARY s.sum\n"));
     EXPECT_TRUE(model_testing::stopped_with(p.out, 130));
-    EXPECT_EQ(p.state->summary_path, "");
+    EXPECT_EQ(p.state->soil_moist_depth_cm, 0.0);  // the rest skipped
 }
 
 TEST(RunParameters, ChannelMethodFlags) {
@@ -135,7 +135,7 @@ TEST(RunParameters, GroundwaterBlockNeedsWaterTableAndSimulation) {
     EXPECT_EQ(s.gw_simulation, 1);
     EXPECT_EQ(s.stream_loss, 1);
     EXPECT_EQ(s.gw_timestep, 60.0);
-    EXPECT_EQ(s.water_table_path, "wt.map");
+    EXPECT_EQ(s.options.water_table, "wt.map");
     EXPECT_EQ(s.gw_output, 1);
     EXPECT_EQ(s.gw_output_path, "head.out");
     EXPECT_EQ(s.aquifer_delta_z, -999.9);
@@ -145,9 +145,9 @@ TEST(RunParameters, ExchangePathsCarryTheFolderPrefix) {
     loaded_project p;
     set_up(p, project("TULP " + std::string(66, 't') + "\nMOIST_TO_TULP m.asc\nET_DEMAND_FROM_TULP e.asc\n"));
     ASSERT_EQ(err_rec.fatal, 0);
-    EXPECT_EQ(p.state->tulp, 1);
+    EXPECT_EQ(p.state->options.tulp_given, 1);
     EXPECT_EQ(p.state->tulp_path.size(), 75u);
-    EXPECT_EQ(p.state->moist_to_tulp_given, 1);
+    EXPECT_EQ(p.state->options.moist_to_tulp_given, 1);
     EXPECT_EQ(p.state->moist_to_tulp_path, "exchange/m.asc");
     EXPECT_EQ(p.state->et_demand_from_tulp_path, "exchange/e.asc");
 }
@@ -159,19 +159,19 @@ TEST(RunParameters, ReadersSettingsAreCopiedIntoWorkingFields) {
                       "CHAN_DISCHARGE q.out\nCHAN_VELOCITY v.out\nSTORM_SEWER net.txt\nPIPE_HEAD h.out\n"
                       "PIPE_TILE t.out\nPIPE_FLOW f.out\nWATER_TABLE wt.map\nUSE_WELLS\n"));
     const model_state& s = *p.state;
-    EXPECT_EQ(s.ov_init_depth_given, 1);
-    EXPECT_EQ(s.ov_init_depth_path, "hot.asc");
-    EXPECT_EQ(s.init_elev_head_given, 1);
-    EXPECT_DOUBLE_EQ(s.init_elev_head, 2.5);
-    EXPECT_EQ(s.area_reduction_path, "ar.asc");
-    EXPECT_EQ(s.chan_depth_path, "d.out");
-    EXPECT_EQ(s.chan_discharge_path, "q.out");
-    EXPECT_EQ(s.chan_velocity_path, "v.out");
-    EXPECT_EQ(s.pipe_head_given + s.pipe_tile_given + s.pipe_flow_given, 3);
-    EXPECT_EQ(s.pipe_head_path, "h.out");
-    EXPECT_EQ(s.pipe_tile_path, "t.out");
-    EXPECT_EQ(s.pipe_flow_path, "f.out");
-    EXPECT_EQ(s.use_wells, 1);
+    EXPECT_EQ(s.options.ov_init_depth_given, 1);
+    EXPECT_EQ(s.options.ov_init_depth, "hot.asc");
+    EXPECT_EQ(s.options.init_elev_head_given, 1);
+    EXPECT_DOUBLE_EQ(s.options.init_elev_head, 2.5);
+    EXPECT_EQ(s.options.area_reduction, "ar.asc");
+    EXPECT_EQ(s.options.chan_depth, "d.out");
+    EXPECT_EQ(s.options.chan_discharge, "q.out");
+    EXPECT_EQ(s.options.chan_velocity, "v.out");
+    EXPECT_EQ(s.options.pipe_head_given + s.options.pipe_tile_given + s.options.pipe_flow_given, 3);
+    EXPECT_EQ(s.options.pipe_head, "h.out");
+    EXPECT_EQ(s.options.pipe_tile, "t.out");
+    EXPECT_EQ(s.options.pipe_flow, "f.out");
+    EXPECT_EQ(s.options.use_wells, 1);
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ TEST(RunSettings, MissingMapFrequencyDefaultsToSixHours) {
     EXPECT_EQ(s->map_write_interval, 21600 / 7);
 
     auto quiet = fresh_state();
-    quiet->super_quiet = 1;
+    quiet->options.super_quiet = 1;
     quiet->run_parameters.map_freq = 0;
     EXPECT_EQ(settle(*quiet), "");
 }

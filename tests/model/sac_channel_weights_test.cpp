@@ -18,7 +18,7 @@ using zorva::err_rec;
 // node spacing 10 m and 30 m; topographic indices as given.
 std::unique_ptr<zorva::model_state> stream_state(double index1, double index2) {
     auto s = channel_testing::network_state(2, 3, 2, 2);
-    s->sacramento = s->chan_explic = s->non_ortho_channels = s->sacramento_pars_given = 1;
+    s->options.sacramento_given = s->chan_explic = s->non_ortho_channels = s->sacramento_pars_given = 1;
     s->link_dx[1] = 10.0;
     s->link_dx[2] = 30.0;
     soil_testing::make(*s, {&s->cell_topo_index});

@@ -28,7 +28,7 @@ std::string cards(const std::string& uztwc = "0.5", const std::string& tail = ""
 struct SacFixture : ::testing::Test {
     TempDir dir;
     std::unique_ptr<model_state> s = make_state(1, 1, 10.0);
-    void SetUp() override { s->sacramento_path = dir.file("sac.txt").string(); }
+    void SetUp() override { s->options.sacramento = dir.file("sac.txt").string(); }
 
     // Standard output and standard error of one read.
     std::string read(const std::string& text) {

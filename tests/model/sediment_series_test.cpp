@@ -67,7 +67,7 @@ TEST_F(SedimentSeriesTest, OutletRowInEveryTimeFormUnitAndRouting) {
         s_.transport.chan_sed_routing = c.routing;
         s_.qout_cfs = c.cfs;
         s_.long_term = c.long_term;
-        s_.strict_julian_date = c.strict;
+        s_.options.strict_julian_date = c.strict;
         EXPECT_EQ(pass(), c.row) << c.routing << c.cfs << c.long_term << c.strict;
     }
 }

@@ -41,11 +41,11 @@ struct SedimentProject : ::testing::Test {
         s = make_state(2, 2, 10.0);
         s->outrow = 2;
         s->outcol = 2;
-        s->watershed_mask_path = "mask.asc";
+        s->options.watershed_mask = "mask.asc";
         s->watershed_mask_fp = open_text(dir, "mask.asc", header(2, 2) + "1 1\n0 1\n");
-        s->elevation_path = "elev.asc";
+        s->options.elevation = "elev.asc";
         s->elevation_fp = open_text(dir, "elev.asc", header(2, 2) + "3 2\n9 1\n");
-        s->manning_n = 0.04;
+        s->options.manning_n = 0.04;
         transport_options& o = s->options.transport;
         o.soil_erosion = 6;
         o.soil_erosion_given = 1;
@@ -54,8 +54,8 @@ struct SedimentProject : ::testing::Test {
         o.water_temp = 20.0;
         o.sed_porosity = 0.4;
         s->transport.sed_options.erosion_on = 1;
-        s->mapping_table_given = 1;
-        s->mapping_table_path = path("t.cmt");
+        s->options.mapping_table_given = 1;
+        s->options.mapping_table = path("t.cmt");
         s->mt_sediments = 1;
         s->mt_soil_erosion_props = 1;
         write_table(true, true);
@@ -155,7 +155,7 @@ TEST_F(SedimentProject, MissingMappingTableCardStopsWithItsCode) {
     EXPECT_DOUBLE_EQ(s->transport.sediments.tc_coef[1], 0.0);  // created, left zero
 
     SetUp();
-    s->mapping_table_given = 0;
+    s->options.mapping_table_given = 0;
     EXPECT_TRUE(stopped_with(run(), 92));
 }
 

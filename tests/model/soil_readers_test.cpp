@@ -42,9 +42,9 @@ TEST(SoilReaders, AreaReductionKeepsTheRemainingFraction) {
     testing_support::TempDir dir;
     auto s = grid_state(2, 2);
     s->green_ampt_on = 1;
-    s->area_reduction_given = 1;
+    s->options.area_reduction_given = 1;
     make(*s, {&s->area_reduction, &s->moisture});
-    s->area_reduction_path = dir.write("ar.map", uniform_map(2, 2, 0.25)).string();
+    s->options.area_reduction = dir.write("ar.map", uniform_map(2, 2, 0.25)).string();
     console_of([&] { zorva::read_soils(*s); });
     EXPECT_EQ(err_rec.fatal, 0);
     EXPECT_DOUBLE_EQ(s->area_reduction[3], 0.75);
@@ -53,9 +53,9 @@ TEST(SoilReaders, AreaReductionKeepsTheRemainingFraction) {
 TEST(SoilReaders, AreaReductionFileMissingStops) {
     auto s = grid_state(2, 2);
     s->green_ampt_on = 1;
-    s->area_reduction_given = 1;
+    s->options.area_reduction_given = 1;
     make(*s, {&s->area_reduction});
-    s->area_reduction_path = "/nonexistent/ar.map";
+    s->options.area_reduction = "/nonexistent/ar.map";
     const std::string out = console_of([&] { zorva::read_area_reduction(*s); });
     EXPECT_EQ(err_rec.fatal, 1);
     EXPECT_NE(out.find("Can't open area reduction file named: /nonexistent/ar.map\n"), std::string::npos);
@@ -64,7 +64,7 @@ TEST(SoilReaders, AreaReductionFileMissingStops) {
 TEST(SoilReaders, RichardsWaterTableSetsAquiferBottomWithoutGroundwater) {
     testing_support::TempDir dir;
     auto s = grid_state(2, 2);
-    s->water_table_given = 1;
+    s->options.water_table_given = 1;
     s->inf_richards = 1;
     s->aquifer_delta_z = -999.9;
     make(*s, {&s->water_table, &s->aquifer_bottom});
@@ -123,7 +123,7 @@ TEST(SoilReaders, RefusesOptionsWithoutTheirArrays) {
         {"redistribution with a water table and no porosity",
          [](zorva::model_state& s, testing_support::TempDir&) {
              s.inf_redist = 1;
-             s.water_table_given = 1;
+             s.options.water_table_given = 1;
              s.pore_index_given = s.residual_sat_given = 1;
          },
          "POROSITY"},
@@ -133,7 +133,7 @@ TEST(SoilReaders, RefusesOptionsWithoutTheirArrays) {
         {"water table map not open",
          [](zorva::model_state& s, testing_support::TempDir&) {
              s.green_ampt_on = 1;
-             s.water_table_given = 1;
+             s.options.water_table_given = 1;
          },
          "WATER_TABLE"},
     };

@@ -24,8 +24,8 @@ std::string bc_layer(double thick, double bp, double dz) {
 std::unique_ptr<zorva::model_state> richards_state(int option, bool water_table) {
     auto s = grid_state(1, 2);
     s->inf_richards = 1;
-    s->richards_c_option = option;
-    s->water_table_given = water_table ? 1 : 0;
+    s->options.richards_c_option = option;
+    s->options.water_table_given = water_table ? 1 : 0;
     make_int(*s, {&s->cell_soil_type, &s->cell_soil_nodes, &s->cell_wt_node});
     make(*s, {&s->elevation, &s->aquifer_bottom});
     s->cell_soil_type[1] = 5;
@@ -172,7 +172,7 @@ TEST(RichardsSetup, RootDepthThenTheColumnsAreBuilt) {
     testing_support::TempDir dir;
     auto s = richards_state(1, false);
     s->long_term = 1;
-    s->et_calc_penman = 1;
+    s->options.et_calc_penman = 1;
     s->soil_moist_depth_cm = 100.0;
     make(*s, {&s->vheight, &s->moisture, &s->soil_mean_ks, &s->soil_column_depth});
     make_int(*s, {&s->gw_surface_cell});
@@ -181,7 +181,7 @@ TEST(RichardsSetup, RootDepthThenTheColumnsAreBuilt) {
     // The long-term values of the soil-layer file give each cell its vegetation height.
     s->soil_layer_input_fp =
         open_text(dir, "soil.txt", "2 0\n5\n0.2 0.5 0.3 50\n" + layers + "6\n0.2 2.0 0.3 50\n" + layers);
-    s->super_quiet = 1;
+    s->options.super_quiet = 1;
     const std::string out = console_of([&] { zorva::read_richards_soils(*s); });
     EXPECT_EQ(out.substr(0, 8), "   Done\n");
     EXPECT_EQ(s->richards_node_dim, 38);

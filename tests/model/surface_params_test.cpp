@@ -33,11 +33,11 @@ TEST(OverlandHotstart, MapAndInitialWaterSurfaceTogether) {
     TempDir dir;
     const double elev[] = {0.0, 1.0, 2.0, 3.0, 0.5};
     for (int c = 1; c <= 4; ++c) s->elevation[c] = elev[c];
-    s->ov_init_depth_given = 1;
-    s->ov_init_depth_path = "hot.asc";
+    s->options.ov_init_depth_given = 1;
+    s->options.ov_init_depth = "hot.asc";
     s->ov_init_depth_fp = open_text(dir, "hot.asc", header(2, 2) + "0.1 0.2\n0 0.3\n");
-    s->init_elev_head_given = 1;
-    s->init_elev_head = 2.5;
+    s->options.init_elev_head_given = 1;
+    s->options.init_elev_head = 2.5;
     console_of([&] { read_overland_hotstart(*s); });
     EXPECT_EQ(err_rec.fatal, 0);
     const double expected[] = {0.0, 1.5, 0.5, 0.0, 2.0};  // cells below 2.5 filled up to it
@@ -52,8 +52,8 @@ TEST(OverlandHotstart, EventModeOnlyWithWaterAboveTheThreshold) {
     for (auto [text, mode] : {std::pair{std::string("0 0\n0 0\n"), 0}, std::pair{std::string("0 0\n1e-15 0\n"), 1}}) {
         auto s = full_2x2();
         TempDir dir;
-        s->ov_init_depth_given = 1;
-        s->ov_init_depth_path = "hot.asc";
+        s->options.ov_init_depth_given = 1;
+        s->options.ov_init_depth = "hot.asc";
         s->ov_init_depth_fp = open_text(dir, "hot.asc", header(2, 2) + text);
         console_of([&] { read_overland_hotstart(*s); });
         EXPECT_EQ(s->event_mode, mode);
@@ -63,8 +63,8 @@ TEST(OverlandHotstart, EventModeOnlyWithWaterAboveTheThreshold) {
 TEST(Retention, MapInMillimetresUniformOrNone) {
     auto s = full_2x2();
     TempDir dir;
-    s->reten_depth_given = 1;
-    s->reten_depth_path = "ret.asc";
+    s->options.reten_depth_given = 1;
+    s->options.reten_depth = "ret.asc";
     s->reten_depth_fp = open_text(dir, "ret.asc", header(2, 2) + "5 5\n10 0.5\n");
     const std::string out = console_of([&] { read_retention(*s); });
     EXPECT_EQ(out, "reading retention storage map from file: ret.asc\n");
@@ -73,7 +73,7 @@ TEST(Retention, MapInMillimetresUniformOrNone) {
     EXPECT_FALSE(s->reten_depth_fp);  // closed after reading
 
     auto u = full_2x2();
-    u->retention_given = 1;
+    u->options.retention_given = 1;
     u->retention = 2.0;
     read_retention(*u);
     EXPECT_DOUBLE_EQ(u->reten_depth[4], 0.002);
@@ -88,7 +88,7 @@ TEST(Roughness, MapWithAZeroCellStopsNamingTheCell) {
     auto s = full_2x2();
     TempDir dir;
     s->roughness_given = 1;
-    s->roughness_path = "n.asc";
+    s->options.roughness = "n.asc";
     s->roughness_fp = open_text(dir, "n.asc", header(2, 2) + "0.03 0.04\n0 0.05\n");
     const std::string out = console_of([&] { read_roughness(*s); });
     EXPECT_NE(out.find("Overland Manning n=0 at grid cell 3.  Program terminating.\n"), std::string::npos) << out;
@@ -98,14 +98,14 @@ TEST(Roughness, MapWithAZeroCellStopsNamingTheCell) {
 
 TEST(Roughness, UniformValue) {
     auto s = full_2x2();
-    s->manning_n = -0.1;
+    s->options.manning_n = -0.1;
     EXPECT_NE(console_of([&] { read_roughness(*s); })
                   .find("\nInvalid spatially uniform overland flow Manning n value=-0.100000\nZORVA exiting.\n"),
               std::string::npos);
     EXPECT_EQ(err_rec.fatal, 1);
 
     auto u = full_2x2();
-    u->manning_n = 0.035;
+    u->options.manning_n = 0.035;
     read_roughness(*u);
     EXPECT_EQ(err_rec.fatal, 0);
     for (int c = 1; c <= 4; ++c) EXPECT_DOUBLE_EQ(u->roughness[c], 0.035);
@@ -114,18 +114,18 @@ TEST(Roughness, UniformValue) {
 TEST(DikeMap, ReadIntoMaskCellsOrRefusedWhenMissing) {
     auto s = full_2x2();
     TempDir dir;
-    s->dike_map_given = 1;
-    s->dike_map_path = dir.write("dikes.asc", header(2, 2) + "0 4\n1 0\n").string();
+    s->options.dike_map_given = 1;
+    s->options.dike_map = dir.write("dikes.asc", header(2, 2) + "0 4\n1 0\n").string();
     console_of([&] { read_dike_map(*s); });
     EXPECT_EQ(err_rec.fatal, 0);
     EXPECT_EQ(s->dike_cells[2], 4);
     EXPECT_EQ(s->dike_cells[3], 1);
 
     auto m = full_2x2();
-    m->dike_map_given = 1;
-    m->dike_map_path = dir.file("none.asc").string();
+    m->options.dike_map_given = 1;
+    m->options.dike_map = dir.file("none.asc").string();
     const std::string out = console_of([&] { read_dike_map(*m); });
-    EXPECT_NE(out.find("Can't open input dike mask file named: " + m->dike_map_path + "\n"), std::string::npos);
+    EXPECT_NE(out.find("Can't open input dike mask file named: " + m->options.dike_map + "\n"), std::string::npos);
     EXPECT_EQ(err_rec.fatal, 1);
 }
 
@@ -143,9 +143,9 @@ struct lowspot_fixture {
         for (int c = 1; c <= 9; ++c) s->elevation[c] = 1.0;
         s->map_rows = 3;
         s->map_cols = 3;
-        s->dike_map_given = 1;
-        s->lowspot_given = 1;
-        s->lowspot_file_path = "spots.txt";
+        s->options.dike_map_given = 1;
+        s->options.lowspot_file_given = 1;
+        s->options.lowspot_file = "spots.txt";
     }
     std::string check(low_spot spot) {
         s->lowspots.assign(2, low_spot{});
@@ -202,7 +202,7 @@ TEST(LowSpots, ChecksAgainstTheDikes) {
 
 TEST(LowSpots, NotCheckedWithoutADikeMap) {
     lowspot_fixture f;
-    f.s->dike_map_given = 0;
+    f.s->options.dike_map_given = 0;
     f.check({99, 99, 3, 9.0, 0.0, 0.0});
     EXPECT_EQ(err_rec.fatal, 0);
 }

@@ -22,7 +22,7 @@ protected:
         construct_model_state(*s);
         s->time_tolerance = clock_tolerance_days;
         s->now = s->event_start = date_to_julian(2021, 5, 1, 0, 0, 0.0);
-        s->super_quiet = 1;
+        s->options.super_quiet = 1;
         s->gridsize = 10.0;
         s->ov_clock.set_interval(120.0);
     }
@@ -69,7 +69,7 @@ TEST_F(EventStart, KeepsRunTotalsAndStartStoragesOfTheEvent) {
     s->first_rain_time = 3.0;
     s->rain_rate_sum = 2.0;
     s->precip_record = 7;
-    s->sacramento = 1;
+    s->options.sacramento_given = 1;
     s->watershed_area = 2000.0;
     s->sac.uztwc = 10.0;
     s->sac.lzfpc = 20.0;

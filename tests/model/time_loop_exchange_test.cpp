@@ -199,7 +199,7 @@ TEST_F(Exchange, LakeRainLoadingWaitsForTheWaterQualityPass) {
 TEST_F(Exchange, PipeStepKeepsTheTileDrainVolumeOfEachPipeCell) {
     physics_override use(table);
     s->ncells = 3;
-    s->storm_sewer = s->tile_drains_present = 1;
+    s->options.storm_sewer_given = s->tile_drains_present = 1;
     s->tile_flow_rate.assign_zero(3);
     s->tile_cell_work.assign_zero(3);
     s->npipe_cells = 1;

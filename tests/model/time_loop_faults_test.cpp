@@ -126,7 +126,7 @@ TEST_F(Steps, ErosionTransportTakesTheSharedClockFromTheConstituentTransport) {
 
 TEST_F(Steps, PipeClockStaysDueOverManyStepsAtJulianMagnitudes) {
     physics_override use(table);
-    s->storm_sewer = 1;
+    s->options.storm_sewer_given = 1;
     s->dt = s->dt_copy = 7.0;
     s->dt_days = 7.0 / day_s;
     s->start_time = s->now;
@@ -148,7 +148,7 @@ TEST_F(Steps, PeakTrackerAddsTheLocationDischargeOverOneBaseStepPerPass) {
     r.running_peak.assign(2, 0.0);
     r.running_volume.assign(2, 0.0);
     s->run_results = &r;
-    s->optimize = s->in_hyd_location_given = s->chan_explic = 1;
+    s->optimize = s->options.in_hyd_location_given = s->chan_explic = 1;
     s->nhyd_locations = 1;
     s->hyd_location_node.assign_zero(1);
     s->hyd_location_link.assign_zero(1);
@@ -249,10 +249,10 @@ TEST_F(Steps, EventStartClearsEveryHydrographLocation) {
     r.running_peak.assign(152, 3.0);
     r.running_volume.assign(152, 4.0);
     s->run_results = &r;
-    s->optimize = s->in_hyd_location_given = 1;
+    s->optimize = s->options.in_hyd_location_given = 1;
     s->nhyd_locations = 151;
     s->event_start = s->now;
-    s->super_quiet = 1;
+    s->options.super_quiet = 1;
     event_start_step(*s);
     for (std::size_t h = 1; h <= 151; ++h) {
         EXPECT_EQ(r.running_peak[h], 0.0) << h;
@@ -264,7 +264,7 @@ TEST_F(Steps, BadChannelAreaAtEventStartStopsTheRunNamingNodeAndLink) {
     network(2, 3);
     s->chan_explic = 1;
     s->event_start = s->now;
-    s->super_quiet = 1;
+    s->options.super_quiet = 1;
     s->area[2][1] = std::nan("");
     s->area[1][2] = 5.0;
     const std::string out = console_of([&] { event_start_step(*s); });
@@ -280,7 +280,7 @@ TEST_F(Steps, BadChannelAreaAtEventStartStopsTheRunNamingNodeAndLink) {
 TEST_F(Steps, StreamExtremesScanTheLastLinkToo) {
     network(2, 2);
     s->chan_explic = 1;
-    s->stream_info = 1;
+    s->options.stream_info = 1;
     s->chan_clock.last_time = s->now;
     s->qp[1][1] = 1.0;
     s->qp[2][2] = 9.0;  // largest discharge, on the last link

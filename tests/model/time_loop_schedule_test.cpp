@@ -92,7 +92,7 @@ TEST_F(UniformRain, ProgressLineInCfsAndSilencedByTheQuietOptions) {
         SetUp();
         s->qout_cfs = c.cfs;
         s->quiet = c.quiet;
-        s->super_quiet = c.super_quiet;
+        s->options.super_quiet = c.super_quiet;
         uniform_rain_run(10);
         loop_end how = loop_end::fatal;
         const std::string out = console_of([&] { how = run(pass_limit); });

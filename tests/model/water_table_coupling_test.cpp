@@ -21,7 +21,7 @@ constexpr int nodes = 20;
 std::unique_ptr<model_state> one_column() {
     auto s = soil_testing::grid_state(1, 1);
     s->inf_richards = 1;
-    s->richards_c_option = 1;
+    s->options.richards_c_option = 1;
     s->richards_node_dim = nodes;
     s->aquifer_delta_z = 0.5;
     richards_node_arrays& r = s->richards_nodes;

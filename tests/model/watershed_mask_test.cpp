@@ -21,7 +21,7 @@ using testing_support::TempDir;
 // input sequence does); gives the console output.
 std::string read_mask(model_state& s, const TempDir& dir, const std::string& text) {
     s.cell_number = alloc_2d_int(s.rows + 1, s.cols + 1);
-    s.watershed_mask_path = "mask.asc";
+    s.options.watershed_mask = "mask.asc";
     s.watershed_mask_fp = open_text(dir, "mask.asc", text);
     return console_of([&] { read_watershed_mask(s); });
 }
@@ -90,7 +90,7 @@ TEST(WatershedMask, CellSizeCheckInBothDirections) {
     for (const auto& c : cases) {
         for (int quiet : {0, 1}) {
             auto s = make_state(2, 2, 30.0);
-            s->super_quiet = quiet;
+            s->options.super_quiet = quiet;
             TempDir dir;
             char head[200];
             std::snprintf(head, sizeof head, "north: %g\nsouth: 0\neast: %g\nwest: 0\nrows: 2\ncols: 2\n", c.north,
@@ -117,7 +117,7 @@ struct elevation_fixture {
     std::string read(const std::string& elevation_text) {
         read_mask(*s, dir, header(2, 3) + "1 1 0\n0 1 1\n");
         alloc_1d_double(s->ncells, s->elevation);
-        s->elevation_path = "elev.asc";
+        s->options.elevation = "elev.asc";
         s->elevation_fp = open_text(dir, "elev.asc", elevation_text);
         return console_of([&] { read_elevation(*s); });
     }
@@ -144,7 +144,7 @@ TEST(Elevation, OutletOutsideTheMaskOrTheGrid) {
         elevation_fixture f;
         f.s->outrow = row;
         f.s->outcol = col;
-        f.s->super_quiet = 1;  // the refusal prints whatever the quiet options
+        f.s->options.super_quiet = 1;  // the refusal prints whatever the quiet options
         const std::string out = f.read(header(2, 3) + "5 4 9\n9 3 2\n");
         EXPECT_EQ(err_rec.fatal, 1);
         EXPECT_EQ(f.s->outlet_cell, 0);

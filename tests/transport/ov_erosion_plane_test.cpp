@@ -61,7 +61,7 @@ std::unique_ptr<model_state> bare_plane(int method) {
     }
     s->outlet_cell = n;
     s->outslope = 0.01;
-    s->overtype = 1;
+    s->options.overtype = 1;
     s->chan_explic = 0;
     s->rain_this_event = 1;
     s->now = 2450000.0;
