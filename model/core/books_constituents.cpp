@@ -234,12 +234,12 @@ void book_plane_mass_event_end(model_state& s) {
 // watershed's final mass.
 void book_plane_mass_run_end(model_state& s) {
     transport_state& t = s.transport;
-    if (!s.transport.chan_con_active && !t.ov_con_trans) return;
+    if (!s.transport.chan_con_active && !t.ov_con_on) return;
     for (int c = 1; c <= t.nconstituents; ++c) {
         t.ov_mass_final[c] = t.ov_land_mass_final[c] = 0.0;
         if (!s.transport.chan_con_on) t.global_mass_final_run[c] = 0.0;
     }
-    if (!t.ov_con_trans) return;
+    if (!t.ov_con_on) return;
     for (int c = 1; c <= t.nconstituents; ++c) {
         const plane_mass held = overland_plane_mass(s, c, &t.global_mass_final_run[c]);
         t.ov_mass_final[c] = held.water;
