@@ -15,7 +15,6 @@
 #include "model/core/transport_options.h"
 #include "model/input/nutrient_init.h"
 #include "model/input/raster.h"
-#include "model/transport/transport_setup.h"
 
 namespace zorva {
 

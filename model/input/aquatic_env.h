@@ -33,6 +33,8 @@ struct aq_env_source {
 // not opened, 77 wrong header, 78 an ID above NUM_IDS, 81 ID map not opened,
 // or a refusal of a line the format does not allow.
 void read_aquatic_env_file(nutrient_model& n, model_state& state);
+// The same for the run's nutrient record (nothing without one).
+void read_aquatic_env_file(model_state& state);
 
 // 1 when the first line begins with the header, else 0 (also for an empty file).
 int aqenv_check_header(aq_env_source& src);

@@ -9,10 +9,12 @@
 #include "model/core/error_record.h"
 #include "model/core/model_state.h"
 #include "model/core/soil_methods.h"
+#include "model/input/aquatic_env.h"
 #include "model/input/cell_arrays.h"
 #include "model/input/groundwater_inputs.h"
 #include "model/input/input_sequence.h"
 #include "model/input/later_setups.h"
+#include "model/input/nutrient_init.h"
 #include "model/input/pipe_sac_input.h"
 #include "model/input/soil_readers.h"
 #include "model/input/surface_params.h"
@@ -51,6 +53,20 @@ void alloc_soil_gw_work(model_state& s) {
     alloc_1d_double(std::max(s.ncells, s.richards_node_dim), s.soil_gw_work);
 }
 
+// Nutrients, with their cards on: the transport's set-up in its phases, the
+// nutrient readers between them.
+bool read_and_set_up_nutrients(model_state& s) {
+    if (!s.options.transport.nutrients) return true;
+    if (!start_nutrient_setup(s)) return false;
+    read_aquatic_env_file(s);
+    if (fatal()) return false;
+    allocate_nutrient_species(s);
+    assign_ov_nutrient_init(s);
+    if (fatal()) return false;
+    finish_nutrient_setup(s);
+    return true;
+}
+
 }  // namespace
 
 void read_inputs(model_state& state) {
@@ -82,7 +98,7 @@ void read_inputs(model_state& state) {
     alloc_soil_gw_work(state);
     read_overland_hotstart(state);
     if (fatal()) return;
-    if (!setup_transport_nutrients(state)) return;
+    if (!read_and_set_up_nutrients(state)) return;
     setup_channel_network(state);
     if (fatal()) return;
     if (state.q5_options && state.q5_options->q5_fluxes) setup_q5_segment_fluxes(state);

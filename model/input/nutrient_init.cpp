@@ -17,7 +17,6 @@
 #include "model/input/raster.h"
 #include "model/input/stream_map.h"
 #include "model/transport/nutrient_species.h"
-#include "model/transport/transport_setup.h"
 
 namespace zorva {
 

@@ -26,6 +26,8 @@ void nutrient_note(std::FILE* summary, const char* fmt, ...) ZORVA_PRINTF_LIKE(2
 // masses from the overland depth. Stops at the first failure with it pending
 // in err_rec (119 table card absent, 80 map not opened, or a reader's own).
 void assign_ov_nutrient_init(nutrient_model& n, model_state& state);
+// The same for the run's nutrient record (nothing without one).
+void assign_ov_nutrient_init(model_state& state);
 
 // The stream mapping-table cards, then the initial values of the ten stream
 // species at every node with their masses from the node's flow area and link

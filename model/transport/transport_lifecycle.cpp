@@ -52,23 +52,22 @@ bool setup_transport(model_state& s, transport_tables& tables) {
     return true;
 }
 
-bool setup_transport_nutrients(model_state& s) {
-    if (!s.options.transport.nutrients) return true;
-    if (!s.transport.nutrient_data) {
-        refuse_input("Error: nutrient transport is on without the nutrient record of a NUTRIENTS card.\n");
-        return false;
-    }
-    read_aquatic_env_file(s);
-    if (fatal()) return false;
+bool start_nutrient_setup(model_state& s) {
+    if (s.transport.nutrient_data) return true;
+    refuse_input("Error: nutrient transport is on without the nutrient record of a NUTRIENTS card.\n");
+    return false;
+}
+
+void allocate_nutrient_species(model_state& s) {
     alloc_ov_species_set(*s.transport.nutrient_data, s.ncells, s.ov_depth, s.gridsize);
-    assign_ov_nutrient_init(s);
-    if (fatal()) return false;
+}
+
+void finish_nutrient_setup(model_state& s) {
     alloc_constituent_arrays(s, nutrient_species_count, s.ncells, constituent_kind::nutrient_species);
     // The species travel as constituents over the cells and, when the run
     // has a channel network, through the channels.
     s.transport.ov_con_on = 1;
     if (s.chan_explic) s.transport.chan_con_on = 1;
-    return true;
 }
 
 void close_transport(model_state& s) {

@@ -23,11 +23,16 @@ bool start_transport_setup(model_state& state);
 bool setup_transport_classes(model_state& state, const transport_tables& tables);
 bool setup_transport(model_state& state, transport_tables& tables);
 
-// Nutrient set-up: the aquatic-environment file, the overland species and their
-// initial values, and the species' constituent entries. It needs the initial
-// overland depths, so the input sequence calls it after the overland hotstart.
-// Acts only with nutrients on; false when a step left the fatal flag set.
-bool setup_transport_nutrients(model_state& state);
+// Nutrient set-up, with nutrients on, in three phases; the input sequence
+// calls the readers between them (after the overland hotstart, as the species
+// need the initial overland depths): start_nutrient_setup checks the nutrient
+// record (false after a refusal); then the aquatic-environment file is read;
+// allocate_nutrient_species makes the overland species; then their initial
+// values are read; finish_nutrient_setup adds the species' constituent
+// entries and turns the constituent transport on.
+bool start_nutrient_setup(model_state& state);
+void allocate_nutrient_species(model_state& state);
+void finish_nutrient_setup(model_state& state);
 
 // At each event start with soil erosion on: the watershed sums of the
 // overland sediment pools the event's amounts count from; without channel

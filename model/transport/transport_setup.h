@@ -1,5 +1,5 @@
 // Set-up routines of the transport package, called through
-// start_transport_setup, setup_transport and setup_transport_nutrients
+// start_transport_setup, setup_transport_classes and setup_transport
 // (transport_lifecycle.h).
 #pragma once
 
@@ -28,11 +28,5 @@ void setup_sediments(model_state& state, const transport_tables& tables);
 // values) and the constituent arrays sized for them; acts only with overland
 // constituent transport on.
 void setup_contaminants(model_state& state, transport_tables& tables);
-
-// Nutrients (built with the readers, model/input): the aquatic-environment
-// file of the nutrient record, and the initial values of the overland species
-// once they are allocated.
-void read_aquatic_env_file(model_state& state);
-void assign_ov_nutrient_init(model_state& state);
 
 }  // namespace zorva
