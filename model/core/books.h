@@ -234,4 +234,14 @@ void book_stream_exchange(model_state& s);
 // both positive); booked against the aquifer when no groundwater model runs.
 void book_lake_bed_seepage(model_state& s, double into_lakes, double out_of_lakes);
 
+// The run's final storages and water balance errors (books_run_end.cpp),
+// called by write_run_balance in this order: the lakes' final volume (and
+// mass); the aquifer's final volume and its balance error; the surface, soil,
+// channel and snow storages, the storage totals and the global, surface and
+// soil-layer errors; with Sacramento, its storages and errors.
+void book_run_end_lakes(model_state& s);
+void book_run_end_groundwater(model_state& s);
+void book_run_end_stores(model_state& s);
+void book_run_end_sacramento(model_state& s);
+
 }  // namespace zorva

@@ -1,6 +1,7 @@
-// The end of a run: write_final_summaries forms the run's final storages and
-// writes the groundwater, Sacramento, global and lake water balances, then the
-// transport summaries and the final outputs. Called once by the run driver
+// The end of a run: write_final_summaries has the run's final storages and
+// errors booked (books_run_end.cpp) and writes the groundwater, Sacramento,
+// global and lake water balances, then the transport
+// summaries and the final outputs. Called once by the run driver
 // after a normal end of the time loop.
 #include "model/core/books.h"
 #include "model/core/model_state.h"
@@ -14,33 +15,8 @@ namespace zorva {
 
 namespace {
 
-// Error in percent of `denominator`, 0 when that is not positive.
-double percent_of(double numerator, double denominator) {
-    return denominator > 0.0 ? numerator * 100.0 / denominator : 0.0;
-}
-
-void final_lakes(model_state& s) {
-    if (!s.lakes_on) return;
-    s.lake_volume_final_run = 0.0;
-    for (int k = 1; k <= s.nlakes; ++k) s.lake_volume_final_run += s.lake_volume[k];
-    if (s.transport.chan_con_on) book_lake_mass_run_end(s);
-}
-
 void groundwater_summary(model_state& s) {
     if (!s.gw_simulation) return;
-    // With the Richards columns the head equations store by the columns'
-    // saturated moisture, not by the aquifer porosity: the aquifer holds what
-    // they stored.
-    if (s.inf_richards) {
-        s.gw_volume_final += s.gw_volume_init + s.gw_stored_volume_run;
-    } else {
-        for (int i = 1; i <= s.ncells; ++i)
-            s.gw_volume_final += (s.water_table[i] - s.aquifer_bottom[i]) * s.gw_porosity[i] * cell_area(s);
-    }
-    // Tile drains take their water out of the aquifer.
-    s.gw_mass_error = percent_of(s.gw_volume_final - s.gw_volume_init - s.gw_input_volume_run -
-                                     s.gw_head_boundary_flux_run + s.tile_aquifer_volume_run,
-                                 s.gw_volume_init);
     summary(s, "\n \n");
     summary(s, "GROUNDWATER CALCULATIONS \n\n");
     summary(s, "GW volume start =                %14.2lf \n", s.gw_volume_init);
@@ -60,140 +36,19 @@ void groundwater_summary(model_state& s) {
     summary(s, "Which is not exactly calculated \n");
 }
 
-void final_surface_and_soil(model_state& s) {
-    const double a = cell_area(s);
-    s.surface_volume = s.soil_volume_final = s.soil_column_volume_final = 0.0;
-    if (s.options.overland_lake_map_given) s.olake_volume_final = 0.0;
-    for (int i = 1; i <= s.ncells; ++i) {
-        // An overland lake's water is the water above its cells' ground.
-        if (is_olake_cell(s, i))
-            s.olake_volume_final +=
-                (s.overland_lakes[static_cast<std::size_t>(s.olake_cell[i])].stage - s.elevation[i]) * a;
-        else if (!is_lake_cell(s, i))
-            s.surface_volume += s.ov_depth[i] * a;
-        if (s.inf_richards) {
-            s.soil_volume_final += richards_soil_volume(s, i);
-        } else if (s.inf_redist) {
-            s.soil_column_volume_final += s.column_water_cm[i] / 100.0 * a;
-            s.soil_volume_final += s.column_water_cm[i] / 100.0 * a;
-            const double x = s.elevation[i] - (s.water_table ? s.water_table[i] : 0.0);
-            const double d = s.soil_moist_depth_cm / 100.0;
-            if (s.options.water_table_given && x > d) s.soil_volume_final += (x - d) * s.cell_specific_yield[i] * a;
-        }
-    }
-}
-
-void final_channels_and_snow(model_state& s) {
-    if (s.transport.chan_con_on && !s.transport.chan_mass_final.empty())
-        for (int c = 1; c <= s.transport.nconstituents; ++c) s.transport.chan_mass_final[c] = 0.0;
-    s.final_chan_volume = 0.0;
-    if (s.chan_explic) {
-        const bool mass = s.transport.chan_con_on && !s.transport.chan_mass_final.empty();
-        if (mass && !s.lakes_on)
-            for (int c = 1; c <= s.transport.nconstituents; ++c) s.transport.global_mass_final_run[c] = 0.0;
-        s.final_chan_volume = channel_water_and_mass(s, mass ? &s.transport.chan_mass_final : nullptr,
-                                                     mass ? &s.transport.global_mass_final_run : nullptr);
-    }
-    if (s.snow_present)
-        for (int i = 1; i <= s.ncells; ++i) s.snow_volume_final_run += s.snow_water_equiv[i] * cell_area(s);
-    if (s.options.ov_boundary) s.bound_volume_net_out = s.head_bound_volume_out + s.slope_bound_volume_out - s.head_bound_volume_in;
-}
-
-// The water of the overland lakes is stored apart from the surface water.
-void storage_totals(model_state& s) {
-    s.storage_init_total = s.initial_surface_volume + s.olake_volume_init + s.chan_volume_init + s.soil_volume_init +
-                           s.gw_volume_init + s.lake_volume_init_total;
-    s.storage_final_total = s.surface_volume + s.olake_volume_final + s.final_chan_volume + s.soil_volume_final +
-                            s.gw_volume_final + s.snow_volume_final_run + s.lake_volume_final_run;
-}
-
-void global_balance(model_state& s) {
-    storage_totals(s);
-    // Tile-drain water of a run without an aquifer enters the pipes across the
-    // boundary; the channel point sources, the first-order inflow and the water
-    // the router adds to raise negative areas to zero enter the channels, the
-    // lake point sources their lakes.
-    const double channel_sources = s.chan_point_volume_run + s.first_order_volume_run + s.chan_cleanup_volume +
-                                   s.lake_point_source_volume_run - s.lake_point_sink_volume_run;
-    double inputs = s.gw_head_boundary_flux_run + s.precip_volume_total + s.ov_point_volume_run +
-                    s.gw_to_lake_volume_run + s.tile_boundary_volume_run + channel_sources;
-    double outputs = s.outlet_volume_run + s.et_volume_run + s.bound_volume_net_out + s.lake_to_gw_volume_run +
-                     s.lake_evap_volume;
-    // Water the Green-Ampt methods take into a soil whose water no storage
-    // holds leaves the run, over a simulated aquifer too: it recharges none.
-    if (!s.inf_redist && !s.inf_richards) outputs += s.infil_volume_run;
-    if (!s.gw_simulation) {
-        outputs += s.recharge_volume_run + s.chan_to_gw_volume_run;
-        inputs += s.gw_to_chan_volume_run;
-    } else {
-        outputs += (s.recharge_volume_run - s.gw_recharge_volume_run) + s.gw_leakage_volume_run + s.gw_pumping_volume_run;
-    }
-    const double t = s.storage_init_total + inputs;
-    s.overall_mass_error = percent_of(t - (s.storage_final_total + outputs), t);
-    const double i2 = s.precip_volume_total + s.gw_to_chan_volume_run + s.gw_to_lake_volume_run + s.exfil_volume_run +
-                      s.ov_point_volume_run + channel_sources;
-    const double stored = s.snow_volume_final_run + s.final_chan_volume + s.surface_volume + s.olake_volume_final +
-                          s.lake_volume_final_run;
-    s.surface_mass_error =
-        i2 <= 0.0 ? 0.0
-                  : percent_of((s.initial_surface_volume + s.olake_volume_init + s.chan_volume_init +
-                                s.lake_volume_init_total + i2) -
-                                   (s.chan_to_gw_volume_run + s.lake_to_gw_volume_run + s.direct_evap_volume_run +
-                                    s.outlet_volume_run + s.infil_volume_run + s.bound_volume_net_out +
-                                    s.lake_evap_volume + stored),
-                               i2 + stored);
-    if (s.inf_redist && s.soil_volume_init > 0.0)
-        s.soil_layer_mass_error = (s.soil_column_volume_init + s.infil_volume_run - s.soil_column_volume_final -
-                                   (s.et_volume_run - s.direct_evap_volume_run - s.gw_et_depth_total) -
-                                   s.recharge_volume_run) *
-                                  100.0 / (s.infil_volume_run + s.soil_volume_init);
-    else
-        s.soil_layer_mass_error = 0.0;
-}
-
-// With Sacramento the soil and groundwater storages and the errors come from
-// its stores (mm over the watershed). The channel point sources, the
-// first-order inflow and the water the channel sections added to raise
-// negative areas to zero bring water into the channels and the point sinks take
-// it out; the Sacramento outflow enters the surface components through the
-// channels, so it is an input of their balance.
-void sacramento_balance(model_state& s) {
-    const sac_params& p = s.sac;
-    const double w = s.watershed_area / 1000.0;
-    s.soil_volume_init = (s.sac_lztwc_init + s.sac_uztwc_init) * w;
-    s.gw_volume_init = (s.sac_lzfpc_init + s.sac_uzfwc_init + s.sac_lzfsc_init) * w;
-    s.soil_volume_final = (p.lztwc + p.uztwc) * w;
-    s.gw_volume_final = (p.uzfwc + p.lzfsc + p.lzfpc) * w;
-    book_sacramento_run_totals(s, w);
-    storage_totals(s);
-    const double sources = s.stream_point_source_volume_run + s.first_order_volume_run + s.chan_cleanup_volume;
-    const double sinks = s.stream_point_sink_volume_run;
-    s.overall_mass_error =
-        percent_of(s.storage_final_total - s.storage_init_total - s.precip_volume_total - sources + s.et_volume_run +
-                       s.outlet_volume_run + sinks - s.gw_head_boundary_flux_run - s.ov_point_volume_run,
-                   s.storage_init_total + s.precip_volume_total + sources);
-    s.surface_mass_error =
-        percent_of((s.initial_surface_volume + s.precip_volume_total + s.chan_volume_init) +
-                       (s.gw_to_chan_volume_run + s.sac_runoff_volume_total) + s.ov_point_volume_run + sources -
-                       (s.direct_evap_volume_run + s.outlet_volume_run + s.infil_volume_run + s.final_chan_volume +
-                        s.snow_volume_final_run + s.surface_volume + sinks),
-                   s.precip_volume_total + sources);
-}
-
 }  // namespace
 
 void write_run_balance(model_state& s) {
     settle_groundwater(s);
-    final_lakes(s);
+    book_run_end_lakes(s);
     if (s.long_term && s.inf_redist)
         book_direct_evap_run_end(s);
+    book_run_end_groundwater(s);
     groundwater_summary(s);
-    final_surface_and_soil(s);
-    final_channels_and_snow(s);
-    global_balance(s);
+    book_run_end_stores(s);
     if (s.options.sacramento_given) {
         write_sacramento_summary(s);
-        sacramento_balance(s);
+        book_run_end_sacramento(s);
     }
     if (s.options.storm_sewer_given) summary(s, "Volume from superlink=     %10.2f\n", s.superlink_volume);
     write_global_balance_lines(s);
