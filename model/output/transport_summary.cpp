@@ -1,6 +1,7 @@
 // The constituent transport summaries of the whole run: the final overland
 // masses, then one block per constituent for the overland plane, the
-// channels, the lakes and the whole watershed. Part of write_final_summaries.
+// channels, the lakes and the whole watershed. Called by write_final_summaries
+// (run_balance.cpp).
 #include <string>
 
 #include "model/core/books.h"
