@@ -105,35 +105,6 @@ void global_balance(model_state& s) {
         s.soil_layer_mass_error = 0.0;
 }
 
-// With Sacramento the soil and groundwater storages and the errors come from
-// its stores (mm over the watershed). The channel point sources, the
-// first-order inflow and the water the channel sections added to raise
-// negative areas to zero bring water into the channels and the point sinks take
-// it out; the Sacramento outflow enters the surface components through the
-// channels, so it is an input of their balance.
-void sacramento_balance(model_state& s) {
-    const sac_params& p = s.sac;
-    const double w = s.watershed_area / 1000.0;
-    s.soil_volume_init = (s.sac_lztwc_init + s.sac_uztwc_init) * w;
-    s.gw_volume_init = (s.sac_lzfpc_init + s.sac_uzfwc_init + s.sac_lzfsc_init) * w;
-    s.soil_volume_final = (p.lztwc + p.uztwc) * w;
-    s.gw_volume_final = (p.uzfwc + p.lzfsc + p.lzfpc) * w;
-    book_sacramento_run_totals(s, w);
-    storage_totals(s);
-    const double sources = s.stream_point_source_volume_run + s.first_order_volume_run + s.chan_cleanup_volume;
-    const double sinks = s.stream_point_sink_volume_run;
-    s.overall_mass_error =
-        percent_of(s.storage_final_total - s.storage_init_total - s.precip_volume_total - sources + s.et_volume_run +
-                       s.outlet_volume_run + sinks - s.gw_head_boundary_flux_run - s.ov_point_volume_run,
-                   s.storage_init_total + s.precip_volume_total + sources);
-    s.surface_mass_error =
-        percent_of((s.initial_surface_volume + s.precip_volume_total + s.chan_volume_init) +
-                       (s.gw_to_chan_volume_run + s.sac_runoff_volume_total) + s.ov_point_volume_run + sources -
-                       (s.direct_evap_volume_run + s.outlet_volume_run + s.infil_volume_run + s.final_chan_volume +
-                        s.snow_volume_final_run + s.surface_volume + sinks),
-                   s.precip_volume_total + sources);
-}
-
 }  // namespace
 
 void book_run_end_lakes(model_state& s) {
@@ -166,6 +137,33 @@ void book_run_end_stores(model_state& s) {
     global_balance(s);
 }
 
-void book_run_end_sacramento(model_state& s) { sacramento_balance(s); }
+// With Sacramento the soil and groundwater storages and the errors come from
+// its stores (mm over the watershed). The channel point sources, the
+// first-order inflow and the water the channel sections added to raise
+// negative areas to zero bring water into the channels and the point sinks take
+// it out; the Sacramento outflow enters the surface components through the
+// channels, so it is an input of their balance.
+void book_run_end_sacramento(model_state& s) {
+    const sac_params& p = s.sac;
+    const double w = s.watershed_area / 1000.0;
+    s.soil_volume_init = (s.sac_lztwc_init + s.sac_uztwc_init) * w;
+    s.gw_volume_init = (s.sac_lzfpc_init + s.sac_uzfwc_init + s.sac_lzfsc_init) * w;
+    s.soil_volume_final = (p.lztwc + p.uztwc) * w;
+    s.gw_volume_final = (p.uzfwc + p.lzfsc + p.lzfpc) * w;
+    book_sacramento_run_totals(s, w);
+    storage_totals(s);
+    const double sources = s.stream_point_source_volume_run + s.first_order_volume_run + s.chan_cleanup_volume;
+    const double sinks = s.stream_point_sink_volume_run;
+    s.overall_mass_error =
+        percent_of(s.storage_final_total - s.storage_init_total - s.precip_volume_total - sources + s.et_volume_run +
+                       s.outlet_volume_run + sinks - s.gw_head_boundary_flux_run - s.ov_point_volume_run,
+                   s.storage_init_total + s.precip_volume_total + sources);
+    s.surface_mass_error =
+        percent_of((s.initial_surface_volume + s.precip_volume_total + s.chan_volume_init) +
+                       (s.gw_to_chan_volume_run + s.sac_runoff_volume_total) + s.ov_point_volume_run + sources -
+                       (s.direct_evap_volume_run + s.outlet_volume_run + s.infil_volume_run + s.final_chan_volume +
+                        s.snow_volume_final_run + s.surface_volume + sinks),
+                   s.precip_volume_total + sources);
+}
 
 }  // namespace zorva
