@@ -22,7 +22,7 @@ BUILD_TYPE ?= RelWithDebInfo
 WERROR ?= $(if $(CI),ON,OFF)
 CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZORVA_WERROR=$(WERROR)
 
-.PHONY: all deps test-deps sanitize-deps build build-sanitize example test test-sanitize bench fuzz clean
+.PHONY: all deps test-deps sanitize-deps build build-sanitize example example-files test test-sanitize bench fuzz clean
 
 all: build
 
@@ -60,11 +60,18 @@ build: deps build/build.ninja
 # Builds only the model program: the example needs nothing else.
 example: deps build/build.ninja
 	cmake --build build -j $(JOBS) --target zorva
-	@rm -rf build/example && cp -r examples/jacksboro build/example
+	@$(MAKE) --no-print-directory example-files
 	cd build/example && ../bin/zorva jacksboro.prj
 	@echo ""
 	@examples/report build/example/jacksboro.sum build/example/jacksboro.otl
 	@echo "Outputs of the example run are in build/example/; water depth maps (ESRI grids) in build/example/depth/"
+
+# Copies the example project's own files into $(EXAMPLE_DIR), replacing
+# those of an earlier copy; every other file there (the results of a
+# calibration made in the folder, say) is left as it is.
+EXAMPLE_DIR ?= build/example
+example-files:
+	@mkdir -p $(EXAMPLE_DIR) && cp -R examples/jacksboro/. $(EXAMPLE_DIR)/
 
 test: build test-deps
 	cd build && ctest --output-on-failure -j $(JOBS)

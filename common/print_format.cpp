@@ -13,6 +13,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "common/console_tail.h"
+
 namespace rt {
 namespace {
 
@@ -520,12 +522,17 @@ int fprint(std::FILE* out, const char* fmt, ...) {
     return n;
 }
 
+// The console's last lines are kept (console_tail.h).
 int print(const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
-    const int n = vfprint(stdout, fmt, args);
+    std::string text;
+    Sink sink(text);
+    run_format(sink, fmt, args);
     va_end(args);
-    return n;
+    note_console_text(text);
+    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) return -1;
+    return sink.finish();
 }
 
 }  // namespace rt

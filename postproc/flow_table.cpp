@@ -2,6 +2,7 @@
 // called by the post-processor's entry.
 #include "postproc/flow_table.h"
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -58,6 +59,8 @@ int write_flow_table(std::istream& hydrograph_in, std::istream& dates_in, std::F
     double discharge = 0.0;
     bool have_discharge = false;
     bool hydrograph_ended = false;
+    long rows = 0;
+    long discharges = 0;
     while (dates.next(date, date_line, kMaxWordLength)) {
         if (!word_fits(date, date_line, "date", errors)) return 1;
         if (!dates.next(time, time_line, kMaxWordLength)) break;
@@ -67,6 +70,7 @@ int write_flow_table(std::istream& hydrograph_in, std::istream& dates_in, std::F
             if (r == Read::bad) return 1;
             hydrograph_ended = r == Read::ended;
             have_discharge = have_discharge || r == Read::value;
+            if (r == Read::value) ++discharges;
         }
         if (!have_discharge) {
             rt::fprint(errors, "main: \"%s\" holds no discharge for the first date (\"%s\" line %ld)\n",
@@ -74,27 +78,42 @@ int write_flow_table(std::istream& hydrograph_in, std::istream& dates_in, std::F
             return 1;
         }
         rt::fprint(out, "sim_flows   %s     %s     %16.8lf\n", date.c_str(), time.c_str(), discharge);
+        ++rows;
     }
+    if (rows > discharges)
+        rt::fprint(errors,
+                   "main: warning: \"%s\" holds %ld discharges for %ld dates: rows %ld to %ld of \"%s\" repeat "
+                   "its last discharge\n",
+                   kHydrographFile, discharges, rows, discharges + 1, rows, kFlowTableFile);
     return 0;
 }
 
+// The table is written to a file of its own and takes the table's name only
+// when it is whole: a failure leaves the table of an earlier run as it was.
 int run_postprocessor() {
     std::ifstream hydrograph(kHydrographFile);
     std::ifstream dates(kDatesFile);
-    std::FILE* out = std::fopen(kFlowTableFile, "w");
     int status = 0;
     if (!hydrograph.is_open()) status = report_unreadable(kHydrographFile);
     if (!dates.is_open()) status = report_unreadable(kDatesFile);
+    if (status != 0) return status;
+    const std::string part = std::string(kFlowTableFile) + ".part";
+    std::FILE* out = std::fopen(part.c_str(), "w");
     if (out == nullptr) {
-        rt::fprint(stderr, "main: cannot open \"%s\" for writing\n", kFlowTableFile);
+        rt::fprint(stderr, "main: cannot open \"%s\" for writing\n", part.c_str());
         return 1;
     }
-    if (status == 0) status = write_flow_table(hydrograph, dates, out, stderr);
+    status = write_flow_table(hydrograph, dates, out, stderr);
     const bool write_failed = std::ferror(out) != 0;
     if (std::fclose(out) != 0 || write_failed) {
-        rt::fprint(stderr, "main: cannot write \"%s\"\n", kFlowTableFile);
+        rt::fprint(stderr, "main: cannot write \"%s\"\n", part.c_str());
         status = 1;
     }
+    if (status == 0 && std::rename(part.c_str(), kFlowTableFile) != 0) {
+        rt::fprint(stderr, "main: cannot replace \"%s\" by \"%s\"\n", kFlowTableFile, part.c_str());
+        status = 1;
+    }
+    if (status != 0) std::remove(part.c_str());
     return status;
 }
 

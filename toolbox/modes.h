@@ -31,6 +31,12 @@ ErrorFlag ScemuaCalibration(int argc, char** argv, ControlRecord& record, Output
                             std::FILE* sen, std::FILE* mtt, std::FILE* par, TemplateFileTable& templates,
                             InstructionFileTable& instructions);
 
+// Checks, before any output file is opened, what the mode of PESTMODE needs
+// to start: a word some driver answers, prior information for
+// regularisation, the restart file of a run started with "/r", and
+// "initials.par" for the CMA-ES modes. 1 after a message when it is missing.
+ErrorFlag CheckModeCanStart(int argc, char** argv, const ControlRecord& record, const OutputFileNames& names);
+
 // Runs the driver of PESTMODE and returns its flag; a word without a driver
 // is refused with a message naming it (flag 1).
 ErrorFlag DispatchMode(int argc, char** argv, ControlRecord& record, const OutputFileNames& names,

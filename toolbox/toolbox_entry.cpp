@@ -62,6 +62,9 @@ ErrorFlag StartAndRun(int argc, char** argv, ControlRecord& r, TemplateFileTable
     if (FilesNamesForWrite(argv[1], names) != 0) return 1;
     const std::string control_file = ControlFileName(argv[1]);
     if (CheckOutputPaths(control_file, names) != 0 || CheckModelInputPaths(r, control_file, names) != 0) return 1;
+    // Every check before the first output is opened: a refusal leaves the
+    // results of an earlier run as they were.
+    if (CheckModeCanStart(argc, argv, r, names) != 0) return 1;
     OutputStreams streams;
     if (OpenOutputFiles(argc, argv, names, streams) != 0) return 1;
     if (DispatchMode(argc, argv, r, names, streams, templates, instructions) != 0) return 1;

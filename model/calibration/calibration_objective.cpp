@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 
+#include "common/console_tail.h"
 #include "common/print_format.h"
 #include "model/core/calib_results.h"
 #include "model/core/error_record.h"
@@ -54,10 +55,31 @@ bool load_trial_values(const std::string& replace_file, const std::vector<double
     return true;
 }
 
+// The failed trial's line in the trial log: the stop message's lines, trimmed
+// and joined on one line.
+std::string failed_run_reason(const std::string& message) {
+    std::string joined;
+    std::size_t start = 0;
+    while (start < message.size()) {
+        std::size_t end = message.find('\n', start);
+        if (end == std::string::npos) end = message.size();
+        const std::size_t first = message.find_first_not_of(" \t\r", start);
+        std::size_t last = message.find_last_not_of(" \t\r", end == 0 ? 0 : end - 1);
+        if (first != std::string::npos && first < end && last != std::string::npos && last >= first) {
+            if (!joined.empty()) joined += " / ";
+            joined += message.substr(first, last - first + 1);
+        }
+        start = end + 1;
+    }
+    return joined.empty() ? std::string("the model run failed") : "the model run failed: " + joined;
+}
+
 // Runs the trial's simulation; the project's own replacement cards refuse it.
 bool run_trial(const std::string& project_file, calib_results& results) {
     process_mem.calibration_trial = 1;
     process_mem.calibration_refused = 0;
+    // A stop whose message the run printed itself is told by the lines it printed.
+    rt::clear_console_tail();
     const bool ran = run_simulation(project_file, &results);
     process_mem.calibration_trial = 0;
     return ran;
@@ -82,7 +104,7 @@ double run_calibration_model(const std::string& replace_file, const std::string&
             obs.calibration_stopped = 1;
             return failed_trial_objective;
         }
-        note_failed_trial(process_rank, "the model run failed");
+        note_failed_trial(process_rank, failed_run_reason(err_rec.stop_message));
         note_first_failure(obs, err_rec.stop_message);
         return failed_trial_objective;
     }

@@ -22,7 +22,8 @@ constexpr int process_rank = 0;
 constexpr int num_run_processes = 1;
 
 // Two tasks started in the same second still draw apart: the process id
-// joins the clock and the rank in the seed.
+// joins the clock and the rank in the seed, and the seed is scrambled before
+// it seeds the draws (neighbouring seeds give neighbouring first draws).
 unsigned clock_seed() {
     return static_cast<unsigned>(std::time(nullptr)) + static_cast<unsigned>(process_rank) +
            static_cast<unsigned>(::getpid());
@@ -41,7 +42,7 @@ void write_result(std::FILE* f, double value, const std::vector<double>& params,
 
 montecarlo::montecarlo(int run_count, const std::string& input_file) : runs(run_count) {
     input_ok = montecarlo::read_input(input_file);
-    reseed(clock_seed());
+    rt::rand15_seed_scrambled(clock_seed());
     best_params.assign(static_cast<std::size_t>(nparams) + 1, 0.0);
     if (input_ok) input_ok = read_obs_file(observations, observation_file) == 1 && open_run_log();
 }

@@ -64,12 +64,19 @@ struct sce_control {
     std::vector<double> spread_max, spread_min, spread_mean;
     int random_state = 0;
     std::string input_name;  // the input file, for messages
+    int output_held = 0;     // 1: "sce_output.dat" is not open yet; its text is kept in held_output
+    std::string held_output;
     int failed_runs = 0;     // calibration runs whose objective is no result (trial_failed)
 };
 
-// Opens "sce_output.dat", reads the input file (which it closes) and checks
-// the values; setup_done is 1 only when all three succeed.
+// Reads the input file (which it closes) and checks the values; setup_done is
+// 1 only when both succeed. What they write for "sce_output.dat" is held
+// until sce_open_output, so that a calibration refused before its search
+// leaves the report of an earlier one as it was.
 void sce_setup_from_file(sce_control& c, file_handle input);
+// Opens "sce_output.dat" and writes the held text into it; false after a
+// message when it cannot be opened.
+bool sce_open_output(sce_control& c);
 // Reads the input file; 0, or -1 after a message. Closes the file.
 int scein(sce_control& c, file_handle input);
 // Settles the counts: the number of warnings, or -1 when the input cannot be

@@ -58,6 +58,10 @@ int run_sce_mode(const std::string& control_file, const sce_mode_calls& calls) {
     }
     c.calib_objective = calls.objective;
     c.objective_kind = 1;
+    // The report is opened only for a search that can start; a refused one
+    // writes nothing into it.
+    const long population = static_cast<long>(c.npg) * c.ngs;
+    if (c.setup_done && c.max_trials >= population && !sce_open_output(c)) return 1;
     const int runs = sceua(c);
     if (runs <= 0) {
         rt::print("Error: unable to successfully run the SCE method\n");

@@ -15,11 +15,26 @@
 namespace zorva {
 
 void sce_output(sce_control& c, const char* fmt, ...) {
-    if (!c.output_on || !c.output_file) return;
+    if (!c.output_on) return;
     va_list args;
     va_start(args, fmt);
-    rt::vfprint(c.output_file.get(), fmt, args);
+    if (c.output_file)
+        rt::vfprint(c.output_file.get(), fmt, args);
+    else if (c.output_held)
+        c.held_output += rt::vformat(fmt, args);
     va_end(args);
+}
+
+bool sce_open_output(sce_control& c) {
+    c.output_file.reset(std::fopen("sce_output.dat", "w"));
+    if (!c.output_file) {
+        rt::print("Can't open output file %s\n", "sce_output.dat");
+        return false;
+    }
+    rt::fprint(c.output_file.get(), "%s", c.held_output.c_str());
+    c.held_output.clear();
+    c.output_held = 0;
+    return true;
 }
 
 namespace {
@@ -254,12 +269,8 @@ int sce_check_params(sce_control& c) {
 
 void sce_setup_from_file(sce_control& c, file_handle input) {
     c.setup_done = 0;
-    c.output_file.reset(std::fopen("sce_output.dat", "w"));
-    if (!c.output_file) {
-        rt::print("Can't open output file %s\n", "sce_output.dat");
-        return;
-    }
     c.output_on = 1;
+    c.output_held = 1;
     if (scein(c, std::move(input)) != 0) return;
     if (sce_check_params(c) < 0) return;
     c.setup_done = 1;

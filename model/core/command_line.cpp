@@ -50,27 +50,31 @@ constexpr const char* usage_text =
     "  the Monte Carlo input file, and sen_inputfile is the sensitivity input file.\n"
     "\n";
 
-// True when `text` begins with a number: blanks, a sign, then a digit.
-bool starts_with_number(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    return i < text.size() && text[i] >= '0' && text[i] <= '9';
-}
-
-// The number written right behind a two-character option, as "%d" reads it
-// (1 when no number follows); false after a message when the number lies
-// outside the range of an integer.
+// The number written right behind a two-character option: nothing (1), or
+// a whole number of digits with an optional sign. False after a message when
+// anything else follows the option, or the number lies outside the range of
+// an integer.
 bool count_after_option(std::string_view word, int& count) {
     count = 1;
-    if (word.size() <= 2 || !starts_with_number(word.substr(2))) return true;
+    if (word.size() <= 2) return true;
+    const std::string text(word);
+    const std::string_view digits = word.substr(2);
+    const std::size_t first = digits[0] == '+' || digits[0] == '-' ? 1 : 0;
+    bool whole = digits.size() > first;
+    for (std::size_t i = first; i < digits.size(); ++i) whole = whole && digits[i] >= '0' && digits[i] <= '9';
+    if (!whole) {
+        const std::string key(word.substr(0, 2));
+        rt::print("Error: the run count of the option %s is not a whole number: write it right behind the "
+                  "option (%s25 makes 25 runs, %s alone one run).\n",
+                  text.c_str(), key.c_str(), key.c_str());
+        return false;
+    }
     long value = 0;
     std::size_t used = 0;
-    if (rt::read_integer(word.substr(2), value, used) && value >= INT_MIN && value <= INT_MAX) {
+    if (rt::read_integer(digits, value, used) && used == digits.size() && value >= INT_MIN && value <= INT_MAX) {
         count = static_cast<int>(value);
         return true;
     }
-    const std::string text(word);
     rt::print("Error: the run count of the option %s lies outside the range %d to %d.\n", text.c_str(), INT_MIN,
               INT_MAX);
     return false;
@@ -80,9 +84,18 @@ bool count_after_option(std::string_view word, int& count) {
 // whole here and refused by the run as a file it cannot open.
 std::string file_argument(const char* arg) { return std::string(arg); }
 
+// A command line that names nothing the program runs: the usage text, and
+// the program exits with 0 (no argument, help) or 2 (a bad command line).
+int usage_only(command_line& cmd, int status) {
+    print_usage();
+    cmd.mode = mode_none;
+    cmd.refused = status;
+    return -1;
+}
+
 int refuse(command_line& cmd) {
     cmd.mode = mode_none;
-    cmd.refused = 1;
+    cmd.refused = 2;
     return -1;
 }
 
@@ -94,22 +107,23 @@ void print_usage() {
 
 int parse_command_line(command_line& cmd, int argc, const char* const* argv) {
     cmd = command_line{};
-    if (argc < 2) {
-        print_usage();
-        return -1;
-    }
+    if (argc < 2) return usage_only(cmd, 0);
+    const std::string_view option(argv[1]);
     if (argc == 2) {
+        if (option == "-h") return usage_only(cmd, 0);
         cmd.mode = mode_project;
         cmd.input_file = file_argument(argv[1]);
         return 1;
     }
-    const std::string_view option(argv[1]);
+    // An option and its file: nothing may follow them.
+    if (argc > 3) return usage_only(cmd, 2);
     const std::string_view key = option.substr(0, 2);
+    const bool bare = option.size() == 2;
     int run_count = 1;
-    if (key == "-s") {
+    if (key == "-s" && bare) {
         cmd.mode = mode_sensitivity;
         cmd.input_file = file_argument(argv[2]);
-    } else if (key == "-c") {
+    } else if (key == "-c" && bare) {
         cmd.mode = mode_sce;
         cmd.input_file = file_argument(argv[2]);
     } else if (key == "-b") {
@@ -119,14 +133,12 @@ int parse_command_line(command_line& cmd, int argc, const char* const* argv) {
         cmd.mode = mode_montecarlo;
         if (!count_after_option(option, run_count)) return refuse(cmd);
         cmd.input_file = file_argument(argv[2]);
-    } else if (key == "-h") {
-        cmd.mode = mode_help;
-        cmd.input_file = file_argument(argv[2]);
-    } else if (key == "-v") {
+    } else if (key == "-h" && bare) {
+        return usage_only(cmd, 0);
+    } else if (key == "-v" && bare) {
         cmd.mode = mode_version;
     } else {
-        print_usage();
-        return -1;
+        return usage_only(cmd, 2);
     }
     return run_count;
 }

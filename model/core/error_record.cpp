@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 
+#include "common/console_tail.h"
 #include "common/print_format.h"
 #include "model/core/error_catalogue.h"
 
@@ -49,6 +50,8 @@ void stop_run(std::int32_t code, std::string_view text1, std::string_view text2,
     raise_error(code, text1, text2, int1, int2, true);
     report_error(err_rec);
     err_rec.fatal = 1;  // a stop stays a stop whatever the code's kind
+    // The raiser printed its message itself: it is the last lines printed.
+    if (code == error_already_printed && err_rec.stop_message.empty()) err_rec.stop_message = rt::console_tail();
 }
 
 void refuse_input(const char* fmt, ...) {
@@ -57,8 +60,8 @@ void refuse_input(const char* fmt, ...) {
     const std::string message = rt::vformat(fmt, args);
     va_end(args);
     rt::print("%s", message.c_str());
+    note_error_message(message);
     stop_run(error_already_printed);
-    keep_stop_message(err_rec, message);
 }
 
 void note_error_message(const std::string& message) {

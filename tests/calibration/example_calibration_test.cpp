@@ -102,4 +102,28 @@ TEST_F(ExampleCalibration, SceTrialsRunAndTheBestIsTheLogsSmallest) {
     EXPECT_EQ(best_out[2][0], rows[best][3]);
 }
 
+// "make example" refreshes the example's own files in its folder and keeps
+// what the user made there: the calibration results the commands above write.
+TEST(ExampleFolder, RefreshKeepsTheUsersFiles) {
+    TempDir dir;
+    const std::filesystem::path source = std::filesystem::path(TESTS_DIR) / "..";
+    const std::filesystem::path example = dir.path() / "example";
+    std::filesystem::create_directories(example / "depth");
+    testing_support::write_file(example / "best.out", "0.036:  0.174 0.089\n");
+    testing_support::write_file(example / "depth" / "0_depth.01", "a trial's map\n");
+    testing_support::write_file(example / "jacksboro.prj", "edited by hand\n");
+
+    const auto make = testing_support::run_program(
+        "make", "--no-print-directory -C " + source.string() + " example-files EXAMPLE_DIR=" + example.string(),
+        dir.path());
+    ASSERT_EQ(make.exit_code, 0) << make.out;
+
+    EXPECT_EQ(testing_support::read_file(example / "best.out"), "0.036:  0.174 0.089\n");
+    EXPECT_EQ(testing_support::read_file(example / "depth" / "0_depth.01"), "a trial's map\n");
+    for (const char* name : {"jacksboro.prj", "mc.in", "sce.in", "jacksboro_cal.prj"})
+        EXPECT_EQ(testing_support::read_file(example / name),
+                  testing_support::read_file(source / "examples" / "jacksboro" / name))
+            << name;
+}
+
 }  // namespace

@@ -3,10 +3,16 @@
 // input file's refusals, and the "-m" mode run end to end by the program.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <limits>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "calibration_test_support.h"
@@ -211,6 +217,129 @@ TEST_F(CalibrationFolder, CalibrationWithoutASuccessfulRunFails) {
         << absent.out;
     EXPECT_FALSE(dir.exists("log_file.txt"));
     EXPECT_FALSE(dir.exists("best.out"));
+}
+
+// Six tasks started together, each in its own folder, draw their first
+// sample apart: their seeds (clock + process id) differ by a few units only.
+TEST_F(CalibrationFolder, TasksStartedTogetherDrawApart) {
+    constexpr int tasks = 6;
+    std::vector<std::unique_ptr<testing_support::TempDir>> folders;
+    for (int k = 0; k < tasks; ++k) {
+        folders.push_back(std::make_unique<testing_support::TempDir>());
+        for (const char* name : {"mask.asc", "elev.asc", "run.prj", "pairs.txt", "obs.txt"})
+            folders.back()->write(name, dir.read(name));
+        folders.back()->write("mc.in", "run.prj\npairs.txt\nobs.txt\n1\n0.05 0.40\n");
+    }
+    std::vector<std::thread> started;
+    std::vector<int> status(tasks, -1);
+    for (int k = 0; k < tasks; ++k)
+        started.emplace_back([&, k] {
+            status[static_cast<std::size_t>(k)] =
+                testing_support::run_program(ZORVA_BIN, "-m1 mc.in", folders[static_cast<std::size_t>(k)]->path())
+                    .exit_code;
+        });
+    for (std::thread& t : started) t.join();
+    std::vector<double> first;
+    for (int k = 0; k < tasks; ++k) {
+        ASSERT_EQ(status[static_cast<std::size_t>(k)], 0) << "task " << k;
+        const auto log = numbers_by_line(folders[static_cast<std::size_t>(k)]->read("log_file_p0.log"));
+        ASSERT_EQ(log.size(), 1u);
+        first.push_back(log[0][1]);
+    }
+    std::sort(first.begin(), first.end());
+    EXPECT_EQ(std::adjacent_find(first.begin(), first.end()), first.end());
+    // Six uniform draws span less than a tenth of the range once in some 18,000 starts.
+    EXPECT_GT(first.back() - first.front(), 0.1 * (0.40 - 0.05))
+        << first.front() << " to " << first.back();
+}
+
+// Two calibrations in one folder would mix their logs: the second is refused
+// naming the first, whose lock stays. A lock whose process has ended is stale.
+TEST_F(CalibrationFolder, SecondCalibrationInTheFolderIsRefused) {
+    dir.write("mc.in", "run.prj\npairs.txt\nobs.txt\n1\n0.01 0.2\n");
+    dir.write("sce.in", "run.prj\npairs.txt\nobs.txt\n8 3 0.01 1 5 1 1\n0 0 0 0 0 0\n0.1 0.01 0.2\n");
+    const std::string held = std::to_string(::getpid()) + " zorva -c sce.in\n";
+    dir.write("zorva_calibration.lock", held);
+    for (const char* args : {"-m2 mc.in", "-c sce.in"}) {
+        auto refused = testing_support::run_program(ZORVA_BIN, args, dir.path());
+        EXPECT_EQ(refused.exit_code, 1) << args;
+        EXPECT_NE(refused.out.find("Error: another calibration is running in this folder (process " +
+                                   std::to_string(::getpid()) + ": zorva -c sce.in); it holds the lock file "
+                                   "zorva_calibration.lock."),
+                  std::string::npos)
+            << refused.out;
+        EXPECT_FALSE(dir.exists("log_file_p0.log"));
+        EXPECT_FALSE(dir.exists("log_file.txt"));
+        EXPECT_EQ(dir.read("zorva_calibration.lock"), held);
+    }
+
+    // Left by a killed process: no process has this id (above the kernel's limit).
+    dir.write("zorva_calibration.lock", "2147483000 zorva -m9 mc.in\n");
+    auto ran = testing_support::run_program(ZORVA_BIN, "-m2 mc.in", dir.path());
+    EXPECT_EQ(ran.exit_code, 0) << ran.out;
+    EXPECT_EQ(numbers_by_line(dir.read("log_file_p0.log")).size(), 2u);
+    EXPECT_FALSE(dir.exists("zorva_calibration.lock"));
+}
+
+// A stop whose message the run printed itself keeps that message for the
+// trial log and the failure report.
+TEST_F(CalibrationFolder, PrintedStopMessageIsKept) {
+    std::string project = calibration_testing::small_project();
+    project.replace(project.find("GRIDSIZE 10"), 11, "GRIDSIZE 12");
+    project.replace(project.find("SUPER_QUIET\n"), 12, "");
+    dir.write("run.prj", project);
+    dir.write("mc.in", "run.prj\npairs.txt\nobs.txt\n1\n0.01 0.2\n");
+    auto mc = testing_support::run_program(ZORVA_BIN, "-m2 mc.in", dir.path());
+    EXPECT_EQ(mc.exit_code, 1) << mc.out;
+    const std::string message = "The grid size specified in the project file: 12.0000 m differs from\n";
+    const auto at = mc.out.find("The first failed run stopped with:\n");
+    ASSERT_NE(at, std::string::npos) << mc.out;
+    EXPECT_EQ(mc.out.find("(its message is printed above)"), std::string::npos) << mc.out;
+    EXPECT_NE(mc.out.find(message + "the north-south dimension", at), std::string::npos) << mc.out;
+    const std::string hmle = dir.read("0_hmle.dat");
+    EXPECT_NE(hmle.find("Trial objective set to 1.000000e+030: the model run failed: The grid size specified in "
+                        "the project file: 12.0000 m differs from / the north-south dimension"),
+              std::string::npos)
+        << hmle;
+    EXPECT_FALSE(dir.exists("zorva_calibration.lock"));
+}
+
+// A refused SCE-UA calibration leaves the report of an earlier one.
+TEST_F(CalibrationFolder, RefusedSceKeepsTheEarlierReport) {
+    const std::string earlier = "the report of an earlier search\n";
+    struct Case {
+        const char* what;
+        const char* input;  // nullptr: no input file
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no input file", nullptr, "Can't open SCE input file sce.in"},
+        {"short count line", "run.prj\npairs.txt\nobs.txt\n8 3 0.01\n", "The first line must have 7 parameters"},
+        {"project missing", "none.prj\npairs.txt\nobs.txt\n8 3 0.01 1 5 1 1\n0 0 0 0 0 0\n0.1 0.01 0.2\n",
+         "the project file none.prj named in the SCE input file sce.in cannot be opened"},
+        {"observations missing", "run.prj\npairs.txt\nnone.txt\n8 3 0.01 1 5 1 1\n0 0 0 0 0 0\n0.1 0.01 0.2\n",
+         "unable to open the observation file"},
+        {"fewer runs than points", "run.prj\npairs.txt\nobs.txt\n2 3 0.01 1 5 1 1\n0 0 0 0 0 0\n0.1 0.01 0.2\n",
+         "maximum number of function calls less than the number of points"},
+        {"no valid complexes", "run.prj\npairs.txt\nobs.txt\n8 3 0.01 0 5 1 1\n0 0 0 0 0 0\n0.1 0.01 0.2\n",
+         "NUMBER OF COMPLEXES IN INITIAL POPULATION 0 IS NOT A VALID CHOICE"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(dir.file("sce.in"));
+        if (c.input) dir.write("sce.in", c.input);
+        dir.write("sce_output.dat", earlier);
+        auto sce = testing_support::run_program(ZORVA_BIN, "-c sce.in", dir.path());
+        EXPECT_EQ(sce.exit_code, 1) << c.what << "\n" << sce.out;
+        EXPECT_NE(sce.out.find(c.message), std::string::npos) << c.what << "\n" << sce.out;
+        EXPECT_EQ(dir.read("sce_output.dat"), earlier) << c.what;
+    }
+    // A search that starts writes its report, the set-up warnings first.
+    dir.write("sce.in", "run.prj\npairs.txt\nobs.txt\n8 30 0.01 1 5 1 1\n0 0 0 0 0 0\n0.1 0.01 0.2\n");
+    auto ok = testing_support::run_program(ZORVA_BIN, "-c sce.in", dir.path());
+    EXPECT_EQ(ok.exit_code, 0) << ok.out;
+    const std::string report = dir.read("sce_output.dat");
+    EXPECT_EQ(report.find(" **WARNING** THE NUMBER OF SHUFFLING LOOPS"), 0u) << report;
+    EXPECT_NE(report.find("ENTER THE SHUFFLED COMPLEX EVOLUTION GLOBAL SEARCH\n"), std::string::npos) << report;
 }
 
 }  // namespace

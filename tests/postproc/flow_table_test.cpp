@@ -15,6 +15,7 @@ using testing_support::TempDir;
 const char* const kHydrograph = "torrand_cal_1982.otl";
 const char* const kDates = "dates_for_sim_outlet_hydrograph.txt";
 const char* const kTable = "sim_flows_ssf.txt";
+const char* const kStale = "stale rows of an earlier run\n";
 
 std::string fixture(const std::string& name) {
     return testing_support::read_file(std::string(TESTS_DIR) + "/postproc/fixtures/flow_table/" + name);
@@ -42,13 +43,14 @@ TEST_P(FlowTable, WritesTheExpectedTable) {
     TempDir dir;
     if (c.hydrograph != nullptr) dir.write(kHydrograph, fixture(c.hydrograph));
     if (c.dates != nullptr) dir.write(kDates, fixture(c.dates));
-    dir.write(kTable, "stale rows of an earlier run\n");
+    dir.write(kTable, kStale);
 
     const auto result = run_program(MAIN_BIN, "", dir.path());
 
     EXPECT_EQ(result.exit_code, c.exit_code);
     ASSERT_TRUE(dir.exists(kTable));
     EXPECT_EQ(dir.read(kTable), c.table);
+    EXPECT_FALSE(dir.exists(std::string(kTable) + ".part"));
     if (c.message[0] == '\0') {
         EXPECT_EQ(result.out, "");
     } else {
@@ -69,25 +71,26 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"short_hydrograph_repeats_last_discharge", "hydrograph_two.otl", "dates_three.txt", 0,
              row("05/01/1982", "00:00", "      1.50000000") + row("05/01/1982", "00:15", "      0.25000000") +
                  row("05/01/1982", "00:30", "      0.25000000"),
-             ""},
+             "main: warning: \"torrand_cal_1982.otl\" holds 2 discharges for 3 dates: rows 3 to 3 of "
+             "\"sim_flows_ssf.txt\" repeat its last discharge\n"},
         Case{"pair_cut_short_counts_as_the_end", "hydrograph_cut.otl", "dates_three.txt", 0,
              row("05/01/1982", "00:00", "      1.50000000") + row("05/01/1982", "00:15", "      1.50000000") +
                  row("05/01/1982", "00:30", "      1.50000000"),
-             ""},
+             "rows 2 to 3 of \"sim_flows_ssf.txt\" repeat its last discharge\n"},
         Case{"date_without_time_ends_the_rows", "hydrograph_five.otl", "dates_lone_date.txt", 0,
              row("05/01/1982", "00:00", "      1.50000000"), ""},
         Case{"tabs_and_crlf_separate_words", "hydrograph_five.otl", "dates_crlf.txt", 0,
              row("05/01/1982", "00:00", "      1.50000000") + row("05/01/1982", "00:15", "      2.25000000"), ""},
         Case{"empty_dates_with_empty_hydrograph", "hydrograph_empty.otl", "dates_empty.txt", 0, "", ""},
-        // Faults: reported on the console with a non-zero status, never undefined values.
-        Case{"empty_hydrograph_is_reported", "hydrograph_empty.otl", "dates_three.txt", 1, "",
+        // Faults: reported on the console with a non-zero status, never undefined values;
+        // the table of the earlier run is kept.
+        Case{"empty_hydrograph_is_reported", "hydrograph_empty.otl", "dates_three.txt", 1, kStale,
              "\"torrand_cal_1982.otl\" holds no discharge for the first date"},
-        Case{"missing_hydrograph_is_reported", nullptr, "dates_three.txt", 1, "",
+        Case{"missing_hydrograph_is_reported", nullptr, "dates_three.txt", 1, kStale,
              "cannot open \"torrand_cal_1982.otl\" for reading"},
-        Case{"missing_dates_file_is_reported", "hydrograph_five.otl", nullptr, 1, "",
+        Case{"missing_dates_file_is_reported", "hydrograph_five.otl", nullptr, 1, kStale,
              "cannot open \"dates_for_sim_outlet_hydrograph.txt\" for reading"},
-        Case{"non_number_in_hydrograph_is_reported", "hydrograph_qnan.otl", "dates_three.txt", 1,
-             row("05/01/1982", "00:00", "      1.50000000"),
+        Case{"non_number_in_hydrograph_is_reported", "hydrograph_qnan.otl", "dates_three.txt", 1, kStale,
              "\"torrand_cal_1982.otl\" line 2: \"1.#QNAN\" is not a number"}),
     [](const ::testing::TestParamInfo<Case>& param_info) { return std::string(param_info.param.name); });
 
@@ -124,6 +127,7 @@ TEST(FlowTableWords, LongerWordsAreRefusedNamingFileAndLine) {
 
         EXPECT_EQ(result.exit_code, 1);
         EXPECT_NE(result.out.find(c.message), std::string::npos) << result.out;
+        EXPECT_FALSE(dir.exists(kTable));
     }
 }
 

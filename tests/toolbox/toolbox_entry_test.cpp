@@ -72,8 +72,8 @@ TEST(ToolboxEntry, ModesThatRunNothingSayWhyAndFail) {
         const char* mode;
         const char* message;
     } search_cases[] = {
-        {"cmaes", "readpara_readpara_t(): problem dimension N undefined."},  // no initials.par
-        {"cmaesrbf", "readpara_readpara_t(): problem dimension N undefined."},
+        {"cmaes", "\nCannot open initials.par: the cmaes mode reads its settings from that file"},
+        {"cmaesrbf", "\nCannot open initials.par: the cmaesrbf mode reads its settings from that file"},
         {"rbf", "The seed must be a whole number"},  // no seed on standard input
     };
     for (const auto& c : search_cases) {
@@ -163,11 +163,40 @@ TEST(ToolboxEntry, UnsafeOrFailingFilesAreRefused) {
     }
     // An output file that cannot be opened (a folder holds its name).
     TempDir dir;
-    prepare(dir, mode("scemua"));
+    prepare(dir, mode("estimation"));
     std::filesystem::create_directory(dir.file("case.sen"));
     const RunResult r = testing_support::run_program(TOOLBOX_BIN, "case.pst", dir.path());
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.out.find("Cannot open output file case.sen"), std::string::npos) << r.out;
+}
+
+// A start that is refused (a misspelt mode word, a restart without its file,
+// a CMA-ES mode without its settings) changes none of the earlier run's outputs.
+TEST(ToolboxEntry, RefusedStartKeepsTheEarlierOutputs) {
+    const struct {
+        const char* mode;
+        const char* args;
+        const char* message;
+    } cases[] = {
+        {"estimaton", "case.pst", "The mode \"estimaton\" of the control file is unknown"},
+        {"scemua", "case.pst", "does not run SCE-UA calibration"},
+        {"regularisation", "case.pst", "At least one piece of prior information must be specified"},
+        {"estimation", "case.pst /r", "Error opening the restart file.\n"},
+        {"regularization", "case.pst /r", "At least one piece of prior information must be specified"},
+        {"cmaes", "case.pst", "Cannot open initials.par"},
+    };
+    const char* outputs[] = {"case.rec", "case.sen", "case.mtt", "case.par"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.args);
+        TempDir dir;
+        prepare(dir, mode(c.mode));
+        for (const char* name : outputs) dir.write(name, std::string("earlier ") + name + "\n");
+        const RunResult r = testing_support::run_program(TOOLBOX_BIN, c.args, dir.path());
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+        for (const char* name : outputs) EXPECT_EQ(dir.read(name), std::string("earlier ") + name + "\n");
+        EXPECT_FALSE(dir.exists("model.in")) << "no model run";
+    }
 }
 
 TEST(ToolboxEntry, FileTextIsPrintedNeverUsedAsAFormat) {
