@@ -50,7 +50,8 @@ void stop_run(std::int32_t code, std::string_view text1, std::string_view text2,
     raise_error(code, text1, text2, int1, int2, true);
     report_error(err_rec);
     err_rec.fatal = 1;  // a stop stays a stop whatever the code's kind
-    // The raiser printed its message itself: it is the last lines printed.
+    // The raiser printed its message itself: the stop message is the last
+    // lines printed (the console tail), so a calibration can still tell it.
     if (code == error_already_printed && err_rec.stop_message.empty()) err_rec.stop_message = rt::console_tail();
 }
 

@@ -99,9 +99,9 @@ bool ReadControlData(ItemReader& in, ControlRecord& r) {
     in.real(r.RELPARMAX, "RELPARMAX");
     in.real(r.FACPARMAX, "FACPARMAX");
     in.real(r.FACORIG, "FACORIG");
-    in.integer(r.CONTROLITEM23, "item 23");
+    in.integer(r.CONTROLITEM23, "CONTROLITEM23");
     in.real(r.PHIREDSWH, "PHIREDSWH");
-    in.text(r.CONTROLITEM25, "item 25");
+    in.text(r.CONTROLITEM25, "CONTROLITEM25");
     in.integer(r.NOPTMAX, "NOPTMAX");
     in.real(r.PHIREDSTP, "PHIREDSTP");
     in.integer(r.NPHISTP, "NPHISTP");
@@ -115,7 +115,7 @@ bool ReadControlData(ItemReader& in, ControlRecord& r) {
     in.integer(r.BROYDENCOND, "BROYDENCOND");
     in.real(r.BROYDENPHIRAT, "BROYDENPHIRAT");
     in.integer(r.NPARRECALC, "NPARRECALC");
-    in.real(r.CONTROLITEM39, "item 39");
+    in.real(r.CONTROLITEM39, "CONTROLITEM39");
     if (!in.ok()) return false;
     return check_count(in, r.NPAR, "NPAR", 1) && check_count(in, r.NOBS, "NOBS", 1) &&
            check_count(in, r.NPARGP, "NPARGP", 1) && check_count(in, r.NPRIOR, "NPRIOR", 0) &&
