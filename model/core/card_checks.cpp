@@ -168,6 +168,13 @@ bool check_transport(const model_state& s) {
                      "two only apart.\n");
         return false;
     }
+    // The nutrient species travel through the channels as channel constituents.
+    const bool channel_constituents = s.transport.chan_con_on || (s.options.transport.nutrients && s.chan_explic);
+    if (s.options.transport.out_con_location_given && !channel_constituents) {
+        refuse_input("Error: the OUT_CON_LOCATION card writes the channel concentrations at the hydrograph "
+                     "locations, which need channel constituent transport (card CHAN_CON_TRANS).\n");
+        return false;
+    }
     if (!s.transport.ov_con_on) return true;
     // An overland lake takes in and gives back the water of its cells as a
     // whole, and no constituent rides along with that water.
@@ -175,11 +182,6 @@ bool check_transport(const model_state& s) {
         refuse_input("Error: overland constituent transport (card OV_CON_TRANS) does not carry constituents into "
                      "or out of overland lakes (card OVERLAND_LAKE_MAP); this build of ZORVA runs the two only "
                      "apart.\n");
-        return false;
-    }
-    if (s.options.transport.out_con_location_given && !s.transport.chan_con_on) {
-        refuse_input("Error: the OUT_CON_LOCATION card writes the channel concentrations at the hydrograph "
-                     "locations, which need channel constituent transport (card CHAN_CON_TRANS).\n");
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #include "model/core/file_open.h"
 
 #include "common/print_format.h"
+#include "model/core/error_record.h"
 #include "model/core/line_reader.h"
 
 namespace zorva {
@@ -26,6 +27,14 @@ file_handle open_file(std::string& name, const char* mode) {
     // The caller's message then names the file that could not be made.
     if (!f) name = tried;
     return f;
+}
+
+bool refuse_unnamed_file(const std::string& name, const char* description, const char* card) {
+    if (!name.empty()) return false;
+    refuse_input("Error: the %s file has no name: the project file needs the %s card, followed by the file's "
+                 "name.\n",
+                 description, card);
+    return true;
 }
 
 }  // namespace zorva

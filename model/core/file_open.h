@@ -24,6 +24,11 @@ extern int& process_number;  // a member of process_mem
 // the caller's message names it.
 file_handle open_file(std::string& name, const char* mode);
 
+// True (after a message naming the card and a stop of the run) when `name`,
+// a file of the kind `description` that open_file could not open, is empty:
+// the card `card` that names the file is missing or gives no name.
+bool refuse_unnamed_file(const std::string& name, const char* description, const char* card);
+
 // The name under which open_file creates a file opened for writing as `name`
 // (quotes already stripped): with the process number in front of the file's
 // own name in calibration runs, else `name` itself. Used to read back what the run has written.

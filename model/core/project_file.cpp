@@ -33,6 +33,11 @@ const card_map& catalogue() {
     return map;
 }
 
+// Comments and the words the reader passes over on purpose.
+bool skipped_word(const std::string& word) {
+    return word[0] == '#' || str_equal(word, "kmx") || str_equal(word, "metric");
+}
+
 bool is_word_end(char ch) { return ch == ' ' || ch == '\t' || ch == '\n'; }
 
 card_result refuse_long_word(card_context& c) {
@@ -70,7 +75,7 @@ card_action project_card_id(std::string& line, std::string& word) {
     line.erase(0, end);
     if (word.size() > max_card_word_length) return refuse_long_word;
     for (char& ch : word) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    if (word[0] == '#' || str_equal(word, "kmx") || str_equal(word, "metric")) return nullptr;
+    if (skipped_word(word)) return nullptr;
     const auto found = catalogue().find(word);
     if (found != catalogue().end()) return found->second;
     rt::print("Warning: unknown card found in the project file: %s\n", word.c_str());
@@ -101,7 +106,11 @@ void read_project_file(const std::string& file_name, project_options& opt, run_p
     while (read_line(line, in.get())) {
         ++line_number;
         const card_action action = project_card_id(line, word);
-        if (!action) continue;
+        if (!action) {
+            if (!word.empty() && !skipped_word(word))
+                opt.unknown_cards.push_back(rt::format("%s (line %d)", word.c_str(), line_number));
+            continue;
+        }
         card_context context{opt, run, rain, line, word, line_number, name};
         // A card that refuses its values, or a file it reads that stops the
         // run, ends the reading.

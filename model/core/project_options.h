@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/core/transport_options.h"
 
@@ -304,6 +305,10 @@ struct project_options {
     std::string calib_obs_data;
     int calib_obj_func = 0;
     // end of exchange, calibration, replacement, series cards
+
+    // Card words the reader did not know, each as "word (line n)", in file
+    // order: warned at once and listed again at the end of the run.
+    std::vector<std::string> unknown_cards;
 };
 
 struct run_params {

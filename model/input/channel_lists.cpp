@@ -66,6 +66,13 @@ bool read_location_list(model_state& s, std::FILE* in, const std::string& path, 
                          path.c_str(), links[i], nodes[i]);
             return false;
         }
+        // A link's discharges are held at its computational nodes only.
+        if (nodes[i] > s.nx1[links[i]]) {
+            refuse_input("Error: location %d in file %s names link %d, node %d, but link %d has %d computational "
+                         "nodes (one fewer than its NODES).\n",
+                         i, path.c_str(), links[i], nodes[i], links[i], s.nx1[links[i]]);
+            return false;
+        }
     }
     return true;
 }

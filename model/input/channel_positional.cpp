@@ -1,7 +1,8 @@
 // Positional form of the channel input file: leading values, one link line
 // per link and one node block per link, read with formatted input. Link
-// numbers, node counts and upstream counts are checked before they address
-// an array. Called by read_chan_input when the file lacks the card header.
+// codes the form cannot route are refused; link numbers, node counts and
+// upstream counts are checked before they address an array. Called by
+// read_chan_input when the file lacks the card header.
 #include <cctype>
 #include <string>
 
@@ -124,6 +125,14 @@ bool refuse_link_line(const model_state& s, int l, const std::string& what) {
     return false;
 }
 
+// The codes whose cross sections the routing knows and this form describes in
+// full: a trapezoid, with bed exchange or with an erodible bed. Lakes, break
+// points, structures and the further positional codes have no section here.
+bool positional_routable(int type) {
+    return type == link_code::trapezoid || type == link_code::subsurface_trapezoid ||
+           type == link_code::erodible_trapezoid;
+}
+
 bool in_links(const model_state& s, int link) { return link >= 0 && link <= s.nlinks; }
 
 bool read_link_line(positional_read& p, std::FILE* in, int l) {
@@ -133,6 +142,10 @@ bool read_link_line(positional_read& p, std::FILE* in, int l) {
     int v[7] = {0, 0, 0, 0, 0, 0, 0};
     line_ints(line, v, 7);
     s.link_type[l] = v[1];
+    if (!positional_routable(v[1]))
+        return refuse_link_line(s, l, "has link code " + std::to_string(v[1]) +
+                                          ", which the positional form cannot route (it routes codes 1, 12 and "
+                                          "30); give the network in the card form");
     const int n = v[2];
     if (n < 0 || n > max_positional_upstream)
         return refuse_link_line(s, l, "gives " + std::to_string(n) + " upstream links; at most 3 are allowed");
@@ -153,10 +166,9 @@ bool read_link_line(positional_read& p, std::FILE* in, int l) {
     return true;
 }
 
-bool any_link_of(const model_state& s, std::initializer_list<int> types) {
+bool any_link_of(const model_state& s, int type) {
     for (int l = 1; l <= s.nlinks; ++l)
-        for (int t : types)
-            if (s.link_type[l] == t) return true;
+        if (s.link_type[l] == type) return true;
     return false;
 }
 
@@ -177,26 +189,12 @@ void alloc_node_arrays(model_state& s) {
     table(s.sslope, "sslope");
     table(s.sslope2, "sslope2");
     alloc_1d_double(s.link_dim, s.inv_mannings_n);
-    if (any_link_of(s, {link_code::positional_table, link_code::positional_slot_table,
-                        link_code::positional_subsurface_table, link_code::erodible_trapezoid})) {
+    if (any_link_of(s, link_code::erodible_trapezoid)) {
         s.table_num = alloc_2d_int(s.node_dim, s.link_dim);
         if (!s.table_num) rt::print("Error allocating memory for variable %s\n", "table_num");
-    }
-    if (any_link_of(s, {link_code::positional_slot_trapezoid, link_code::positional_slot_table})) {
-        table(s.slot_wid, "slot_wid");
-        table(s.slot_dep, "slot_dep");
-    }
-    if (any_link_of(s, {link_code::erodible_trapezoid})) {
         table(s.max_eros, "max_eros");
         s.transport.chan_sed_routing = 1;
     }
-}
-
-// Types whose node line (read_node_line) begins with the link's Manning value.
-bool gives_mannings_value(int type) {
-    return type == link_code::trapezoid || type == link_code::positional_structure ||
-           type == link_code::positional_trapezoid_given_n || type == link_code::positional_two_slope_trapezoid ||
-           type == link_code::positional_slot_trapezoid;
 }
 
 template <class... T>
@@ -204,75 +202,25 @@ void scan_all(number_scanner& in, T&... values) {
     ((void)in.scan(values), ...);
 }
 
-// One node line of link l at node n, by link type.
+// One node line of link l at node n: the Manning value, the trapezoid, and
+// for a link with bed exchange (12) the bed conductivity and thickness, for
+// an erodible link (30) the erodible depth before the bed elevation.
 void read_node_line(positional_read& p, int n, int l) {
-    model_state& s = p.s;
-    number_scanner& in = p.scan;
-    double m = 0.0;
-    const int type = s.link_type[l];
-    switch (type) {
-        case link_code::trapezoid:
-        case link_code::positional_structure:
-        case link_code::positional_trapezoid_given_n:
-            scan_all(in, m, s.bottom[n][l], s.bankfull_dep[n][l], s.sslope[n][l], s.bel[n][l]);
-            break;
-        case link_code::lake:
-            if (n >= 2) scan_all(in, s.inv_mannings_n[l], s.bottom[n][l]);
-            break;
-        case link_code::positional_table: scan_all(in, s.table_num[n][l], s.bel[n][l]); break;
-        case link_code::positional_two_slope_trapezoid:
-            scan_all(in, m, s.bottom[n][l], s.bankfull_dep[n][l], s.sslope[n][l], s.sslope2[n][l], s.bel[n][l]);
-            break;
-        case link_code::positional_slot_trapezoid:
-            scan_all(in, m, s.bottom[n][l], s.bankfull_dep[n][l], s.sslope[n][l], s.slot_wid[n][l], s.slot_dep[n][l],
-                     s.bel[n][l]);
-            s.bel[n][l] -= s.slot_dep[n][l];
-            break;
-        case link_code::positional_slot_table:
-            scan_all(in, s.table_num[n][l], s.slot_wid[n][l], s.slot_dep[n][l], s.bel[n][l]);
-            s.bel[n][l] -= s.slot_dep[n][l];
-            break;
-        default: break;
-    }
-    if (gives_mannings_value(type)) p.last_m = m;
-}
-
-// Node lines of the types that carry bed conductivity and thickness (12, 13) or erosion depth (30).
-void read_bed_node_line(positional_read& p, int n, int l) {
     model_state& s = p.s;
     number_scanner& in = p.scan;
     double m = 0.0, krb = 0.0, mrb = 0.0;
     const int type = s.link_type[l];
-    if (type == link_code::subsurface_trapezoid) {
+    if (type == link_code::subsurface_trapezoid)
         scan_all(in, m, s.bottom[n][l], s.bankfull_dep[n][l], s.sslope[n][l], s.bel[n][l], krb, mrb);
-        p.last_m = m;
-    } else if (type == link_code::positional_subsurface_table) {
-        scan_all(in, s.table_num[n][l], s.bel[n][l], krb, mrb);
-    } else {
+    else if (type == link_code::erodible_trapezoid)
         scan_all(in, m, s.bottom[n][l], s.bankfull_dep[n][l], s.sslope[n][l], s.max_eros[n][l], s.bel[n][l]);
-        p.last_m = m;
-    }
-    if (type != link_code::erodible_trapezoid && s.stream_loss) {
-        s.Krb[n][l] = krb;
-        s.Mrb[n][l] = mrb;
-    }
-}
-
-void set_link_mannings(positional_read& p, int l) {
-    model_state& s = p.s;
-    switch (s.link_type[l]) {
-        case link_code::trapezoid:
-        case link_code::positional_two_slope_trapezoid:
-        case link_code::positional_slot_trapezoid:
-        case link_code::subsurface_trapezoid:
-        case link_code::erodible_trapezoid: s.inv_mannings_n[l] = 1.0 / p.last_m; break;
-        case link_code::positional_structure:
-        case link_code::positional_trapezoid_given_n: s.inv_mannings_n[l] = p.last_m; break;
-        case link_code::lake:
-            if (s.link_nodes[l] == 1) s.inv_mannings_n[l] = p.last_m;
-            break;
-        default: break;
-    }
+    else
+        scan_all(in, m, s.bottom[n][l], s.bankfull_dep[n][l], s.sslope[n][l], s.bel[n][l]);
+    p.last_m = m;
+    if (!s.stream_loss) return;
+    const bool own_bed = type == link_code::subsurface_trapezoid;
+    s.Krb[n][l] = own_bed ? krb : s.k_river;
+    s.Mrb[n][l] = own_bed ? mrb : s.m_river;
 }
 
 bool read_node_block(positional_read& p, int l) {
@@ -285,45 +233,15 @@ bool read_node_block(positional_read& p, int l) {
                      s.options.channel_input.c_str(), s.link_nodes[l], s.max_nodes);
         return false;
     }
-    const int type = s.link_type[l];
-    const bool bed_type = type == link_code::subsurface_trapezoid || type == link_code::positional_subsurface_table ||
-                          type == link_code::erodible_trapezoid;
-    for (int n = 1; n <= s.link_nodes[l]; ++n) {
-        if (bed_type)
-            read_bed_node_line(p, n, l);
-        else
-            read_node_line(p, n, l);
-        if (type != link_code::subsurface_trapezoid && type != link_code::positional_subsurface_table &&
-            s.stream_loss) {
-            s.Krb[n][l] = s.k_river;
-            s.Mrb[n][l] = s.m_river;
-        }
-    }
-    set_link_mannings(p, l);
+    for (int n = 1; n <= s.link_nodes[l]; ++n) read_node_line(p, n, l);
+    // The last node line read gives the link's Manning value.
+    s.inv_mannings_n[l] = 1.0 / p.last_m;
     return true;
 }
 
-bool has_interior_nodes(int type) {
-    switch (type) {
-        case link_code::trapezoid:
-        case link_code::positional_nodes_only_5:
-        case link_code::positional_nodes_only_6:
-        case link_code::positional_table:
-        case link_code::positional_two_slope_trapezoid:
-        case link_code::subsurface_trapezoid:
-        case link_code::positional_subsurface_table:
-        case link_code::breakpoint:
-        case link_code::erodible_breakpoint:
-        case link_code::erodible_trapezoid: return true;
-        default: return false;
-    }
-}
-
+// Every link routes its first link_nodes - 1 nodes; the last link keeps all.
 void set_positional_nodes(model_state& s) {
-    for (int l = 1; l <= s.nlinks; ++l) {
-        if (s.link_type[l] == link_code::lake && s.link_nodes[l] > 1) s.link_nodes[l] = 1;
-        s.nx1[l] = has_interior_nodes(s.link_type[l]) ? s.link_nodes[l] - 1 : 0;
-    }
+    for (int l = 1; l <= s.nlinks; ++l) s.nx1[l] = s.link_nodes[l] - 1;
     s.nx1[s.nlinks] = s.link_nodes[s.nlinks];
 }
 

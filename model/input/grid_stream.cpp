@@ -56,12 +56,21 @@ bool read_stream_cell_count(gst_reader& r) {
         return false;
     }
     next_int(r.line, s.nstream_cells);
-    if (s.nstream_cells > 0) return true;
-    rt::print("The number of STREAMCELLS in the grid-stream (.gst) file\n");
-    rt::print("must be greater than 0.  File format error, program terminating\n");
-    refuse_input("(%s, line %d)\n", s.stream_cell_path.c_str(), r.line_number);
+    if (s.nstream_cells <= 0) {
+        rt::print("The number of STREAMCELLS in the grid-stream (.gst) file\n");
+        rt::print("must be greater than 0.  File format error, program terminating\n");
+        refuse_input("(%s, line %d)\n", s.stream_cell_path.c_str(), r.line_number);
+        return false;
+    }
+    const long long grid_cells = static_cast<long long>(s.rows) * s.cols;
+    if (s.nstream_cells <= grid_cells) return true;
+    refuse_gst_line(r, "STREAMCELLS " + std::to_string(s.nstream_cells) + " is more than the " +
+                           std::to_string(grid_cells) + " cells of the grid");
     return false;
 }
+
+// A stream cell lists each node of the network at most once.
+long long network_nodes(const model_state& s) { return static_cast<long long>(s.nlinks) * s.max_nodes; }
 
 // First reading: the NUMNODES of each stream cell in file order.
 bool read_node_counts(gst_reader& r) {
@@ -77,6 +86,13 @@ bool read_node_counts(gst_reader& r) {
         if (++cell > s.nstream_cells || m < 0) {
             refuse_gst_line(r, "NUMNODES " + std::to_string(m) + " of stream cell " + std::to_string(cell) +
                                    " does not fit STREAMCELLS " + std::to_string(s.nstream_cells));
+            return false;
+        }
+        if (m > network_nodes(s)) {
+            refuse_gst_line(r, "NUMNODES " + std::to_string(m) + " of stream cell " + std::to_string(cell) +
+                                   " is more than the " + std::to_string(network_nodes(s)) +
+                                   " nodes the channel network can hold (" + std::to_string(s.nlinks) +
+                                   " link(s) of at most " + std::to_string(s.max_nodes) + " nodes)");
             return false;
         }
         s.stream_cell_nnodes[cell] = m;

@@ -45,11 +45,27 @@ bool kind_switched_on(const model_state& s, int kind) {
     }
 }
 
+// The project card that names the kind's file.
+const char* dataset_card(int kind) {
+    switch (kind) {
+    case ds_depth: return "DEPTH";
+    case ds_discharge: return "DISCHARGE";
+    case ds_rain: return "DIS_RAIN";
+    case ds_infil_depth: return "INF_DEPTH";
+    case ds_infil_rate: return "RATE_OF_INFIL";
+    case ds_surf_moisture: return "SURF_MOIST";
+    case ds_groundwater_head: return "GW_OUTPUT";
+    case ds_contaminant_conc: return "OV_CON_MAP";
+    default: return "FLOOD_GRID";
+    }
+}
+
 // Opens `name` in the run's dataset form and writes the kind's header.
 void open_dataset_file(model_state& s, int kind, file_handle& field) {
     std::string name = dataset_path(s, kind);
     field = open_file(name, s.binary_datasets ? "wb" : "w");
     if (!field) {
+        if (refuse_unnamed_file(name, "output map", dataset_card(kind))) return;
         raise_error(dataset_can_not_open, {}, name, 0, 0, true);
         return;
     }

@@ -7,6 +7,12 @@ namespace zorva {
 
 struct model_state;
 
+// Stops the run when a folder that an output of the run goes into is missing,
+// naming the card and the folder.
+void check_output_folders(model_state& state);
+// Lists again, on the console and in the summary file, the project file's
+// card words the reader did not know.
+void list_unknown_cards(model_state& state);
 void open_dataset_files(model_state& state);
 void write_linknode_headers(model_state& state);
 void tulp_exchange_step(model_state& state);

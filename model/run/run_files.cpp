@@ -21,18 +21,23 @@ namespace {
 
 // Opens `name` into `fp` through the file opener; on failure stores code 4
 // with the description, fatal. True when the file is open.
-bool open_or_fail(file_handle& fp, std::string& name, const char* mode, const char* description) {
+// With `card`, an empty name is refused naming the card that names the file.
+bool open_or_fail(file_handle& fp, std::string& name, const char* mode, const char* description,
+                  const char* card = nullptr) {
     fp = open_file(name, mode);
     if (fp) return true;
+    if (card && refuse_unnamed_file(name, description, card)) return false;
     stop_run(error_code::cannot_open, description, name);
     return false;
 }
 
 // Opens an optional map that the mapping table can supply instead: a failure
 // is an error only when the table lacks the entry.
-bool open_unless_in_table(file_handle& fp, std::string& name, int in_table, const char* description) {
+bool open_unless_in_table(file_handle& fp, std::string& name, int in_table, const char* description,
+                          const char* card = nullptr) {
     fp = open_file(name, "r");
     if (fp || in_table) return true;
+    if (card && refuse_unnamed_file(name, description, card)) return false;
     stop_run(error_code::cannot_open, description, name);
     return false;
 }
@@ -47,10 +52,10 @@ bool open_location_output(file_handle& fp, std::string& name, std::int32_t code,
 }
 
 bool open_always(model_state& s) {
-    return open_or_fail(s.watershed_mask_fp, s.options.watershed_mask, "r", "watershed mask") &&
-           open_or_fail(s.elevation_fp, s.options.elevation, "r", "elevation data") &&
-           open_or_fail(s.summary_fp, s.options.summary, "w", "output summary") &&
-           open_or_fail(s.outlet_hydro_fp, s.options.outlet_hydro, "w", "output hydrograph");
+    return open_or_fail(s.watershed_mask_fp, s.options.watershed_mask, "r", "watershed mask", "WATERSHED_MASK") &&
+           open_or_fail(s.elevation_fp, s.options.elevation, "r", "elevation data", "ELEVATION") &&
+           open_or_fail(s.summary_fp, s.options.summary, "w", "output summary", "SUMMARY") &&
+           open_or_fail(s.outlet_hydro_fp, s.options.outlet_hydro, "w", "output hydrograph", "OUTLET_HYDRO");
 }
 
 bool open_groundwater(model_state& s) {
@@ -136,7 +141,8 @@ bool open_green_ampt_maps(model_state& s) {
     if (!s.green_ampt_on && !s.inf_redist) return true;
     const int infil = s.mt_green_ampt_infiltration;
     if (s.moisture_given &&
-        !open_unless_in_table(s.moisture_fp, s.options.moisture, s.mt_green_ampt_initial_soil_moisture, "soil moisture"))
+        !open_unless_in_table(s.moisture_fp, s.options.moisture, s.mt_green_ampt_initial_soil_moisture, "soil moisture",
+                              "MOISTURE"))
         return false;
     if (s.conductivity_given && !open_unless_in_table(s.conductivity_fp, s.options.conductivity, infil, "Ks"))
         return false;
@@ -195,7 +201,9 @@ bool open_surface_maps(model_state& s) {
 }
 
 bool open_channel_files(model_state& s) {
-    if (s.chan_explic && !open_or_fail(s.channel_input_fp, s.options.channel_input, "r", "channel input")) return false;
+    if (s.chan_explic &&
+        !open_or_fail(s.channel_input_fp, s.options.channel_input, "r", "channel input", "CHANNEL_INPUT"))
+        return false;
     if (s.explic_backwater) {
         if (!open_or_fail(s.wat_surf_profile_out_fp, s.options.wat_surf_profile_out, "w", "channel depth"))
             return false;
@@ -210,8 +218,12 @@ bool open_channel_files(model_state& s) {
         !open_or_fail(s.write_chan_hotstart_fp, s.write_chan_hotstart_path, "w", "channel hotstart"))
         return false;
     if (s.explic_hotstart) {
-        if (!open_or_fail(s.chan_depth_hotstart_fp, s.options.wat_surf_profile, "r", "channel depth")) return false;
-        if (!open_or_fail(s.chan_discharge_hotstart_fp, s.options.dis_profile, "r", "channel discharge")) return false;
+        if (!open_or_fail(s.chan_depth_hotstart_fp, s.options.wat_surf_profile, "r", "channel depth",
+                          "WAT_SURF_PROFILE"))
+            return false;
+        if (!open_or_fail(s.chan_discharge_hotstart_fp, s.options.dis_profile, "r", "channel discharge",
+                          "DIS_PROFILE"))
+            return false;
     }
     return true;
 }

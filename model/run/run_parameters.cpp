@@ -32,6 +32,7 @@ bool setup_nutrients(model_state& s) {
     std::string name = n.ntr_sum_file;
     n.ntr_sum_fp = open_file(name, "w");
     if (!n.ntr_sum_fp) {
+        if (refuse_unnamed_file(name, "nutrient summary", "NTR_SUM")) return false;
         stop_run(error_code::ntr_sum_not_opened, "nutrient summary file", name);
         return false;
     }

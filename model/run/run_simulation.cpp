@@ -8,6 +8,7 @@
 
 #include "common/cpu_clock.h"
 #include "common/print_format.h"
+#include "model/core/allocators.h"
 #include "model/core/calib_results.h"
 #include "model/core/error_catalogue.h"
 #include "model/core/error_record.h"
@@ -58,6 +59,8 @@ bool start_run(model_state& s, const std::string& project_file, calib_results* r
     if (results) s.optimize = 1;
     check_project_cards(s);
     if (!run_may_continue()) return false;
+    check_output_folders(s);
+    if (!run_may_continue()) return false;
     open_run_files(s);
     if (!run_may_continue()) return false;
     print_startup_info(s, project_file.c_str());
@@ -88,14 +91,9 @@ void append_run_time(double seconds) {
     std::fflush(stdout);
 }
 
-}  // namespace
-
-bool run_simulation(const std::string& project_file, calib_results* results) {
-    const double started = rt::cpu_seconds();
-    start_process_run(process_mem);
-    auto state = std::make_unique<model_state>();
-    construct_model_state(*state);
-
+// Start-up, the time loop and the final summaries of a run.
+void start_and_run(std::unique_ptr<model_state>& state, const std::string& project_file, calib_results* results,
+                   double started) {
     if (start_run(*state, project_file, results)) {
         if (!state->options.super_quiet) {
             rt::print("total time to init(s): %8.1lf\n", rt::cpu_seconds() - started);
@@ -107,6 +105,23 @@ bool run_simulation(const std::string& project_file, calib_results* results) {
             run_may_continue();
         }
     }
+}
+
+}  // namespace
+
+bool run_simulation(const std::string& project_file, calib_results* results) {
+    const double started = rt::cpu_seconds();
+    start_process_run(process_mem);
+    auto state = std::make_unique<model_state>();
+    construct_model_state(*state);
+
+    // An allocator that could not have its memory has printed its message
+    // and stopped the run; it unwinds to here, and the run ends as any stop.
+    try {
+        start_and_run(state, project_file, results, started);
+    } catch (const allocation_failure&) {
+    }
+    list_unknown_cards(*state);
 
     close_run_outputs(*state);
     close_all_files(*state);

@@ -19,6 +19,7 @@ struct sediment_output {
     const char* mode;
     file_handle* fp;
     const char* description;
+    const char* card;  // the card that names the file
 };
 
 }  // namespace
@@ -30,18 +31,22 @@ void open_sediment_outputs(model_state& state) {
     if (o.erosion_on != 1) return;
     const bool locations = t.in_sed_loc_on == 1 && t.chan_sed_routing == 1;
     const sediment_output outputs[] = {
-        {o.vol_sed_susp_on == 1, &o.sed_output_names[3], "w", &o.sed_susp_ds_fp, "output suspended sediment"},
-        {o.max_sed_flux_on == 1, &o.sed_output_names[4], "w", &o.sed_flux_ds_fp, "output sediment flux"},
-        {o.net_sed_volume_on == 1, &o.sed_output_names[5], "w", &o.sed_volume_ds_fp, "net sediment volume"},
-        {true, &o.sed_output_names[6], "w", &o.sed_output_fp, "outlet sediment hydrograph"},
+        {o.vol_sed_susp_on == 1, &o.sed_output_names[3], "w", &o.sed_susp_ds_fp, "output suspended sediment",
+         "VOL_SED_SUSP"},
+        {o.max_sed_flux_on == 1, &o.sed_output_names[4], "w", &o.sed_flux_ds_fp, "output sediment flux",
+         "MAX_SED_FLUX"},
+        {o.net_sed_volume_on == 1, &o.sed_output_names[5], "w", &o.sed_volume_ds_fp, "net sediment volume",
+         "NET_SED_VOLUME"},
+        {true, &o.sed_output_names[6], "w", &o.sed_output_fp, "outlet sediment hydrograph", "OUTLET_SED_FLUX"},
         {locations, &s.transport.sed_hyd_location_path, "r", &s.transport.sed_hyd_location_fp,
-         "input sed. hydrograph locations"},
-        {locations, &t.out_sed_loc_path, "w", &s.step_values_fp, "output sed. hydrograph locations"},
+         "input sed. hydrograph locations", "IN_SED_LOC"},
+        {locations, &t.out_sed_loc_path, "w", &s.step_values_fp, "output sed. hydrograph locations", "OUT_SED_LOC"},
     };
     for (const sediment_output& out : outputs) {
         if (!out.wanted) continue;
         *out.fp = open_file(*out.name, out.mode);
         if (*out.fp) continue;
+        if (refuse_unnamed_file(*out.name, out.description, out.card)) return;
         raise_error(error_code::cannot_open, out.description, *out.name, 0, 0, true);
         return;
     }

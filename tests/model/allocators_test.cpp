@@ -1,5 +1,5 @@
 // Tests of the model's array allocators: sizes, zero fill, row starts, the
-// allocation messages and the refusal of sizes that cannot be allocated.
+// allocation messages and the stop of the run on sizes that cannot be allocated.
 #include "model/core/allocators.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <climits>
 #include <string>
 
+#include "model/core/error_record.h"
 #include "model/core/file_open.h"
 
 namespace zorva {
@@ -16,13 +17,38 @@ const std::string kSizeZero = "Error: Attempting to allocate array of size 0\n";
 
 std::string named_failure(const std::string& name) { return "Error allocating memory for variable " + name + "\n"; }
 
+std::string stop_message(const std::string& shape) {
+    return "Error: unable to allocate memory for an array of " + shape + " values; the run stops.\n\n";
+}
+
+// What `call` prints when it stops the run on an array it cannot have: the
+// failure unwinds as allocation_failure with the fatal flag raised, and no
+// bytes are counted.
+template <class Call>
+std::string stopped(Call call) {
+    const std::size_t before = alloc_bytes;
+    testing::internal::CaptureStdout();
+    bool thrown = false;
+    try {
+        call();
+    } catch (const allocation_failure&) {
+        thrown = true;
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(thrown);
+    EXPECT_EQ(err_rec.fatal, 1);
+    EXPECT_EQ(alloc_bytes, before);
+    clear_error(err_rec);
+    return out;
+}
+
 TEST(Alloc1d, SizesMessagesAndBytes) {
     struct Case {
         int n;
         bool stored;
         std::string message;
     };
-    const Case cases[] = {{0, true, ""}, {5, true, ""}, {-1, false, kSizeZero}, {-2, false, ""}, {INT_MIN, false, ""}};
+    const Case cases[] = {{0, true, ""}, {5, true, ""}, {-1, false, kSizeZero}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.n);
         array1d<double> d;
@@ -47,6 +73,16 @@ TEST(Alloc1d, SizesMessagesAndBytes) {
         }
         EXPECT_EQ(alloc_bytes - before, n1 * (sizeof(double) + sizeof(int)));
     }
+    for (int n : {-2, INT_MIN}) {
+        SCOPED_TRACE(n);
+        array1d<double> d;
+        array1d<int> i;
+        const std::string shape = std::to_string(n + 1LL);
+        EXPECT_EQ(stopped([&] { alloc_1d_double(n, d); }), stop_message(shape));
+        EXPECT_EQ(stopped([&] { alloc_1d_int(n, i); }), stop_message(shape));
+        EXPECT_TRUE(d.empty());
+        EXPECT_TRUE(i.empty());
+    }
 }
 
 TEST(Alloc1d, RefillReplacesOldContentsAndFailureEmptiesIt) {
@@ -56,7 +92,7 @@ TEST(Alloc1d, RefillReplacesOldContentsAndFailureEmptiesIt) {
     ASSERT_TRUE(alloc_1d_double(4, d));
     EXPECT_EQ(d.extent(), 5u);
     EXPECT_EQ(d[2], 0.0);
-    EXPECT_FALSE(alloc_1d_double(-5, d));
+    stopped([&] { alloc_1d_double(-5, d); });
     EXPECT_TRUE(d.empty());
 }
 
@@ -101,14 +137,13 @@ TEST(Alloc2d, RowsPointIntoOneZeroedBlock) {
     EXPECT_GE(alloc_bytes - before, 12 * sizeof(int) + 12 + 40 * sizeof(double));
 }
 
-TEST(Alloc2d, ZeroNegativeAndOverflowingSizesGiveNone) {
+TEST(Alloc2d, ZeroSizesGiveNoneOthersThatCannotBeHadStopTheRun) {
     struct Case {
         int rows;
         int cols;
         std::string message;
     };
-    const Case cases[] = {{0, 3, kSizeZero},   {3, 0, kSizeZero},      {0, 0, kSizeZero}, {-1, 3, ""},
-                          {3, -2, ""},         {INT_MAX, INT_MAX, ""}, {INT_MIN, 1, ""}};
+    const Case cases[] = {{0, 3, kSizeZero}, {3, 0, kSizeZero}, {0, 0, kSizeZero}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.cols));
         const std::size_t before = alloc_bytes;
@@ -117,6 +152,16 @@ TEST(Alloc2d, ZeroNegativeAndOverflowingSizesGiveNone) {
         EXPECT_TRUE(alloc_2d_double(c.rows, c.cols, false).empty());
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message + c.message);
         EXPECT_EQ(alloc_bytes, before);
+    }
+    const Case stops[] = {{-1, 3, "0 x 4"},
+                          {3, -2, "4 x -1"},
+                          {INT_MAX, INT_MAX, "2147483648 x 2147483648"},
+                          {INT_MIN, 1, "-2147483647 x 2"}};
+    for (const Case& c : stops) {
+        SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.cols));
+        EXPECT_EQ(stopped([&] { alloc_2d_int(c.rows, c.cols); }), stop_message(c.message));
+        EXPECT_EQ(stopped([&] { alloc_2d_char(c.rows, c.cols); }), stop_message(c.message));
+        EXPECT_EQ(stopped([&] { alloc_2d_double(c.rows, c.cols, false); }), stop_message(c.message));
     }
 }
 
@@ -137,11 +182,9 @@ TEST(Alloc2dNamed, MessagesByName) {
         {2, 3, "depth", true, ""},
         {0, 3, "depth", false, kSizeZero + named_failure("depth")},
         {3, 0, "Mrbx", false, kSizeZero + named_failure("Mrbx")},
-        {-4, 3, "depth", false, named_failure("depth")},
-        {INT_MAX, INT_MAX, "depth", false, named_failure("depth")},
+
         {2, 3, "Mrb_array", true, trace_head + "0: success, doing memset\n"},
         {2, 3, "Mr", true, ""},
-        {INT_MAX, INT_MAX, "Mrb_big", false, huge_head + "0: failure. \n" + named_failure("Mrb_big")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name + " " + std::to_string(c.rows));
@@ -152,6 +195,15 @@ TEST(Alloc2dNamed, MessagesByName) {
         EXPECT_EQ(a.empty(), !c.stored);
         if (c.stored) expect_table_layout(a, c.rows, c.cols);
     }
+    // Sizes that cannot be had stop the run, after the name.
+    array2d<double> a = alloc_2d_double(1, 1, false);
+    EXPECT_EQ(stopped([&] { alloc_2d_double_named(-4, 3, a, "depth"); }),
+              named_failure("depth") + stop_message("-3 x 4"));
+    EXPECT_TRUE(a.empty());
+    EXPECT_EQ(stopped([&] { alloc_2d_double_named(INT_MAX, INT_MAX, a, "depth"); }),
+              named_failure("depth") + stop_message("2147483648 x 2147483648"));
+    EXPECT_EQ(stopped([&] { alloc_2d_double_named(INT_MAX, INT_MAX, a, "Mrb_big"); }),
+              huge_head + "0: failure. \n" + named_failure("Mrb_big") + stop_message("2147483648 x 2147483648"));
 }
 
 TEST(Alloc2dNamed, TraceLinesCarryTheProcessNumber) {
@@ -188,13 +240,12 @@ TEST(Alloc3d, LayoutAndZeroFill) {
     EXPECT_EQ(q.block()[3 * 4 * 6 - 1], 9);
 }
 
-TEST(Alloc3d, ZeroNegativeAndOverflowingSizesGiveNone) {
+TEST(Alloc3d, ZeroSizesGiveNoneOthersThatCannotBeHadStopTheRun) {
     struct Case {
         int a, b, c;
         std::string message;
     };
-    const Case cases[] = {{0, 2, 2, kSizeZero}, {2, 0, 2, kSizeZero}, {2, 2, 0, kSizeZero},
-                          {-3, 2, 2, ""},       {2, 2, -3, ""},       {INT_MAX, INT_MAX, INT_MAX, ""}};
+    const Case cases[] = {{0, 2, 2, kSizeZero}, {2, 0, 2, kSizeZero}, {2, 2, 0, kSizeZero}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.a) + "," + std::to_string(c.b) + "," + std::to_string(c.c));
         const std::size_t before = alloc_bytes;
@@ -203,8 +254,7 @@ TEST(Alloc3d, ZeroNegativeAndOverflowingSizesGiveNone) {
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message);
         EXPECT_EQ(alloc_bytes, before);
     }
-    const Case int4_cases[] = {{0, 4, 5, kSizeZero}, {2, 4, 0, kSizeZero}, {-2, 4, 5, ""},
-                               {2, 4, -1, ""},       {INT_MAX, 4, INT_MAX, ""}};
+    const Case int4_cases[] = {{0, 4, 5, kSizeZero}, {2, 4, 0, kSizeZero}};
     for (const Case& c : int4_cases) {
         SCOPED_TRACE(std::to_string(c.a) + ",4," + std::to_string(c.c));
         const std::size_t before = alloc_bytes;
@@ -213,6 +263,13 @@ TEST(Alloc3d, ZeroNegativeAndOverflowingSizesGiveNone) {
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message);
         EXPECT_EQ(alloc_bytes, before);
     }
+    EXPECT_EQ(stopped([] { alloc_3d_double(-3, 2, 2); }), stop_message("-2 x 3 x 3"));
+    EXPECT_EQ(stopped([] { alloc_3d_double(2, 2, -3); }), stop_message("3 x 3 x -2"));
+    EXPECT_EQ(stopped([] { alloc_3d_double(INT_MAX, INT_MAX, INT_MAX); }),
+              stop_message("2147483648 x 2147483648 x 2147483648"));
+    EXPECT_EQ(stopped([] { alloc_3d_int4(-2, 5); }), stop_message("-1 x 4 x 6"));
+    EXPECT_EQ(stopped([] { alloc_3d_int4(2, -1); }), stop_message("3 x 4 x 0"));
+    EXPECT_EQ(stopped([] { alloc_3d_int4(INT_MAX, INT_MAX); }), stop_message("2147483648 x 4 x 2147483648"));
 }
 
 TEST(Alloc3dNamed, AnnouncesThenReportsFailure) {
@@ -228,9 +285,8 @@ TEST(Alloc3dNamed, AnnouncesThenReportsFailure) {
               "Allocating 3D variable sed_mass\n" + kSizeZero + named_failure("sed_mass"));
     EXPECT_TRUE(a.empty());
 
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(alloc_3d_double_named(INT_MAX, INT_MAX, 7, a, "big"));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Allocating 3D variable big\n" + named_failure("big"));
+    EXPECT_EQ(stopped([&] { alloc_3d_double_named(INT_MAX, INT_MAX, 7, a, "big"); }),
+              "Allocating 3D variable big\n" + named_failure("big") + stop_message("2147483648 x 2147483648 x 8"));
 }
 
 TEST(ChannelTables, PointSourceAndPumpTables) {
@@ -247,9 +303,6 @@ TEST(ChannelTables, PointSourceAndPumpTables) {
         {3, 2, true, true, ""},
         {0, 2, false, true, kSizeZero + ps},   // reported, built all the same
         {2, 0, true, true, kSizeZero + pumps},
-        {-1, 2, false, false, ps},
-        {2, -7, true, false, pumps},
-        {INT_MAX, INT_MAX, false, false, ps},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.n) + " x " + std::to_string(c.m) + (c.pump ? " pump" : " ps"));
@@ -261,6 +314,12 @@ TEST(ChannelTables, PointSourceAndPumpTables) {
         EXPECT_EQ(t.empty(), !c.stored);
         if (c.stored) expect_table_layout(t, c.n, c.m);
     }
+    array2d<int> t;
+    EXPECT_EQ(stopped([&] { alloc_pointsource_table(t, -1, 2); }), ps + stop_message("0 x 3"));
+    EXPECT_EQ(stopped([&] { alloc_pump_table(t, 2, -7); }), pumps + stop_message("3 x -6"));
+    EXPECT_EQ(stopped([&] { alloc_pointsource_table(t, INT_MAX, INT_MAX); }),
+              ps + stop_message("2147483648 x 2147483648"));
+    EXPECT_TRUE(t.empty());
 }
 
 }  // namespace

@@ -172,6 +172,21 @@ TEST(CardChecks, SedimentLocationsNeedNonOrthogonalChannels) {
     EXPECT_EQ(err_rec.fatal, 0) << accepted.out;
 }
 
+// The channel concentrations at the hydrograph locations exist only with
+// channel constituent transport, whether or not overland transport runs.
+TEST(CardChecks, ConcentrationLocationsNeedChannelTransport) {
+    for (const char* transport : {"", "OV_CON_TRANS\n"}) {
+        loaded_project refused;
+        set_up(refused, project(base + transport + "OUT_CON_LOCATION c.out\n"), true);
+        EXPECT_EQ(err_rec.fatal, 1) << transport;
+        EXPECT_NE(refused.out.find("Error: the OUT_CON_LOCATION card writes the channel concentrations at the "
+                                   "hydrograph locations, which need channel constituent transport (card "
+                                   "CHAN_CON_TRANS).\n"),
+                  std::string::npos)
+            << refused.out;
+    }
+}
+
 TEST(CardChecks, LeaveProcessIntervalsToTheClocks) {
     // The groundwater clock takes the 30 s infiltration interval: the card value
     // 45 is not what it runs on, so the card checks do not refuse it.

@@ -10,11 +10,11 @@ using channel_testing::channel_read;
 using zorva::err_rec;
 
 // Short variant (the fifth line begins with two integers): four links of
-// types 1, 2, 12 and 30.
+// types 1, 1, 12 and 30.
 const std::string four_links =
     "10.0\n30.0\n4\n3\n"
     "3 1 1 2 0 4\n"
-    "2 2 0 0 0 1\n"
+    "2 1 0 0 0 1\n"
     "3 12 0 0 0 4\n"
     "4 30 3 1 2 3 0\n"
     "1 2\n0.05 2.0 1.0 1.5 9.0\n0.05 2.0 1.0 1.5 8.0\n"
@@ -41,10 +41,10 @@ TEST(ChannelPositional, ShortVariantLinksAndNodeLines) {
     EXPECT_EQ(s.uslinks[1][1], 2);
     EXPECT_EQ(s.dslink[1], 4);
     EXPECT_EQ(s.uslinks[4][3], 3);
-    const int nx1[] = {0, 1, 0, 1, 3};  // the last link keeps all its nodes
+    const int nx1[] = {0, 1, 1, 1, 3};  // the last link keeps all its nodes
     for (int l = 1; l <= 4; ++l) EXPECT_EQ(s.nx1[l], nx1[l]) << l;
     EXPECT_DOUBLE_EQ(s.inv_mannings_n[1], 20.0);
-    EXPECT_DOUBLE_EQ(s.inv_mannings_n[2], 0.7);  // as given, from the last node line
+    EXPECT_DOUBLE_EQ(s.inv_mannings_n[2], 1.0 / 0.7);  // from the last node line
     EXPECT_DOUBLE_EQ(s.Krb[1][1], 5.0);
     EXPECT_DOUBLE_EQ(s.Krb[2][3], 0.3);
     EXPECT_DOUBLE_EQ(s.Mrb[2][3], 0.4);
@@ -67,6 +67,9 @@ TEST(ChannelPositional, RefusedCounts) {
         {"3 12 0 0 0 4", "3 12 0 0 0 5", "names downstream link 5, outside 0..4"},
         {"4 3\n", "4 4\n", "Error: link 4 of the channel input file chan.dat has 4 nodes, outside 0..3 (MAXNODES).\n"},
         {"4\n3\n", "4\n1000000000\n", "their 5000000005 node table entries are more than can be numbered"},
+        {"3 12 0 0 0 4", "3 8 0 0 0 4",
+         "Error: link line 3 of the channel input file chan.dat has link code 8, which the positional form cannot "
+         "route"},
     };
     for (const bad_case& c : cases) {
         std::string text = four_links;

@@ -72,6 +72,12 @@ TEST(GridStream, RefusedCountsAndIndexes) {
          "The number of STREAMCELLS in the grid-stream (.gst) file\nmust be greater than 0.  File format error, "
          "program terminating\n(net.gst, line 2)\n"},
         {head + "CELLIJ 1 1\nNUMNODES 1\nCELLIJ 1 2\nNUMNODES 1\n", "NUMNODES 1 of stream cell 2 does not fit"},
+        // Counts beyond what the grid and the network can hold, refused before anything is sized by them.
+        {"GRIDSTREAMFILE\nSTREAMCELLS 10\n",
+         "Error: STREAMCELLS 10 is more than the 9 cells of the grid (line 2 of the grid-stream file net.gst).\n"},
+        {head + "CELLIJ 1 1\nNUMNODES 2147483647\nLINKNODE 1 1 1\n",
+         "Error: NUMNODES 2147483647 of stream cell 1 is more than the 8 nodes the channel network can hold (2 "
+         "link(s) of at most 4 nodes) (line 4 of the grid-stream file net.gst).\n"},
         {head + "CELLIJ 1 1\nNUMNODES 1\nLINKNODE 1 1 1\nCELLIJ 1 2\n", "there are more CELLIJ cards than STREAMCELLS 1"},
         {head + "LINKNODE 1 1 1\nCELLIJ 1 1\nNUMNODES 1\n", "a LINKNODE card stands before any CELLIJ card"},
         {head + "CELLIJ 1 1\nNUMNODES 1\nLINKNODE 1 1 0.5\nLINKNODE 1 2 0.5\n",
