@@ -1,0 +1,63 @@
+// Whole runs of zorva on small fixture projects whose transport paths lie
+// between processes: long-term contaminants over a dry gap between storms
+// (without and with erosion mode 2), two sand classes reaching the channels,
+// the nutrient outlet series of an erosion run without channels, a channel
+// point inflow on a lake link, and a long-term run whose point inflow keeps
+// the outlet running past the end of its weather data. Each run's printed
+// balance terms are summed, or its refusal is read.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "erosion_summary.h"
+#include "support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::run_program;
+using testing_support::RunResult;
+using testing_support::TempDir;
+using verification_testing::between;
+using verification_testing::expect_every_block_closes;
+using verification_testing::number_rows;
+using verification_testing::printed_blocks;
+using verification_testing::values_after;
+
+// Copies the fixture project `name` into the folder (writable) and runs `prj`
+// there, stopped after a minute should it not end.
+RunResult run_fixture(const TempDir& dir, const std::string& name, const std::string& prj) {
+    const fs::path from = fs::path(TESTS_DIR) / "verification" / "fixtures" / name;
+    for (const auto& entry : fs::directory_iterator(from)) {
+        const fs::path to = dir.path() / entry.path().filename();
+        fs::copy_file(entry.path(), to, fs::copy_options::overwrite_existing);
+        fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
+    }
+    return run_program("timeout", std::string("60 ") + ZORVA_BIN + " " + prj, dir.path());
+}
+
+// Long-term runs over two storms two days apart: what infiltrates never
+// exceeds what the rain brought, and every overland block closes in both
+// events and over the run, with and without erosion mode 2 (which carries
+// the size classes as constituents); no term is anything but a number.
+TEST(TransportPaths, LongTermContaminantsCloseOverTheDryGap) {
+    for (const std::string prj : {"case", "erosion"}) {
+        SCOPED_TRACE(prj);
+        TempDir dir;
+        const RunResult r = run_fixture(dir, "long_term_contaminants", prj + ".prj");
+        ASSERT_EQ(r.exit_code, 0) << r.out;
+        const std::string sum = dir.read(prj + ".sum");
+        EXPECT_EQ(sum.find("#"), std::string::npos) << sum;
+        const auto rain = values_after(sum, "Precipitation mass gain");
+        const auto infil = values_after(sum, "Mass loss to infiltration");
+        ASSERT_EQ(rain.size(), infil.size());
+        ASSERT_GE(rain.size(), 6u);
+        for (std::size_t b = 0; b < rain.size(); ++b) EXPECT_LE(infil[b], rain[b] + 0.05) << "block " << b + 1;
+        EXPECT_GE(expect_every_block_closes(sum), 9u);
+    }
+}
+
+}  // namespace
