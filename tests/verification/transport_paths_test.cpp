@@ -60,4 +60,25 @@ TEST(TransportPaths, LongTermContaminantsCloseOverTheDryGap) {
     }
 }
 
+// Four classes, two of them sand: the channel report books the sand of both
+// sand classes as sand, the silt and clay classes on their own lines, and the
+// sand balance closes over them.
+TEST(TransportPaths, ChannelSedimentLinesFollowTheSandAndWashClasses) {
+    TempDir dir;
+    const RunResult r = run_fixture(dir, "two_sand_classes", "case.prj");
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    const std::string sum = dir.read("case.sum");
+    const auto to_stream = values_after(sum, "Loss to stream");
+    ASSERT_EQ(to_stream.size(), 4u) << sum;  // gravelly sand, fine sand, silt, clay
+    const double sand_in = values_after(sum, "Total sand transported into channels:")[0];
+    EXPECT_NEAR(sand_in, to_stream[0] + to_stream[1], 0.1) << sum;
+    EXPECT_NEAR(values_after(sum, "Total silt transported into channels:")[0], to_stream[2], 0.1) << sum;
+    EXPECT_NEAR(values_after(sum, "Total clay transported into channels:")[0], to_stream[3], 0.1) << sum;
+    EXPECT_NEAR(values_after(sum, "Total wash-load (silt+clay) into channels:")[0], to_stream[2] + to_stream[3], 0.1);
+    const double sand_out = values_after(sum, "Final volume of sand in channels:")[0] +
+                            values_after(sum, "Total sand runoff at watershed outlet:")[0];
+    EXPECT_NEAR(values_after(sum, "Initial quantity of sand in channels:")[0] + sand_in, sand_out, 0.15) << sum;
+    EXPECT_NEAR(values_after(sum, "Mass conservation error for sand load:")[0], 0.0, 0.5) << sum;
+}
+
 }  // namespace
