@@ -81,4 +81,27 @@ TEST(TransportPaths, ChannelSedimentLinesFollowTheSandAndWashClasses) {
     EXPECT_NEAR(values_after(sum, "Mass conservation error for sand load:")[0], 0.0, 0.5) << sum;
 }
 
+// Nutrients with erosion and no channels: the outlet nitrate series are
+// written, and the concentration times the outlet discharge integrates to
+// the summary's outlet mass flux.
+TEST(TransportPaths, NutrientOutletSeriesOfAnErosionRunCarryTheOutletFlux) {
+    TempDir dir;
+    const RunResult r = run_fixture(dir, "nutrient_erosion", "case.prj");
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    const auto conc = number_rows(dir.read("hydno3.conc"));
+    const auto q = number_rows(dir.read("case.otl"));
+    ASSERT_EQ(conc.size(), q.size());
+    ASSERT_GT(conc.size(), 100u);
+    double kg = 0.0;
+    const double step = (conc[1][0] - conc[0][0]) * 60.0;
+    for (std::size_t i = 1; i < conc.size(); ++i) kg += conc[i][1] * q[i][1] * step / 1000.0;
+    const std::string sum = dir.read("case.sum");
+    const double nitrate_out = values_after(between(sum, "for Nitrate", "Contam mass balance"), "Outlet mass flux")[0];
+    EXPECT_GT(nitrate_out, 1.0) << sum;
+    EXPECT_NEAR(kg, nitrate_out, 0.02 * nitrate_out);
+    double mass_total = 0.0;
+    for (const auto& row : number_rows(dir.read("hydno3.mass"))) mass_total += row[1];
+    EXPECT_GT(mass_total, 0.0);
+}
+
 }  // namespace
