@@ -104,4 +104,16 @@ TEST(TransportPaths, NutrientOutletSeriesOfAnErosionRunCarryTheOutletFlux) {
     EXPECT_GT(mass_total, 0.0);
 }
 
+// A channel point inflow on a lake link is refused at start-up, naming the
+// card, its file and the link.
+TEST(TransportPaths, ChannelPointInflowOnALakeLinkIsRefusedNamingTheLink) {
+    TempDir dir;
+    const RunResult r = run_fixture(dir, "lake_point_input", "case.prj");
+    EXPECT_NE(r.exit_code, 0);
+    EXPECT_NE(r.out.find("Error: point input 1 of the channel contaminant file points.txt (card CHAN_CON_INPUT) is "
+                         "on link 2, a lake link"),
+              std::string::npos)
+        << r.out;
+}
+
 }  // namespace
