@@ -161,7 +161,9 @@ void check_run_end(model_state& s) {
     }
     if (!s.event_continue || (s.event_status != 0 && s.event_status != 3)) return;
     if (s.outlet_q >= s.event_min_q) {
-        if (s.event_number == s.nevents && s.hmet_clock.next_time == hmet_data_ended && storage_keeps_run(s)) {
+        // The end of the hydro-met data ends the last event, whatever keeps
+        // the outlet up (storage, or a point inflow that never stops).
+        if (s.event_number == s.nevents && s.hmet_clock.next_time == hmet_data_ended) {
             end_event_now(s);
             s.running = 0;
         }

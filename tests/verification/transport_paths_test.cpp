@@ -116,4 +116,18 @@ TEST(TransportPaths, ChannelPointInflowOnALakeLinkIsRefusedNamingTheLink) {
         << r.out;
 }
 
+// A long-term run whose channel point inflow keeps the outlet above the
+// event's minimum discharge ends with the weather data, as the same run
+// without the inflow does.
+TEST(TransportPaths, LongTermRunWithAPointInflowEndsWithItsWeatherData) {
+    TempDir dir;
+    const RunResult r = run_fixture(dir, "long_term_point_input", "case.prj");
+    ASSERT_EQ(r.exit_code, 0) << r.out.substr(0, 2000);
+    const auto rows = number_rows(dir.read("case.otl"));
+    ASSERT_FALSE(rows.empty());
+    // The weather data end on 2012/7/12 11:00 (decimal year 2012.5314...).
+    EXPECT_LT(rows.back()[0], 2012.532);
+    EXPECT_NE(dir.read("case.sum").find("Overall mass balance error"), std::string::npos);
+}
+
 }  // namespace
