@@ -33,7 +33,7 @@ void open_sediment_outputs(model_state& state) {
         {o.vol_sed_susp_on == 1, &o.sed_output_names[3], "w", &o.sed_susp_ds_fp, "output suspended sediment"},
         {o.max_sed_flux_on == 1, &o.sed_output_names[4], "w", &o.sed_flux_ds_fp, "output sediment flux"},
         {o.net_sed_volume_on == 1, &o.sed_output_names[5], "w", &o.sed_volume_ds_fp, "net sediment volume"},
-        {true, &o.sed_output_names[6], "w", &o.sed_output_fp, "outlet sediment hydrograph"},
+        {true, &o.sed_output_names[6], "w", &o.sed_output_fp, "outlet sediment hydrograph (card OUTLET_SED_FLUX)"},
         {locations, &s.transport.sed_hyd_location_path, "r", &s.transport.sed_hyd_location_fp,
          "input sed. hydrograph locations"},
         {locations, &t.out_sed_loc_path, "w", &s.step_values_fp, "output sed. hydrograph locations"},
@@ -42,7 +42,10 @@ void open_sediment_outputs(model_state& state) {
         if (!out.wanted) continue;
         *out.fp = open_file(*out.name, out.mode);
         if (*out.fp) continue;
-        raise_error(error_code::cannot_open, out.description, *out.name, 0, 0, true);
+        // The outlet file the project never named says which card names it.
+        const bool unnamed_outlet = out.fp == &o.sed_output_fp && out.name->empty();
+        raise_error(error_code::cannot_open, out.description,
+                    unnamed_outlet ? "none: the project has no OUTLET_SED_FLUX card" : *out.name, 0, 0, true);
         return;
     }
 }

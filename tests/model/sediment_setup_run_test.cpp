@@ -160,14 +160,14 @@ TEST_F(SedimentProject, MissingMappingTableCardStopsWithItsCode) {
 }
 
 // Without an OUTLET_SED_FLUX card the outlet sediment hydrograph has no name:
-// the run driver reports code 4 with the file's description.
+// the run driver reports code 4 with the file's description and its card.
 TEST_F(SedimentProject, OutletSedimentFileThatDoesNotOpenStopsBeforeTheTables) {
     s->options.transport.outlet_sed_flux.clear();
     const std::string out = run();
     EXPECT_EQ(err_rec.fatal, 1);
     EXPECT_EQ(err_rec.code, 4);
-    EXPECT_EQ(err_rec.text_arg1, "outlet sediment hydrograph");
-    EXPECT_EQ(err_rec.text_arg2, "");
+    EXPECT_EQ(err_rec.text_arg1, "outlet sediment hydrograph (card OUTLET_SED_FLUX)");
+    EXPECT_EQ(err_rec.text_arg2, "none: the project has no OUTLET_SED_FLUX card");
     EXPECT_EQ(out.find("Reading sediments table"), std::string::npos) << out;
 }
 
