@@ -1,6 +1,7 @@
 // Whole runs of zorva on small fixture projects whose transport paths lie
 // between processes: long-term contaminants over a dry gap between storms
-// (without and with erosion mode 2), two sand classes reaching the channels,
+// (without and with erosion mode 2), a lake spilling tracer onto the land,
+// two sand classes reaching the channels,
 // the nutrient outlet series of an erosion run without channels, a channel
 // point inflow on a lake link, and a long-term run whose point inflow keeps
 // the outlet running past the end of its weather data. Each run's printed
@@ -58,6 +59,18 @@ TEST(TransportPaths, LongTermContaminantsCloseOverTheDryGap) {
         for (std::size_t b = 0; b < rain.size(); ++b) EXPECT_LE(infil[b], rain[b] + 0.05) << "block " << b + 1;
         EXPECT_GE(expect_every_block_closes(sum), 9u);
     }
+}
+
+// A channel lake whose level stands above the ground beside it spills onto
+// the land: the tracer it returns moves with its water, and the overland,
+// channel, lake and global blocks close.
+TEST(TransportPaths, TracerSpilledByALakeClosesEveryBlock) {
+    TempDir dir;
+    const RunResult r = run_fixture(dir, "lake_spill", "case.prj");
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    const std::string sum = dir.read("run.sum");
+    ASSERT_LT(values_after(sum, "Flux to lake")[0], -1.0) << sum;  // the lake gave tracer to the land
+    EXPECT_GE(expect_every_block_closes(sum), 4u);
 }
 
 // Four classes, two of them sand: the channel report books the sand of both
