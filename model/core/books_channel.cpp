@@ -14,14 +14,22 @@ namespace zorva {
 
 namespace {
 
-constexpr double finest_sand_mm = 0.1;  // classes this fine or finer count as wash load
+constexpr double coarsest_clay_mm = 0.002;  // wash-load classes finer than this are clay, the rest silt
 
 }  // namespace
 
+// The report's inflow slots follow the channel routing's split of the
+// classes: 1 every sand class (at or above the sand threshold), 0 all the
+// wash load, and within it 2 the silt and 3 the clay classes.
 void book_sediment_into_channel(model_state& s, int k, double volume) {
-    // The report's inflow slots: 0 wash load, then one per class as far as it has them.
-    if (static_cast<std::size_t>(k) < s.transport.sed_into_chan.size()) s.transport.sed_into_chan[static_cast<std::size_t>(k)] += volume;
-    if (s.transport.sediments.class_diameter[k] <= finest_sand_mm) s.transport.sed_into_chan[0] += volume;
+    auto& into = s.transport.sed_into_chan;
+    const double d = s.transport.sediments.class_diameter[k];
+    if (d >= s.transport.sand_threshold) {
+        into[1] += volume;
+        return;
+    }
+    into[0] += volume;
+    into[d < coarsest_clay_mm ? 3 : 2] += volume;
 }
 
 void book_chan_sediment(model_state& s, const chan_sed::tally& moved) {

@@ -394,8 +394,9 @@ constexpr catalogue_entry catalogue[] = {
      "Error: Unable to open the nutrient file %s\n",
      {T2}},
     {81, error_msg,
-     "Error: Unable to open the overland Aquatic Environment map.\n",
-     {}},
+     "Error: Unable to open the overland Aquatic Environment map.\n"
+     "  (Card: OV_MAP of the AQ_ENV file, File: %s)\n",
+     {T2}},
     {82, error_msg,
      "Error: Unable to open the nutrient summary file\n",
      {}},
@@ -432,7 +433,7 @@ constexpr catalogue_entry catalogue[] = {
      {}},
     {91, error_msg,
      "Error: The number of sediments specified in the SEDIMENTS table is %d while the number of sediments \n"
-     "specified in the SED_EROS_PROPS table is %d. The values must match.\n",
+     "specified in the SOIL_EROSION_PROPS table is %d. The values must match.\n",
      {I1, I2}},
     {92, error_msg,
      "Error: Sediment transport specified but sediments table missing in the .cmt file.\n",

@@ -80,6 +80,14 @@ bool read_point_inputs(model_state& s, std::FILE* in) {
                 i, s.options.transport.chan_con_input.c_str(), node, link);
             return false;
         }
+        // A lake link has no channel nodes to take the input's water and mass.
+        if (lake_link(s.link_type[link])) {
+            refuse_input(
+                "Error: point input %d of the channel contaminant file %s (card CHAN_CON_INPUT) is on link %d, "
+                "a lake link: channel point inputs enter channel links only.\n",
+                i, s.options.transport.chan_con_input.c_str(), link);
+            return false;
+        }
         s.transport.chan_point_Q[node][link] = q;
         const int f = s.node_dim * link + node;
         for (int c = 1; c <= s.transport.nconstituents; ++c) {

@@ -6,8 +6,10 @@
 #include <span>
 #include <string>
 
+#include "common/print_format.h"
 #include "model/core/books.h"
 #include "model/core/budget_terms.h"
+#include "model/core/error_record.h"
 #include "model/core/model_state.h"
 #include "model/output/end_of_run.h"
 
@@ -252,6 +254,42 @@ void write_line(model_state& s, const block_layout& b, const block_line& line, i
     summary(s, fmt.c_str(), term_value(s, t, b.scope, c));
 }
 
+// The block's heading as one line without its end, for messages.
+std::string heading_text(model_state& s, const block_layout& b, int c, int c0) {
+    std::string text;
+    switch (b.heading) {
+        case heading_form::name: text = rt::format(b.by_name, constituent_name(s, c, c0).c_str()); break;
+        case heading_form::kind:
+            text = kind_of(s, c) == 1 ? rt::format(b.by_number, c)
+                                      : rt::format(b.by_name, constituent_name(s, c, c0).c_str());
+            break;
+        case heading_form::number: text = rt::format(b.by_number, static_cast<long>(c)); break;
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\n')) text.pop_back();
+    return text;
+}
+
+// A term that is not a finite number has no balance: instead of the block
+// the summary and the console get an Error naming the block and the term,
+// and the run stops. True when it did.
+bool stopped_on_non_finite(model_state& s, const block_layout& b, int c, int c0) {
+    for (const block_line& line : b.lines) {
+        if (line.term == blank || !holds(s, line.when, c)) continue;
+        const budget_term& t = term_of(line.term);
+        const double v = term_value(s, t, b.scope, c);
+        if (std::isfinite(v)) continue;
+        std::string label = term_label(t, b.scope);
+        while (!label.empty() && label.back() == ' ') label.pop_back();
+        const std::string message =
+            rt::format("Error: \"%s\" of the %s is %.2lf, not a finite number: the run stops.\n", label.c_str(),
+                       heading_text(s, b, c, c0).c_str(), v);
+        summary(s, "%s", message.c_str());
+        refuse_input("%s", message.c_str());
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 mass_balance weigh_balance(double in, double out, double floor) {
@@ -264,6 +302,17 @@ mass_balance weigh_balance(double in, double out, double floor) {
 
 void write_balance_error(const model_state& s, const char* percent_format, const mass_balance& m, const char* unit) {
     std::string fmt = percent_format;
+    if (!std::isfinite(m.imbalance)) {
+        // Terms that are not finite numbers have no error to print.
+        std::string label = fmt.substr(0, fmt.find('%'));
+        while (!label.empty() && label.back() == ' ') label.pop_back();
+        const std::string message =
+            rt::format("Error: the terms of \"%s\" are not finite numbers (%.2lf): the run stops.\n", label.c_str(),
+                       m.imbalance);
+        summary(s, "%s", message.c_str());
+        refuse_input("%s", message.c_str());
+        return;
+    }
     const std::size_t at = fmt.find("percent");
     if (!m.no_input || at == std::string::npos) {
         summary(s, percent_format, m.error);
@@ -279,6 +328,7 @@ mass_balance budget_block_balance(model_state& s, budget_block_id block, int c) 
 
 void write_budget_block(model_state& s, budget_block_id block, int c, int c0) {
     const block_layout& b = layouts[static_cast<int>(block)];
+    if (stopped_on_non_finite(s, b, c, c0)) return;
     const mass_balance m = weigh(s, b, c);
     b.error(s, c) = m.error;
     summary(s, "%s", b.opening);

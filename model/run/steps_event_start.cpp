@@ -52,6 +52,10 @@ void start_overland_constituents(model_state& s) {
     // The rain loading rested since the last event's rain ended: it starts
     // where the rain it loads does, at the overland clock's last pass.
     s.transport.ntr_clock.last_time = s.ov_clock.last_time;
+    // The transport's interval is the overland one from the event's first
+    // pass on, not the time since the last event's last interval: mass that
+    // lay on dry ground in between did not move.
+    s.transport.con_clock.last_time = s.ov_clock.last_time;
     s.transport.src_mass_clock.next_time = s.infil_clock.next_time;
     if (s.mt_contaminant_transport)
         s.transport.con_source_clock.next_time = s.transport.con_exchange_clock.next_time = s.ov_clock.next_time;

@@ -7,6 +7,7 @@
 #include "model/core/model_state.h"
 #include "model/run/physics_table.h"
 #include "model/run/run_steps.h"
+#include "model/transport/nutrient_outlet_values.h"
 #include "model/core/step_support.h"
 
 namespace zorva {
@@ -102,6 +103,7 @@ void ov_transport_step(model_state& s) {
         s.transport.con_clock.advance(s.now);
         return;
     }
+    nutrient_masses_before_overland(s);
     physics().ov_contaminant_transport(s, {dt, 0});
     // In erosion mode 1 the overland step moves the eroded soil out itself.
     if (s.transport.erosion_mode == 2) {
@@ -110,6 +112,7 @@ void ov_transport_step(model_state& s) {
     }
     s.con_sweep = s.con_sweep == 1 ? 2 : 1;
     for (int k = 1; k <= s.transport.nconstituents; ++k) book_overland_masses(s, k);
+    nutrient_values_from_overland(s, dt);
     clear_interval_volumes(s);
     for (int i = 1; i <= s.ncells; ++i) s.ov_depth_start[i] = s.ov_depth[i];
     s.transport.con_clock.advance(s.now);

@@ -114,6 +114,15 @@ void end_event_at_point(model_state& s, int point) {
 
 bool storage_keeps_run(const model_state& s) { return s.options.water_table_given || s.options.sacramento_given; }
 
+// A channel point inflow runs for ever: the outlet never falls below it.
+bool channel_point_inflow(const model_state& s) {
+    if (!s.transport.chan_point_Q || !s.chan_explic) return false;
+    for (int l = 1; l <= s.nlinks; ++l)
+        for (int n = 1; n <= s.nx1[l]; ++n)
+            if (s.transport.chan_point_Q[n][l] > 0.0) return true;
+    return false;
+}
+
 void low_discharge_rules(model_state& s) {
     const bool last_event = s.event_number == s.nevents;
     if (last_event) {
@@ -161,7 +170,10 @@ void check_run_end(model_state& s) {
     }
     if (!s.event_continue || (s.event_status != 0 && s.event_status != 3)) return;
     if (s.outlet_q >= s.event_min_q) {
-        if (s.event_number == s.nevents && s.hmet_clock.next_time == hmet_data_ended && storage_keeps_run(s)) {
+        // The end of the hydro-met data ends the last event when what keeps
+        // the outlet up never falls: storage, or a channel point inflow.
+        if (s.event_number == s.nevents && s.hmet_clock.next_time == hmet_data_ended &&
+            (storage_keeps_run(s) || channel_point_inflow(s))) {
             end_event_now(s);
             s.running = 0;
         }

@@ -43,6 +43,36 @@ inline double concentration(double m, double h, double dx) {
     return h > ov_dry_depth && m >= 0.0 ? m / (dx * h * dx) : 0.0;
 }
 
+// Cuts the corrected face rates so that no cell gives its neighbours more
+// than it holds after its share of the interval's removals: on a nearly dry
+// cell the predicted concentration can ask for far more. The faces a cell
+// feeds are cut in the ratio of what it holds to what they would take; a
+// lake cell's water is the lake's and is not limited here. `ratio` is scratch.
+template <bool with_lakes>
+void limit_outflow(const ov_constituent_view& v, const pass_direction& p, double dt, double* flux, double* ratio) {
+    const int n = v.ncells;
+    for (int i = 0; i <= n; ++i) ratio[i] = 0.0;
+    for (int i = 1; i <= n; ++i) {
+        const int j = p.feed[i];
+        if (j == 0) continue;
+        const double m = flux[i] * dt;
+        if (m > 0.0) ratio[j] += m;
+        if (m < 0.0) ratio[i] -= m;
+    }
+    for (int i = 1; i <= n; ++i) {
+        const double held = std::max(v.ov_mass[i] + 0.5 * v.con_work_source[i] * dt, 0.0);
+        bool lake = false;
+        if constexpr (with_lakes) lake = v.lake_cell[i] != 0;
+        ratio[i] = (lake || ratio[i] <= held) ? 1.0 : held / ratio[i];
+    }
+    for (int i = 1; i <= n; ++i) {
+        const int j = p.feed[i];
+        if (j == 0) continue;
+        const double r = flux[i] > 0.0 ? ratio[j] : ratio[i];
+        if (r != 1.0) flux[i] *= r;
+    }
+}
+
 // One directional pass. `flux` holds each cell's feed-face rate, `predicted`
 // the predictor's concentrations, `dh` dispersion x depth. With `final_pass`
 // a mass that ends below zero is set to zero; the mass so added is returned.
@@ -89,15 +119,21 @@ double advect_pass(const ov_constituent_view& v, const pass_direction& p, double
             const int lj = lake[j];
             const int li = lake[i];
             if ((lj | li) != 0) {
-                // The lake takes (or gives) the averaged rate over the interval.
-                const double f = 0.5 * (lake_face(v, predicted, p.q[j], j, i, lj, li) + flux[i]);
-                flux[i] = f;
-                if (li != 0) v.lake_ov_inflow_mass[li] += f * dt;
-                if (lj != 0) v.lake_ov_inflow_mass[lj] -= f * dt;
+                flux[i] = 0.5 * (lake_face(v, predicted, p.q[j], j, i, lj, li) + flux[i]);
                 continue;
             }
         }
         flux[i] = 0.5 * (open_face(predicted, dh, p.q[j], j, i) + flux[i]);
+    }
+    limit_outflow<with_lakes>(v, p, dt, flux, predicted);
+    if constexpr (with_lakes) {
+        // The lake takes (or gives) the averaged rate over the interval.
+        for (int i = 1; i <= n; ++i) {
+            const int j = p.feed[i];
+            if (j == 0) continue;
+            if (lake[i] != 0 && lake[j] == 0) v.lake_ov_inflow_mass[lake[i]] += flux[i] * dt;
+            if (lake[j] != 0 && lake[i] == 0) v.lake_ov_inflow_mass[lake[j]] -= flux[i] * dt;
+        }
     }
     double clipped = 0.0;
     for (int i = 1; i <= n; ++i) {

@@ -62,7 +62,11 @@ void add_cell_source_mass(const ov_constituent_view& v, bool last_constituent) {
         if (v.lake_covers(i)) continue;
         const double volume = v.infil_volume[i];
         const bool drained = v.ov_mass[i] > ov_dry_depth && v.ov_depth[i] < ov_dry_depth && volume > ov_dry_depth;
-        v.infil_mass[i] += drained ? v.ov_mass[i] : v.ov_conc[i] * volume;
+        // What waits to leave with the soil's water is never more than the
+        // cell holds: a cell that stays drained over many infiltration passes
+        // (between the events of a long-term run) gives its mass once.
+        const double held = std::max(v.ov_mass[i], 0.0);
+        v.infil_mass[i] = std::min(v.infil_mass[i] + (drained ? held : v.ov_conc[i] * volume), held);
     }
     if (!last_constituent) return;
     for (int i = 1; i <= v.ncells; ++i) v.infil_volume[i] = 0.0;
@@ -144,7 +148,19 @@ double soil_constituent_removal(const ov_constituent_view& v, int i, const ov_re
         ch = release(v.chan_exchange_mass[i], c, c.chan_last);
         moved.qlat += ch;
     }
-    return (u - (y + o) - d - ch) / c.dt;
+    // The interval removes no more than the cell holds with its uptake. The
+    // channels' share is theirs already; the other tallies' excess is mass
+    // no water carried, so it is dropped unbooked.
+    const double left = std::max(std::max(v.ov_mass[i], 0.0) + u - ch, 0.0);
+    const double removed = y + o + d;
+    if (removed > left) {
+        const double cut = 1.0 - left / removed;
+        moved.infil -= y * cut;
+        moved.out -= o * cut;
+        moved.decay -= d * cut;
+        return (u - left - ch) / c.dt;
+    }
+    return (u - removed - ch) / c.dt;
 }
 
 ov_advect_result transport_constituent(const ov_constituent_view& v, const ov_removal_clocks& c, int sweep,

@@ -184,6 +184,35 @@ void lake_face_masses(const ov_sed_view& v, const pass_faces& f, int k, double d
     }
 }
 
+// Scales the final fluxes so that no cell gives its neighbours more than it
+// holds after its decay (on a nearly dry cell the concentration of the
+// corrector can ask for far more): the faces a cell feeds are cut in the
+// ratio of what it holds to what they would take. `out` is scratch. A lake
+// cell's water is the lake's and is not limited here.
+void limit_outflow(const ov_sed_view& v, const pass_faces& f, const double* M, double* out, bool lakes, double dt) {
+    for (int i = 0; i <= v.ncells; ++i) out[i] = 0.0;
+    for (int i = 1; i <= v.ncells; ++i) {
+        const int j = f.upstream[i];
+        if (j == 0) continue;
+        const double F = (v.flux_disp[i] + v.flux_adv[i]) * dt;
+        if (F > 0.0) out[j] += F;
+        if (F < 0.0) out[i] -= F;
+    }
+    for (int i = 1; i <= v.ncells; ++i) {
+        const double held = std::max(M[i] - v.decay_mass[i], 0.0);
+        const bool lake = lakes && v.lake_cell[i] != 0;
+        out[i] = (lake || out[i] <= held) ? 1.0 : held / out[i];
+    }
+    for (int i = 1; i <= v.ncells; ++i) {
+        const int j = f.upstream[i];
+        if (j == 0) continue;
+        const double r = v.flux_disp[i] + v.flux_adv[i] > 0.0 ? out[j] : out[i];
+        if (r == 1.0) continue;
+        v.flux_disp[i] *= r;
+        v.flux_adv[i] *= r;
+    }
+}
+
 double net_flux(const ov_sed_view& v, const pass_faces& f, int i) {
     const int n = f.downstream[i];
     return v.flux_disp[i] - v.flux_disp[n] + v.flux_adv[i] - v.flux_adv[n];
@@ -266,6 +295,7 @@ double pass_constituent(const ov_sed_view& v, const pass_faces& f, int k, double
         }
     }
     face_fluxes(v, f, k, D, v.conc_star, hcorr);
+    limit_outflow(v, f, M, v.mass_star, lakes, dt);
     if (lakes) lake_face_masses(v, f, k, dt);
 
     for (int i = 1; i <= v.ncells; ++i) {

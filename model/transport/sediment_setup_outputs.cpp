@@ -47,7 +47,9 @@ void open_sediment_outputs(model_state& state) {
         *out.fp = open_file(*out.name, out.mode);
         if (*out.fp) continue;
         if (refuse_unnamed_file(*out.name, out.description, out.card)) return;
-        raise_error(error_code::cannot_open, out.description, *out.name, 0, 0, true);
+        // A file the project names but that does not open says which card named it.
+        const std::string described = std::string(out.description) + " (card " + out.card + ")";
+        raise_error(error_code::cannot_open, described, *out.name, 0, 0, true);
         return;
     }
 }

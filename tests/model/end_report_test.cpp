@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -128,6 +129,22 @@ TEST_F(EventTransportReport, ModeOneErosionSummaryShowsThePoolVolumes) {
               std::string::npos)
         << text;
     EXPECT_DOUBLE_EQ(s->transport.GLOBAL_MASS_SED[1][1], 4.0 * 2.65 * 998.2);
+}
+
+// A block whose terms are not finite numbers has no error to print: the
+// summary and the console get an Error naming the block and the term, no
+// term or error of that block is printed, and the run is stopped.
+TEST_F(EventTransportReport, NonFiniteTermStopsTheRunNamingTheBlockAndTerm) {
+    s->transport.ov_con_on = 1;
+    s->transport.ov_precip_mass_event[1] = 2.0;
+    s->transport.ov_infil_mass_event[1] = -std::numeric_limits<double>::infinity();
+    std::string text;
+    const std::string console = testing_support::console_of([&] { text = report(); });
+    const std::string error = "Error: \"Mass loss to infiltration\" of the Overland Contaminant Transport Summary for ";
+    EXPECT_NE(text.find(error), std::string::npos) << text;
+    EXPECT_NE(console.find(error), std::string::npos) << console;
+    EXPECT_EQ(text.find("1.#J \n"), std::string::npos) << text;  // no term line of the block
+    EXPECT_EQ(zorva::err_rec.fatal, 1);
 }
 
 // In erosion mode 2 a class's error line is its constituent's: a class that

@@ -419,7 +419,8 @@ TEST(ErrorCatalogue, EveryCodePrintsItsExactMessageAndFatalFlag) {
          "Error: Unable to open the nutrient file dir/file.dat\n",
          1},
         {81,
-         "Error: Unable to open the overland Aquatic Environment map.\n",
+         "Error: Unable to open the overland Aquatic Environment map.\n"
+         "  (Card: OV_MAP of the AQ_ENV file, File: dir/file.dat)\n",
          1},
         {82,
          "Error: Unable to open the nutrient summary file\n",
@@ -457,7 +458,7 @@ TEST(ErrorCatalogue, EveryCodePrintsItsExactMessageAndFatalFlag) {
          1},
         {91,
          "Error: The number of sediments specified in the SEDIMENTS table is 1234 while the number of sediments \n"
-         "specified in the SED_EROS_PROPS table is -56. The values must match.\n",
+         "specified in the SOIL_EROSION_PROPS table is -56. The values must match.\n",
          1},
         {92,
          "Error: Sediment transport specified but sediments table missing in the .cmt file.\n",

@@ -159,15 +159,15 @@ TEST_F(SedimentProject, MissingMappingTableCardStopsWithItsCode) {
     EXPECT_TRUE(stopped_with(run(), 92));
 }
 
-// Without an OUTLET_SED_FLUX card the outlet sediment hydrograph has no name:
-// the run driver reports code 4 with the file's description.
+// An outlet sediment hydrograph that does not open stops the run before the
+// tables, naming the file's card and the file tried.
 TEST_F(SedimentProject, OutletSedimentFileThatDoesNotOpenStopsBeforeTheTables) {
-    s->options.transport.outlet_sed_flux.clear();
+    s->options.transport.outlet_sed_flux = "no_such_folder/sed.otl";
     const std::string out = run();
     EXPECT_EQ(err_rec.fatal, 1);
     EXPECT_EQ(err_rec.code, 4);
-    EXPECT_EQ(err_rec.text_arg1, "outlet sediment hydrograph");
-    EXPECT_EQ(err_rec.text_arg2, "");
+    EXPECT_EQ(err_rec.text_arg1, "outlet sediment hydrograph (card OUTLET_SED_FLUX)");
+    EXPECT_EQ(err_rec.text_arg2, "no_such_folder/sed.otl");
     EXPECT_EQ(out.find("Reading sediments table"), std::string::npos) << out;
 }
 

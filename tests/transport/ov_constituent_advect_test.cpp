@@ -122,18 +122,19 @@ TEST(OvConstituentAdvect, ConservesATracerOnATiltedPlaneWithLakes) {
     }
 }
 
-TEST(OvConstituentAdvect, MassCreatedByClippingANegativeCellIsReturned) {
-    // The middle cell of a row loses more than it holds in one interval.
+// The middle cell of a row would lose more than it holds in one interval:
+// its face gives what it holds, so nothing is clipped and no mass is created.
+TEST(OvConstituentAdvect, CellAskedForMoreThanItHoldsGivesWhatItHolds) {
     constituent_plane p(1, 3);
     p.fill(0.01, 1.0);
     p.flux_x[1] = 0.0;
     p.flux_x[2] = 0.05;
     const double initial = p.water_mass();
     const moved_mass m = advect_steps(p, 1, 60.0);
-    EXPECT_GT(m.clipped, 0.0);
-    EXPECT_EQ(p.mass[2], 0.0);
-    EXPECT_EQ(p.conc[2], 0.0);
-    EXPECT_NEAR(p.water_mass(), initial + m.clipped, 1e-12 * initial);
+    EXPECT_LE(m.clipped, 1e-12 * initial);
+    EXPECT_NEAR(p.mass[2], 0.0, 1e-12 * initial);
+    EXPECT_GE(p.mass[2], 0.0);
+    EXPECT_NEAR(p.water_mass(), initial, 1e-12 * initial);
 }
 
 }  // namespace
