@@ -346,15 +346,20 @@ void write_network(draws& d, writer& w, plan& p, network& n, bool erodible, bool
 // Two superlinks of two pipes each down one column, from three junctions; the
 // last a free outfall (888) or, with channels, one tied to a channel node
 // (999). Tile drains: pipes with a wall conductivity.
-void write_pipes(draws& d, writer& w, plan& p, bool tiles, int outfall_link) {
+// The pipes' column: five positions down it from the first row (the last
+// ones repeat on a short grid), all in the watershed.
+int pipe_row(const plan& p, int k) { return std::min(p.rows, 1 + k); }
+
+int draw_pipe_column(draws& d, plan& p) {
+    const int col = d.integer(1, p.cols - 1);
+    for (int k = 0; k < 5; ++k) p.in(pipe_row(p, k), col) = 1;
+    return col;
+}
+
+void write_pipes(draws& d, writer& w, plan& p, int col, bool tiles, int outfall_link) {
     const bool channel_outfall = outfall_link > 0;
     const double half = 0.5 * p.size;
-    int col = d.integer(1, p.cols - 1);
-    std::vector<int> rows_used;
-    // Five positions down the column, wrapping inside the grid.
-    const int r0 = 1;
-    auto at = [&](int k) { return std::min(p.rows, r0 + k); };
-    for (int k = 0; k < 5; ++k) p.in(at(k), col) = 1;
+    auto at = [&](int k) { return pipe_row(p, k); };
     const double cover = d.real(1.2, 2.5);
     const double diam = d.real(0.15, 0.6);
     auto x = [&](int c) { return num((c - 1) * p.size + half, 1); };
@@ -395,7 +400,6 @@ void write_pipes(draws& d, writer& w, plan& p, bool tiles, int outfall_link) {
                "\nNUMPIPES 1\nSPIPE 2 2 1.0\n");
     fs::create_directories(w.dir() / "debug");
     fs::create_directories(w.dir() / "slink");
-    (void)rows_used;
     w.word(tiles ? "tiles" : "pipes");
     if (channel_outfall) w.word("outfall999");
 }
@@ -800,6 +804,7 @@ drawn_project draw_watershed(std::uint64_t seed, const fs::path& dir) {
     options o = draw_options(d);
     network net = draw_network(d, p, d.chance(0.6));
     draw_pits(d, p);
+    const int pipe_col = o.pipes ? draw_pipe_column(d, p) : 0;
     o.outfall999 = o.pipes && net.kind && d.chance(0.3);
     // Processes the card checks refuse together are drawn apart, now and then
     // not, to see the refusal named.
@@ -834,7 +839,7 @@ drawn_project draw_watershed(std::uint64_t seed, const fs::path& dir) {
     }
     if (o.gw) write_groundwater(d, w, p, o, table);
     if (net.kind) write_network(d, w, p, net, o.erosion_mode == 1, o.gw);
-    if (o.pipes) write_pipes(d, w, p, o.tiles, o.outfall999 ? net.routed.back().number : 0);
+    if (o.pipes) write_pipes(d, w, p, pipe_col, o.tiles, o.outfall999 ? net.routed.back().number : 0);
     if (o.interception) {
         w.cards += "INTERCEPTION\n";
         w.file("STORAGE_CAPACITY", "storage.map", uniform(p, num(d.real(0.2, 2.0), 2)));
@@ -886,7 +891,7 @@ drawn_project draw_watershed(std::uint64_t seed, const fs::path& dir) {
         }
         w.file("MAPPING_TABLE", "run.cmt", head + table);
     }
-    // The maps last: the network and the pipes change the terrain and the mask.
+    // The mask and the terrain are final since the network and the pipes were drawn.
     w.file("WATERSHED_MASK", "run.msk", grid(p, [](int, int) { return std::string("1"); }));
     w.file("ELEVATION", "run.ele", grid(p, [&](int r, int c) { return num(p.z(r, c)); }));
     testing_support::write_file(dir / "run.prj", w.cards);

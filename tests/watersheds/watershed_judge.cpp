@@ -38,11 +38,25 @@ std::vector<std::string> card_words(const std::string& project) {
     return words;
 }
 
-// The first line of `out` holding "Error", empty when none does.
+// The first line of `out` that begins with "Error", empty when none does.
 std::string error_line(const std::string& out) {
-    for (const std::string& line : lines_of(out))
-        if (line.find("Error") != std::string::npos) return line;
+    for (const std::string& line : lines_of(out)) {
+        const auto first = line.find_first_not_of(' ');
+        if (first != std::string::npos && line.compare(first, 5, "Error") == 0) return line;
+    }
     return {};
+}
+
+// The last lines a run printed before its closing "Run time" line.
+std::string last_words(const std::string& out) {
+    std::vector<std::string> kept;
+    for (const std::string& line : lines_of(out))
+        if (line.find_first_not_of(" \r") != std::string::npos && line.find("Run time") == std::string::npos)
+            kept.push_back(line);
+    std::string text;
+    for (std::size_t k = kept.size() > 3 ? kept.size() - 3 : 0; k < kept.size(); ++k)
+        text += (text.empty() ? "" : " / ") + kept[k];
+    return text;
 }
 
 // The last number printed after `label`, NaN when there is none.
@@ -132,10 +146,7 @@ verdict judge_watershed(const drawn_project& p, const fs::path& dir, const std::
             v.detail = error + "\n";
             return v;
         }
-        return fail("stop", (error.empty() ? "exit 1 without an Error line; last line: " : "") +
-                                (error.empty() ? lines_of(run.out).empty() ? std::string() : lines_of(run.out).back()
-                                               : error) +
-                                "\n");
+        return fail("stop", (error.empty() ? "exit 1 without an Error line: " + last_words(run.out) : error) + "\n");
     }
     if (run.exit_code != 0) return fail("exit", "exit status " + std::to_string(run.exit_code) + "\n");
     std::string faults = combination::balance_faults(summary, p.v, p.events);

@@ -15,7 +15,8 @@ namespace watersheds {
 namespace {
 
 const std::vector<std::uint64_t> seeds = {
-    1, 2, 3, 4, 5,
+    1,   9,   16,  23,  35,  51,  55,  58,  82,  93,  94,  137, 150, 174, 181, 195, 197, 204, 222, 231,
+    237, 240, 250, 270, 278, 283, 288, 293, 300, 309, 311, 313, 332, 335, 343, 352, 356, 357, 375, 378,
 };
 
 class DrawnWatershed : public ::testing::TestWithParam<std::uint64_t> {};
@@ -44,10 +45,11 @@ TEST(WatershedGenerator, SameSeedSameProject) {
     const drawn_project pa = draw_watershed(20261218, a.path());
     const drawn_project pb = draw_watershed(20261218, b.path());
     EXPECT_EQ(pa.cards, pb.cards);
-    for (const auto& entry : std::filesystem::directory_iterator(a.path()))
-        if (entry.is_regular_file())
-            EXPECT_EQ(a.read(entry.path().filename().string()), b.read(entry.path().filename().string()))
-                << entry.path().filename();
+    for (const auto& entry : std::filesystem::directory_iterator(a.path())) {
+        if (!entry.is_regular_file()) continue;
+        const std::string name = entry.path().filename().string();
+        EXPECT_EQ(a.read(name), b.read(name)) << name;
+    }
 }
 
 }  // namespace
