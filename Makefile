@@ -8,6 +8,11 @@
 #                       side by side
 #   make fuzz           build the fuzz targets (in build-sanitize/) and run each
 #                       for FUZZ_SECONDS (default 60)
+#   make soak           draw SOAK_SEEDS random watersheds (default 100) from seed
+#                       SOAK_FIRST (default: from the clock), run each with the
+#                       balance check and judge it; one line per project, the
+#                       failing ones kept in build/soak-failures/; exit 1 when
+#                       any fails
 # JOBS sets the number of build and test jobs (default: the processor count),
 # e.g. make test JOBS=4.
 
@@ -17,12 +22,15 @@ TEST_PACKAGES := gdal-bin
 # The sanitizer build (tests and fuzz targets) uses clang.
 SANITIZE_PACKAGES := clang libclang-rt-14-dev
 FUZZ_SECONDS ?= 60
+SOAK_SEEDS ?= 100
+SOAK_FIRST ?= $(shell date +%s)
+SOAK_SECONDS ?= 30
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD_TYPE ?= RelWithDebInfo
 WERROR ?= $(if $(CI),ON,OFF)
 CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZORVA_WERROR=$(WERROR)
 
-.PHONY: all deps test-deps sanitize-deps build build-sanitize example example-files test test-sanitize bench fuzz clean
+.PHONY: all deps test-deps sanitize-deps build build-sanitize example example-files test test-sanitize bench fuzz soak clean
 
 all: build
 
@@ -75,6 +83,11 @@ example-files:
 
 test: build test-deps
 	cd build && ctest --output-on-failure -j $(JOBS)
+
+# Builds the model and the soak driver only; the projects run JOBS at a time.
+soak: deps build/build.ninja
+	cmake --build build -j $(JOBS) --target zorva watershed_soak
+	build/bin/watershed_soak $(SOAK_FIRST) $(SOAK_SEEDS) build/soak-failures $(JOBS) $(SOAK_SECONDS)
 
 # One clang build at -O1 with AddressSanitizer and UndefinedBehaviorSanitizer
 # serves both the test suite and the fuzz targets.

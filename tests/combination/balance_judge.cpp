@@ -252,12 +252,12 @@ std::string printed_errors(const std::string& summary, const values& v) {
     return faults;
 }
 
-// The water of each event (two in long-term runs) and of the run.
-std::string water_faults(const std::vector<std::string>& lines, const values& v) {
+// The water of each event (`expected_events` of them) and of the run.
+std::string water_faults(const std::vector<std::string>& lines, const values& v, int expected_events) {
     const std::vector<block> events = blocks_of(lines, "Note: all volumes in cubic meters.", "mass conservation error:");
     std::vector<block> run = blocks_of(lines, "GLOBAL MASS BALANCE CALCULATIONS", "Mass balance error of surface components");
     std::string faults;
-    const std::size_t event_count = long_term(v) ? 2 : 1;
+    const auto event_count = static_cast<std::size_t>(expected_events);
     if (events.size() != event_count)
         faults += std::to_string(events.size()) + " event water balances, not " + std::to_string(event_count) + "\n";
     if (run.size() != 1) faults += std::to_string(run.size()) + " run water balances, not 1\n";
@@ -269,8 +269,12 @@ std::string water_faults(const std::vector<std::string>& lines, const values& v)
 }  // namespace
 
 std::string balance_faults(const std::string& summary, const values& v) {
+    return balance_faults(summary, v, long_term(v) ? 2 : 1);
+}
+
+std::string balance_faults(const std::string& summary, const values& v, int events) {
     const std::vector<std::string> lines = lines_of(summary);
-    std::string faults = printed_errors(summary, v) + water_faults(lines, v);
+    std::string faults = printed_errors(summary, v) + water_faults(lines, v, events);
     const std::string error_line = "Contam mass balance error";
     faults += judge_all(lines, "Overland Contaminant Transport Summary for", error_line, overland_mass,
                         mass_tolerance, 0.01, "overland mass");

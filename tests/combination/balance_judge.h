@@ -16,5 +16,8 @@ constexpr double mass_tolerance = 0.01;
 
 // What the summary's balances show wrong, one line per fault; empty when all close.
 std::string balance_faults(const std::string& summary, const values& v);
+// The same for a run that reports `events` events (the matrix's long-term
+// runs have two, its other runs one).
+std::string balance_faults(const std::string& summary, const values& v, int events);
 
 }  // namespace combination
