@@ -142,9 +142,15 @@ TEST(InputRefusalRun, CompanionFileWithoutANameNamesTheMissingCard) {
          "Error: the channel depth file has no name: the project file needs the WAT_SURF_PROFILE card"},
         {sound_cards + "DISCHARGE\n",
          "Error: the output map file has no name: the project file needs the DISCHARGE card"},
+        // A mapping table without an initial moisture entry leaves the map to the card.
+        {sound_cards + "GREEN_AMPT\nMAPPING_TABLE run.cmt\n",
+         "Error: the soil moisture file has no name: the project file needs the MOISTURE card"},
+        {sound_cards + "NUTRIENTS\n",
+         "Error: the nutrient summary file has no name: the project file needs the NTR_SUM card"},
     };
     for (const missing_case& c : cases) {
         network_run net;
+        net.dir.write("run.cmt", "ZORVA_INDEX_MAP_TABLES\n");
         const auto r = net.run(c.cards);
         EXPECT_EQ(r.exit_code, 1) << r.out;
         EXPECT_TRUE(said(r, c.message)) << r.out;
