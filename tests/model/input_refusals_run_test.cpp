@@ -25,13 +25,15 @@ const std::string project =
     "CHANNEL_INPUT run.cif\nFIRST_ORDER_CHAN_Q 2.0\nLINKS run.msk\nNODES run.msk\nEXPLIC_HOTSTART\n"
     "DIS_PROFILE run.dsp\n";
 
-// Three links of five nodes in a row; link 2 as given by its link line and node block.
-std::string channel_file(const std::string& link2_line, const std::string& link2_block) {
+// Three links of five nodes in a row (room for `max_nodes` a link); link 2 as
+// given by its link line and node block.
+std::string channel_file(const std::string& link2_line, const std::string& link2_block,
+                         const std::string& max_nodes) {
     std::string nodes;
     for (double bel : {12.0, 11.7, 11.4, 11.1, 10.8}) nodes += "0.035 4.0 2.0 1.0 " + std::to_string(bel) + "\n";
     std::string last;
     for (double bel : {9.0, 8.7, 8.4, 8.1, 7.8}) last += "0.035 4.0 2.0 1.0 " + std::to_string(bel) + "\n";
-    return "1.0\n1.0\n0.7\n300.0\n10.0\n0.0\n0.0\n3 5\n1 1 0 0 0 2\n" + link2_line + "\n3 1 1 2 0 0\n1 5\n" + nodes +
+    return "1.0\n1.0\n0.7\n300.0\n10.0\n0.0\n0.0\n3 " + max_nodes + "\n1 1 0 0 0 2\n" + link2_line + "\n3 1 1 2 0 0\n1 5\n" + nodes +
            link2_block + "3 5\n" + last;
 }
 
@@ -41,6 +43,8 @@ const std::string trapezoid_block =
 
 struct network_run {
     TempDir dir;
+    std::string max_nodes = "5";
+    std::string memory_limit_kb;  // when given, the run's virtual memory limit
 
     // Writes the grids, the channel file and the starting profiles; `cards`
     // are added to the project.
@@ -50,7 +54,7 @@ struct network_run {
         dir.write("run.ele", grid_header + "12.0 11.8 11.6 11.4 11.2\n11.5 11.3 11.1 10.9 10.7\n"
                                            "11.0 10.8 10.6 10.4 10.2\n11.5 11.3 11.1 10.9 10.7\n"
                                            "12.0 11.8 11.6 11.4 11.2\n");
-        dir.write("run.cif", channel_file(link2_line, link2_block));
+        dir.write("run.cif", channel_file(link2_line, link2_block, max_nodes));
         std::string profile;
         for (int l = 1; l <= 3; ++l)
             for (int n = 1; n <= (l == 3 ? 5 : 4); ++n)
@@ -58,7 +62,9 @@ struct network_run {
         dir.write("run.wsp", profile);
         dir.write("run.dsp", "");
         dir.write("run.prj", project + cards);
-        return run_program(ZORVA_BIN, "run.prj", dir.path());
+        if (memory_limit_kb.empty()) return run_program(ZORVA_BIN, "run.prj", dir.path());
+        return run_program("/bin/sh", "-c \"ulimit -v " + memory_limit_kb + "; exec '" + ZORVA_BIN + "' run.prj\"",
+                           dir.path());
     }
 };
 
@@ -136,9 +142,15 @@ TEST(InputRefusalRun, CompanionFileWithoutANameNamesTheMissingCard) {
          "Error: the channel depth file has no name: the project file needs the WAT_SURF_PROFILE card"},
         {sound_cards + "DISCHARGE\n",
          "Error: the output map file has no name: the project file needs the DISCHARGE card"},
+        // A mapping table without an initial moisture entry leaves the map to the card.
+        {sound_cards + "GREEN_AMPT\nMAPPING_TABLE run.cmt\n",
+         "Error: the soil moisture file has no name: the project file needs the MOISTURE card"},
+        {sound_cards + "NUTRIENTS\n",
+         "Error: the nutrient summary file has no name: the project file needs the NTR_SUM card"},
     };
     for (const missing_case& c : cases) {
         network_run net;
+        net.dir.write("run.cmt", "ZORVA_INDEX_MAP_TABLES\n");
         const auto r = net.run(c.cards);
         EXPECT_EQ(r.exit_code, 1) << r.out;
         EXPECT_TRUE(said(r, c.message)) << r.out;
@@ -164,6 +176,32 @@ TEST(InputRefusalRun, MissingMapFolderStopsTheRunAtStartUp) {
     const auto ok = with_folder.run(sound_cards + "DEPTH run.dep\nMAP_FREQ 60\n");
     EXPECT_EQ(ok.exit_code, 0) << ok.out;
     EXPECT_TRUE(with_folder.dir.exists("depth/depth.01"));
+}
+
+// Memory that cannot be had stops the run where it was asked for, with a
+// message naming the array, instead of a crash: room for two million nodes a
+// link passes the reader's checks, but not a memory limit of 200 MB.
+TEST(InputRefusalRun, AllocationThatFailsStopsTheRun) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more than the limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer reserves more than the limit";
+#endif
+#endif
+    network_run net;
+    net.max_nodes = "2000000";
+    net.memory_limit_kb = "200000";
+    const auto r = net.run(sound_cards);
+    EXPECT_EQ(r.exit_code, 1) << r.out;
+    // Which node table is the first one too many depends on the program's own size.
+    const std::size_t named = r.out.find("Error allocating memory for variable ");
+    const std::size_t stop = r.out.find("Error: unable to allocate memory for an array of 2000002 x 5 values; the run "
+                                        "stops.\n");
+    EXPECT_NE(named, std::string::npos) << r.out;
+    EXPECT_NE(stop, std::string::npos) << r.out;
+    EXPECT_LT(named, stop) << r.out;
+    EXPECT_TRUE(said(r, "Run time:")) << r.out;  // the run was shut down as any stopped run
 }
 
 // A misspelt card is warned while the project is read and listed again at the

@@ -159,15 +159,27 @@ TEST_F(SedimentProject, MissingMappingTableCardStopsWithItsCode) {
     EXPECT_TRUE(stopped_with(run(), 92));
 }
 
-// An outlet sediment hydrograph that does not open stops the run before the
-// tables, naming the file's card and the file tried.
+// An outlet sediment hydrograph that cannot be made stops the run before the
+// tables are read: the run driver reports code 4 with the file's description,
+// its card and its name; without an OUTLET_SED_FLUX card the file has no name, and the
+// message names the card.
 TEST_F(SedimentProject, OutletSedimentFileThatDoesNotOpenStopsBeforeTheTables) {
-    s->options.transport.outlet_sed_flux = "no_such_folder/sed.otl";
-    const std::string out = run();
+    s->options.transport.outlet_sed_flux = "no_such_folder/out.sed";
+    std::string out = run();
     EXPECT_EQ(err_rec.fatal, 1);
     EXPECT_EQ(err_rec.code, 4);
     EXPECT_EQ(err_rec.text_arg1, "outlet sediment hydrograph (card OUTLET_SED_FLUX)");
-    EXPECT_EQ(err_rec.text_arg2, "no_such_folder/sed.otl");
+    EXPECT_EQ(err_rec.text_arg2, "no_such_folder/out.sed");
+    EXPECT_EQ(out.find("Reading sediments table"), std::string::npos) << out;
+
+    SetUp();
+    s->options.transport.outlet_sed_flux.clear();
+    out = run();
+    EXPECT_EQ(err_rec.fatal, 1);
+    EXPECT_NE(out.find("Error: the outlet sediment hydrograph file has no name: the project file needs the "
+                       "OUTLET_SED_FLUX card, followed by the file's name.\n"),
+              std::string::npos)
+        << out;
     EXPECT_EQ(out.find("Reading sediments table"), std::string::npos) << out;
 }
 
