@@ -109,7 +109,10 @@ void chan_ov_constituent_exchange(const ov_constituent_view& v) {
             const double volume = v.gst_Vlat[s][e];
             // Channels that carry no constituents give their water back clean.
             const double from_node = v.chan_node_conc != nullptr ? v.chan_node_conc[f] : 0.0;
-            const double m = (volume < 0.0 ? from_node : v.ov_conc[cell]) * volume;
+            double m = (volume < 0.0 ? from_node : v.ov_conc[cell]) * volume;
+            // Water that ran through the cell over the interval carries no
+            // more than the cell holds beside what it already gives.
+            if (m > 0.0) m = std::min(m, std::max(v.ov_mass[cell] - v.chan_exchange_mass[cell], 0.0));
             if (v.chan_qlat_mass != nullptr) v.chan_qlat_mass[f] += m;
             v.chan_exchange_mass[cell] += m;
         }

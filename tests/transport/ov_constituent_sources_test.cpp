@@ -3,6 +3,7 @@
 // release of the pending masses into a transport interval, checked by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "tests/transport/ov_constituent_fixture.h"
@@ -182,6 +183,7 @@ TEST(OvConstituentSources, ChannelExchangeCarriesTheUpstreamConcentration) {
     constituent_plane p(1, 2);
     p.conc[1] = 4.0;
     p.conc[2] = 4.0;
+    p.mass[1] = p.mass[2] = 100.0;
     const int node_dim = 3;
     std::vector<double> node_conc(node_dim * 3, 0.0), qlat_mass(node_dim * 3, 0.0);
     node_conc[node_dim * 1 + 2] = 9.0;
@@ -215,6 +217,16 @@ TEST(OvConstituentSources, ChannelExchangeCarriesTheUpstreamConcentration) {
     EXPECT_EQ(p.chan_mass[1], -1.0);
     EXPECT_EQ(p.chan_mass[2], 0.0);
     EXPECT_EQ(qlat_mass[node_dim * 2 + 1], 0.0);
+
+    // Water that ran through a cell holding 5 g takes 5 g, not 4 g/m3 x 2 m3
+    // on top of the 3 g it already gives.
+    std::fill(qlat_mass.begin(), qlat_mass.end(), 0.0);
+    p.chan_mass[1] = 3.0;
+    p.mass[1] = 5.0;
+    vlat[1][2] = 0.0;
+    chan_ov_constituent_exchange(v);
+    EXPECT_EQ(qlat_mass[node_dim * 1 + 1], 2.0);
+    EXPECT_EQ(p.chan_mass[1], 5.0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Whole runs of zorva on small fixture projects whose transport paths lie
 // between processes: long-term contaminants over a dry gap between storms
-// (without and with erosion mode 2), a lake spilling tracer onto the land,
+// (without and with erosion mode 2), a lake spilling tracer onto the land
+// (also with erosion), water running through cells into the channels,
 // two sand classes reaching the channels,
 // the nutrient outlet series of an erosion run without channels, a channel
 // point inflow on a lake link, and a long-term run whose point inflow keeps
@@ -71,6 +72,33 @@ TEST(TransportPaths, TracerSpilledByALakeClosesEveryBlock) {
     const std::string sum = dir.read("run.sum");
     ASSERT_LT(values_after(sum, "Flux to lake")[0], -1.0) << sum;  // the lake gave tracer to the land
     EXPECT_GE(expect_every_block_closes(sum), 4u);
+}
+
+// Water that runs through a cell into the channels carries no more than the
+// cell holds: with a lake spilling onto the land in both erosion modes, and
+// with ADE routing, Green-Ampt, interception and erosion mode 2, every
+// constituent and size-class block closes, and the classes' loss to the
+// stream comes out of what erosion took up.
+TEST(TransportPaths, MassToTheChannelsNeverExceedsWhatTheCellHolds) {
+    const struct {
+        const char* fixture;
+        const char* summary;
+    } cases[] = {{"lake_erosion_mode1", "run.sum"}, {"lake_erosion_mode2", "run.sum"}, {"ade_erosion", "case.sum"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        TempDir dir;
+        const RunResult r = run_fixture(dir, c.fixture, "case.prj");
+        ASSERT_EQ(r.exit_code, 0) << r.out;
+        const std::string sum = dir.read(c.summary);
+        // Within 0.1 % of the inputs (the sand class beside the lake of erosion
+        // mode 2 keeps 0.03 %, where it lost 0.4 % and the clay 22 %).
+        const auto blocks = printed_blocks(sum);
+        EXPECT_GE(blocks.size(), 4u);
+        for (const auto& b : blocks) {
+            EXPECT_NEAR(b.in, b.out, 0.03 + 1e-3 * b.in) << b.heading << ": " << b.error;
+            EXPECT_NE(b.error.find("percent"), std::string::npos) << b.heading;
+        }
+    }
 }
 
 // Four classes, two of them sand: the channel report books the sand of both
