@@ -105,7 +105,7 @@ std::string figure(double x) {
 // Sums the block's known terms and tells what does not close: an imbalance
 // above `share` of the inputs (plus the rounding of the printed terms, half
 // of `resolution` each), a term that is not a number, or outputs or a final
-// storage with no inputs and no initial storage.
+// storage where every input and initial storage prints as zero.
 std::string judge(const block& b, const std::vector<term>& terms, double share, double resolution,
                   const std::string& name) {
     double ins = 0.0, outs = 0.0;
@@ -121,7 +121,7 @@ std::string judge(const block& b, const std::vector<term>& terms, double share, 
     if (!faults.empty()) return faults;
     const double rounding = 0.5 * resolution * counted;
     const std::string printed = " (" + trimmed(b.heading) + "; printed: " + trimmed(b.error_line) + ")\n";
-    if (ins <= rounding && outs > rounding)
+    if (ins <= 0.0 && outs > rounding)
         return name + ": outputs and final storage " + figure(outs) + " with no input or initial storage" + printed;
     if (std::fabs(ins - outs) > share * ins + rounding)
         return name + ": inputs and initial " + figure(ins) + ", outputs and final " + figure(outs) +

@@ -163,6 +163,7 @@ struct network {
     int kind = 0;  // 0 none, 1 one link, 2 main and tributary, 3 lake network
     std::vector<link> routed;
     int lake_link = 0, structure_link = 0, lake_col = 0;
+    double outlet_link_bed = 0.0;  // bed of the outlet link's first node
     double lake_floor = 0.0, lake_level = 0.0;
     std::vector<cell> lake_cells;
     int point_link = 0, point_node = 0;
@@ -176,7 +177,7 @@ std::string xsec(double width, double depth, double side, bool erodible, double 
 
 // A routed link: one node on the upstream edge of each cell and one past the
 // last, its bed `depth` below the ground.
-std::string routed_text(draws& d, plan& p, const link& l, bool erodible, double next_bed) {
+std::string routed_text(draws& d, plan& p, const link& l, bool erodible, double next_bed, double* first_bed = nullptr) {
     const double width = d.real(0.5, 3.0), depth = d.real(0.5, 1.2), side = d.real(0.5, 2.5);
     const int n = static_cast<int>(l.cells.size());
     std::string text = "LINK " + str(l.number) + "\nDX " + num(p.size, 1) + "\nNODES " + str(n + 1) + "\n" +
@@ -187,6 +188,7 @@ std::string routed_text(draws& d, plan& p, const link& l, bool erodible, double 
     // Past the last cell: the bed it joins, or the link's own fall continued.
     const double fall = bed.size() > 1 ? std::max(0.001, bed[bed.size() - 2] - bed.back()) : 0.005 * p.size;
     bed.push_back(next_bed > -1e8 ? std::min(next_bed, bed.back() - 0.001) : bed.back() - fall);
+    if (first_bed) *first_bed = bed.front();
     for (int k = 1; k <= n + 1; ++k)
         text += "NODE " + str(k) + "\n" + xsec(width, depth, side, erodible, bed[static_cast<std::size_t>(k - 1)]);
     return text;
@@ -297,13 +299,13 @@ void write_network(draws& d, writer& w, plan& p, network& n, bool erodible, bool
     text += "LINKS " + str(nlinks) + "\nMAXNODES " + str(max_nodes) + "\n";
     if (n.kind == 1) {
         text += "CONNECT 1 0 0\n";
-        links = routed_text(d, p, n.routed[0], erodible, -1e9);
+        links = routed_text(d, p, n.routed[0], erodible, -1e9, &n.outlet_link_bed);
         w.word("chan");
     } else if (n.kind == 2) {
         text += "CONNECT 1 3 0\nCONNECT 2 3 0\nCONNECT 3 0 2 1 2\n";
         const double junction_bed = p.z(p.orow, n.routed[2].cells[0].c) + 0.03 - 1.3;
         links = routed_text(d, p, n.routed[0], erodible, junction_bed) +
-                routed_text(d, p, n.routed[1], erodible, junction_bed) + routed_text(d, p, n.routed[2], erodible, -1e9);
+                routed_text(d, p, n.routed[1], erodible, junction_bed) + routed_text(d, p, n.routed[2], erodible, -1e9, &n.outlet_link_bed);
         w.word("chanjunction");
     } else {
         const bool tributary = n.routed.size() == 3;
@@ -327,7 +329,7 @@ void write_network(draws& d, writer& w, plan& p, network& n, bool erodible, bool
         links += "NUMPTS " + str(static_cast<int>(n.lake_cells.size())) + "\n" + pts + "\nNODE 1\nELEV " +
                  num(n.lake_floor - 0.1) + "\nNODE 2\nELEV " + num(n.lake_floor - 0.1) + "\n";
         links += structure_text(d, w, n);
-        links += routed_text(d, p, n.routed.back(), erodible, -1e9);
+        links += routed_text(d, p, n.routed.back(), erodible, -1e9, &n.outlet_link_bed);
         w.word(tributary ? "lakejunction" : "lake");
     }
     std::string stream;
@@ -356,17 +358,22 @@ int draw_pipe_column(draws& d, plan& p) {
     return col;
 }
 
-void write_pipes(draws& d, writer& w, plan& p, int col, bool tiles, int outfall_link) {
+void write_pipes(draws& d, writer& w, plan& p, int col, bool tiles, int outfall_link, double outfall_bed) {
     const bool channel_outfall = outfall_link > 0;
     const double half = 0.5 * p.size;
     auto at = [&](int k) { return pipe_row(p, k); };
     const double cover = d.real(1.2, 2.5);
-    const double diam = d.real(0.15, 0.6);
+    const double diam = channel_outfall ? d.real(0.15, 0.3) : d.real(0.15, 0.6);
     auto x = [&](int c) { return num((c - 1) * p.size + half, 1); };
     auto y = [&](int r) { return num((p.rows - r) * p.size + half, 1); };
     std::vector<double> inv(5);
     for (int k = 0; k < 5; ++k) inv[static_cast<std::size_t>(k)] = p.z(at(k), col) - cover - 0.05 * k;
     for (int k = 1; k < 5; ++k) inv[static_cast<std::size_t>(k)] = std::min(inv[static_cast<std::size_t>(k)], inv[static_cast<std::size_t>(k - 1)] - 0.02);
+    // An outfall into a channel lies above the bed of the node it joins.
+    if (channel_outfall && inv[4] < outfall_bed + 0.1) {
+        const double lift = outfall_bed + 0.1 - inv[4];
+        for (double& z : inv) z += lift;
+    }
     const int outfall_type = channel_outfall ? 999 : 888;
     // A junction tied to a channel gives the channel link and node in place
     // of its column and row, and takes the cell of the first node of the
@@ -839,7 +846,7 @@ drawn_project draw_watershed(std::uint64_t seed, const fs::path& dir) {
     }
     if (o.gw) write_groundwater(d, w, p, o, table);
     if (net.kind) write_network(d, w, p, net, o.erosion_mode == 1, o.gw);
-    if (o.pipes) write_pipes(d, w, p, pipe_col, o.tiles, o.outfall999 ? net.routed.back().number : 0);
+    if (o.pipes) write_pipes(d, w, p, pipe_col, o.tiles, o.outfall999 ? net.routed.back().number : 0, net.outlet_link_bed);
     if (o.interception) {
         w.cards += "INTERCEPTION\n";
         w.file("STORAGE_CAPACITY", "storage.map", uniform(p, num(d.real(0.2, 2.0), 2)));
