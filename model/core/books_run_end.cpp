@@ -83,6 +83,9 @@ void global_balance(model_state& s) {
         inputs += s.gw_to_chan_volume_run;
     } else {
         outputs += (s.recharge_volume_run - s.gw_recharge_volume_run) + s.gw_leakage_volume_run + s.gw_pumping_volume_run;
+        // The lakes' exchange with the aquifer moves water between two stores of the run.
+        inputs -= s.gw_to_lake_volume_run;
+        outputs -= s.lake_to_gw_volume_run;
     }
     const double t = s.storage_init_total + inputs;
     s.overall_mass_error = percent_of(t - (s.storage_final_total + outputs), t);
