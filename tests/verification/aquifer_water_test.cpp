@@ -126,6 +126,16 @@ TEST(AquiferWater, RedistributionOverAnAquiferCloses) {
     }
 }
 
+// Long-term Richards columns over an aquifer whose water table wanders about
+// the bottom of a column's first node: the columns take from the aquifer all
+// the water their new soil nodes hold, and give back all their drowned nodes hold.
+TEST(AquiferWater, LongTermRichardsOverAnAquiferCloses) {
+    TempDir dir;
+    const std::string s = run_fixture(dir, "long_term_richards");
+    expect_aquifer_closes(s, 0.5);
+    expect_run_closes(s, true);
+}
+
 // A water-table map without the aquifer simulated: the run ends and balances.
 TEST(AquiferWater, RedistributionWithAWaterTableAloneEndsAndCloses) {
     TempDir dir;
