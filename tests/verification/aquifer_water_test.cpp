@@ -113,6 +113,45 @@ TEST(AquiferWater, LakeBedSeepageReachesTheAquifer) {
     expect_run_closes(s, true, false);
 }
 
+// The same lake over a thin aquifer standing above its level under two of its
+// cells: the lake gains through its bed only what the aquifer there holds.
+TEST(AquiferWater, LakeGainsNoMoreThanTheAquiferGives) {
+    TempDir dir;
+    run_fixture(dir, "lake_bed_seepage");
+    // Rows 3 and 4 of column 5: water table 238.2 m over a bottom at 238.15 m.
+    const auto set_cells = [&](const std::string& name, const std::string& value) {
+        std::string text = dir.read(name);
+        std::string out;
+        std::size_t line_start = 0;
+        for (int line = 1; line_start < text.size(); ++line) {
+            std::size_t end = text.find('\n', line_start);
+            if (end == std::string::npos) end = text.size();
+            std::string row = text.substr(line_start, end - line_start);
+            if (line == 9 || line == 10) {
+                std::size_t at = 0;
+                for (int field = 1; field < 5; ++field) at = row.find(' ', at) + 1;
+                row = row.substr(0, at) + value + row.substr(row.find(' ', at));
+            }
+            out += row + (end < text.size() ? "\n" : "");
+            line_start = end + 1;
+        }
+        dir.write(name, out);
+    };
+    set_cells("wt.asc", "238.2");
+    set_cells("bot.asc", "238.15");
+    dir.write("case.prj", dir.read("case.prj") + "GW_LSOR_CON 0.000000001\n");
+    const auto result = run_program(ZORVA_BIN, "case.prj", dir.path());
+    ASSERT_EQ(result.exit_code, 0) << result.out;
+    const std::string s = dir.read("case.sum");
+    const double gained = value(s, "Total flux from gw to lakes=");
+    EXPECT_GT(gained, 1.0) << s;
+    // What two cells of 35 m hold over 5 cm at the porosity 0.22, less the least thickness.
+    EXPECT_LT(gained, 2 * 0.049 * 0.22 * 35 * 35 + 0.1) << s;
+    expect_aquifer_closes(s, 0.5);
+    expect_event_closes(s);
+    expect_run_closes(s, true, false);
+}
+
 // Redistribution over an aquifer, a single event and a long-term run: the
 // aquifer holds what its solves stored, the soil between the accounting depth
 // and the water table what the table's moves gave it.
