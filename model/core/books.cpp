@@ -248,11 +248,10 @@ void book_superlink_volumes(model_state& s, double start, double in, double out,
 
 void book_chan_cleanup_volume(model_state& s, double volume) { s.chan_cleanup_volume += volume; }
 
-// The lake-bed seepage of a routing sub-step. With a groundwater model the
-// aquifer's step books the lakes' exchange; without one the water that
-// seeps through a lake bed leaves the surface here.
+// The lake-bed seepage of a routing sub-step, booked as it moves: with a
+// groundwater model it waits for the solver in the cells' lake term, without
+// one it crosses the boundary.
 void book_lake_bed_seepage(model_state& s, double into_lakes, double out_of_lakes) {
-    if (s.gw_simulation) return;
     if (into_lakes > 0.0) book_lake_aquifer_volume(s, into_lakes);
     if (out_of_lakes > 0.0) book_lake_aquifer_volume(s, -out_of_lakes);
 }

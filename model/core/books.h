@@ -96,7 +96,7 @@ void book_gw_pending_volume(model_state& s, double volume);
 void book_cell_recharge(model_state& s, int cell, bool to_gw);
 // Leakage and pumping of every cell over a solve of dt seconds.
 void book_gw_fluxes(model_state& s, double dt);
-// The stream and lake exchange of the previous groundwater step.
+// The stream exchange of the previous groundwater step (the lakes book theirs as it moves).
 void book_previous_aquifer_exchange(model_state& s);
 // Water moved between the water table and the soil column (m3, into the aquifer).
 void book_gw_trickle_volume(model_state& s, double volume);
@@ -231,7 +231,7 @@ void book_lake_point_volume(model_state& s, double volume);
 // the cells' stream and lake exchange stores into the totals, then cleared.
 void book_stream_exchange(model_state& s);
 // Lake-bed seepage into and out of the lakes over one routing sub-step (m3,
-// both positive); booked against the aquifer when no groundwater model runs.
+// both positive), booked against the aquifer as it moves.
 void book_lake_bed_seepage(model_state& s, double into_lakes, double out_of_lakes);
 
 // The run's final storages and water balance errors (books_run_end.cpp),

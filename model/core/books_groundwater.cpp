@@ -48,6 +48,7 @@ void book_lake_seepage_volume(model_state& s, int lake, int cell, double w) {
         s.lake_outflow_event[lake] -= w;
     }
     s.lake_stream_loss_work[cell] += w;
+    book_lake_aquifer_volume(s, w);
 }
 
 void book_lake_inflow_close(model_state& s) {
@@ -69,12 +70,10 @@ void book_gw_fluxes(model_state& s, double dt) {
                             s.gw_boundary[i] == gw_head_boundary);
 }
 
+// The lakes' exchange was booked as it moved.
 void book_previous_aquifer_exchange(model_state& s) {
-    for (int i = 1; i <= s.ncells; ++i) {
+    for (int i = 1; i <= s.ncells; ++i)
         if (s.gw_boundary[i] == gw_stream_boundary) book_stream_aquifer_volume(s, s.stream_gw_work[i]);
-        if (!(s.lakes_on && s.chan_gw_exchange == 1 && is_lake_cell(s, i))) continue;
-        book_lake_aquifer_volume(s, s.lake_stream_loss_work[i]);
-    }
 }
 
 }  // namespace zorva

@@ -32,7 +32,9 @@ void final_surface_and_soil(model_state& s) {
             s.soil_volume_final += s.column_water_cm[i] / 100.0 * a;
             const double x = s.elevation[i] - (s.water_table ? s.water_table[i] : 0.0);
             const double d = s.soil_moist_depth_cm / 100.0;
-            if (s.options.water_table_given && x > d) s.soil_volume_final += (x - d) * s.cell_specific_yield[i] * a;
+            // The soil below the accounting depth is measured where the
+            // aquifer is simulated, as at the start of the run.
+            if (s.gw_simulation && x > d) s.soil_volume_final += (x - d) * s.cell_specific_yield[i] * a;
         }
     }
 }
@@ -81,6 +83,9 @@ void global_balance(model_state& s) {
         inputs += s.gw_to_chan_volume_run;
     } else {
         outputs += (s.recharge_volume_run - s.gw_recharge_volume_run) + s.gw_leakage_volume_run + s.gw_pumping_volume_run;
+        // The lakes' exchange with the aquifer moves water between two stores of the run.
+        inputs -= s.gw_to_lake_volume_run;
+        outputs -= s.lake_to_gw_volume_run;
     }
     const double t = s.storage_init_total + inputs;
     s.overall_mass_error = percent_of(t - (s.storage_final_total + outputs), t);
@@ -116,10 +121,10 @@ void book_run_end_lakes(model_state& s) {
 
 void book_run_end_groundwater(model_state& s) {
     if (!s.gw_simulation) return;
-    // With the Richards columns the head equations store by the columns'
-    // saturated moisture, not by the aquifer porosity: the aquifer holds what
-    // they stored.
-    if (s.inf_richards) {
+    // With the Richards columns and with redistribution the head equations
+    // store by the soil's moisture where the water table lies in the soil,
+    // not by the aquifer porosity: the aquifer holds what they stored.
+    if (s.inf_richards || s.inf_redist) {
         s.gw_volume_final += s.gw_volume_init + s.gw_stored_volume_run;
     } else {
         for (int i = 1; i <= s.ncells; ++i)

@@ -51,7 +51,7 @@ void alloc_section_state(model_state& s) {
 
 void alloc_exchange_arrays(model_state& s) {
     if (s.stream_loss || s.transport.chan_con_on == 1) alloc_node_link_table(s, s.qriv, "qriv");
-    if (s.lakes_on && s.stream_loss) alloc_1d_double(s.ncells, s.lake_stream_loss_work);
+    if (s.lakes_on && (s.stream_loss || s.chan_gw_exchange == 1)) alloc_1d_double(s.ncells, s.lake_stream_loss_work);
 }
 
 void alloc_cell_links(model_state& s) {

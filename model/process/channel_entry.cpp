@@ -92,6 +92,13 @@ void fill_lakes(model_state& s, channel_view& v) {
     v.lake_search_npts = plain(s.lake_search_npts);
     v.lake_seepage_rate = plain(s.lake_seepage_rate);
     v.lake_seepage_cell_volume = plain(s.lake_seepage_cell_volume);
+    if (s.gw_simulation == 1 && s.lakes_on && s.chan_gw_exchange == 1 && !s.lake_stream_loss_work.empty() &&
+        !s.water_table.empty() && !s.aquifer_bottom.empty() && !s.gw_storage_coef.empty()) {
+        v.lake_aquifer_work = plain(s.lake_stream_loss_work);
+        v.water_table = plain(s.water_table);
+        v.aquifer_bottom = plain(s.aquifer_bottom);
+        v.gw_storage_coef = plain(s.gw_storage_coef);
+    }
     v.lake_cell = plain(s.lake_cell);
     v.lake_cell_flag = plain(s.lake_cell_flag);
     v.gw_simulation = s.gw_simulation;

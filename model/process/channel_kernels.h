@@ -108,6 +108,11 @@ struct channel_view {
     const int* lake_search_npts = nullptr;
     const double* lake_seepage_rate = nullptr;  // by cell, null unless lakes exchange with the aquifer
     double* lake_seepage_cell_volume = nullptr;
+    // With the aquifer simulated: the lake water the aquifer gave each cell
+    // since its last solve (the solver's lake term, m3), and the aquifer's
+    // heads, bottoms and storage coefficients by cell; null otherwise.
+    double* lake_aquifer_work = nullptr;
+    const double *water_table = nullptr, *aquifer_bottom = nullptr, *gw_storage_coef = nullptr;
     int* lake_cell = nullptr;       // lake of each cell
     int* lake_cell_flag = nullptr;  // by cell: 1 taken, -1 released at the last extent update
     int gw_simulation = 0;

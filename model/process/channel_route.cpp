@@ -273,8 +273,20 @@ void move_lake_water(const channel_view& s, channel_work& w, double h) {
     }
 }
 
+// Water (m3) the aquifer under a lake cell can still give the lake before
+// its next solve: what it holds above its least saturated thickness, at the
+// solver's storage coefficient, less what the lake took since that solve.
+double aquifer_can_give(const channel_view& s, int cell) {
+    constexpr double least_thickness = 0.001;  // m, as the solver keeps
+    const double thickness = s.water_table[cell] - s.aquifer_bottom[cell] - least_thickness;
+    const double held = std::max(thickness, 0.0) * s.gw_storage_coef[cell] * s.gridsize * s.gridsize;
+    return std::max(held - std::max(s.lake_aquifer_work[cell], 0.0), 0.0);
+}
+
 // The lake-bed seepage of the lake cells over h seconds. A lake loses no
-// more through its bed than it holds; the volumes go to the books.
+// more through its bed than it holds, and gains no more than the aquifer
+// gives; with the aquifer simulated each volume waits for the solver in the
+// cell's lake term. The volumes go to the books.
 void move_lake_seepage(const channel_view& s, channel_work& w, double h) {
     if (!s.lake_losses || !s.lake_seepage_rate) return;
     for (int lake = 1; lake <= s.nlakes; ++lake) {
@@ -283,6 +295,8 @@ void move_lake_seepage(const channel_view& s, channel_work& w, double h) {
             const int cell = s.cell_number[s.lake_search[lake][1][k]][s.lake_search[lake][2][k]];
             double v = s.lake_seepage_rate[cell] * h * s.gridsize;
             if (v < 0.0) v = std::max(v, -std::max(s.lake_volume[lake], 0.0));
+            if (v > 0.0 && s.lake_aquifer_work) v = std::min(v, aquifer_can_give(s, cell));
+            if (s.lake_aquifer_work) s.lake_aquifer_work[cell] += v;
             s.lake_volume[lake] += v;
             if (v > 0.0) {
                 s.lake_inflow_event[lake] += v;

@@ -20,7 +20,6 @@ struct soil_column {
     int last_node = 0;             // the last node the arrays hold
     int wt_node = 0;               // the saturated node below the water table (in and out)
     int sat_source = 0;            // out: 1 when the water table reaches the ground
-    int soil_nodes = 0;
     int layer_end[3] = {0, 0, 0};  // last node of soil layers 1..3
     double t[3] = {0, 0, 0}, g[3] = {0, 0, 0}, s[3] = {0, 0, 0};
     double elevation = 0.0, bottom = 0.0, water_table = 0.0, delta_z = 0.0;  // m

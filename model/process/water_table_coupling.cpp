@@ -63,7 +63,6 @@ soil_column column_of(model_state& s, int cell) {
     c.thetas = r.THETAS[cell];
     c.last_node = s.richards_node_dim;
     c.wt_node = s.cell_wt_node[cell];
-    c.soil_nodes = s.cell_soil_nodes[cell];
     c.layer_end[0] = s.layer1_last_node[type];
     c.layer_end[1] = s.layer2_last_node[type];
     c.layer_end[2] = s.layer3_last_node[type];

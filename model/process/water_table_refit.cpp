@@ -1,7 +1,9 @@
 // Re-fitting of one Richards soil column to a moved water table: nodes above
 // follow the layers' spacings, the cut node ends at the water table, one
-// saturated node lies below it, and the water the change moves is returned.
-// Called by couple_water_table; every walk stops at the column's last node.
+// saturated node lies below it, and the water the change moves is returned:
+// what the soil nodes (those above the saturated node) held before less what
+// they hold after. Called by couple_water_table; every walk stops at the
+// column's last node.
 #include <algorithm>
 
 #include "model/process/water_table.h"
@@ -17,7 +19,6 @@ struct refit {
     const double* old_theta;
     double sat_head = 0.0;  // head of the saturated node
     double sat_dz = 0.0, sat_theta = 0.0;
-    double moved = 0.0;     // cm into the aquifer
 
     // Head of a node whose moisture was set.
     void rule_h(int m) {
@@ -102,10 +103,8 @@ void spread_after_fall(refit& r, int q, int k, double old_bottom) {
     const int m = k - 1;
     const double hydrostatic = c.phead[m + 1] - c.dz[m + 1] / 2.0 - c.dz[m];
     if (!(c.theta[m] < 0.75 * c.thetas[m] && c.phead[m] < hydrostatic)) return;
-    const double before = c.theta[m];
     c.phead[m] = hydrostatic;
     r.props.theta_from_head(r.props.context, m);
-    if (m < c.soil_nodes) r.moved -= c.dz[m] * c.theta[m] - before * c.dz[m];
 }
 
 // Brings the changed nodes into line with the old column (q the old saturated
@@ -120,18 +119,16 @@ bool reconcile(refit& r, int q, double old_bottom) {
         }
     } else if (k < q) {
         // The nodes now below the water table, and the part of the cut node
-        // that is, give their water to the aquifer.
-        for (int n = k; n <= q - 1; ++n) r.moved += r.old_theta[n] * r.old_dz[n];
-        if (k >= 2 && c.dz[k - 1] < r.old_dz[k - 1]) r.moved += r.old_theta[k - 1] * (r.old_dz[k - 1] - c.dz[k - 1]);
-    } else if (k == 2) {
-        if (c.dz[1] < c.g[0]) {
-            r.one_node(true);
-            return false;
-        }
-        for (int n = std::min(q, 1); n >= 1; --n) {
+        // that is, are the aquifer's: the moved water counts them.
+    } else if (k == 2 && c.dz[1] < c.g[0]) {
+        r.one_node(true);
+        return false;
+    } else if (q <= 1) {
+        // The table fell out of a column without soil nodes: every node above
+        // it is new soil, hydrostatic over the saturated node.
+        for (int n = k - 1; n >= 1; --n) {
             c.phead[n] = c.phead[n + 1] - c.dz[n + 1] / 2.0 - c.dz[n] / 2.0;
             r.props.theta_from_head(r.props.context, n);
-            r.moved -= c.dz[n] * c.theta[n];
         }
     } else if (k - 1 >= 2 && c.dz[k - 1] < c.dz[k - 2] / 2.0) {
         const int j = k - 1, m = j - 1;
@@ -149,7 +146,7 @@ bool reconcile(refit& r, int q, double old_bottom) {
 
 // A node above the saturated node thinner than half of the node above it is
 // merged into that node; false when the column became one node.
-bool final_check(refit& r, double& moved_extra) {
+bool final_check(refit& r) {
     soil_column& c = r.c;
     const int k = c.wt_node, j = k - 1;
     if (j >= 2 && c.dz[j] < c.dz[j - 1] / 2.0) {
@@ -162,7 +159,6 @@ bool final_check(refit& r, double& moved_extra) {
         return true;
     }
     if (!(c.dz[1] < c.g[0])) return true;
-    moved_extra = c.dz[1] * c.theta[1];
     r.one_node(true);
     return false;
 }
@@ -175,7 +171,6 @@ void cap_excess(refit& r) {
     int capped = 0;
     double capped_dz = 0.0;
     for (int n = k - 1; n >= 1 && c.theta[n] >= c.thetas[n]; --n) {
-        r.moved += (c.theta[n] - c.thetas[n]) * c.dz[n];
         c.theta[n] = c.thetas[n];
         capped_dz += c.dz[n];
         ++capped;
@@ -184,6 +179,29 @@ void cap_excess(refit& r) {
     r.sat_head = c.dz[k] / 2.0 + capped_dz;
     c.phead[k] = r.sat_head;
     for (int n = k - 1; n >= k - capped; --n) c.phead[n] = c.phead[n + 1] - c.dz[n + 1] / 2.0 - c.dz[n] / 2.0;
+}
+
+// Water (cm) of the soil nodes 1..bottom - 1 of a column.
+double soil_water(const double* dz, const double* theta, int bottom) {
+    double w = 0.0;
+    for (int n = 1; n < bottom; ++n) w += theta[n] * dz[n];
+    return w;
+}
+
+void rebuild(refit& r, int q, double old_bottom) {
+    soil_column& c = r.c;
+    if (c.water_table >= c.elevation) {
+        r.one_node(false);
+        return;
+    }
+    double top = 0.0, step = 0.0;
+    lay_fixed_nodes(r, top, step);
+    fill_to_water_table(c, top, step);
+    const int k = ++c.wt_node;
+    r.place_saturated(k);
+    if (!reconcile(r, q, old_bottom) || !final_check(r)) return;
+    cap_excess(r);
+    r.place_saturated(c.wt_node);
 }
 
 }  // namespace
@@ -199,21 +217,8 @@ double refit_column(soil_column& c, const column_properties& props, double* old_
     c.sat_source = 0;
     c.wt_node = 0;
     refit r{c, props, old_dz, old_theta};
-    if (c.water_table >= c.elevation) {
-        r.one_node(false);
-        return 0.0;
-    }
-    double top = 0.0, step = 0.0;
-    lay_fixed_nodes(r, top, step);
-    fill_to_water_table(c, top, step);
-    const int k = ++c.wt_node;
-    r.place_saturated(k);
-    if (!reconcile(r, q, old_bottom)) return r.moved;
-    double node1_water = 0.0;
-    if (!final_check(r, node1_water)) return r.moved + node1_water;
-    cap_excess(r);
-    r.place_saturated(c.wt_node);
-    return r.moved;
+    rebuild(r, q, old_bottom);
+    return soil_water(old_dz, old_theta, q) - soil_water(c.dz, c.theta, c.wt_node);
 }
 
 }  // namespace zorva

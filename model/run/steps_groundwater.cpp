@@ -70,25 +70,41 @@ bool at_surface(model_state& s, int i, double depth_cm) {
     return true;
 }
 
+// The aquifer's share (cm) of a moved water table: the soil between the
+// accounting depth and the table holds the specific yield, and the aquifer
+// gives it (negative) or takes it back at its next solve.
+void move_specific_yield(model_state& s, int i, double cm) {
+    s.gw_to_unsat_depth[i] += s.cell_specific_yield[i] * cm;
+    s.gw_coupling_depth[i] += s.cell_specific_yield[i] * cm;
+}
+
 void follow_water_table(model_state& s, int i) {
     double dwt = s.water_table[i] - s.water_table_prev[i];
     const double d = (s.elevation[i] - s.water_table[i]) * 100.0;
     const double col = s.soil_column_depth_cm[i];
     const double smd = s.soil_moist_depth_cm;
+    // A table that rose from below the accounting depth into the column
+    // returns the soil's yield over that part.
+    const double below = (s.elevation[i] - s.water_table_prev[i]) * 100.0 - smd;
+    if (below > 0.0 && d < smd) move_specific_yield(s, i, below);
     if (at_surface(s, i, d)) {
         s.recharge_depth[i] += s.column_water_cm[i];
         s.soil_column_depth_cm[i] = s.column_water_cm[i] = s.top_layer_water_cm[i] = s.lower_layer_water_cm[i] = 0.0;
     } else if (col > d) {
         s.soil_column_depth_cm[i] = d;
+        // A column no deeper than the top layer is one layer: the moisture
+        // accounting keeps no lower-layer water for it.
+        if (!(s.top_layer_depth_cm < d)) {
+            s.top_layer_water_cm[i] += s.lower_layer_water_cm[i];
+            s.lower_layer_water_cm[i] = 0.0;
+        }
     } else if (col < d && d > smd) {
         s.soil_column_depth_cm[i] = smd;
         if (col < smd) {
             fill_exposed_soil(s, i, col, smd - col);
             dwt += (smd - col) / 100.0;
         }
-        s.gw_to_unsat_depth[i] += s.cell_specific_yield[i] * dwt * 100.0;
-        // The aquifer gives (or takes back) that water at its next solve.
-        s.gw_coupling_depth[i] += s.gw_to_unsat_depth[i];
+        move_specific_yield(s, i, dwt * 100.0);
     } else if (col < d) {
         s.soil_column_depth_cm[i] = d;
         if (dwt < 1e-16) fill_exposed_soil(s, i, col, d - col);

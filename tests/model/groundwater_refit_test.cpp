@@ -34,7 +34,6 @@ struct refit_fixture : ::testing::Test {
         c.theta = theta.data();
         c.thetas = thetas.data();
         c.last_node = nodes;
-        c.soil_nodes = 16;
         c.layer_end[0] = 5;
         c.layer_end[1] = 9;
         c.layer_end[2] = 16;
@@ -63,8 +62,9 @@ struct refit_fixture : ::testing::Test {
 };
 
 TEST_F(refit_fixture, WaterTableAboveTheGroundLeavesOneNode) {
-    lay(9.95);
-    EXPECT_EQ(move_to(10.03), 0.0);
+    lay(9.95);  // nodes of 2, 2 and 1 cm at moisture 0.3
+    // The soil the table rose over gives its water to the aquifer.
+    EXPECT_NEAR(move_to(10.03), 0.3 * 5.0, 1e-9);
     EXPECT_EQ(c.wt_node, 1);
     EXPECT_EQ(c.sat_source, 1);
     EXPECT_DOUBLE_EQ(dz[1], 2.0);
@@ -85,7 +85,7 @@ TEST_F(refit_fixture, SliverBelowANodeJoinsTheNodeAbove) {
     lay(9.94 + 1e-9);  // node 3 ends 1e-9 m above the bottom of its 2 cm
     ASSERT_EQ(c.wt_node, 4);
     const double water = theta[3] * dz[3];
-    EXPECT_EQ(move_to(9.94 - 1e-7), 0.0);
+    EXPECT_NEAR(move_to(9.94 - 1e-7), 0.0, 1e-12);
     EXPECT_EQ(c.wt_node, 4);
     EXPECT_NEAR(dz[3], 2.0 + 1e-5, 1e-9);
     EXPECT_NEAR(theta[3] * dz[3], water, 1e-12);  // the node keeps its water
@@ -94,12 +94,44 @@ TEST_F(refit_fixture, SliverBelowANodeJoinsTheNodeAbove) {
 TEST_F(refit_fixture, ThinNodeAboveTheSaturatedNodeIsMerged) {
     lay(9.95);  // nodes of 2, 2 and 1 cm
     ASSERT_EQ(c.wt_node, 4);
-    EXPECT_EQ(move_to(9.955), 0.0);
+    EXPECT_NEAR(move_to(9.955), 0.0, 1e-12);
     EXPECT_EQ(c.wt_node, 3);
     EXPECT_NEAR(dz[2], 2.5, 1e-9);
     EXPECT_NEAR(theta[2], 0.36, 1e-9);  // 0.6 cm + 0.3 cm over 2.5 cm
     EXPECT_DOUBLE_EQ(dz[3], 2.0);
     EXPECT_DOUBLE_EQ(theta[3], 0.4);
+}
+
+// A table that falls out of a one-node column into the second node, a thin
+// sliver below it merged into the first: the new soil node's water comes from
+// the aquifer, whichever way the column is laid.
+TEST_F(refit_fixture, FallOutOfAOneNodeColumnTakesTheNewSoilWaterFromTheAquifer) {
+    for (const double h : {9.9799, 9.975}) {
+        SCOPED_TRACE(h);
+        lay(9.985);  // the table in the first node: one saturated node
+        ASSERT_EQ(c.wt_node, 1);
+        const double moved = move_to(h);
+        ASSERT_EQ(c.wt_node, 2);
+        EXPECT_LT(theta[1], thetas[1]);
+        EXPECT_NEAR(moved, -theta[1] * dz[1], 1e-12);
+    }
+}
+
+// However the column changes, what its soil nodes gain the aquifer gives and
+// what they lose it takes: a table moved up and down through the layers.
+TEST_F(refit_fixture, MovedWaterIsWhatTheSoilNodesLost) {
+    lay(9.93);
+    const auto soil = [&] {
+        double w = 0.0;
+        for (int n = 1; n < c.wt_node; ++n) w += theta[static_cast<std::size_t>(n)] * dz[static_cast<std::size_t>(n)];
+        return w;
+    };
+    for (const double h : {9.9799, 9.96, 9.985, 9.7, 9.9401, 9.55, 9.9, 10.01, 9.93, 9.6}) {
+        SCOPED_TRACE(h);
+        const double before = soil();
+        const double moved = move_to(h);
+        EXPECT_NEAR(moved, before - soil(), 1e-9);
+    }
 }
 
 }  // namespace

@@ -127,11 +127,14 @@ TEST(WaterTableCoupling, RisingTableReturnsTheWaterOfTheNodesBelowIt) {
 TEST(WaterTableCoupling, TableAboveTheGroundMakesASaturatedSourceCell) {
     auto s = one_column();
     s->water_table[1] = 10.02;
+    const double before = column_water(*s);
+    ASSERT_GT(before, 0.0);
     ASSERT_TRUE(couple_water_table(*s, 1));
     EXPECT_EQ(s->cell_wt_node[1], 1);
     EXPECT_EQ(s->gw_surface_cell[1], 1);
     EXPECT_NEAR(s->richards_nodes.PHEAD[1][1], 1.0 + 2.0, 1e-9);
-    EXPECT_EQ(s->gw_coupling_depth[1], 0.0);
+    // The soil the table rose over gives its water to the aquifer.
+    expect_exchange_booked(*s, before);
 }
 
 TEST(WaterTableCoupling, FixedHeadCellsAreNotTouched) {
