@@ -86,7 +86,8 @@ void storage_lines(const model_state& s) {
                          : "Final volume in soils=                          %14.2lf\n",
             s.soil_volume_final);
     summary(s, "Final volume in groundwater=                    %14.2lf\n", s.gw_volume_final);
-    if (s.options.storm_sewer_given) summary(s, "Final volume in pipe network=                   %14.2lf\n", s.superlink_volume);
+    if (s.options.storm_sewer_given)
+        summary(s, "Final volume in pipe network=                   %14.2lf\n", s.superlink_volume);
     summary(s, "Final volume of snow=                           %14.2lf\n", s.snow_volume_final_run);
     if (s.lakes_on) summary(s, "Final volume in perennial lakes                 %14.2lf\n", s.lake_volume_final_run);
     summary(s, "\n");

@@ -157,7 +157,8 @@ int superlink_solve(model_state& s, const superlink_args& args) {
     // what its solver created beyond its inflows and outflows shows as error.
     const double held = superlink_water_volume(v, w);
     book_superlink_volumes(s, w.start_volume, w.tile_volume + w.inlet_volume, w.outfall_volume, held);
-    book_pipe_water(s, held, w.tile_volume + w.inlet_volume - in_before, w.outfall_volume + w.surcharge_volume - out_before);
+    book_pipe_water(s, held, w.tile_volume + w.inlet_volume - in_before,
+                    w.outfall_volume + w.surcharge_volume - out_before);
     print_report(s, w);
     std::fflush(stdout);
     return 0;

@@ -35,7 +35,8 @@ void write_project(const TempDir& dir, const std::string& minutes, const std::st
                               cards);
 }
 
-const std::string green_ampt = "GREEN_AMPT\nCONDUCTIVITY ks.asc\nCAPILLARY psi.asc\nPOROSITY por.asc\nMOISTURE moist.asc\n";
+const std::string green_ampt =
+    "GREEN_AMPT\nCONDUCTIVITY ks.asc\nCAPILLARY psi.asc\nPOROSITY por.asc\nMOISTURE moist.asc\n";
 const std::string aquifer = "WATER_TABLE wt.asc\nGW_SIMULATION\nAQUIFER_BOTTOM bot.asc\nGW_BOUNDFILE mask.asc\n"
                             "GW_TIMESTEP 450\nGW_RELAX_COEFF 1.3\nGW_UNIF_POROSITY 0.22\nGW_UNIF_HYCOND 180\n";
 const std::string richards = "INF_RICHARDS\nSOIL_TYPE_MAP mask.asc\nSOIL_LAYER_INPUT_FILE soil.tab\n"
