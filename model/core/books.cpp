@@ -134,10 +134,8 @@ void book_tile_drain_volume(model_state& s, int cell, double volume) {
         s.tile_boundary_volume_run += volume;
         return;
     }
-    double storage = s.gw_storage_coef ? s.gw_storage_coef[cell] : 0.0;
-    if (storage <= 0.0 && s.gw_porosity) storage = s.gw_porosity[cell];
-    if (storage <= 0.0) storage = 1.0;
-    s.water_table[cell] -= volume / (s.gridsize * s.gridsize * storage);
+    // The aquifer gives the water up at its next solve, as a sink of the cell.
+    s.tile_cell_work[cell] += volume;
     s.tile_aquifer_volume_run += volume;
 }
 
@@ -190,6 +188,9 @@ void book_start_event(model_state& s) {
     s.direct_evap_volume = s.net_infil_volume = s.exfil_volume = 0.0;
     s.gw_to_unsat_volume = 0.0;
     s.ov_point_volume_event = 0.0;
+    s.pipe_volume_event_start = pipe_network_volume(s);
+    s.tile_volume_event_start = tile_drain_volume_run(s);
+    s.pipe_created_event_start = s.pipe_created_volume_run;
     s.exfil_volume_event_start = s.exfil_volume_run;
     s.slope_bound_volume_out_event_start = s.slope_bound_volume_out;
     s.head_bound_volume_out_event_start = s.head_bound_volume_out;
@@ -245,6 +246,15 @@ void book_superlink_volumes(model_state& s, double start, double in, double out,
     s.slink_volume_out = out;
     s.slink_volume_end = stored;
 }
+
+void book_pipe_water(model_state& s, double held, double in, double out) {
+    s.pipe_created_volume_run += held - s.pipe_water_volume - in + out;
+    s.pipe_water_volume = held;
+}
+
+double pipe_network_volume(const model_state& s) { return s.options.storm_sewer_given ? s.pipe_water_volume : 0.0; }
+
+double tile_drain_volume_run(const model_state& s) { return s.tile_aquifer_volume_run + s.tile_boundary_volume_run; }
 
 void book_chan_cleanup_volume(model_state& s, double volume) { s.chan_cleanup_volume += volume; }
 

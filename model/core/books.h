@@ -58,9 +58,9 @@ void book_lake_evaporation(model_state& s, int lake, double volume);
 void book_stream_aquifer_volume(model_state& s, double volume);
 // The same for the aquifer water of a channel-network lake cell.
 void book_lake_aquifer_volume(model_state& s, double volume);
-// Tile-drain water of grid cell `cell` over one pipe step: taken out of the
-// aquifer (its water table lowered) when groundwater is simulated, otherwise
-// booked as boundary inflow.
+// Tile-drain water of grid cell `cell` over one pipe step: left for the
+// aquifer's next solve to take as a sink of the cell when groundwater is
+// simulated, otherwise booked as boundary inflow.
 void book_tile_drain_volume(model_state& s, int cell, double volume);
 
 // Water a cell exchanged with the water table at the surface: depth e (m,
@@ -197,6 +197,14 @@ void book_mass_step(checked_array<double>& step, int k, checked_array<double>* r
 // interval, taken in from the surface and the drains, let out at the outfalls
 // and stored now.
 void book_superlink_volumes(model_state& s, double start, double in, double out, double stored);
+// One pipe-network step: the water the network now holds at its depths and
+// heads (m3) and what it took in and let out over the step (m3); the change
+// beyond in less out is water its solver created (booked as such).
+void book_pipe_water(model_state& s, double held, double in, double out);
+// The water the pipe network holds (m3): 0 without one, and before its first step.
+double pipe_network_volume(const model_state& s);
+// Tile-drain water of the run so far (m3), from the aquifer or across the boundary.
+double tile_drain_volume_run(const model_state& s);
 
 // Sediment (m3) the cells delivered laterally to the channel nodes, class k:
 // into the channels' inflow totals (the wash-load total too for classes of

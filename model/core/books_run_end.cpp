@@ -55,12 +55,15 @@ void final_channels_and_snow(model_state& s) {
     if (s.options.ov_boundary) s.bound_volume_net_out = s.head_bound_volume_out + s.slope_bound_volume_out - s.head_bound_volume_in;
 }
 
-// The water of the overland lakes is stored apart from the surface water.
+// The water of the overland lakes is stored apart from the surface water. The
+// pipe network starts every run empty; what it holds at the end is the
+// superlink volume.
 void storage_totals(model_state& s) {
+    s.superlink_volume = pipe_network_volume(s);
     s.storage_init_total = s.initial_surface_volume + s.olake_volume_init + s.chan_volume_init + s.soil_volume_init +
                            s.gw_volume_init + s.lake_volume_init_total;
     s.storage_final_total = s.surface_volume + s.olake_volume_final + s.final_chan_volume + s.soil_volume_final +
-                            s.gw_volume_final + s.snow_volume_final_run + s.lake_volume_final_run;
+                            s.gw_volume_final + s.snow_volume_final_run + s.lake_volume_final_run + s.superlink_volume;
 }
 
 void global_balance(model_state& s) {
@@ -72,7 +75,7 @@ void global_balance(model_state& s) {
     const double channel_sources = s.chan_point_volume_run + s.first_order_volume_run + s.chan_cleanup_volume +
                                    s.lake_point_source_volume_run - s.lake_point_sink_volume_run;
     double inputs = s.gw_head_boundary_flux_run + s.precip_volume_total + s.ov_point_volume_run +
-                    s.gw_to_lake_volume_run + s.tile_boundary_volume_run + channel_sources;
+                    s.gw_to_lake_volume_run + s.tile_boundary_volume_run + channel_sources + s.pipe_created_volume_run;
     double outputs = s.outlet_volume_run + s.et_volume_run + s.bound_volume_net_out + s.lake_to_gw_volume_run +
                      s.lake_evap_volume;
     // Water the Green-Ampt methods take into a soil whose water no storage
@@ -89,10 +92,12 @@ void global_balance(model_state& s) {
     }
     const double t = s.storage_init_total + inputs;
     s.overall_mass_error = percent_of(t - (s.storage_final_total + outputs), t);
+    // The pipe network is a surface component: the tile water it takes in and
+    // the water its solver creates are inputs.
     const double i2 = s.precip_volume_total + s.gw_to_chan_volume_run + s.gw_to_lake_volume_run + s.exfil_volume_run +
-                      s.ov_point_volume_run + channel_sources;
+                      s.ov_point_volume_run + channel_sources + tile_drain_volume_run(s) + s.pipe_created_volume_run;
     const double stored = s.snow_volume_final_run + s.final_chan_volume + s.surface_volume + s.olake_volume_final +
-                          s.lake_volume_final_run;
+                          s.lake_volume_final_run + s.superlink_volume;
     s.surface_mass_error =
         i2 <= 0.0 ? 0.0
                   : percent_of((s.initial_surface_volume + s.olake_volume_init + s.chan_volume_init +
@@ -130,9 +135,10 @@ void book_run_end_groundwater(model_state& s) {
         for (int i = 1; i <= s.ncells; ++i)
             s.gw_volume_final += (s.water_table[i] - s.aquifer_bottom[i]) * s.gw_porosity[i] * cell_area(s);
     }
-    // Tile drains take their water out of the aquifer.
+    // Tile drains take their water out of the aquifer through its solves, as
+    // pumping does: the inputs hold it.
     s.gw_mass_error = percent_of(s.gw_volume_final - s.gw_volume_init - s.gw_input_volume_run -
-                                     s.gw_head_boundary_flux_run + s.tile_aquifer_volume_run,
+                                     s.gw_head_boundary_flux_run,
                                  s.gw_volume_init);
 }
 
@@ -157,7 +163,8 @@ void book_run_end_sacramento(model_state& s) {
     s.gw_volume_final = (p.uzfwc + p.lzfsc + p.lzfpc) * w;
     book_sacramento_run_totals(s, w);
     storage_totals(s);
-    const double sources = s.stream_point_source_volume_run + s.first_order_volume_run + s.chan_cleanup_volume;
+    const double sources = s.stream_point_source_volume_run + s.first_order_volume_run + s.chan_cleanup_volume +
+                           s.pipe_created_volume_run;
     const double sinks = s.stream_point_sink_volume_run;
     s.overall_mass_error =
         percent_of(s.storage_final_total - s.storage_init_total - s.precip_volume_total - sources + s.et_volume_run +
@@ -167,7 +174,7 @@ void book_run_end_sacramento(model_state& s) {
         percent_of((s.initial_surface_volume + s.precip_volume_total + s.chan_volume_init) +
                        (s.gw_to_chan_volume_run + s.sac_runoff_volume_total) + s.ov_point_volume_run + sources -
                        (s.direct_evap_volume_run + s.outlet_volume_run + s.infil_volume_run + s.final_chan_volume +
-                        s.snow_volume_final_run + s.surface_volume + sinks),
+                        s.snow_volume_final_run + s.surface_volume + s.superlink_volume + sinks),
                    s.precip_volume_total + sources);
 }
 

@@ -1,5 +1,5 @@
-// The model's waits for a key on the console (the pause option and the pipe
-// solver's wait after its reports): one line of input is read and the run goes
+// The model's waits for a key on the console (the pause option; the pipe
+// solver's reports wait for nobody): one line of input is read and the run goes
 // on; the end of the input also means go on, so a run without a console never
 // waits forever.
 #pragma once

@@ -389,6 +389,13 @@ struct state_pipe {
     // Tile-drain water of the run (m3): taken from the aquifer, or entering at
     // the boundary where no aquifer is simulated.
     double tile_aquifer_volume_run = 0.0, tile_boundary_volume_run = 0.0;
+    // Water the pipe network holds at its depths and heads after its last
+    // step (m3; nothing before its first), and the water its solver added
+    // beyond its inflows and outflows (the depth floors), run total (m3).
+    double pipe_water_volume = 0.0, pipe_created_volume_run = 0.0;
+    // The pipe water, the tile-drain water and the created water at the
+    // start of the event (m3).
+    double pipe_volume_event_start = 0.0, tile_volume_event_start = 0.0, pipe_created_event_start = 0.0;
 };
 
 // Channel network and its lakes.

@@ -77,6 +77,29 @@ void tie_network_to_cells(model_state& s) {
     }
 }
 
+// Refuses a network that the project's other cards leave without a partner:
+// tile drains take their water from the water table, and an outfall of
+// inlet type 999 hands its water to a channel node.
+bool network_fits_project(const model_state& s) {
+    const char* file = s.options.storm_sewer.c_str();
+    if (s.tile_drains_present && !s.options.water_table_given) {
+        refuse_input("Error: the pipe-network file %s (STORM_SEWER) has tile drains (pipes with a conductivity above "
+                     "0), which take their water from the water table, but the project gives no WATER_TABLE card.\n",
+                     file);
+        return false;
+    }
+    if (s.chan_explic) return true;
+    for (int j = 1; j <= s.nsuperjunctions; ++j) {
+        if (s.inlet_type[0][j] != 999) continue;
+        refuse_input("Error: superjunction %d of the pipe-network file %s (STORM_SEWER) has inlet type 999, an outfall "
+                     "into a channel node, but the project routes no channels (CHAN_EXPLIC): its outflow would be "
+                     "lost.\n",
+                     j, file);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool superlink_sizes_fit(const model_state& s) {
@@ -108,7 +131,7 @@ void read_superlink_input(model_state& state) {
     read_superlink_file(network.get(), grid_pipe.get(), s);
     network.reset();
     grid_pipe.reset();
-    if (err_rec.fatal) return;
+    if (err_rec.fatal || !network_fits_project(s)) return;
     if (s.tile_drains_present && !create_tile_arrays(s)) {
         refuse_input("Error: the tile-drain arrays of the pipe network could not be allocated.\n");
         return;

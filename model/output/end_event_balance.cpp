@@ -11,16 +11,25 @@ namespace {
 
 constexpr double no_input = -1.0;
 
+// The pipe network's part of the event: the water it held at the start, the
+// tile-drain water it took in and the water its solver created (inputs), and
+// the water it holds now (final storage).
+double pipe_event_input(const model_state& s) {
+    return s.pipe_volume_event_start + tile_drain_volume_run(s) - s.tile_volume_event_start +
+           s.pipe_created_volume_run - s.pipe_created_event_start;
+}
+
 void overland_only_balance(model_state& s) {
     const double in = s.rain_volume + s.initial_ov_volume + s.exfil_volume + s.snow_volume_init +
-                      s.ov_point_volume_event + s.head_bound_volume_in_event;
+                      s.ov_point_volume_event + s.head_bound_volume_in_event + pipe_event_input(s);
     if (in <= 0.0) {
         s.mass_balance_error = no_input;
         return;
     }
     s.event_water_in = in;
     s.event_water_out = s.infil_volume + s.surface_volume + s.discharge_volume + s.direct_evap_volume +
-                        s.snow_volume_final + s.head_bound_volume_out_event + s.slope_bound_volume_out_event;
+                        s.snow_volume_final + s.head_bound_volume_out_event + s.slope_bound_volume_out_event +
+                        pipe_network_volume(s);
     s.mass_balance_error = (in - s.event_water_out) / in;
 }
 
@@ -28,7 +37,8 @@ bool channel_event_had_input(const model_state& s) {
     return s.exfil_volume + s.rain_volume + s.initial_chan_volume + s.initial_ov_volume + s.gw_to_chan_volume +
                s.snow_volume_init + s.ov_point_volume_event + s.sac_baseflow_volume + s.lake_volume_init_total +
                s.head_bound_volume_in_event + s.lake_point_source_volume_event +
-               s.stream_point_source_volume_event + s.first_order_volume_event + s.chan_cleanup_volume_event >
+               s.stream_point_source_volume_event + s.first_order_volume_event + s.chan_cleanup_volume_event +
+               pipe_event_input(s) >
            0.0;
 }
 
@@ -36,12 +46,13 @@ void channel_balance(model_state& s) {
     s.event_water_in = s.rain_volume + s.exfil_volume + s.initial_chan_volume + s.initial_ov_volume +
                        s.gw_to_chan_volume + s.gw_to_lake_volume + s.lake_volume_init_event + s.snow_volume_init +
                        s.ov_point_volume_event + s.head_bound_volume_in_event + s.lake_point_source_volume_event +
-                       s.stream_point_source_volume_event + s.first_order_volume_event + s.chan_cleanup_volume_event;
+                       s.stream_point_source_volume_event + s.first_order_volume_event + s.chan_cleanup_volume_event +
+                       pipe_event_input(s);
     s.event_water_out = s.infil_volume + s.surface_volume + s.final_chan_volume + s.discharge_volume +
                         s.direct_evap_volume + s.snow_volume_final + s.lake_volume_final_event +
                         s.chan_to_gw_volume + s.lake_to_gw_volume + s.head_bound_volume_out_event +
                         s.slope_bound_volume_out_event + s.lake_point_sink_volume_event +
-                        s.stream_point_sink_volume_event + s.lake_evap_volume_event;
+                        s.stream_point_sink_volume_event + s.lake_evap_volume_event + pipe_network_volume(s);
     s.mass_balance_error = (s.event_water_in - s.event_water_out) / s.event_water_in;
 }
 
@@ -51,7 +62,8 @@ void channel_balance(model_state& s) {
 // first-order inflow and the water the channel sections added to raise
 // negative areas to zero are inputs, the point sinks outputs.
 void sacramento_balance(model_state& s) {
-    const double sources = s.stream_point_source_volume_event + s.first_order_volume_event + s.chan_cleanup_volume_event;
+    const double sources = s.stream_point_source_volume_event + s.first_order_volume_event +
+                           s.chan_cleanup_volume_event + pipe_event_input(s);
     const double d = s.rain_volume + s.exfil_volume + s.initial_chan_volume + s.initial_ov_volume +
                      s.snow_volume_init + s.ov_point_volume_event + s.lake_volume_init_event +
                      s.sac_subsurface_volume_start + s.head_bound_volume_in_event + sources;
@@ -59,7 +71,8 @@ void sacramento_balance(model_state& s) {
                      s.exfil_volume + s.initial_chan_volume +
                      s.initial_ov_volume + (s.gw_to_chan_volume - s.chan_to_gw_volume) +
                      (s.gw_to_lake_volume - s.lake_to_gw_volume) + s.lake_volume_init_event + s.snow_volume_init +
-                     s.ov_point_volume_event - s.surface_volume - s.final_chan_volume - s.discharge_volume -
+                     s.ov_point_volume_event - s.surface_volume - pipe_network_volume(s) - s.final_chan_volume -
+                     s.discharge_volume -
                      s.sac_subsurface_volume_end - s.direct_evap_volume - s.snow_volume_final -
                      s.lake_volume_final_event + s.head_bound_volume_in_event -
                      (s.head_bound_volume_out_event + s.slope_bound_volume_out_event);

@@ -3,6 +3,7 @@
 // transport summaries and the closing lists. Called by end_event.
 #include <cmath>
 
+#include "model/core/books.h"
 #include "model/core/model_state.h"
 #include "model/output/end_of_run.h"
 #include "model/output/event_report_parts.h"
@@ -99,6 +100,8 @@ void water_volumes(const model_state& s) {
     if (s.lakes_on) summary(s, "initial volume in lakes              %9.1lf\n", s.lake_volume_init_event);
     summary(s, "initial volume of overland flow:     %9.1lf\n", s.initial_ov_volume);
     if (s.chan_explic == 1) summary(s, "initial volume in channels:          %9.1lf\n", s.initial_chan_volume);
+    const bool pipes = s.options.storm_sewer_given;
+    if (pipes) summary(s, "initial volume in pipe network:      %9.1lf\n", s.pipe_volume_event_start);
     summary(s, "inital liquid-equiv. volume of snow: %9.1lf\n \n", s.snow_volume_init);
     summary(s, "volume of total rainfall:            %9.1lf\n", s.rain_volume + s.interception_volume_event);
     summary(s, "volume of interception:              %9.1lf\n", s.interception_volume_event);
@@ -111,10 +114,17 @@ void water_volumes(const model_state& s) {
     channel_volumes(s);
     if (s.long_term && s.inf_richards) summary(s, "volume of total evaporation:         %9.1lf\n", s.et_volume_event);
     summary(s, "volume from overland point sources:  %9.1lf\n", s.ov_point_volume_event);
+    if (pipes) {
+        summary(s, "volume of tile drain water:          %9.1lf\n",
+                tile_drain_volume_run(s) - s.tile_volume_event_start);
+        summary(s, "volume created in pipe network:      %9.1lf\n",
+                s.pipe_created_volume_run - s.pipe_created_event_start);
+    }
     summary(s, "\n");
     if (s.lakes_on) summary(s, "volume remaining in lakes            %9.1lf\n", s.lake_volume_final_event);
     summary(s, "volume remaining on surface:         %9.1lf\n", s.surface_volume);
     if (s.chan_explic == 1) summary(s, "final volume in channels (cu. m):    %9.1lf\n", s.final_chan_volume);
+    if (pipes) summary(s, "final volume in pipe network:        %9.1lf\n", pipe_network_volume(s));
     summary(s, "final volume of snow (cu. m):        %9.1lf\n \n", s.snow_volume_final);
     if (s.snow_volume_final > 0.0) summary(s, "********WARNING - YOU HAVE SNOW ACCUMULATION !!!!!!!!!!!!!!!!\n");
 }

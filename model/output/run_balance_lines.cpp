@@ -86,6 +86,8 @@ void storage_lines(const model_state& s) {
                          : "Final volume in soils=                          %14.2lf\n",
             s.soil_volume_final);
     summary(s, "Final volume in groundwater=                    %14.2lf\n", s.gw_volume_final);
+    if (s.options.storm_sewer_given)
+        summary(s, "Final volume in pipe network=                   %14.2lf\n", s.superlink_volume);
     summary(s, "Final volume of snow=                           %14.2lf\n", s.snow_volume_final_run);
     if (s.lakes_on) summary(s, "Final volume in perennial lakes                 %14.2lf\n", s.lake_volume_final_run);
     summary(s, "\n");
@@ -115,6 +117,7 @@ void flux_lines(const model_state& s) {
     if (s.options.storm_sewer_given) {
         summary(s, "Total tile drain flow from groundwater=         %14.2lf\n", s.tile_aquifer_volume_run);
         summary(s, "Total tile drain flow across bounds=            %14.2lf\n", s.tile_boundary_volume_run);
+        summary(s, "Total water created in pipe network=            %14.2lf\n", s.pipe_created_volume_run);
     }
     summary(s, "\n");
     if (s.lakes_on) {

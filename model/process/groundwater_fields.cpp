@@ -68,6 +68,7 @@ gw_fields gw_fields_from_state(model_state& s) {
     f.exfil = s.exfil_depth.data();
     f.river_seep = s.stream_gw_work.data();
     f.lake_seep = s.lake_stream_loss_work.data();
+    f.tile_seep = s.tile_cell_work.data();
     f.static_flux = s.gw_static_flux.data();
     f.sat_thick = s.gw_sat_thickness.data();
     f.trans_col = s.gw_trans_col.data();

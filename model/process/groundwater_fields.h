@@ -45,6 +45,7 @@ struct gw_fields {
     double* storage = nullptr;
     double *recharge_cm = nullptr, *coupling_cm = nullptr, *exfil = nullptr;  // may be null: none
     double *river_seep = nullptr, *lake_seep = nullptr;                       // may be null: none
+    double* tile_seep = nullptr;  // m3 the tile drains took since the last solve; may be null: none
     const double* static_flux = nullptr;
     double *sat_thick = nullptr, *trans_col = nullptr, *trans_row = nullptr;
     double *c_up = nullptr, *c_down = nullptr, *c_left = nullptr, *c_right = nullptr;

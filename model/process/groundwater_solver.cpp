@@ -55,6 +55,7 @@ double cell_source(const gw_fields& f, int i, double dt) {
     const double lake = f.lake_exchange ? take(f.lake_seep, i) / dt / area : 0.0;
     const double river = f.chan_explic ? take(f.river_seep, i) / dt / area : 0.0;
     const double exfil = take(f.exfil, i) / dt;
+    const double tile = take(f.tile_seep, i) / dt / area;  // the drains' water, taken like pumping
     double coupling = 0.0;
     if (f.coupling_cm) {
         coupling = -f.coupling_cm[i] / 100.0 / dt;
@@ -64,7 +65,7 @@ double cell_source(const gw_fields& f, int i, double dt) {
     if (!f.wells) f.pump[i] = f.static_flux[i];
     if (f.pump[i] > 0.0 && h < thin) f.pump[i] = 0.0;
     const double recharge = f.recharge_cm ? f.recharge_cm[i] : 0.0;
-    double src = f.leakage[i] + f.pump[i] - recharge / 100.0 / dt + coupling + exfil + river + lake;
+    double src = f.leakage[i] + f.pump[i] - recharge / 100.0 / dt + coupling + exfil + river + lake + tile;
     if (h < thin && src > 0.0) src = 0.0;
     if (src > 0.0 && h - src * dt < thin) src = (h - thin) / dt;
     return src;

@@ -9,7 +9,8 @@
 //   set-up:  read_superlink_input (model/input/pipe_sac_input.h), run by
 //            read_inputs;
 //   step:    superlink_step (model/run/steps_pipe_transport.cpp);
-//   booking: book_superlink_volumes, book_tile_drain_volume
+//   booking: book_superlink_volumes, book_pipe_water (the water held,
+//            measured by pipe_network_volume), book_tile_drain_volume
 //            (model/core/books.h);
 //   close: free_all_arrays (model/output/run_closing.cpp) releases the group.
 #pragma once
@@ -24,7 +25,9 @@ struct superlink_args {
 };
 
 int superlink_solve(model_state& state, const superlink_args& args);
-// Inflow of every drain pipe from the water table of its cell; returns the tile-flow flag.
+// Inflow of every drain pipe from the water table of its cell; 1 when some
+// drain's water surface differs from its water table (the drains stay on
+// either way).
 int tile_drain_inflow(model_state& state);
 
 }  // namespace zorva

@@ -1,7 +1,8 @@
 // The pipe-network entry point of the physics table: it unpacks the run
 // record into the view of the network (superlink_view.h), creates the report
 // files, calls the kernels, books the volumes they return and prints the
-// mass-balance report, followed by the wait for a key; and the tile-drain
+// mass-balance report (the run goes on at once: nobody is asked for a key);
+// and the tile-drain
 // entry point, which hands the kernel the drains and their water table.
 // Called by the pipe-network step (model/core/steps_pipe_transport.cpp).
 #include <cstdio>
@@ -9,7 +10,6 @@
 
 #include "common/print_format.h"
 #include "model/core/books.h"
-#include "model/core/console_wait.h"
 #include "model/core/error_record.h"
 #include "model/core/model_state.h"
 #include "model/core/process_memory.h"
@@ -150,12 +150,17 @@ int superlink_solve(model_state& s, const superlink_args& args) {
     const pipe_view v = pipe_view_of(s);
     w.fit(v);
     if (args.call_count == 0) superlink_start_run(v, w);
+    const double in_before = w.tile_volume + w.inlet_volume, out_before = w.outfall_volume + w.surcharge_volume;
     superlink_surface_exchange(v, w, args.dt);
     if (superlink_advance(v, w, args.dt) != 0) return -1;
-    book_superlink_volumes(s, w.start_volume, w.tile_volume + w.inlet_volume, w.outfall_volume, w.stored_volume);
+    // The report shows the water the network holds at its depths and heads;
+    // what its solver created beyond its inflows and outflows shows as error.
+    const double held = superlink_water_volume(v, w);
+    book_superlink_volumes(s, w.start_volume, w.tile_volume + w.inlet_volume, w.outfall_volume, held);
+    book_pipe_water(s, held, w.tile_volume + w.inlet_volume - in_before,
+                    w.outfall_volume + w.surcharge_volume - out_before);
     print_report(s, w);
     std::fflush(stdout);
-    wait_for_key(stdin);
     return 0;
 }
 

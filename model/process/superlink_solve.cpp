@@ -56,8 +56,10 @@ double inlet_exchange(const pipe_view& v, superlink_work& w, int t, int c, doubl
         return q;
     }
     if (t < 1 || !surface_flow) return 0.0;
-    w.available_volume += v.ov_depth[c] * cell_area;
-    const double q = (t / 9.0) * v.ov_depth[c] * cell_area / dt;
+    // A cell gives no more than the water it holds.
+    const double held = std::max(v.ov_depth[c], 0.0);
+    w.available_volume += held * cell_area;
+    const double q = (t / 9.0) * held * cell_area / dt;
     w.inlet_volume += q * dt;
     w.taken_volume += q * dt;
     v.ov_depth[c] -= q * dt / cell_area;

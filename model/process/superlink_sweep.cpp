@@ -231,6 +231,38 @@ void recurrences(const pipe_view& v, superlink_work& w, int l) {
     }
 }
 
+// End-flow relations of superlink l whose downstream end is closed: its end
+// node keeps what pipe n brings, Q[n] = E[n+1] y[n+1] - D[n+1], so that
+// y[n+1] follows y[1] and the flows depend on the upstream head alone.
+void close_down_end(const pipe_view& v, superlink_work& w, int l) {
+    const int n = v.superlink_nodes[l];
+    const auto L = static_cast<std::size_t>(l);
+    const auto N1 = static_cast<std::size_t>(n + 1);
+    const double X1 = w.X[w.at(l, 1)], Y1 = w.Y[w.at(l, 1)], Z1 = w.Z[w.at(l, 1)];
+    const double Un = w.U[w.at(l, n)], Vn = w.V[w.at(l, n)], Wn = w.W[w.at(l, n)];
+    const double held = w.E[N1] - Un;
+    const double slope = held != 0.0 ? Wn / held : 0.0, base = held != 0.0 ? (Vn + w.D[N1]) / held : 0.0;
+    w.closed_slope[L] = slope;
+    w.closed_base[L] = base;
+    const double ug = w.us_gam[L], um = w.us_mu[L], uk = w.us_kap[L];
+    const double Xe = X1 + Z1 * slope, Ye = Y1 + Z1 * base;  // Q[1] = Xe y[1] + Ye
+    const double ds = 1.0 - ug * Xe;
+    const double rest = (uk + ug * Ye) / ds;  // y[1] = um H_up / ds + rest
+    const double down = Un * slope + Wn;      // Q[n] = down y[1] + Un base + Vn
+    w.Dstar[L] = ds;
+    w.us_alpha[L] = Xe * um / ds;
+    w.us_beta[L] = 0.0;
+    w.us_chi[L] = Xe * rest + Ye;
+    w.ds_alpha[L] = down * um / ds;
+    w.ds_beta[L] = 0.0;
+    w.ds_chi[L] = down * rest + Un * base + Vn;
+    const double E1 = w.E[1], D1 = w.D[1], up_factor = 1.0 + E1 * ug;
+    w.leave_alpha[L] = up_factor * w.us_alpha[L] + E1 * um;
+    w.leave_beta[L] = 0.0;
+    w.leave_chi[L] = up_factor * w.us_chi[L] + E1 * uk - D1;
+    w.enter_alpha[L] = w.enter_beta[L] = w.enter_chi[L] = 0.0;
+}
+
 // End-depth relations y = gam Q + mu H + kap at both ends, then the end-flow
 // relations in the two superjunction heads.
 void end_relations(const pipe_view& v, superlink_work& w, int l) {
@@ -299,6 +331,7 @@ void end_relations(const pipe_view& v, superlink_work& w, int l) {
     w.enter_alpha[L] = down_factor * w.ds_alpha[L];
     w.enter_beta[L] = down_factor * w.ds_beta[L] - En1 * dm;
     w.enter_chi[L] = down_factor * w.ds_chi[L] - En1 * dk + Dn1;
+    if (w.closed_down[L] != 0.0) close_down_end(v, w, l);
 }
 
 // Continuity of every superjunction in the new heads; fixed-head ones keep theirs.
@@ -391,7 +424,8 @@ bool back_to_superlink(const pipe_view& v, superlink_work& w, int l) {
     Q[n] = qd;
     double* const* y = v.slink_node_depth;
     const double y1 = w.us_gam[L] * qu + w.us_mu[L] * hu + w.us_kap[L];
-    const double yn1 = w.ds_gam[L] * qd + w.ds_mu[L] * hd + w.ds_kap[L];
+    const double yn1 = w.closed_down[L] != 0.0 ? w.closed_slope[L] * y1 + w.closed_base[L]
+                                               : w.ds_gam[L] * qd + w.ds_mu[L] * hd + w.ds_kap[L];
     if (!depth_finite(y1, l, 1) || !depth_finite(yn1, l, n + 1)) return false;
     w.dy[w.at(l, 1)] = y1 - y[1][l];
     w.dy[w.at(l, n + 1)] = yn1 - y[n + 1][l];
@@ -473,11 +507,42 @@ double superlink_held_volume(const pipe_view& v, const superlink_work& w) {
     return total;
 }
 
+double superlink_water_volume(const pipe_view& v, superlink_work& w) {
+    double total = 0.0;
+    const double* const* y = v.slink_node_depth;
+    for (int l = 1; l <= v.nsuperlinks; ++l) {
+        const int n = v.superlink_nodes[l];
+        for (int k = 1; k <= n + 1; ++k) {
+            total += v.As[k][l] * y[k][l];
+            if (k <= n) total += held_area(v, w, k, l, 0.5 * (y[k][l] + y[k + 1][l])) * v.dx[k][l];
+        }
+    }
+    for (int j = 1; j <= v.nsuperjunctions; ++j)
+        if (v.sjunc_inlet_flag[j] != 1) total += (v.sjunc_head[j] - v.sjunc_invert_elev[j]) * v.sjunc_area[j];
+    return total;
+}
+
+// A free outfall lets water out only: every superlink whose flow would enter
+// the network from its fixed-head downstream superjunction has that end
+// closed for the interval. True when a further end was closed.
+bool close_reverse_outfalls(const pipe_view& v, superlink_work& w) {
+    bool closed = false;
+    for (int l = 1; l <= v.nsuperlinks; ++l) {
+        const auto L = static_cast<std::size_t>(l);
+        if (w.closed_down[L] != 0.0 || v.sjunc_inlet_flag[v.superlink_down_junction[l]] != 1 || w.q_enter[L] >= 0.0)
+            continue;
+        w.closed_down[L] = 1.0;
+        closed = true;
+    }
+    return closed;
+}
+
 int superlink_advance(const pipe_view& v, superlink_work& w, double dt) {
     for (int l = 1; l <= v.nsuperlinks; ++l) {
         pipe_geometry(v, w, l);
         unbooked_water(v, w, l);
         start_surfaces(v, w, l);
+        w.closed_down[static_cast<std::size_t>(l)] = 0.0;
     }
     keep_interval_start(v, w);
     for (int pass = 1;; ++pass) {
@@ -490,6 +555,13 @@ int superlink_advance(const pipe_view& v, superlink_work& w, double dt) {
         if (solve_heads(v, w, dt) != 0) return -1;
         for (int l = 1; l <= v.nsuperlinks; ++l)
             if (!back_to_superlink(v, w, l)) return -1;
+        // The pass is worked again with the reversed outfalls closed (each
+        // end closes once, so this ends).
+        if (close_reverse_outfalls(v, w)) {
+            back_to_interval_start(v, w);
+            --pass;
+            continue;
+        }
         if (pass == storage_passes || secant_surfaces(v, w) <= settled_surface_change) break;
         w.pipe_surface.swap(w.next_surface);
         back_to_interval_start(v, w);

@@ -46,6 +46,11 @@ struct superlink_work {
     std::vector<double> sjunc_rhs, sjunc_fixed_head, sjunc_held, H_start;
     // Per superlink: the end flows at the start of the interval.
     std::vector<double> q_up_start, q_down_start;
+    // Per superlink: 1 when its downstream end at a fixed-head superjunction
+    // (a free outfall) is closed for the interval, because the outfall would
+    // give water back to it; the closed end's depth is then
+    // closed_slope * y[1] + closed_base.
+    std::vector<double> closed_down, closed_slope, closed_base;
     lu_system F;
     // Volumes (m3) of the run: taken in by inlets, by tile drains, returned by
     // surcharge, let out at the outfalls; stored at the first interval and now.
@@ -83,6 +88,11 @@ void superlink_hold_stored(const pipe_view& v, superlink_work& w);
 // The water the continuity equations hold (m3): what came in less what went
 // out since the run start, whatever the sections hold.
 double superlink_held_volume(const pipe_view& v, const superlink_work& w);
+
+// The water the network holds at its depths and heads (m3): every node over
+// its surface area, every pipe's section at its mean depth, every superjunction
+// that does not keep a fixed head above its invert.
+double superlink_water_volume(const pipe_view& v, superlink_work& w);
 
 // One interval of the network after the surface exchange: superlink
 // coefficients, superjunction heads, node depths and pipe flows (in up to

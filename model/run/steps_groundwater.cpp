@@ -326,6 +326,7 @@ double pending_aquifer_water(const model_state& s, int i, double area) {
     if (s.chan_explic && !s.stream_gw_work.empty()) v -= s.stream_gw_work[i];
     if (s.lakes_on && s.chan_gw_exchange == 1 && !s.lake_stream_loss_work.empty()) v -= s.lake_stream_loss_work[i];
     if (!s.exfil_depth.empty()) v -= s.exfil_depth[i] * area;
+    if (!s.tile_cell_work.empty()) v -= s.tile_cell_work[i];
     if (s.recharge_depth) v += s.recharge_depth[i] / 100.0 * area;
     return v;
 }

@@ -76,19 +76,25 @@ void set_inlet_inflow(model_state& s) {
     }
 }
 
-// Drain inflow for the next interval; the drained water of each pipe cell
-// over this interval is totalled by cell and taken from the aquifer.
-void drain_tiles(model_state& s, double dt) {
-    for (int l = 1; l <= s.nsuperlinks; ++l)
-        for (int k = 1; k <= s.superlink_nodes[l]; ++k) s.superlink_tile_flow[k][l] = 0.0;
-    s.tile_drains_present = physics().tile_drain_inflow(s);
+// The drain water of this interval, at the rates worked out after the last
+// one: each pipe cell's water is taken from its water table (booked) as the
+// pipes take it in.
+void take_tile_water(model_state& s, double dt) {
     for (int c = 1; c <= s.npipe_cells; ++c) {
         const int g = s.gpi_gnum[c][1];
         const double volume = s.tile_flow_rate[g] * dt;
-        s.tile_cell_work[g] += volume;
         s.tile_flow_rate[g] = 0.0;
-        book_tile_drain_volume(s, g, volume);
+        if (volume != 0.0) book_tile_drain_volume(s, g, volume);
     }
+}
+
+// Drain inflow for the next interval. The drains stay on when none takes
+// water now (every drain's water surface at its water table): the water
+// table moves on.
+void drain_tiles(model_state& s) {
+    for (int l = 1; l <= s.nsuperlinks; ++l)
+        for (int k = 1; k <= s.superlink_nodes[l]; ++k) s.superlink_tile_flow[k][l] = 0.0;
+    physics().tile_drain_inflow(s);
 }
 
 }  // namespace
@@ -124,10 +130,11 @@ void superlink_step(model_state& s) {
     if (!s.options.storm_sewer_given || !s.slink_clock.due(s.now)) return;
     const double dt = s.slink_clock.seconds_since_last(s.now);
     set_inlet_inflow(s);
+    if (s.tile_drains_present) take_tile_water(s, dt);
     physics().superlink_solve(s, {dt, s.slink_call_count});
     ++s.slink_call_count;
     s.slink_clock.advance(s.now);
-    if (s.tile_drains_present) drain_tiles(s, dt);
+    if (s.tile_drains_present) drain_tiles(s);
 }
 
 }  // namespace zorva

@@ -87,6 +87,7 @@ TEST_F(EndOfRun, TileDrainWaterIsPrintedAndClosesTheBalances) {
         s->gw_simulation = gw;
         s->gw_volume_init = gw ? 10.0 : 0.0;
         (gw ? s->tile_aquifer_volume_run : s->tile_boundary_volume_run) = 10.0;
+        if (gw) s->gw_input_volume_run = -10.0;  // the aquifer's solves took it, as they take pumping
         s->outlet_volume_run = 10.0;
         zorva::write_run_balance(*s);
         const std::string text = summary_text();

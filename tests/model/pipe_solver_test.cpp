@@ -35,8 +35,7 @@ double manning_circle_depth(double D, double S, double n, double Q) {
     return 0.5 * (lo + hi);
 }
 
-// Runs in a scratch folder with standard input at its end (the solver waits
-// for a key after each report).
+// Runs in a scratch folder with standard input at its end.
 class PipeSolver : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -57,6 +56,8 @@ protected:
         s.ov_depth.assign_zero(6);
         s.water_table.assign_zero(6);
         s.options.storm_sewer_given = 1;
+        s.chan_explic = 1;  // outfalls of inlet type 999 hand their water to a channel node
+        s.options.water_table_given = 1;  // for the drains
         s.options.storm_sewer = dir.write("net.txt", network).string();
         s.options.grid_pipe = dir.write("cells.gpi", grid_pipe).string();
         const std::string out = console_of([&] { zorva::read_superlink_input(s); });

@@ -59,19 +59,23 @@ TEST(TileDrain, SeepsOnlyWhenTheWaterTableStandsAboveThePipe) {
     }
 }
 
+// The aquifer gives the drained water up at its next solve (the water table
+// is the solver's to move); without an aquifer it enters at the boundary.
 TEST(TileDrain, DrainedWaterLeavesTheAquiferOrEntersAtTheBoundary) {
     auto s = drain_state(1);
     s->water_table[1] = 12.0;
     s->gw_simulation = 1;
-    s->gw_storage_coef.assign_zero(2);
-    s->gw_storage_coef[1] = 0.25;
+    s->tile_cell_work.assign_zero(2);
     zorva::book_tile_drain_volume(*s, 1, 5.0);
-    EXPECT_DOUBLE_EQ(s->water_table[1], 12.0 - 5.0 / (100.0 * 0.25));
-    EXPECT_DOUBLE_EQ(s->tile_aquifer_volume_run, 5.0);
+    zorva::book_tile_drain_volume(*s, 1, 1.0);
+    EXPECT_DOUBLE_EQ(s->water_table[1], 12.0);
+    EXPECT_DOUBLE_EQ(s->tile_cell_work[1], 6.0);
+    EXPECT_DOUBLE_EQ(s->tile_aquifer_volume_run, 6.0);
     s->gw_simulation = 0;
     zorva::book_tile_drain_volume(*s, 1, 2.0);
-    EXPECT_DOUBLE_EQ(s->water_table[1], 12.0 - 5.0 / (100.0 * 0.25));
+    EXPECT_DOUBLE_EQ(s->tile_cell_work[1], 6.0);
     EXPECT_DOUBLE_EQ(s->tile_boundary_volume_run, 2.0);
+    EXPECT_DOUBLE_EQ(zorva::tile_drain_volume_run(*s), 8.0);
 }
 
 }  // namespace

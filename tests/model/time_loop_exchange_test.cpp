@@ -194,12 +194,14 @@ TEST_F(Exchange, LakeRainLoadingWaitsForTheWaterQualityPass) {
     EXPECT_EQ(s->qp_vol[1][1], 0.0);
 }
 
-// Tile drains: the flow of each pipe cell's grid cell is kept as a volume and
-// cleared once the solver has it.
+// Tile drains: the flow of each pipe cell's grid cell, worked out after one
+// pipe step, is taken over the next as the pipes take it in, kept as a
+// volume for the aquifer's next solve, and cleared.
 TEST_F(Exchange, PipeStepKeepsTheTileDrainVolumeOfEachPipeCell) {
     physics_override use(table);
     s->ncells = 3;
     s->options.storm_sewer_given = s->tile_drains_present = 1;
+    s->gw_simulation = 1;
     s->tile_flow_rate.assign_zero(3);
     s->tile_cell_work.assign_zero(3);
     s->npipe_cells = 1;
@@ -209,8 +211,14 @@ TEST_F(Exchange, PipeStepKeepsTheTileDrainVolumeOfEachPipeCell) {
     s->gpi_gnum[1][1] = 2;
     due(s->slink_clock, 30.0);
     superlink_step(*s);
-    EXPECT_NEAR(s->tile_cell_work[2], 0.5 * 30.0, 1e-6);
-    EXPECT_EQ(s->tile_flow_rate[2], 0.0);
+    EXPECT_EQ(s->tile_cell_work[2], 0.0);
+    EXPECT_EQ(s->tile_flow_rate[2], 0.5);
+    due(s->slink_clock, 30.0);
+    s->tile_flow_rate[2] = 0.25;  // the rate drain_half set, changed to show which one is taken
+    superlink_step(*s);
+    EXPECT_NEAR(s->tile_cell_work[2], 0.25 * 30.0, 1e-6);
+    EXPECT_NEAR(s->tile_aquifer_volume_run, 0.25 * 30.0, 1e-6);
+    EXPECT_EQ(s->tile_flow_rate[2], 0.5);
 }
 
 // Water leaving a water table at the surface carries the groundwater's
