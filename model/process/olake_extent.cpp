@@ -123,7 +123,22 @@ bool fall_with_cells(const olake_grid& g, array1d<int>& olake_cell, lake_row& la
     return true;
 }
 
-bool fall(const olake_grid& g, array1d<int>& olake_cell, lake_row& lake, int l, double v, const olake_totals& t) {
+// The lowest neighbour of lake l, in no overland lake, whose ground lies
+// below `stage`; 0 when none does.
+int lowest_neighbour_below(const olake_grid& g, const array1d<int>& olake_cell, int l, double stage) {
+    int lowest = 0;
+    for (int c = 1; c <= g.ncells; ++c) {
+        if (olake_cell[c] != l) continue;
+        for (const int nb : {g.cell_up[c], g.cell_right[c], g.cell_down[c], g.cell_left[c]}) {
+            if (nb < 1 || olake_cell[nb] != 0 || !(g.elevation[nb] < stage)) continue;
+            if (lowest == 0 || g.elevation[nb] < g.elevation[lowest]) lowest = nb;
+        }
+    }
+    return lowest;
+}
+
+bool fall(const olake_grid& g, array1d<int>& olake_cell, lake_row& lake, int l, double v, const olake_totals& t,
+          olake_drain_stop* drained) {
     const double s = lake.stage + v / (lake.cell_count * g.gridsize * g.gridsize);
     t.outflow -= v;
     if (s < lake.init_stage && joined_cells(g, olake_cell, l) == 0) {
@@ -132,6 +147,7 @@ bool fall(const olake_grid& g, array1d<int>& olake_cell, lake_row& lake, int l, 
             "is not\n",
             l);
         rt::print("allowed.  Re-size your initial lake. Program stopped.\n");
+        if (drained) *drained = {l, lake.stage, lowest_neighbour_below(g, olake_cell, l, lake.stage)};
         stop_run(error_already_printed);
         return false;
     }
@@ -241,7 +257,8 @@ void rise(const olake_grid& g, array1d<double>& ov_depth, array1d<int>& olake_ce
 }  // namespace
 
 bool olake_extent(const olake_grid& grid, array1d<double>& ov_depth, array1d<int>& olake_cell,
-                  std::vector<lake_row>& lakes, int nlakes, const olake_totals& totals, array1d<double>* snow) {
+                  std::vector<lake_row>& lakes, int nlakes, const olake_totals& totals, array1d<double>* snow,
+                  olake_drain_stop* drained) {
     work().fit(grid.ncells);
     const double a = grid.gridsize * grid.gridsize;
     for (int l = 1; l <= nlakes; ++l) {
@@ -255,7 +272,7 @@ bool olake_extent(const olake_grid& grid, array1d<double>& ov_depth, array1d<int
             book_only(lake, v, totals);
             lake.stage += dh;
         } else if (dh < 0.0) {
-            if (!fall(grid, olake_cell, lake, l, v, totals)) return false;
+            if (!fall(grid, olake_cell, lake, l, v, totals, drained)) return false;
         } else {
             rise(grid, ov_depth, olake_cell, lake, l, v, totals, snow);
         }
@@ -263,12 +280,46 @@ bool olake_extent(const olake_grid& grid, array1d<double>& ov_depth, array1d<int
     return true;
 }
 
+namespace {
+
+// The Error line of a lake drained below its first stage: the lake, its
+// stage, the neighbour below it and the initial depth map that wets it.
+void report_drained_lake(const model_state& s, const olake_drain_stop& d) {
+    rt::print("Error: overland lake %d (%s %s) stands at stage %.3lf m", d.lake, "OVERLAND_LAKE_FILE",
+              s.options.overland_lake_file.c_str(), d.stage);
+    int row = 0, col = 0;
+    for (int r = 1; r <= s.rows && row == 0 && d.neighbour > 0; ++r)
+        for (int c = 1; c <= s.cols; ++c)
+            if (s.cell_number[r][c] == d.neighbour) {
+                row = r;
+                col = c;
+                break;
+            }
+    if (row > 0)
+        rt::print(", above the ground of its neighbour at row %d, column %d (%.3lf m)", row, col,
+                  s.elevation[d.neighbour]);
+    if (s.options.ov_init_depth_given && row > 0)
+        rt::print("; the initial surface water of OV_INIT_DEPTH %s on that neighbour draws the lake below its "
+                  "original stage. Leave the lake's lower neighbours dry in OV_INIT_DEPTH or lower the lake's "
+                  "stage to their ground.\n",
+                  s.options.ov_init_depth.c_str());
+    else
+        rt::print(", and its water would fall below its original stage; a lake may not. Lower its stage to the "
+                  "ground of its lowest neighbour.\n");
+}
+
+}  // namespace
+
 void olake_extent(model_state& s) {
     const olake_grid grid{s.ncells,    s.gridsize,     s.elevation,
                           s.cell_up,   s.cell_right,   s.cell_down,
                           s.cell_left, s.olake_map_id, s.options.dike_map_given ? &s.dike_cells : nullptr};
-    olake_extent(grid, s.ov_depth, s.olake_cell, s.overland_lakes, s.noverland_lakes,
-                 {s.olake_inflow_volume, s.olake_outflow_volume}, s.snow_water_equiv ? &s.snow_water_equiv : nullptr);
+    olake_drain_stop drained;
+    if (!olake_extent(grid, s.ov_depth, s.olake_cell, s.overland_lakes, s.noverland_lakes,
+                      {s.olake_inflow_volume, s.olake_outflow_volume},
+                      s.snow_water_equiv ? &s.snow_water_equiv : nullptr, &drained) &&
+        drained.lake > 0)
+        report_drained_lake(s, drained);
 }
 
 }  // namespace zorva

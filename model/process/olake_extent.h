@@ -31,13 +31,23 @@ struct olake_totals {
     double& outflow;
 };
 
+// A lake stopped for falling below its first stage: the lake, the stage it
+// stood at, and its lowest neighbour whose ground lies below that stage (0
+// when none does), which its water drained into.
+struct olake_drain_stop {
+    int lake = 0;
+    double stage = 0.0;
+    int neighbour = 0;
+};
+
 // Spreads each lake's added_volume over its cells and moves the lake
 // boundary (lakes 1..nlakes of `lakes`); joining cells give their surface
 // water, and their snow pack when `snow` is given, to the lake. False
 // (reported, fatal) when a lake cannot give up the water asked of it; the
-// lakes after it keep their state.
+// lakes after it keep their state. A lake drained below its first stage is
+// described in `drained` when given.
 bool olake_extent(const olake_grid& grid, array1d<double>& ov_depth, array1d<int>& olake_cell,
                   std::vector<lake_row>& lakes, int nlakes, const olake_totals& totals,
-                  array1d<double>* snow = nullptr);
+                  array1d<double>* snow = nullptr, olake_drain_stop* drained = nullptr);
 
 }  // namespace zorva

@@ -61,6 +61,8 @@ private:
     face_flow lake_to_cell(int i, int j, int m, bool column) const;
     bool unstable(int i, double q, double t, const face_set& f);
     void lake_pass();
+    void set_lake_shares();
+    double lake_share(int m) const;
     void apply();
     bool is_wetland(int i) const { return g_.wetland != nullptr && g_.wetland[i] > 0; }
     wetland_params wet(int i) const { return wetland_of(g_.wetland_props[g_.wetland[i]]); }
@@ -99,6 +101,7 @@ void explicit_router::save_start() {
     if (io_.lakes.mode != ov_lake_mode::channel) return;
     const auto nl = static_cast<std::size_t>(io_.lakes.nlakes) + 1;
     if (mem_.saved_lake_volume.size() < nl) mem_.saved_lake_volume.resize(nl);
+    if (mem_.lake_given.size() < nl) mem_.lake_given.resize(nl);
     std::copy(io_.lakes.lake_volume, io_.lakes.lake_volume + nl, mem_.saved_lake_volume.begin());
 }
 
@@ -288,30 +291,58 @@ bool explicit_router::divide_substep() {
 }
 
 // Books the faces between an ordinary cell and a channel lake into the lake.
+// A lake gives the surface no more than it holds: when its faces would take
+// more in the sub-step, each face it gives through is cut by the same share
+// (the cell receives that much less).
 void explicit_router::lake_pass() {
     const ov_lakes& l = io_.lakes;
     const double* h = io_.depth;
-    for (const face_set& f : {columns(), rows()}) {
-        for (int i = 1; i <= g_.ncells; ++i) {
-            const int j = f.nb[i];
-            if (j == 0 || dike_closed(g_.dike, i, f.dike_bit)) continue;
-            const int mi = l.lake_of(i);
-            const int mj = l.lake_of(j);
-            if ((mi == 0) == (mj == 0)) continue;
-            const int cell = mi == 0 ? i : j;
-            const int m = mi == 0 ? mj : mi;
-            const double v = std::fabs(f.flux[i]) * g_.dx * sub_;
-            const double s = g_.elevation[cell] + h[cell] - l.lake_elev[m];
-            if (s > 0.0) {
-                l.lake_volume[m] += v;
-                l.lake_inflow[m] += v;
-            } else if (s < 0.0) {
-                l.lake_volume[m] -= v;
-                l.lake_outflow[m] += v;
+    std::vector<double>& given = mem_.lake_given;
+    std::fill(given.begin(), given.end(), 0.0);
+    const double area = g_.dx * g_.dx;
+    for (int round = 1; round <= 2; ++round) {
+        for (const face_set& f : {columns(), rows()}) {
+            for (int i = 1; i <= g_.ncells; ++i) {
+                const int j = f.nb[i];
+                if (j == 0 || dike_closed(g_.dike, i, f.dike_bit)) continue;
+                const int mi = l.lake_of(i);
+                const int mj = l.lake_of(j);
+                if ((mi == 0) == (mj == 0)) continue;
+                const int cell = mi == 0 ? i : j;
+                const int m = mi == 0 ? mj : mi;
+                const double v = std::fabs(f.flux[i]) * g_.dx * sub_;
+                const double s = g_.elevation[cell] + h[cell] - l.lake_elev[m];
+                if (round == 1) {
+                    if (s < 0.0) given[static_cast<std::size_t>(m)] += v;
+                } else if (s > 0.0) {
+                    l.lake_volume[m] += v;
+                    l.lake_inflow[m] += v;
+                } else if (s < 0.0) {
+                    const double share = lake_share(m);
+                    io_.change[cell] -= (1.0 - share) * v / area;
+                    f.flux[i] *= share;
+                    l.lake_volume[m] -= share * v;
+                    l.lake_outflow[m] += share * v;
+                }
             }
         }
+        if (round == 1) set_lake_shares();
     }
 }
+
+// After the first round of lake_pass: each lake's share of its faces' demand
+// that it can give (1 when it holds enough), kept in lake_given.
+void explicit_router::set_lake_shares() {
+    const ov_lakes& l = io_.lakes;
+    std::vector<double>& given = mem_.lake_given;
+    for (int m = 1; m <= l.nlakes; ++m) {
+        double& g = given[static_cast<std::size_t>(m)];
+        const double held = std::max(l.lake_volume[m], 0.0);
+        g = g > held ? held / g : 1.0;
+    }
+}
+
+double explicit_router::lake_share(int m) const { return mem_.lake_given[static_cast<std::size_t>(m)]; }
 
 void explicit_router::apply() {
     for (int i = 1; i <= g_.ncells; ++i) {
@@ -459,6 +490,7 @@ void start_new_run(explicit_router_memory& mem) {
     mem.reduced_dt_active = 0;
     mem.saved_depth.clear();
     mem.saved_lake_volume.clear();
+    mem.lake_given.clear();
     mem.inflow_ring.clear();
 }
 

@@ -174,7 +174,10 @@ void set_channel_clock(model_state& s, double sj, double e1) {
     process_clock& chan = s.chan_clock;
     chan.set_interval(s.dt);
     s.chan_time_step = s.dt / 60.0;
-    chan.start_at((s.long_term && s.chan_event_clock != 1) ? e1 : sj);
+    // A long-term run whose surface holds water at the start routes it from
+    // the start (the overland clock starts then): the channels take it from
+    // the stream cells as it arrives, not in one pour at the first storm.
+    chan.start_at((s.long_term && s.chan_event_clock != 1 && long_term_event_start(s)) ? e1 : sj);
     s.lake_above_min = 0;
     if (s.lakes_on == 1) {
         for (int l = 1; l <= s.nlakes; ++l) {
