@@ -28,9 +28,9 @@ void note_console_text(std::string_view text) {
     tail_ring& r = ring();
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
-        const std::string_view piece = text.substr(0, end == std::string_view::npos ? text.size() : end + 1);
-        if (r.open.size() < max_line_length) r.open.append(piece.substr(0, max_line_length - r.open.size()));
-        text.remove_prefix(piece.size());
+        const std::string_view chunk = text.substr(0, end == std::string_view::npos ? text.size() : end + 1);
+        if (r.open.size() < max_line_length) r.open.append(chunk.substr(0, max_line_length - r.open.size()));
+        text.remove_prefix(chunk.size());
         if (end == std::string_view::npos) break;
         if (r.open.back() != '\n') r.open += '\n';
         if (!blank(r.open)) {

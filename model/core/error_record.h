@@ -24,8 +24,9 @@ struct error_record {
     std::string text_arg2;   // as a rule the file name (stored whole, any length)
     // The run's first error message, as printed: the message of the stop, or
     // of an earlier error that let the run go on (an unmatched replace tag);
-    // empty when the raiser printed its message itself before stopping with
-    // code 4000. A calibration reports it for a trial that failed.
+    // when the raiser printed its message itself before stopping with code
+    // 4000, the last lines printed (the console tail). A calibration reports
+    // it for a trial that failed.
     std::string stop_message;
 };
 

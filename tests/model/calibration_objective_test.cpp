@@ -152,7 +152,7 @@ TEST_F(CalibrationFolder, IntegerPairTakesTheNearestInteger) {
 TEST_F(CalibrationFolder, FailedRunScoresTheFailureValue) {
     obs_record obs = observed();
     EXPECT_EQ(trial({0.0, -1.0}, obs), zorva::failed_trial_objective);
-    EXPECT_NE(dir.read("0_hmle.dat").find("Trial objective set to 1.000000e+030: the model run failed\n"),
+    EXPECT_NE(dir.read("0_hmle.dat").find("Trial objective set to 1.000000e+030: the model run failed: "),
               std::string::npos)
         << dir.read("0_hmle.dat");
     EXPECT_EQ(obs.calibration_stopped, 0);
