@@ -14,6 +14,14 @@ namespace testing_support {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Every whole-model run of the tests, in this process or in a program it
+// starts, checks its water balance at every step.
+[[maybe_unused]] const bool balance_checked = setenv("ZORVA_CHECK_BALANCE", "1", 1) == 0;
+
+}  // namespace
+
 TempDir::TempDir() {
     std::random_device rd;
     for (int attempt = 0; attempt < 100; ++attempt) {
