@@ -134,12 +134,16 @@ loop_plan::loop_plan(const model_state& s) : check_balance_(balance_check_reques
 
 bool loop_plan::run_checked_pass(model_state& s) const {
     const entry* const end = steps_.data() + count_;
+    const char* last = "";
     for (const entry* e = steps_.data(); e != end; ++e) {
         if (!ready(s, e->waits_for)) continue;
         e->routine(s);
         if ((err_rec.code | err_rec.fatal) != 0 && stops_run()) return false;
-        if (!balance_check_step(s, e->name)) return false;
+        last = e->name;
     }
+    // Some steps book what an earlier step of the same pass moved: the
+    // stores are weighed once the whole pass is done.
+    if (!balance_check_step(s, last)) return false;
     balance_check_pass_done();
     return true;
 }

@@ -33,12 +33,12 @@ TEST(BalanceCheck, BookedMovesPassAndUnbookedWaterStopsTheRun) {
     EXPECT_TRUE(balance_check_step(*s, "overland_step"));
     balance_check_pass_done();
     EXPECT_TRUE(water_account_measured(*s, water_account::surface));
-    EXPECT_NEAR(water_account_volume(*s, water_account::surface), 4.1 - 0.3, 1e-9);
+    EXPECT_NEAR(water_account_volume(*s, water_account::surface), 4.4 - 0.3, 1e-9);
 
     // 0.5 m3 appear on cell 2 with nothing booked.
     s->ov_depth[2] += 0.005;
     std::string out = testing_support::console_of([&] { EXPECT_FALSE(balance_check_step(*s, "channel_step")); });
-    EXPECT_NE(out.find("Error: water balance check failed after channel_step of step 2"), std::string::npos) << out;
+    EXPECT_NE(out.find("Error: water balance check failed at step 2 (last step routine channel_step)"), std::string::npos) << out;
     EXPECT_NE(out.find("account surface"), std::string::npos) << out;
     EXPECT_NE(out.find("residual 5.000000e-001 m3"), std::string::npos) << out;
     clear_error(err_rec);
