@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "common/print_format.h"
 #include "model/core/books.h"
@@ -253,9 +254,9 @@ struct account_step {
 
 void report_residual(const model_state& s, std::string_view step, acct a, double change, double residual,
                      const std::array<double, transfer_count>& moved) {
-    rt::print("Error: water balance check failed at step %ld (last step routine %.*s), model time %.6f days (%.2f min): "
+    rt::print("Error: water balance check failed at step %ld (steps run: %s), model time %.6f days (%.2f min): "
               "account %s changed by %.6e m3, booked %.6e m3, residual %.6e m3\n",
-              checked.steps + 1, static_cast<int>(step.size()), step.data(), s.now, s.elapsed_minutes,
+              checked.steps + 1, std::string(step).c_str(), s.now, s.elapsed_minutes,
               water_account_name(a), change, change - residual, residual);
     for (int t = 0; t < transfer_count; ++t) {
         const water_transfer& f = all_transfers[t];

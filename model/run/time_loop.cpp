@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cmath>
+#include <string>
 
 #include "model/core/error_record.h"
 #include "model/core/ledger.h"
@@ -134,16 +135,18 @@ loop_plan::loop_plan(const model_state& s) : check_balance_(balance_check_reques
 
 bool loop_plan::run_checked_pass(model_state& s) const {
     const entry* const end = steps_.data() + count_;
-    const char* last = "";
+    // The steps of the pass that ran, named in the check's Error line.
+    std::string ran;
     for (const entry* e = steps_.data(); e != end; ++e) {
         if (!ready(s, e->waits_for)) continue;
         e->routine(s);
         if ((err_rec.code | err_rec.fatal) != 0 && stops_run()) return false;
-        last = e->name;
+        if (!ran.empty()) ran += ' ';
+        ran += e->name;
     }
     // Some steps book what an earlier step of the same pass moved: the
     // stores are weighed once the whole pass is done.
-    if (!balance_check_step(s, last)) return false;
+    if (!balance_check_step(s, ran)) return false;
     balance_check_pass_done();
     return true;
 }

@@ -38,7 +38,7 @@ TEST(BalanceCheck, BookedMovesPassAndUnbookedWaterStopsTheRun) {
     // 0.5 m3 appear on cell 2 with nothing booked.
     s->ov_depth[2] += 0.005;
     std::string out = testing_support::console_of([&] { EXPECT_FALSE(balance_check_step(*s, "channel_step")); });
-    EXPECT_NE(out.find("Error: water balance check failed at step 2 (last step routine channel_step)"), std::string::npos) << out;
+    EXPECT_NE(out.find("Error: water balance check failed at step 2 (steps run: channel_step)"), std::string::npos) << out;
     EXPECT_NE(out.find("account surface"), std::string::npos) << out;
     EXPECT_NE(out.find("residual 5.000000e-001 m3"), std::string::npos) << out;
     clear_error(err_rec);
