@@ -20,6 +20,11 @@ void book_outlet_sediment(model_state& s, int k, double* pool, double volume) {
 
 void book_ov_outlet_water(model_state& s, double volume) { s.ov_outlet_water_volume += volume; }
 
+void book_ov_outlet_volume(model_state& s, double volume) {
+    book_outlet_volume(s, volume);
+    s.ov_outlet_volume_run += volume;
+}
+
 void book_point_source_volume(model_state& s, double volume) {
     s.ov_point_volume_event += volume;
     s.ov_point_volume_run += volume;
@@ -83,6 +88,14 @@ void book_lake_exchange(model_state& s) {
     }
 }
 
+void book_ov_lake_exchange(model_state& s) {
+    for (int l = 1; l <= s.nlakes; ++l) {
+        s.ov_lake_inflow_volume_run += s.lake_inflow_event[l];
+        s.ov_lake_outflow_volume_run += s.lake_outflow_event[l];
+    }
+    book_lake_exchange(s);
+}
+
 void book_lake_evaporation(model_state& s, int lake, double volume) {
     s.lake_evap[lake] += volume;
     s.lake_evap_volume += volume;
@@ -100,6 +113,7 @@ void book_lake_rain(model_state& s, int lake, double volume) {
     s.lake_volume[lake] += volume;
     s.lake_inflow_volume += volume;
     s.precip_volume_total += volume;
+    s.lake_rain_volume_run += volume;
     if (s.transport.chan_con_on) s.transport.lake_precip_volume[lake] += volume;
 }
 

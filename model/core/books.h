@@ -21,6 +21,8 @@ struct tally;
 
 // Water that left through the outlet in one step: event and run totals.
 void book_outlet_volume(model_state& s, double volume);
+// Water that left through the overland outlet cell: the outlet totals and the overland's share of them.
+void book_ov_outlet_volume(model_state& s, double volume);
 // Sediment of size class k (m3) that left the watershed through the outlet
 // cell: taken from its pool (suspended or deposited) and added to the class's
 // outlet total of the event.
@@ -52,6 +54,8 @@ void book_ov_boundary_volumes(model_state& s, double slope_out, double head_in, 
 void book_ov_cleanup_volume(model_state& s, double volume);
 // Moves the per-lake volumes of the step into the lake inflow and outflow totals.
 void book_lake_exchange(model_state& s);
+// The same after an overland step: what the overland routing moved between the cells and the lakes.
+void book_ov_lake_exchange(model_state& s);
 // Water evaporated from channel-network lake `lake`: lake and run totals.
 void book_lake_evaporation(model_state& s, int lake, double volume);
 // Stream-aquifer water of one cell: gains of the channel when >= 0, losses otherwise.

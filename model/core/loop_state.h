@@ -42,6 +42,10 @@ struct state_water_books {
     double lake_evap_volume = 0.0;  // evaporated from the channel-network lakes in the run
     double precip_volume_total = 0.0;  // rain of the run, on cells and lakes
     double olake_inflow_volume = 0.0, olake_outflow_volume = 0.0;  // overland lakes, run totals
+    double lake_rain_volume_run = 0.0;  // of precip_volume_total, the rain on the channel-network lakes
+    double ov_outlet_volume_run = 0.0;  // of outlet_volume_run, what left through the overland outlet
+    // Of lake_inflow_volume and lake_outflow_volume, what the overland routing moved.
+    double ov_lake_inflow_volume_run = 0.0, ov_lake_outflow_volume_run = 0.0;
 };
 
 // Largest and smallest channel depth and discharge of the last progress line,

@@ -236,11 +236,11 @@ void overland_step(model_state& s) {
         s.outlet_q = 0.0;
     }
     if (s.options.overland_lake_map_given) s.olake_update_due = 1;
-    if (s.lakes_on) book_lake_exchange(s);
+    if (s.lakes_on) book_ov_lake_exchange(s);
     if (s.transport.sed_options.erosion_on == 1 && s.transport.erosion_mode == 1)
         physics().overland_erosion(s, {dt, 0});
     if (s.chan_explic == 0) {
-        book_outlet_volume(s, s.outlet_q * dt);
+        book_ov_outlet_volume(s, s.outlet_q * dt);
         if (s.transport.ov_con_on) book_ov_outlet_water(s, s.outlet_q * dt);
     }
     s.ov_clock.advance(s.now);

@@ -3,8 +3,10 @@
 
 #include <array>
 #include <cmath>
+#include <string>
 
 #include "model/core/error_record.h"
+#include "model/core/ledger.h"
 #include "model/core/model_state.h"
 #include "model/run/physics_table.h"
 #include "model/run/run_clock.h"
@@ -94,6 +96,15 @@ const std::array<loop_step, loop_step_count> loop_steps = {{
     {write_maps, nullptr, maps_on, every_pass},
 }};
 
+// The steps' names for the balance check, in the order of loop_steps.
+constexpr std::array<const char*, loop_step_count> step_names = {{
+    "advance_clock", "precip_event_step", "event_start_step", "precip_update_step", "add_precip_step",
+    "ov_point_source_step", "infiltration_step", "hmet_step", "sacramento_step", "et_step", "overland_step",
+    "ov_transport_step", "superlink_step", "ov_constituent_source_step", "ov_constituent_transport_step",
+    "groundwater_step", "olake_step", "channel_step", "track_peaks", "chan_constituent_step", "chan_quality_step",
+    "print_progress", "check_run_end", "tulp_exchange_step", "end_event", "write_hydrograph_outputs", "write_maps",
+}};
+
 // Reports a stored error; true when it stops the run.
 bool stops_run() {
     if (err_rec.code > 0) report_error(err_rec);
@@ -114,12 +125,34 @@ inline bool ready(const model_state& s, const loop_plan::guard& g) {
 
 }  // namespace
 
-loop_plan::loop_plan(const model_state& s) {
-    for (const loop_step& step : loop_steps)
-        if (step.on(s)) steps_[count_++] = {step.routine ? step.routine : physics().*step.physics_entry, step.guard};
+loop_plan::loop_plan(const model_state& s) : check_balance_(balance_check_requested()) {
+    for (std::size_t k = 0; k < loop_steps.size(); ++k) {
+        const loop_step& step = loop_steps[k];
+        if (step.on(s))
+            steps_[count_++] = {step.routine ? step.routine : physics().*step.physics_entry, step.guard, step_names[k]};
+    }
+}
+
+bool loop_plan::run_checked_pass(model_state& s) const {
+    const entry* const end = steps_.data() + count_;
+    // The steps of the pass that ran, named in the check's Error line.
+    std::string ran;
+    for (const entry* e = steps_.data(); e != end; ++e) {
+        if (!ready(s, e->waits_for)) continue;
+        e->routine(s);
+        if ((err_rec.code | err_rec.fatal) != 0 && stops_run()) return false;
+        if (!ran.empty()) ran += ' ';
+        ran += e->name;
+    }
+    // Some steps book what an earlier step of the same pass moved: the
+    // stores are weighed once the whole pass is done.
+    if (!balance_check_step(s, ran)) return false;
+    balance_check_pass_done();
+    return true;
 }
 
 bool loop_plan::run_pass(model_state& s) const {
+    if (check_balance_) return run_checked_pass(s);
     const entry* const end = steps_.data() + count_;
     for (const entry* e = steps_.data(); e != end; ++e) {
         if (!ready(s, e->waits_for)) continue;
@@ -133,12 +166,15 @@ bool run_loop_pass(model_state& s) { return loop_plan(s).run_pass(s); }
 
 loop_end run_time_loop(model_state& s, std::int64_t pass_limit) {
     const loop_plan plan(s);
+    const bool check = balance_check_requested();
+    if (check) balance_check_start(s);
     std::int64_t passes = 0;
     do {
         if (pass_limit > 0 && passes == pass_limit) return loop_end::pass_limit;
         if (!plan.run_pass(s)) return loop_end::fatal;
         ++passes;
     } while (s.running);
+    if (check) balance_check_report();
     return loop_end::run_ended;
 }
 

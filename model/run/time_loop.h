@@ -51,11 +51,16 @@ public:
     struct entry {
         step_routine routine;
         guard waits_for;
+        const char* name;  // named in the balance check's Error line
     };
 
 private:
+    // The pass with the water balance checked after every step.
+    bool run_checked_pass(model_state& state) const;
+
     std::array<entry, loop_step_count> steps_{};
     std::size_t count_ = 0;
+    bool check_balance_ = false;
 };
 
 // Makes one pass of the loop; false when a step left the fatal flag set.

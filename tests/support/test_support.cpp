@@ -14,6 +14,7 @@ namespace testing_support {
 
 namespace fs = std::filesystem;
 
+
 TempDir::TempDir() {
     std::random_device rd;
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -69,8 +70,9 @@ static std::string shell_quote(const std::string& s) {
 }
 
 RunResult run_program(const std::string& program, const std::string& args, const fs::path& dir) {
-    std::string cmd = "cd " + shell_quote(dir.string()) + " && " + shell_quote(program) + " " + args +
-                      " </dev/null 2>&1";
+    // Every whole-model run of the tests checks its water balance at every step.
+    std::string cmd = "cd " + shell_quote(dir.string()) + " && ZORVA_CHECK_BALANCE=1 " + shell_quote(program) + " " +
+                      args + " </dev/null 2>&1";
     RunResult r;
     FILE* pipe = popen(cmd.c_str(), "r");
     if (!pipe) return r;

@@ -35,7 +35,9 @@ struct RunResult {
     std::string out;  // standard output and standard error, merged
 };
 
-// Runs `program args` in `dir` with standard input from /dev/null.
+// Runs `program args` in `dir` with standard input from /dev/null and with
+// ZORVA_CHECK_BALANCE=1, so that a model run checks its water balance at
+// every step.
 RunResult run_program(const std::string& program, const std::string& args,
                       const std::filesystem::path& dir);
 

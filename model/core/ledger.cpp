@@ -1,0 +1,317 @@
+// The water ledger and its balance check (see ledger.h).
+#include "model/core/ledger.h"
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "common/print_format.h"
+#include "model/core/books.h"
+#include "model/core/error_record.h"
+#include "model/core/model_state.h"
+#include "model/core/step_support.h"
+
+namespace zorva {
+
+namespace {
+
+using acct = water_account;
+
+double surface_volume_now(const model_state& s) {
+    const double a = cell_area(s);
+    double v = 0.0;
+    for (int i = 1; i <= s.ncells; ++i) {
+        if (is_olake_cell(s, i))
+            v += (s.overland_lakes[static_cast<std::size_t>(s.olake_cell[i])].stage - s.elevation[i]) * a;
+        else if (!is_lake_cell(s, i))
+            v += s.ov_depth[i] * a;
+        if (s.snow_water_equiv) v += s.snow_water_equiv[i] * a;
+    }
+    return v;
+}
+
+double interception_volume_now(const model_state& s) {
+    if (!s.interception_store) return 0.0;
+    double mm = 0.0;
+    for (int i = 1; i <= s.ncells; ++i) mm += s.interception_store[i];
+    return mm * cell_area(s) / 1000.0;
+}
+
+// Recharge a column handed down and the aquifer has not taken yet is still the soil's.
+double soil_volume_now(const model_state& s) {
+    const double a = cell_area(s);
+    double v = 0.0;
+    for (int i = 1; i <= s.ncells; ++i) {
+        if (s.inf_richards)
+            v += richards_soil_volume(s, i);
+        else if (s.inf_redist)
+            v += s.column_water_cm[i] / 100.0 * a;
+        if (s.recharge_depth) v += s.recharge_depth[i] / 100.0 * a;
+    }
+    return v;
+}
+
+double aquifer_volume_now(const model_state& s) {
+    const double a = cell_area(s);
+    double v = 0.0;
+    for (int i = 1; i <= s.ncells; ++i) v += (s.water_table[i] - s.aquifer_bottom[i]) * s.gw_porosity[i] * a;
+    return v;
+}
+
+double lakes_volume_now(const model_state& s) {
+    double v = 0.0;
+    for (int l = 1; l <= s.nlakes; ++l) v += s.lake_volume[l];
+    return v;
+}
+
+// The pipe solver measures what its network holds after each of its steps.
+double pipes_volume_now(const model_state& s) { return s.slink_volume_end; }
+
+// The per-lake accumulators of the channel routing not yet moved into the run totals.
+double pending_lake_inflow(const model_state& s) {
+    double v = 0.0;
+    for (int l = 1; l <= s.nlakes; ++l) v += s.lake_inflow_event[l];
+    return v;
+}
+double pending_lake_outflow(const model_state& s) {
+    double v = 0.0;
+    for (int l = 1; l <= s.nlakes; ++l) v += s.lake_outflow_event[l];
+    return v;
+}
+
+// Ponded water the evapotranspiration took, in the run total or still in the cells' depths.
+double direct_evaporation(const model_state& s) {
+    double cm = 0.0;
+    if (s.cum_et_depth)
+        for (int i = 1; i <= s.ncells; ++i) cm += s.cum_et_depth[i];
+    return s.direct_evap_volume_run + cm / 100.0 * cell_area(s);
+}
+
+// The lakes' inflow and outflow totals also hold the rain on them, what the
+// overland routing moved and their exchange with the aquifer (or, without
+// one, their bed seepage): the rest is the channels'.
+double channels_into_lakes(const model_state& s) {
+    return s.lake_inflow_volume + pending_lake_inflow(s) - s.lake_rain_volume_run - s.ov_lake_inflow_volume_run -
+           s.gw_to_lake_volume_run;
+}
+double lakes_into_channels(const model_state& s) {
+    return s.lake_outflow_volume + pending_lake_outflow(s) - s.ov_lake_outflow_volume_run - s.lake_to_gw_volume_run;
+}
+
+double tile_volume(const model_state& s) { return s.tile_aquifer_volume_run + s.tile_boundary_volume_run; }
+
+// Every flux of the books, with the accounts it moves water between.
+constexpr water_transfer all_transfers[] = {
+    {"rain on the cells", acct::boundary, acct::surface,
+     [](const model_state& s) { return s.precip_volume_total - s.lake_rain_volume_run; }},
+    {"rain on the lakes", acct::boundary, acct::lakes, [](const model_state& s) { return s.lake_rain_volume_run; }},
+    {"interception", acct::boundary, acct::interception, [](const model_state& s) { return s.interception_volume; }},
+    {"overland point sources", acct::boundary, acct::surface,
+     [](const model_state& s) { return s.ov_point_volume_run; }},
+    {"head boundary inflow", acct::boundary, acct::surface,
+     [](const model_state& s) { return s.head_bound_volume_in; }},
+    {"overland boundary outflow", acct::surface, acct::boundary,
+     [](const model_state& s) { return s.head_bound_volume_out + s.slope_bound_volume_out; }},
+    {"overland cleanup", acct::boundary, acct::surface, [](const model_state& s) { return s.ov_cleanup_volume; }},
+    {"infiltration", acct::surface, acct::soil, [](const model_state& s) { return s.infil_volume_run; }},
+    {"exfiltration", acct::boundary, acct::surface, [](const model_state& s) { return s.exfil_volume_run; }},
+    {"overland outlet", acct::surface, acct::boundary, [](const model_state& s) { return s.ov_outlet_volume_run; }},
+    {"lateral inflow", acct::surface, acct::channels, [](const model_state& s) { return s.lateral_inflow_volume_run; }},
+    {"direct evaporation", acct::surface, acct::boundary, direct_evaporation},
+    {"soil evapotranspiration", acct::soil, acct::boundary,
+     [](const model_state& s) { return s.et_volume_run - direct_evaporation(s); }},
+    {"recharge", acct::soil, acct::boundary, [](const model_state& s) { return s.recharge_volume_run; }},
+    {"water-table coupling", acct::soil, acct::boundary, [](const model_state& s) { return s.gw_trickle_volume_run; }},
+    {"aquifer solver sources", acct::boundary, acct::aquifer,
+     [](const model_state& s) { return s.gw_input_volume_run + s.gw_head_boundary_flux_run; }},
+    {"tile drains", acct::aquifer, acct::pipes, [](const model_state& s) { return s.tile_aquifer_volume_run; }},
+    {"tile drains without aquifer", acct::boundary, acct::pipes,
+     [](const model_state& s) { return s.tile_boundary_volume_run; }},
+    {"pipe initial storage", acct::boundary, acct::pipes, [](const model_state& s) { return s.slink_volume_start; }},
+    {"pipe inlets", acct::surface, acct::pipes, [](const model_state& s) { return s.slink_volume_in - tile_volume(s); }},
+    {"pipe outfalls", acct::pipes, acct::surface, [](const model_state& s) { return s.slink_volume_out; }},
+    {"first-order channel inflow", acct::boundary, acct::channels,
+     [](const model_state& s) { return s.first_order_volume_run; }},
+    {"channel point sources", acct::boundary, acct::channels,
+     [](const model_state& s) { return s.stream_point_source_volume_run; }},
+    {"channel point sinks", acct::channels, acct::boundary,
+     [](const model_state& s) { return s.stream_point_sink_volume_run; }},
+    {"channel cleanup", acct::boundary, acct::channels, [](const model_state& s) { return s.chan_cleanup_volume; }},
+    {"aquifer to channels", acct::boundary, acct::channels, [](const model_state& s) { return s.gw_to_chan_volume_run; }},
+    {"channels to aquifer", acct::channels, acct::boundary, [](const model_state& s) { return s.chan_to_gw_volume_run; }},
+    {"channel outlet", acct::channels, acct::boundary,
+     [](const model_state& s) { return s.outlet_volume_run - s.ov_outlet_volume_run; }},
+    {"overland into lakes", acct::surface, acct::lakes, [](const model_state& s) { return s.ov_lake_inflow_volume_run; }},
+    {"lakes onto the overland", acct::lakes, acct::surface,
+     [](const model_state& s) { return s.ov_lake_outflow_volume_run; }},
+    {"channels into lakes", acct::channels, acct::lakes, channels_into_lakes},
+    {"lakes into channels", acct::lakes, acct::channels, lakes_into_channels},
+    {"lake point sources", acct::boundary, acct::lakes,
+     [](const model_state& s) { return s.lake_point_source_volume_run; }},
+    {"lake point sinks", acct::lakes, acct::boundary, [](const model_state& s) { return s.lake_point_sink_volume_run; }},
+    {"lake evaporation", acct::lakes, acct::boundary, [](const model_state& s) { return s.lake_evap_volume; }},
+    {"aquifer to lakes", acct::boundary, acct::lakes, [](const model_state& s) { return s.gw_to_lake_volume_run; }},
+    {"lakes to aquifer", acct::lakes, acct::boundary, [](const model_state& s) { return s.lake_to_gw_volume_run; }},
+};
+constexpr int transfer_count = static_cast<int>(sizeof all_transfers / sizeof all_transfers[0]);
+
+constexpr int accounts = water_account_count;
+
+// What the check keeps between steps.
+struct check_state {
+    std::array<double, accounts> volume{};
+    std::array<double, transfer_count> booked{};
+    long steps = 0;
+    double largest = 0.0;
+    acct largest_account = acct::surface;
+};
+check_state checked;
+
+constexpr double relative_tolerance = 1e-6;  // of the account's throughput in the step
+constexpr double absolute_floor = 1e-6;      // m3
+constexpr double storage_floor = 1e-9;       // of the account's storage, for the rounding of its sum
+constexpr double aquifer_relative_tolerance = 1e-3;
+
+}  // namespace
+
+const char* water_account_name(water_account a) {
+    static const char* const names[] = {"boundary", "surface", "interception", "soil",
+                                        "aquifer",  "channels", "lakes",       "pipes"};
+    return names[static_cast<int>(a)];
+}
+
+bool water_account_measured(const model_state& s, water_account a) {
+    switch (a) {
+    case acct::boundary: return false;
+    // With both kinds of lakes (which the model warns against) an overland
+    // lake may cover a channel-lake cell: neither store is checked.
+    // The Sacramento channel inflow enters the channels with the cells'
+    // lateral inflow, in one total: the surface is then not checked.
+    case acct::surface:
+        return !(s.lakes_on && s.options.overland_lake_map_given) && !s.options.sacramento_given;
+    // The event start empties the canopy store with no booking: not checked yet.
+    case acct::interception: return false;
+    // The redistribution's wetting fronts hold water its column store does not show.
+    case acct::soil: return s.inf_richards && !s.options.sacramento_given;
+    case acct::aquifer: return s.gw_simulation == 1 && s.water_table && s.aquifer_bottom && s.gw_porosity;
+    case acct::channels: return s.chan_explic != 0;
+    case acct::lakes: return s.lakes_on != 0 && !s.options.overland_lake_map_given;
+    case acct::pipes: return s.options.storm_sewer_given != 0;
+    case acct::count: break;
+    }
+    return false;
+}
+
+double water_account_volume(const model_state& s, water_account a) {
+    if (!water_account_measured(s, a)) return 0.0;
+    switch (a) {
+    case acct::surface: return surface_volume_now(s);
+    case acct::interception: return interception_volume_now(s);
+    case acct::soil: return soil_volume_now(s);
+    case acct::aquifer: return aquifer_volume_now(s);
+    case acct::channels: return channel_water_and_mass(s, nullptr, nullptr);
+    case acct::lakes: return lakes_volume_now(s);
+    case acct::pipes: return pipes_volume_now(s);
+    default: return 0.0;
+    }
+}
+
+const water_transfer* water_transfers(const model_state&, int& count) {
+    count = transfer_count;
+    return all_transfers;
+}
+
+namespace {
+
+// 0 off, 1 on, 2 on with the soil and aquifer accounts too.
+int balance_check_level() {
+    static const int level = [] {
+        const char* v = std::getenv("ZORVA_CHECK_BALANCE");
+        if (!v) return 0;
+        if (std::strcmp(v, "1") == 0) return 1;
+        return std::strcmp(v, "2") == 0 ? 2 : 0;
+    }();
+    return level;
+}
+
+}  // namespace
+
+bool balance_check_requested() { return balance_check_level() > 0; }
+
+void balance_check_start(const model_state& s) {
+    checked = check_state{};
+    for (int a = 1; a < accounts; ++a) checked.volume[a] = water_account_volume(s, static_cast<acct>(a));
+    for (int t = 0; t < transfer_count; ++t) checked.booked[t] = all_transfers[t].booked(s);
+}
+
+namespace {
+
+struct account_step {
+    double in = 0.0, out = 0.0;
+};
+
+void report_residual(const model_state& s, std::string_view step, acct a, double change, double residual,
+                     const std::array<double, transfer_count>& moved) {
+    rt::print("Error: water balance check failed at step %ld (steps run: %s), model time %.6f days (%.2f min): "
+              "account %s changed by %.6e m3, booked %.6e m3, residual %.6e m3\n",
+              checked.steps + 1, std::string(step).c_str(), s.now, s.elapsed_minutes,
+              water_account_name(a), change, change - residual, residual);
+    for (int t = 0; t < transfer_count; ++t) {
+        const water_transfer& f = all_transfers[t];
+        if (moved[t] == 0.0 || (f.from != a && f.to != a)) continue;
+        rt::print("  booked %s (%s -> %s): %.6e m3\n", f.name, water_account_name(f.from), water_account_name(f.to),
+                  moved[t]);
+    }
+}
+
+}  // namespace
+
+bool balance_check_step(const model_state& s, std::string_view step) {
+    std::array<double, transfer_count> moved{};
+    std::array<account_step, accounts> flows{};
+    for (int t = 0; t < transfer_count; ++t) {
+        const double now = all_transfers[t].booked(s);
+        moved[t] = now - checked.booked[t];
+        checked.booked[t] = now;
+        flows[static_cast<int>(all_transfers[t].from)].out += moved[t];
+        flows[static_cast<int>(all_transfers[t].to)].in += moved[t];
+    }
+    for (int a = 1; a < accounts; ++a) {
+        const acct account = static_cast<acct>(a);
+        if (!water_account_measured(s, account)) continue;
+        // The soil columns and the aquifer trade water through the moving
+        // water table, which the books do not yet hold as one transfer: their
+        // accounts are checked at level 2 only.
+        if ((account == acct::soil || account == acct::aquifer) && balance_check_level() < 2) continue;
+        const double now = water_account_volume(s, account);
+        const double change = now - checked.volume[a];
+        checked.volume[a] = now;
+        const double residual = change - (flows[a].in - flows[a].out);
+        // The aquifer's solver closes its head equations to its own iteration tolerance.
+        const double relative = account == acct::aquifer ? aquifer_relative_tolerance : relative_tolerance;
+        const double tolerance = relative * (std::fabs(flows[a].in) + std::fabs(flows[a].out)) + absolute_floor +
+                                 storage_floor * std::fabs(now);
+        if (std::fabs(residual) > std::fabs(checked.largest)) {
+            checked.largest = residual;
+            checked.largest_account = account;
+        }
+        if (std::fabs(residual) > tolerance || std::isnan(residual)) {
+            report_residual(s, step, account, change, residual, moved);
+            refuse_input("Error: the run stops: water is %s in the %s account.\n", residual > 0.0 ? "created" : "lost",
+                         water_account_name(account));
+            return false;
+        }
+    }
+    return true;
+}
+
+void balance_check_pass_done() { ++checked.steps; }
+
+void balance_check_report() {
+    rt::print("Balance checked at every step: %ld steps, largest residual %.3e m3 (%s)\n", checked.steps,
+              std::fabs(checked.largest), water_account_name(checked.largest_account));
+}
+
+}  // namespace zorva

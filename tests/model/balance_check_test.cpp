@@ -1,0 +1,60 @@
+// The per-step water balance check: a store whose change no booking explains
+// stops the run naming the step, the store and the residual; booked moves pass.
+#include <gtest/gtest.h>
+
+#include "grid_test_support.h"
+#include "model/core/allocators.h"
+#include "model/core/books.h"
+#include "model/core/ledger.h"
+#include "support/test_support.h"
+
+namespace {
+
+using namespace zorva;
+
+// Four 10 m cells with 1 cm of water, no other store.
+std::unique_ptr<model_state> wet_plane() {
+    auto s = grid_testing::make_state(2, 2, 10.0);
+    s->ncells = 4;
+    alloc_1d_double(s->ncells, s->ov_depth);
+    alloc_1d_double(s->ncells, s->infil_depth);
+    for (int i = 1; i <= 4; ++i) s->ov_depth[i] = 0.01;
+    return s;
+}
+
+TEST(BalanceCheck, BookedMovesPassAndUnbookedWaterStopsTheRun) {
+    auto s = wet_plane();
+    balance_check_start(*s);
+    // Rain of 1 mm on every cell and an outlet volume of 0.3 m3, both booked.
+    for (int i = 1; i <= 4; ++i) s->ov_depth[i] += 0.001;
+    book_cell_rain(*s, 0.4);
+    s->ov_depth[1] -= 0.003;
+    book_ov_outlet_volume(*s, 0.3);
+    EXPECT_TRUE(balance_check_step(*s, "overland_step"));
+    balance_check_pass_done();
+    EXPECT_TRUE(water_account_measured(*s, water_account::surface));
+    EXPECT_NEAR(water_account_volume(*s, water_account::surface), 4.4 - 0.3, 1e-9);
+
+    // 0.5 m3 appear on cell 2 with nothing booked.
+    s->ov_depth[2] += 0.005;
+    std::string out = testing_support::console_of([&] { EXPECT_FALSE(balance_check_step(*s, "channel_step")); });
+    EXPECT_NE(out.find("Error: water balance check failed at step 2 (steps run: channel_step)"), std::string::npos) << out;
+    EXPECT_NE(out.find("account surface"), std::string::npos) << out;
+    EXPECT_NE(out.find("residual 5.000000e-001 m3"), std::string::npos) << out;
+    clear_error(err_rec);
+}
+
+TEST(BalanceCheck, TheErrorLineListsTheStepsBookingsOfTheAccount) {
+    auto s = wet_plane();
+    balance_check_start(*s);
+    // Infiltration booked twice as large as what left the cells.
+    s->ov_depth[3] -= 0.002;
+    book_infiltrated_depth(*s, 3, 0.004);
+    std::string out = testing_support::console_of([&] { EXPECT_FALSE(balance_check_step(*s, "infiltration_step")); });
+    EXPECT_NE(out.find("booked infiltration (surface -> soil): 4.000000e-001 m3"), std::string::npos) << out;
+    EXPECT_NE(out.find("residual 2.000000e-001 m3"), std::string::npos) << out;
+    EXPECT_NE(out.find("water is created in the surface account"), std::string::npos) << out;
+    clear_error(err_rec);
+}
+
+}  // namespace
