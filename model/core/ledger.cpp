@@ -155,9 +155,9 @@ constexpr water_transfer all_transfers[] = {
     {"aquifer to lakes", acct::boundary, acct::lakes, [](const model_state& s) { return s.gw_to_lake_volume_run; }},
     {"lakes to aquifer", acct::lakes, acct::boundary, [](const model_state& s) { return s.lake_to_gw_volume_run; }},
 };
-constexpr int transfer_count = static_cast<int>(sizeof all_transfers / sizeof all_transfers[0]);
+constexpr std::size_t transfer_count = sizeof all_transfers / sizeof all_transfers[0];
 
-constexpr int accounts = water_account_count;
+constexpr std::size_t accounts = static_cast<std::size_t>(water_account_count);
 
 // What the check keeps between steps.
 struct check_state {
@@ -219,7 +219,7 @@ double water_account_volume(const model_state& s, water_account a) {
 }
 
 const water_transfer* water_transfers(const model_state&, int& count) {
-    count = transfer_count;
+    count = static_cast<int>(transfer_count);
     return all_transfers;
 }
 
@@ -242,8 +242,8 @@ bool balance_check_requested() { return balance_check_level() > 0; }
 
 void balance_check_start(const model_state& s) {
     checked = check_state{};
-    for (int a = 1; a < accounts; ++a) checked.volume[a] = water_account_volume(s, static_cast<acct>(a));
-    for (int t = 0; t < transfer_count; ++t) checked.booked[t] = all_transfers[t].booked(s);
+    for (std::size_t a = 1; a < accounts; ++a) checked.volume[a] = water_account_volume(s, static_cast<acct>(a));
+    for (std::size_t t = 0; t < transfer_count; ++t) checked.booked[t] = all_transfers[t].booked(s);
 }
 
 namespace {
@@ -258,7 +258,7 @@ void report_residual(const model_state& s, std::string_view step, acct a, double
               "account %s changed by %.6e m3, booked %.6e m3, residual %.6e m3\n",
               checked.steps + 1, std::string(step).c_str(), s.now, s.elapsed_minutes,
               water_account_name(a), change, change - residual, residual);
-    for (int t = 0; t < transfer_count; ++t) {
+    for (std::size_t t = 0; t < transfer_count; ++t) {
         const water_transfer& f = all_transfers[t];
         if (moved[t] == 0.0 || (f.from != a && f.to != a)) continue;
         rt::print("  booked %s (%s -> %s): %.6e m3\n", f.name, water_account_name(f.from), water_account_name(f.to),
@@ -271,14 +271,14 @@ void report_residual(const model_state& s, std::string_view step, acct a, double
 bool balance_check_step(const model_state& s, std::string_view step) {
     std::array<double, transfer_count> moved{};
     std::array<account_step, accounts> flows{};
-    for (int t = 0; t < transfer_count; ++t) {
+    for (std::size_t t = 0; t < transfer_count; ++t) {
         const double now = all_transfers[t].booked(s);
         moved[t] = now - checked.booked[t];
         checked.booked[t] = now;
-        flows[static_cast<int>(all_transfers[t].from)].out += moved[t];
-        flows[static_cast<int>(all_transfers[t].to)].in += moved[t];
+        flows[static_cast<std::size_t>(all_transfers[t].from)].out += moved[t];
+        flows[static_cast<std::size_t>(all_transfers[t].to)].in += moved[t];
     }
-    for (int a = 1; a < accounts; ++a) {
+    for (std::size_t a = 1; a < accounts; ++a) {
         const acct account = static_cast<acct>(a);
         if (!water_account_measured(s, account)) continue;
         // The soil columns and the aquifer trade water through the moving
