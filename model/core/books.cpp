@@ -261,9 +261,15 @@ void book_superlink_volumes(model_state& s, double start, double in, double out,
     s.slink_volume_end = stored;
 }
 
-void book_pipe_water(model_state& s, double held, double in, double out) {
+void book_pipe_water(model_state& s, double held, const pipe_step_exchange& moved) {
+    const double in = moved.inlets + moved.tiles;
+    const double out = moved.surcharge + moved.to_surface + moved.to_channels;
     s.pipe_created_volume_run += held - s.pipe_water_volume - in + out;
     s.pipe_water_volume = held;
+    s.pipe_inlet_volume_run += moved.inlets;
+    s.pipe_surcharge_volume_run += moved.surcharge;
+    s.pipe_outfall_surface_volume_run += moved.to_surface;
+    s.pipe_outfall_channel_volume_run += moved.to_channels;
 }
 
 double pipe_network_volume(const model_state& s) { return s.options.storm_sewer_given ? s.pipe_water_volume : 0.0; }

@@ -201,10 +201,16 @@ void book_mass_step(checked_array<double>& step, int k, checked_array<double>* r
 // interval, taken in from the surface and the drains, let out at the outfalls
 // and stored now.
 void book_superlink_volumes(model_state& s, double start, double in, double out, double stored);
+// What the pipe network exchanged over one of its steps (m3): taken in at the
+// inlets and from the drains, given back to the surface through surcharged
+// inlets, and let out at the outfalls onto the surface or into the channels.
+struct pipe_step_exchange {
+    double inlets = 0.0, tiles = 0.0, surcharge = 0.0, to_surface = 0.0, to_channels = 0.0;
+};
 // One pipe-network step: the water the network now holds at its depths and
-// heads (m3) and what it took in and let out over the step (m3); the change
-// beyond in less out is water its solver created (booked as such).
-void book_pipe_water(model_state& s, double held, double in, double out);
+// heads (m3) and what it exchanged over the step; the change beyond what came
+// in less what went out is water its solver created (booked as such).
+void book_pipe_water(model_state& s, double held, const pipe_step_exchange& moved);
 // The water the pipe network holds (m3): 0 without one, and before its first step.
 double pipe_network_volume(const model_state& s);
 // Tile-drain water of the run so far (m3), from the aquifer or across the boundary.

@@ -53,11 +53,20 @@ double soil_volume_now(const model_state& s) {
     return v;
 }
 
+// Drain water booked out of the aquifer that its solver has not yet taken as
+// a sink: already the pipes', no longer the aquifer's.
+double tile_water_pending(const model_state& s) {
+    if (s.tile_cell_work.empty()) return 0.0;
+    double v = 0.0;
+    for (int i = 1; i <= s.ncells; ++i) v += s.tile_cell_work[i];
+    return v;
+}
+
 double aquifer_volume_now(const model_state& s) {
     const double a = cell_area(s);
     double v = 0.0;
     for (int i = 1; i <= s.ncells; ++i) v += (s.water_table[i] - s.aquifer_bottom[i]) * s.gw_porosity[i] * a;
-    return v;
+    return v - tile_water_pending(s);
 }
 
 double lakes_volume_now(const model_state& s) {
@@ -66,8 +75,8 @@ double lakes_volume_now(const model_state& s) {
     return v;
 }
 
-// The pipe solver measures what its network holds after each of its steps.
-double pipes_volume_now(const model_state& s) { return s.slink_volume_end; }
+// The water the pipe network holds, as the balances measure it.
+double pipes_volume_now(const model_state& s) { return pipe_network_volume(s); }
 
 // The per-lake accumulators of the channel routing not yet moved into the run totals.
 double pending_lake_inflow(const model_state& s) {
@@ -100,7 +109,11 @@ double lakes_into_channels(const model_state& s) {
     return s.lake_outflow_volume + pending_lake_outflow(s) - s.ov_lake_outflow_volume_run - s.lake_to_gw_volume_run;
 }
 
-double tile_volume(const model_state& s) { return s.tile_aquifer_volume_run + s.tile_boundary_volume_run; }
+// The solver's sources net of the drain water it took as a sink, which the
+// pipes' books already moved out of the aquifer.
+double aquifer_solver_sources(const model_state& s) {
+    return s.gw_input_volume_run + s.gw_head_boundary_flux_run + s.tile_aquifer_volume_run - tile_water_pending(s);
+}
 
 // Every flux of the books, with the accounts it moves water between.
 constexpr water_transfer all_transfers[] = {
@@ -124,14 +137,17 @@ constexpr water_transfer all_transfers[] = {
      [](const model_state& s) { return s.et_volume_run - direct_evaporation(s); }},
     {"recharge", acct::soil, acct::boundary, [](const model_state& s) { return s.recharge_volume_run; }},
     {"water-table coupling", acct::soil, acct::boundary, [](const model_state& s) { return s.gw_trickle_volume_run; }},
-    {"aquifer solver sources", acct::boundary, acct::aquifer,
-     [](const model_state& s) { return s.gw_input_volume_run + s.gw_head_boundary_flux_run; }},
+    {"aquifer solver sources", acct::boundary, acct::aquifer, aquifer_solver_sources},
     {"tile drains", acct::aquifer, acct::pipes, [](const model_state& s) { return s.tile_aquifer_volume_run; }},
     {"tile drains without aquifer", acct::boundary, acct::pipes,
      [](const model_state& s) { return s.tile_boundary_volume_run; }},
-    {"pipe initial storage", acct::boundary, acct::pipes, [](const model_state& s) { return s.slink_volume_start; }},
-    {"pipe inlets", acct::surface, acct::pipes, [](const model_state& s) { return s.slink_volume_in - tile_volume(s); }},
-    {"pipe outfalls", acct::pipes, acct::surface, [](const model_state& s) { return s.slink_volume_out; }},
+    {"pipe created water", acct::boundary, acct::pipes, [](const model_state& s) { return s.pipe_created_volume_run; }},
+    {"pipe inlets", acct::surface, acct::pipes, [](const model_state& s) { return s.pipe_inlet_volume_run; }},
+    {"pipe surcharge", acct::pipes, acct::surface, [](const model_state& s) { return s.pipe_surcharge_volume_run; }},
+    {"pipe outfalls onto the surface", acct::pipes, acct::surface,
+     [](const model_state& s) { return s.pipe_outfall_surface_volume_run; }},
+    {"pipe outfalls into the channels", acct::pipes, acct::channels,
+     [](const model_state& s) { return s.pipe_outfall_channel_volume_run; }},
     {"first-order channel inflow", acct::boundary, acct::channels,
      [](const model_state& s) { return s.first_order_volume_run; }},
     {"channel point sources", acct::boundary, acct::channels,

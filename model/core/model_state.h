@@ -393,6 +393,11 @@ struct state_pipe {
     // step (m3; nothing before its first), and the water its solver added
     // beyond its inflows and outflows (the depth floors), run total (m3).
     double pipe_water_volume = 0.0, pipe_created_volume_run = 0.0;
+    // The pipe network's exchanges of the run (m3): taken in at the inlets,
+    // given back through surcharged inlets, let out onto the surface and into
+    // the channels at the outfalls.
+    double pipe_inlet_volume_run = 0.0, pipe_surcharge_volume_run = 0.0;
+    double pipe_outfall_surface_volume_run = 0.0, pipe_outfall_channel_volume_run = 0.0;
     // The pipe water, the tile-drain water and the created water at the
     // start of the event (m3).
     double pipe_volume_event_start = 0.0, tile_volume_event_start = 0.0, pipe_created_event_start = 0.0;

@@ -150,15 +150,21 @@ int superlink_solve(model_state& s, const superlink_args& args) {
     const pipe_view v = pipe_view_of(s);
     w.fit(v);
     if (args.call_count == 0) superlink_start_run(v, w);
-    const double in_before = w.tile_volume + w.inlet_volume, out_before = w.outfall_volume + w.surcharge_volume;
+    const double inlets = w.inlet_volume, tiles = w.tile_volume, surcharge = w.surcharge_volume;
+    const double outfalls = w.outfall_volume, into_channels = w.channel_outfall_volume;
     superlink_surface_exchange(v, w, args.dt);
     if (superlink_advance(v, w, args.dt) != 0) return -1;
     // The report shows the water the network holds at its depths and heads;
     // what its solver created beyond its inflows and outflows shows as error.
     const double held = superlink_water_volume(v, w);
     book_superlink_volumes(s, w.start_volume, w.tile_volume + w.inlet_volume, w.outfall_volume, held);
-    book_pipe_water(s, held, w.tile_volume + w.inlet_volume - in_before,
-                    w.outfall_volume + w.surcharge_volume - out_before);
+    pipe_step_exchange moved;
+    moved.inlets = w.inlet_volume - inlets;
+    moved.tiles = w.tile_volume - tiles;
+    moved.surcharge = w.surcharge_volume - surcharge;
+    moved.to_channels = w.channel_outfall_volume - into_channels;
+    moved.to_surface = w.outfall_volume - outfalls - moved.to_channels;
+    book_pipe_water(s, held, moved);
     print_report(s, w);
     std::fflush(stdout);
     return 0;

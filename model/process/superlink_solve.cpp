@@ -18,7 +18,7 @@ void superlink_start_run(const pipe_view& v, superlink_work& w) {
     std::fill(w.sec_mean.begin(), w.sec_mean.end(), -1.0);  // the pipes may differ from the last run's
     w.inlet_volume = w.tile_volume = w.surcharge_volume = 0.0;
     w.dried_cells = w.surcharge_count = 0;
-    w.outfall_volume = 0.0;
+    w.outfall_volume = w.channel_outfall_volume = 0.0;
     for (int j = 1; j <= v.nsuperjunctions; ++j) {
         v.sjunc_inflow[j] = 0.0;
         v.sjunc_head[j] = v.sjunc_invert_elev[j];

@@ -472,6 +472,7 @@ void outfalls(const pipe_view& v, superlink_work& w, double dt) {
         if (v.inlet_type[0][j] == channel_outfall) {
             v.sjunc_outlet_q[j] += q;
             w.outfall_volume += q * dt;
+            w.channel_outfall_volume += q * dt;
         } else if (v.inlet_type[0][j] == surface_outfall) {
             v.ov_depth[v.sjunc_gnum[j]] += q * dt / cell_area;
             w.outfall_volume += q * dt;

@@ -32,7 +32,7 @@ void start_new_run(superlink_work& w) {
           w.q_up_start, w.q_down_start, w.sjunc_held, w.H_start, w.closed_down, w.closed_slope, w.closed_base);
     w.F.m = -1;  // sized afresh by fit
     w.F.parity = 1;
-    w.inlet_volume = w.tile_volume = w.surcharge_volume = w.outfall_volume = 0.0;
+    w.inlet_volume = w.tile_volume = w.surcharge_volume = w.outfall_volume = w.channel_outfall_volume = 0.0;
     w.start_volume = w.stored_volume = 0.0;
     w.available_volume = w.taken_volume = 0.0;
     w.dried_cells = w.surcharge_count = 0;

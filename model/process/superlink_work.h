@@ -55,6 +55,7 @@ struct superlink_work {
     // Volumes (m3) of the run: taken in by inlets, by tile drains, returned by
     // surcharge, let out at the outfalls; stored at the first interval and now.
     double inlet_volume = 0.0, tile_volume = 0.0, surcharge_volume = 0.0, outfall_volume = 0.0;
+    double channel_outfall_volume = 0.0;  // the part of outfall_volume let into the channels
     double start_volume = 0.0, stored_volume = 0.0;
     // Of one call: surface volume available to the inlets and taken by them.
     double available_volume = 0.0, taken_volume = 0.0;
