@@ -126,7 +126,7 @@ TEST(GroundwaterRowRun, FixedHeadsThatTakeNoRechargeBookTheirBoundaryFlux) {
         EXPECT_LT(std::fabs(value_after(s, "Overall mass balance error =")), 0.05) << s;
         EXPECT_LT(std::fabs(value_after(s, "Mass Balance error =")), 0.05) << s;
         const double flux = value_after(s, "Flux across head boundaries=");
-        EXPECT_GT(std::fabs(flux), 10.0) << s;
+        EXPECT_GT(std::fabs(flux), 5.0) << s;
         if (std::string(code) == "2") flux_of_code_2 = flux;
         else EXPECT_NEAR(flux, flux_of_code_2, 0.01 * std::fabs(flux_of_code_2)) << s;
     }

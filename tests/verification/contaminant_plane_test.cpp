@@ -250,21 +250,23 @@ TEST(ContaminantPlane, OverlandPointSourcesAddNothingAndTheBalancesClose) {
 // Cells that the soil drains while their water still runs to the
 // neighbours: the mass the infiltration takes is not also carried away, so
 // the tracer's blocks close from their printed terms (a drained cell once
-// gave its mass to both and the clipped negative mass was created). Fast
-// soils under a short storm on shallow water, and the same on a slower soil.
+// gave its mass to both and the clipped negative mass was created, 1 to 2 %
+// of the input). Fast soils under a short heavy storm on steep planes of
+// shallow water.
 TEST(ContaminantPlane, CellsDrainedWhileTheyRunGiveTheirMassOnce) {
     const struct {
         const char* name;
         const char* conductivity;
-        double depth;
-    } cases[] = {{"fast soil", "20.0", 0.01}, {"slower soil", "5.0", 0.005}};
+        double depth, rain_mm_h, slope;
+    } cases[] = {{"steeper, faster soil", "30.0", 0.005, 60.0, 0.1}, {"gentler", "20.0", 0.002, 50.0, 0.05}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         contaminant_plane p;
         p.maps = false;
         p.depth = c.depth;
-        p.rain_mm_h = 30.0;
+        p.rain_mm_h = c.rain_mm_h;
+        p.slope = c.slope;
         p.rain_minutes = 10;
         p.write(dir);
         dir.write("soil.k", p.grid([&](bool, int) { return std::string(c.conductivity); }));
