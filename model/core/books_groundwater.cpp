@@ -67,7 +67,7 @@ void book_cell_recharge(model_state& s, int cell, bool to_gw) {
 void book_gw_fluxes(model_state& s, double dt) {
     for (int i = 1; i <= s.ncells; ++i)
         book_gw_cell_fluxes(s, i, s.gw_leak_rate[i] * dt * cell_area(s), s.gw_pump_rate[i] * dt * cell_area(s),
-                            s.gw_boundary[i] == gw_head_boundary);
+                            s.gw_boundary[i] == gw_head_boundary || s.gw_boundary[i] == gw_no_recharge_boundary);
 }
 
 // The lakes' exchange was booked as it moved.

@@ -50,7 +50,7 @@ struct gw_fields {
     double *sat_thick = nullptr, *trans_col = nullptr, *trans_row = nullptr;
     double *c_up = nullptr, *c_down = nullptr, *c_left = nullptr, *c_right = nullptr;
     double *diag = nullptr, *rhs = nullptr, *source = nullptr, *leakage = nullptr, *pump = nullptr;
-    double* fixed_flux = nullptr;  // code-2 cells, m3
+    double* fixed_flux = nullptr;  // fixed-head cells, m3
     double* stored = nullptr;      // m3 the active cells' head equations stored, accumulated
     double leakage_rate_cmh = 0.0;
     double delta_z = 0.0;  // m

@@ -188,13 +188,14 @@ void floor_heads(const gw_fields& f) {
     }
 }
 
-// Flux from each code-2 cell into its active neighbours over the sub-step s,
-// through the conductances the neighbours' rows were solved with (a fixed-head
-// neighbour has none), so the books get exactly what the heads took.
+// Flux from each fixed-head cell (code 2, or 5 that also takes no recharge)
+// into its active neighbours over the sub-step s, through the conductances the
+// neighbours' rows were solved with (a fixed-head neighbour has none), so the
+// books get exactly what the heads took.
 void fixed_head_flux(const gw_fields& f, double s) {
     const gw_line_system& q = f.line;
     for (int i = 1; i <= f.ncells; ++i) {
-        if (f.boundary[i] != 2) continue;
+        if (!gw_fixed_head(f.boundary[i])) continue;
         const double h = f.head[i];
         const auto add = [&](int n, const double* toward_i) {
             if (n != 0) f.fixed_flux[i] += toward_i[n] * (h - f.head[n]) * f.dist_col[n] * f.dist_row[n] * s;

@@ -45,10 +45,13 @@ inline double concentration(double m, double h, double dx) {
 
 // Cuts the corrected face rates so that no cell gives its neighbours more
 // than it holds after its share of the interval's removals: on a nearly dry
-// cell the predicted concentration can ask for far more. The faces a cell
-// feeds are cut in the ratio of what it holds to what they would take; a
-// lake cell's water is the lake's and is not limited here. `ratio` is scratch.
-template <bool with_lakes>
+// cell the predicted concentration can ask for far more. In the first pass a
+// cell also keeps what the second pass's half of its removals takes, so the
+// mass its infiltration, uptake and channel tallies claim is never given to
+// the neighbours as well. The faces a cell feeds are cut in the ratio of what
+// it holds to what they would take; a lake cell's water is the lake's and is
+// not limited here. `ratio` is scratch.
+template <bool with_lakes, bool final_pass>
 void limit_outflow(const ov_constituent_view& v, const pass_direction& p, double dt, double* flux, double* ratio) {
     const int n = v.ncells;
     for (int i = 0; i <= n; ++i) ratio[i] = 0.0;
@@ -60,7 +63,9 @@ void limit_outflow(const ov_constituent_view& v, const pass_direction& p, double
         if (m < 0.0) ratio[i] -= m;
     }
     for (int i = 1; i <= n; ++i) {
-        const double held = std::max(v.ov_mass[i] + 0.5 * v.con_work_source[i] * dt, 0.0);
+        const double half = 0.5 * v.con_work_source[i] * dt;
+        const double kept = final_pass ? 0.0 : std::min(half, 0.0);
+        const double held = std::max(v.ov_mass[i] + half + kept, 0.0);
         bool lake = false;
         if constexpr (with_lakes) lake = v.lake_cell[i] != 0;
         ratio[i] = (lake || ratio[i] <= held) ? 1.0 : held / ratio[i];
@@ -125,7 +130,7 @@ double advect_pass(const ov_constituent_view& v, const pass_direction& p, double
         }
         flux[i] = 0.5 * (open_face(predicted, dh, p.q[j], j, i) + flux[i]);
     }
-    limit_outflow<with_lakes>(v, p, dt, flux, predicted);
+    limit_outflow<with_lakes, final_pass>(v, p, dt, flux, predicted);
     if constexpr (with_lakes) {
         // The lake takes (or gives) the averaged rate over the interval.
         for (int i = 1; i <= n; ++i) {

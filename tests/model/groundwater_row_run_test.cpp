@@ -33,6 +33,7 @@ struct aquifer_project {
     std::string step = "10";       // s: the event's groundwater interval too
     int minutes = 600;
     std::string rain = "0.001";  // mm/h, for a minute
+    std::string boundary = row_map("2", "1", "2");  // the boundary codes
 };
 
 // Ground at 12 m, aquifer bottom read at 0 m, fixed heads on the two end
@@ -42,7 +43,7 @@ void write_project(const TempDir& dir, const aquifer_project& p) {
     dir.write("run.ele", uniform_map("12"));
     dir.write("run.wt", p.water_table);
     dir.write("run.bot", uniform_map("0"));
-    dir.write("run.gwb", row_map("2", "1", "2"));
+    dir.write("run.gwb", p.boundary);
     dir.write("run.soil", uniform_map("1"));
     // One Brooks-Corey soil class of three layers (10, 20 and 70 cm with 2, 5
     // and 10 cm nodes): Ks (cm/h), saturated, residual, initial, wilting and
@@ -105,6 +106,29 @@ TEST(GroundwaterRowRun, RichardsColumnsOverTheAquiferCloseTheirBalances) {
         EXPECT_LT(std::fabs(value_after(s, "Mass Balance error =")), 0.2) << s;
         // (10 + 9 x 9 + 8 + 11 x 5) m x 0.3 x 100 m2
         EXPECT_NEAR(value_after(s, "GW volume start ="), 4620.0, 0.01) << s;
+    }
+}
+
+// A fixed head that takes no recharge (code 5) holds its head as code 2
+// does: the water its neighbours give it or take from it crosses the
+// boundary, in the run's boundary flux, and the aquifer's and the whole run's
+// balances close (that flux was once booked nowhere). The same heads move the
+// same water whichever of the two codes the ends carry.
+TEST(GroundwaterRowRun, FixedHeadsThatTakeNoRechargeBookTheirBoundaryFlux) {
+    double flux_of_code_2 = 0.0;
+    for (const char* code : {"2", "5"}) {
+        SCOPED_TRACE(std::string("fixed heads of code ") + code);
+        TempDir dir;
+        aquifer_project p{richards, row_map("10", "9", "8"), "400", "0"};
+        p.minutes = 1440;
+        p.boundary = row_map(code, "1", code);
+        const std::string s = run_summary(dir, p);
+        EXPECT_LT(std::fabs(value_after(s, "Overall mass balance error =")), 0.05) << s;
+        EXPECT_LT(std::fabs(value_after(s, "Mass Balance error =")), 0.05) << s;
+        const double flux = value_after(s, "Flux across head boundaries=");
+        EXPECT_GT(std::fabs(flux), 5.0) << s;
+        if (std::string(code) == "2") flux_of_code_2 = flux;
+        else EXPECT_NEAR(flux, flux_of_code_2, 0.01 * std::fabs(flux_of_code_2)) << s;
     }
 }
 

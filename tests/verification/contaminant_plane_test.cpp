@@ -247,6 +247,52 @@ TEST(ContaminantPlane, OverlandPointSourcesAddNothingAndTheBalancesClose) {
     }
 }
 
+// Cells that the soil drains while their water still runs to the
+// neighbours: the mass the infiltration takes is not also carried away, so
+// the tracer's blocks close from their printed terms (a drained cell once
+// gave its mass to both and the clipped negative mass was created, 1 to 2 %
+// of the input). Fast soils under a short heavy storm on steep planes of
+// shallow water.
+TEST(ContaminantPlane, CellsDrainedWhileTheyRunGiveTheirMassOnce) {
+    const struct {
+        const char* name;
+        const char* conductivity;
+        double depth, rain_mm_h, slope;
+    } cases[] = {{"steeper, faster soil", "30.0", 0.005, 60.0, 0.1}, {"gentler", "20.0", 0.002, 50.0, 0.05}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        contaminant_plane p;
+        p.maps = false;
+        p.depth = c.depth;
+        p.rain_mm_h = c.rain_mm_h;
+        p.slope = c.slope;
+        p.rain_minutes = 10;
+        p.write(dir);
+        dir.write("soil.k", p.grid([&](bool, int) { return std::string(c.conductivity); }));
+        std::string out;
+        ASSERT_NO_FATAL_FAILURE(run_zorva(dir, out));
+        const std::string sum = dir.read("plane.sum");
+        const auto sums = [&](const char* label) {
+            const auto v = summary_values(sum, label);
+            EXPECT_EQ(v.size(), 2u) << label << "\n" << sum;
+            return v;
+        };
+        const auto initial = sums("Initial Mass on Overland");
+        const auto rain = sums("Precipitation mass gain");
+        const auto left = sums("Final Mass on Overland");
+        const auto outlet = sums("Outlet mass flux");
+        const auto infiltrated = sums("Mass loss to infiltration");
+        ASSERT_EQ(infiltrated.size(), 2u);
+        for (std::size_t b = 0; b < 2; ++b) {
+            const double in = initial[b] + rain[b];
+            ASSERT_GT(in, 10.0) << sum;
+            EXPECT_GT(infiltrated[b], 0.5 * in) << sum;
+            EXPECT_NEAR(in, left[b] + outlet[b] + infiltrated[b], 0.0005 * in + 0.02) << sum;
+        }
+    }
+}
+
 TEST(ContaminantPlane, FirstOrderDecayInStillWaterFollowsTheExponential) {
     TempDir dir;
     // A wide flat plane of shallow water: the outlet cell lets out less than
