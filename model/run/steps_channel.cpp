@@ -152,7 +152,8 @@ double whole_steps(double interval, double dt) {
 void lengthen_dry_interval(model_state& s) {
     process_clock& c = s.chan_clock;
     if (s.lake_above_min == 1) {
-        c.interval = whole_steps(halved_to_a_minute(s.gw_simulation ? s.gw_clock.interval : shortest_dry_interval), s.dt);
+        const double halved = halved_to_a_minute(s.gw_simulation ? s.gw_clock.interval : shortest_dry_interval);
+        c.interval = whole_steps(halved, s.dt);
         if (s.transport.chan_con_on && s.dt < c.interval) c.interval = s.dt;
         c.interval_days = c.interval / clock_seconds_per_day;
         c.next_time = s.now + c.interval_days;
