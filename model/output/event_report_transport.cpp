@@ -28,14 +28,25 @@ double event_start_pool(const model_state& s, int k, int j) {
     return start ? start[k][j] : 0.0;
 }
 
-// What one class's four pools gained over the event, summed over the
-// watershed, as volumes (m3) and masses (kg). Erosion mode 1 keeps the pools
-// as volumes, mode 2 (classes carried as constituents) as masses in grams.
+// A run of several events: each event starts with the sediment the last one
+// left in suspension and deposited.
+bool several_events(const model_state& s) { return s.long_term || s.options.pvk; }
+
+// A pool whose block shows what it holds at the event's end (with what it
+// held at the start on a line of its own) rather than what it gained.
+bool held_pool(const model_state& s, int j) {
+    return several_events(s) && (j == suspended_pool || j == deposited_pool);
+}
+
+// What one class's four pools gained over the event (or hold at its end, see
+// held_pool), summed over the watershed, as volumes (m3) and masses (kg).
+// Erosion mode 1 keeps the pools as volumes, mode 2 (classes carried as
+// constituents) as masses in grams.
 void sum_class_pools(model_state& s, int k, double density) {
     const sediment_set& sed = s.transport.sediments;
     const bool volumes = s.transport.erosion_mode != 2;
     for (int j = 1; j <= 4; ++j) {
-        double sum = -event_start_pool(s, k, j);
+        double sum = held_pool(s, j) ? 0.0 : -event_start_pool(s, k, j);
         for (int i = 1; i <= s.ncells; ++i) sum += sed.mass_sed[i][k][j];
         s.transport.GLOBAL_MASS_SED[k][j] = volumes ? sum * density : sum / 1000.0;
         s.transport.GLOBAL_VOL_SED[k][j] = s.transport.GLOBAL_MASS_SED[k][j] / density;
@@ -55,15 +66,26 @@ double class_lateral_volume(const model_state& s, int k) {
 // balance (in mode 2 from the event books of its constituent c, in kg; in
 // mode 1 its volumes', in m3).
 struct class_volumes {
+    double initial_suspended = 0.0, initial_deposited = 0.0;
     double current = 0.0, lateral = 0.0, exiting = 0.0;
     mass_balance balance;
 };
 
+// Class k's suspended and deposited sediment at the event's start, as volumes.
+void class_initial(const model_state& s, int k, double density, class_volumes& v) {
+    if (!several_events(s)) return;
+    const double to_volume = s.transport.erosion_mode == 2 ? 1.0 / (1000.0 * density) : 1.0;
+    v.initial_suspended = event_start_pool(s, k, suspended_pool) * to_volume;
+    v.initial_deposited = event_start_pool(s, k, deposited_pool) * to_volume;
+}
+
 class_volumes class_books(model_state& s, int c, int k, double density) {
     const auto& vol = s.transport.GLOBAL_VOL_SED;
     class_volumes v;
+    class_initial(s, k, density, v);
     if (s.transport.erosion_mode == 2) {
-        v.current = (s.transport.ov_mass_final[c] - s.transport.ov_mass_init_event[c]) / density;
+        const double start = several_events(s) ? 0.0 : s.transport.ov_mass_init_event[c];
+        v.current = (s.transport.ov_mass_final[c] - start) / density;
         v.lateral = s.transport.ov_qlat_mass_event[c] / density;
         v.exiting = vol[k][exited_pool];
         v.balance = budget_block_balance(s, budget_block_id::event_overland, c);
@@ -75,7 +97,7 @@ class_volumes class_books(model_state& s, int c, int k, double density) {
     const bool outlet_total = sed.tot_sed && static_cast<std::size_t>(k) <= sed.tot_sed.rows();
     v.exiting = vol[k][exited_pool] + (outlet_total ? sed.tot_sed[k][1] : 0.0);
     const double eroded = vol[k][eroded_pool];
-    v.balance = weigh_balance(eroded, vol[k][suspended_pool] + vol[k][deposited_pool] + v.lateral + v.exiting, 0.0);
+    v.balance = weigh_balance(eroded + v.initial_suspended + v.initial_deposited, vol[k][suspended_pool] + vol[k][deposited_pool] + v.lateral + v.exiting, 0.0);
     return v;
 }
 
@@ -85,6 +107,10 @@ void overland_sediment_class(model_state& s, int c, int k) {
     const class_volumes v = class_books(s, c, k, density);
     const auto& vol = s.transport.GLOBAL_VOL_SED;
     summary(s, "Overland Erosion Summary for Sediment Size %5ld \n", static_cast<long>(k));
+    if (several_events(s)) {
+        summary(s, "Initial in Suspension %14.2lf m3\n", v.initial_suspended);
+        summary(s, "Initial Deposition    %14.2lf m3\n", v.initial_deposited);
+    }
     summary(s, "Erosion               %14.2lf m3\n", vol[k][eroded_pool]);
     summary(s, "Total in Suspension   %14.2lf m3\n", vol[k][suspended_pool]);
     summary(s, "Current in Suspension %14.2lf m3\n", v.current);

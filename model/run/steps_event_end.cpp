@@ -16,6 +16,7 @@
 #include "model/output/end_of_run.h"
 #include "model/output/run_outputs.h"
 #include "model/process/infiltration.h"
+#include "model/transport/transport_lifecycle.h"
 
 namespace zorva {
 
@@ -143,6 +144,7 @@ void end_event(model_state& s) {
     total_event_sediment_and_mass(s);
     s.basin_soil_water_final = final_basin_soil_water(s);
     write_event_summary(s);
+    carry_sediment_event(s);
     report_richards_troubles(s);
     if (s.summary_fp) std::fflush(s.summary_fp.get());
     ++s.event_limit;

@@ -30,33 +30,51 @@ void mark_sediment_pools(model_state& s) {
     }
 }
 
-}  // namespace
-
-// Sediment totals at the event start: without channel sediment routing the
-// eroded total of each class starts again; with it the channel sediment
-// totals start with the event and the bed elevations of the erodible links
-// with the run.
-void start_sediment_event(model_state& s) {
+// The event's channel sediment totals start again from what the channels
+// hold now.
+void restart_channel_sediment(model_state& s) {
     transport_state& t = s.transport;
-    mark_sediment_pools(s);
-    if (t.chan_sed_routing != 1) {
-        sediment_set& set = t.sediments;
-        const int held = static_cast<int>(set.tot_sed.rows());
-        for (int c = 1; c <= t.sed_options.nsed_classes && c <= held; ++c) set.tot_sed[c][1] = 0.0;
-        return;
-    }
-    // Each event's channel sediment counts from what the channels hold at its
-    // start (in a long-term run the channels route between the storms too).
     t.sed_into_chan.fill(0.0);
     t.outlet_sand_volume = 0.0;
     t.outlet_wash_volume = 0.0;
     t.lake_sand_volume = t.lake_wash_volume = 0.0;
     if (t.ch_sand_vol && s.nx1) channel_sediment_held(s, t.chan_sand_volume_init, t.chan_wash_volume_init);
-    if (s.event_number != 1 || !t.new_bel) return;
+}
+
+// The event's sediment amounts count from here: the pool sums, the eroded
+// (outlet) totals without channel sediment routing, the channel totals with it.
+void restart_sediment_totals(model_state& s) {
+    transport_state& t = s.transport;
+    mark_sediment_pools(s);
+    if (t.chan_sed_routing == 1) {
+        restart_channel_sediment(s);
+        return;
+    }
+    sediment_set& set = t.sediments;
+    const int held = static_cast<int>(set.tot_sed.rows());
+    for (int c = 1; c <= t.sed_options.nsed_classes && c <= held; ++c) set.tot_sed[c][1] = 0.0;
+}
+
+}  // namespace
+
+// Sediment totals at the event start: the event counts from what is there
+// now, and at the first event the erodible links' bed elevations start with
+// the run. In a long-term run each later event counts from where the last
+// one ended (see carry_sediment_event), so what moved between the storms is
+// booked in it.
+void start_sediment_event(model_state& s) {
+    transport_state& t = s.transport;
+    if (s.long_term && s.event_number > 1) return;
+    restart_sediment_totals(s);
+    if (t.chan_sed_routing != 1 || s.event_number != 1 || !t.new_bel) return;
     for (int l = 1; l <= s.nlinks; ++l) {
         if (s.link_type[l] != link_code::erodible_trapezoid) continue;
         for (int n = 1; n <= s.nx1[l]; ++n) t.new_bel[n][l] = s.bel[n][l];
     }
+}
+
+void carry_sediment_event(model_state& s) {
+    if (s.long_term && s.transport.sed_options.erosion_on == 1) restart_sediment_totals(s);
 }
 
 }  // namespace zorva

@@ -34,12 +34,19 @@ bool start_nutrient_setup(model_state& state);
 void allocate_nutrient_species(model_state& state);
 void finish_nutrient_setup(model_state& state);
 
-// At each event start with soil erosion on: the watershed sums of the
-// overland sediment pools the event's amounts count from; without channel
-// sediment routing the eroded totals start again, with it the channels'
-// event sediment totals start from what they hold, and at the first event the
-// erodible links' bed elevations. Called by the event start step.
+// At each event start with soil erosion on (in a long-term run only at the
+// first): the watershed sums of the overland sediment pools the event's
+// amounts count from; without channel sediment routing the eroded totals
+// start again, with it the channels' event sediment totals start from what
+// they hold, and at the first event the erodible links' bed elevations.
+// Called by the event start step.
 void start_sediment_event(model_state& state);
+
+// At the end of each event of a long-term run with soil erosion on, after its
+// report: the next event's sediment amounts count from here, so that what
+// moves between the storms is booked in the next event. Called by the end of
+// event step.
+void carry_sediment_event(model_state& state);
 
 // Closes the transport files of the run (channel constituent input and
 // output, the outlet sediment hydrograph, the sediment maps, the sediment

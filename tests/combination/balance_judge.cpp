@@ -204,9 +204,11 @@ const std::vector<term> global_mass = {
     {"Soil entrainment inputs", in}, {"GW flux", in}, {"Total final Mass", out}, {"Outlet mass flux", out},
     {"Mass decay loss", out}, {"Mass loss to infiltration", out}};
 
-// A size class of erosion mode 1 over land: what was eroded is in suspension,
-// deposited, in the streams or gone.
-const std::vector<term> overland_sediment = {{"Erosion", in},           {"Total in Suspension", out},
+// A size class of erosion mode 1 over land: what was eroded (and, in a run of
+// several events, what the last one left) is in suspension, deposited, in the
+// streams or gone.
+const std::vector<term> overland_sediment = {{"Initial in Suspension", in}, {"Initial Deposition", in},
+                                             {"Erosion", in},           {"Total in Suspension", out},
                                              {"Deposition", out},       {"Loss to stream", out},
                                              {"Exiting watershed", out}};
 const std::vector<term> channel_sand = {{"Initial quantity of sand in channels", in},

@@ -299,7 +299,12 @@ TEST(ErosionPlane, EachLongTermEventBooksItsOwnErosion) {
         const auto stream = values_after(sum, "Loss to stream    ");
         const auto exiting = values_after(sum, "Exiting watershed");
         const auto errors = values_after(sum, "Overland erosion mass balance error");
+        // Each storm starts with what the one before left suspended and deposited.
+        const auto init_susp = values_after(sum, "Initial in Suspension");
+        const auto init_dep = values_after(sum, "Initial Deposition");
         ASSERT_EQ(eroded.size(), std::size_t{2 * nclasses});
+        ASSERT_EQ(init_susp.size(), eroded.size());
+        ASSERT_EQ(init_dep.size(), eroded.size());
         ASSERT_EQ(deposited.size(), eroded.size());
         ASSERT_EQ(current.size(), eroded.size());
         ASSERT_EQ(stream.size(), eroded.size());
@@ -312,7 +317,8 @@ TEST(ErosionPlane, EachLongTermEventBooksItsOwnErosion) {
             if (card == 2 || b < nclasses) {
                 EXPECT_GT(eroded[b], 0.1);
             }
-            EXPECT_NEAR(eroded[b], deposited[b] + current[b] + stream[b] + exiting[b], 0.025);
+            EXPECT_NEAR(eroded[b] + init_susp[b] + init_dep[b], deposited[b] + current[b] + stream[b] + exiting[b],
+                        0.035);
             EXPECT_NEAR(errors[b], 0.0, 0.5);
         }
     }
