@@ -70,8 +70,10 @@ void book_gw_fluxes(model_state& s, double dt) {
                             s.gw_boundary[i] == gw_head_boundary || s.gw_boundary[i] == gw_no_recharge_boundary);
 }
 
-// The lakes' exchange was booked as it moved.
+// The lakes' exchange was booked as it moved. A river boundary cell carries a
+// stream exchange only where channels are routed.
 void book_previous_aquifer_exchange(model_state& s) {
+    if (!s.chan_explic) return;
     for (int i = 1; i <= s.ncells; ++i)
         if (s.gw_boundary[i] == gw_stream_boundary) book_stream_aquifer_volume(s, s.stream_gw_work[i]);
 }

@@ -27,10 +27,13 @@ void alloc_books(int n, checked_array<double>& b) {
     for (int k = 1; k <= n; ++k) b[k] = 0.0;
 }
 
+// Without a constituent the per-constituent tables stay empty: channel
+// transport then carries nothing.
 void alloc_channel_arrays(model_state& s, int n, int f) {
     transport_state& t = s.transport;
     alloc_2d_double_named(s.node_dim, s.link_dim, t.chan_point_Q, "chan_point_Q");
-    for (const named_table& a : chan_node_tables(t)) alloc_2d_double_named(n, f, *a.table, a.name);
+    if (n > 0)
+        for (const named_table& a : chan_node_tables(t)) alloc_2d_double_named(n, f, *a.table, a.name);
     for (array1d<double>* w : t.chan_wq_work.all()) alloc_1d_double(f, *w);
     for (array1d<double>* a : chan_mass_totals(t)) alloc_1d_double(n, *a);
     for (checked_array<double>* b : chan_mass_books(t)) alloc_books(n, *b);
@@ -39,14 +42,15 @@ void alloc_channel_arrays(model_state& s, int n, int f) {
 void alloc_lake_arrays(model_state& s, int n) {
     transport_state& t = s.transport;
     const int lakes = s.nlakes;
-    for (const named_table& a : lake_tables(t)) alloc_2d_double_named(n, lakes, *a.table, a.name);
+    if (n > 0)
+        for (const named_table& a : lake_tables(t)) alloc_2d_double_named(n, lakes, *a.table, a.name);
     for (array1d<double>* w : t.lake_wq_work.all()) alloc_1d_double(lakes, *w);
     alloc_1d_double(s.ncells, t.cell_wq_work);
     for (array1d<double>* a : lake_mass_totals(t)) alloc_1d_double(n, *a);
 }
 
 void alloc_qriv_mass(model_state& s, int n, int f) {
-    if (!s.transport.qriv_mass) alloc_2d_double_named(n, f, s.transport.qriv_mass, "qriv_mass");
+    if (!s.transport.qriv_mass && n > 0) alloc_2d_double_named(n, f, s.transport.qriv_mass, "qriv_mass");
 }
 
 bool refuse_point_file(const model_state& s, const number_scanner& scan, scan_result got, const char* what) {
@@ -129,6 +133,11 @@ bool alloc_channel_contaminants(model_state& state) {
     if (!s.transport.chan_con_on) return true;
     const int n = s.transport.nconstituents;
     const int f = s.node_dim * s.link_dim;
+    if (n == 0)
+        rt::print(
+            "Warning: CHAN_CON_TRANS is given but no constituent is defined (contaminants come from the "
+            "CONTAMINANT_TRANSPORT table of MAPPING_TABLE under OV_CON_TRANS; the uniform OV_ and CHAN_ "
+            "contaminant cards define none): the channels carry no constituent.\n");
     alloc_channel_arrays(s, n, f);
     if (s.stream_loss) alloc_qriv_mass(s, n, f);
     // Without a CHAN_CON_INPUT card there is no file to open and nothing to say.
