@@ -80,6 +80,8 @@ void book_sac_output(model_state& s);
 // Recharge cell i handed down since the last solve: its depth (cm) into the
 // event's recharge depth sum.
 void book_recharge_depth_sum(model_state& s, int cell);
+// Root-zone extraction of a Richards column since the event start.
+void book_root_extraction_event(model_state& s, int cell);
 // The same depth moved into the run's recharge (and, when `to_gw`, the
 // groundwater recharge) total and cleared.
 void book_recharge_to_run(model_state& s, int cell, bool to_gw);

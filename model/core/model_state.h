@@ -308,6 +308,9 @@ struct state_richards {
     // Interface conductivities and the heads of the previous iteration, by node.
     array1d<double> richards_kmean, richards_head_prev;
     array1d<double> net_infil_depth;
+    // Water the roots took from the nodes below the top node since the event start (m);
+    // the top node's share leaves through the top face, in net_infil_depth.
+    array1d<double> root_extraction_depth;
     // One groundwater line's tridiagonal system (also the Richards column system) and the soil-groundwater exchange.
     array1d<double> gw_line_super, gw_line_diag, gw_line_sub, gw_line_rhs, soil_gw_work;
     // Solver troubles since the last event's end, warned about once per event:

@@ -146,6 +146,7 @@ void richards_balance(const model_state& s) {
     summary(s, "volume lost due to dir. evap (cu. m):  %9.1lf\n", s.direct_evap_volume);
     summary(s, "net vol infiltrated to soil (cu. m.):  %9.1lf\n", s.net_infil_volume);
     summary(s, "vol groundwater recharge (cu. m):      %9.1lf\n", s.recharge_volume);
+    summary(s, "root zone extraction (cu. m):          %9.1lf\n", s.root_extraction_volume);
     summary(s, "Initial volume in soils (cu. m.):      %9.1lf\n", s.soil_volume_event_start);
     summary(s, "Final volume in soils (cu. m.):        %9.1lf\n", s.soil_volume_final);
     summary(s, "Richard equation mass balance error         %5.4lf percent\n", s.richards_mass_error);
