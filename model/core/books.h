@@ -48,6 +48,9 @@ void book_exfil_constituents(model_state& s, int cell, double e);
 void book_et_depth(model_state& s, double depth, bool event);
 // Rain the canopy caught in one interval.
 void book_interception_volume(model_state& s, double volume);
+// Empties a cell's canopy store at an event start: its water evaporates
+// (the balances count intercepted water as lost when it is caught).
+void book_interception_emptied(model_state& s, int cell);
 // Volumes the overland boundaries moved in one step.
 void book_ov_boundary_volumes(model_state& s, double slope_out, double head_in, double head_out);
 // Water an overland router added to raise negative depths to zero.

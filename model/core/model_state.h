@@ -182,6 +182,8 @@ struct state_volumes {
     // process steps, their copies at the event start and the event differences.
     double olake_volume_final = 0.0;
     double interception_volume = 0.0, interception_volume_event_start = 0.0, interception_volume_event = 0.0;
+    // Canopy water left to evaporate when an event starts and the store is emptied.
+    double interception_emptied_volume_run = 0.0;
     double slope_bound_volume_out = 0.0, slope_bound_volume_out_event_start = 0.0, slope_bound_volume_out_event = 0.0;
     double head_bound_volume_out = 0.0, head_bound_volume_out_event_start = 0.0, head_bound_volume_out_event = 0.0;
     double head_bound_volume_in = 0.0, head_bound_volume_in_event_start = 0.0, head_bound_volume_in_event = 0.0;

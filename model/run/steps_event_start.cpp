@@ -146,7 +146,7 @@ void reset_cell(model_state& s, int i, bool lower_ground) {
     if (s.inf_layered_soil == 1 || s.inf_richards == 1) s.infil_rate[i] = 0.0;
     if (s.inf_layered_soil == 1) s.layered_ga_state[i] = 0.0;
     if (s.inf_richards == 1) start_richards_cell(s, i);
-    if (s.options.interception_coeff_given == 1) s.interception_store[i] = 0.0;
+    if (s.options.interception_coeff_given == 1) book_interception_emptied(s, i);
 }
 
 void reset_cells(model_state& s) {
