@@ -106,9 +106,11 @@ void global_balance(model_state& s) {
                                     s.outlet_volume_run + s.infil_volume_run + s.bound_volume_net_out +
                                     s.lake_evap_volume + stored),
                                i2 + stored);
+    // Evapotranspiration drawn from a water table at the surface also lowers
+    // the recharge: the two terms together leave the soil what its layers lost.
     if (s.inf_redist && s.soil_volume_init > 0.0)
         s.soil_layer_mass_error = (s.soil_column_volume_init + s.infil_volume_run - s.soil_column_volume_final -
-                                   (s.et_volume_run - s.direct_evap_volume_run - s.gw_et_depth_total) -
+                                   (s.et_volume_run - s.direct_evap_volume_run) -
                                    s.recharge_volume_run) *
                                   100.0 / (s.infil_volume_run + s.soil_volume_init);
     else

@@ -209,7 +209,7 @@ struct state_volumes {
     double basin_soil_water_final = 0.0;  // fraction
     int event_limit = 0;                  // events ended so far
     // Whole-run water balance, formed at the end of the run.
-    double superlink_volume = 0.0, gw_et_depth_total = 0.0, chan_point_volume_run = 0.0;
+    double superlink_volume = 0.0, chan_point_volume_run = 0.0;
     double lake_volume_final_run = 0.0, gw_volume_final = 0.0, gw_mass_error = 0.0, soil_column_volume_final = 0.0;
     double snow_volume_final_run = 0.0, bound_volume_net_out = 0.0;
     double storage_init_total = 0.0, storage_final_total = 0.0, overall_mass_error = 0.0, surface_mass_error = 0.0;
@@ -337,8 +337,6 @@ struct state_hmet_et {
     double hmet_station_lat = 0.0, hmet_station_lon = 0.0;
     int decimal_day_stamps = 1;
     array1d<double> melt_volume;       // snow melt by cell since the constituent step took it, m3
-    double total_soil_infil = 0.0;     // depth the soil-moisture store took in, summed over cells, m
-    double total_gw_et = 0.0;          // evapotranspiration drawn from a water table at the surface, m
 };
 
 // Groundwater: settings, the water table and aquifer, wells and by-cell solver arrays (m/s).
