@@ -206,10 +206,15 @@ struct state_volumes {
     double recharge_volume = 0.0, soil_volume_event_start = 0.0, soil_volume_final = 0.0, richards_mass_error = 0.0;
     int soil_nodes_start = 0, soil_nodes_end = 0;
     double event_water_in = 0.0, event_water_out = 0.0;
+    // The event's residuals as volumes (m3): its water balance and its Richards columns'.
+    double mass_balance_error_volume = 0.0, richards_error_volume = 0.0;
     double basin_soil_water_final = 0.0;  // fraction
     int event_limit = 0;                  // events ended so far
     // Whole-run water balance, formed at the end of the run.
     double superlink_volume = 0.0, chan_point_volume_run = 0.0;
+    // The run's residuals as volumes (m3), and the water that came in (rain and inflows).
+    double overall_error_volume = 0.0, overall_water_in = 0.0, surface_error_volume = 0.0;
+    double gw_error_volume = 0.0, soil_layer_error_volume = 0.0;
     double lake_volume_final_run = 0.0, gw_volume_final = 0.0, gw_mass_error = 0.0, soil_column_volume_final = 0.0;
     double snow_volume_final_run = 0.0, bound_volume_net_out = 0.0;
     double storage_init_total = 0.0, storage_final_total = 0.0, overall_mass_error = 0.0, surface_mass_error = 0.0;

@@ -78,11 +78,11 @@ void total_soil(model_state& s) {
     book_direct_evap_event(s);
     if (!s.inf_richards) return;
     if (s.soil_volume_event_start > 0.0) {
-        s.richards_mass_error = (s.soil_volume_final - s.soil_volume_event_start - s.net_infil_volume +
-                                 s.recharge_volume + s.root_extraction_volume - s.gw_to_unsat_volume) /
-                                s.soil_volume_event_start * 100.0;
+        s.richards_error_volume = s.soil_volume_final - s.soil_volume_event_start - s.net_infil_volume +
+                                  s.recharge_volume + s.root_extraction_volume - s.gw_to_unsat_volume;
+        s.richards_mass_error = s.richards_error_volume / s.soil_volume_event_start * 100.0;
     } else {
-        s.richards_mass_error = 0.0;
+        s.richards_mass_error = s.richards_error_volume = 0.0;
         summary(s, "\n No Unsaturated Cells in Grid, No infiltration \n");
     }
 }
