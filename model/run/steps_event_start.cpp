@@ -128,7 +128,7 @@ void move_direct_evap_to_run(model_state& s, int i) {
 void start_richards_cell(model_state& s, int i) {
     move_direct_evap_to_run(s, i);
     s.net_infil_depth[i] = 0.0;
-    s.root_extraction_depth[i] = 0.0;
+    if (!s.root_extraction_depth.empty()) s.root_extraction_depth[i] = 0.0;
     if (!s.richards_step_count.empty()) s.richards_step_count[i] = 1;
     s.soil_volume_event_start += richards_soil_volume(s, i);
     s.soil_nodes_start += richards_soil_nodes(s, i);
