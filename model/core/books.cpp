@@ -45,6 +45,11 @@ void book_lateral_inflow(model_state& s, double volume) { s.lateral_inflow_volum
 
 void book_interception_volume(model_state& s, double volume) { s.interception_volume += volume; }
 
+void book_interception_emptied(model_state& s, int cell) {
+    s.interception_emptied_volume_run += s.interception_store[cell] * cell_area(s) / 1000.0;
+    s.interception_store[cell] = 0.0;
+}
+
 void book_exfil_constituents(model_state& s, int cell, double e) {
     if (s.transport.exfil_volume_cells.empty()) return;
     const double v = e * s.gridsize * s.gridsize;

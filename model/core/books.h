@@ -48,6 +48,9 @@ void book_exfil_constituents(model_state& s, int cell, double e);
 void book_et_depth(model_state& s, double depth, bool event);
 // Rain the canopy caught in one interval.
 void book_interception_volume(model_state& s, double volume);
+// Empties a cell's canopy store at an event start: its water evaporates
+// (the balances count intercepted water as lost when it is caught).
+void book_interception_emptied(model_state& s, int cell);
 // Volumes the overland boundaries moved in one step.
 void book_ov_boundary_volumes(model_state& s, double slope_out, double head_in, double head_out);
 // Water an overland router added to raise negative depths to zero.
@@ -80,6 +83,8 @@ void book_sac_output(model_state& s);
 // Recharge cell i handed down since the last solve: its depth (cm) into the
 // event's recharge depth sum.
 void book_recharge_depth_sum(model_state& s, int cell);
+// Root-zone extraction of a Richards column since the event start.
+void book_root_extraction_event(model_state& s, int cell);
 // The same depth moved into the run's recharge (and, when `to_gw`, the
 // groundwater recharge) total and cleared.
 void book_recharge_to_run(model_state& s, int cell, bool to_gw);

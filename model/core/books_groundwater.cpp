@@ -10,6 +10,10 @@ namespace zorva {
 
 void book_recharge_depth_sum(model_state& s, int cell) { s.recharge_depth_sum += s.recharge_depth[cell]; }
 
+void book_root_extraction_event(model_state& s, int cell) {
+    if (!s.root_extraction_depth.empty()) s.root_extraction_volume += s.root_extraction_depth[cell] * cell_area(s);
+}
+
 void book_recharge_to_run(model_state& s, int cell, bool to_gw) {
     const double v = s.recharge_depth[cell] / 100.0 * cell_area(s);
     if (to_gw) s.gw_recharge_volume_run += v;

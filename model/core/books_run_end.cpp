@@ -1,6 +1,8 @@
 // The run's final storages and water balance errors, formed at the end of a
 // run from the stores and the run totals. Called by write_run_balance
 // (model/output/run_balance.cpp) in order, between its blocks of lines.
+#include <algorithm>
+
 #include "model/core/books.h"
 #include "model/core/model_state.h"
 #include "model/core/step_support.h"
@@ -66,8 +68,17 @@ void storage_totals(model_state& s) {
                             s.gw_volume_final + s.snow_volume_final_run + s.lake_volume_final_run + s.superlink_volume;
 }
 
+// Rain and the inflows across the boundary, against which the overall error
+// also reads: the aquifer's storage dwarfs them in the error against storage.
+double water_came_in(const model_state& s) {
+    return s.precip_volume_total + s.ov_point_volume_run + s.head_bound_volume_in +
+           s.stream_point_source_volume_run + s.first_order_volume_run + s.lake_point_source_volume_run +
+           std::max(s.gw_head_boundary_flux_run, 0.0);
+}
+
 void global_balance(model_state& s) {
     storage_totals(s);
+    s.overall_water_in = water_came_in(s);
     // Tile-drain water of a run without an aquifer enters the pipes across the
     // boundary; the channel point sources, the first-order inflow and the water
     // the router adds to raise negative areas to zero enter the channels, the
@@ -91,28 +102,31 @@ void global_balance(model_state& s) {
         outputs -= s.lake_to_gw_volume_run;
     }
     const double t = s.storage_init_total + inputs;
-    s.overall_mass_error = percent_of(t - (s.storage_final_total + outputs), t);
+    s.overall_error_volume = t - (s.storage_final_total + outputs);
+    s.overall_mass_error = percent_of(s.overall_error_volume, t);
     // The pipe network is a surface component: the tile water it takes in and
     // the water its solver creates are inputs.
     const double i2 = s.precip_volume_total + s.gw_to_chan_volume_run + s.gw_to_lake_volume_run + s.exfil_volume_run +
                       s.ov_point_volume_run + channel_sources + tile_drain_volume_run(s) + s.pipe_created_volume_run;
     const double stored = s.snow_volume_final_run + s.final_chan_volume + s.surface_volume + s.olake_volume_final +
                           s.lake_volume_final_run + s.superlink_volume;
-    s.surface_mass_error =
+    s.surface_error_volume =
         i2 <= 0.0 ? 0.0
-                  : percent_of((s.initial_surface_volume + s.olake_volume_init + s.chan_volume_init +
-                                s.lake_volume_init_total + i2) -
-                                   (s.chan_to_gw_volume_run + s.lake_to_gw_volume_run + s.direct_evap_volume_run +
-                                    s.outlet_volume_run + s.infil_volume_run + s.bound_volume_net_out +
-                                    s.lake_evap_volume + stored),
-                               i2 + stored);
-    if (s.inf_redist && s.soil_volume_init > 0.0)
-        s.soil_layer_mass_error = (s.soil_column_volume_init + s.infil_volume_run - s.soil_column_volume_final -
-                                   (s.et_volume_run - s.direct_evap_volume_run - s.gw_et_depth_total) -
-                                   s.recharge_volume_run) *
-                                  100.0 / (s.infil_volume_run + s.soil_volume_init);
-    else
-        s.soil_layer_mass_error = 0.0;
+                  : (s.initial_surface_volume + s.olake_volume_init + s.chan_volume_init + s.lake_volume_init_total +
+                     i2) -
+                        (s.chan_to_gw_volume_run + s.lake_to_gw_volume_run + s.direct_evap_volume_run +
+                         s.outlet_volume_run + s.infil_volume_run + s.bound_volume_net_out + s.lake_evap_volume +
+                         stored);
+    s.surface_mass_error = i2 <= 0.0 ? 0.0 : percent_of(s.surface_error_volume, i2 + stored);
+    // Evapotranspiration drawn from a water table at the surface also lowers
+    // the recharge: the two terms together leave the soil what its layers lost.
+    if (s.inf_redist && s.soil_volume_init > 0.0) {
+        s.soil_layer_error_volume = s.soil_column_volume_init + s.infil_volume_run - s.soil_column_volume_final -
+                                    (s.et_volume_run - s.direct_evap_volume_run) - s.recharge_volume_run;
+        s.soil_layer_mass_error = s.soil_layer_error_volume * 100.0 / (s.infil_volume_run + s.soil_volume_init);
+    } else {
+        s.soil_layer_mass_error = s.soil_layer_error_volume = 0.0;
+    }
 }
 
 }  // namespace
@@ -137,9 +151,8 @@ void book_run_end_groundwater(model_state& s) {
     }
     // Tile drains take their water out of the aquifer through its solves, as
     // pumping does: the inputs hold it.
-    s.gw_mass_error = percent_of(s.gw_volume_final - s.gw_volume_init - s.gw_input_volume_run -
-                                     s.gw_head_boundary_flux_run,
-                                 s.gw_volume_init);
+    s.gw_error_volume = s.gw_volume_final - s.gw_volume_init - s.gw_input_volume_run - s.gw_head_boundary_flux_run;
+    s.gw_mass_error = percent_of(s.gw_error_volume, s.gw_volume_init);
 }
 
 void book_run_end_stores(model_state& s) {
@@ -166,16 +179,17 @@ void book_run_end_sacramento(model_state& s) {
     const double sources = s.stream_point_source_volume_run + s.first_order_volume_run + s.chan_cleanup_volume +
                            s.pipe_created_volume_run;
     const double sinks = s.stream_point_sink_volume_run;
-    s.overall_mass_error =
-        percent_of(s.storage_final_total - s.storage_init_total - s.precip_volume_total - sources + s.et_volume_run +
-                       s.outlet_volume_run + sinks - s.gw_head_boundary_flux_run - s.ov_point_volume_run,
-                   s.storage_init_total + s.precip_volume_total + sources);
-    s.surface_mass_error =
-        percent_of((s.initial_surface_volume + s.precip_volume_total + s.chan_volume_init) +
-                       (s.gw_to_chan_volume_run + s.sac_runoff_volume_total) + s.ov_point_volume_run + sources -
-                       (s.direct_evap_volume_run + s.outlet_volume_run + s.infil_volume_run + s.final_chan_volume +
-                        s.snow_volume_final_run + s.surface_volume + s.superlink_volume + sinks),
-                   s.precip_volume_total + sources);
+    s.overall_water_in = water_came_in(s);
+    s.overall_error_volume = s.storage_final_total - s.storage_init_total - s.precip_volume_total - sources +
+                             s.et_volume_run + s.outlet_volume_run + sinks - s.gw_head_boundary_flux_run -
+                             s.ov_point_volume_run;
+    s.overall_mass_error = percent_of(s.overall_error_volume, s.storage_init_total + s.precip_volume_total + sources);
+    s.surface_error_volume = (s.initial_surface_volume + s.precip_volume_total + s.chan_volume_init) +
+                             (s.gw_to_chan_volume_run + s.sac_runoff_volume_total) + s.ov_point_volume_run + sources -
+                             (s.direct_evap_volume_run + s.outlet_volume_run + s.infil_volume_run +
+                              s.final_chan_volume + s.snow_volume_final_run + s.surface_volume + s.superlink_volume +
+                              sinks);
+    s.surface_mass_error = percent_of(s.surface_error_volume, s.precip_volume_total + sources);
 }
 
 }  // namespace zorva

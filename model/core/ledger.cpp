@@ -33,7 +33,7 @@ double surface_volume_now(const model_state& s) {
 }
 
 double interception_volume_now(const model_state& s) {
-    if (!s.interception_store) return 0.0;
+    if (s.interception_store.empty()) return 0.0;
     double mm = 0.0;
     for (int i = 1; i <= s.ncells; ++i) mm += s.interception_store[i];
     return mm * cell_area(s) / 1000.0;
@@ -121,6 +121,8 @@ constexpr water_transfer all_transfers[] = {
      [](const model_state& s) { return s.precip_volume_total - s.lake_rain_volume_run; }},
     {"rain on the lakes", acct::boundary, acct::lakes, [](const model_state& s) { return s.lake_rain_volume_run; }},
     {"interception", acct::boundary, acct::interception, [](const model_state& s) { return s.interception_volume; }},
+    {"canopy store emptied", acct::interception, acct::boundary,
+     [](const model_state& s) { return s.interception_emptied_volume_run; }},
     {"overland point sources", acct::boundary, acct::surface,
      [](const model_state& s) { return s.ov_point_volume_run; }},
     {"head boundary inflow", acct::boundary, acct::surface,
@@ -207,8 +209,7 @@ bool water_account_measured(const model_state& s, water_account a) {
     // lateral inflow, in one total: the surface is then not checked.
     case acct::surface:
         return !(s.lakes_on && s.options.overland_lake_map_given) && !s.options.sacramento_given;
-    // The event start empties the canopy store with no booking: not checked yet.
-    case acct::interception: return false;
+    case acct::interception: return !s.interception_store.empty();
     // The redistribution's wetting fronts hold water its column store does not show.
     case acct::soil: return s.inf_richards && !s.options.sacramento_given;
     case acct::aquifer: return s.gw_simulation == 1 && s.water_table && s.aquifer_bottom && s.gw_porosity;

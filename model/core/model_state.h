@@ -182,6 +182,8 @@ struct state_volumes {
     // process steps, their copies at the event start and the event differences.
     double olake_volume_final = 0.0;
     double interception_volume = 0.0, interception_volume_event_start = 0.0, interception_volume_event = 0.0;
+    // Canopy water left to evaporate when an event starts and the store is emptied.
+    double interception_emptied_volume_run = 0.0;
     double slope_bound_volume_out = 0.0, slope_bound_volume_out_event_start = 0.0, slope_bound_volume_out_event = 0.0;
     double head_bound_volume_out = 0.0, head_bound_volume_out_event_start = 0.0, head_bound_volume_out_event = 0.0;
     double head_bound_volume_in = 0.0, head_bound_volume_in_event_start = 0.0, head_bound_volume_in_event = 0.0;
@@ -204,10 +206,15 @@ struct state_volumes {
     double recharge_volume = 0.0, soil_volume_event_start = 0.0, soil_volume_final = 0.0, richards_mass_error = 0.0;
     int soil_nodes_start = 0, soil_nodes_end = 0;
     double event_water_in = 0.0, event_water_out = 0.0;
+    // The event's residuals as volumes (m3): its water balance and its Richards columns'.
+    double mass_balance_error_volume = 0.0, richards_error_volume = 0.0;
     double basin_soil_water_final = 0.0;  // fraction
     int event_limit = 0;                  // events ended so far
     // Whole-run water balance, formed at the end of the run.
-    double superlink_volume = 0.0, gw_et_depth_total = 0.0, chan_point_volume_run = 0.0;
+    double superlink_volume = 0.0, chan_point_volume_run = 0.0;
+    // The run's residuals as volumes (m3), and the water that came in (rain and inflows).
+    double overall_error_volume = 0.0, overall_water_in = 0.0, surface_error_volume = 0.0;
+    double gw_error_volume = 0.0, soil_layer_error_volume = 0.0;
     double lake_volume_final_run = 0.0, gw_volume_final = 0.0, gw_mass_error = 0.0, soil_column_volume_final = 0.0;
     double snow_volume_final_run = 0.0, bound_volume_net_out = 0.0;
     double storage_init_total = 0.0, storage_final_total = 0.0, overall_mass_error = 0.0, surface_mass_error = 0.0;
@@ -308,6 +315,9 @@ struct state_richards {
     // Interface conductivities and the heads of the previous iteration, by node.
     array1d<double> richards_kmean, richards_head_prev;
     array1d<double> net_infil_depth;
+    // Water the roots took from the nodes below the top node since the event start (m);
+    // the top node's share leaves through the top face, in net_infil_depth.
+    array1d<double> root_extraction_depth;
     // One groundwater line's tridiagonal system (also the Richards column system) and the soil-groundwater exchange.
     array1d<double> gw_line_super, gw_line_diag, gw_line_sub, gw_line_rhs, soil_gw_work;
     // Solver troubles since the last event's end, warned about once per event:
@@ -332,8 +342,6 @@ struct state_hmet_et {
     double hmet_station_lat = 0.0, hmet_station_lon = 0.0;
     int decimal_day_stamps = 1;
     array1d<double> melt_volume;       // snow melt by cell since the constituent step took it, m3
-    double total_soil_infil = 0.0;     // depth the soil-moisture store took in, summed over cells, m
-    double total_gw_et = 0.0;          // evapotranspiration drawn from a water table at the surface, m
 };
 
 // Groundwater: settings, the water table and aquifer, wells and by-cell solver arrays (m/s).

@@ -56,7 +56,8 @@ void alloc_soil(model_state& s, int n) {
         make(n, {&s.richards_dt_hours, &s.soil_mean_ks, &s.soil_column_depth});
         make_int(soil_class_count, {&s.layer1_last_node, &s.layer2_last_node, &s.layer3_last_node});
         make_int(n, {&s.cell_soil_nodes, &s.cell_wt_node, &s.richards_cell_on});
-        make(n, {&s.water_table, &s.water_table_work, &s.aquifer_bottom, &s.net_infil_depth});
+        make(n, {&s.water_table, &s.water_table_work, &s.aquifer_bottom, &s.net_infil_depth,
+                  &s.root_extraction_depth});
         for (int c = 1; c <= n && !s.richards_cell_on.empty(); ++c) {
             s.richards_cell_on[c] = 1;
             s.net_infil_depth[c] = 0.0;

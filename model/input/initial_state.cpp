@@ -146,6 +146,7 @@ void init_soil_state(model_state& s, double area) {
         if (s.inf_richards == 1) {
             s.richards_cell_on[c] = 1;
             s.net_infil_depth[c] = 0.0;
+            if (!s.root_extraction_depth.empty()) s.root_extraction_depth[c] = 0.0;
         }
         if (s.inf_redist == 1) init_redist_cell(s, c, area);
         if (s.inf_layered_soil == 1) s.layered_ga_state[c] = 0;

@@ -81,9 +81,8 @@ void sacramento_balance(model_state& s) {
     s.mass_balance_error = d > 0.0 ? -n / d : 0.0;
 }
 
-}  // namespace
-
-void event_water_balance(model_state& s) {
+// The event's totals and error; an event without input keeps the totals of the last.
+void event_water_totals(model_state& s) {
     if (!s.chan_explic && !s.chan_mesh) {
         overland_only_balance(s);
         return;
@@ -102,6 +101,13 @@ void event_water_balance(model_state& s) {
         sacramento_balance(s);
     else
         channel_balance(s);
+}
+
+}  // namespace
+
+void event_water_balance(model_state& s) {
+    event_water_totals(s);
+    s.mass_balance_error_volume = s.mass_balance_error == no_input ? 0.0 : s.event_water_in - s.event_water_out;
 }
 
 }  // namespace zorva

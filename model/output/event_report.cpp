@@ -137,6 +137,7 @@ void water_balance(const model_state& s) {
     summary(s, "Mass input + original mass:           %9.6lf m3\n", s.event_water_in);
     summary(s, "Mass output + final mass:             %9.6lf m3\n", s.event_water_out);
     summary(s, "mass cleanup error from overland:     %9.6lf m3\n", s.ov_cleanup_volume_event);
+    summary(s, "mass conservation error volume:       %9.6lf m3\n", s.mass_balance_error_volume);
     if (e == -1.0) summary(s, "Note: no rainfall was input.\n");
 }
 
@@ -146,9 +147,11 @@ void richards_balance(const model_state& s) {
     summary(s, "volume lost due to dir. evap (cu. m):  %9.1lf\n", s.direct_evap_volume);
     summary(s, "net vol infiltrated to soil (cu. m.):  %9.1lf\n", s.net_infil_volume);
     summary(s, "vol groundwater recharge (cu. m):      %9.1lf\n", s.recharge_volume);
+    summary(s, "root zone extraction (cu. m):          %9.1lf\n", s.root_extraction_volume);
     summary(s, "Initial volume in soils (cu. m.):      %9.1lf\n", s.soil_volume_event_start);
     summary(s, "Final volume in soils (cu. m.):        %9.1lf\n", s.soil_volume_final);
     summary(s, "Richard equation mass balance error         %5.4lf percent\n", s.richards_mass_error);
+    summary(s, "Richards error volume (cu. m.):        %9.1lf\n", s.richards_error_volume);
     summary(s, "Number of cells at start of event   %12d\n", s.soil_nodes_start);
     summary(s, "Number of cells at end of event     %12d\n", s.soil_nodes_end);
     summary(s, "net volume of infiltration is infiltration minus evaporation\n");

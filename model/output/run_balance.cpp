@@ -30,6 +30,7 @@ void groundwater_summary(model_state& s) {
     summary(s, "Pumping                          %14.2lf \n", s.gw_pumping_volume_run);
     if (s.options.storm_sewer_given) summary(s, "Tile drain flow out of gw =      %14.2lf \n", s.tile_aquifer_volume_run);
     summary(s, "Mass Balance error =             %14.2lf %%  \n", s.gw_mass_error);
+    summary(s, "GW error volume =                %14.2lf m3\n", s.gw_error_volume);
     summary(s, "\n");
     summary(s, "If you have any head boundaries \n");
     summary(s, "Mass balance errors are likely due to flux across boundary \n");

@@ -139,6 +139,7 @@ void flux_lines(const model_state& s) {
 
 void error_lines(const model_state& s) {
     summary(s, "Mass balance error of surface components =             %10.6lf percent\n\n", s.surface_mass_error);
+    summary(s, "Error volume of surface components =                   %10.2lf m3\n\n", s.surface_error_volume);
     if (!s.options.sacramento_given) {
         summary(s, "Overall mass balance error =                        %14.6lf percent\n \n", s.overall_mass_error);
     } else {
@@ -149,8 +150,14 @@ void error_lines(const model_state& s) {
         summary(s, "hour.  However, this error should be less than one percent, except for\n");
         summary(s, "simulations of very short events (only a few hours long).\n \n");
     }
-    if (s.inf_redist)
+    summary(s, "Overall error volume =                          %14.2lf m3\n", s.overall_error_volume);
+    summary(s, "Water in (rain and inflows) =                   %14.2lf m3\n", s.overall_water_in);
+    summary(s, "Overall error against water in =                %14.6lf percent\n \n",
+            s.overall_water_in > 0.0 ? s.overall_error_volume / s.overall_water_in * 100.0 : 0.0);
+    if (s.inf_redist) {
         summary(s, "Single layer soil moisture mass balance =       %19.6lf percent \n\n", s.soil_layer_mass_error);
+        summary(s, "Single layer soil moisture error volume =       %19.2lf m3\n\n", s.soil_layer_error_volume);
+    }
 }
 
 }  // namespace

@@ -57,12 +57,11 @@ double et_soil_moisture_update(model_state& state, const et_update_args& args) {
                                  s.snow_water_equiv.data(),
                                  s.options.overland_lake_map_given ? s.olake_cell.data() : nullptr,
                                  s.lakes_on ? s.lake_cell.data() : nullptr};
+    // The store's own totals are not kept: its intake is the infiltration's
+    // and what it draws from a water table at the surface leaves through the recharge.
     soil_store_totals totals;
-    const double et = et_soil_moisture_update(
+    return et_soil_moisture_update(
         cells, {args.top_layer_depth_cm, s.long_term, s.options.et_calc_deardorff, s.snow_present}, args.dt, totals);
-    s.total_soil_infil += totals.soil_infil;
-    s.total_gw_et += totals.gw_et;
-    return et;
 }
 
 }  // namespace zorva

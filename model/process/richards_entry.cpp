@@ -43,7 +43,8 @@ double richards_solve(model_state& state, const infiltration_args& args) {
                                s.rain_rate.data(),
                                s.frozen_ground_index.data(),
                                s.lakes_on ? s.lake_cell.data() : nullptr,
-                               s.options.water_table_given ? s.gw_surface_cell.data() : nullptr};
+                               s.options.water_table_given ? s.gw_surface_cell.data() : nullptr,
+                               s.root_extraction_depth.empty() ? nullptr : s.root_extraction_depth.data()};
     const richards_options opt{s.options.richards_k_option, s.options.richards_c_option, s.options.richards_upper_option,
                                s.options.richards_iter_max, s.options.richards_weight,   s.options.richards_dtheta_max,
                                s.long_term,         s.options.water_table_given};

@@ -253,6 +253,7 @@ struct top_boundary {
 // Result of one converged (or stopped) sub-step.
 struct sub_step_result {
     double q_top = 0.0, q_bottom = 0.0, max_change = 0.0, extraction = 0.0;
+    double sources = 0.0;  // what the sources below the top face gave the nodes, cm/h
     bool exhausted = false;
     bool surface_water = false;  // water stood on the surface for the sub-step
 };
@@ -727,7 +728,8 @@ bool end_iteration(column& col, column_progress& p) {
 // top and through the sources less what the nodes above the bottom node kept.
 // Nodes whose content follows their head (next to saturated nodes) take or
 // give water the face fluxes do not carry; that water is the water table's.
-double bottom_outflow(const column& col, const column_progress& p) {
+// The sources' own part goes to source_rate.
+double bottom_outflow(const column& col, const column_progress& p, double& source_rate) {
     const int c = col.c;
     const int first = p.top.head ? 1 : 2;  // node 1's source enters through the top face
     const double* th = col.n.THETA[c];
@@ -738,6 +740,7 @@ double bottom_outflow(const column& col, const column_progress& p) {
         kept += (th[j] - col.w.theta_start[j]) * dz[j];
         if (j >= first) sources += src[j] * dz[j];
     }
+    source_rate = sources;
     return col.n.WATFLUX[c][1] + sources - kept / p.s;
 }
 
@@ -749,7 +752,7 @@ sub_step_result sub_step_outcome(const column& col, const column_progress& p) {
     }
     r.surface_water = p.a > 0.0;
     r.q_top = col.n.WATFLUX[c][1];
-    r.q_bottom = bottom_outflow(col, p);
+    r.q_bottom = bottom_outflow(col, p, r.sources);
     r.max_change = p.largest;
     r.exhausted = p.top.exhausted;
     return r;
@@ -790,6 +793,7 @@ void book_sub_step(column& col, const sub_step_result& r, double s) {
         col.et_cm -= q * s;
     }
     col.cells.cum_infil[c] += r.q_top * s / 100.0;
+    if (col.cells.root_extraction) col.cells.root_extraction[c] -= r.sources * s / 100.0;
     col.cells.recharge[c] += r.q_bottom * s;
 }
 

@@ -39,6 +39,7 @@ struct richards_cells {
     const double* frozen_ground_index = nullptr;
     const int* lake_cell = nullptr;
     const int* sat_source_cell = nullptr;
+    double* root_extraction = nullptr;  // taken by the roots below the top node, m; may be null
 };
 
 // Work vectors over nodes 0..size (the tridiagonal system and the saved states).

@@ -64,7 +64,7 @@ void total_soil(model_state& s) {
     }
     s.recharge_volume = s.recharge_depth_sum / 100.0 * a;
     s.soil_nodes_end = 0;
-    s.direct_evap_volume = s.net_infil_volume = s.soil_volume_final = 0.0;
+    s.direct_evap_volume = s.net_infil_volume = s.soil_volume_final = s.root_extraction_volume = 0.0;
     for (int i = 1; i <= s.ncells; ++i) {
         if (s.long_term) {
             s.direct_evap_volume += s.cum_et_depth[i] / 100.0 * a;
@@ -72,17 +72,18 @@ void total_soil(model_state& s) {
         }
         if (!s.inf_richards) continue;
         s.net_infil_volume += s.net_infil_depth[i] * a;
+        book_root_extraction_event(s, i);
         s.soil_volume_final += richards_soil_volume(s, i);
         s.soil_nodes_end += richards_soil_nodes(s, i);
     }
     book_direct_evap_event(s);
     if (!s.inf_richards) return;
     if (s.soil_volume_event_start > 0.0) {
-        s.richards_mass_error = (s.soil_volume_final - s.soil_volume_event_start - s.net_infil_volume +
-                                 s.recharge_volume - s.gw_to_unsat_volume) /
-                                s.soil_volume_event_start * 100.0;
+        s.richards_error_volume = s.soil_volume_final - s.soil_volume_event_start - s.net_infil_volume +
+                                  s.recharge_volume + s.root_extraction_volume - s.gw_to_unsat_volume;
+        s.richards_mass_error = s.richards_error_volume / s.soil_volume_event_start * 100.0;
     } else {
-        s.richards_mass_error = 0.0;
+        s.richards_mass_error = s.richards_error_volume = 0.0;
         summary(s, "\n No Unsaturated Cells in Grid, No infiltration \n");
     }
 }

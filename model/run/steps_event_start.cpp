@@ -128,6 +128,7 @@ void move_direct_evap_to_run(model_state& s, int i) {
 void start_richards_cell(model_state& s, int i) {
     move_direct_evap_to_run(s, i);
     s.net_infil_depth[i] = 0.0;
+    if (!s.root_extraction_depth.empty()) s.root_extraction_depth[i] = 0.0;
     if (!s.richards_step_count.empty()) s.richards_step_count[i] = 1;
     s.soil_volume_event_start += richards_soil_volume(s, i);
     s.soil_nodes_start += richards_soil_nodes(s, i);
@@ -145,7 +146,7 @@ void reset_cell(model_state& s, int i, bool lower_ground) {
     if (s.inf_layered_soil == 1 || s.inf_richards == 1) s.infil_rate[i] = 0.0;
     if (s.inf_layered_soil == 1) s.layered_ga_state[i] = 0.0;
     if (s.inf_richards == 1) start_richards_cell(s, i);
-    if (s.options.interception_coeff_given == 1) s.interception_store[i] = 0.0;
+    if (s.options.interception_coeff_given == 1) book_interception_emptied(s, i);
 }
 
 void reset_cells(model_state& s) {

@@ -57,4 +57,28 @@ TEST(BalanceCheck, TheErrorLineListsTheStepsBookingsOfTheAccount) {
     clear_error(err_rec);
 }
 
+// The canopy store is an account: what an event start empties from it is
+// booked as leaving, and water dropped from it without a booking stops the run.
+TEST(BalanceCheck, TheCanopyStoreIsWeighedAndItsEmptyingBooked) {
+    auto s = wet_plane();
+    alloc_1d_double(s->ncells, s->interception_store);
+    balance_check_start(*s);
+    ASSERT_TRUE(water_account_measured(*s, water_account::interception));
+    // 2 mm caught on every cell: 0.8 m3 over the four 100 m2 cells.
+    for (int i = 1; i <= 4; ++i) s->interception_store[i] = 2.0;
+    book_interception_volume(*s, 0.8);
+    EXPECT_TRUE(balance_check_step(*s, "rain_step"));
+    balance_check_pass_done();
+    EXPECT_NEAR(water_account_volume(*s, water_account::interception), 0.8, 1e-12);
+    for (int i = 1; i <= 3; ++i) book_interception_emptied(*s, i);
+    EXPECT_EQ(s->interception_store[2], 0.0);
+    EXPECT_TRUE(balance_check_step(*s, "event_start_step"));
+    balance_check_pass_done();
+    s->interception_store[4] = 0.0;
+    std::string out = testing_support::console_of([&] { EXPECT_FALSE(balance_check_step(*s, "event_start_step")); });
+    EXPECT_NE(out.find("account interception"), std::string::npos) << out;
+    EXPECT_NE(out.find("residual -2.000000e-001 m3"), std::string::npos) << out;
+    clear_error(err_rec);
+}
+
 }  // namespace

@@ -175,6 +175,34 @@ TEST(AquiferWater, LongTermRichardsOverAnAquiferCloses) {
     expect_run_closes(s, true);
 }
 
+// Long-term Richards columns over an aquifer with evapotranspiration drawn
+// from the root zone over four storms: each event's Richards block closes from
+// its own printed terms (the groundwater block's hand-over to the columns
+// follows it in the same event) and prints the balance it closes to.
+TEST(AquiferWater, EveryEventsRichardsBlockCloses) {
+    TempDir dir;
+    const std::string s = run_fixture(dir, "long_term_richards_root_zone");
+    const std::string heading = "Richard's EQ. Computations";
+    int events = 0;
+    double extracted = 0.0;
+    for (auto at = s.find(heading); at != std::string::npos; at = s.find(heading, at + 1)) {
+        SCOPED_TRACE("event " + std::to_string(++events));
+        const std::string e = s.substr(at, s.find(heading, at + 1) - at);
+        const double start = value(e, "Initial volume in soils (cu. m.):");
+        const double end = value(e, "Final volume in soils (cu. m.):");
+        const double infiltrated = value(e, "net vol infiltrated to soil (cu. m.):");
+        const double recharge = value(e, "vol groundwater recharge (cu. m):");
+        const double roots = value(e, "root zone extraction (cu. m):");
+        const double from_gw = value(e, "vol from gw to unsat this event, w/o recharge (cu. m):");
+        ASSERT_FALSE(std::isnan(start + end + infiltrated + recharge + roots + from_gw)) << e;
+        EXPECT_NEAR(end - start, infiltrated - recharge - roots + from_gw, 0.5) << e;
+        EXPECT_NEAR(value(e, "Richard equation mass balance error"), 0.0, 0.002) << e;
+        extracted += roots;
+    }
+    EXPECT_EQ(events, 4);
+    EXPECT_GT(extracted, 100.0) << "the roots must draw on the columns";
+}
+
 // A water-table map without the aquifer simulated: the run ends and balances.
 TEST(AquiferWater, RedistributionWithAWaterTableAloneEndsAndCloses) {
     TempDir dir;
