@@ -3,6 +3,7 @@
 // overflows, a negative size or an allocation that fails stops the run.
 #include "model/core/allocators.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <new>
 #include <stdexcept>
@@ -35,11 +36,14 @@ void print_named_failure(const std::string& name) {
     throw allocation_failure("unable to allocate an array of " + shape + " values");
 }
 
+// A process on a 64-bit machine addresses at most 128 TiB: a larger request can never be had.
+constexpr std::size_t address_space_bytes = std::size_t{1} << 47;
+
 // Product of the extents, refused (false) when it overflows or exceeds what a
-// vector of T can hold.
+// vector of T or the address space can hold.
 template <class T>
 bool element_count(std::initializer_list<std::size_t> extents, std::size_t& count) {
-    const std::size_t limit = std::vector<T>().max_size();
+    const std::size_t limit = std::min(std::vector<T>().max_size(), address_space_bytes / sizeof(T));
     std::size_t product = 1;
     for (std::size_t e : extents) {
         if (e != 0 && product > limit / e) return false;
