@@ -45,19 +45,7 @@ double surface(const values& v, int r, int c) {
     return v[channels] == lake_network && r == outlet_row && c == 3 ? lake_floor : ground(r, c);
 }
 
-class writer {
-public:
-    explicit writer(const fs::path& dir) : dir_(dir) {}
-    // Writes `text` into `file` and adds "CARD file" to the project.
-    void file(const std::string& card, const std::string& name, const std::string& text) {
-        testing_support::write_file(dir_ / name, text);
-        if (!card.empty()) cards += card + " " + name + "\n";
-    }
-    std::string cards;
-
-private:
-    fs::path dir_;
-};
+using writer = testing_support::project_writer;
 
 void soil_maps(writer& w, const values& v) {
     w.file("CONDUCTIVITY", "ksat.map", uniform("1.0"));

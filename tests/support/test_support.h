@@ -30,6 +30,22 @@ private:
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& text);
 
+// Writes the files of a project into its folder and gathers the cards that name them.
+class project_writer {
+public:
+    explicit project_writer(const std::filesystem::path& dir) : dir_(dir) {}
+    // Writes `text` into `name` and adds "CARD name" to the project's cards.
+    void file(const std::string& card, const std::string& name, const std::string& text) {
+        write_file(dir_ / name, text);
+        if (!card.empty()) cards += card + " " + name + "\n";
+    }
+    const std::filesystem::path& dir() const { return dir_; }
+    std::string cards;
+
+private:
+    std::filesystem::path dir_;
+};
+
 struct RunResult {
     int exit_code = -1;
     std::string out;  // standard output and standard error, merged

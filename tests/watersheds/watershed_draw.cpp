@@ -84,20 +84,12 @@ std::string uniform(plan& p, const std::string& v) {
     return grid(p, [&](int, int) { return v; });
 }
 
-class writer {
+// The project's files and cards, and the short words that name its processes.
+class writer : public testing_support::project_writer {
 public:
-    explicit writer(const fs::path& dir) : dir_(dir) {}
-    void file(const std::string& card, const std::string& name, const std::string& text) {
-        testing_support::write_file(dir_ / name, text);
-        if (!card.empty()) cards += card + " " + name + "\n";
-    }
-    std::string cards;
+    using project_writer::project_writer;
     std::string words;
     void word(const std::string& w) { words += (words.empty() ? "" : " ") + w; }
-    const fs::path& dir() const { return dir_; }
-
-private:
-    fs::path dir_;
 };
 
 // A mapping-table row: ID in columns 1-6, description to column 86, values.
