@@ -136,17 +136,17 @@ loop_plan::loop_plan(const model_state& s) : check_balance_(balance_check_reques
 bool loop_plan::run_checked_pass(model_state& s) const {
     const entry* const end = steps_.data() + count_;
     // The steps of the pass that ran, named in the check's Error line.
-    std::string ran;
+    ran_.clear();
     for (const entry* e = steps_.data(); e != end; ++e) {
         if (!ready(s, e->waits_for)) continue;
         e->routine(s);
         if ((err_rec.code | err_rec.fatal) != 0 && stops_run()) return false;
-        if (!ran.empty()) ran += ' ';
-        ran += e->name;
+        if (!ran_.empty()) ran_ += ' ';
+        ran_ += e->name;
     }
     // Some steps book what an earlier step of the same pass moved: the
     // stores are weighed once the whole pass is done.
-    if (!balance_check_step(s, ran)) return false;
+    if (!balance_check_step(s, ran_)) return false;
     balance_check_pass_done();
     return true;
 }

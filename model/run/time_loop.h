@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "model/core/model_state.h"
 
@@ -61,6 +62,8 @@ private:
     std::array<entry, loop_step_count> steps_{};
     std::size_t count_ = 0;
     bool check_balance_ = false;
+    // Names of the steps a checked pass ran; its capacity is kept from pass to pass.
+    mutable std::string ran_;
 };
 
 // Makes one pass of the loop; false when a step left the fatal flag set.
