@@ -60,6 +60,7 @@ struct plan {
     double& z(int r, int c) { return ground[static_cast<std::size_t>(r * (cols + 2) + c)]; }
     int& in(int r, int c) { return mask[static_cast<std::size_t>(r * (cols + 2) + c)]; }
     std::vector<cell> channel_cells;  // cells held by a channel, lake or structure
+    std::vector<cell> olake_cells;  // cells of an overland lake
     bool is_channel(int r, int c) const {
         return std::find(channel_cells.begin(), channel_cells.end(), cell{r, c}) != channel_cells.end();
     }
@@ -160,6 +161,7 @@ struct network {
     std::vector<cell> lake_cells;
     int point_link = 0, point_node = 0;
     bool erodible = false;
+    bool breakpoint = false;  // routed links given by break-point sections
 };
 
 std::string xsec(double width, double depth, double side, bool erodible, double elev) {
@@ -169,11 +171,25 @@ std::string xsec(double width, double depth, double side, bool erodible, double 
 
 // A routed link: one node on the upstream edge of each cell and one past the
 // last, its bed `depth` below the ground.
-std::string routed_text(draws& d, plan& p, const link& l, bool erodible, double next_bed, double* first_bed = nullptr) {
+// One break-point section of a trapezoid `depth` + 0.5 m deep with a low
+// middle: stations from 0, elevations over a datum of 100 m.
+std::string section_text(double width, double depth, double side, int interpolations) {
+    const double h = depth + 0.5, run = side * h;
+    const double x[] = {0.0, run, run + 0.5 * width, run + width, 2.0 * run + width};
+    const double z[] = {100.0 + h, 100.02, 100.0, 100.02, 100.0 + h};
+    std::string text = "NPAIRS 5\nNUM_INTERP " + str(interpolations) + "\n";
+    for (int k = 0; k < 5; ++k) text += "X1 " + num(x[k], 3) + " " + num(z[k], 3) + "\n";
+    return text;
+}
+
+std::string routed_text(draws& d, plan& p, const link& l, bool erodible, double next_bed, double* first_bed = nullptr,
+                        int breakpoint_rows = 0) {
     const double width = d.real(0.5, 3.0), depth = d.real(0.5, 1.2), side = d.real(0.5, 2.5);
     const int n = static_cast<int>(l.cells.size());
+    const bool breakpoint = breakpoint_rows > 0 && !erodible;
     std::string text = "LINK " + str(l.number) + "\nDX " + num(p.size, 1) + "\nNODES " + str(n + 1) + "\n" +
-                       (erodible ? "TRAP_ERODE" : "TRAPEZOID") + "\nMANNINGS_N " + num(d.real(0.025, 0.07), 3) + "\n";
+                       (breakpoint ? "BREAKPOINT" : erodible ? "TRAP_ERODE" : "TRAPEZOID") + "\nMANNINGS_N " +
+                       num(d.real(0.025, 0.07), 3) + "\n";
     std::vector<double> bed;
     for (const cell& c : l.cells) bed.push_back(p.z(c.r, c.c) + 0.03 - depth);
     for (std::size_t k = 1; k < bed.size(); ++k) bed[k] = std::min(bed[k], bed[k - 1] - 0.001);
@@ -181,8 +197,15 @@ std::string routed_text(draws& d, plan& p, const link& l, bool erodible, double 
     const double fall = bed.size() > 1 ? std::max(0.001, bed[bed.size() - 2] - bed.back()) : 0.005 * p.size;
     bed.push_back(next_bed > -1e8 ? std::min(next_bed, bed.back() - 0.001) : bed.back() - fall);
     if (first_bed) *first_bed = bed.front();
-    for (int k = 1; k <= n + 1; ++k)
-        text += "NODE " + str(k) + "\n" + xsec(width, depth, side, erodible, bed[static_cast<std::size_t>(k - 1)]);
+    for (int k = 1; k <= n + 1; ++k) {
+        const double z = bed[static_cast<std::size_t>(k - 1)];
+        if (!breakpoint) {
+            text += "NODE " + str(k) + "\n" + xsec(width, depth, side, erodible, z);
+            continue;
+        }
+        text += "NODE " + str(k) + "\nELEV " + num(z) + "\n";
+        if (k == 1) text += section_text(width, depth, side, breakpoint_rows);
+    }
     return text;
 }
 
@@ -203,7 +226,7 @@ std::vector<cell> row_cells(int r, int c0, int c1) {
 
 // The network's shape and the cells it takes; terrain under it is adjusted
 // (lake pits) before the maps are written.
-network draw_network(draws& d, plan& p, bool want) {
+network draw_network(draws& d, draws& x, plan& p, bool want) {
     network n;
     if (!want || p.cols < 4) return n;
     n.kind = d.integer(1, 3);
@@ -219,9 +242,27 @@ network draw_network(draws& d, plan& p, bool want) {
         if (trib.empty()) {  // outlet row on top: the tributary comes from the south
             for (int r = p.rows; r > p.orow; --r) trib.push_back({r, jc});
         }
-        n.routed.push_back({1, row_cells(p.orow, start, jc - 1)});
-        n.routed.push_back({2, trib});
-        n.routed.push_back({3, row_cells(p.orow, jc, p.cols)});
+        if (trib.size() >= 2 && x.chance(0.45)) {
+            // A side branch whose last cell is a lake behind a structure.
+            n.kind = 4;
+            const cell lake = trib.back();
+            trib.pop_back();
+            n.lake_col = jc;
+            n.lake_link = 3;
+            n.structure_link = 4;
+            n.routed.push_back({1, row_cells(p.orow, start, jc - 1)});
+            n.routed.push_back({2, trib});
+            n.routed.push_back({5, row_cells(p.orow, jc, p.cols)});
+            n.lake_cells.push_back(lake);
+            n.lake_floor = p.z(lake.r, lake.c) - x.real(0.4, 1.5);
+            p.z(lake.r, lake.c) = n.lake_floor;
+            n.lake_level = n.lake_floor + x.real(0.05, 0.6);
+            if (x.chance(0.4)) p.z(lake.r, jc + 1) = n.lake_level - x.real(0.02, 0.2);
+        } else {
+            n.routed.push_back({1, row_cells(p.orow, start, jc - 1)});
+            n.routed.push_back({2, trib});
+            n.routed.push_back({3, row_cells(p.orow, jc, p.cols)});
+        }
     } else {
         n.lake_col = d.integer(start + 1, p.cols - 2);
         n.routed.push_back({1, row_cells(p.orow, start, n.lake_col - 1)});
@@ -282,7 +323,24 @@ std::string structure_text(draws& d, writer& w, const network& n) {
     }
 }
 
-void write_network(draws& d, writer& w, plan& p, network& n, bool erodible, bool gw) {
+// The lake link and the structure that spills it.
+std::string lake_text(draws& d, writer& w, plan& p, const network& n, bool gw) {
+    std::string pts;
+    for (const cell& c : n.lake_cells) pts += (pts.empty() ? "" : " ") + str(c.r) + " " + str(c.c);
+    std::string links = "LINK " + str(n.lake_link) + "\nDX " + num(p.size, 1) + "\nNODES 2\nLAKE\nMINWSE " +
+                        num(n.lake_floor - 0.1) + "\nINITWSE " + num(n.lake_level) + "\nMAXWSE " +
+                        num(n.lake_floor + 2.5) + "\n";
+    if (gw ? d.chance(0.3) : d.chance(0.15)) {
+        links += "MLAKE " + num(d.real(0.05, 0.8), 2) + "\n";
+        w.word("lakeseep");
+    }
+    links += "NUMPTS " + str(static_cast<int>(n.lake_cells.size())) + "\n" + pts + "\nNODE 1\nELEV " +
+             num(n.lake_floor - 0.1) + "\nNODE 2\nELEV " + num(n.lake_floor - 0.1) + "\n";
+    return links + structure_text(d, w, n);
+}
+
+void write_network(draws& d, draws& x, writer& w, plan& p, network& n, bool erodible, bool gw) {
+    const int rows = n.breakpoint ? x.integer(20, 100) : 0;
     std::string text = "ZORVA_CHAN\nALPHA 1.0\nBETA 1.0\nTHETA " + num(d.real(0.6, 0.9), 2) + "\n";
     std::string links;
     int max_nodes = 2;
@@ -291,14 +349,22 @@ void write_network(draws& d, writer& w, plan& p, network& n, bool erodible, bool
     text += "LINKS " + str(nlinks) + "\nMAXNODES " + str(max_nodes) + "\n";
     if (n.kind == 1) {
         text += "CONNECT 1 0 0\n";
-        links = routed_text(d, p, n.routed[0], erodible, -1e9, &n.outlet_link_bed);
+        links = routed_text(d, p, n.routed[0], erodible, -1e9, &n.outlet_link_bed, rows);
         w.word("chan");
     } else if (n.kind == 2) {
         text += "CONNECT 1 3 0\nCONNECT 2 3 0\nCONNECT 3 0 2 1 2\n";
         const double junction_bed = p.z(p.orow, n.routed[2].cells[0].c) + 0.03 - 1.3;
-        links = routed_text(d, p, n.routed[0], erodible, junction_bed) +
-                routed_text(d, p, n.routed[1], erodible, junction_bed) + routed_text(d, p, n.routed[2], erodible, -1e9, &n.outlet_link_bed);
+        links = routed_text(d, p, n.routed[0], erodible, junction_bed, nullptr, rows) +
+                routed_text(d, p, n.routed[1], erodible, junction_bed, nullptr, rows) +
+                routed_text(d, p, n.routed[2], erodible, -1e9, &n.outlet_link_bed, rows);
         w.word("chanjunction");
+    } else if (n.kind == 4) {
+        text += "CONNECT 1 5 0\nCONNECT 2 3 0\nCONNECT 3 4 1 2\nCONNECT 4 5 1 3\nCONNECT 5 0 2 1 4\n";
+        const double junction_bed = p.z(p.orow, n.routed[2].cells[0].c) + 0.03 - 1.3;
+        links = routed_text(d, p, n.routed[0], erodible, junction_bed, nullptr, rows) +
+                routed_text(d, p, n.routed[1], erodible, n.lake_floor, nullptr, rows) + lake_text(x, w, p, n, gw) +
+                routed_text(d, p, n.routed[2], erodible, -1e9, &n.outlet_link_bed, rows);
+        w.word("sidelake");
     } else {
         const bool tributary = n.routed.size() == 3;
         const int down = n.routed.back().number;
@@ -308,20 +374,9 @@ void write_network(draws& d, writer& w, plan& p, network& n, bool erodible, bool
                 (tributary ? "2 1 2" : "1 1") + "\nCONNECT " + str(n.structure_link) + " " + str(down) + " 1 " +
                 str(n.lake_link) + "\nCONNECT " + str(down) + " 0 1 " + str(n.structure_link) + "\n";
         for (std::size_t k = 0; k + 1 < n.routed.size(); ++k)
-            links += routed_text(d, p, n.routed[k], erodible, n.lake_floor);
-        std::string pts;
-        for (const cell& c : n.lake_cells) pts += (pts.empty() ? "" : " ") + str(c.r) + " " + str(c.c);
-        links += "LINK " + str(n.lake_link) + "\nDX " + num(p.size, 1) + "\nNODES 2\nLAKE\nMINWSE " +
-                 num(n.lake_floor - 0.1) + "\nINITWSE " + num(n.lake_level) + "\nMAXWSE " + num(n.lake_floor + 2.5) +
-                 "\n";
-        if (gw ? d.chance(0.3) : d.chance(0.15)) {
-            links += "MLAKE " + num(d.real(0.05, 0.8), 2) + "\n";
-            w.word("lakeseep");
-        }
-        links += "NUMPTS " + str(static_cast<int>(n.lake_cells.size())) + "\n" + pts + "\nNODE 1\nELEV " +
-                 num(n.lake_floor - 0.1) + "\nNODE 2\nELEV " + num(n.lake_floor - 0.1) + "\n";
-        links += structure_text(d, w, n);
-        links += routed_text(d, p, n.routed.back(), erodible, -1e9, &n.outlet_link_bed);
+            links += routed_text(d, p, n.routed[k], erodible, n.lake_floor, nullptr, rows);
+        links += lake_text(d, w, p, n, gw);
+        links += routed_text(d, p, n.routed.back(), erodible, -1e9, &n.outlet_link_bed, rows);
         w.word(tributary ? "lakejunction" : "lake");
     }
     std::string stream;
@@ -330,6 +385,7 @@ void write_network(draws& d, writer& w, plan& p, network& n, bool erodible, bool
         stream += stream_cells(l);
         count += static_cast<int>(l.cells.size());
     }
+    if (rows) w.word("breakpoint");
     w.file("CHANNEL_INPUT", "run.cif", text + links);
     w.file("STREAM_CELL", "run.gst", "GRIDSTREAMFILE\nSTREAMCELLS " + str(count) + "\n" + stream);
     w.cards += "CHAN_EXPLIC\nNON_ORTHO_CHANNELS\n";
@@ -791,24 +847,155 @@ void nutrient_cards(draws& d, writer& w, plan& p, const options& o, std::string&
     w.word("ntr");
 }
 
+
+// ---------------------------------------------------------------- drawn shapes
+
+// Features drawn from a stream of their own, so that the draws of the main
+// stream, and the projects of seeds without them, stay as they were.
+
+// Free of channels, pipes, the outlet row and the east edge: room for an
+// overland lake or a dike.
+bool open_cell(plan& p, int r, int c, int pipe_col) {
+    return r >= 1 && r <= p.rows && c >= 1 && c < p.cols && p.in(r, c) && r != p.orow && !p.is_channel(r, c) &&
+           c != pipe_col && std::find(p.olake_cells.begin(), p.olake_cells.end(), cell{r, c}) == p.olake_cells.end();
+}
+
+struct overland_lake {
+    std::vector<cell> cells;
+    double stage = 0.0;
+    bool spills = false;  // a neighbour's ground lies below the stage
+};
+
+// One overland lake of one or two cells in a pit; now and then a neighbour
+// whose ground lies below the lake's stage (never with an initial depth,
+// whose water there stops the run at its first step).
+overland_lake draw_overland_lake(draws& x, plan& p, const options& o, int pipe_col) {
+    overland_lake lake;
+    const int r = x.integer(1, p.rows), c = x.integer(1, std::max(1, p.cols - 2));
+    if (!open_cell(p, r, c, pipe_col)) return lake;
+    lake.cells.push_back({r, c});
+    if (x.chance(0.4) && open_cell(p, r, c + 1, pipe_col)) lake.cells.push_back({r, c + 1});
+    double floor = 1e30;
+    for (const cell& k : lake.cells) floor = std::min(floor, p.z(k.r, k.c));
+    floor -= x.real(0.3, 1.0);
+    for (const cell& k : lake.cells) p.z(k.r, k.c) = floor;
+    lake.stage = floor + x.real(0.05, 0.5);
+    if (x.chance(0.4) && !o.init_depth) {
+        const int nr = r + (r > 1 ? -1 : 1);
+        if (open_cell(p, nr, c, pipe_col)) {
+            p.z(nr, c) = lake.stage - x.real(0.02, 0.2);
+            lake.spills = true;
+        }
+    }
+    p.olake_cells = lake.cells;
+    return lake;
+}
+
+void write_overland_lake(writer& w, plan& p, const overland_lake& lake) {
+    if (lake.cells.empty()) return;
+    w.file("OVERLAND_LAKE_MAP", "olake.map", grid(p, [&](int r, int c) {
+               return std::find(lake.cells.begin(), lake.cells.end(), cell{r, c}) != lake.cells.end() ? std::string("1")
+                                                                                                     : std::string("0");
+           }));
+    w.file("OVERLAND_LAKE_FILE", "olake.txt", "ZORVA_OVERLAND_LAKE_FILE\nLAKE 1 " + num(lake.stage) + " 0.0\n");
+    w.word(lake.spills ? "olakespill" : "olake");
+}
+
+// A dike along the east side of a run of cells in one column, with a low
+// spot across it now and then.
+void write_dike(draws& x, writer& w, plan& p, int pipe_col) {
+    const int c = x.integer(1, std::max(1, p.cols - 2));
+    const int r0 = x.integer(1, p.rows), r1 = std::min(p.rows, r0 + x.integer(0, 3));
+    std::vector<int> code(p.mask.size(), 0);
+    std::vector<int> rows;
+    for (int r = r0; r <= r1; ++r) {
+        if (!open_cell(p, r, c, pipe_col) || !open_cell(p, r, c + 1, pipe_col)) continue;
+        code[static_cast<std::size_t>(r * (p.cols + 2) + c)] |= 2;
+        code[static_cast<std::size_t>(r * (p.cols + 2) + c + 1)] |= 8;
+        rows.push_back(r);
+    }
+    if (rows.empty()) return;
+    w.file("DIKE_MAP", "dike.map",
+           grid(p, [&](int r, int k) { return str(code[static_cast<std::size_t>(r * (p.cols + 2) + k)]); }));
+    w.word("dike");
+    if (!x.chance(0.7)) return;
+    std::string spots = "LOWSPOT\n";
+    for (int r : rows) {
+        if (spots.size() > 8 && !x.chance(0.5)) continue;
+        const double top = std::max(p.z(r, c), p.z(r, c + 1));
+        spots += "SPOT " + str(r) + " " + str(c) + " 2 " + num(x.real(0.05, 1.5), 2) + " " + num(top + x.real(0.0, 0.1)) +
+                 "\n";
+    }
+    w.file("LOWSPOT_FILE", "lowspot.txt", spots);
+    w.word("lowspot");
+}
+
+// Maps at an interval: numbered grids (the depth maps into their folder) or
+// datasets, of every kind the run has.
+void write_maps(draws& x, writer& w, const options& o, bool channels) {
+    const int type = x.chance(0.6) ? 0 : x.integer(1, 2);
+    w.cards += "MAP_TYPE " + str(type) + "\nMAP_FREQ " + str(x.integer(1, 30)) + "\n";
+    w.cards += "DEPTH depth.dat\n";
+    if (type == 0) fs::create_directories(w.dir() / "depth");
+    if (x.chance(0.5)) w.cards += "DISCHARGE discharge.dat\n";
+    if (x.chance(0.5)) w.cards += "DIS_RAIN rain.dat\n";
+    if (o.infiltration != cb::no_infiltration) {
+        if (x.chance(0.5)) w.cards += "INF_DEPTH infdep.dat\n";
+        if (x.chance(0.5)) w.cards += "RATE_OF_INFIL infrate.dat\n";
+        if (x.chance(0.3)) w.cards += "SURF_MOIST surf.dat\n";
+    }
+    if (o.gw && x.chance(0.5)) w.cards += "GW_OUTPUT gwhead.dat\n";
+    if (o.contaminants && x.chance(0.5)) w.cards += "OV_CON_MAP conc.dat\n";
+    // The channel's link/node series count their steps in whole minutes,
+    // which a hydrograph row every step does not give: not drawn.
+    if (channels && x.chance(0.3)) w.cards += "INCLUDE_CHANNEL_DEPTH\n";
+    w.word("maps" + str(type));
+}
+
+// The infiltration methods' own options.
+void write_infiltration_options(draws& x, writer& w, const options& o) {
+    if (o.infiltration == cb::redistribution && x.chance(0.3)) {
+        w.cards += "NO_CONT_INF_REDIST\n";
+        w.word("nocont");
+    }
+    if ((o.infiltration == cb::green_ampt || o.infiltration == cb::redistribution) && x.chance(0.3))
+        w.cards += "SOIL_MOIST_DEPTH " + num(x.real(0.2, 1.5), 2) + "\nTOP_LAYER_DEPTH " + num(x.real(0.05, 0.2), 2) +
+                   "\n";
+    if (o.infiltration == cb::richards && x.chance(0.5)) {
+        static const char* const k_options[] = {"geometric", "arithmetic"};
+        static const char* const upper[] = {"", "green_ampt", "average"};
+        const int k = x.integer(0, 1), u = x.integer(0, 2);
+        w.cards += std::string("RICHARDS_K_OPTION ") + k_options[k] + "\n";
+        if (u) w.cards += std::string("RICHARDS_UPPER_OPTION ") + upper[u] + "\n";
+        w.word(std::string("rk") + k_options[k][0] + (u ? upper[u][0] : 's'));
+    }
+}
+
 }  // namespace
 
 drawn_project draw_watershed(std::uint64_t seed, const fs::path& dir) {
     draws d(seed);
+    draws x(seed ^ 0x5ea5ed5a9e37d1b5ULL);
     drawn_project out;
     out.seed = seed;
     writer w(dir);
     plan p;
     draw_terrain(d, p);
     options o = draw_options(d);
-    network net = draw_network(d, p, d.chance(0.6));
+    network net = draw_network(d, x, p, d.chance(0.6));
     draw_pits(d, p);
     const int pipe_col = o.pipes ? draw_pipe_column(d, p) : 0;
+    net.breakpoint = net.kind && o.erosion_mode != 1 && x.chance(0.25);
+    // Overland lakes carry no overland constituents: the card checks refuse the two together.
+    const bool olake_wanted = x.chance(0.25) && ((!o.contaminants && !o.nutrients) || x.chance(0.05));
+    const overland_lake olake = olake_wanted ? draw_overland_lake(x, p, o, pipe_col) : overland_lake{};
+    const bool dike = x.chance(0.2);
+    const bool maps = x.chance(0.25);
     o.outfall999 = o.pipes && net.kind && d.chance(0.3);
     // Processes the card checks refuse together are drawn apart, now and then
     // not, to see the refusal named.
     const bool keep_refusals = d.chance(0.05);
-    if (!keep_refusals && net.kind == 3 && (o.contaminants || o.nutrients || o.erosion_mode == 2)) o.chan_quality = true;
+    if (!keep_refusals && net.kind >= 3 && (o.contaminants || o.nutrients || o.erosion_mode == 2)) o.chan_quality = true;
     if (net.kind && d.chance(0.4)) o.chan_quality = true;
     o.chan_point = net.kind && d.chance(0.3);
 
@@ -837,7 +1024,7 @@ drawn_project draw_watershed(std::uint64_t seed, const fs::path& dir) {
         w.cards += "MANNING_N " + num(d.real(0.02, 0.2), 3) + "\n";
     }
     if (o.gw) write_groundwater(d, w, p, o, table);
-    if (net.kind) write_network(d, w, p, net, o.erosion_mode == 1, o.gw);
+    if (net.kind) write_network(d, x, w, p, net, o.erosion_mode == 1, o.gw);
     if (o.pipes) write_pipes(d, w, p, pipe_col, o.tiles, o.outfall999 ? net.routed.back().number : 0, net.outlet_link_bed);
     if (o.interception) {
         w.cards += "INTERCEPTION\n";
@@ -860,7 +1047,7 @@ drawn_project draw_watershed(std::uint64_t seed, const fs::path& dir) {
     }
     if (o.chan_point) {
         // Into a routed link's node, or into the lake.
-        const bool into_lake = net.kind == 3 && d.chance(0.4);
+        const bool into_lake = net.kind >= 3 && d.chance(0.4);
         const int l = into_lake ? net.lake_link : net.routed[0].number;
         std::string point = "1\n" + str(into_lake ? 1 : 2) + " " + str(l) + " " + num(d.real(0.005, 0.1), 3);
         for (int c = 0; c < 20; ++c) point += " " + num(d.real(0.0, 50.0), 1);
@@ -877,6 +1064,10 @@ drawn_project draw_watershed(std::uint64_t seed, const fs::path& dir) {
     }
     if (o.initial) w.word("init");
     if (o.decay) w.word("decay");
+    write_infiltration_options(x, w, o);
+    write_overland_lake(w, p, olake);
+    if (dike) write_dike(x, w, p, pipe_col);
+    if (maps) write_maps(x, w, o, net.kind != 0);
     if (o.mapping_table() || !table.empty()) {
         std::string head = "ZORVA_INDEX_MAP_TABLES\n";
         w.file("", "soils.map", grid(p, [&](int r, int c) { return str(z.soil(r, c)); }));
@@ -900,7 +1091,7 @@ drawn_project draw_watershed(std::uint64_t seed, const fs::path& dir) {
     v[cb::infiltration] = o.infiltration;
     v[cb::weather] = o.weather;
     v[cb::groundwater] = o.gw;
-    v[cb::channels] = net.kind == 0 ? cb::no_channels : net.kind == 3 ? cb::lake_network : cb::one_link;
+    v[cb::channels] = net.kind == 0 ? cb::no_channels : net.kind >= 3 ? cb::lake_network : cb::one_link;
     v[cb::erosion] = o.erosion_mode == 1 ? cb::mode1_method2 : o.erosion_mode == 2 ? cb::mode2_method2 : cb::no_erosion;
     v[cb::contaminants] = o.contaminants ? cb::one_zone : cb::no_contaminants;
     v[cb::nutrients] = o.nutrients;

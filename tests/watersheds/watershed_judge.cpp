@@ -93,9 +93,11 @@ std::string hydrograph_faults(const drawn_project& p, const std::string& hydrogr
         double t = 0.0, q = 0.0;
         if (!(in >> t >> q) || !std::isfinite(t) || !std::isfinite(q))
             return "outlet hydrograph row " + std::to_string(rows + 1) + " does not read: \"" + line + "\"\n";
-        // The long-term time stamp counts whole minutes: a row there stands
-        // for the step it is written on.
-        double dt = p.long_term ? p.hyd_minutes : std::isnan(previous) ? t : (t - previous) * minutes_per_unit;
+        // A row stands for the step that begins at its time stamp (the first
+        // pass is stamped 0 and moves a whole step's water, which an initial
+        // depth makes run off at once). The long-term time stamp counts whole
+        // minutes: a row there stands for the step it is written on.
+        double dt = p.long_term || std::isnan(previous) ? p.hyd_minutes : (t - previous) * minutes_per_unit;
         if (dt > p.hyd_minutes + 0.01) dt = p.hyd_minutes;
         if (dt < 0.0) return "outlet hydrograph goes back in time at row " + std::to_string(rows + 1) + "\n";
         volume += q * dt * 60.0;
