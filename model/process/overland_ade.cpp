@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "model/process/overland_face_laws.h"
 #include "model/process/overland_kernels.h"
@@ -103,13 +104,54 @@ void book_lake_faces(const ov_lakes& l, int i, int m, const direction& d, double
     }
 }
 
+// The channel lake that gives water through face i (between i and its
+// downstream neighbour) to an ordinary cell, 0 when none does.
+int giving_lake(const ov_lakes& l, const direction& d, int i) {
+    const int j = d.downstream[i];
+    if (j == 0) return 0;
+    const int mi = l.lake_of(i), mj = l.lake_of(j);
+    if ((mi == 0) == (mj == 0)) return 0;
+    if (mi != 0) return d.q[i] > 0.0 ? mi : 0;
+    return d.q[i] < 0.0 ? mj : 0;
+}
+
+// A channel lake gives the surface no more than it holds: when the faces of
+// one direction would take more from it over dt, each face it gives through
+// is cut by the same share (its neighbour receives that much less). `given`
+// is kept by the caller from step to step.
+void cap_lake_faces(const ov_router_io& io, const direction& d, double dt, std::vector<double>& given) {
+    const ov_lakes& l = io.lakes;
+    if (l.mode != ov_lake_mode::channel) return;
+    const auto nl = static_cast<std::size_t>(l.nlakes) + 1;
+    if (given.size() < nl) given.resize(nl);
+    std::fill(given.begin(), given.begin() + static_cast<std::ptrdiff_t>(nl), 0.0);
+    bool any = false;
+    for (int i = 1; i <= io.grid.ncells; ++i)
+        if (const int m = giving_lake(l, d, i)) {
+            given[static_cast<std::size_t>(m)] += std::fabs(d.q[i]) * dt;
+            any = true;
+        }
+    if (!any) return;
+    bool cut = false;
+    for (int m = 1; m <= l.nlakes; ++m) {
+        double& g = given[static_cast<std::size_t>(m)];
+        const double held = std::max(l.lake_volume[m], 0.0);
+        cut |= g > held;
+        g = g > held ? held / g : 1.0;
+    }
+    if (!cut) return;
+    for (int i = 1; i <= io.grid.ncells; ++i)
+        if (const int m = giving_lake(l, d, i)) d.q[i] *= given[static_cast<std::size_t>(m)];
+}
+
 // Method 2 with lakes: one pass of each direction over the whole step.
-double sweep_one_pass(const ov_router_io& io, int sweep, double dt) {
+double sweep_one_pass(const ov_router_io& io, int sweep, double dt, std::vector<double>& given) {
     const ov_grid& g = io.grid;
     const double f = dt / (g.dx * g.dx);
     double outlet_q = 0.0;
     for (const direction& d : sweep == 1 ? std::array{rows(io), columns(io)} : std::array{columns(io), rows(io)}) {
         d.sweep(g, io.lakes, io.depth, d.q);
+        cap_lake_faces(io, d, dt, given);
         for (int i = 1; i <= g.ncells; ++i) {
             const int m = io.lakes.lake_of(i);
             if (m != 0) {
@@ -139,7 +181,8 @@ constexpr double rejected_depth = -1e-6;
 // predicted depths and the mean of both discharges applied. With `checked`
 // the pass stops, returning false, as soon as a direction lowers a cell below
 // the rejected depth.
-bool predictor_corrector(const ov_router_io& io, int sweep, double dt, bool checked, double& outlet_q) {
+bool predictor_corrector(const ov_router_io& io, int sweep, double dt, bool checked, double& outlet_q,
+                         std::vector<double>* given = nullptr) {
     const ov_grid& g = io.grid;
     const ov_lakes& l = io.lakes;
     const double f = dt / (g.dx * g.dx);
@@ -147,12 +190,14 @@ bool predictor_corrector(const ov_router_io& io, int sweep, double dt, bool chec
     outlet_q = 0.0;
     for (const direction& d : sweep == 1 ? std::array{rows(io), columns(io)} : std::array{columns(io), rows(io)}) {
         d.sweep(g, l, io.depth, d.q);
+        if (given) cap_lake_faces(io, d, dt, *given);
         for (int i = 1; i <= g.ncells; ++i)
             io.work[i] = io.depth[i] + (l.lake_of(i) != 0 ? 0.0 : (d.q[d.feed[i]] - d.q[i]) * f);
         if (d.rows && io.outlet_drains) outlet_drain(io, io.work, dt);
         std::copy(d.q, d.q + n, io.predictor);
         d.sweep(g, l, io.work, d.q);
         for (std::size_t i = 1; i < n; ++i) d.q[i] = 0.5 * (io.predictor[i] + d.q[i]);
+        if (given) cap_lake_faces(io, d, dt, *given);
         bool took_too_much = false;
         for (int i = 1; i <= g.ncells; ++i) {
             const int m = l.lake_of(i);
@@ -189,12 +234,12 @@ ov_route_result ade_route(const ov_router_io& io, std::vector<double>& saved, in
         r = route_halving(io, saved, sweep, dt, sweep_substep, false);
         if (r.too_small_step) return r;
     } else if (method == 2) {
-        r.outlet_q = sweep_one_pass(io, sweep, dt);
+        r.outlet_q = sweep_one_pass(io, sweep, dt, saved);
     } else if (method == 3 && l.mode == ov_lake_mode::plain) {
         r = route_halving(io, saved, sweep, dt, predictor_corrector_substep, true);
         if (r.too_small_step) return r;
     } else if (method == 3) {
-        predictor_corrector(io, sweep, dt, false, r.outlet_q);
+        predictor_corrector(io, sweep, dt, false, r.outlet_q, &saved);
     }
     r.cleanup_volume += clear_negative_depths(io.grid, l, io.depth);
     if (io.lowspots.count > 0) lowspot_flow(io.lowspots, io.grid.elevation, io.depth, dt, io.grid.dx);

@@ -875,11 +875,21 @@ overland_lake draw_overland_lake(draws& x, plan& p, const options& o, int pipe_c
     if (!open_cell(p, r, c, pipe_col)) return lake;
     lake.cells.push_back({r, c});
     if (x.chance(0.4) && open_cell(p, r, c + 1, pipe_col)) lake.cells.push_back({r, c + 1});
+    // The lake lies in a pit below the lowest ground around it, its stage
+    // below that ground.
     double floor = 1e30;
-    for (const cell& k : lake.cells) floor = std::min(floor, p.z(k.r, k.c));
+    for (const cell& k : lake.cells) {
+        floor = std::min(floor, p.z(k.r, k.c));
+        const cell around[] = {{k.r - 1, k.c}, {k.r + 1, k.c}, {k.r, k.c - 1}, {k.r, k.c + 1}};
+        for (const cell& n : around)
+            if (n.r >= 1 && n.r <= p.rows && n.c >= 1 && n.c <= p.cols && p.in(n.r, n.c) &&
+                std::find(lake.cells.begin(), lake.cells.end(), n) == lake.cells.end())
+                floor = std::min(floor, p.z(n.r, n.c));
+    }
+    const double rim = floor;
     floor -= x.real(0.3, 1.0);
     for (const cell& k : lake.cells) p.z(k.r, k.c) = floor;
-    lake.stage = floor + x.real(0.05, 0.5);
+    lake.stage = std::min(floor + x.real(0.05, 0.5), rim - 0.02);
     if (x.chance(0.4) && !o.init_depth) {
         const int nr = r + (r > 1 ? -1 : 1);
         if (open_cell(p, nr, c, pipe_col)) {

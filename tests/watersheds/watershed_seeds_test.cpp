@@ -4,7 +4,9 @@
 // fault is mended.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,33 @@ TEST(WatershedGenerator, SameSeedSameProject) {
         const std::string name = entry.path().filename().string();
         EXPECT_EQ(a.read(name), b.read(name)) << name;
     }
+}
+
+// The number printed after `label` in `text`, NaN when there is none.
+double value_after(const std::string& text, const std::string& label) {
+    const auto at = text.find(label);
+    return at == std::string::npos ? std::nan("") : std::strtod(text.c_str() + at + label.size(), nullptr);
+}
+
+// A channel lake whose stage stands 1.4 m above its downstream neighbour's
+// ground, under predictor-corrector overland routing: its faces once gave
+// that neighbour more in the first step than the lake and the whole surface
+// held, and the run stopped. The lake gives no more than it holds.
+TEST(WatershedGenerator, ChannelLakeGivesTheSurfaceNoMoreThanItHolds) {
+    testing_support::TempDir dir;
+    draw_watershed(5242, dir.path());
+    ASSERT_NE(dir.read("run.prj").find("OVERTYPE ade-pc"), std::string::npos);
+    const auto run = testing_support::run_program(ZORVA_BIN, "run.prj", dir.path());
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    const std::string sum = dir.read("run.sum");
+    const double start = value_after(sum, "Initial volume in perennial lakes");
+    const double end = value_after(sum, "Final volume in perennial lakes");
+    const double in = value_after(sum, "Volume of flow into lakes=");
+    const double out = value_after(sum, "Volume of flow from lakes=");
+    EXPECT_GT(start, 1000.0);
+    EXPECT_GE(end, 0.0);
+    EXPECT_LE(out, start + in + 0.01);
+    EXPECT_NEAR(start + in - out, end, 0.05);
 }
 
 }  // namespace
