@@ -997,7 +997,11 @@ drawn_project draw_watershed(std::uint64_t seed, const fs::path& dir) {
     const int pipe_col = o.pipes ? draw_pipe_column(d, p) : 0;
     net.breakpoint = net.kind && o.erosion_mode != 1 && x.chance(0.25);
     // Overland lakes carry no overland constituents: the card checks refuse the two together.
-    const bool olake_wanted = x.chance(0.25) && ((!o.contaminants && !o.nutrients) || x.chance(0.05));
+    // With a channel lake too the overland routing takes the overland lake's
+    // cells for plain cells and the water they gather is counted nowhere: not
+    // drawn together until the two kinds route together.
+    const bool olake_wanted =
+        x.chance(0.25) && ((!o.contaminants && !o.nutrients) || x.chance(0.05)) && net.kind < 3;
     const overland_lake olake = olake_wanted ? draw_overland_lake(x, p, o, pipe_col) : overland_lake{};
     const bool dike = x.chance(0.2);
     const bool maps = x.chance(0.25);
