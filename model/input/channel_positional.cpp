@@ -183,6 +183,9 @@ void alloc_node_arrays(model_state& s) {
     alloc_1d_int(s.link_dim, s.link_ref);
     table(s.yp, "yp");
     table(s.qp, "qp");
+    // The discharge volume of each node, which the routing sums for the
+    // channel constituents as for a card-form file.
+    table(s.qp_vol, "qp_vol");
     table(s.bottom, "bottom");
     table(s.bankfull_dep, "bankfull_dep");
     table(s.bel, "bel");

@@ -162,6 +162,7 @@ struct network {
     int point_link = 0, point_node = 0;
     bool erodible = false;
     bool breakpoint = false;  // routed links given by break-point sections
+    bool positional = false;  // one link on the grid's cells, in the positional form
 };
 
 std::string xsec(double width, double depth, double side, bool erodible, double elev) {
@@ -339,6 +340,44 @@ std::string lake_text(draws& d, writer& w, plan& p, const network& n, bool gw) {
     return links + structure_text(d, w, n);
 }
 
+// One trapezoid link in the positional form (values in a fixed order, one
+// per line at the head so that the form is told from its short variant),
+// with its cells given by the link and node maps.
+void write_positional(draws& x, writer& w, plan& p, network& n) {
+    const link& l = n.routed[0];
+    const int nodes = static_cast<int>(l.cells.size());
+    const double width = x.real(0.5, 3.0), depth = x.real(0.5, 1.2), side = x.real(0.5, 2.5);
+    const double manning = x.real(0.025, 0.07);
+    std::string text = "1.0\n1.0\n" + num(x.real(0.6, 0.9), 2) + "\n" + num(p.size, 1) + "\n30.0 0.0 0.0\n1 " +
+                       str(nodes) + "\n1 1 0 0 0 0\n1 " + str(nodes) + "\n";
+    // The form gives no starting water: a profile gives every node its
+    // surface, dry or a little water over the bed, and no discharge.
+    const double start = x.chance(0.5) ? x.real(0.01, 0.2) : 0.0;
+    double bed = 1e30;
+    std::string surface, discharge;
+    int node = 0;
+    for (const cell& c : l.cells) {
+        bed = std::min(bed - 0.001, p.z(c.r, c.c) + 0.03 - depth);
+        if (&c == &l.cells.front()) n.outlet_link_bed = bed;
+        text += num(manning, 3) + " " + num(width, 2) + " " + num(depth, 2) + " " + num(side, 2) + " " + num(bed) + "\n";
+        surface += "1 " + str(++node) + " " + num(bed + start) + "\n";
+        discharge += "1 " + str(node) + " 0.0\n";
+    }
+    w.file("CHANNEL_INPUT", "run.cif", text);
+    w.cards += "EXPLIC_HOTSTART\n";
+    w.file("WAT_SURF_PROFILE", "wsp.txt", surface);
+    w.file("DIS_PROFILE", "dis.txt", discharge);
+    const auto node_of = [&](int r, int c) {
+        for (std::size_t k = 0; k < l.cells.size(); ++k)
+            if (l.cells[k] == cell{r, c}) return static_cast<int>(k) + 1;
+        return 0;
+    };
+    w.file("LINKS", "links.map", grid(p, [&](int r, int c) { return str(node_of(r, c) ? 1 : 0); }));
+    w.file("NODES", "nodes.map", grid(p, [&](int r, int c) { return str(node_of(r, c)); }));
+    w.cards += "CHAN_EXPLIC\n";
+    w.word("chanpositional");
+}
+
 void write_network(draws& d, draws& x, writer& w, plan& p, network& n, bool erodible, bool gw) {
     const int rows = n.breakpoint ? x.integer(20, 100) : 0;
     std::string text = "ZORVA_CHAN\nALPHA 1.0\nBETA 1.0\nTHETA " + num(d.real(0.6, 0.9), 2) + "\n";
@@ -347,6 +386,13 @@ void write_network(draws& d, draws& x, writer& w, plan& p, network& n, bool erod
     for (const link& l : n.routed) max_nodes = std::max(max_nodes, static_cast<int>(l.cells.size()) + 1);
     const int nlinks = n.kind == 1 ? 1 : n.kind == 2 ? 3 : n.routed.back().number;
     text += "LINKS " + str(nlinks) + "\nMAXNODES " + str(max_nodes) + "\n";
+    if (n.kind == 1 && n.positional) {
+        // The drawn link's values keep the main stream's draws; the link is
+        // given again without card words, a node in each of its cells.
+        routed_text(d, p, n.routed[0], erodible, -1e9, &n.outlet_link_bed);
+        write_positional(x, w, p, n);
+        return;
+    }
     if (n.kind == 1) {
         text += "CONNECT 1 0 0\n";
         links = routed_text(d, p, n.routed[0], erodible, -1e9, &n.outlet_link_bed, rows);
@@ -996,6 +1042,7 @@ drawn_project draw_watershed(std::uint64_t seed, const fs::path& dir) {
     draw_pits(d, p);
     const int pipe_col = o.pipes ? draw_pipe_column(d, p) : 0;
     net.breakpoint = net.kind && o.erosion_mode != 1 && x.chance(0.25);
+    net.positional = net.kind == 1 && !o.pipes && o.erosion_mode != 1 && x.chance(0.35);
     // Overland lakes carry no overland constituents: the card checks refuse the two together.
     // With a channel lake too the overland routing takes the overland lake's
     // cells for plain cells and the water they gather is counted nowhere: not
