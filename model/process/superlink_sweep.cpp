@@ -508,18 +508,23 @@ double superlink_held_volume(const pipe_view& v, const superlink_work& w) {
     return total;
 }
 
+// A node whose water surface lies below its invert (the end node of a pipe
+// that drops into a deeper superjunction) and a superjunction whose head lies
+// below its invert hold nothing: water let out beyond what the network held
+// shows as created, not as a negative store.
 double superlink_water_volume(const pipe_view& v, superlink_work& w) {
     double total = 0.0;
     const double* const* y = v.slink_node_depth;
     for (int l = 1; l <= v.nsuperlinks; ++l) {
         const int n = v.superlink_nodes[l];
         for (int k = 1; k <= n + 1; ++k) {
-            total += v.As[k][l] * y[k][l];
+            total += v.As[k][l] * std::max(y[k][l], 0.0);
             if (k <= n) total += held_area(v, w, k, l, 0.5 * (y[k][l] + y[k + 1][l])) * v.dx[k][l];
         }
     }
     for (int j = 1; j <= v.nsuperjunctions; ++j)
-        if (v.sjunc_inlet_flag[j] != 1) total += (v.sjunc_head[j] - v.sjunc_invert_elev[j]) * v.sjunc_area[j];
+        if (v.sjunc_inlet_flag[j] != 1)
+            total += std::max(v.sjunc_head[j] - v.sjunc_invert_elev[j], 0.0) * v.sjunc_area[j];
     return total;
 }
 

@@ -92,7 +92,8 @@ double superlink_held_volume(const pipe_view& v, const superlink_work& w);
 
 // The water the network holds at its depths and heads (m3): every node over
 // its surface area, every pipe's section at its mean depth, every superjunction
-// that does not keep a fixed head above its invert.
+// that does not keep a fixed head above its invert; no depth or head below
+// its invert counts.
 double superlink_water_volume(const pipe_view& v, superlink_work& w);
 
 // One interval of the network after the surface exchange: superlink
