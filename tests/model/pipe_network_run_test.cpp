@@ -252,10 +252,13 @@ class PipeReportAgreement : public testing::TestWithParam<balance_case> {};
 // The network's own interval report once counted a node below its
 // superjunction's invert, and a head below its invert, as negative water: an
 // empty network that let water out printed a negative "Volume End" and the
-// summary never showed that water as created. Every report's terms now sum
-// to its printed error, nothing it holds is negative, and its residual at the
-// end is the water the summary shows as created in the pipes; its tile water
-// and final volume are the summary's.
+// summary never showed that water as created. And a free end of a nearly dry
+// pipe took a depth far above its flow's for an interval: the tile network
+// held 3 m3 after taking in 0.05 m3 (-6315 %), the sewer with a dry outfall
+// let out 1.8 m3 it never took in. Every report's terms now sum to its printed
+// error and leave a small residual, nothing it holds is negative, and its
+// residual at the end is the water the summary shows as created in the
+// pipes; its tile water and final volume are the summary's.
 TEST_P(PipeReportAgreement, ReportTermsCloseAndAgreeWithTheSummary) {
     const balance_case& c = GetParam();
     TempDir dir;
@@ -273,8 +276,9 @@ TEST_P(PipeReportAgreement, ReportTermsCloseAndAgreeWithTheSummary) {
         if (i > 0) {
             EXPECT_GE(r.tile, reports[i - 1].tile) << "report " << i + 1;
         }
-        if (!r.has_error) continue;
         const double residual = (r.start + r.in) - (r.out + r.end);
+        EXPECT_LT(std::fabs(residual), 0.15 + 0.01 * (r.start + r.in)) << "report " << i + 1;
+        if (!r.has_error) continue;
         // The printed start and in carry the rounding of the divisor too.
         EXPECT_NEAR(r.error_percent / 100.0 * (r.start + r.in), residual,
                     rounding + std::fabs(r.error_percent) / 100.0 * 0.01)
@@ -296,13 +300,13 @@ TEST_P(PipeReportAgreement, ReportTermsCloseAndAgreeWithTheSummary) {
     // A residual is water the network created (negative) or lost.
     EXPECT_NEAR(-residual, value_after(event, "volume created in pipe network:"), 0.05 + 2 * rounding) << event;
     EXPECT_NEAR(-residual, value_after(run, "Total water created in pipe network="), 2 * rounding) << run;
-    EXPECT_GT(last.tile + std::fabs(residual), 1.0) << "the case shows no water to agree on";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Pipes, PipeReportAgreement,
     testing::Values(balance_case{"TileDrains", "140", "OVERTYPE explicit\n" + green_ampt + aquifer + tiles, true},
-                    balance_case{"DryOutfallCreatesWater", "140",
+                    balance_case{"SewerFullAtTheEnd", "35", "OVERTYPE explicit\n" + sewer, false},
+                    balance_case{"DryOutfall", "140",
                                  "OVERTYPE ade-pc\n" + green_ampt + sewer +
                                      "INTERCEPTION_COEFF ks.asc\nSTORAGE_CAPACITY istore.asc\n",
                                  true}),
