@@ -7,7 +7,9 @@
 // at the start; where the water the section holds between the depths at the
 // start and those of a pass asks for another surface, the interval is worked
 // again over that one, so that the water the equations book is the water the
-// depths hold, and the books keep what came in less what went out.
+// depths hold, and the books keep what came in less what went out. A free end
+// whose flow moved far from the one its depth relation was worked out at asks
+// for another pass too.
 #include <algorithm>
 #include <cmath>
 
@@ -114,8 +116,8 @@ void start_surfaces(const pipe_view& v, superlink_work& w, int l) {
 void keep_interval_start(const pipe_view& v, superlink_work& w) {
     for (int l = 1; l <= v.nsuperlinks; ++l) {
         const auto L = static_cast<std::size_t>(l);
-        w.q_up_start[L] = w.slink_q_up[L];
-        w.q_down_start[L] = w.slink_q_down[L];
+        w.q_up_start[L] = w.lin_q_up[L] = w.slink_q_up[L];
+        w.q_down_start[L] = w.lin_q_down[L] = w.slink_q_down[L];
         for (int k = 1; k <= v.superlink_nodes[l] + 1; ++k) {
             w.y_start[w.at(l, k)] = v.slink_node_depth[k][l];
             w.Q_start[w.at(l, k)] = w.Q[w.at(l, k)];
@@ -268,7 +270,7 @@ void close_down_end(const pipe_view& v, superlink_work& w, int l) {
 void end_relations(const pipe_view& v, superlink_work& w, int l) {
     const int n = v.superlink_nodes[l];
     const auto L = static_cast<std::size_t>(l);
-    const double qu = w.slink_q_up[L], qd = w.slink_q_down[L];
+    const double qu = w.lin_q_up[L], qd = w.lin_q_down[L];
     const double h_up = v.sjunc_head[v.superlink_up_junction[l]];
     const double h_down = v.sjunc_head[v.superlink_down_junction[l]];
     // An end whose flow enters the superlink follows its superjunction, and
@@ -508,18 +510,23 @@ double superlink_held_volume(const pipe_view& v, const superlink_work& w) {
     return total;
 }
 
+// A node whose water surface lies below its invert (the end node of a pipe
+// that drops into a deeper superjunction) and a superjunction whose head lies
+// below its invert hold nothing: water let out beyond what the network held
+// shows as created, not as a negative store.
 double superlink_water_volume(const pipe_view& v, superlink_work& w) {
     double total = 0.0;
     const double* const* y = v.slink_node_depth;
     for (int l = 1; l <= v.nsuperlinks; ++l) {
         const int n = v.superlink_nodes[l];
         for (int k = 1; k <= n + 1; ++k) {
-            total += v.As[k][l] * y[k][l];
+            total += v.As[k][l] * std::max(y[k][l], 0.0);
             if (k <= n) total += held_area(v, w, k, l, 0.5 * (y[k][l] + y[k + 1][l])) * v.dx[k][l];
         }
     }
     for (int j = 1; j <= v.nsuperjunctions; ++j)
-        if (v.sjunc_inlet_flag[j] != 1) total += (v.sjunc_head[j] - v.sjunc_invert_elev[j]) * v.sjunc_area[j];
+        if (v.sjunc_inlet_flag[j] != 1)
+            total += std::max(v.sjunc_head[j] - v.sjunc_invert_elev[j], 0.0) * v.sjunc_area[j];
     return total;
 }
 
@@ -536,6 +543,28 @@ bool close_reverse_outfalls(const pipe_view& v, superlink_work& w) {
         closed = true;
     }
     return closed;
+}
+
+// An end that does not follow its superjunction takes the critical or normal
+// depth of its flow through a relation linear in the flow, worked out at the
+// flow it had before: from a nearly dry pipe, whose flow grows by orders of
+// magnitude in one interval, that line runs far above the depth the new flow
+// gives. Every free end whose flow moved by more than a tenth from the one its
+// relation was worked out at gets its relation again at the new flow; true
+// when one did.
+bool relinearize_free_ends(const pipe_view& v, superlink_work& w) {
+    bool moved = false;
+    auto check = [&moved](double& lin, double q) {
+        if (std::fabs(q - lin) <= 0.1 * std::max(std::fabs(q), std::fabs(lin)) || std::fabs(q - lin) < 1e-9) return;
+        lin = q;
+        moved = true;
+    };
+    for (int l = 1; l <= v.nsuperlinks; ++l) {
+        const auto L = static_cast<std::size_t>(l);
+        if (w.us_mu[L] == 0.0) check(w.lin_q_up[L], w.slink_q_up[L]);
+        if (w.ds_mu[L] == 0.0 && w.closed_down[L] == 0.0) check(w.lin_q_down[L], w.slink_q_down[L]);
+    }
+    return moved;
 }
 
 int superlink_advance(const pipe_view& v, superlink_work& w, double dt) {
@@ -563,7 +592,9 @@ int superlink_advance(const pipe_view& v, superlink_work& w, double dt) {
             --pass;
             continue;
         }
-        if (pass == storage_passes || secant_surfaces(v, w) <= settled_surface_change) break;
+        const bool settled = secant_surfaces(v, w) <= settled_surface_change;
+        const bool relinearized = relinearize_free_ends(v, w);
+        if (pass == storage_passes || (settled && !relinearized)) break;
         w.pipe_surface.swap(w.next_surface);
         back_to_interval_start(v, w);
     }

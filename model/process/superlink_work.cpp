@@ -29,7 +29,8 @@ void start_new_run(superlink_work& w) {
           w.q_enter, w.sjunc_rhs, w.sjunc_fixed_head, w.F.a, w.F.perm, w.F.scale, w.F.rhs, w.F.row_start,
           w.F.col_start);
     empty(w.pipe_held, w.node_held, w.pipe_surface, w.unbooked, w.y_start, w.Q_start, w.dy, w.next_surface, w.q_leave,
-          w.q_up_start, w.q_down_start, w.sjunc_held, w.H_start, w.closed_down, w.closed_slope, w.closed_base);
+          w.q_up_start, w.q_down_start, w.lin_q_up, w.lin_q_down, w.sjunc_held, w.H_start, w.closed_down,
+          w.closed_slope, w.closed_base);
     w.F.m = -1;  // sized afresh by fit
     w.F.parity = 1;
     w.inlet_volume = w.tile_volume = w.surcharge_volume = w.outfall_volume = w.channel_outfall_volume = 0.0;
@@ -52,8 +53,8 @@ void superlink_work::fit(const pipe_view& v) {
     grow(stride, top_width, hyd_R, l_veloc, n_veloc, a, b, c, P, E, D);
     grow(links, slink_q_up, slink_q_down, us_gam, us_mu, us_kap, ds_gam, ds_mu, ds_kap, us_alpha, us_beta, us_chi,
          ds_alpha, ds_beta, ds_chi, Dstar, area_up, area_down, yc_up, yn_up, yc_down, yn_down, leave_alpha, leave_beta,
-         leave_chi, enter_alpha, enter_beta, enter_chi, q_enter, q_leave, q_up_start, q_down_start, closed_down,
-         closed_slope, closed_base);
+         leave_chi, enter_alpha, enter_beta, enter_chi, q_enter, q_leave, q_up_start, q_down_start, lin_q_up,
+         lin_q_down, closed_down, closed_slope, closed_base);
     const auto junctions = static_cast<std::size_t>(v.nsuperjunctions + 1);
     grow(junctions, sjunc_rhs, sjunc_fixed_head, sjunc_held, H_start);
     if (F.m != v.nsuperjunctions) F.resize(v.nsuperjunctions);

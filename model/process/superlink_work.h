@@ -46,6 +46,9 @@ struct superlink_work {
     std::vector<double> sjunc_rhs, sjunc_fixed_head, sjunc_held, H_start;
     // Per superlink: the end flows at the start of the interval.
     std::vector<double> q_up_start, q_down_start;
+    // Per superlink: the end flows the end-depth relations of a pass are
+    // worked out at (the start flows, then those of the last pass).
+    std::vector<double> lin_q_up, lin_q_down;
     // Per superlink: 1 when its downstream end at a fixed-head superjunction
     // (a free outfall) is closed for the interval, because the outfall would
     // give water back to it; the closed end's depth is then
@@ -92,7 +95,8 @@ double superlink_held_volume(const pipe_view& v, const superlink_work& w);
 
 // The water the network holds at its depths and heads (m3): every node over
 // its surface area, every pipe's section at its mean depth, every superjunction
-// that does not keep a fixed head above its invert.
+// that does not keep a fixed head above its invert; no depth or head below
+// its invert counts.
 double superlink_water_volume(const pipe_view& v, superlink_work& w);
 
 // One interval of the network after the surface exchange: superlink

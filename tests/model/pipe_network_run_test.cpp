@@ -1,11 +1,14 @@
 // End-to-end runs of the model program with a storm sewer or tile drains on a
 // 9 x 7 grid of 35 m cells: the water the pipes hold, take from the water
 // table and create joins the event and run balances, which close when summed
-// from their printed terms; a free outfall gives no water back; projects whose
-// pipes have no partner are refused at start-up; and the run asks for no key.
+// from their printed terms; the network's own interval reports close and agree
+// with the summary; a free outfall gives no water back; projects whose pipes
+// have no partner are refused at start-up; and the run asks for no key.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -211,6 +214,103 @@ INSTANTIATE_TEST_SUITE_P(
                                  outfall_into_channel(),
                                  {"superjunction 3", "sewer.txt", "STORM_SEWER", "inlet type 999", "CHAN_EXPLIC"}}),
     [](const testing::TestParamInfo<refusal_case>& p) { return std::string(p.param.name); });
+
+// One interval report of the pipe network, as printed on the console.
+struct pipe_report {
+    double in = 0.0, out = 0.0, start = 0.0, end = 0.0, tile = 0.0;
+    bool has_error = false;
+    double error_percent = 0.0;
+};
+
+double number_after(const std::string& text, const std::string& label) {
+    const auto at = text.find(label);
+    return at == std::string::npos ? std::nan("") : std::strtod(text.c_str() + at + label.size(), nullptr);
+}
+
+std::vector<pipe_report> pipe_reports(const std::string& console) {
+    std::vector<pipe_report> reports;
+    const std::string head = "SUPERLINK Mass Balance Report";
+    for (auto at = console.find(head); at != std::string::npos;) {
+        const auto next = console.find(head, at + head.size());
+        const std::string text = console.substr(at, next == std::string::npos ? std::string::npos : next - at);
+        pipe_report r;
+        r.in = number_after(text, "Total Volume In:");
+        r.out = number_after(text, "Total Volume Out:");
+        r.start = number_after(text, "Volume Start:");
+        r.end = number_after(text, "Volume End:");
+        r.tile = number_after(text, "Total tile flow taken:");
+        r.has_error = text.find("Mass Balance Error:") != std::string::npos;
+        if (r.has_error) r.error_percent = number_after(text, "Mass Balance Error:");
+        reports.push_back(r);
+        at = next;
+    }
+    return reports;
+}
+
+class PipeReportAgreement : public testing::TestWithParam<balance_case> {};
+
+// The network's own interval report once counted a node below its
+// superjunction's invert, and a head below its invert, as negative water: an
+// empty network that let water out printed a negative "Volume End" and the
+// summary never showed that water as created. And a free end of a nearly dry
+// pipe took a depth far above its flow's for an interval: the tile network
+// held 3 m3 after taking in 0.05 m3 (-6315 %), the sewer with a dry outfall
+// let out 1.8 m3 it never took in. Every report's terms now sum to its printed
+// error and leave a small residual, nothing it holds is negative, and its
+// residual at the end is the water the summary shows as created in the
+// pipes; its tile water and final volume are the summary's.
+TEST_P(PipeReportAgreement, ReportTermsCloseAndAgreeWithTheSummary) {
+    const balance_case& c = GetParam();
+    TempDir dir;
+    write_project(dir, c.minutes, c.cards);
+    const auto result = run_program(ZORVA_BIN, "case.prj", dir.path());
+    ASSERT_EQ(result.exit_code, 0) << result.out;
+    const std::vector<pipe_report> reports = pipe_reports(result.out);
+    ASSERT_GT(reports.size(), 10u) << result.out;
+    // The printed terms carry two decimals each.
+    const double rounding = 0.025;
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+        const pipe_report& r = reports[i];
+        EXPECT_GE(r.end, 0.0) << "report " << i + 1;
+        EXPECT_GE(r.in, r.tile - 0.01) << "report " << i + 1;
+        if (i > 0) {
+            EXPECT_GE(r.tile, reports[i - 1].tile) << "report " << i + 1;
+        }
+        const double residual = (r.start + r.in) - (r.out + r.end);
+        EXPECT_LT(std::fabs(residual), 0.15 + 0.01 * (r.start + r.in)) << "report " << i + 1;
+        if (!r.has_error) continue;
+        // The printed start and in carry the rounding of the divisor too.
+        EXPECT_NEAR(r.error_percent / 100.0 * (r.start + r.in), residual,
+                    rounding + std::fabs(r.error_percent) / 100.0 * 0.01)
+            << "report " << i + 1;
+    }
+
+    const std::string summary = dir.read("case.sum");
+    const std::string event = block(summary, "Note: all volumes in cubic meters.", "mass conservation error:");
+    const std::string run = block(summary, "GLOBAL MASS BALANCE CALCULATIONS", "Mass balance error of surface");
+    const pipe_report& last = reports.back();
+    const double residual = (last.start + last.in) - (last.out + last.end);
+    EXPECT_NEAR(last.start, value_after(event, "initial volume in pipe network:"), 0.05 + rounding) << event;
+    EXPECT_NEAR(last.end, value_after(event, "final volume in pipe network:"), 0.05 + rounding) << event;
+    EXPECT_NEAR(last.end, value_after(run, "Final volume in pipe network="), rounding) << run;
+    EXPECT_NEAR(last.tile, value_after(event, "volume of tile drain water:"), 0.05 + rounding) << event;
+    if (last.tile > 0.0) {
+        EXPECT_NEAR(last.tile, value_after(summary, "Total tile drain flow from groundwater="), rounding) << summary;
+    }
+    // A residual is water the network created (negative) or lost.
+    EXPECT_NEAR(-residual, value_after(event, "volume created in pipe network:"), 0.05 + 2 * rounding) << event;
+    EXPECT_NEAR(-residual, value_after(run, "Total water created in pipe network="), 2 * rounding) << run;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pipes, PipeReportAgreement,
+    testing::Values(balance_case{"TileDrains", "140", "OVERTYPE explicit\n" + green_ampt + aquifer + tiles, true},
+                    balance_case{"SewerFullAtTheEnd", "35", "OVERTYPE explicit\n" + sewer, false},
+                    balance_case{"DryOutfall", "140",
+                                 "OVERTYPE ade-pc\n" + green_ampt + sewer +
+                                     "INTERCEPTION_COEFF ks.asc\nSTORAGE_CAPACITY istore.asc\n",
+                                 true}),
+    [](const testing::TestParamInfo<balance_case>& p) { return std::string(p.param.name); });
 
 // The pipe report once waited for a key after every pipe step: with a
 // standard input that stays open and sends nothing the run hung.
