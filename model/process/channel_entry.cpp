@@ -275,6 +275,7 @@ int chan_flows(model_state& s, array2d<double>& q, double now) {
 void update_lake_extent(model_state& s) {
     const filled_view f(s);
     update_lake_extent(f.view);
+    book_lake_taken_cell_water(s, f.flags.lake_taken_water);
 }
 
 // The hour's evaporation of every lake, lake by lake, then the lakes' extent.
@@ -282,6 +283,7 @@ void lake_evaporation(model_state& s) {
     const filled_view f(s);
     for (int lake = 1; lake <= s.nlakes; ++lake) book_lake_evaporation(s, lake, evaporate_lake(f.view, lake));
     update_lake_extent(f.view);
+    book_lake_taken_cell_water(s, f.flags.lake_taken_water);
 }
 
 // Mode 1 books the water it adds where it raises small negative areas to zero.

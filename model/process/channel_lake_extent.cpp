@@ -65,6 +65,7 @@ void take_cell_water(const channel_view& s, int lake, int c, lake_stage& g) {
     g.volume += v;
     g.change += v;
     s.lake_volume[lake] += v;
+    if (s.flags) s.flags->lake_taken_water += v;
     if (s.chan_con_trans) {
         for (int k = 1; k <= s.nconstituents; ++k) {
             double* mass = s.ov_mass_cells->row(k);
