@@ -242,7 +242,7 @@ int ex_flow_route(model_state& s, const channel_route_args& args) {
         filled_view f(s);
         route_context context{&s, args.aquifer_exchange};
         f.view.hooks = {&context, routed_exchange_hook, routed_book_hook};
-        if (s.lakes_on && (!capture_release_nodes(f.view, w) || err_rec.fatal)) return -1;
+        if (s.lakes_on && (!capture_release_nodes(f.view, w, args.dt) || err_rec.fatal)) return -1;
         plan_routed_nodes(f.view, w);
         if (args.dt > no_time) {
             status = route_channel_interval(f.view, w, args.dt, outlet);

@@ -27,8 +27,10 @@ int chan_flows(const channel_view& view, const channel_work& work, double* const
 void chan_continuity(const channel_view& view, const channel_work& work, const double* const* from,
                      double* const* to, double h, double now, bool clip);
 
-// Capture of stream nodes by rising channel lakes and their release; false after a fatal stop.
-bool capture_release_nodes(const channel_view& view, channel_work& work);
+// Capture of stream nodes by rising channel lakes and their release; false
+// after a fatal stop. A node taken carries into its lake the lateral inflow
+// the cells gave it for the coming interval of dt seconds.
+bool capture_release_nodes(const channel_view& view, channel_work& work, double dt = 0.0);
 
 // Stage, area and cells of every lake from its volume; false after a fatal stop.
 bool update_lake_extent(const channel_view& view);

@@ -94,8 +94,9 @@ std::string hydrograph_faults(const drawn_project& p, const std::string& hydrogr
         if (!(in >> t >> q) || !std::isfinite(t) || !std::isfinite(q))
             return "outlet hydrograph row " + std::to_string(rows + 1) + " does not read: \"" + line + "\"\n";
         // The long-term time stamp counts whole minutes: a row there stands
-        // for the step it is written on.
-        double dt = p.long_term ? p.hyd_minutes : std::isnan(previous) ? t : (t - previous) * minutes_per_unit;
+        // for the step it is written on. So does the first row of an event
+        // run: the pass at minute 0 routes a whole step.
+        double dt = p.long_term || std::isnan(previous) ? p.hyd_minutes : (t - previous) * minutes_per_unit;
         if (dt > p.hyd_minutes + 0.01) dt = p.hyd_minutes;
         if (dt < 0.0) return "outlet hydrograph goes back in time at row " + std::to_string(rows + 1) + "\n";
         volume += q * dt * 60.0;
