@@ -278,6 +278,12 @@ void update_lake_extent(model_state& s) {
     book_lake_taken_cell_water(s, f.flags.lake_taken_water);
 }
 
+void gather_lake_cell_water(model_state& s) {
+    const filled_view f(s);
+    gather_lake_cell_water(f.view);
+    book_lake_taken_cell_water(s, f.flags.lake_taken_water);
+}
+
 // The hour's evaporation of every lake, lake by lake, then the lakes' extent.
 void lake_evaporation(model_state& s) {
     const filled_view f(s);

@@ -34,6 +34,9 @@ bool capture_release_nodes(const channel_view& view, channel_work& work, double 
 
 // Stage, area and cells of every lake from its volume; false after a fatal stop.
 bool update_lake_extent(const channel_view& view);
+// Moves surface water standing on the cells the lakes cover (put there by
+// the pipe network) into their lakes.
+void gather_lake_cell_water(const channel_view& view);
 // Takes the hour's evaporation from a lake's volume (never more than it
 // holds) and returns it (m3).
 double evaporate_lake(const channel_view& view, int lake);
