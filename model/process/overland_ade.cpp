@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "model/process/overland_face_laws.h"
 #include "model/process/overland_kernels.h"
@@ -103,6 +104,38 @@ void book_lake_faces(const ov_lakes& l, int i, int m, const direction& d, double
     }
 }
 
+// The faces through which channel lake m gives water to ordinary cells in
+// direction d, in the volumes of a pass of dt seconds: calls f(face, m).
+template <class F>
+void for_giving_faces(const ov_router_io& io, const direction& d, F&& f) {
+    const ov_lakes& l = io.lakes;
+    for (int i = 1; i <= io.grid.ncells; ++i) {
+        const int m = l.lake_of(i);
+        if (m == 0) continue;
+        const int up = d.feed[i];
+        const int down = d.downstream[i];
+        if (up != 0 && l.lake_of(up) == 0 && d.q[up] < 0.0) f(up, m);
+        if (down != 0 && l.lake_of(down) == 0 && d.q[i] > 0.0) f(i, m);
+    }
+}
+
+// A channel lake gives the cells around it no more than it holds: when its
+// faces in this direction would take more over dt, each is cut by the same
+// share (the cells beyond them receive that much less).
+void limit_lake_faces(const ov_router_io& io, const direction& d, double dt) {
+    const ov_lakes& l = io.lakes;
+    if (l.mode != ov_lake_mode::channel || l.nlakes < 1) return;
+    static std::vector<double> demand;
+    demand.assign(static_cast<std::size_t>(l.nlakes) + 1, 0.0);
+    for_giving_faces(io, d, [&](int face, int m) { demand[static_cast<std::size_t>(m)] += std::fabs(d.q[face]) * dt; });
+    for (int m = 1; m <= l.nlakes; ++m) {
+        double& share = demand[static_cast<std::size_t>(m)];
+        const double held = std::max(l.lake_volume[m], 0.0);
+        share = share > held ? held / share : 1.0;
+    }
+    for_giving_faces(io, d, [&](int face, int m) { d.q[face] *= demand[static_cast<std::size_t>(m)]; });
+}
+
 // Method 2 with lakes: one pass of each direction over the whole step.
 double sweep_one_pass(const ov_router_io& io, int sweep, double dt) {
     const ov_grid& g = io.grid;
@@ -110,6 +143,7 @@ double sweep_one_pass(const ov_router_io& io, int sweep, double dt) {
     double outlet_q = 0.0;
     for (const direction& d : sweep == 1 ? std::array{rows(io), columns(io)} : std::array{columns(io), rows(io)}) {
         d.sweep(g, io.lakes, io.depth, d.q);
+        limit_lake_faces(io, d, dt);
         for (int i = 1; i <= g.ncells; ++i) {
             const int m = io.lakes.lake_of(i);
             if (m != 0) {
@@ -153,6 +187,7 @@ bool predictor_corrector(const ov_router_io& io, int sweep, double dt, bool chec
         std::copy(d.q, d.q + n, io.predictor);
         d.sweep(g, l, io.work, d.q);
         for (std::size_t i = 1; i < n; ++i) d.q[i] = 0.5 * (io.predictor[i] + d.q[i]);
+        limit_lake_faces(io, d, dt);
         bool took_too_much = false;
         for (int i = 1; i <= g.ncells; ++i) {
             const int m = l.lake_of(i);
