@@ -101,6 +101,11 @@ void book_ov_lake_exchange(model_state& s) {
     book_lake_exchange(s);
 }
 
+void book_lake_taken_cell_water(model_state& s, double volume) {
+    s.ov_lake_inflow_volume_run += volume;
+    s.lake_inflow_volume += volume;
+}
+
 void book_lake_evaporation(model_state& s, int lake, double volume) {
     s.lake_evap[lake] += volume;
     s.lake_evap_volume += volume;

@@ -59,6 +59,8 @@ void book_ov_cleanup_volume(model_state& s, double volume);
 void book_lake_exchange(model_state& s);
 // The same after an overland step: what the overland routing moved between the cells and the lakes.
 void book_ov_lake_exchange(model_state& s);
+// Surface water of the cells a channel lake took as it rose, moved into the lake.
+void book_lake_taken_cell_water(model_state& s, double volume);
 // Water evaporated from channel-network lake `lake`: lake and run totals.
 void book_lake_evaporation(model_state& s, int lake, double volume);
 // Stream-aquifer water of one cell: gains of the channel when >= 0, losses otherwise.

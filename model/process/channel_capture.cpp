@@ -46,12 +46,15 @@ bool downstream_taken(const channel_view& s, const channel_work& w, int link) {
     return lake_link(type) || w.status_node[1][d] == 1;
 }
 
-void capture_node(const channel_view& s, channel_work& w, int link, int j) {
+void capture_node(const channel_view& s, channel_work& w, int link, int j, double dt) {
     const int d = s.dslink[link];
     const int lake = s.link_lake[d];
     w.status_node[j][link] = 1;
     w.capture_lake[j][link] = lake;
-    const double v = s.area[j][link] * s.link_dx[link];
+    // The lateral inflow already moved out of the cells for this interval
+    // goes with the node's water: a node no longer routed would drop it.
+    const double v = (s.area[j][link] + s.qlat[j][link] * dt) * s.link_dx[link];
+    s.qlat[j][link] = 0.0;
     s.lake_volume[lake] += v;
     s.lake_inflow_event[lake] += v;
     if (s.chan_con_trans) {
@@ -71,14 +74,14 @@ void capture_node(const channel_view& s, channel_work& w, int link, int j) {
     s.link_lake[link] = lake;
 }
 
-void capture_nodes(const channel_view& s, channel_work& w) {
+void capture_nodes(const channel_view& s, channel_work& w, double dt) {
     for (int l = s.nlinks - 1; l >= 1; --l) {
         if (!routable_link(s.link_type[l]) || s.nx1[l] < 1) continue;
         for (int j = s.nx1[l]; j >= 1; --j) {
             const double f = s.pct_flooded[j][l];
             if (!(f > flooded_low && f < flooded_high) || w.status_node[j][l] != 0) continue;
             const bool taken = j == s.nx1[l] ? downstream_taken(s, w, l) : w.status_node[j + 1][l] == 1;
-            if (taken) capture_node(s, w, l, j);
+            if (taken) capture_node(s, w, l, j, dt);
         }
     }
 }
@@ -143,11 +146,11 @@ bool release_nodes(const channel_view& s, channel_work& w) {
 
 }  // namespace
 
-bool capture_release_nodes(const channel_view& s, channel_work& w) {
+bool capture_release_nodes(const channel_view& s, channel_work& w, double dt) {
     if (s.chan_con_trans && s.lake_volume_start)
         for (int lake = 1; lake <= s.nlakes; ++lake) s.lake_volume_start[lake] = s.lake_volume[lake];
     rebuild_flooded_fractions(s);
-    capture_nodes(s, w);
+    capture_nodes(s, w, dt);
     return release_nodes(s, w);
 }
 

@@ -242,7 +242,7 @@ int ex_flow_route(model_state& s, const channel_route_args& args) {
         filled_view f(s);
         route_context context{&s, args.aquifer_exchange};
         f.view.hooks = {&context, routed_exchange_hook, routed_book_hook};
-        if (s.lakes_on && (!capture_release_nodes(f.view, w) || err_rec.fatal)) return -1;
+        if (s.lakes_on && (!capture_release_nodes(f.view, w, args.dt) || err_rec.fatal)) return -1;
         plan_routed_nodes(f.view, w);
         if (args.dt > no_time) {
             status = route_channel_interval(f.view, w, args.dt, outlet);
@@ -275,6 +275,13 @@ int chan_flows(model_state& s, array2d<double>& q, double now) {
 void update_lake_extent(model_state& s) {
     const filled_view f(s);
     update_lake_extent(f.view);
+    book_lake_taken_cell_water(s, f.flags.lake_taken_water);
+}
+
+void gather_lake_cell_water(model_state& s) {
+    const filled_view f(s);
+    gather_lake_cell_water(f.view);
+    book_lake_taken_cell_water(s, f.flags.lake_taken_water);
 }
 
 // The hour's evaporation of every lake, lake by lake, then the lakes' extent.
@@ -282,6 +289,7 @@ void lake_evaporation(model_state& s) {
     const filled_view f(s);
     for (int lake = 1; lake <= s.nlakes; ++lake) book_lake_evaporation(s, lake, evaporate_lake(f.view, lake));
     update_lake_extent(f.view);
+    book_lake_taken_cell_water(s, f.flags.lake_taken_water);
 }
 
 // Mode 1 books the water it adds where it raises small negative areas to zero.

@@ -42,6 +42,7 @@ struct channel_hooks {
 // Flags the kernels raise for the adapter.
 struct channel_flags {
     bool table_exceeded = false;  // a depth or area beyond the last row of its cross-section table
+    double lake_taken_water = 0.0;  // m3 of surface water the lakes took with their new cells
 };
 
 struct channel_view {

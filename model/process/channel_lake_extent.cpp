@@ -58,13 +58,12 @@ void fall(const channel_view& s, int lake, lake_stage& g) {
     }
 }
 
-// The surface water (and overland constituent mass) of a newly taken cell joins the lake.
-void take_cell_water(const channel_view& s, int lake, int c, lake_stage& g) {
-    if (s.ov_depth[c] <= 0.0) return;
+// The surface water (and overland constituent mass) of lake cell c joins
+// lake `lake`; the volume moved (m3).
+double move_cell_water(const channel_view& s, int lake, int c) {
     const double v = s.ov_depth[c] * s.gridsize * s.gridsize;
-    g.volume += v;
-    g.change += v;
     s.lake_volume[lake] += v;
+    if (s.flags) s.flags->lake_taken_water += v;
     if (s.chan_con_trans) {
         for (int k = 1; k <= s.nconstituents; ++k) {
             double* mass = s.ov_mass_cells->row(k);
@@ -75,8 +74,17 @@ void take_cell_water(const channel_view& s, int lake, int c, lake_stage& g) {
             if (conc) conc[c] = 0.0;
         }
     }
-    rt::print("Lake %d is taking cell %d with depth %lf\n", lake, c, s.ov_depth[c]);
     s.ov_depth[c] = 0.0;
+    return v;
+}
+
+// The surface water of a newly taken cell joins the lake.
+void take_cell_water(const channel_view& s, int lake, int c, lake_stage& g) {
+    if (s.ov_depth[c] <= 0.0) return;
+    rt::print("Lake %d is taking cell %d with depth %lf\n", lake, c, s.ov_depth[c]);
+    const double v = move_cell_water(s, lake, c);
+    g.volume += v;
+    g.change += v;
 }
 
 void warn_max_extent(const channel_view& s, int lake, int npts) {
@@ -148,6 +156,15 @@ bool update_lake_extent(const channel_view& s) {
         store_lake(s, lake, g);
     }
     return true;
+}
+
+void gather_lake_cell_water(const channel_view& s) {
+    for (int lake = 1; lake <= s.nlakes; ++lake) {
+        for (int k = 1; k <= s.lake_ncells[lake]; ++k) {
+            const int c = search_cell(s, lake, k);
+            if (c >= 1 && s.lake_cell[c] == lake && s.ov_depth[c] > 0.0) move_cell_water(s, lake, c);
+        }
+    }
 }
 
 double evaporate_lake(const channel_view& s, int lake) {

@@ -171,6 +171,22 @@ void limit_structure_flows(const channel_view& s, const channel_work& w, double 
     }
 }
 
+// The discharges of the routed nodes and the structure links, kept at the
+// start of a sub-step and put back when it is rejected: a halved sub-step
+// starts from the flows its start state gave, not from those of the passes
+// that failed.
+void save_discharges(const channel_view& s, channel_work& w) {
+    copy_nodes(w, s.qp, rows(w.qp_start));
+    for (int l : w.structure_links)
+        for (int j = 1; j <= s.nx1[l]; ++j) w.qp_start[j][l] = s.qp[j][l];
+}
+
+void restore_discharges(const channel_view& s, channel_work& w) {
+    copy_nodes(w, rows(w.qp_start), s.qp);
+    for (int l : w.structure_links)
+        for (int j = 1; j <= s.nx1[l]; ++j) s.qp[j][l] = w.qp_start[j][l];
+}
+
 void restore_exchange(const channel_view& s, channel_work& w) {
     if (s.stream_loss) copy_nodes(w, rows(w.qriv_old), s.qriv);
 }
@@ -420,6 +436,7 @@ int substeps(const channel_view& s, channel_work& w, double dt, double& outlet) 
             if (err_rec.fatal) return -1;
         }
         copy_nodes(w, s.area, rows(w.substep_area));
+        save_discharges(s, w);
         if (s.stream_loss) copy_nodes(w, s.qriv, rows(w.qriv_old));
         w.start_geometry = geometry_current;
         for (;;) {
@@ -435,6 +452,7 @@ int substeps(const channel_view& s, channel_work& w, double dt, double& outlet) 
             remaining += h;
             h *= 0.5;
             copy_nodes(w, rows(w.substep_area), s.area);
+            restore_discharges(s, w);
             restore_exchange(s, w);
             if (!route_sections(s, w, rows(w.area_iter))) return -1;
         }

@@ -27,11 +27,16 @@ int chan_flows(const channel_view& view, const channel_work& work, double* const
 void chan_continuity(const channel_view& view, const channel_work& work, const double* const* from,
                      double* const* to, double h, double now, bool clip);
 
-// Capture of stream nodes by rising channel lakes and their release; false after a fatal stop.
-bool capture_release_nodes(const channel_view& view, channel_work& work);
+// Capture of stream nodes by rising channel lakes and their release; false
+// after a fatal stop. A node taken carries into its lake the lateral inflow
+// the cells gave it for the coming interval of dt seconds.
+bool capture_release_nodes(const channel_view& view, channel_work& work, double dt = 0.0);
 
 // Stage, area and cells of every lake from its volume; false after a fatal stop.
 bool update_lake_extent(const channel_view& view);
+// Moves surface water standing on the cells the lakes cover (put there by
+// the pipe network) into their lakes.
+void gather_lake_cell_water(const channel_view& view);
 // Takes the hour's evaporation from a lake's volume (never more than it
 // holds) and returns it (m3).
 double evaporate_lake(const channel_view& view, int lake);

@@ -36,6 +36,8 @@ struct channel_route_args {
 double lateral_inflow(model_state& state, const channel_route_args& args);
 // Stage, area and cells of every channel-network lake from its volume.
 void update_lake_extent(model_state& state);
+// Water the pipe network put on the cells a channel lake covers joins the lake, booked.
+void gather_lake_cell_water(model_state& state);
 // Routes the network over dt and stores the outlet volume of the interval in
 // chan_outlet_volume_step; returns the exchange state (-1 after a failure).
 int ex_flow_route(model_state& state, const channel_route_args& args);

@@ -22,6 +22,7 @@ bool grow(model_state& s, channel_work& w) {
     bool ok = alloc_2d_double_named(rows, cols, w.substep_area, "area_old");
     ok = ok && alloc_2d_double_named(rows, cols, w.area_iter, "area_iter");
     ok = ok && alloc_2d_double_named(rows, cols, w.qp_iter, "qp_iter");
+    ok = ok && alloc_2d_double_named(rows, cols, w.qp_start, "qp_start");
     for (array2d<double>* a : {&w.trap_b, &w.trap_4z, &w.trap_bb, &w.trap_wet, &w.start_depth, &w.start_yp, &w.start_conv})
         ok = ok && alloc_2d_double_named(rows, cols, *a, "route_geometry");
     w.status_node.release();  // made again at the new size by complete() when lakes are on
@@ -113,7 +114,8 @@ channel_work& route_work() { return kept<channel_work>(kept_store::channel_route
 
 void start_new_run(channel_work& w) {
     clear_status(w);
-    for (array2d<double>* a : {&w.substep_area, &w.area_iter, &w.qp_iter, &w.qriv_old, &w.trap_b, &w.trap_4z, &w.trap_bb,
+    for (array2d<double>* a : {&w.substep_area, &w.area_iter, &w.qp_iter, &w.qp_start, &w.qriv_old, &w.trap_b,
+                               &w.trap_4z, &w.trap_bb,
                                &w.trap_wet, &w.start_depth, &w.start_yp, &w.start_conv})
         if (!a->empty()) a->assign_zero(a->rows(), a->cols());
     w.start_geometry = w.conveyance_due = w.courant_bad = false;

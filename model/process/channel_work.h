@@ -32,6 +32,7 @@ struct channel_work {
     array2d<double> area_iter;     // node areas of the predictor
     array2d<double> qp_iter;       // discharges from the predictor geometry
     array2d<double> qriv_old;      // stream-bed exchange at the start of the sub-step
+    array2d<double> qp_start;      // discharges at the start of the sub-step, for a rejected one
     array2d<int> status_node;      // 1 where a lake has captured the node
     array2d<int> capture_lake;     // the lake that captured the node
     // Trapezoid constants of every node, from its section's bottom width b and side slope z.

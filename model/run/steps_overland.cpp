@@ -105,7 +105,11 @@ void apply_boundaries(model_state& s, double dt) {
 
 void route_surface(model_state& s, double dt) {
     const overland_route_args args{dt};
-    s.outlet_q = s.options.overtype == 1 ? physics().explicit_overland_route(s, args) : physics().ade_overland_route(s, args);
+    const double q =
+        s.options.overtype == 1 ? physics().explicit_overland_route(s, args) : physics().ade_overland_route(s, args);
+    // With channel routing the outlet discharge is the channel's: on the
+    // passes between two channel steps it stays what the last one left.
+    if (s.chan_explic == 0 || q < 0.0) s.outlet_q = q;
     if (s.options.flood_grid_given) {
         for (int i = 1; i <= s.ncells; ++i)
             if (s.ov_depth[i] > s.max_ov_depth[i]) s.max_ov_depth[i] = s.ov_depth[i];

@@ -9,6 +9,7 @@
 #include "model/run/run_steps.h"
 #include "model/transport/nutrient_outlet_values.h"
 #include "model/core/step_support.h"
+#include "model/process/channel_routing.h"
 
 namespace zorva {
 
@@ -132,6 +133,7 @@ void superlink_step(model_state& s) {
     set_inlet_inflow(s);
     if (s.tile_drains_present) take_tile_water(s, dt);
     physics().superlink_solve(s, {dt, s.slink_call_count});
+    if (s.lakes_on == 1) gather_lake_cell_water(s);
     ++s.slink_call_count;
     s.slink_clock.advance(s.now);
     if (s.tile_drains_present) drain_tiles(s);

@@ -119,4 +119,36 @@ TEST(LakeLimits, OverlandLakeAboveWetNeighboursStopsNamingThem) {
     EXPECT_NE(error, std::string::npos) << r.out;
 }
 
+// A long-term lake rises over flat stream cells: it takes their surface
+// water and, in the same channel step, the nodes in them together with the
+// lateral inflow those cells had just given; later it falls and releases
+// them. Each move goes through the books: the run passes the check at every
+// step and the lake's own balance closes.
+TEST(LakeLimits, LakeTakingWetCellsAndTheirNodesMovesTheirWaterThroughTheBooks) {
+    TempDir dir;
+    const RunResult r = run_fixture(dir, "long_term_lake_takes_cells");
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_NE(r.out.find("is taking cell"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("node taken"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Balance checked at every step"), std::string::npos) << r.out;
+    const std::string sum = dir.read("run.sum");
+    EXPECT_NEAR(value_after(sum, "Perennial lake mass bal error m^3="), 0.0, 0.05) << sum;
+    EXPECT_NEAR(value_after(sum, "Overall mass balance error ="), 0.0, 0.01) << sum;
+}
+
+// A channel lake 0.65 m above the ground of the stream cell beside it, under
+// the one-pass ADE overland router: the face to that cell would take more in
+// the first step than the lake holds. The lake gives what it holds, no more;
+// the run ends with every step checked and its balances closed.
+TEST(LakeLimits, AdeLakeAboveALowNeighbourGivesNoMoreThanItHolds) {
+    TempDir dir;
+    const RunResult r = run_fixture(dir, "ade_lake_over_low_rim");
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_NE(r.out.find("Balance checked at every step"), std::string::npos) << r.out;
+    const std::string sum = dir.read("run.sum");
+    EXPECT_GE(value_after(sum, "Final volume in perennial lakes"), 0.0) << sum;
+    EXPECT_NEAR(value_after(sum, "Perennial lake mass bal error m^3="), 0.0, 0.05) << sum;
+    EXPECT_NEAR(value_after(sum, "Overall mass balance error ="), 0.0, 0.01) << sum;
+}
+
 }  // namespace
