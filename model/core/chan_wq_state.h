@@ -28,7 +28,8 @@ struct chan_wq_node_work {
 // source rate and the volume interpolated over the interval.
 struct chan_wq_lake_work {
     array1d<double> conc, mass, source_rate, volume_adt;
-    std::array<array1d<double>*, 4> all() { return {&conc, &mass, &source_rate, &volume_adt}; }
+    array1d<double> ov_outflow;  // scratch of the overland transport: what each lake gives the land
+    std::array<array1d<double>*, 5> all() { return {&conc, &mass, &source_rate, &volume_adt, &ov_outflow}; }
 };
 
 struct transport_chan_wq {

@@ -123,9 +123,9 @@ void stop_on(const chan_sed::outcome& out, int event_steps) {
             rt::print("entry point wash_vol=NaN at node %d link %d itime %d\n", out.node, out.link, event_steps);
             break;
         case chan_sed::fault::outlet_sand_short:
-            rt::print("total volume of sand-size particles in channel is less than volume of sand-size particles "
-                      "entering into channel at node %d link %d itime %d\n",
-                      out.node, out.link, event_steps);
+            rt::print("Error: total volume of sand-size particles in channel is less than volume of sand-size "
+                      "particles entering into channel at node %d link %d itime %d (size class %d)\n",
+                      out.node, out.link, event_steps, out.size_class);
             break;
     }
     stop_run(error_already_printed);

@@ -79,6 +79,7 @@ struct outcome {
     fault kind = fault::none;
     int node = 0;
     int link = 0;
+    int size_class = 0;  // the size class the outlet fault names
 };
 
 // Fall velocity (m/s) and its Reynolds number of the threshold diameter.

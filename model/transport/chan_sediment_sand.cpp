@@ -136,11 +136,29 @@ void move_capacity(const sediment_view& sed, const node_pair& p, double cap, dou
     else sand_leaves(sed, p, 0, m.rest, dt, moved);
 }
 
-// The capacity exceeds what the source holds: all of it moves. False when the
-// outlet holds less sand than its classes.
-bool move_all(const sediment_view& sed, const node_pair& p, double avail, double dt, int key, tally& moved) {
+// Relative difference within which the sand of a node and the sum of its
+// classes are the same volume: the two are sums of the same volumes taken in
+// different orders, and with several classes they part by rounding.
+constexpr double rounding_slack = 1e-12;
+
+// The first sand class (1..nsand) at which the classes of `src` add up to
+// more than `avail` beyond rounding; 0 when they fit in it.
+int class_beyond(const sediment_view& sed, const double* src, double avail) {
+    double sum = 0.0;
+    for (int c = 1; c <= sed.nsand; ++c) {
+        sum += src[c];
+        if (sum - avail > rounding_slack * sum) return c;
+    }
+    return 0;
+}
+
+// The capacity exceeds what the source holds: all of it moves. At the
+// outlet, a node holding less sand than its classes stops the step: the sand
+// class (1..nsand) at which they exceed it is returned, else 0.
+int move_all(const sediment_view& sed, const node_pair& p, double avail, double dt, int key, tally& moved) {
     double* src = sed.ch_sand_vol[p.src_i][p.src_j];
     double* rcv = receiving_sand(sed, p);
+    const int beyond = p.outlet ? class_beyond(sed, src, avail) : 0;
     double sum = 0.0;
     for (int c = 1; c <= sed.nsand; ++c) {
         const double v = src[c];
@@ -153,17 +171,18 @@ bool move_all(const sediment_view& sed, const node_pair& p, double avail, double
     if (rcv) {
         rcv[0] += src[0];
     } else {
-        if (p.outlet && avail < sum) return false;
-        // The unclassified sand leaves with the classes.
-        sand_leaves(sed, p, 0, src[0] - sum, dt, moved);
+        if (beyond != 0) return beyond;
+        // The unclassified sand leaves with the classes (none where the two
+        // sums part by rounding only).
+        sand_leaves(sed, p, 0, avail > sum ? src[0] - sum : 0.0, dt, moved);
     }
     src[0] = 0.0;
-    return true;
+    return 0;
 }
 
 // Transport out of the source of node (i, j); false on the outlet fault.
 bool transport_node(const network_view& net, const sediment_view& sed, const fall& f, const node_pair& p, int i,
-                    int j, double dt, tally& moved) {
+                    int j, double dt, tally& moved, int& short_class) {
     const int si = p.src_i, sj = p.src_j;
     const double h = net.yp[si][sj] - net.bel[si][sj];
     if (h < shallowest_source) return true;
@@ -188,7 +207,8 @@ bool transport_node(const network_view& net, const sediment_view& sed, const fal
         move_capacity(sed, p, cap, dt, key, moved, m);
         m.total_rate = qs;
     } else {
-        if (!move_all(sed, p, avail, dt, key, moved)) return false;
+        short_class = move_all(sed, p, avail, dt, key, moved);
+        if (short_class != 0) return false;
         m.total_rate = avail / dt;
     }
     if (sed.recording) sed.qsmax[total_row(sed, net, i, j)][0] = m.total_rate;
@@ -205,8 +225,9 @@ void sand_pass(const network_view& net, const sediment_view& sed, const fall& f,
             // Lateral sand reaches the bed whatever the water above it.
             add_lateral_sand(sed, i, j, moved);
             const node_pair p = source_and_receiver(net, i, j);
-            if (!transport_node(net, sed, f, p, i, j, dt, moved)) {
-                out = {fault::outlet_sand_short, i, j};
+            int short_class = 0;
+            if (!transport_node(net, sed, f, p, i, j, dt, moved, short_class)) {
+                out = {fault::outlet_sand_short, i, j, sed.class_order[sed.nwash + short_class]};
                 return;
             }
         }

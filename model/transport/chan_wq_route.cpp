@@ -239,9 +239,33 @@ void chan_wq_fluxes(const wq_network& net, const wq_nodes& w, const flux_out& o,
     }
 }
 
+// The largest share of its mass dispersion may move out of a node over a
+// sub-step of dt: a node exchanges with a neighbour on either side, so twice
+// the pair's share bounds it. Beyond half, the averaged scheme no longer
+// converges and takes from a node more than it holds.
+double largest_dispersion_ratio(const wq_network& net, const wq_nodes& w, double dt) {
+    double rmax = 0.0;
+    const auto pair = [&](int up, int down, double dx) {
+        const double m = w.pair_disp[up];
+        if (std::isnan(m) || !(m > 0.0)) return;
+        for (const int k : {up, down})
+            if (w.volume[k] > least_node_volume) rmax = std::max(rmax, 2.0 * m * dt / (dx * w.volume[k]));
+    };
+    for (int j = net.nlinks; j >= 1; --j) {
+        if (!constituent_link(net.link_type[j])) continue;
+        const double dx = net.link_dx[j];
+        for (int k = net.key(1, j); k < net.last(j); ++k) pair(k, k + 1, dx);
+        for (int n = 1; n <= net.nuslinks[j]; ++n) {
+            const int u = net.uslinks[j][n];
+            if (constituent_link(net.link_type[u])) pair(net.last(u), net.key(1, j), dx);
+        }
+    }
+    return rmax;
+}
+
 // The largest share of its volume a node passes on in a sub-step of dt.
 double largest_flow_ratio(const wq_network& net, const wq_nodes& w, double dt, double D) {
-    double rmax = 0.0;
+    double rmax = largest_dispersion_ratio(net, w, dt);
     for (int j = net.nlinks; j >= 1; --j) {
         if (!constituent_link(net.link_type[j])) continue;
         for (int k = net.key(1, j); k <= net.last(j); ++k) {
@@ -360,6 +384,48 @@ double lake_outflow(const wq_network& net, const double* adv, int j, int d) {
     return net.uslinks[d][1] == j ? adv[net.last(d)] : 0.0;
 }
 
+// The water lake link j gives up over a sub-step of `share` of the interval:
+// forward flow into the link below (straight or through a structure that
+// draws on the lake) and reverse flow back into the links above.
+double lake_water_out(const wq_network& net, const wq_nodes& w, int j, double share) {
+    double out = 0.0;
+    for (int n = 1; n <= net.nuslinks[j]; ++n) {
+        const int u = net.uslinks[j][n];
+        if (lake_link(net.link_type[u])) continue;
+        const double Q = w.qp[net.last(u)];
+        if (Q < -wq_tiny) out -= Q;
+    }
+    const int d = net.dslink[j];
+    if (d >= 1 && !lake_link(net.link_type[d])) {
+        const bool through = structure_link(net.link_type[d]);
+        if (!through || net.uslinks[d][1] == j) {
+            const double Q = w.qp[through ? net.last(d) : net.key(1, d)];
+            if (Q > 0.0) out += Q;
+        }
+    }
+    return out * share;
+}
+
+// A lake's water leaves it at the lake's concentration, and never with more
+// mass than the lake holds: a lake nearly empty of water passes on what it
+// holds with the water that leaves, whatever the concentration its small
+// volume gives.
+void limit_lake_outflow(const wq_network& net, const wq_nodes& w, const wq_lakes& lakes, double share) {
+    for (int j = 1; j <= net.nlinks; ++j) {
+        if (!lake_link(net.link_type[j])) continue;
+        const int L = net.link_lake[j];
+        if (L < 1 || L > lakes.nlakes) continue;
+        double& c = lakes.conc[L];
+        const double held = lakes.mass[L] > 0.0 ? lakes.mass[L] : 0.0;
+        if (!(c > 0.0) || held <= 0.0) {
+            c = 0.0;
+            continue;
+        }
+        const double out = lake_water_out(net, w, j, share);
+        if (out > 0.0 && c * out > held) c = held / out;
+    }
+}
+
 }  // namespace
 
 void settle_node(double& mass, double& conc, double area) {
@@ -411,6 +477,7 @@ wq_route_stats chan_wq_route(const wq_network& net, const wq_nodes& w, const wq_
         const double step = dt;
         advance_water(net, w, lakes, step, D);
         const double share = step / D;
+        if (lakes.on) limit_lake_outflow(net, w, lakes, share);
         // Predictor from the start-of-sub-step concentrations.
         const flux_out predictor{w.adv_flux, w.disp_flux, nullptr, nullptr};
         chan_wq_fluxes(net, w, predictor, w.conc, lakes.conc, share);

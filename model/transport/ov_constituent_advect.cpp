@@ -78,6 +78,34 @@ void limit_outflow(const ov_constituent_view& v, const pass_direction& p, double
     }
 }
 
+// Cuts the rates of the faces over which lakes give the land water so that
+// no lake gives more than it holds (its mass and what it has taken from, or
+// given to, the land since its pools were last released): a lake nearly
+// empty of water has a concentration far above what its water can carry.
+void limit_lake_outflow(const ov_constituent_view& v, const pass_direction& p, double dt, double* flux) {
+    if (!v.lake_mass || !v.lake_scratch) return;
+    const int* lake = v.lake_cell;
+    double* out = v.lake_scratch;
+    for (int L = 0; L <= v.nlakes; ++L) out[L] = 0.0;
+    for (int i = 1; i <= v.ncells; ++i) {
+        const int j = p.feed[i];
+        if (j == 0 || (lake[j] != 0) == (lake[i] != 0)) continue;
+        const double m = flux[i] * dt;
+        if (lake[j] != 0 && m > 0.0) out[lake[j]] += m;
+        if (lake[i] != 0 && m < 0.0) out[lake[i]] -= m;
+    }
+    for (int L = 1; L <= v.nlakes; ++L) {
+        const double held = std::max(v.lake_mass[L] + v.lake_ov_inflow_mass[L], 0.0);
+        out[L] = out[L] > held ? held / out[L] : 1.0;
+    }
+    for (int i = 1; i <= v.ncells; ++i) {
+        const int j = p.feed[i];
+        if (j == 0 || (lake[j] != 0) == (lake[i] != 0)) continue;
+        if (lake[j] != 0 && flux[i] > 0.0) flux[i] *= out[lake[j]];
+        if (lake[i] != 0 && flux[i] < 0.0) flux[i] *= out[lake[i]];
+    }
+}
+
 // One directional pass. `flux` holds each cell's feed-face rate, `predicted`
 // the predictor's concentrations, `dh` dispersion x depth. With `final_pass`
 // a mass that ends below zero is set to zero; the mass so added is returned.
@@ -132,6 +160,7 @@ double advect_pass(const ov_constituent_view& v, const pass_direction& p, double
     }
     limit_outflow<with_lakes, final_pass>(v, p, dt, flux, predicted);
     if constexpr (with_lakes) {
+        limit_lake_outflow(v, p, dt, flux);
         // The lake takes (or gives) the averaged rate over the interval.
         for (int i = 1; i <= n; ++i) {
             const int j = p.feed[i];

@@ -65,6 +65,11 @@ void fill_constituent(model_state& s, int k, ov_constituent_view& v) {
     if (v.lakes_on) {
         v.lake_conc = row_of(t.lake_conc, k);
         v.lake_ov_inflow_mass = row_of(t.lake_ov_inflow_mass, k);
+        if (!t.lake_mass.empty() && t.lake_wq_work.ov_outflow.extent() >= static_cast<std::size_t>(s.nlakes) + 1) {
+            v.nlakes = s.nlakes;
+            v.lake_mass = row_of(t.lake_mass, k);
+            v.lake_scratch = plain(t.lake_wq_work.ov_outflow);
+        }
     }
 }
 

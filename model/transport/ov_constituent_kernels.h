@@ -64,6 +64,10 @@ struct ov_constituent_view {
     // Channel lakes (with lakes_on), 1-based by lake, of constituent k.
     const double* lake_conc = nullptr;       // g/m3
     double* lake_ov_inflow_mass = nullptr;   // g the lakes took from the surface (negative: gave)
+    // What each lake holds, and scratch by lake; without them the lakes' outflow onto the land is not limited.
+    int nlakes = 0;
+    const double* lake_mass = nullptr;  // g
+    double* lake_scratch = nullptr;
 
     // The grid-stream entries and their channel nodes, for the channel exchange.
     int nstream_cells = 0;

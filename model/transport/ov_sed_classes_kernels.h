@@ -92,6 +92,11 @@ struct ov_sed_view {
     const int* lake_cell = nullptr;
     rows lake_conc = nullptr;
     rows lake_ov_inflow_mass = nullptr;
+    // What each lake holds, by constituent, and scratch by lake; without them
+    // the lakes' outflow onto the land is not limited.
+    int nlakes = 0;
+    rows lake_mass = nullptr;
+    double* lake_scratch = nullptr;
 
     // Size classes (by class 1..nclasses) and the erosion properties by cell.
     const double* class_diameter = nullptr;    // mm

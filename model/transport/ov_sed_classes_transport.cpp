@@ -184,6 +184,35 @@ void lake_face_masses(const ov_sed_view& v, const pass_faces& f, int k, double d
     }
 }
 
+// Cuts the final fluxes over which the lakes give the land water so that no
+// lake gives more of constituent k than it holds (its mass and what it has
+// taken from, or given to, the land since its pools were last released): a
+// lake nearly empty of water has a concentration far above what its water
+// can carry.
+void limit_lake_outflow(const ov_sed_view& v, const pass_faces& f, int k, double dt) {
+    if (!v.lake_mass || !v.lake_mass[k] || !v.lake_scratch) return;
+    const int* lake = v.lake_cell;
+    double* out = v.lake_scratch;
+    for (int L = 0; L <= v.nlakes; ++L) out[L] = 0.0;
+    for (int i = 1; i <= v.ncells; ++i) {
+        const int j = f.upstream[i];
+        if (j == 0 || (lake[j] != 0) == (lake[i] != 0)) continue;
+        const double m = v.flux_adv[i] * dt;
+        if (lake[j] != 0 && m > 0.0) out[lake[j]] += m;
+        if (lake[i] != 0 && m < 0.0) out[lake[i]] -= m;
+    }
+    for (int L = 1; L <= v.nlakes; ++L) {
+        const double held = std::max(v.lake_mass[k][L] + v.lake_ov_inflow_mass[k][L], 0.0);
+        out[L] = out[L] > held ? held / out[L] : 1.0;
+    }
+    for (int i = 1; i <= v.ncells; ++i) {
+        const int j = f.upstream[i];
+        if (j == 0 || (lake[j] != 0) == (lake[i] != 0)) continue;
+        if (lake[j] != 0 && v.flux_adv[i] > 0.0) v.flux_adv[i] *= out[lake[j]];
+        if (lake[i] != 0 && v.flux_adv[i] < 0.0) v.flux_adv[i] *= out[lake[i]];
+    }
+}
+
 // Scales the final fluxes so that no cell gives its neighbours more than it
 // holds after its decay (on a nearly dry cell the concentration of the
 // corrector can ask for far more): the faces a cell feeds are cut in the
@@ -285,7 +314,9 @@ double pass_constituent(const ov_sed_view& v, const pass_faces& f, int k, double
         double m = 0.5 * (M[i] + v.mass_star[i]);
         if (h <= dry_depth) m = 0.0;
         v.conc_star[i] = h <= dry_depth ? 0.0 : m / (h * area);
-        const double d = decay[i] * dt * 0.5 * m;
+        // Decay takes at most what the cell held at the pass's start: a rate
+        // near or above 1/dt would otherwise take more than there is.
+        const double d = std::min(decay[i] * dt * 0.5 * m, std::max(M[i], 0.0));
         v.decay_mass[i] = d;
         v.decay_dmt[k] += d;
         if (sediment) {
@@ -296,7 +327,10 @@ double pass_constituent(const ov_sed_view& v, const pass_faces& f, int k, double
     }
     face_fluxes(v, f, k, D, v.conc_star, hcorr);
     limit_outflow(v, f, M, v.mass_star, lakes, dt);
-    if (lakes) lake_face_masses(v, f, k, dt);
+    if (lakes) {
+        limit_lake_outflow(v, f, k, dt);
+        lake_face_masses(v, f, k, dt);
+    }
 
     for (int i = 1; i <= v.ncells; ++i) {
         if (lakes && v.lake_cell[i] != 0) continue;

@@ -263,10 +263,43 @@ TEST_F(ChanSedimentTransport, FaultsStopTheRun) {
         s->yp[2][1] = s->bel[2][1];  // nothing comes from upstream
         testing::internal::CaptureStdout();
         step(*s, dt);
-        EXPECT_NE(testing::internal::GetCapturedStdout().find("total volume of sand-size particles in channel"),
+        EXPECT_NE(testing::internal::GetCapturedStdout().find(
+                      "Error: total volume of sand-size particles in channel is less than volume of sand-size "
+                      "particles entering into channel at node 3 link 1 itime 0 (size class 1)"),
                   std::string::npos);
         EXPECT_TRUE(zorva::err_rec.fatal);
     }
+}
+
+TEST_F(ChanSedimentTransport, SeveralSandClassesLeaveTheOutletWhole) {
+    // Two sand classes (the fixture's sand and its silt taken as a finer sand)
+    // at an outlet whose sand, summed in another order, lies one rounding
+    // step below the sum of its classes: the classes leave whole and the run
+    // goes on.
+    auto s = network(1, 3);
+    zorva::transport_state& t = s->transport;
+    t.nsand_classes = 2;
+    t.nwash_classes = 1;
+    t.sediments.class_order[1] = clay;
+    t.sediments.class_order[2] = sand;
+    t.sediments.class_order[3] = silt;
+    t.ch_sand_vol = zorva::alloc_3d_double(s->node_dim, s->link_dim, 2);
+    t.ch_wash_vol = zorva::alloc_3d_double(s->node_dim, s->link_dim, 1);
+    t.outlet_sand_rate.assign_zero(3);
+    const double coarse = 0.1, fine = 0.2;
+    t.ch_sand_vol[3][1][1] = coarse;
+    t.ch_sand_vol[3][1][2] = fine;
+    t.ch_sand_vol[3][1][0] = std::nextafter(coarse + fine, 0.0);
+    s->yp[2][1] = s->bel[2][1];  // nothing comes from upstream
+    s->qp[3][1] = 60.0;          // a capacity above all the outlet holds
+    step(*s, dt);
+    ASSERT_FALSE(zorva::err_rec.fatal);
+    EXPECT_DOUBLE_EQ(t.outlet_sand_rate[1] * dt, coarse);
+    EXPECT_DOUBLE_EQ(t.outlet_sand_rate[2] * dt, fine);
+    EXPECT_EQ(t.outlet_sand_rate[3], 0.0);
+    EXPECT_EQ(t.ch_sand_vol[3][1][0], 0.0);
+    EXPECT_DOUBLE_EQ(t.chan_sed_out_run[sand], coarse);
+    EXPECT_DOUBLE_EQ(t.chan_sed_out_run[silt], fine);
 }
 
 }  // namespace

@@ -128,6 +128,37 @@ TEST(ChanWqRoute, LakeTakesAndGivesMassWithoutLosingAny) {
     EXPECT_NEAR(c.node_mass() + c.lake_mass[1], before, 1e-9 * before);
 }
 
+TEST(ChanWqRoute, NearlyEmptyLakeGivesNoMoreThanItHolds) {
+    // A lake of a millilitre holding 5 g: its concentration is enormous, but
+    // the water it passes on carries only what it holds.
+    channel_net c = lake_network();
+    c.steady(2.0, 0.2, 60.0);
+    c.lake_volume[1] = c.lake_volume_old[1] = 1e-6;
+    c.lake_mass[1] = 5.0;
+    c.lake_conc[1] = 5.0 / 1e-6;
+    for (int interval = 1; interval <= 3; ++interval) c.route(60.0);
+    EXPECT_GE(c.lake_mass[1], 0.0);
+    EXPECT_LE(c.lake_out_total, 5.0 * (1.0 + 1e-12));
+    EXPECT_NEAR(c.node_mass() + c.lake_mass[1], 5.0, 1e-9);
+    for (int i = 1; i <= 4; ++i) EXPECT_TRUE(std::isfinite(c.conc(i, 4))) << i;
+}
+
+TEST(ChanWqRoute, StrongDispersionSpreadsWithoutCreatingMass) {
+    // E D / dx^2 near 1.4 over a short link: the sub-step follows the
+    // dispersion too, so a spike spreads, keeps its mass and never overshoots.
+    channel_net c({routed}, {0}, 6, 10.0);
+    c.steady(1.0, 0.001, 30.0);
+    for (int i = 1; i <= 6; ++i) c.disp(i, 1) = 4.75;
+    c.put(3, 1, 10.0);
+    const double before = c.node_mass();
+    for (int interval = 1; interval <= 60; ++interval) c.route(30.0);
+    EXPECT_NEAR(c.node_mass(), before, 1e-3 * before);
+    for (int i = 1; i <= 6; ++i) {
+        EXPECT_GE(c.mass(i, 1), 0.0) << i;
+        EXPECT_LE(c.conc(i, 1), 10.0) << i;
+    }
+}
+
 TEST(ChanWqRoute, DryLakeKeepsItsMass) {
     channel_net c = lake_network();
     c.steady(2.0, 0.0, 60.0);

@@ -122,6 +122,21 @@ TEST(OvConstituentAdvect, ConservesATracerOnATiltedPlaneWithLakes) {
     }
 }
 
+// A lake whose concentration stands far above what its water holds (a lake
+// nearly empty of water) gives the land what it holds, and no more, over
+// however many intervals before its pools are released.
+TEST(OvConstituentAdvect, LakeGivesTheLandNoMoreThanItHolds) {
+    constituent_plane p = tilted_plane();
+    p.add_lake(1, {p.id(2, 3), p.id(2, 4), p.id(3, 3)}, 4.0e6);
+    p.lake_mass.assign(2, 0.0);
+    p.lake_mass[1] = 0.5;  // g
+    const double initial = p.water_mass();
+    const moved_mass m = advect_steps(p, 40, 30.0);
+    EXPECT_LT(p.lake_inflow[1], 0.0);  // the lake gave
+    EXPECT_GE(p.lake_inflow[1], -0.5 * (1.0 + 1e-12));
+    EXPECT_NEAR(p.water_mass() + p.lake_intake(), initial + m.source + m.clipped, 1e-9 * initial);
+}
+
 // The middle cell of a row would lose more than it holds in one interval:
 // its face gives what it holds, so nothing is clipped and no mass is created.
 TEST(OvConstituentAdvect, CellAskedForMoreThanItHoldsGivesWhatItHolds) {

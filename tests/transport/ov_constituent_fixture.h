@@ -20,6 +20,7 @@ struct constituent_plane {
     std::vector<double> source;
     std::array<std::vector<double>, 6> work;
     std::vector<double> lake_conc, lake_inflow;
+    std::vector<double> lake_mass, lake_scratch;  // what each lake holds: set to limit what it gives
 
     constituent_plane(int r, int c, double cell = 10.0) : rows(r), cols(c), n(r * c), dx(cell) {
         const auto size = static_cast<std::size_t>(n) + 1;
@@ -113,6 +114,12 @@ struct constituent_plane {
         if (v.lakes_on) {
             v.lake_conc = lake_conc.data();
             v.lake_ov_inflow_mass = lake_inflow.data();
+            if (!lake_mass.empty()) {
+                lake_scratch.assign(lake_mass.size(), 0.0);
+                v.nlakes = static_cast<int>(lake_mass.size()) - 1;
+                v.lake_mass = lake_mass.data();
+                v.lake_scratch = lake_scratch.data();
+            }
         }
         return v;
     }

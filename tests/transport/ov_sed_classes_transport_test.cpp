@@ -225,6 +225,26 @@ TEST(OvSedClassTransport, UnderIntenseRainEveryClassBalancesAndTheContaminantIsC
     }
 }
 
+TEST(OvSedClassTransport, DecayFasterThanTheIntervalTakesNoMoreThanThereIs) {
+    // Decay rates of 0.16 and 0.42 per second over 10 s intervals, in still
+    // and in flowing water: the decay books what the water held, no more.
+    for (const double rate : {0.16, 0.42}) {
+        for (const bool flowing : {false, true}) {
+            SCOPED_TRACE(rate);
+            SCOPED_TRACE(flowing);
+            sed_plane p(4, 0);
+            p.fill(0.01, 5.0);
+            if (flowing) p.flow(0.002, 10.0);
+            for (int i = 1; i <= p.n; ++i) p.decay[1][i] = rate;
+            const double before = p.water(1);
+            p.run(6, 10.0);
+            EXPECT_LE(p.decay_t[1], before * (1.0 + 1e-12));
+            EXPECT_NEAR(p.water(1) + p.decay_t[1] + p.out[1], before, 1e-12 * before);
+            for (int i = 1; i <= p.n; ++i) EXPECT_GE(p.mass[1][i], 0.0) << i;
+        }
+    }
+}
+
 TEST(OvSedClassTransport, WaitingSnowmeltMassEntersTheWaterOnce) {
     sed_plane p(1, 0);
     p.fill(0.01, 5.0);
