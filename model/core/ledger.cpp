@@ -39,6 +39,20 @@ double interception_volume_now(const model_state& s) {
     return mm * cell_area(s) / 1000.0;
 }
 
+// The redistribution's single-layer soil of cell i: its column, the water
+// infiltrated since the column's last update and, over a simulated aquifer,
+// the soil between the accounting depth and the water table at the specific
+// yield, as the run's final storages measure it.
+double redist_soil_volume(const model_state& s, int i, double a) {
+    double v = s.column_water_cm[i] / 100.0 * a;
+    if (!s.infil_since_et.empty()) v += s.infil_since_et[i] * a;
+    if (s.gw_simulation && s.water_table && !s.cell_specific_yield.empty()) {
+        const double x = s.elevation[i] - s.water_table[i], d = s.soil_moist_depth_cm / 100.0;
+        if (x > d) v += (x - d) * s.cell_specific_yield[i] * a;
+    }
+    return v;
+}
+
 // Recharge a column handed down and the aquifer has not taken yet is still the soil's.
 double soil_volume_now(const model_state& s) {
     const double a = cell_area(s);
@@ -47,7 +61,7 @@ double soil_volume_now(const model_state& s) {
         if (s.inf_richards)
             v += richards_soil_volume(s, i);
         else if (s.inf_redist)
-            v += s.column_water_cm[i] / 100.0 * a;
+            v += redist_soil_volume(s, i, a);
         if (s.recharge_depth) v += s.recharge_depth[i] / 100.0 * a;
     }
     return v;
@@ -62,7 +76,12 @@ double tile_water_pending(const model_state& s) {
     return v;
 }
 
+// With the Richards columns and with redistribution the head equations store
+// by the soil's moisture where the water table lies in the soil: the aquifer
+// holds its start and what every solve stored at the solver's coefficients.
 double aquifer_volume_now(const model_state& s) {
+    if (s.inf_richards || s.inf_redist)
+        return s.gw_volume_init + s.gw_stored_volume_run + s.gw_stored_volume_step - tile_water_pending(s);
     const double a = cell_area(s);
     double v = 0.0;
     for (int i = 1; i <= s.ncells; ++i) v += (s.water_table[i] - s.aquifer_bottom[i]) * s.gw_porosity[i] * a;
@@ -181,6 +200,7 @@ constexpr std::size_t accounts = static_cast<std::size_t>(water_account_count);
 struct check_state {
     std::array<double, accounts> volume{};
     std::array<double, transfer_count> booked{};
+    double gw_slack = 0.0;  // the aquifer solver's allowance so far
     long steps = 0;
     double largest = 0.0;
     acct largest_account = acct::surface;
@@ -210,8 +230,7 @@ bool water_account_measured(const model_state& s, water_account a) {
     case acct::surface:
         return !(s.lakes_on && s.options.overland_lake_map_given) && !s.options.sacramento_given;
     case acct::interception: return !s.interception_store.empty();
-    // The redistribution's wetting fronts hold water its column store does not show.
-    case acct::soil: return s.inf_richards && !s.options.sacramento_given;
+    case acct::soil: return (s.inf_richards || s.inf_redist) && !s.options.sacramento_given;
     case acct::aquifer: return s.gw_simulation == 1 && s.water_table && s.aquifer_bottom && s.gw_porosity;
     case acct::channels: return s.chan_explic != 0;
     case acct::lakes: return s.lakes_on != 0 && !s.options.overland_lake_map_given;
@@ -261,6 +280,7 @@ void balance_check_start(const model_state& s) {
     checked = check_state{};
     for (std::size_t a = 1; a < accounts; ++a) checked.volume[a] = water_account_volume(s, static_cast<acct>(a));
     for (std::size_t t = 0; t < transfer_count; ++t) checked.booked[t] = all_transfers[t].booked(s);
+    checked.gw_slack = s.gw_solve_slack_run;
 }
 
 namespace {
@@ -295,21 +315,25 @@ bool balance_check_step(const model_state& s, std::string_view step) {
         flows[static_cast<std::size_t>(all_transfers[t].from)].out += moved[t];
         flows[static_cast<std::size_t>(all_transfers[t].to)].in += moved[t];
     }
+    // The Richards columns over a simulated aquifer are checked at level 2
+    // only: a long-term run with them was seen to lose soil water in a step
+    // with no transfer booked for it (the water-table re-fit of the columns
+    // itself keeps its water).
+    const bool soil_level_two = s.inf_richards && s.gw_simulation == 1;
+    // The aquifer's solver closes its head equations to its relaxation's tolerance.
+    const double gw_slack = s.gw_solve_slack_run - checked.gw_slack;
+    checked.gw_slack = s.gw_solve_slack_run;
     for (std::size_t a = 1; a < accounts; ++a) {
         const acct account = static_cast<acct>(a);
         if (!water_account_measured(s, account)) continue;
-        // The soil columns and the aquifer trade water through the moving
-        // water table, which the books do not yet hold as one transfer: their
-        // accounts are checked at level 2 only.
-        if ((account == acct::soil || account == acct::aquifer) && balance_check_level() < 2) continue;
+        if (account == acct::soil && soil_level_two && balance_check_level() < 2) continue;
         const double now = water_account_volume(s, account);
         const double change = now - checked.volume[a];
         checked.volume[a] = now;
         const double residual = change - (flows[a].in - flows[a].out);
-        // The aquifer's solver closes its head equations to its own iteration tolerance.
         const double relative = account == acct::aquifer ? aquifer_relative_tolerance : relative_tolerance;
         const double tolerance = relative * (std::fabs(flows[a].in) + std::fabs(flows[a].out)) + absolute_floor +
-                                 storage_floor * std::fabs(now);
+                                 storage_floor * std::fabs(now) + (account == acct::aquifer ? gw_slack : 0.0);
         if (std::fabs(residual) > std::fabs(checked.largest)) {
             checked.largest = residual;
             checked.largest_account = account;

@@ -41,7 +41,8 @@ struct water_transfer {
 const water_transfer* water_transfers(const model_state& s, int& count);
 
 // The balance check, switched on by ZORVA_CHECK_BALANCE=1 in the environment
-// (=2 adds the soil and aquifer accounts; read once, at the first call).
+// (=2 adds the Richards soil columns over a simulated aquifer; read once, at
+// the first call).
 bool balance_check_requested();
 // Takes the accounts and totals at the start of the time loop.
 void balance_check_start(const model_state& s);

@@ -31,6 +31,10 @@ struct state_water_books {
     // Water the head equations stored in the active cells (storage coefficient
     // times head change): over the last solve, and over the run.
     double gw_stored_volume_step = 0.0, gw_stored_volume_run = 0.0;
+    // How far the head equations' water may stray from their sources over the
+    // run, as the line relaxation's tolerance allows (m3): the balance check's
+    // allowance for the aquifer.
+    double gw_solve_slack_run = 0.0;
     double direct_evap_volume_run = 0.0, recharge_volume_run = 0.0, gw_trickle_volume_run = 0.0;
     double direct_evap_volume = 0.0, net_infil_volume = 0.0, recharge_depth_sum = 0.0;
     double root_extraction_volume = 0.0;

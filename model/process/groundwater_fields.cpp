@@ -84,6 +84,7 @@ gw_fields gw_fields_from_state(model_state& s) {
     f.pump = s.gw_pump_rate.data();
     f.fixed_flux = s.water_table_work.data();
     f.stored = &s.gw_stored_volume_step;
+    f.slack = &s.gw_solve_slack_run;
     f.leakage_rate_cmh = s.gw_leakage_rate;
     f.delta_z = s.aquifer_delta_z;
     f.inf_richards = s.inf_richards;

@@ -52,6 +52,7 @@ struct gw_fields {
     double *diag = nullptr, *rhs = nullptr, *source = nullptr, *leakage = nullptr, *pump = nullptr;
     double* fixed_flux = nullptr;  // fixed-head cells, m3
     double* stored = nullptr;      // m3 the active cells' head equations stored, accumulated
+    double* slack = nullptr;       // m3 the relaxation's tolerance leaves unclosed, accumulated; may be null
     double leakage_rate_cmh = 0.0;
     double delta_z = 0.0;  // m
     int inf_richards = 0, wells = 0, chan_explic = 0, lake_exchange = 0;

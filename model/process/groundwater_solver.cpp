@@ -48,6 +48,18 @@ double take(double* a, int i) {
     return v;
 }
 
+// A sink cut to what the cell holds is taken first from its pumping and then
+// from its leakage, which leave the watershed: the books then hold what the
+// well and the leakage drew.
+void cut_boundary_sinks(const gw_fields& f, int i, double cut) {
+    for (double* rate : {&f.pump[i], &f.leakage[i]}) {
+        if (!(cut > 0.0)) return;
+        const double take = std::min(cut, std::max(*rate, 0.0));
+        *rate -= take;
+        cut -= take;
+    }
+}
+
 // Net sink rate of one active cell (m/s) over the interval dt.
 double cell_source(const gw_fields& f, int i, double dt) {
     const double area = f.dist_col[i] * f.dist_row[i];
@@ -66,16 +78,23 @@ double cell_source(const gw_fields& f, int i, double dt) {
     if (f.pump[i] > 0.0 && h < thin) f.pump[i] = 0.0;
     const double recharge = f.recharge_cm ? f.recharge_cm[i] : 0.0;
     double src = f.leakage[i] + f.pump[i] - recharge / 100.0 / dt + coupling + exfil + river + lake + tile;
-    if (h < thin && src > 0.0) src = 0.0;
-    if (src > 0.0 && h - src * dt < thin) src = (h - thin) / dt;
-    return src;
+    double held = src;
+    if (h < thin && src > 0.0) held = 0.0;
+    if (held > 0.0 && h - held * dt < thin) held = (h - thin) / dt;
+    if (held < src) cut_boundary_sinks(f, i, src - held);
+    return held;
 }
 
 // Sources of every active cell; returns the volume they add over dt (m3).
 double build_sources(const gw_fields& f, double dt) {
     double volume = 0.0;
     for (int i = 1; i <= f.ncells; ++i) {
-        if (gw_fixed_head(f.boundary[i])) continue;
+        // A well in a fixed-head cell draws on the boundary that holds the
+        // head: the aquifer gives nothing and the books take nothing.
+        if (gw_fixed_head(f.boundary[i])) {
+            f.pump[i] = 0.0;
+            continue;
+        }
         f.source[i] = cell_source(f, i, dt);
         volume -= f.source[i] * dt * f.dist_col[i] * f.dist_row[i];
     }
@@ -219,6 +238,15 @@ void store_substep(const gw_fields& f) {
     }
 }
 
+// Water the sub-step s may leave unclosed: each active cell's equation holds
+// to its diagonal times the relaxation's tolerance on the heads.
+void substep_slack(const gw_fields& f, double s) {
+    if (!f.slack) return;
+    for (int i = 1; i <= f.ncells; ++i)
+        if (!gw_fixed_head(f.boundary[i]))
+            *f.slack += std::fabs(f.diag[i]) * s * f.line.tolerance * f.dist_col[i] * f.dist_row[i];
+}
+
 // With the soil columns: re-fits every active column to the new water table
 // and spreads the moved depth over the rest of the interval.
 bool couple_columns(const gw_fields& f, model_state& state, double remaining, double& volume) {
@@ -252,6 +280,7 @@ double gw_solve(model_state& state, const gw_solve_args& args) {
         s = std::min(s, remaining);
         remaining -= s;
         if (!solve_substep(f, s)) return 0.0;
+        substep_slack(f, s);
         floor_heads(f);
         store_substep(f);
         if (f.inf_richards && !couple_columns(f, state, remaining, volume)) return 0.0;

@@ -10,11 +10,14 @@ namespace zorva {
 
 namespace {
 
-// Gravity drainage of a layer over dt (cm); `full` is what leaves a saturated layer.
+// Gravity drainage of a layer over dt (cm); `full` is what leaves a saturated
+// layer. A layer at or below its residual content conducts nothing (a field
+// capacity below the residual content would otherwise raise a negative
+// saturation to a fractional power).
 double drainage(const soil_store_cells& c, int i, double theta, double full, double dt) {
     const double phi = c.porosity[i], thr = c.residual_sat[i], lambda = c.pore_index[i];
     if (theta >= phi) return full;
-    if (theta <= c.field_capacity[i] || !(phi > thr) || !(lambda > 0.0)) return 0.0;
+    if (theta <= c.field_capacity[i] || !(theta > thr) || !(phi > thr) || !(lambda > 0.0)) return 0.0;
     return c.conductivity[i] * std::pow((theta - thr) / (phi - thr), 3.0 / lambda + 2.0) * dt * 100.0;
 }
 

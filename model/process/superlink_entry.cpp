@@ -111,6 +111,14 @@ drain_view drain_view_of(model_state& s) {
     d.superlink_pipe_conductivity = s.superlink_pipe_conductivity.rows_table();
     d.superlink_tile_flow = s.superlink_tile_flow.rows_table();
     d.tile_flow_rate = s.tile_flow_rate.data();
+    if (s.gw_simulation == 1 && !s.aquifer_bottom.empty() && !s.gw_storage_coef.empty() &&
+        !s.tile_cell_work.empty()) {
+        d.aquifer_bottom = s.aquifer_bottom.data();
+        d.storage = s.gw_storage_coef.data();
+        d.pending = s.tile_cell_work.data();
+        d.cell_area = s.gridsize * s.gridsize;
+        d.interval = s.slink_clock.interval;
+    }
     return d;
 }
 

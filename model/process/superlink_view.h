@@ -68,6 +68,14 @@ struct drain_view {
     const double* const* superlink_pipe_conductivity = nullptr;  // [pipe][superlink]
     double* const* superlink_tile_flow = nullptr;                // [node][superlink], m3/s
     double* tile_flow_rate = nullptr;                            // by grid cell, m3/s
+    // Over a simulated aquifer a cell's drains take no more than the cell
+    // holds above its least thickness over the coming interval, less the drain
+    // water its solver has still to give (all null without an aquifer).
+    const double* aquifer_bottom = nullptr;  // by grid cell, m
+    const double* storage = nullptr;         // storage coefficient by grid cell
+    const double* pending = nullptr;         // drain water owed by the cell, m3
+    double cell_area = 0.0;                  // m2
+    double interval = 0.0;                   // s
 };
 
 // The view of the pipe network of run record `s`.

@@ -143,4 +143,23 @@ TEST(SoilMoistureStore, RunsWithoutAWiltingPoint) {
     }
 }
 
+// A field capacity of 0 below the residual content: a layer drier than its
+// residual content drains nothing, the store stays a number and closes.
+TEST(SoilMoistureStore, LayerBelowItsResidualContentDrainsNothing) {
+    store_fixture f;
+    f.fc[1] = 0.0;
+    f.depth[1] = 10.0008;  // a lower layer of 0.0008 cm
+    f.v1[1] = 2.7;
+    f.v2[1] = 0.00001;     // below its residual 0.00004 cm
+    f.total[1] = f.v1[1] + f.v2[1];
+    f.infil[1] = 0.00002;
+    const double start = f.total[1];
+    soil_store_totals totals;
+    et_soil_moisture_update(f.cells(), {10.0, 1, 0, 0}, 5.0, totals);
+    ASSERT_TRUE(std::isfinite(f.v2[1]));
+    ASSERT_TRUE(std::isfinite(f.recharge[1]));
+    EXPECT_NEAR(f.v2[1], 0.0008 * 0.05, 1e-15);
+    EXPECT_NEAR(start + 0.002 - f.recharge[1], f.v1[1] + f.v2[1], 1e-12);
+}
+
 }  // namespace

@@ -78,4 +78,37 @@ TEST(TileDrain, DrainedWaterLeavesTheAquiferOrEntersAtTheBoundary) {
     EXPECT_DOUBLE_EQ(zorva::tile_drain_volume_run(*s), 8.0);
 }
 
+// Over a simulated aquifer a cell's drains take no more than the cell holds
+// above its least thickness (0.001 m) over the pipe interval, less the drain
+// water its solver still owes; each drain of the cell keeps its share.
+TEST(TileDrain, NoCellGivesMoreThanItHolds) {
+    const double per_head = 3.14159 * 0.2 * 2.0 / 1000.0 * 50.0;  // m3/s per m of head at a share of 1
+    const struct {
+        double bottom;   // aquifer bottom, m (the water table stands at 10.6)
+        double pending;  // drain water owed to the solver, m3
+        double rate;     // m3/s the cell's drains take
+    } cases[] = {
+        {5.0, 0.0, 0.75 * 0.5 * per_head},  // a deep aquifer: the drains take what the head gives
+        {10.59, 0.0, (0.01 - 0.001) * 0.3 * 100.0 / 60.0},
+        {10.59, 0.1, (0.009 * 0.3 * 100.0 - 0.1) / 60.0},
+        {10.59, 5.0, 0.0},  // the cell owes more than it holds
+        {10.6, 0.0, 0.0},   // an empty aquifer
+    };
+    for (const auto& c : cases) {
+        auto s = drain_state(2);
+        s->water_table[1] = 10.6;
+        s->gw_simulation = 1;
+        s->aquifer_bottom.assign_zero(2);
+        s->aquifer_bottom[1] = c.bottom;
+        s->gw_storage_coef.assign_zero(2);
+        s->gw_storage_coef[1] = 0.3;
+        s->tile_cell_work.assign_zero(2);
+        s->tile_cell_work[1] = c.pending;
+        s->slink_clock.set_interval(60.0);
+        EXPECT_EQ(zorva::tile_drain_inflow(*s), 1);
+        EXPECT_NEAR(s->tile_flow_rate[1], c.rate, 1e-12) << c.bottom << " " << c.pending;
+        EXPECT_NEAR(s->superlink_tile_flow[1][1], s->tile_flow_rate[1], 1e-12) << c.bottom << " " << c.pending;
+    }
+}
+
 }  // namespace
