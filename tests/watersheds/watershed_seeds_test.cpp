@@ -18,7 +18,7 @@ const std::vector<std::uint64_t> seeds = {
     1, 9, 16, 23, 31, 35, 51, 55, 58, 77, 82, 93, 94, 122, 137, 150, 174, 181, 195, 197,
     204, 220, 222, 231, 234, 235, 237, 240, 250, 270, 278, 283, 288, 293, 300, 309, 311, 332, 335, 343,
     352, 356, 357, 375, 378,
-    1797562549, 1797562587,  // long-term Richards and pipes
+    1797562549, 1797562587, 1797562477, 1797562590,  // long-term Richards and pipes
 };
 
 class DrawnWatershed : public ::testing::TestWithParam<std::uint64_t> {};
