@@ -87,6 +87,9 @@ void book_sac_output(model_state& s);
 void book_recharge_depth_sum(model_state& s, int cell);
 // Root-zone extraction of a Richards column since the event start.
 void book_root_extraction_event(model_state& s, int cell);
+// Soil water the Richards columns pushed up onto ponded surfaces (m3); the
+// evapotranspiration total counts it as negative evaporation.
+void book_richards_return(model_state& s, double volume);
 // The same depth moved into the run's recharge (and, when `to_gw`, the
 // groundwater recharge) total and cleared.
 void book_recharge_to_run(model_state& s, int cell, bool to_gw);

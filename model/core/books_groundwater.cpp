@@ -10,6 +10,8 @@ namespace zorva {
 
 void book_recharge_depth_sum(model_state& s, int cell) { s.recharge_depth_sum += s.recharge_depth[cell]; }
 
+void book_richards_return(model_state& s, double volume) { s.richards_return_volume_run += volume; }
+
 void book_root_extraction_event(model_state& s, int cell) {
     if (!s.root_extraction_depth.empty()) s.root_extraction_volume += s.root_extraction_depth[cell] * cell_area(s);
 }

@@ -38,6 +38,7 @@ struct state_water_books {
     double direct_evap_volume_run = 0.0, recharge_volume_run = 0.0, gw_trickle_volume_run = 0.0;
     double direct_evap_volume = 0.0, net_infil_volume = 0.0, recharge_depth_sum = 0.0;
     double root_extraction_volume = 0.0;
+    double richards_return_volume_run = 0.0;  // soil water the Richards columns pushed up onto the surface
     double basin_soil_water_init = 0.0, sac_subsurface_volume_start = 0.0;
     double final_chan_volume = 0.0, initial_chan_volume = 0.0;
     double sac_infil_volume = 0.0, sac_et_volume = 0.0, sac_baseflow_volume = 0.0, sac_runoff_volume_total = 0.0;

@@ -88,6 +88,10 @@ bool read_sjunc(const pipe_file_lines& f, std::size_t i, model_state& s) {
     s.sjunc_i[j] = col;
     s.sjunc_j[j] = row;
     s.sjunc_inlet_flag[j] = type >= 11 ? 1 : 0;
+    // A junction that takes surface water and lies above the ground would
+    // stand surcharged at every step, pouring out water it never held.
+    if (type >= 1 && type <= 9 && ground < invert)
+        return f.refuse(i, "a superjunction with a surface inlet has its invert above its ground elevation");
     if (ground < invert + min_cover)
         rt::print("Warning: ground elevation less than 2.0m above node bottom. superjunction %d\n", j);
     return true;
@@ -107,6 +111,10 @@ bool read_node(const pipe_file_lines& f, std::size_t i, int l, model_state& s) {
     s.inlet_type[k][l] = type;
     s.superlink_node_i[k][l] = col;
     s.superlink_node_j[k][l] = row;
+    // An inner node exchanges water with the surface (a surcharged one pours
+    // out); lying above the ground it would do so at every step.
+    if (k > 1 && k <= s.superlink_nodes[l] && type <= 9 && ground < invert)
+        return f.refuse(i, "a pipe node that exchanges water with the surface has its invert above its ground elevation");
     if (ground < invert + min_cover)
         rt::print("Warning: ground elevation less than 2.0m above node bottom. superlink %d, node %d\n", l, k);
     return true;

@@ -13,8 +13,6 @@ namespace zorva {
 
 namespace {
 
-constexpr double least_outfall_q = 1e-06;
-
 // Discharge arriving at node 1 of a link.
 double upstream_inflow(const channel_view& s, int link) {
     if (s.nuslinks[link] < 1) return s.first_order_chan_q;
@@ -26,14 +24,15 @@ double upstream_inflow(const channel_view& s, int link) {
     return q;
 }
 
-// Point inputs of a node: constituent point flows, pipe outfalls, point-source series.
+// Point inputs of a node: constituent point flows, pipe outfalls, point-source
+// series. Every outfall flow arrives, however small: the pipe network has
+// given it up.
 double point_inputs(const channel_view& s, int j, int l, double now) {
     double q = 0.0;
     if (s.chan_con_trans) q += s.chan_point_Q[j][l];
     if (s.storm_sewer) {
         for (int k = 1; k <= s.nsuperjunctions; ++k)
-            if (s.sjunc_outlet_node[k] == j && s.sjunc_outlet_link[k] == l && std::fabs(s.sjunc_outlet_q[k]) > least_outfall_q)
-                q += s.sjunc_outlet_q[k];
+            if (s.sjunc_outlet_node[k] == j && s.sjunc_outlet_link[k] == l) q += s.sjunc_outlet_q[k];
     }
     if (s.stream_pointsource) {
         time_series* ts = s.stream_pointsource[j][l];

@@ -60,6 +60,7 @@ double richards_solve(model_state& state, const infiltration_args& args) {
     // repeat thousands of times in a long event).
     s.richards_nan_solutions += report.nan_solutions;
     s.richards_unconverged += report.unconverged;
+    book_richards_return(s, report.returned_m * s.gridsize * s.gridsize);
     return et;
 }
 

@@ -791,6 +791,10 @@ void book_sub_step(column& col, const sub_step_result& r, double s) {
         col.cells.infil_depth[c] += q * s / 100.0;
     } else {
         col.et_cm -= q * s;
+        // Under ponded water a negative rate is the column's water pushed up
+        // onto the surface (the total returned counts it against the
+        // evapotranspiration); without it, it is the roots' extraction.
+        if (r.surface_water) col.report.returned_m -= q * s / 100.0;
     }
     col.cells.cum_infil[c] += r.q_top * s / 100.0;
     if (col.cells.root_extraction) col.cells.root_extraction[c] -= r.sources * s / 100.0;

@@ -64,6 +64,7 @@ struct richards_report {
     int unconverged = 0;
     long sub_steps = 0;        // sub-steps taken over all columns
     long node_solutions = 0;   // heads solved: nodes of each Picard iteration's system, over all columns
+    double returned_m = 0.0;   // water the columns pushed up onto ponded surfaces, m summed over the cells
 };
 
 // Advances every column over dt seconds; returns the interval's evapotranspired

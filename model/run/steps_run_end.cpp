@@ -123,9 +123,14 @@ bool channel_point_inflow(const model_state& s) {
     return false;
 }
 
+// Water left on the surface keeps the last event of a long-term run going
+// only while there is weather to run it with: once the hydro-met data have
+// ended, nothing more can happen to it but what the soil takes.
+bool weather_ended(const model_state& s) { return s.long_term && s.hmet_clock.next_time == hmet_data_ended; }
+
 void low_discharge_rules(model_state& s) {
     const bool last_event = s.event_number == s.nevents;
-    if (last_event) {
+    if (last_event && !weather_ended(s)) {
         s.surface_volume = surface_volume_of(s);
         if (s.rain_volume > 0.0 && s.surface_volume - s.initial_ov_volume >= 0.05 * s.rain_volume &&
             !storage_keeps_run(s)) {

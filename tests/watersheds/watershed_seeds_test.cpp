@@ -26,6 +26,7 @@ const std::vector<std::uint64_t> seeds = {
     352, 356, 357, 375, 378,
     1797562490, 1797562566, 1797562611, 1797563324, 1797563505, 1797568144,  // transport
     1797562432, 1797563337,  // groundwater
+    1797562549, 1797562587, 1797562477, 1797562590, 1797562439,  // long-term Richards and pipes
 };
 
 class DrawnWatershed : public ::testing::TestWithParam<std::uint64_t> {};
