@@ -429,9 +429,8 @@ void mass_check_report() {
         rt::print("Sediment checked at every step: largest residual %.3e m3 (size class %d, overland sediment)\n",
                   std::fabs(sediment_largest), sediment_largest_class);
     if (checked.nconstituents == 0) return;
-    rt::print("Mass checked at every step: %d constituents, largest residual %.3e kg (constituent %d, %s)\n",
-              checked.nconstituents, std::fabs(checked.largest), checked.largest_constituent,
-              mass_store_name(checked.largest_store));
+    rt::print("Mass checked at every step: largest residual %.3e kg (constituent %d, %s)\n",
+              std::fabs(checked.largest), checked.largest_constituent, mass_store_name(checked.largest_store));
 }
 
 }  // namespace zorva
