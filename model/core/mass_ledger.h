@@ -6,7 +6,15 @@
 // of each store are the terms of the budget-term table (budget_terms.h) that
 // belong to its compartment, read from the books those terms read. With the
 // balance check on, the time loop compares after every step each store's
-// change with the fluxes booked into and out of it.
+// change with the fluxes booked into and out of it. Erosion mode 1 keeps its
+// size classes as sediment volumes in the cells' pools instead: each class's
+// pools are weighed against the volume booked out at the outlet cell and into
+// the channel nodes.
+//
+// Left out of the check: the mode-2 size classes' deposited pools (their
+// settling and entrainment are booked as decay and uptake, with the soil as
+// the other side) and the channel sediment, whose bed sand the channel step
+// holds without classes.
 #pragma once
 
 #include <string_view>
