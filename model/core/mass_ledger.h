@@ -14,7 +14,9 @@
 // Left out of the check: the mode-2 size classes' deposited pools (their
 // settling and entrainment are booked as decay and uptake, with the soil as
 // the other side) and the channel sediment, whose bed sand the channel step
-// holds without classes.
+// holds without classes. Known faults keep out, until mended, the plane and
+// the lakes where channel lakes meet constituents, the size classes' water
+// and erosion mode 1's pools (see mass_ledger.cpp).
 #pragma once
 
 #include <string_view>
