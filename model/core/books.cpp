@@ -16,6 +16,8 @@ void book_outlet_volume(model_state& s, double volume) {
 void book_outlet_sediment(model_state& s, int k, double* pool, double volume) {
     *pool -= volume;
     s.transport.sediments.tot_sed[k][1] += volume;  // the first of the class's four totals
+    if (static_cast<std::size_t>(k) < s.transport.sed_outlet_volume_run.extent())
+        s.transport.sed_outlet_volume_run[k] += volume;
 }
 
 void book_ov_outlet_water(model_state& s, double volume) { s.ov_outlet_water_volume += volume; }

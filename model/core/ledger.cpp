@@ -10,6 +10,7 @@
 #include "common/print_format.h"
 #include "model/core/books.h"
 #include "model/core/error_record.h"
+#include "model/core/mass_ledger.h"
 #include "model/core/model_state.h"
 #include "model/core/step_support.h"
 
@@ -283,6 +284,7 @@ void balance_check_start(const model_state& s) {
     for (std::size_t a = 1; a < accounts; ++a) checked.volume[a] = water_account_volume(s, static_cast<acct>(a));
     for (std::size_t t = 0; t < transfer_count; ++t) checked.booked[t] = all_transfers[t].booked(s);
     checked.gw_slack = s.gw_solve_slack_run;
+    mass_check_start(s);
 }
 
 namespace {
@@ -347,7 +349,7 @@ bool balance_check_step(const model_state& s, std::string_view step) {
             return false;
         }
     }
-    return true;
+    return mass_check_step(s, step, checked.steps + 1);
 }
 
 void balance_check_pass_done() { ++checked.steps; }
@@ -355,6 +357,7 @@ void balance_check_pass_done() { ++checked.steps; }
 void balance_check_report() {
     rt::print("Balance checked at every step: %ld steps, largest residual %.3e m3 (%s)\n", checked.steps,
               std::fabs(checked.largest), water_account_name(checked.largest_account));
+    mass_check_report();
 }
 
 }  // namespace zorva

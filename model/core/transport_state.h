@@ -142,6 +142,9 @@ struct transport_sediment {
     // the pools' own units) and, in slot 0, the volume the channels had taken
     // from the cells; each event's erosion summary reports what changed since.
     array2d<double> sed_pools_event_start;
+    // Volume of each class that left through the outlet cell over the run
+    // (erosion mode 1, m3), as the outlet steps book it.
+    array1d<double> sed_outlet_volume_run;
 };
 
 // Constituent clocks: the overland transport clock and the sub-clocks that

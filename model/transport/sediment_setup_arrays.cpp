@@ -39,6 +39,7 @@ void create_sediment_arrays(model_state& state, int n) {
     alloc_2d_double_named(n, pool_slots, s.transport.GLOBAL_MASS_SED, "GLOBAL_MASS_SED");
     alloc_2d_double_named(n, pool_slots, s.transport.GLOBAL_VOL_SED, "GLOBAL_VOL_SED");
     alloc_2d_double_named(n, pool_slots, s.transport.sed_pools_event_start, "sed_pools_event_start");
+    alloc_1d_double(n, s.transport.sed_outlet_volume_run);
 }
 
 void create_outlet_sediment_rates(model_state& state) {

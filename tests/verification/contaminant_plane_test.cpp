@@ -162,6 +162,8 @@ TEST(ContaminantPlane, ConservativeTracerKeepsEveryGramInTheFilesAndTheSummary) 
     p.write(dir);
     std::string out;
     ASSERT_NO_FATAL_FAILURE(run_zorva(dir, out));
+    // The tracer's stores were weighed against their books after every step.
+    EXPECT_NE(out.find("Mass checked at every step: largest residual"), std::string::npos) << out;
     const std::string sum = dir.read("plane.sum");
     auto kg = [&](const char* label) {
         const double x = summary_value(sum, label);

@@ -1,0 +1,457 @@
+// The mass ledger and its step check (see mass_ledger.h).
+#include "model/core/mass_ledger.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "common/print_format.h"
+#include "model/core/books.h"
+#include "model/core/budget_terms.h"
+#include "model/core/error_record.h"
+#include "model/core/model_state.h"
+#include "model/core/nutrient_names.h"
+#include "model/core/sediment_pools.h"
+
+namespace zorva {
+
+namespace {
+
+using id = budget_term_id;
+using store = mass_store;
+
+// The books' accessors hand out references to their accumulators; the check
+// only reads them.
+model_state& books_of(const model_state& s) { return const_cast<model_state&>(s); }
+
+double at(const checked_array<double>& a, int c) {
+    return c >= 1 && c <= a.n() ? const_cast<checked_array<double>&>(a)[c] : 0.0;
+}
+double at(const array1d<double>& a, int c) { return c >= 1 && static_cast<std::size_t>(c) < a.extent() ? a[c] : 0.0; }
+
+// Sum over the cells of a per-cell row (g); 0 for a row the run does not have.
+double row_sum(const model_state& s, const row_array& rows, int c) {
+    const double* r = rows.row(c);
+    if (r == nullptr) return 0.0;
+    double g = 0.0;
+    for (int i = 1; i <= s.ncells; ++i) g += r[i];
+    return g;
+}
+
+// Sum over the lakes of a [constituent][lake] table (g).
+double lake_sum(const model_state& s, const array2d<double>& table, int c) {
+    if (table.empty() || static_cast<std::size_t>(c) >= table.rows()) return 0.0;
+    double g = 0.0;
+    for (int l = 1; l <= s.nlakes; ++l) g += table[c][l];
+    return g;
+}
+
+bool lakes_carry(const model_state& s, int c) {
+    const transport_state& t = s.transport;
+    return s.lakes_on != 0 && s.nlakes > 0 && !t.lake_mass.empty() && static_cast<std::size_t>(c) < t.lake_mass.rows() &&
+           static_cast<std::size_t>(c) < t.lake_inflow_mass_run.extent();
+}
+
+bool channels_carry(const model_state& s, int c) {
+    const transport_state& t = s.transport;
+    return t.chan_con_active != 0 && t.chan_con_on != 0 && s.chan_explic != 0 && !t.chan_node_mass.empty() &&
+           static_cast<std::size_t>(c) < t.chan_node_mass.rows() && c <= t.chan_outlet_mass_run.n() &&
+           c <= t.chan_ov_mass_run.n();
+}
+
+// Known faults keep two combinations out of the check until they are mended
+// (each switch goes once its fault is): mass that crosses between the plane
+// and the channel lakes (spills, lake extents that change, the lake cells'
+// own water) is created and lost unbooked, so the plane and the lakes are
+// not weighed where channel lakes meet constituents; and the transport of
+// erosion runs sets negative cell masses to 0 without a booking, which
+// creates size-class mass, so the size classes' water is not weighed.
+constexpr bool lake_crossings_booked = false;
+constexpr bool erosion_clipping_booked = false;
+
+bool lake_crossings_weighed(const model_state& s) { return lake_crossings_booked || s.lakes_on == 0 || s.nlakes == 0; }
+
+bool overland_carries(const model_state& s, int c) {
+    const transport_state& t = s.transport;
+    return t.ov_con_on != 0 && t.ov_mass_cells.row(c) != nullptr && c <= t.ov_precip_mass_run.n() &&
+           c <= t.ov_qlat_mass_step.n();
+}
+
+// Mass (g) a book holds beyond its term's run total: what a step moved and
+// the run total does not have yet, and mass that has left its store on the
+// way to another that books it on arrival.
+using extra_g = double (*)(const model_state&, int c);
+
+// One flux of a store: the budget term whose run total it reads, whether it
+// enters the store (else leaves it), and the mass not yet in that total.
+struct mass_flux {
+    store where;
+    id term;
+    bool into;
+    extra_g extra;
+};
+
+template <auto member>
+double step_of(const model_state& s, int c) {
+    return at(s.transport.*member, c);
+}
+
+using ts = transport_state;
+
+// Rain mass is put into the cells' water as it falls and booked at the
+// next transport interval.
+double precip_extra(const model_state& s, int c) {
+    return at(s.transport.ov_precip_mass_step, c) + row_sum(s, s.transport.precip_mass_cells, c);
+}
+// Mass the plane gave the lakes waits in their pools until the water-quality routing takes it in.
+double ov_to_lake_extra(const model_state& s, int c) {
+    if (!lakes_carry(s, c)) return 0.0;
+    return at(s.transport.lake_ov_mass_step, c) + lake_sum(s, s.transport.lake_ov_inflow_mass, c);
+}
+// Node mass a lake took over waits in its exchange pool likewise.
+double chan_to_lake_exchange_extra(const model_state& s, int c) {
+    if (!lakes_carry(s, c)) return 0.0;
+    return at(s.transport.lake_exchange_mass_step, c) + lake_sum(s, s.transport.lake_chan_exchange_mass, c);
+}
+template <auto member>
+double lake_step(const model_state& s, int c) {
+    return lakes_carry(s, c) ? at(s.transport.*member, c) : 0.0;
+}
+
+// clang-format off
+constexpr mass_flux fluxes[] = {
+    {store::overland_water, id::ov_point, true, step_of<&ts::ov_point_mass_step>},
+    {store::overland_water, id::ov_exfil, true, nullptr},
+    {store::overland_water, id::ov_precip, true, precip_extra},
+    {store::overland_water, id::ov_uptake, true, step_of<&ts::ov_uptake_mass_step>},
+    {store::overland_water, id::ov_infil, false, step_of<&ts::ov_infil_mass_step>},
+    {store::overland_water, id::ov_to_stream, false, step_of<&ts::ov_qlat_mass_step>},
+    {store::overland_water, id::ov_outlet, false, step_of<&ts::ov_outlet_mass_step>},
+    {store::overland_water, id::ov_decay, false, step_of<&ts::ov_decay_mass_step>},
+    {store::overland_water, id::ov_to_lake, false, ov_to_lake_extra},
+
+    {store::soil_store, id::ov_uptake, false, step_of<&ts::ov_uptake_mass_step>},
+
+    {store::channels, id::chan_from_overland, true, nullptr},
+    {store::channels, id::chan_point, true, step_of<&ts::chan_point_mass_step>},
+    {store::channels, id::chan_from_lake, true, lake_step<&ts::lake_outflow_mass_step>},
+    {store::channels, id::chan_lake_exchange, false, chan_to_lake_exchange_extra},
+    {store::channels, id::chan_gw, true, step_of<&ts::chan_gw_mass_step>},
+    {store::channels, id::chan_to_lake, false, lake_step<&ts::lake_inflow_mass_step>},
+    {store::channels, id::chan_outlet, false, step_of<&ts::chan_outlet_mass_step>},
+    {store::channels, id::chan_decay, false, step_of<&ts::chan_decay_mass_step>},
+
+    {store::lakes, id::lake_from_overland, true, lake_step<&ts::lake_ov_mass_step>},
+    {store::lakes, id::lake_inflow, true, lake_step<&ts::lake_inflow_mass_step>},
+    {store::lakes, id::lake_outflow, false, lake_step<&ts::lake_outflow_mass_step>},
+    {store::lakes, id::lake_exchange, true, lake_step<&ts::lake_exchange_mass_step>},
+    {store::lakes, id::lake_point, true, lake_step<&ts::lake_point_mass_step>},
+    {store::lakes, id::lake_gw, true, lake_step<&ts::lake_gw_mass_step>},
+    {store::lakes, id::lake_precip, true, lake_step<&ts::lake_precip_mass_step>},
+    {store::lakes, id::lake_decay, false, lake_step<&ts::lake_decay_mass_step>},
+};
+// clang-format on
+constexpr std::size_t flux_count = sizeof fluxes / sizeof fluxes[0];
+
+// The terms of the plane and the channels that the lakes keep exist only with lakes.
+bool flux_present(const model_state& s, const mass_flux& f, int c) {
+    switch (f.term) {
+    case id::ov_to_lake:
+    case id::chan_from_lake:
+    case id::chan_lake_exchange:
+    case id::chan_to_lake: return lakes_carry(s, c);
+    default: return true;
+    }
+}
+
+// The flux's total so far (kg).
+double flux_total(const model_state& s, const mass_flux& f, int c) {
+    if (!mass_store_measured(s, f.where, c) || !flux_present(s, f, c)) return 0.0;
+    const double run = term_value(books_of(s), term_of(f.term), budget_scope::run, c);
+    return run + (f.extra ? f.extra(s, c) / 1000.0 : 0.0);
+}
+
+constexpr std::size_t stores = static_cast<std::size_t>(mass_store_count);
+
+// What the check keeps between steps, by constituent.
+struct check_state {
+    int nconstituents = 0;
+    std::vector<std::array<double, stores>> held;
+    std::vector<std::array<double, flux_count>> booked;
+    array1d<double> channel_mass;  // the channels' mass of every constituent, weighed once a step
+    bool weighed = false;  // some store of some constituent was weighed
+    double largest = 0.0;
+    int largest_constituent = 1;
+    store largest_store = store::overland_water;
+};
+check_state checked;
+
+constexpr double relative_tolerance = 1e-6;  // of the store's throughput in the step
+constexpr double absolute_floor = 1e-9;      // kg
+constexpr double storage_floor = 1e-9;       // of the store's mass, for the rounding of its sum
+
+int first_nutrient(const model_state& s) {
+    const model_state& w = books_of(s);
+    for (int c = 1; c <= s.transport.nconstituents && c <= s.transport.constituent_type.n(); ++c)
+        if (const_cast<model_state&>(w).transport.constituent_type[c] == 2) return c;
+    return 0;
+}
+
+// The constituent as the reports name it.
+std::string constituent_label(const model_state& s, int c) {
+    const transport_state& t = s.transport;
+    std::string label = "constituent " + std::to_string(c);
+    if (size_class_constituent(s, c)) return label + " (size class " + std::to_string(c - t.ncontaminants) + ")";
+    const int kind = c <= t.constituent_type.n() ? books_of(s).transport.constituent_type[c] : 0;
+    if (kind == 1 && static_cast<std::size_t>(c) < t.contamdescriptions.size() && !t.contamdescriptions[c].empty())
+        return label + " (" + t.contamdescriptions[c] + ")";
+    if (kind == 2) {
+        const std::string name = constituent_display_name(c - first_nutrient(s));
+        if (!name.empty()) return label + " (" + name + ")";
+    }
+    return label;
+}
+
+void report_mismatch(const model_state& s, std::string_view step, long step_number, int c, store where,
+                     double change, double residual, const std::array<double, flux_count>& moved) {
+    const std::string name = constituent_label(s, c);
+    rt::print("Error: mass balance check failed at step %ld (steps run: %s), model time %.6f days (%.2f min): "
+              "%s, store %s changed by %.6e kg, booked %.6e kg, residual %.6e kg\n",
+              step_number, std::string(step).c_str(), s.now, s.elapsed_minutes, name.c_str(), mass_store_name(where),
+              change, change - residual, residual);
+    for (std::size_t f = 0; f < flux_count; ++f) {
+        if (fluxes[f].where != where || moved[f] == 0.0) continue;
+        rt::print("  booked %s (%s): %.6e kg\n", term_label(term_of(fluxes[f].term), budget_scope::run),
+                  fluxes[f].into ? "in" : "out", moved[f]);
+    }
+    refuse_input("Error: the run stops: mass of %s is %s in the %s store.\n", name.c_str(),
+                 residual > 0.0 ? "created" : "lost", mass_store_name(where));
+}
+
+void report_not_finite(const model_state& s, long step_number, int c, const std::string& what, double value) {
+    refuse_input("Error: mass balance check at step %ld, model time %.6f days (%.2f min): %s of %s is %.2lf, "
+                 "not a finite number: the run stops.\n",
+                 step_number, s.now, s.elapsed_minutes, what.c_str(), constituent_label(s, c).c_str(), value);
+}
+
+constexpr bool sediment_detachment_booked = false;
+
+// Erosion mode 1 keeps each size class as sediment volumes (m3) in the
+// cells' eroded, suspended and deposited pools; they leave through the
+// outlet cell and into the channel nodes.
+// The detachment of this mode takes soil into the pools, and the soil is
+// no store and its detachment no book: until it is booked the pools are not
+// weighed (see sediment_check_start).
+bool sediment_pools_weighed(const model_state& s) {
+    const transport_state& t = s.transport;
+    return sediment_detachment_booked && t.sed_options.erosion_on == 1 && t.erosion_mode == 1 && !t.sediments.mass_sed.empty() &&
+           t.sed_outlet_volume_run.extent() > static_cast<std::size_t>(t.sed_options.nsed_classes);
+}
+
+double sediment_on_plane(const model_state& s, int k) {
+    double v = 0.0;
+    for (int i = 1; i <= s.ncells; ++i) {
+        const double* pools = s.transport.sediments.mass_sed[i][k];
+        v += pools[eroded_pool] + pools[suspended_pool] + pools[deposited_pool];
+    }
+    return v;
+}
+
+// What the stream cells delivered to the nodes, the nodes a lake took included.
+double sediment_into_channels(const model_state& s, int k) {
+    const transport_state& t = s.transport;
+    if (!t.qlat_tot_sed || !s.nx1) return 0.0;
+    double v = 0.0;
+    for (int l = 1; l <= s.nlinks; ++l) {
+        const int last = s.lakes_on && s.nx1_og ? std::max(s.nx1[l], s.nx1_og[l]) : s.nx1[l];
+        for (int n = 1; n <= last; ++n) v += t.qlat_tot_sed[n][l][k];
+    }
+    return v;
+}
+
+struct sediment_books {
+    double held = 0.0, outlet = 0.0, channels = 0.0;
+};
+
+sediment_books weigh_sediment(const model_state& s, int k) {
+    return {sediment_on_plane(s, k), at(s.transport.sed_outlet_volume_run, k), sediment_into_channels(s, k)};
+}
+
+constexpr double sediment_floor = 1e-12;  // m3
+
+std::vector<sediment_books> sediment_checked;
+double sediment_largest = 0.0;
+int sediment_largest_class = 1;
+
+void sediment_check_start(const model_state& s) {
+    sediment_checked.clear();
+    sediment_largest = 0.0;
+    sediment_largest_class = 1;
+    if (!sediment_pools_weighed(s)) return;
+    const int n = s.transport.sed_options.nsed_classes;
+    sediment_checked.resize(static_cast<std::size_t>(n) + 1);
+    for (int k = 1; k <= n; ++k) sediment_checked[static_cast<std::size_t>(k)] = weigh_sediment(s, k);
+}
+
+bool sediment_check_step(const model_state& s, std::string_view step, long step_number) {
+    if (sediment_checked.empty()) return true;
+    const int n = static_cast<int>(sediment_checked.size()) - 1;
+    for (int k = 1; k <= n; ++k) {
+        sediment_books& before = sediment_checked[static_cast<std::size_t>(k)];
+        const sediment_books now = weigh_sediment(s, k);
+        const std::string name = "size class " + std::to_string(k);
+        if (!std::isfinite(now.held + now.outlet + now.channels)) {
+            refuse_input("Error: mass balance check at step %ld, model time %.6f days (%.2f min): the overland "
+                         "sediment of %s is %.2lf m3 (outlet %.2lf, into channels %.2lf), not a finite number: the "
+                         "run stops.\n",
+                         step_number, s.now, s.elapsed_minutes, name.c_str(), now.held, now.outlet, now.channels);
+            return false;
+        }
+        const double change = now.held - before.held;
+        const double out = now.outlet - before.outlet, into_channels = now.channels - before.channels;
+        before = now;
+        const double residual = change + out + into_channels;
+        const double tolerance = relative_tolerance * (std::fabs(out) + std::fabs(into_channels)) + sediment_floor +
+                                 storage_floor * std::fabs(now.held);
+        if (std::fabs(residual) > std::fabs(sediment_largest)) {
+            sediment_largest = residual;
+            sediment_largest_class = k;
+        }
+        if (std::fabs(residual) <= tolerance) continue;
+        rt::print("Error: mass balance check failed at step %ld (steps run: %s), model time %.6f days (%.2f min): "
+                  "%s, store overland sediment changed by %.6e m3, booked %.6e m3, residual %.6e m3\n",
+                  step_number, std::string(step).c_str(), s.now, s.elapsed_minutes, name.c_str(), change,
+                  change - residual, residual);
+        if (out != 0.0) rt::print("  booked outlet sediment (out): %.6e m3\n", out);
+        if (into_channels != 0.0) rt::print("  booked sediment into channels (out): %.6e m3\n", into_channels);
+        refuse_input("Error: the run stops: sediment of %s is %s in the overland sediment store.\n", name.c_str(),
+                     residual > 0.0 ? "created" : "lost");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+const char* mass_store_name(mass_store m) {
+    static const char* const names[] = {"overland water", "soil store", "channels", "lakes"};
+    return names[static_cast<int>(m)];
+}
+
+bool mass_store_measured(const model_state& s, mass_store m, int c) {
+    switch (m) {
+    case store::overland_water:
+        return overland_carries(s, c) && lake_crossings_weighed(s) &&
+               (erosion_clipping_booked || !size_class_constituent(s, c));
+    // A size class's load is the soil it may still take up, which no store holds.
+    case store::soil_store:
+        return overland_carries(s, c) && s.transport.ov_mass_load_cells.row(c) != nullptr &&
+               !size_class_constituent(s, c);
+    case store::channels: return channels_carry(s, c);
+    case store::lakes: return lakes_carry(s, c) && lake_crossings_weighed(s);
+    case store::count: break;
+    }
+    return false;
+}
+
+double mass_store_mass(const model_state& s, mass_store m, int c) {
+    if (!mass_store_measured(s, m, c)) return 0.0;
+    const transport_state& t = s.transport;
+    switch (m) {
+    // Snowmelt mass is out of the snow and waits for the next loading.
+    case store::overland_water: return overland_plane_mass(s, c).water + row_sum(s, t.melt_mass_cells, c) / 1000.0;
+    // Uptake has left the load and waits for the next transport interval.
+    case store::soil_store: return overland_plane_mass(s, c).land + row_sum(s, t.uptake_mass_cells, c) / 1000.0;
+    case store::channels: {
+        array1d<double> mass;
+        mass.assign_zero(static_cast<std::size_t>(t.nconstituents));
+        channel_water_and_mass(s, &mass, nullptr);
+        return mass[c];
+    }
+    case store::lakes: return lake_sum(s, t.lake_mass, c) / 1000.0;
+    case store::count: break;
+    }
+    return 0.0;
+}
+
+void mass_check_start(const model_state& s) {
+    checked = check_state{};
+    const int n = s.transport.nconstituents;
+    checked.nconstituents = n;
+    checked.held.assign(static_cast<std::size_t>(n) + 1, {});
+    checked.booked.assign(static_cast<std::size_t>(n) + 1, {});
+    checked.channel_mass.assign_zero(static_cast<std::size_t>(n));
+    for (int c = 1; c <= n; ++c) {
+        const auto k = static_cast<std::size_t>(c);
+        for (std::size_t m = 0; m < stores; ++m) checked.held[k][m] = mass_store_mass(s, static_cast<store>(m), c);
+        for (std::size_t f = 0; f < flux_count; ++f) checked.booked[k][f] = flux_total(s, fluxes[f], c);
+    }
+    sediment_check_start(s);
+}
+
+bool mass_check_step(const model_state& s, std::string_view step, long step_number) {
+    const int n = std::min(checked.nconstituents, s.transport.nconstituents);
+    if (n > 0 && channels_carry(s, 1)) {
+        for (int c = 0; c <= n; ++c) checked.channel_mass[c] = 0.0;
+        channel_water_and_mass(s, &checked.channel_mass, nullptr);
+    }
+    for (int c = 1; c <= n; ++c) {
+        const auto k = static_cast<std::size_t>(c);
+        std::array<double, flux_count> moved{};
+        std::array<double, stores> in{}, out{};
+        for (std::size_t f = 0; f < flux_count; ++f) {
+            const double now = flux_total(s, fluxes[f], c);
+            if (!std::isfinite(now)) {
+                report_not_finite(s, step_number, c,
+                                  std::string("the booked \"") +
+                                      term_label(term_of(fluxes[f].term), budget_scope::run) + "\" of the " +
+                                      mass_store_name(fluxes[f].where),
+                                  now);
+                return false;
+            }
+            moved[f] = now - checked.booked[k][f];
+            checked.booked[k][f] = now;
+            const auto m = static_cast<std::size_t>(fluxes[f].where);
+            (fluxes[f].into ? in : out)[m] += moved[f];
+        }
+        for (std::size_t m = 0; m < stores; ++m) {
+            const store where = static_cast<store>(m);
+            if (!mass_store_measured(s, where, c)) continue;
+            const double now = where == store::channels ? checked.channel_mass[c] : mass_store_mass(s, where, c);
+            if (!std::isfinite(now)) {
+                report_not_finite(s, step_number, c, std::string("the mass in the ") + mass_store_name(where), now);
+                return false;
+            }
+            const double change = now - checked.held[k][m];
+            checked.held[k][m] = now;
+            checked.weighed = true;
+            const double residual = change - (in[m] - out[m]);
+            const double tolerance = relative_tolerance * (std::fabs(in[m]) + std::fabs(out[m])) + absolute_floor +
+                                     storage_floor * std::fabs(now);
+            if (std::fabs(residual) > std::fabs(checked.largest)) {
+                checked.largest = residual;
+                checked.largest_constituent = c;
+                checked.largest_store = where;
+            }
+            if (std::fabs(residual) > tolerance) {
+                report_mismatch(s, step, step_number, c, where, change, residual, moved);
+                return false;
+            }
+        }
+    }
+    return sediment_check_step(s, step, step_number);
+}
+
+void mass_check_report() {
+    if (!sediment_checked.empty())
+        rt::print("Sediment checked at every step: largest residual %.3e m3 (size class %d, overland sediment)\n",
+                  std::fabs(sediment_largest), sediment_largest_class);
+    if (!checked.weighed) return;
+    rt::print("Mass checked at every step: largest residual %.3e kg (constituent %d, %s)\n",
+              std::fabs(checked.largest), checked.largest_constituent, mass_store_name(checked.largest_store));
+}
+
+}  // namespace zorva

@@ -1,0 +1,52 @@
+// The mass ledger: the constituent counterpart of the water ledger
+// (ledger.h). Every constituent (contaminant, nutrient species, size class
+// carried as a constituent) has stores measured from the state by the same
+// functions the reports use: the overland water, the soil store, the channel
+// nodes and the lakes, each with the mass in transit towards it. The fluxes
+// of each store are the terms of the budget-term table (budget_terms.h) that
+// belong to its compartment, read from the books those terms read. With the
+// balance check on, the time loop compares after every step each store's
+// change with the fluxes booked into and out of it. Erosion mode 1 keeps its
+// size classes as sediment volumes in the cells' pools instead: each class's
+// pools are weighed against the volume booked out at the outlet cell and into
+// the channel nodes.
+//
+// Left out of the check: the mode-2 size classes' deposited pools (their
+// settling and entrainment are booked as decay and uptake, with the soil as
+// the other side) and the channel sediment, whose bed sand the channel step
+// holds without classes. Known faults keep out, until mended, the plane and
+// the lakes where channel lakes meet constituents, the size classes' water
+// and erosion mode 1's pools (see mass_ledger.cpp).
+#pragma once
+
+#include <string_view>
+
+namespace zorva {
+
+struct model_state;
+
+enum class mass_store : int {
+    overland_water = 0,  // the cells' water, with snowmelt mass waiting to enter it
+    soil_store,          // the undissolved mass of the cells, with uptake on its way to the water
+    channels,            // the nodes, with lateral mass on its way to them
+    lakes,               // the channel-network lakes
+    count
+};
+inline constexpr int mass_store_count = static_cast<int>(mass_store::count);
+
+const char* mass_store_name(mass_store m);
+// Constituent c has the store in this run and its mass can be weighed.
+bool mass_store_measured(const model_state& s, mass_store m, int c);
+// Constituent c's mass in the store now (kg).
+double mass_store_mass(const model_state& s, mass_store m, int c);
+
+// Called by the water ledger's check: the stores and books at the start of
+// the time loop; after a step (step_number as the water check counts it),
+// false when a store's change differs from its booked fluxes or a value is
+// not finite (the Error line printed, the run stopped); at the normal end,
+// the line with the largest residual, when any constituent was weighed.
+void mass_check_start(const model_state& s);
+bool mass_check_step(const model_state& s, std::string_view step, long step_number);
+void mass_check_report();
+
+}  // namespace zorva
