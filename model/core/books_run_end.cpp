@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "model/core/books.h"
+#include "model/core/ledger.h"
 #include "model/core/model_state.h"
 #include "model/core/step_support.h"
 
@@ -76,53 +77,44 @@ double water_came_in(const model_state& s) {
            std::max(s.gw_head_boundary_flux_run, 0.0);
 }
 
+// The run's balance over every store it keeps, from the ledger: what each
+// store held at the start of the time loop and holds now, and every flux the
+// books moved across the boundary (fluxes between two stores cancel). The
+// soil and the aquifer are weighed as the printed lines give them: the soil
+// down to the water table, the aquifer as its solves stored it.
+water_balance_terms overall_terms(const model_state& s) {
+    const water_scope scope = stored_scope(s);
+    water_balance_terms b = balance_terms(s, s.ledger_run_start, scope);
+    const auto soil = static_cast<std::size_t>(water_account::soil);
+    const auto aquifer = static_cast<std::size_t>(water_account::aquifer);
+    if (scope & scope_bit(water_account::soil)) {
+        b.start[soil] = s.soil_volume_init;
+        b.end[soil] = s.soil_volume_final;
+    }
+    if (scope & scope_bit(water_account::aquifer)) {
+        b.start[aquifer] = s.gw_volume_init;
+        b.end[aquifer] = s.gw_volume_final;
+    }
+    return b;
+}
+
 void global_balance(model_state& s) {
     storage_totals(s);
     s.overall_water_in = water_came_in(s);
-    // Tile-drain water of a run without an aquifer enters the pipes across the
-    // boundary; the channel point sources, the first-order inflow and the water
-    // the router adds to raise negative areas to zero enter the channels, the
-    // lake point sources their lakes.
-    const double channel_sources = s.chan_point_volume_run + s.first_order_volume_run + s.chan_cleanup_volume +
-                                   s.lake_point_source_volume_run - s.lake_point_sink_volume_run;
-    double inputs = s.gw_head_boundary_flux_run + s.precip_volume_total + s.ov_point_volume_run +
-                    s.gw_to_lake_volume_run + s.tile_boundary_volume_run + channel_sources + s.pipe_created_volume_run;
-    double outputs = s.outlet_volume_run + s.et_volume_run + s.bound_volume_net_out + s.lake_to_gw_volume_run +
-                     s.lake_evap_volume;
-    // Water the Green-Ampt methods take into a soil whose water no storage
-    // holds leaves the run, over a simulated aquifer too: it recharges none.
-    if (!s.inf_redist && !s.inf_richards) outputs += s.infil_volume_run;
-    if (!s.gw_simulation) {
-        outputs += s.recharge_volume_run + s.chan_to_gw_volume_run;
-        inputs += s.gw_to_chan_volume_run;
-    } else {
-        outputs += (s.recharge_volume_run - s.gw_recharge_volume_run) + s.gw_leakage_volume_run + s.gw_pumping_volume_run;
-        // The lakes' exchange with the aquifer moves water between two stores of the run.
-        inputs -= s.gw_to_lake_volume_run;
-        outputs -= s.lake_to_gw_volume_run;
-    }
-    const double t = s.storage_init_total + inputs;
-    s.overall_error_volume = t - (s.storage_final_total + outputs);
+    const water_balance_terms all = overall_terms(s);
+    const double t = all.water_in();
+    s.overall_error_volume = all.residual();
     s.overall_mass_error = percent_of(s.overall_error_volume, t);
-    // The pipe network is a surface component: the tile water it takes in and
-    // the water its solver creates are inputs.
-    const double i2 = s.precip_volume_total + s.gw_to_chan_volume_run + s.gw_to_lake_volume_run + s.exfil_volume_run +
-                      s.ov_point_volume_run + channel_sources + tile_drain_volume_run(s) + s.pipe_created_volume_run;
-    const double stored = s.snow_volume_final_run + s.final_chan_volume + s.surface_volume + s.olake_volume_final +
-                          s.lake_volume_final_run + s.superlink_volume;
-    s.surface_error_volume =
-        i2 <= 0.0 ? 0.0
-                  : (s.initial_surface_volume + s.olake_volume_init + s.chan_volume_init + s.lake_volume_init_total +
-                     i2) -
-                        (s.chan_to_gw_volume_run + s.lake_to_gw_volume_run + s.direct_evap_volume_run +
-                         s.outlet_volume_run + s.infil_volume_run + s.bound_volume_net_out + s.lake_evap_volume +
-                         stored);
-    s.surface_mass_error = i2 <= 0.0 ? 0.0 : percent_of(s.surface_error_volume, i2 + stored);
-    // Evapotranspiration drawn from a water table at the surface also lowers
-    // the recharge: the two terms together leave the soil what its layers lost.
+    // The surface components: the surface, the channels, their lakes and the
+    // pipe network, against the water put into them and what they hold.
+    const water_balance_terms surface = balance_terms(s, s.ledger_run_start, surface_scope);
+    s.surface_error_volume = surface.inputs <= 0.0 ? 0.0 : surface.residual();
+    s.surface_mass_error =
+        surface.inputs <= 0.0 ? 0.0 : percent_of(s.surface_error_volume, surface.inputs + surface.stored_end());
+    // The single soil layer of redistribution: its columns and their terms.
     if (s.inf_redist && s.soil_volume_init > 0.0) {
-        s.soil_layer_error_volume = s.soil_column_volume_init + s.infil_volume_run - s.soil_column_volume_final -
-                                    (s.et_volume_run - s.direct_evap_volume_run) - s.recharge_volume_run;
+        s.soil_layer_error_volume =
+            balance_terms(s, s.ledger_run_start, scope_bit(water_account::soil)).residual();
         s.soil_layer_mass_error = s.soil_layer_error_volume * 100.0 / (s.infil_volume_run + s.soil_volume_init);
     } else {
         s.soil_layer_mass_error = s.soil_layer_error_volume = 0.0;
