@@ -98,23 +98,36 @@ water_balance_terms overall_terms(const model_state& s) {
     return b;
 }
 
+// What crossed the boundary into the stores, as the overall percentage has
+// always read against it: rain and the inflows, the exchanges with the
+// aquifer netted where it is a store of the run.
+double overall_inputs(const model_state& s) {
+    const double channel_sources = s.chan_point_volume_run + s.first_order_volume_run + s.chan_cleanup_volume +
+                                   s.lake_point_source_volume_run - s.lake_point_sink_volume_run;
+    double inputs = s.gw_head_boundary_flux_run + s.precip_volume_total + s.ov_point_volume_run +
+                    s.tile_boundary_volume_run + channel_sources + s.pipe_created_volume_run;
+    if (!s.gw_simulation) inputs += s.gw_to_lake_volume_run + s.gw_to_chan_volume_run;
+    return inputs;
+}
+
 void global_balance(model_state& s) {
     storage_totals(s);
     s.overall_water_in = water_came_in(s);
-    const water_balance_terms all = overall_terms(s);
-    const double t = all.water_in();
-    s.overall_error_volume = all.residual();
-    s.overall_mass_error = percent_of(s.overall_error_volume, t);
+    s.overall_error_volume = overall_terms(s).residual();
+    s.overall_mass_error = percent_of(s.overall_error_volume, s.storage_init_total + overall_inputs(s));
     // The surface components: the surface, the channels, their lakes and the
     // pipe network, against the water put into them and what they hold.
     const water_balance_terms surface = balance_terms(s, s.ledger_run_start, surface_scope);
     s.surface_error_volume = surface.inputs <= 0.0 ? 0.0 : surface.residual();
     s.surface_mass_error =
         surface.inputs <= 0.0 ? 0.0 : percent_of(s.surface_error_volume, surface.inputs + surface.stored_end());
-    // The single soil layer of redistribution: its columns and their terms.
+    // Evapotranspiration drawn from a water table at the surface also lowers
+    // the recharge: the two terms together leave the soil what its layers lost.
+    // (The redistribution's wetting fronts hold water its column store does
+    // not show: this balance keeps its own terms.)
     if (s.inf_redist && s.soil_volume_init > 0.0) {
-        s.soil_layer_error_volume =
-            balance_terms(s, s.ledger_run_start, scope_bit(water_account::soil)).residual();
+        s.soil_layer_error_volume = s.soil_column_volume_init + s.infil_volume_run - s.soil_column_volume_final -
+                                    (s.et_volume_run - s.direct_evap_volume_run) - s.recharge_volume_run;
         s.soil_layer_mass_error = s.soil_layer_error_volume * 100.0 / (s.infil_volume_run + s.soil_volume_init);
     } else {
         s.soil_layer_mass_error = s.soil_layer_error_volume = 0.0;

@@ -46,7 +46,7 @@ double soil_volume_now(const model_state& s) {
     for (int i = 1; i <= s.ncells; ++i) {
         if (s.inf_richards)
             v += richards_soil_volume(s, i);
-        else if (s.inf_redist)
+        else if (s.inf_redist && s.column_water_cm)
             v += s.column_water_cm[i] / 100.0 * a;
         if (s.recharge_depth) v += s.recharge_depth[i] / 100.0 * a;
     }
@@ -81,11 +81,13 @@ double pipes_volume_now(const model_state& s) { return pipe_network_volume(s); }
 // The per-lake accumulators of the channel routing not yet moved into the run totals.
 double pending_lake_inflow(const model_state& s) {
     double v = 0.0;
+    if (!s.lake_inflow_event) return v;
     for (int l = 1; l <= s.nlakes; ++l) v += s.lake_inflow_event[l];
     return v;
 }
 double pending_lake_outflow(const model_state& s) {
     double v = 0.0;
+    if (!s.lake_outflow_event) return v;
     for (int l = 1; l <= s.nlakes; ++l) v += s.lake_outflow_event[l];
     return v;
 }
@@ -314,11 +316,12 @@ water_balance_terms balance_terms(const model_state& s, const water_snapshot& si
         b.start[a] = since.volume[a];
         b.end[a] = held_volume(s, account);
     }
-    for (std::size_t t = 0; t < transfer_count && t < since.booked.size(); ++t) {
+    // A state that took no snapshot counts from nothing.
+    for (std::size_t t = 0; t < transfer_count; ++t) {
         const water_transfer& f = all_transfers[t];
         const bool from = in_scope(scope, f.from), to = in_scope(scope, f.to);
         if (from == to || !balance_term(f)) continue;
-        const double moved = f.booked(s) - since.booked[t];
+        const double moved = f.booked(s) - (t < since.booked.size() ? since.booked[t] : 0.0);
         (to ? b.inputs : b.outputs) += moved;
     }
     return b;
