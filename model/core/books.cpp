@@ -197,9 +197,9 @@ void book_direct_evap_depth(model_state& s, int cell) {
 
 void book_direct_evap_event(model_state& s) { s.direct_evap_volume_run += s.direct_evap_volume; }
 
-// The per-cell depths are left as they are.
+// The per-cell depths are moved, so that the ledger counts them once.
 void book_direct_evap_run_end(model_state& s) {
-    for (int i = 1; i <= s.ncells; ++i) s.direct_evap_volume_run += s.cum_et_depth[i] / 100.0 * cell_area(s);
+    for (int i = 1; i <= s.ncells; ++i) book_direct_evap_depth(s, i);
 }
 
 void book_start_event(model_state& s) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "model/core/books.h"
+#include "model/core/ledger.h"
 #include "model/core/model_state.h"
 #include "model/core/step_support.h"
 
@@ -76,50 +77,48 @@ double water_came_in(const model_state& s) {
            std::max(s.gw_head_boundary_flux_run, 0.0);
 }
 
-void global_balance(model_state& s) {
-    storage_totals(s);
-    s.overall_water_in = water_came_in(s);
-    // Tile-drain water of a run without an aquifer enters the pipes across the
-    // boundary; the channel point sources, the first-order inflow and the water
-    // the router adds to raise negative areas to zero enter the channels, the
-    // lake point sources their lakes.
+// What crossed the boundary into the stores, as the overall percentage has
+// always read against it: rain and the inflows, the exchanges with the
+// aquifer netted where it is a store of the run.
+double overall_inputs(const model_state& s) {
     const double channel_sources = s.chan_point_volume_run + s.first_order_volume_run + s.chan_cleanup_volume +
                                    s.lake_point_source_volume_run - s.lake_point_sink_volume_run;
     double inputs = s.gw_head_boundary_flux_run + s.precip_volume_total + s.ov_point_volume_run +
-                    s.gw_to_lake_volume_run + s.tile_boundary_volume_run + channel_sources + s.pipe_created_volume_run;
+                    s.tile_boundary_volume_run + channel_sources + s.pipe_created_volume_run;
+    if (!s.gw_simulation) inputs += s.gw_to_lake_volume_run + s.gw_to_chan_volume_run;
+    return inputs;
+}
+
+void global_balance(model_state& s) {
+    storage_totals(s);
+    s.overall_water_in = water_came_in(s);
+    // The overall balance keeps its own terms: the ledger books the aquifer's
+    // exchanges across the boundary, and the aquifer's stored volume under
+    // redistribution does not yet match its booked sources.
+    double inputs = overall_inputs(s);
     double outputs = s.outlet_volume_run + s.et_volume_run + s.bound_volume_net_out + s.lake_to_gw_volume_run +
                      s.lake_evap_volume;
     // Water the Green-Ampt methods take into a soil whose water no storage
     // holds leaves the run, over a simulated aquifer too: it recharges none.
     if (!s.inf_redist && !s.inf_richards) outputs += s.infil_volume_run;
-    if (!s.gw_simulation) {
+    if (!s.gw_simulation)
         outputs += s.recharge_volume_run + s.chan_to_gw_volume_run;
-        inputs += s.gw_to_chan_volume_run;
-    } else {
-        outputs += (s.recharge_volume_run - s.gw_recharge_volume_run) + s.gw_leakage_volume_run + s.gw_pumping_volume_run;
-        // The lakes' exchange with the aquifer moves water between two stores of the run.
-        inputs -= s.gw_to_lake_volume_run;
-        outputs -= s.lake_to_gw_volume_run;
-    }
+    else
+        outputs += (s.recharge_volume_run - s.gw_recharge_volume_run) + s.gw_leakage_volume_run +
+                   s.gw_pumping_volume_run - s.lake_to_gw_volume_run;
     const double t = s.storage_init_total + inputs;
     s.overall_error_volume = t - (s.storage_final_total + outputs);
     s.overall_mass_error = percent_of(s.overall_error_volume, t);
-    // The pipe network is a surface component: the tile water it takes in and
-    // the water its solver creates are inputs.
-    const double i2 = s.precip_volume_total + s.gw_to_chan_volume_run + s.gw_to_lake_volume_run + s.exfil_volume_run +
-                      s.ov_point_volume_run + channel_sources + tile_drain_volume_run(s) + s.pipe_created_volume_run;
-    const double stored = s.snow_volume_final_run + s.final_chan_volume + s.surface_volume + s.olake_volume_final +
-                          s.lake_volume_final_run + s.superlink_volume;
-    s.surface_error_volume =
-        i2 <= 0.0 ? 0.0
-                  : (s.initial_surface_volume + s.olake_volume_init + s.chan_volume_init + s.lake_volume_init_total +
-                     i2) -
-                        (s.chan_to_gw_volume_run + s.lake_to_gw_volume_run + s.direct_evap_volume_run +
-                         s.outlet_volume_run + s.infil_volume_run + s.bound_volume_net_out + s.lake_evap_volume +
-                         stored);
-    s.surface_mass_error = i2 <= 0.0 ? 0.0 : percent_of(s.surface_error_volume, i2 + stored);
+    // The surface components: the surface, the channels, their lakes and the
+    // pipe network, against the water put into them and what they hold.
+    const water_balance_terms surface = balance_terms(s, s.ledger_run_start, surface_scope);
+    s.surface_error_volume = surface.inputs <= 0.0 ? 0.0 : surface.residual();
+    s.surface_mass_error =
+        surface.inputs <= 0.0 ? 0.0 : percent_of(s.surface_error_volume, surface.inputs + surface.stored_end());
     // Evapotranspiration drawn from a water table at the surface also lowers
     // the recharge: the two terms together leave the soil what its layers lost.
+    // (The redistribution's wetting fronts hold water its column store does
+    // not show: this balance keeps its own terms.)
     if (s.inf_redist && s.soil_volume_init > 0.0) {
         s.soil_layer_error_volume = s.soil_column_volume_init + s.infil_volume_run - s.soil_column_volume_final -
                                     (s.et_volume_run - s.direct_evap_volume_run) - s.recharge_volume_run;

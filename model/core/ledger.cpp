@@ -61,7 +61,7 @@ double soil_volume_now(const model_state& s) {
     for (int i = 1; i <= s.ncells; ++i) {
         if (s.inf_richards)
             v += richards_soil_volume(s, i);
-        else if (s.inf_redist)
+        else if (s.inf_redist && s.column_water_cm)
             v += redist_soil_volume(s, i, a);
         if (s.recharge_depth) v += s.recharge_depth[i] / 100.0 * a;
     }

@@ -5,7 +5,9 @@
 // transfers booked into and out of it during that step.
 #pragma once
 
+#include <array>
 #include <string_view>
+#include <vector>
 
 namespace zorva {
 
@@ -39,6 +41,40 @@ struct water_transfer {
 };
 // The run's transfers: `count` entries; their accounts depend on the run's cards.
 const water_transfer* water_transfers(const model_state& s, int& count);
+
+// The ledger at one moment: every account's water and every transfer's run
+// total. The run's and each event's balances read their terms as the change
+// from such a snapshot.
+struct water_snapshot {
+    std::array<double, water_account_count> volume{};
+    std::vector<double> booked;  // by transfer, in the order of water_transfers
+};
+water_snapshot take_water_snapshot(const model_state& s);
+
+// A set of accounts, one bit each.
+using water_scope = unsigned;
+constexpr water_scope scope_bit(water_account a) { return 1u << static_cast<unsigned>(a); }
+// The stores the surface balances hold: the surface (with its overland lakes
+// and snow), the channels, their lakes and the pipe network.
+inline constexpr water_scope surface_scope = scope_bit(water_account::surface) | scope_bit(water_account::channels) |
+                                             scope_bit(water_account::lakes) | scope_bit(water_account::pipes);
+// Every store the run keeps, for its overall balance.
+water_scope stored_scope(const model_state& s);
+
+// The terms of a balance over a set of accounts since a snapshot: the water
+// each held then and holds now, and what the transfers moved into the set
+// and out of it (transfers within the set cancel). The overland cleanup is
+// no term: the balances show it as their error.
+struct water_balance_terms {
+    std::array<double, water_account_count> start{}, end{};  // by account, 0 outside the set
+    double inputs = 0.0, outputs = 0.0;
+    double stored_start() const;
+    double stored_end() const;
+    double water_in() const { return stored_start() + inputs; }
+    double water_out() const { return stored_end() + outputs; }
+    double residual() const { return water_in() - water_out(); }
+};
+water_balance_terms balance_terms(const model_state& s, const water_snapshot& since, water_scope scope);
 
 // The balance check, switched on by ZORVA_CHECK_BALANCE=1 in the environment
 // (=2 adds the Richards soil columns over a simulated aquifer; read once, at

@@ -18,6 +18,7 @@
 #include "model/core/channel_records.h"
 #include "model/core/checked_array.h"
 #include "model/core/file_handle.h"
+#include "model/core/ledger.h"
 #include "model/core/loop_state.h"
 #include "model/core/model_arrays.h"
 #include "model/core/process_clock.h"
@@ -409,6 +410,9 @@ struct state_pipe {
     // The pipe water, the tile-drain water and the created water at the
     // start of the event (m3).
     double pipe_volume_event_start = 0.0, tile_volume_event_start = 0.0, pipe_created_event_start = 0.0;
+    // The water ledger at the start of the time loop and of the event: the
+    // run's and the event's balances take their terms from the change since.
+    water_snapshot ledger_run_start, ledger_event_start;
 };
 
 // Channel network and its lakes.

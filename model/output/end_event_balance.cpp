@@ -1,6 +1,7 @@
 // The water balance of one event: input plus initial storage against output
 // plus final storage, with or without channels and Sacramento accounting.
 #include "model/core/books.h"
+#include "model/core/ledger.h"
 #include "model/core/model_state.h"
 #include "model/output/end_event_parts.h"
 #include "model/output/end_of_run.h"
@@ -19,17 +20,19 @@ double pipe_event_input(const model_state& s) {
            s.pipe_created_volume_run - s.pipe_created_event_start;
 }
 
-void overland_only_balance(model_state& s) {
-    const double in = s.rain_volume + s.initial_ov_volume + s.exfil_volume + s.snow_volume_init +
-                      s.ov_point_volume_event + s.head_bound_volume_in_event + pipe_event_input(s);
+// The surface balances' stores since the event started, as the ledger has
+// them: every flux it books into or out of the surface, the channels, their
+// lakes and the pipes is a term, and every store they hold at the start and
+// the end.
+void surface_event_balance(model_state& s) {
+    const water_balance_terms b = balance_terms(s, s.ledger_event_start, surface_scope);
+    const double in = b.water_in();
     if (in <= 0.0) {
         s.mass_balance_error = no_input;
         return;
     }
     s.event_water_in = in;
-    s.event_water_out = s.infil_volume + s.surface_volume + s.discharge_volume + s.direct_evap_volume +
-                        s.snow_volume_final + s.head_bound_volume_out_event + s.slope_bound_volume_out_event +
-                        pipe_network_volume(s);
+    s.event_water_out = b.water_out();
     s.mass_balance_error = (in - s.event_water_out) / in;
 }
 
@@ -40,20 +43,6 @@ bool channel_event_had_input(const model_state& s) {
                s.stream_point_source_volume_event + s.first_order_volume_event + s.chan_cleanup_volume_event +
                pipe_event_input(s) >
            0.0;
-}
-
-void channel_balance(model_state& s) {
-    s.event_water_in = s.rain_volume + s.exfil_volume + s.initial_chan_volume + s.initial_ov_volume +
-                       s.gw_to_chan_volume + s.gw_to_lake_volume + s.lake_volume_init_event + s.snow_volume_init +
-                       s.ov_point_volume_event + s.head_bound_volume_in_event + s.lake_point_source_volume_event +
-                       s.stream_point_source_volume_event + s.first_order_volume_event + s.chan_cleanup_volume_event +
-                       pipe_event_input(s);
-    s.event_water_out = s.infil_volume + s.surface_volume + s.final_chan_volume + s.discharge_volume +
-                        s.direct_evap_volume + s.snow_volume_final + s.lake_volume_final_event +
-                        s.chan_to_gw_volume + s.lake_to_gw_volume + s.head_bound_volume_out_event +
-                        s.slope_bound_volume_out_event + s.lake_point_sink_volume_event +
-                        s.stream_point_sink_volume_event + s.lake_evap_volume_event + pipe_network_volume(s);
-    s.mass_balance_error = (s.event_water_in - s.event_water_out) / s.event_water_in;
 }
 
 // With Sacramento the error is -N/D, a positive error meaning that output
@@ -82,25 +71,21 @@ void sacramento_balance(model_state& s) {
 }
 
 // The event's totals and error; an event without input keeps the totals of the last.
+// The Sacramento stores are no accounts of the ledger: their balance keeps its own terms.
 void event_water_totals(model_state& s) {
-    if (!s.chan_explic && !s.chan_mesh) {
-        overland_only_balance(s);
+    if (s.chan_explic || s.chan_mesh) s.final_chan_volume = channel_water_and_mass(s, nullptr, nullptr);
+    if (!s.options.sacramento_given || (!s.chan_explic && !s.chan_mesh)) {
+        surface_event_balance(s);
         return;
     }
-    s.final_chan_volume = channel_water_and_mass(s, nullptr, nullptr);
-    if (s.options.sacramento_given) {
-        s.sac_subsurface_volume_end =
-            (s.sac.uzfwc + s.sac.uztwc + s.sac.lztwc + s.sac.lzfsc + s.sac.lzfpc) * s.watershed_area / 1000.0;
-        s.direct_evap_volume = s.sac_et_volume;
-    }
+    s.sac_subsurface_volume_end =
+        (s.sac.uzfwc + s.sac.uztwc + s.sac.lztwc + s.sac.lzfsc + s.sac.lzfpc) * s.watershed_area / 1000.0;
+    s.direct_evap_volume = s.sac_et_volume;
     if (!channel_event_had_input(s)) {
         s.mass_balance_error = no_input;
         return;
     }
-    if (s.options.sacramento_given)
-        sacramento_balance(s);
-    else
-        channel_balance(s);
+    sacramento_balance(s);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "common/print_format.h"
 #include "model/core/books.h"
+#include "model/core/ledger.h"
 #include "model/core/model_state.h"
 #include "model/run/physics_table.h"
 #include "model/run/run_steps.h"
@@ -79,8 +80,12 @@ void total_soil(model_state& s) {
     book_direct_evap_event(s);
     if (!s.inf_richards) return;
     if (s.soil_volume_event_start > 0.0) {
-        s.richards_error_volume = s.soil_volume_final - s.soil_volume_event_start - s.net_infil_volume +
-                                  s.recharge_volume + s.root_extraction_volume - s.gw_to_unsat_volume;
+        // The soil columns' balance is the ledger's soil account over the
+        // event: the infiltration in, the evapotranspiration (the roots' and
+        // the top node's), the recharge and the water handed to the water
+        // table out. Its sign: positive where the columns hold more than
+        // their terms left them.
+        s.richards_error_volume = -balance_terms(s, s.ledger_event_start, scope_bit(water_account::soil)).residual();
         s.richards_mass_error = s.richards_error_volume / s.soil_volume_event_start * 100.0;
     } else {
         s.richards_mass_error = s.richards_error_volume = 0.0;

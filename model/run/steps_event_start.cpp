@@ -359,6 +359,7 @@ void event_start_step(model_state& s) {
     if (s.chan_explic == 1 && !sum_channel_volume(s)) return;
     start_snow(s);
     s.olake_update_due = 0;
+    s.ledger_event_start = take_water_snapshot(s);
 }
 
 }  // namespace zorva

@@ -167,6 +167,7 @@ bool run_loop_pass(model_state& s) { return loop_plan(s).run_pass(s); }
 loop_end run_time_loop(model_state& s, std::int64_t pass_limit) {
     const loop_plan plan(s);
     const bool check = balance_check_requested();
+    s.ledger_run_start = take_water_snapshot(s);
     if (check) balance_check_start(s);
     std::int64_t passes = 0;
     do {

@@ -140,10 +140,12 @@ TEST_F(EndOfEvent, ChannelCleanUpOfTheEventClosesItsBalance) {
         s->options.sacramento_given = sacramento;
         s->watershed_area = 400.0;
         s->chan_cleanup_volume = 2.0;  // added by an earlier event
+        s->precip_volume_total = s->outlet_volume_run = 0.0;
         zorva::book_start_event(*s);
+        s->ledger_event_start = zorva::take_water_snapshot(*s);
         s->chan_cleanup_volume += 3.0;
-        s->rain_volume = 10.0;
-        s->discharge_volume_sum = 13.0;
+        s->rain_volume = s->precip_volume_total = 10.0;
+        s->discharge_volume_sum = s->outlet_volume_run = 13.0;
         s->event_ended = 1;
         zorva::end_event(*s);
         EXPECT_DOUBLE_EQ(s->chan_cleanup_volume_event, 3.0);

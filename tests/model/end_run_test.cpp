@@ -62,7 +62,7 @@ TEST_F(EndOfRun, ErrorsWithoutAPositiveDenominatorPrintZero) {
         s->gw_simulation = r.gw;
         s->options.sacramento_given = r.sacramento;
         s->sac.uztwm = s->sac.uzfwm = s->sac.lztwm = s->sac.lzfpm = s->sac.lzfsm = 10.0;
-        s->outlet_volume_run = 5.0;  // output without input or storage
+        s->outlet_volume_run = s->ov_outlet_volume_run = 5.0;  // output without input or storage
         zorva::write_run_balance(*s);
         const std::string text = summary_text();
         EXPECT_NE(text.find(r.overall), std::string::npos) << text;
@@ -88,7 +88,9 @@ TEST_F(EndOfRun, TileDrainWaterIsPrintedAndClosesTheBalances) {
         s->gw_volume_init = gw ? 10.0 : 0.0;
         (gw ? s->tile_aquifer_volume_run : s->tile_boundary_volume_run) = 10.0;
         if (gw) s->gw_input_volume_run = -10.0;  // the aquifer's solves took it, as they take pumping
-        s->outlet_volume_run = 10.0;
+        // The outfalls let it onto the surface, whence it leaves at the outlet.
+        s->pipe_outfall_surface_volume_run = 10.0;
+        s->outlet_volume_run = s->ov_outlet_volume_run = 10.0;
         zorva::write_run_balance(*s);
         const std::string text = summary_text();
         EXPECT_NE(text.find("Overall mass balance error =                              0.000000 percent\n"),
@@ -104,6 +106,25 @@ TEST_F(EndOfRun, TileDrainWaterIsPrintedAndClosesTheBalances) {
         }
         TearDown();
     }
+}
+
+// The run's balances take their terms from the water ledger: rain reaches
+// the channels through the cells, the channel point sources and sinks add and
+// take water there, and both balances close on what left at the outlet.
+TEST_F(EndOfRun, ChannelPointWaterIsATermOfEveryRunBalance) {
+    s->chan_explic = 1;
+    s->precip_volume_total = 10.0;
+    s->lateral_inflow_volume_run = 10.0;
+    s->stream_point_source_volume_run = 6.0;
+    s->stream_point_sink_volume_run = 2.0;
+    s->chan_point_volume_run = 4.0;
+    s->outlet_volume_run = 14.0;
+    zorva::write_run_balance(*s);
+    const std::string text = summary_text();
+    EXPECT_NE(text.find("Error volume of surface components =                         0.00 m3\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Overall error volume =                                    0.00 m3\n"), std::string::npos)
+        << text;
 }
 
 TEST_F(EndOfRun, ContaminantHeadingsCarryTheNumberAndNutrientsBeyondTheNamesAFallback) {

@@ -79,6 +79,7 @@ inline void add_precip(model_state& s) {
     const double depth = script().rain_mm_per_hour / 1000.0 * s.ov_clock.interval / 3600.0;
     for (int i = 1; i <= s.ncells; ++i) s.ov_depth[i] += depth;
     s.rain_volume += depth * s.ncells * s.gridsize * s.gridsize;
+    s.precip_volume_total += depth * s.ncells * s.gridsize * s.gridsize;
 }
 
 inline double route(model_state& s, const zorva::overland_route_args& a) {
