@@ -101,11 +101,13 @@ double pipes_volume_now(const model_state& s) { return pipe_network_volume(s); }
 // The per-lake accumulators of the channel routing not yet moved into the run totals.
 double pending_lake_inflow(const model_state& s) {
     double v = 0.0;
+    if (!s.lake_inflow_event) return v;
     for (int l = 1; l <= s.nlakes; ++l) v += s.lake_inflow_event[l];
     return v;
 }
 double pending_lake_outflow(const model_state& s) {
     double v = 0.0;
+    if (!s.lake_outflow_event) return v;
     for (int l = 1; l <= s.nlakes; ++l) v += s.lake_outflow_event[l];
     return v;
 }
@@ -260,6 +262,91 @@ double water_account_volume(const model_state& s, water_account a) {
 const water_transfer* water_transfers(const model_state&, int& count) {
     count = static_cast<int>(transfer_count);
     return all_transfers;
+}
+
+namespace {
+
+// The account holds water in this run, whether or not the check weighs it:
+// the balances count what it holds.
+bool account_held(const model_state& s, acct a) {
+    switch (a) {
+    case acct::surface: return true;
+    case acct::interception: return !s.interception_store.empty();
+    case acct::soil: return s.inf_richards || s.inf_redist;
+    case acct::aquifer: return s.gw_simulation == 1 && s.water_table && s.aquifer_bottom && s.gw_porosity;
+    case acct::channels: return s.chan_explic != 0;
+    case acct::lakes: return s.lakes_on != 0;
+    case acct::pipes: return s.options.storm_sewer_given != 0;
+    default: return false;
+    }
+}
+
+double held_volume(const model_state& s, acct a) {
+    if (!account_held(s, a)) return 0.0;
+    switch (a) {
+    case acct::surface: return surface_volume_now(s);
+    case acct::interception: return interception_volume_now(s);
+    case acct::soil: return soil_volume_now(s);
+    case acct::aquifer: return aquifer_volume_now(s);
+    case acct::channels: return channel_water_and_mass(s, nullptr, nullptr);
+    case acct::lakes: return lakes_volume_now(s);
+    case acct::pipes: return pipes_volume_now(s);
+    default: return 0.0;
+    }
+}
+
+bool in_scope(water_scope scope, acct a) { return (scope & scope_bit(a)) != 0; }
+
+// The overland cleanup adds water to mend negative depths: no balance takes
+// it as an input, so that what it added shows as their error.
+bool balance_term(const water_transfer& t) { return std::strcmp(t.name, "overland cleanup") != 0; }
+
+}  // namespace
+
+water_snapshot take_water_snapshot(const model_state& s) {
+    water_snapshot w;
+    for (std::size_t a = 1; a < accounts; ++a) w.volume[a] = held_volume(s, static_cast<acct>(a));
+    w.booked.resize(transfer_count);
+    for (std::size_t t = 0; t < transfer_count; ++t) w.booked[t] = all_transfers[t].booked(s);
+    return w;
+}
+
+water_scope stored_scope(const model_state& s) {
+    water_scope scope = 0;
+    for (std::size_t a = 1; a < accounts; ++a)
+        if (account_held(s, static_cast<acct>(a))) scope |= scope_bit(static_cast<acct>(a));
+    return scope;
+}
+
+double water_balance_terms::stored_start() const {
+    double v = 0.0;
+    for (double x : start) v += x;
+    return v;
+}
+
+double water_balance_terms::stored_end() const {
+    double v = 0.0;
+    for (double x : end) v += x;
+    return v;
+}
+
+water_balance_terms balance_terms(const model_state& s, const water_snapshot& since, water_scope scope) {
+    water_balance_terms b;
+    for (std::size_t a = 1; a < accounts; ++a) {
+        const acct account = static_cast<acct>(a);
+        if (!in_scope(scope, account)) continue;
+        b.start[a] = since.volume[a];
+        b.end[a] = held_volume(s, account);
+    }
+    // A state that took no snapshot counts from nothing.
+    for (std::size_t t = 0; t < transfer_count; ++t) {
+        const water_transfer& f = all_transfers[t];
+        const bool from = in_scope(scope, f.from), to = in_scope(scope, f.to);
+        if (from == to || !balance_term(f)) continue;
+        const double moved = f.booked(s) - (t < since.booked.size() ? since.booked[t] : 0.0);
+        (to ? b.inputs : b.outputs) += moved;
+    }
+    return b;
 }
 
 namespace {
