@@ -1,8 +1,9 @@
 // The alternating-direction overland router: method 2 sweeps one direction
-// at a time (with halving sub-steps on a plain grid, one pass with lakes),
-// method 3 forms a predictor and a corrector per direction (with halving
-// sub-steps on a plain grid too, one pass with lakes). Called by
-// ade_overland_route (overland_entry.cpp).
+// at a time, method 3 forms a predictor and a corrector per direction. Both
+// halve their sub-step on a plain grid as the depth update asks; with lakes
+// they route a step in one pass as long as no cell gives more than it holds,
+// and otherwise in halving sub-steps. Called by ade_overland_route
+// (overland_entry.cpp).
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -118,40 +119,45 @@ int giving_lake(const ov_lakes& l, const direction& d, int i) {
 // A channel lake gives the surface no more than it holds: when the faces of
 // one direction would take more from it over dt, each face it gives through
 // is cut by the same share (its neighbour receives that much less). `given`
-// is kept by the caller from step to step.
-void cap_lake_faces(const ov_router_io& io, const direction& d, double dt, std::vector<double>& given) {
+// is the caller's work space, one element per lake and element 0.
+void cap_lake_faces(const ov_router_io& io, const direction& d, double dt, double* given) {
     const ov_lakes& l = io.lakes;
     if (l.mode != ov_lake_mode::channel) return;
-    const auto nl = static_cast<std::size_t>(l.nlakes) + 1;
-    if (given.size() < nl) given.resize(nl);
-    std::fill(given.begin(), given.begin() + static_cast<std::ptrdiff_t>(nl), 0.0);
+    std::fill(given, given + l.nlakes + 1, 0.0);
     bool any = false;
     for (int i = 1; i <= io.grid.ncells; ++i)
         if (const int m = giving_lake(l, d, i)) {
-            given[static_cast<std::size_t>(m)] += std::fabs(d.q[i]) * dt;
+            given[m] += std::fabs(d.q[i]) * dt;
             any = true;
         }
     if (!any) return;
     bool cut = false;
     for (int m = 1; m <= l.nlakes; ++m) {
-        double& g = given[static_cast<std::size_t>(m)];
+        double& g = given[m];
         const double held = std::max(l.lake_volume[m], 0.0);
         cut |= g > held;
         g = g > held ? held / g : 1.0;
     }
     if (!cut) return;
     for (int i = 1; i <= io.grid.ncells; ++i)
-        if (const int m = giving_lake(l, d, i)) d.q[i] *= given[static_cast<std::size_t>(m)];
+        if (const int m = giving_lake(l, d, i)) d.q[i] *= given[m];
 }
 
-// Method 2 with lakes: one pass of each direction over the whole step.
-double sweep_one_pass(const ov_router_io& io, int sweep, double dt, std::vector<double>& given) {
+// Depth below which a depth a step lowered is no round-off but water the
+// step took from a cell that did not hold it.
+constexpr double rejected_depth = -1e-6;
+
+// Method 2 with lakes: one pass of each direction over dt. The pass stops,
+// returning false, as soon as a direction lowers an ordinary cell below the
+// rejected depth.
+bool sweep_one_pass(const ov_router_io& io, int sweep, double dt, double* given, double& outlet_q) {
     const ov_grid& g = io.grid;
     const double f = dt / (g.dx * g.dx);
-    double outlet_q = 0.0;
+    outlet_q = 0.0;
     for (const direction& d : sweep == 1 ? std::array{rows(io), columns(io)} : std::array{columns(io), rows(io)}) {
         d.sweep(g, io.lakes, io.depth, d.q);
         cap_lake_faces(io, d, dt, given);
+        bool took_too_much = false;
         for (int i = 1; i <= g.ncells; ++i) {
             const int m = io.lakes.lake_of(i);
             if (m != 0) {
@@ -168,21 +174,19 @@ double sweep_one_pass(const ov_router_io& io, int sweep, double dt, std::vector<
             }
             io.change[i] = dh;
             io.depth[i] += dh;
+            took_too_much |= dh < 0.0 && io.depth[i] <= rejected_depth;
         }
+        if (took_too_much) return false;
     }
-    return outlet_q;
+    return true;
 }
-
-// Depth below which a depth a step lowered is no round-off but water the
-// step took from a cell that did not hold it.
-constexpr double rejected_depth = -1e-6;
 
 // Method 3: per direction a predictor from the depths, a corrector from the
 // predicted depths and the mean of both discharges applied. With `checked`
 // the pass stops, returning false, as soon as a direction lowers a cell below
 // the rejected depth.
 bool predictor_corrector(const ov_router_io& io, int sweep, double dt, bool checked, double& outlet_q,
-                         std::vector<double>* given = nullptr) {
+                         double* given = nullptr) {
     const ov_grid& g = io.grid;
     const ov_lakes& l = io.lakes;
     const double f = dt / (g.dx * g.dx);
@@ -190,14 +194,14 @@ bool predictor_corrector(const ov_router_io& io, int sweep, double dt, bool chec
     outlet_q = 0.0;
     for (const direction& d : sweep == 1 ? std::array{rows(io), columns(io)} : std::array{columns(io), rows(io)}) {
         d.sweep(g, l, io.depth, d.q);
-        if (given) cap_lake_faces(io, d, dt, *given);
+        if (given) cap_lake_faces(io, d, dt, given);
         for (int i = 1; i <= g.ncells; ++i)
             io.work[i] = io.depth[i] + (l.lake_of(i) != 0 ? 0.0 : (d.q[d.feed[i]] - d.q[i]) * f);
         if (d.rows && io.outlet_drains) outlet_drain(io, io.work, dt);
         std::copy(d.q, d.q + n, io.predictor);
         d.sweep(g, l, io.work, d.q);
         for (std::size_t i = 1; i < n; ++i) d.q[i] = 0.5 * (io.predictor[i] + d.q[i]);
-        if (given) cap_lake_faces(io, d, dt, *given);
+        if (given) cap_lake_faces(io, d, dt, given);
         bool took_too_much = false;
         for (int i = 1; i <= g.ncells; ++i) {
             const int m = l.lake_of(i);
@@ -222,6 +226,75 @@ bool predictor_corrector_substep(const ov_router_io& io, int sweep, double sub, 
     return predictor_corrector(io, sweep, sub, true, outlet_q);
 }
 
+// The lake water a restart of a lake step puts back: per lake the channel
+// lake's volume and its step exchanges, or the overland lake's step volume.
+std::size_t lake_state_size(const ov_lakes& l) {
+    if (l.mode == ov_lake_mode::channel) return 3 * (static_cast<std::size_t>(l.nlakes) + 1);
+    return static_cast<std::size_t>(l.nolakes) + 1;
+}
+
+void save_lake_state(const ov_lakes& l, double* keep) {
+    if (l.mode == ov_lake_mode::channel) {
+        const auto nl = static_cast<std::ptrdiff_t>(l.nlakes) + 1;
+        std::copy(l.lake_volume, l.lake_volume + nl, keep);
+        std::copy(l.lake_inflow, l.lake_inflow + nl, keep + nl);
+        std::copy(l.lake_outflow, l.lake_outflow + nl, keep + 2 * nl);
+    } else {
+        for (int m = 1; m <= l.nolakes; ++m) keep[m] = l.olakes[m].added_volume;
+    }
+}
+
+void restore_lake_state(const ov_lakes& l, const double* keep) {
+    if (l.mode == ov_lake_mode::channel) {
+        const auto nl = static_cast<std::ptrdiff_t>(l.nlakes) + 1;
+        std::copy(keep, keep + nl, l.lake_volume);
+        std::copy(keep + nl, keep + 2 * nl, l.lake_inflow);
+        std::copy(keep + 2 * nl, keep + 3 * nl, l.lake_outflow);
+    } else {
+        for (int m = 1; m <= l.nolakes; ++m) l.olakes[m].added_volume = keep[m];
+    }
+}
+
+// A step with lakes: one pass over the whole step while no ordinary cell
+// gives more than it holds; otherwise the step is routed again from the saved
+// depths and lake water in sub-steps of half the length, the lakes' surfaces
+// standing where they stood at the start of the step. `saved` holds the
+// depths, the lake water and the lakes' work space.
+ov_route_result route_lakes_halving(const ov_router_io& io, std::vector<double>& saved, int method, int sweep,
+                                    double dt) {
+    const ov_lakes& l = io.lakes;
+    const auto n = static_cast<std::size_t>(io.grid.ncells) + 1;
+    const std::size_t nl = static_cast<std::size_t>(l.nlakes) + 1;
+    if (saved.size() < n + lake_state_size(l) + nl) saved.resize(n + lake_state_size(l) + nl);
+    double* depth = saved.data();
+    double* lake_state = depth + n;
+    double* given = lake_state + lake_state_size(l);
+    std::copy(io.depth, io.depth + n, depth);
+    save_lake_state(l, lake_state);
+    ov_route_result r;
+    for (double sub = dt;; sub *= 0.5) {
+        if (sub < 0.001) {
+            r.too_small_step = true;
+            r.outlet_q = -1.0;
+            return r;
+        }
+        if (sub < dt) {
+            std::copy(depth, depth + n, io.depth);
+            restore_lake_state(l, lake_state);
+        }
+        double elapsed = 0.0, volume = 0.0, q = 0.0;
+        bool accepted = true;
+        while (elapsed < dt && (accepted = method == 2 ? sweep_one_pass(io, sweep, sub, given, q)
+                                                       : predictor_corrector(io, sweep, sub, true, q, given))) {
+            volume += q * sub;
+            elapsed += sub;
+        }
+        if (!accepted) continue;
+        r.outlet_q = sub == dt ? q : volume / dt;
+        return r;
+    }
+}
+
 }  // namespace
 
 ov_route_result ade_route(const ov_router_io& io, std::vector<double>& saved, int method, int sweep, double dt) {
@@ -233,13 +306,12 @@ ov_route_result ade_route(const ov_router_io& io, std::vector<double>& saved, in
     if (method == 2 && l.mode == ov_lake_mode::plain) {
         r = route_halving(io, saved, sweep, dt, sweep_substep, false);
         if (r.too_small_step) return r;
-    } else if (method == 2) {
-        r.outlet_q = sweep_one_pass(io, sweep, dt, saved);
     } else if (method == 3 && l.mode == ov_lake_mode::plain) {
         r = route_halving(io, saved, sweep, dt, predictor_corrector_substep, true);
         if (r.too_small_step) return r;
-    } else if (method == 3) {
-        predictor_corrector(io, sweep, dt, false, r.outlet_q, &saved);
+    } else if (method == 2 || method == 3) {
+        r = route_lakes_halving(io, saved, method, sweep, dt);
+        if (r.too_small_step) return r;
     }
     r.cleanup_volume += clear_negative_depths(io.grid, l, io.depth);
     if (io.lowspots.count > 0) lowspot_flow(io.lowspots, io.grid.elevation, io.depth, dt, io.grid.dx);

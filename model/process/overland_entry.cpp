@@ -54,6 +54,7 @@ void set_lake_arrays(model_state& s, ov_lakes& l) {
     if (l.mode == ov_lake_mode::overland) {
         l.olake_cell = s.olake_cell.data();
         l.olakes = s.overland_lakes.data();
+        l.nolakes = s.noverland_lakes;
     } else if (l.mode == ov_lake_mode::channel) {
         l.lake_cell = s.lake_cell.data();
         l.lake_elev = s.lake_elev.data();

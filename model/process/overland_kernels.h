@@ -44,6 +44,7 @@ struct ov_lakes {
     double* lake_inflow = nullptr;   // water the lake took from the surface this step, m3
     double* lake_outflow = nullptr;  // water the lake gave to the surface this step, m3
     int nlakes = 0;
+    int nolakes = 0;  // overland lakes
 
     // The lake of cell i under the current mode, 0 for an ordinary cell.
     int lake_of(int i) const {

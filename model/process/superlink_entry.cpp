@@ -7,6 +7,7 @@
 // Called by the pipe-network step (model/core/steps_pipe_transport.cpp).
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "common/print_format.h"
 #include "model/core/books.h"
@@ -147,6 +148,37 @@ void print_report(const model_state& s, const superlink_work& w) {
     rt::print("Total tile flow taken: %8.2lf\n", w.tile_volume);
 }
 
+// The depths of the overland lake cells before the network's exchange with
+// the surface (empty without overland lakes); kept for the life of the process.
+std::vector<double>& lake_cell_depths() {
+    static std::vector<double> depths;
+    return depths;
+}
+
+bool has_overland_lakes(const model_state& s) { return s.options.overland_lake_map_given == 1 && s.olake_cell; }
+
+void hold_lake_cell_depths(const model_state& s) {
+    if (!has_overland_lakes(s)) return;
+    std::vector<double>& d = lake_cell_depths();
+    d.assign(s.ov_depth.data(), s.ov_depth.data() + s.ncells + 1);
+}
+
+// An overland lake holds the water of its cells at its stage: what the
+// network gave a lake cell (surcharge, an outfall) or took from it joins the
+// lake's step volume, and the cell keeps its depth.
+void pass_lake_cell_water_to_lakes(model_state& s) {
+    if (!has_overland_lakes(s)) return;
+    const std::vector<double>& d = lake_cell_depths();
+    const double area = s.gridsize * s.gridsize;
+    for (int i = 1; i <= s.ncells; ++i) {
+        const int m = s.olake_cell[i];
+        const double before = d[static_cast<std::size_t>(i)];
+        if (m <= 0 || s.ov_depth[i] == before) continue;
+        s.overland_lakes[static_cast<std::size_t>(m)].added_volume += (s.ov_depth[i] - before) * area;
+        s.ov_depth[i] = before;
+    }
+}
+
 }  // namespace
 
 superlink_work& superlink_storage() { return kept<superlink_work>(kept_store::superlink); }
@@ -160,8 +192,10 @@ int superlink_solve(model_state& s, const superlink_args& args) {
     if (args.call_count == 0) superlink_start_run(v, w);
     const double inlets = w.inlet_volume, tiles = w.tile_volume, surcharge = w.surcharge_volume;
     const double outfalls = w.outfall_volume, into_channels = w.channel_outfall_volume;
+    hold_lake_cell_depths(s);
     superlink_surface_exchange(v, w, args.dt);
     if (superlink_advance(v, w, args.dt) != 0) return -1;
+    pass_lake_cell_water_to_lakes(s);
     // The report shows the water the network holds at its depths and heads;
     // what its solver created beyond its inflows and outflows shows as error.
     const double held = superlink_water_volume(v, w);

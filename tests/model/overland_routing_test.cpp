@@ -251,3 +251,58 @@ INSTANTIATE_TEST_SUITE_P(Methods, OverlandBalance,
                          });
 
 }  // namespace
+
+// A steep plane of thin water beside a lake, routed in long steps by the
+// alternating-direction methods: a single pass would take more from the
+// cells than they hold. Each step keeps the water of the cells, the lake and
+// the outlet together and raises next to nothing from below zero.
+TEST(OverlandLakeSteps, LongStepsBesideALakeKeepTheWaterWithoutCleanUp) {
+    struct lake_case {
+        int method;
+        zorva::ov_lake_mode mode;
+    };
+    const lake_case cases[] = {{2, zorva::ov_lake_mode::channel},
+                               {3, zorva::ov_lake_mode::channel},
+                               {2, zorva::ov_lake_mode::overland},
+                               {3, zorva::ov_lake_mode::overland}};
+    for (const lake_case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "method " << c.method << " channel lake "
+                                        << (c.mode == zorva::ov_lake_mode::channel));
+        test_plane p(3, 6, 0.1);
+        for (int i = 1; i <= p.n; ++i) p.depth[static_cast<std::size_t>(i)] = 0.05;
+        const auto lake_at = static_cast<std::size_t>(p.id(2, 1));
+        std::vector<int> lake_cell(static_cast<std::size_t>(p.n) + 1, 0);
+        lake_cell[lake_at] = 1;
+        std::vector<double> elev{0.0, p.z[lake_at] + 0.3}, volume{0.0, 500.0}, in{0.0, 0.0}, out{0.0, 0.0};
+        std::vector<zorva::lake_row> olakes(2);
+        olakes[1].stage = elev[1];
+        router r{c.method};
+        double outlet = 0.0, cleanup = 0.0;
+        const double start = p.storage() + volume[1];
+        for (int step = 0; step < 20; ++step) {
+            zorva::ov_router_io io = p.io();
+            io.lakes.mode = c.mode;
+            if (c.mode == zorva::ov_lake_mode::channel) {
+                io.lakes.lake_cell = lake_cell.data();
+                io.lakes.lake_elev = elev.data();
+                io.lakes.lake_volume = volume.data();
+                io.lakes.lake_inflow = in.data();
+                io.lakes.lake_outflow = out.data();
+                io.lakes.nlakes = 1;
+            } else {
+                io.lakes.olake_cell = lake_cell.data();
+                io.lakes.olakes = olakes.data();
+                io.lakes.nolakes = 1;
+            }
+            const zorva::ov_route_result res = r.route(io, 60.0);
+            ASSERT_FALSE(res.too_small_step) << step;
+            ASSERT_TRUE(p.finite()) << step;
+            outlet += res.outlet_q * 60.0;
+            cleanup += res.cleanup_volume;
+        }
+        const double lake = c.mode == zorva::ov_lake_mode::channel ? volume[1] : 500.0 + olakes[1].added_volume;
+        EXPECT_LE(cleanup, 1e-6 * start);
+        EXPECT_NEAR(start + cleanup, p.storage() + lake + outlet, 1e-9 * start);
+        EXPECT_GT(outlet, 0.0);
+    }
+}

@@ -52,18 +52,19 @@ double number_after(const std::string& text, const std::string& label) {
 }
 
 // With an overland lake at the head of the strip the predictor-corrector
-// routes each step in one pass, unchecked.
-TEST(OverlandStepRun, BrokenDownRoutingStopsBeforeItsDischargeIsWritten) {
+// once routed each step in one pass, unchecked, took from the cells more than
+// they held and broke down. It now routes such a step in sub-steps: the run
+// ends with its balances checked at every step.
+TEST(OverlandStepRun, SteepStripBelowALakeRoutesInSubStepsToItsEnd) {
     TempDir dir;
     write_strip(dir, "OVERLAND_LAKE_MAP lake.map\nOVERLAND_LAKE_FILE lake.txt\n");
     dir.write("lake.map", strip_header + "1 0 0 0 0 0 0 0 0 0\n");
     dir.write("lake.txt", "ZORVA_OVERLAND_LAKE_FILE\nLAKE 1 100.5 0\n");
     const auto result = run_program(ZORVA_BIN, "strip.prj", dir.path());
-    EXPECT_EQ(result.exit_code, 1);
-    EXPECT_NE(result.out.find("Error: the overland routing broke down at step "), std::string::npos) << result.out;
-    EXPECT_NE(result.out.find("it left grid cell "), std::string::npos) << result.out;
-    EXPECT_NE(result.out.find("(OVERTYPE ade-pc)"), std::string::npos) << result.out;
-    // The rain alone brings 0.014 m3/s: no row may carry the broken step's numbers.
+    EXPECT_EQ(result.exit_code, 0) << result.out;
+    EXPECT_EQ(result.out.find("Error:"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("Balance checked at every step"), std::string::npos) << result.out;
+    // The rain alone brings 0.014 m3/s.
     EXPECT_LT(largest_discharge(dir.read("strip.otl")), 1.0);
 }
 
