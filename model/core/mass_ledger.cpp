@@ -206,8 +206,9 @@ std::string constituent_label(const model_state& s, int c) {
     std::string label = "constituent " + std::to_string(c);
     if (size_class_constituent(s, c)) return label + " (size class " + std::to_string(c - t.ncontaminants) + ")";
     const int kind = c <= t.constituent_type.n() ? books_of(s).transport.constituent_type[c] : 0;
-    if (kind == 1 && static_cast<std::size_t>(c) < t.contamdescriptions.size() && !t.contamdescriptions[c].empty())
-        return label + " (" + t.contamdescriptions[c] + ")";
+    const auto ci = static_cast<std::size_t>(c);
+    if (kind == 1 && ci < t.contamdescriptions.size() && !t.contamdescriptions[ci].empty())
+        return label + " (" + t.contamdescriptions[ci] + ")";
     if (kind == 2) {
         const std::string name = constituent_display_name(c - first_nutrient(s));
         if (!name.empty()) return label + " (" + name + ")";
