@@ -89,26 +89,32 @@ double overall_inputs(const model_state& s) {
     return inputs;
 }
 
+// The run's balance over every store it keeps, from the ledger: what each
+// store held at the start of the time loop and holds now, and every flux the
+// books moved across the boundary (fluxes between two stores cancel). The
+// soil and the aquifer are weighed as their printed lines give them: the soil
+// down to the water table, the aquifer as its solves stored it.
+water_balance_terms overall_terms(const model_state& s) {
+    const water_scope scope = stored_scope(s);
+    water_balance_terms b = balance_terms(s, s.ledger_run_start, scope);
+    const auto soil = static_cast<std::size_t>(water_account::soil);
+    const auto aquifer = static_cast<std::size_t>(water_account::aquifer);
+    if (scope & scope_bit(water_account::soil)) {
+        b.start[soil] = s.soil_volume_init;
+        b.end[soil] = s.soil_volume_final;
+    }
+    if (scope & scope_bit(water_account::aquifer)) {
+        b.start[aquifer] = s.gw_volume_init;
+        b.end[aquifer] = s.gw_volume_final;
+    }
+    return b;
+}
+
 void global_balance(model_state& s) {
     storage_totals(s);
     s.overall_water_in = water_came_in(s);
-    // The overall balance keeps its own terms: the ledger books the aquifer's
-    // exchanges across the boundary, and the aquifer's stored volume under
-    // redistribution does not yet match its booked sources.
-    double inputs = overall_inputs(s);
-    double outputs = s.outlet_volume_run + s.et_volume_run + s.bound_volume_net_out + s.lake_to_gw_volume_run +
-                     s.lake_evap_volume;
-    // Water the Green-Ampt methods take into a soil whose water no storage
-    // holds leaves the run, over a simulated aquifer too: it recharges none.
-    if (!s.inf_redist && !s.inf_richards) outputs += s.infil_volume_run;
-    if (!s.gw_simulation)
-        outputs += s.recharge_volume_run + s.chan_to_gw_volume_run;
-    else
-        outputs += (s.recharge_volume_run - s.gw_recharge_volume_run) + s.gw_leakage_volume_run +
-                   s.gw_pumping_volume_run - s.lake_to_gw_volume_run;
-    const double t = s.storage_init_total + inputs;
-    s.overall_error_volume = t - (s.storage_final_total + outputs);
-    s.overall_mass_error = percent_of(s.overall_error_volume, t);
+    s.overall_error_volume = overall_terms(s).residual();
+    s.overall_mass_error = percent_of(s.overall_error_volume, s.storage_init_total + overall_inputs(s));
     // The surface components: the surface, the channels, their lakes and the
     // pipe network, against the water put into them and what they hold.
     const water_balance_terms surface = balance_terms(s, s.ledger_run_start, surface_scope);
