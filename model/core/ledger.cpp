@@ -158,7 +158,7 @@ constexpr water_transfer all_transfers[] = {
     {"lateral inflow", acct::surface, acct::channels, [](const model_state& s) { return s.lateral_inflow_volume_run; }},
     {"direct evaporation", acct::surface, acct::boundary, direct_evaporation},
     {"soil evapotranspiration", acct::soil, acct::boundary,
-     [](const model_state& s) { return s.et_volume_run - direct_evaporation(s) + s.richards_return_volume_run; }},
+     [](const model_state& s) { return s.et_volume_run - direct_evaporation(s); }},
     {"soil water back on the surface", acct::soil, acct::surface,
      [](const model_state& s) { return s.richards_return_volume_run; }},
     {"recharge", acct::soil, acct::boundary, [](const model_state& s) { return s.recharge_volume_run; }},

@@ -256,6 +256,7 @@ struct sub_step_result {
     double sources = 0.0;  // what the sources below the top face gave the nodes, cm/h
     bool exhausted = false;
     bool surface_water = false;  // water stood on the surface for the sub-step
+    bool pushed_up = false;      // a head top over a dry surface let soil water out through it
 };
 
 // Where a column stands in its interval and in its sub-step between the
@@ -752,6 +753,7 @@ sub_step_result sub_step_outcome(const column& col, const column_progress& p) {
     }
     r.surface_water = p.a > 0.0;
     r.q_top = col.n.WATFLUX[c][1];
+    r.pushed_up = p.top.head && !r.surface_water && r.q_top < 0.0;
     r.q_bottom = bottom_outflow(col, p, r.sources);
     r.max_change = p.largest;
     r.exhausted = p.top.exhausted;
@@ -776,6 +778,10 @@ double settle_surface(column& col, const sub_step_result& r, double s, double ne
             const double out_rate = col.e + r.q_top;
             if (out_rate > 0.0) next = std::min(next, depth * 100.0 / out_rate);
         }
+    } else if (r.pushed_up) {
+        // The water a saturated top lets out stands on the surface it left.
+        ov = -r.q_top * s / 100.0;
+        col.cells.top_state[c] = 2;
     } else {
         ov = 0.0;
         col.cells.top_state[c] = 1;
@@ -790,11 +796,13 @@ void book_sub_step(column& col, const sub_step_result& r, double s) {
     if (q > 0.0) {
         col.cells.infil_depth[c] += q * s / 100.0;
     } else {
-        col.et_cm -= q * s;
-        // Under ponded water a negative rate is the column's water pushed up
-        // onto the surface (the total returned counts it against the
-        // evapotranspiration); without it, it is the roots' extraction.
-        if (r.surface_water) col.report.returned_m -= q * s / 100.0;
+        // Under ponded water, or out of a head top over a dry surface, a
+        // negative rate is the column's water pushed up onto the surface, not
+        // evapotranspired; without either, it is the roots' extraction.
+        if (r.surface_water || r.pushed_up)
+            col.report.returned_m -= q * s / 100.0;
+        else
+            col.et_cm -= q * s;
     }
     col.cells.cum_infil[c] += r.q_top * s / 100.0;
     if (col.cells.root_extraction) col.cells.root_extraction[c] -= r.sources * s / 100.0;

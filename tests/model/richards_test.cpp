@@ -169,6 +169,28 @@ TEST(RichardsColumn, PondedColumnKeepsItsWaterBalance) {
     EXPECT_NEAR(change, infiltrated_cm - f.recharge[1], 1e-9);  // what the column did not keep left its bottom
 }
 
+// A column saturated from the surface whose top stands under pressure lets
+// water out through its top onto the dry surface: the water stands there and
+// is counted as returned, none of it as evapotranspiration or lost.
+TEST(RichardsColumn, SaturatedTopOverDrySurfaceReturnsTheWaterItLetsOut) {
+    richards_fixture f;
+    f.init();
+    for (int k = 0; k <= 6; ++k) {
+        f.nodes.PHEAD[1][k] = 20.0;
+        f.nodes.THETA[1][k] = 0.42;
+    }
+    f.state[1] = 3;
+    const double water = f.storage();
+    richards_report report;
+    double et_m = 0.0;
+    for (int step = 0; step < 6; ++step) et_m += f.solve(300.0, report);
+    EXPECT_GT(report.returned_m * 100.0, 1e-3);
+    EXPECT_EQ(et_m, 0.0);
+    const double left_cm = water - f.storage() - f.recharge[1];
+    EXPECT_NEAR(f.ov[1] * 100.0 + f.infil[1] * 100.0 - report.returned_m * 100.0, 0.0, 1e-9);
+    EXPECT_NEAR(left_cm, f.ov[1] * 100.0, 1e-9);  // what left the column stands on the surface
+}
+
 TEST(RichardsColumn, FrozenAndLakeCellsAreSkipped) {
     richards_fixture f(2);
     f.init();
