@@ -245,8 +245,10 @@ bool water_account_measured(const model_state& s, water_account a) {
     return false;
 }
 
-double water_account_volume(const model_state& s, water_account a) {
-    if (!water_account_measured(s, a)) return 0.0;
+namespace {
+
+// What the account's store holds now, whether or not the run keeps it.
+double store_volume(const model_state& s, acct a) {
     switch (a) {
     case acct::surface: return surface_volume_now(s);
     case acct::interception: return interception_volume_now(s);
@@ -257,6 +259,12 @@ double water_account_volume(const model_state& s, water_account a) {
     case acct::pipes: return pipes_volume_now(s);
     default: return 0.0;
     }
+}
+
+}  // namespace
+
+double water_account_volume(const model_state& s, water_account a) {
+    return water_account_measured(s, a) ? store_volume(s, a) : 0.0;
 }
 
 const water_transfer* water_transfers(const model_state&, int& count) {
@@ -281,19 +289,7 @@ bool account_held(const model_state& s, acct a) {
     }
 }
 
-double held_volume(const model_state& s, acct a) {
-    if (!account_held(s, a)) return 0.0;
-    switch (a) {
-    case acct::surface: return surface_volume_now(s);
-    case acct::interception: return interception_volume_now(s);
-    case acct::soil: return soil_volume_now(s);
-    case acct::aquifer: return aquifer_volume_now(s);
-    case acct::channels: return channel_water_and_mass(s, nullptr, nullptr);
-    case acct::lakes: return lakes_volume_now(s);
-    case acct::pipes: return pipes_volume_now(s);
-    default: return 0.0;
-    }
-}
+double held_volume(const model_state& s, acct a) { return account_held(s, a) ? store_volume(s, a) : 0.0; }
 
 bool in_scope(water_scope scope, acct a) { return (scope & scope_bit(a)) != 0; }
 
