@@ -148,7 +148,9 @@ void sleep_until_next_event(model_state& s) {
     s.event_mode = 0;
     s.ov_clock.next_time = next_event_start(s);
     s.ov_clock.last_time = s.ov_clock.next_time - s.ov_clock.interval_days;
-    s.outlet_q = 0.0;
+    // With channel routing the outlet discharge is the channel's, which goes
+    // on draining while the surface sleeps.
+    if (s.chan_explic == 0) s.outlet_q = 0.0;
     if (s.inf_richards || s.gw_simulation || s.inf_redist) {
         s.infil_clock.set_interval(s.hmet_clock.interval);
         s.et_clock.set_interval(s.hmet_clock.interval);
