@@ -281,10 +281,18 @@ void book_pipe_water(model_state& s, double held, const pipe_step_exchange& move
     s.pipe_inlet_volume_run += moved.inlets;
     s.pipe_surcharge_volume_run += moved.surcharge;
     s.pipe_outfall_surface_volume_run += moved.to_surface;
-    s.pipe_outfall_channel_volume_run += moved.to_channels;
+    // The channel outfalls' water stays the network's until the channels take it.
+    s.pipe_outfall_pending_volume += moved.to_channels;
 }
 
-double pipe_network_volume(const model_state& s) { return s.options.storm_sewer_given ? s.pipe_water_volume : 0.0; }
+void book_pipe_outfalls_into_channels(model_state& s) {
+    s.pipe_outfall_channel_volume_run += s.pipe_outfall_pending_volume;
+    s.pipe_outfall_pending_volume = 0.0;
+}
+
+double pipe_network_volume(const model_state& s) {
+    return s.options.storm_sewer_given ? s.pipe_water_volume + s.pipe_outfall_pending_volume : 0.0;
+}
 
 double tile_drain_volume_run(const model_state& s) { return s.tile_aquifer_volume_run + s.tile_boundary_volume_run; }
 

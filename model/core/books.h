@@ -221,7 +221,10 @@ struct pipe_step_exchange {
 // heads (m3) and what it exchanged over the step; the change beyond what came
 // in less what went out is water its solver created (booked as such).
 void book_pipe_water(model_state& s, double held, const pipe_step_exchange& moved);
-// The water the pipe network holds (m3): 0 without one, and before its first step.
+// The channels take the water the channel outfalls let out since they last did.
+void book_pipe_outfalls_into_channels(model_state& s);
+// The water the pipe network holds (m3): 0 without one, and before its first
+// step; water let out at a channel outfall counts until the channels take it.
 double pipe_network_volume(const model_state& s);
 // Tile-drain water of the run so far (m3), from the aquifer or across the boundary.
 double tile_drain_volume_run(const model_state& s);

@@ -407,6 +407,10 @@ struct state_pipe {
     // the channels at the outfalls.
     double pipe_inlet_volume_run = 0.0, pipe_surcharge_volume_run = 0.0;
     double pipe_outfall_surface_volume_run = 0.0, pipe_outfall_channel_volume_run = 0.0;
+    // Water let out at the channel outfalls since the channels last took it
+    // (m3, still the network's), and the pipe intervals and seconds it came over.
+    double pipe_outfall_pending_volume = 0.0, pipe_outfall_pending_seconds = 0.0;
+    int pipe_outfall_pending_intervals = 0;
     // The pipe water, the tile-drain water and the created water at the
     // start of the event (m3).
     double pipe_volume_event_start = 0.0, tile_volume_event_start = 0.0, pipe_created_event_start = 0.0;
@@ -477,6 +481,7 @@ struct state_channel {
     array1d<double> lake_stream_loss_work;
     array1d<int> sjunc_outlet_node, sjunc_outlet_link;
     array1d<double> sjunc_outlet_stage, sjunc_outlet_q;
+    array1d<double> sjunc_outlet_pending;  // m3 let out at a channel outfall, not yet in the channels
     // Channel-network lakes (1-based by lake; lake_search [lake][1 row, 2 column][point]).
     array1d<int> link_lake, lake_search_npts, lake_ncells, lake_losses, lake_cell_flag;
     array1d<double> lake_initwse, lake_maxwse, lake_volume_prev, lake_volume_old, lake_area, lake_evap,

@@ -183,6 +183,7 @@ void link_superlink_outlets(model_state& state) {
     alloc_1d_int(n, s.sjunc_outlet_link);
     alloc_1d_double(n, s.sjunc_outlet_stage);
     alloc_1d_double(n, s.sjunc_outlet_q);
+    alloc_1d_double(n, s.sjunc_outlet_pending);
     for (int j = 1; j <= n; ++j) {
         if (s.inlet_type[0][j] != outlet_to_channel) continue;
         s.sjunc_outlet_node[j] = s.sjunc_j[j];

@@ -5,6 +5,7 @@
 // and the tile-drain
 // entry point, which hands the kernel the drains and their water table.
 // Called by the pipe-network step (model/core/steps_pipe_transport.cpp).
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -181,11 +182,51 @@ void pass_lake_cell_water_to_lakes(model_state& s) {
 
 }  // namespace
 
+namespace {
+
+// The network gives out no water it does not hold. Where the solver's depth
+// floors left it holding more than its books (what it held before, plus what
+// came in, less what went out), that water is not let out: this call's
+// outflows (surcharge onto the cells, the outfalls) are cut by it, as far as
+// they go; what they cannot cover waits for later calls' outflows, and water
+// the solver took away pays it back first.
+void cut_outflows_to_held(model_state& s, superlink_work& w, double held, double prev_held, double in,
+                          double surcharge_before, double outfalls_before, double channels_before) {
+    const double surcharge = w.surcharge_volume - surcharge_before;
+    const double outfalls = w.outfall_volume - outfalls_before;
+    const double out = surcharge + outfalls;
+    w.created_unpaid += held - prev_held - in + out;
+    if (!(w.created_unpaid > 0.0) || !(out > 0.0)) return;
+    const double cut = std::min(w.created_unpaid, out);
+    const double keep = (out - cut) / out;
+    w.created_unpaid -= cut;
+    w.created_paid += cut;
+    const double cell_area = s.gridsize * s.gridsize;
+    for (const auto& [cell, volume] : w.given_cells) s.ov_depth[cell] -= (1.0 - keep) * volume / cell_area;
+    for (int j = 1; j <= s.nsuperjunctions; ++j) s.sjunc_outlet_q[j] *= keep;
+    w.surcharge_volume = surcharge_before + keep * surcharge;
+    w.outfall_volume = outfalls_before + keep * outfalls;
+    w.channel_outfall_volume = channels_before + keep * (w.channel_outfall_volume - channels_before);
+}
+
+// What each channel outfall let out over the interval waits for the channels'
+// next step, which may come after another interval or none at all.
+void keep_channel_outfall_water(model_state& s, double dt) {
+    if (s.sjunc_outlet_pending.empty()) return;
+    for (int j = 1; j <= s.nsuperjunctions; ++j)
+        if (s.inlet_type[0][j] == 999) s.sjunc_outlet_pending[j] += s.sjunc_outlet_q[j] * dt;
+    s.pipe_outfall_pending_seconds += dt;
+    ++s.pipe_outfall_pending_intervals;
+}
+
+}  // namespace
+
 superlink_work& superlink_storage() { return kept<superlink_work>(kept_store::superlink); }
 
 int superlink_solve(model_state& s, const superlink_args& args) {
     superlink_work& w = superlink_storage();
     w.available_volume = w.taken_volume = 0.0;
+    w.given_cells.clear();
     if (args.call_count == 0 && !create_reports()) return -9;
     const pipe_view v = pipe_view_of(s);
     w.fit(v);
@@ -195,10 +236,13 @@ int superlink_solve(model_state& s, const superlink_args& args) {
     hold_lake_cell_depths(s);
     superlink_surface_exchange(v, w, args.dt);
     if (superlink_advance(v, w, args.dt) != 0) return -1;
-    pass_lake_cell_water_to_lakes(s);
     // The report shows the water the network holds at its depths and heads;
     // what its solver created beyond its inflows and outflows shows as error.
     const double held = superlink_water_volume(v, w);
+    const double prev_held = args.call_count == 0 ? w.start_volume : s.pipe_water_volume;
+    cut_outflows_to_held(s, w, held, prev_held, w.inlet_volume - inlets + w.tile_volume - tiles, surcharge, outfalls,
+                         into_channels);
+    pass_lake_cell_water_to_lakes(s);
     book_superlink_volumes(s, w.start_volume, w.tile_volume + w.inlet_volume, w.outfall_volume, held);
     pipe_step_exchange moved;
     moved.inlets = w.inlet_volume - inlets;
@@ -207,6 +251,7 @@ int superlink_solve(model_state& s, const superlink_args& args) {
     moved.to_channels = w.channel_outfall_volume - into_channels;
     moved.to_surface = w.outfall_volume - outfalls - moved.to_channels;
     book_pipe_water(s, held, moved);
+    keep_channel_outfall_water(s, args.dt);
     print_report(s, w);
     std::fflush(stdout);
     return 0;

@@ -18,6 +18,7 @@ void superlink_start_run(const pipe_view& v, superlink_work& w) {
     std::fill(w.sec_mean.begin(), w.sec_mean.end(), -1.0);  // the pipes may differ from the last run's
     w.inlet_volume = w.tile_volume = w.surcharge_volume = 0.0;
     w.dried_cells = w.surcharge_count = 0;
+    w.created_unpaid = w.created_paid = 0.0;
     w.outfall_volume = w.channel_outfall_volume = 0.0;
     for (int j = 1; j <= v.nsuperjunctions; ++j) {
         v.sjunc_inflow[j] = 0.0;
@@ -53,6 +54,7 @@ double inlet_exchange(const pipe_view& v, superlink_work& w, int t, int c, doubl
         const double q = -(surface - ground) * area / dt;
         w.surcharge_volume -= q * dt;
         v.ov_depth[c] -= q * dt / cell_area;
+        w.given_cells.emplace_back(c, -q * dt);
         return q;
     }
     if (t < 1 || !surface_flow) return 0.0;

@@ -31,7 +31,7 @@ constexpr int surface_outfall = 888;
 // Passes of an interval at most, the relative change of the pipes' storing
 // surfaces under which one more pass ends it, and a change of mean depth too
 // small to give a surface of its own (m).
-constexpr int storage_passes = 4;
+constexpr int storage_passes = 20;
 constexpr double settled_surface_change = 1e-3;
 constexpr double settled_depth = 1e-6;
 
@@ -478,6 +478,7 @@ void outfalls(const pipe_view& v, superlink_work& w, double dt) {
         } else if (v.inlet_type[0][j] == surface_outfall) {
             v.ov_depth[v.sjunc_gnum[j]] += q * dt / cell_area;
             w.outfall_volume += q * dt;
+            w.given_cells.emplace_back(v.sjunc_gnum[j], q * dt);
         }
     }
 }
@@ -567,6 +568,34 @@ bool relinearize_free_ends(const pipe_view& v, superlink_work& w) {
     return moved;
 }
 
+// Created water that the outflows were cut by is the network's now: the books
+// take it in where they were short of the depths (nodes first, then heads),
+// so that the equations do not take it back.
+void book_paid_water(const pipe_view& v, superlink_work& w) {
+    if (!(w.created_paid > 0.0)) return;
+    double short_of = 0.0;
+    for (int l = 1; l <= v.nsuperlinks; ++l)
+        for (int k = 1; k <= v.superlink_nodes[l] + 1; ++k) short_of += std::max(w.unbooked[w.at(l, k)], 0.0);
+    if (short_of > 0.0) {
+        const double taken = std::min(w.created_paid, short_of), f = taken / short_of;
+        for (int l = 1; l <= v.nsuperlinks; ++l)
+            for (int k = 1; k <= v.superlink_nodes[l] + 1; ++k) {
+                double& u = w.unbooked[w.at(l, k)];
+                if (u > 0.0) u -= f * u;
+            }
+        w.created_paid -= taken;
+    }
+    for (int j = 1; j <= v.nsuperjunctions && w.created_paid > 0.0; ++j) {
+        if (v.sjunc_inlet_flag[j] == 1) continue;
+        const auto J = static_cast<std::size_t>(j);
+        const double gap = std::max(v.sjunc_head[j] - v.sjunc_invert_elev[j], 0.0) * v.sjunc_area[j] - w.sjunc_held[J];
+        if (!(gap > 0.0)) continue;
+        const double taken = std::min(gap, w.created_paid);
+        w.sjunc_held[J] += taken;
+        w.created_paid -= taken;
+    }
+}
+
 int superlink_advance(const pipe_view& v, superlink_work& w, double dt) {
     for (int l = 1; l <= v.nsuperlinks; ++l) {
         pipe_geometry(v, w, l);
@@ -574,6 +603,7 @@ int superlink_advance(const pipe_view& v, superlink_work& w, double dt) {
         start_surfaces(v, w, l);
         w.closed_down[static_cast<std::size_t>(l)] = 0.0;
     }
+    book_paid_water(v, w);
     keep_interval_start(v, w);
     for (int pass = 1;; ++pass) {
         for (int l = 1; l <= v.nsuperlinks; ++l) {

@@ -37,6 +37,8 @@ void start_new_run(superlink_work& w) {
     w.start_volume = w.stored_volume = 0.0;
     w.available_volume = w.taken_volume = 0.0;
     w.dried_cells = w.surcharge_count = 0;
+    w.created_unpaid = w.created_paid = 0.0;
+    w.given_cells.clear();
 }
 
 void superlink_work::fit(const pipe_view& v) {

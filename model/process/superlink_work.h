@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "model/process/superlink_geometry.h"
@@ -63,6 +64,14 @@ struct superlink_work {
     // Of one call: surface volume available to the inlets and taken by them.
     double available_volume = 0.0, taken_volume = 0.0;
     int dried_cells = 0, surcharge_count = 0;
+    // Water the solver's depth floors gave the network beyond what came in
+    // less what went out (m3, negative when it took more away), not yet paid
+    // back; and the water given onto grid cells over one call (cell, m3).
+    double created_unpaid = 0.0;
+    // Created water the outflows were cut by, which the solver's books, still
+    // short of it, would otherwise take back from the depths (m3).
+    double created_paid = 0.0;
+    std::vector<std::pair<int, double>> given_cells;
 
     std::size_t at(int l, int k) const { return static_cast<std::size_t>(l) * stride + static_cast<std::size_t>(k); }
     // Sizes the storage for network `v`, keeping it when large enough.

@@ -193,6 +193,22 @@ double channel_step_length(const model_state& s) {
     return since > near_step_days ? since * clock_seconds_per_day : s.chan_clock.interval;
 }
 
+// The channels take what the channel outfalls let out since their last step,
+// spread over this one: the outfalls' flow stands when one pipe interval of
+// the same length gave it, else it becomes the volume over the step.
+void take_pipe_outfalls(model_state& s, double dt) {
+    if (!s.options.storm_sewer_given || s.sjunc_outlet_pending.empty()) return;
+    const bool one_interval = s.pipe_outfall_pending_intervals == 1 &&
+                              std::fabs(s.pipe_outfall_pending_seconds - dt) <= 1e-6 * dt;
+    for (int j = 1; j <= s.nsuperjunctions; ++j) {
+        if (!one_interval) s.sjunc_outlet_q[j] = dt > 0.0 ? s.sjunc_outlet_pending[j] / dt : 0.0;
+        s.sjunc_outlet_pending[j] = 0.0;
+    }
+    s.pipe_outfall_pending_seconds = 0.0;
+    s.pipe_outfall_pending_intervals = 0;
+    book_pipe_outfalls_into_channels(s);
+}
+
 }  // namespace
 
 void channel_step(model_state& s) {
@@ -202,7 +218,10 @@ void channel_step(model_state& s) {
     if (network) book_lateral_inflow(s, physics().lateral_inflow(s, {dt}));
     if (network && s.lakes_on == 1) keep_lakes(s);
     if (err_rec.fatal) return;
-    if (s.chan_explic == 1) route_network(s, dt);
+    if (s.chan_explic == 1) {
+        take_pipe_outfalls(s, dt);
+        route_network(s, dt);
+    }
     if (s.nbreak_erode_links > 0) keep_break_link_maxima(s);
     if (s.lakes_on) book_lake_exchange(s);
     if (s.transport.chan_sed_routing == 1 && !channel_sediment(s, dt)) return;

@@ -312,6 +312,29 @@ INSTANTIATE_TEST_SUITE_P(
                                  true}),
     [](const testing::TestParamInfo<balance_case>& p) { return std::string(p.param.name); });
 
+// The first interval of a filling sewer printed -3.82 % and a later one
+// 1.03 %: the interval's passes stopped before the pipes' storing surfaces
+// settled as they filled to the crown, so the depths held a little more or
+// less than the equations booked until the next interval paid it back; and
+// water the depth floors gave a dry node left the network through its
+// outfalls (a drawn network let out 704,473 m3 after taking in 19 m3). Once
+// the network holds some water each report closes to a small fraction.
+TEST_P(PipeReportAgreement, EveryIntervalReportCloses) {
+    const balance_case& c = GetParam();
+    TempDir dir;
+    write_project(dir, c.minutes, c.cards);
+    const auto result = run_program(ZORVA_BIN, "case.prj", dir.path());
+    ASSERT_EQ(result.exit_code, 0) << result.out;
+    const std::vector<pipe_report> reports = pipe_reports(result.out);
+    ASSERT_GT(reports.size(), 10u) << result.out;
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+        const pipe_report& r = reports[i];
+        if (!r.has_error || r.start + r.in < 1.0) continue;
+        EXPECT_LT(std::fabs(r.error_percent), 0.25) << "report " << i + 1;
+        EXPECT_LE(r.out, r.start + r.in + 0.01) << "report " << i + 1;
+    }
+}
+
 // The pipe report once waited for a key after every pipe step: with a
 // standard input that stays open and sends nothing the run hung.
 TEST(PipeNetworkReport, RunEndsWithAnOpenSilentStandardInput) {

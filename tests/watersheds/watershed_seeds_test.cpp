@@ -27,6 +27,7 @@ const std::vector<std::uint64_t> seeds = {
     1797562549, 1797562587, 1797562590, 1797562439,  // long-term Richards and pipes
     5242, 20029, 20326, 20469, 20520, 20584, 31274, 50163, 50196,  // ade with lakes
     1797672574, 1797700183,  // long-term outlet series and run balance
+    1797562477, 1797700133, 1797572485, 1797572505,  // pipes: outflows cut to the water held, channel outfalls
 };
 
 class DrawnWatershed : public ::testing::TestWithParam<std::uint64_t> {};
