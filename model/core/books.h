@@ -145,6 +145,10 @@ void book_ov_interval_masses(model_state& s, int k, const ov_kernels::ov_interva
 void book_channel_step_masses(model_state& s, int k);
 // The same for the lakes' step accumulators of constituent k.
 void book_lake_step_masses(model_state& s, int k);
+// The mass the plane and the channel nodes gave the lakes that still waits in
+// the lakes' pools goes into the lakes and their books now (at an event's and
+// the run's end, so that every block holds what crossed).
+void book_lake_pools_in(model_state& s);
 
 // Constituent c is a sediment size class carried as a constituent (erosion mode 2).
 bool size_class_constituent(const model_state& s, int c);

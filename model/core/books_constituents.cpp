@@ -182,6 +182,28 @@ void book_lake_step_masses(model_state& s, int k) {
     book_lake_mass(t.lake_ov_mass_step, k, t.lake_ov_mass_run, t.lake_ov_mass_event, nullptr);
 }
 
+void book_lake_pools_in(model_state& s) {
+    transport_state& t = s.transport;
+    if (!s.lakes_on || s.nlakes < 1 || t.lake_mass.empty() || t.lake_ov_inflow_mass.empty() ||
+        t.lake_chan_exchange_mass.empty() || t.lake_ov_mass_step.empty())
+        return;
+    for (int k = 1; k <= t.nconstituents && static_cast<std::size_t>(k) <= t.lake_mass.rows(); ++k) {
+        for (int L = 1; L <= s.nlakes; ++L) {
+            double& ov = t.lake_ov_inflow_mass[k][L];
+            double& chan = t.lake_chan_exchange_mass[k][L];
+            if (ov == 0.0 && chan == 0.0) continue;
+            t.lake_mass[k][L] += ov + chan;
+            t.lake_ov_mass_step[k] += ov;
+            t.lake_exchange_mass_step[k] += chan;
+            ov = chan = 0.0;
+            if (!t.lake_conc.empty() && !s.lake_volume.empty() && s.lake_volume[L] > 0.0)
+                t.lake_conc[k][L] = t.lake_mass[k][L] / s.lake_volume[L];
+        }
+        book_lake_mass(t.lake_exchange_mass_step, k, t.lake_exchange_mass_run, t.lake_exchange_mass_event, nullptr);
+        book_lake_mass(t.lake_ov_mass_step, k, t.lake_ov_mass_run, t.lake_ov_mass_event, nullptr);
+    }
+}
+
 bool size_class_constituent(const model_state& s, int c) {
     const transport_state& t = s.transport;
     return t.sed_options.erosion_on == 1 && t.erosion_mode == 2 && c > t.ncontaminants &&

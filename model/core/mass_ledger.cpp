@@ -43,7 +43,7 @@ double row_sum(const model_state& s, const row_array& rows, int c) {
 
 // Sum over the lakes of a [constituent][lake] table (g).
 double lake_sum(const model_state& s, const array2d<double>& table, int c) {
-    if (table.empty() || static_cast<std::size_t>(c) >= table.rows()) return 0.0;
+    if (table.empty() || static_cast<std::size_t>(c) > table.rows()) return 0.0;
     double g = 0.0;
     for (int l = 1; l <= s.nlakes; ++l) g += table[c][l];
     return g;
@@ -51,28 +51,22 @@ double lake_sum(const model_state& s, const array2d<double>& table, int c) {
 
 bool lakes_carry(const model_state& s, int c) {
     const transport_state& t = s.transport;
-    return s.lakes_on != 0 && s.nlakes > 0 && !t.lake_mass.empty() && static_cast<std::size_t>(c) < t.lake_mass.rows() &&
+    return s.lakes_on != 0 && s.nlakes > 0 && !t.lake_mass.empty() && static_cast<std::size_t>(c) <= t.lake_mass.rows() &&
            static_cast<std::size_t>(c) < t.lake_inflow_mass_run.extent();
 }
 
 bool channels_carry(const model_state& s, int c) {
     const transport_state& t = s.transport;
     return t.chan_con_active != 0 && t.chan_con_on != 0 && s.chan_explic != 0 && !t.chan_node_mass.empty() &&
-           static_cast<std::size_t>(c) < t.chan_node_mass.rows() && c <= t.chan_outlet_mass_run.n() &&
+           static_cast<std::size_t>(c) <= t.chan_node_mass.rows() && c <= t.chan_outlet_mass_run.n() &&
            c <= t.chan_ov_mass_run.n();
 }
 
-// Known faults keep two combinations out of the check until they are mended
-// (each switch goes once its fault is): mass that crosses between the plane
-// and the channel lakes (spills, lake extents that change, the lake cells'
-// own water) is created and lost unbooked, so the plane and the lakes are
-// not weighed where channel lakes meet constituents; and the transport of
-// erosion runs sets negative cell masses to 0 without a booking, which
-// creates size-class mass, so the size classes' water is not weighed.
-constexpr bool lake_crossings_booked = false;
+// A known fault keeps one combination out of the check until it is mended
+// (the switch goes once its fault is): the transport of erosion runs sets
+// negative cell masses to 0 without a booking, which creates size-class
+// mass, so the size classes' water is not weighed.
 constexpr bool erosion_clipping_booked = false;
-
-bool lake_crossings_weighed(const model_state& s) { return lake_crossings_booked || s.lakes_on == 0 || s.nlakes == 0; }
 
 bool overland_carries(const model_state& s, int c) {
     const transport_state& t = s.transport;
@@ -345,14 +339,13 @@ const char* mass_store_name(mass_store m) {
 bool mass_store_measured(const model_state& s, mass_store m, int c) {
     switch (m) {
     case store::overland_water:
-        return overland_carries(s, c) && lake_crossings_weighed(s) &&
-               (erosion_clipping_booked || !size_class_constituent(s, c));
+        return overland_carries(s, c) && (erosion_clipping_booked || !size_class_constituent(s, c));
     // A size class's load is the soil it may still take up, which no store holds.
     case store::soil_store:
         return overland_carries(s, c) && s.transport.ov_mass_load_cells.row(c) != nullptr &&
                !size_class_constituent(s, c);
     case store::channels: return channels_carry(s, c);
-    case store::lakes: return lakes_carry(s, c) && lake_crossings_weighed(s);
+    case store::lakes: return lakes_carry(s, c);
     case store::count: break;
     }
     return false;

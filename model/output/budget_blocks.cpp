@@ -231,7 +231,15 @@ mass_balance weigh(model_state& s, const block_layout& b, int c) {
             ++i;
             v += term_value(s, term_of(entries[i].term), b.scope, c);
         }
-        const bool input = t.sign == term_sign::input || t.sign == term_sign::storage_start;
+        bool input = t.sign == term_sign::input || t.sign == term_sign::storage_start;
+        // A flux that ran against its line's direction (a lake that gave the
+        // plane mass, a plane that took it back) weighs on the other side:
+        // the residual stays, and the error is not measured against inputs
+        // that such a flux has cancelled.
+        if (v < 0.0 && (t.sign == term_sign::input || t.sign == term_sign::output)) {
+            input = !input;
+            v = -v;
+        }
         double& sum = input ? in : out;
         bool& first = input ? first_in : first_out;
         sum = first ? v : sum + v;

@@ -41,6 +41,7 @@ void groundwater_summary(model_state& s) {
 
 void write_run_balance(model_state& s) {
     settle_groundwater(s);
+    book_lake_pools_in(s);
     book_run_end_lakes(s);
     if (s.long_term && s.inf_redist)
         book_direct_evap_run_end(s);

@@ -58,29 +58,37 @@ void fall(const channel_view& s, int lake, lake_stage& g) {
     }
 }
 
+// The overland constituent mass of lake cell c joins lake `lake`, also
+// where the cell's water has gone (mass left by water that infiltrated).
+void move_cell_mass(const channel_view& s, int lake, int c) {
+    if (!s.chan_con_trans) return;
+    for (int k = 1; k <= s.nconstituents; ++k) {
+        double* mass = s.ov_mass_cells->row(k);
+        double* conc = s.ov_conc_cells->row(k);
+        if (!mass) continue;
+        s.lake_ov_inflow_mass[k][lake] += mass[c];
+        mass[c] = 0.0;
+        if (conc) conc[c] = 0.0;
+    }
+}
+
 // The surface water (and overland constituent mass) of lake cell c joins
 // lake `lake`; the volume moved (m3).
 double move_cell_water(const channel_view& s, int lake, int c) {
     const double v = s.ov_depth[c] * s.gridsize * s.gridsize;
     s.lake_volume[lake] += v;
     if (s.flags) s.flags->lake_taken_water += v;
-    if (s.chan_con_trans) {
-        for (int k = 1; k <= s.nconstituents; ++k) {
-            double* mass = s.ov_mass_cells->row(k);
-            double* conc = s.ov_conc_cells->row(k);
-            if (!mass) continue;
-            s.lake_ov_inflow_mass[k][lake] += mass[c];
-            mass[c] = 0.0;
-            if (conc) conc[c] = 0.0;
-        }
-    }
+    move_cell_mass(s, lake, c);
     s.ov_depth[c] = 0.0;
     return v;
 }
 
 // The surface water of a newly taken cell joins the lake.
 void take_cell_water(const channel_view& s, int lake, int c, lake_stage& g) {
-    if (s.ov_depth[c] <= 0.0) return;
+    if (s.ov_depth[c] <= 0.0) {
+        move_cell_mass(s, lake, c);
+        return;
+    }
     rt::print("Lake %d is taking cell %d with depth %lf\n", lake, c, s.ov_depth[c]);
     const double v = move_cell_water(s, lake, c);
     g.volume += v;

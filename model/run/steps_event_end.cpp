@@ -144,6 +144,7 @@ void end_event(model_state& s) {
     close_lake_inflow(s);
     total_surface(s);
     total_soil(s);
+    book_lake_pools_in(s);
     total_lakes_and_snow(s);
     event_differences(s);
     event_water_balance(s);

@@ -340,6 +340,8 @@ void event_start_step(model_state& s) {
     if (!(std::fabs(s.now - s.event_start) < s.time_tolerance)) return;
     const double dt = s.infil_clock.seconds_since_last(s.now);
     s.event_mode = 1;
+    // What crossed into the lakes before the event is theirs when it starts.
+    book_lake_pools_in(s);
     if (s.long_term == 1 && s.steps_started != 1 && s.inf_richards) richards_catch_up(s, dt);
     start_event_clocks(s);
     if (s.options.sacramento_given) start_sacramento(s);

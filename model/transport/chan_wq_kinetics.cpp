@@ -172,12 +172,52 @@ double chan_node_pool_transfer(const wq_node_pools& p, double node_mass, double 
     return rate;
 }
 
+namespace {
+
+// A pool that takes from the lake takes no more than the lake has (A, what
+// it holds with the gains released before); what it gives adds to A. With
+// `keep_debt` what it could not take waits in the pool (mass the plane or the
+// nodes have already gained from the lake), else it is dropped. The released
+// part goes to the pool's total.
+double lake_release(double* pool, double period, double D, double* total, double& A, bool keep_debt) {
+    if (pool == nullptr) return 0.0;
+    double a = pool_share(*pool, period, D);
+    if (a >= 0.0 || A + a >= 0.0) {
+        *pool -= a;
+    } else {
+        a = -std::max(A, 0.0);
+        *pool = keep_debt ? *pool - a : 0.0;
+    }
+    A += a;
+    if (total) *total += a;
+    return a;
+}
+
+// Decay takes at most what the lake has; what it could not take is dropped.
+double lake_decay_release(const wq_lake_pools& p, double D, double& A) {
+    if (p.decay == nullptr) return 0.0;
+    double d = pool_share(*p.decay, p.decay_period, D);
+    if (d <= 0.0 || d <= A) {
+        *p.decay -= d;
+    } else {
+        d = std::max(A, 0.0);
+        *p.decay = 0.0;
+    }
+    A -= d;
+    if (p.decay_total) *p.decay_total += d;
+    return d;
+}
+
+}  // namespace
+
 double lake_constituent_rate(const wq_lake_pools& p, double lake_mass, double D) {
+    double A = lake_mass;
     const double pp = released(p.precip, p.precip_period, D, p.precip_total);
-    const double g = released(p.gw, p.gw_period, D, p.gw_total);
-    const double d = released(p.decay, p.decay_period, D, p.decay_total);
-    const double ov = released(p.ov, p.ov_period, D, p.ov_total);
-    const double x = released(p.exchange, p.exchange_period, D, p.exchange_total);
+    A += pp;
+    const double ov = lake_release(p.ov, p.ov_period, D, p.ov_total, A, true);
+    const double x = lake_release(p.exchange, p.exchange_period, D, p.exchange_total, A, true);
+    const double g = lake_release(p.gw, p.gw_period, D, p.gw_total, A, false);
+    const double d = lake_decay_release(p, D, A);
     return never_below_zero((pp - d + g + ov + x) / D, lake_mass, D);
 }
 

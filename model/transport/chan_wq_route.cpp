@@ -327,15 +327,52 @@ inline bool settle_substep(const double* __restrict V, const double* __restrict 
     return moved;
 }
 
+// The fluxes of a pass as update_nodes writes them: advective (mass over the
+// sub-step) and dispersive (a rate), each with the other array of an
+// iteration that keeps the same values (null in the predictor).
+struct pass_fluxes {
+    double* F;
+    double* G;
+    double* F_mirror;
+    double* G_mirror;
+};
+
+// A node never passes the node below it in its link more than it holds:
+// where its advective and dispersive outflows would take it below zero they
+// are cut by the shortfall, advection first (in both arrays of an
+// iteration), so the node below receives what left and no mass is made by
+// clearing a negative node. The node's mass change dm is corrected to match.
+inline void limit_node_outflow(const double* __restrict start, const pass_fluxes& p, int k, int last, double dt,
+                               double& dm) {
+    double short_of = -(start[k] + dm);
+    if (!(short_of > wq_tiny) || k >= last) return;
+    if (p.F[k] > 0.0) {
+        const double cut = std::min(p.F[k], short_of);
+        p.F[k] -= cut;
+        if (p.F_mirror) p.F_mirror[k] = p.F[k];
+        dm += cut;
+        short_of -= cut;
+    }
+    if (short_of > 0.0 && p.G[k] > 0.0 && dt > 0.0) {
+        const double cut = std::min(p.G[k] * dt, short_of);
+        p.G[k] -= cut / dt;
+        if (p.G_mirror) p.G_mirror[k] = p.G[k];
+        dm += cut;
+    }
+}
+
 // The mass change over the sub-step of the nodes first + 1..last of one
 // routed link; true when a concentration moved by more than the tolerance.
-bool inner_update(const double* __restrict S, const double* __restrict V, const double* __restrict F,
-                  const double* __restrict G, const double* __restrict start, double* __restrict conc,
-                  double* __restrict mass, int first, int last, double dt) {
+bool inner_update(const double* __restrict S, const double* __restrict V, const pass_fluxes& p,
+                  const double* __restrict start, double* __restrict conc, double* __restrict mass, int first,
+                  int last, double dt) {
+    const double* F = p.F;
+    const double* G = p.G;
     int moved = 0;
     for (int k = first + 1; k <= last; ++k) {
         double dm = (S[k] - G[k]) * dt - F[k];
         dm += G[k - 1] * dt + F[k - 1];
+        limit_node_outflow(start, p, k, last, dt, dm);
         moved |= settle_substep(V, start, conc, mass, k, dm) ? 1 : 0;
     }
     return moved != 0;
@@ -353,6 +390,7 @@ bool update_nodes(const wq_network& net, const wq_nodes& w, const flux_out& o, c
     // The fluxes at the links' ends are in both arrays of an iteration.
     double* F = averaging ? o.prev_adv : o.adv;
     double* G = averaging ? o.prev_disp : o.disp;
+    const pass_fluxes p{F, G, averaging ? o.adv : nullptr, averaging ? o.disp : nullptr};
     bool moved = false;
     for (int j = net.nlinks; j >= 1; --j) {
         if (!constituent_link(net.link_type[j]) || net.nx1[j] < 1) continue;
@@ -364,8 +402,9 @@ bool update_nodes(const wq_network& net, const wq_nodes& w, const flux_out& o, c
             const int up = net.last(net.uslinks[j][n]);
             dm += G[up] * dt + F[up];
         }
+        limit_node_outflow(start, p, first, last, dt, dm);
         moved |= settle_substep(w.volume, start, conc, mass, first, dm);
-        moved |= inner_update(w.source_rate, w.volume, F, G, start, conc, mass, first, last, dt);
+        moved |= inner_update(w.source_rate, w.volume, p, start, conc, mass, first, last, dt);
     }
     return moved;
 }

@@ -164,6 +164,32 @@ TEST(ChannelLakeRouting, ExtentGrowsOverCellsAndTakesTheirWater) {
     EXPECT_NEAR(s->lake_elev[1], 5.1 + 2.0 / 100.0, 1e-12);
 }
 
+// A cell the lake takes gives the lake its constituent mass, also when the
+// cell's water has infiltrated and only its mass is left: the plane keeps no
+// mass on a lake cell.
+TEST(ChannelLakeRouting, TakenCellsGiveTheLakeTheirMassWetOrDry) {
+    for (const double depth : {0.02, 0.0}) {
+        auto s = network({link_shape{3}}, 2, 2);
+        zorva::alloc_1d_int(s->ncells, s->gw_boundary);
+        make_lake(*s, 1, 5.0, 5.15);
+        s->transport.chan_con_on = 1;
+        s->transport.nconstituents = 1;
+        for (auto* t : {&s->transport.lake_ov_inflow_mass, &s->transport.lake_mass, &s->transport.lake_conc})
+            *t = zorva::alloc_2d_double(1, 1, false);
+        zorva::row_array_add_rows_fill(s->transport.ov_mass_cells, s->ncells, 1, 0.0);
+        zorva::row_array_add_rows_fill(s->transport.ov_conc_cells, s->ncells, 1, 0.0);
+        s->ov_depth[2] = depth;
+        s->transport.ov_mass_cells.row(1)[2] = 7.0;
+        testing::internal::CaptureStdout();
+        s->lake_volume[1] += 12.0;
+        zorva::update_lake_extent(*s);
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(s->lake_cell[2], 1) << depth;
+        EXPECT_EQ(s->transport.ov_mass_cells.row(1)[2], 0.0) << depth;
+        EXPECT_EQ(s->transport.lake_ov_inflow_mass[1][1], 7.0) << depth;
+    }
+}
+
 TEST(ChannelLakeRouting, DryLakeHasNoConcentration) {
     auto s = network({link_shape{3}}, 2, 2);
     make_lake(*s, 1, 5.0, 5.15);

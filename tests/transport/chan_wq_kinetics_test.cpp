@@ -126,6 +126,48 @@ TEST(ChanWqKinetics, NodePoolsNeverTakeTheNodeBelowZeroAndBookThePointMass) {
     }
 }
 
+// A lake's pools book what they move: decay gathered over a long dry spell,
+// seepage and the plane's returns take no more than the lake holds with its
+// gains, and what the plane already took stays owed in its pool.
+TEST(ChanWqKinetics, LakePoolsTakeNoMoreThanTheLakeHolds) {
+    struct lake_case {
+        const char* what;
+        double mass, precip, ov, gw, decay;
+        double rate, ov_left, ov_booked, gw_booked, decay_booked;
+    } cases[] = {
+        {"gains and losses in full", 10.0, 2.0, 3.0, -1.0, 4.0, 0.0, 0.0, 3.0, -1.0, 4.0},
+        {"decay beyond the lake", 1.0, 0.5, 0.0, 0.0, 2000.0, -1.0 / 60.0, 0.0, 0.0, 0.0, 1.5},
+        {"plane's take owed, decay gets nothing", 2.0, 0.0, -5.0, 0.0, 1.0, -2.0 / 60.0, -3.0, -2.0, 0.0, 0.0},
+        {"seepage limited, its rest dropped", 2.0, 0.0, 0.0, -5.0, 0.0, -2.0 / 60.0, 0.0, 0.0, -2.0, 0.0},
+    };
+    for (const auto& n : cases) {
+        double precip = n.precip, ov = n.ov, gw = n.gw, decay = n.decay, exchange = 0.0;
+        double precip_total = 0.0, ov_total = 0.0, gw_total = 0.0, decay_total = 0.0, exchange_total = 0.0;
+        wq_lake_pools p;
+        p.precip = &precip;
+        p.ov = &ov;
+        p.gw = &gw;
+        p.decay = &decay;
+        p.exchange = &exchange;
+        p.precip_period = p.ov_period = p.gw_period = p.decay_period = p.exchange_period = 60.0;
+        p.precip_total = &precip_total;
+        p.ov_total = &ov_total;
+        p.gw_total = &gw_total;
+        p.decay_total = &decay_total;
+        p.exchange_total = &exchange_total;
+        const double rate = lake_constituent_rate(p, n.mass, 60.0);
+        EXPECT_NEAR(rate, n.rate, 1e-12) << n.what;
+        EXPECT_GE(n.mass + rate * 60.0, -1e-12) << n.what;
+        EXPECT_NEAR(rate * 60.0, precip_total + ov_total + gw_total - decay_total + exchange_total, 1e-12) << n.what;
+        EXPECT_DOUBLE_EQ(ov, n.ov_left) << n.what;
+        EXPECT_DOUBLE_EQ(ov_total, n.ov_booked) << n.what;
+        EXPECT_DOUBLE_EQ(gw_total, n.gw_booked) << n.what;
+        EXPECT_DOUBLE_EQ(decay_total, n.decay_booked) << n.what;
+        EXPECT_DOUBLE_EQ(gw, 0.0) << n.what;
+        EXPECT_DOUBLE_EQ(decay, 0.0) << n.what;
+    }
+}
+
 TEST(ChanWqKinetics, LakeSeepageCarriesLakeOrGroundwaterMass) {
     zorva::array3d<int> search;
     search.assign_zero_extents(2, 3, 3);
