@@ -1,7 +1,7 @@
 // The overland entry points of the physics table: they unpack the run record
 // for the routing, boundary and low-spot kernels (overland_kernels.h), keep
 // the routers' process-wide state and book what the kernels return.
-// Called by the overland step (model/core/steps_overland.cpp).
+// Called by the overland step (model/run/steps_overland.cpp).
 #include <cstddef>
 
 #include "common/print_format.h"
