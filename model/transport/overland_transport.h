@@ -8,7 +8,7 @@
 //            (model/core/sediment_options.h), derived as
 //            model/transport/transport_lifecycle.h tells, and erosion_mode by
 //            erosion_code (model/core/method_codes.h);
-//   state:   the overland parts of transport_state
+//   state:   the overland members of transport_state
 //            (model/core/transport_state.h), the sediment record and the
 //            overland water of state_overland (model/core/model_state.h);
 //   set-up:  setup_transport (model/transport/transport_lifecycle.h);
