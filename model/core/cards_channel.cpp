@@ -3,6 +3,7 @@
 // files. One section of the card catalogue of the project-file reader.
 #include "common/print_format.h"
 #include "model/core/card_table.h"
+#include "model/core/method_codes.h"
 
 namespace zorva {
 
@@ -53,12 +54,12 @@ constexpr card_def cards[] = {
     {"dis_profile_out", name_card<&po::dis_profile_out>},
     {"wat_surf_profile_out", name_card<&po::wat_surf_profile_out>},
     // channel methods (the last one wins)
-    {"chan_preiss", set_card<&run_params::channel_method, 1>},
-    {"chan_drain", set_card<&run_params::channel_method, 2>},
-    {"chan_explic", set_card<&run_params::channel_method, 3>},
-    {"diffusive_wave", set_card<&run_params::channel_method, 3>},
-    {"chan_mesh", set_card<&run_params::channel_method, 4>},
-    {"chan_backwater", set_card<&run_params::channel_method, 5>},
+    {"chan_preiss", set_card<&run_params::channel_method, channel_code::preissmann>},
+    {"chan_drain", set_card<&run_params::channel_method, channel_code::drain>},
+    {"chan_explic", set_card<&run_params::channel_method, channel_code::explicit_routing>},
+    {"diffusive_wave", set_card<&run_params::channel_method, channel_code::explicit_routing>},
+    {"chan_mesh", set_card<&run_params::channel_method, channel_code::mesh>},
+    {"chan_backwater", set_card<&run_params::channel_method, channel_code::backwater>},
     {"max_courant_number", real_card<&po::max_courant_number>},
     // explicit-channel options
     {"overbank_flow", switch_card<&po::overbank_flow>},

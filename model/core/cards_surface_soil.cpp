@@ -10,6 +10,7 @@
 #include "common/print_format.h"
 #include "model/core/card_table.h"
 #include "model/core/line_reader.h"
+#include "model/core/method_codes.h"
 
 namespace zorva {
 
@@ -38,9 +39,9 @@ card_result overtype_card(card_context& c) {
         return card_result::go_on;
     }
     word = lower(word);
-    if (word == "explicit") c.opt.overtype = 1;
-    else if (word == "ade") c.opt.overtype = 2;
-    else if (word == "ade-pc") c.opt.overtype = 3;
+    if (word == "explicit") c.opt.overtype = overland_code::explicit_router;
+    else if (word == "ade") c.opt.overtype = overland_code::ade;
+    else if (word == "ade-pc") c.opt.overtype = overland_code::ade_pc;
     return card_result::go_on;
 }
 
@@ -85,8 +86,8 @@ card_result richards_k_card(card_context& c) {
     std::string word;
     if (!card_name(c, word)) return card_result::stop_reading;
     word = lower(word);
-    if (starts_with4(word, "geom")) c.opt.richards_k_option = 2;
-    else if (starts_with4(word, "arit")) c.opt.richards_k_option = 1;
+    if (starts_with4(word, "geom")) c.opt.richards_k_option = richards_code::geometric_mean;
+    else if (starts_with4(word, "arit")) c.opt.richards_k_option = richards_code::arithmetic_mean;
     return card_result::go_on;
 }
 
@@ -94,8 +95,8 @@ card_result richards_c_card(card_context& c) {
     std::string word;
     if (!card_name(c, word)) return card_result::stop_reading;
     word = lower(word);
-    if (starts_with4(word, "have")) c.opt.richards_c_option = 2;
-    else if (starts_with4(word, "broo")) c.opt.richards_c_option = 1;
+    if (starts_with4(word, "have")) c.opt.richards_c_option = richards_code::havercamp;
+    else if (starts_with4(word, "broo")) c.opt.richards_c_option = richards_code::brooks_corey;
     return card_result::go_on;
 }
 
@@ -103,8 +104,8 @@ card_result richards_upper_card(card_context& c) {
     std::string word;
     if (!card_name(c, word)) return card_result::stop_reading;
     word = lower(word);
-    if (starts_with4(word, "gree")) c.opt.richards_upper_option = 2;
-    else if (starts_with4(word, "aver")) c.opt.richards_upper_option = 3;
+    if (starts_with4(word, "gree")) c.opt.richards_upper_option = richards_code::upper_saturated;
+    else if (starts_with4(word, "aver")) c.opt.richards_upper_option = richards_code::upper_average;
     else c.opt.richards_upper_option = 0;
     return card_result::go_on;
 }
@@ -142,11 +143,11 @@ constexpr card_def cards[] = {
     {"ov_pump", name_given_card<&po::ov_pump, &po::ov_pump_given>},
     {"lake_pump", name_given_card<&po::lake_pump, &po::lake_pump_given>},
     // infiltration methods (the last one wins)
-    {"green_ampt", set_card<&run_params::infiltration_method, 1>},
-    {"inf_redist", set_card<&run_params::infiltration_method, 2>},
+    {"green_ampt", set_card<&run_params::infiltration_method, infiltration_code::green_ampt>},
+    {"inf_redist", set_card<&run_params::infiltration_method, infiltration_code::redistribution>},
     {"no_cont_inf_redist", switch_card<&po::no_cont_inf_redist>},
-    {"inf_layered_soil", set_card<&run_params::infiltration_method, 3>},
-    {"inf_richards", set_card<&run_params::infiltration_method, 4>},
+    {"inf_layered_soil", set_card<&run_params::infiltration_method, infiltration_code::layered_soil>},
+    {"inf_richards", set_card<&run_params::infiltration_method, infiltration_code::richards>},
     // soil parameter maps and depths
     {"conductivity", name_given_card<&po::conductivity, &po::conductivity_given>},
     {"capillary", name_given_card<&po::capillary, &po::capillary_given>},

@@ -1,7 +1,7 @@
 // Fields of the run record that the time-loop steps keep between passes: the
 // flags one step raises for another, the channel state the steps read, the
-// peak and progress values, and the water and mass books that every step
-// writes through the booking routines (books.h).
+// peak and progress values, and the water books the steps write through the
+// booking routines (books.h).
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,13 @@
 
 namespace zorva {
 
-// Water volumes booked by the steps (m3), written only through books.h.
+// Water volumes (m3). The steps add the water they move only through the
+// booking routines (books.h); besides, the event start and end steps and the
+// event report measure the stores and sums they compare (initial_chan_volume,
+// final_chan_volume, basin_soil_water_init, direct_evap_volume,
+// net_infil_volume, root_extraction_volume and the Sacramento starting
+// storage), the hourly step keeps et_volume_last_hour and the channel
+// constituent step clears ov_outlet_water_volume.
 struct state_water_books {
     double discharge_volume_sum = 0.0;   // outlet volume of the event
     double outlet_volume_run = 0.0;      // outlet volume of the run

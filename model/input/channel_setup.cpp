@@ -10,6 +10,7 @@
 #include "model/core/allocators.h"
 #include "model/core/error_record.h"
 #include "model/core/link_kinds.h"
+#include "model/core/method_codes.h"
 #include "model/core/model_state.h"
 #include "model/input/announce.h"
 #include "model/input/channel_constituents.h"
@@ -227,7 +228,8 @@ void setup_channel_network(model_state& state) {
     alloc_node_link_table(s, s.yp_max_flood, "yp_max_flood");
     if (s.transport.chan_sed_request) s.transport.chan_sed_routing = 1;
     // In erosion mode 2 the size classes travel through the channels as constituents.
-    if (s.transport.chan_sed_routing == 1 && s.transport.erosion_mode == 2) s.transport.chan_con_on = 1;
+    if (s.transport.chan_sed_routing == 1 && s.transport.erosion_mode == erosion_code::class_constituents)
+        s.transport.chan_con_on = 1;
     alloc_channel_sediment(s);
     if (fatal()) return;
     if (!check_routing_network(s)) return;

@@ -9,6 +9,7 @@
 #include "model/core/allocators.h"
 #include "model/core/error_record.h"
 #include "model/core/file_open.h"
+#include "model/core/gw_boundary_codes.h"
 #include "model/core/model_state.h"
 #include "model/input/map_table.h"
 #include "model/input/raster.h"
@@ -100,8 +101,8 @@ void read_wells_or_fluxes(model_state& s) {
     }
     int flux_cells = 0, well_cells = 0;
     for (int c = 1; c <= s.ncells; ++c) {
-        if (s.gw_boundary[c] == 6) ++flux_cells;
-        if (s.gw_boundary[c] == 3) ++well_cells;
+        if (s.gw_boundary[c] == gw_flux_boundary) ++flux_cells;
+        if (s.gw_boundary[c] == gw_well_boundary) ++well_cells;
     }
     if (flux_cells > 0 || s.gw_fluxboundtable == 1) {
         read_static_fluxes(s);

@@ -8,6 +8,7 @@
 #include "model/core/error_record.h"
 #include "model/core/file_open.h"
 #include "model/core/julian_dates.h"
+#include "model/core/method_codes.h"
 #include "model/core/model_state.h"
 #include "model/input/hmet_file.h"
 #include "model/input/input_sequence.h"
@@ -60,7 +61,7 @@ int scan_events(model_state& s, int& count) {
         s.event_start_hour = d[3];
         s.event_start_minute = d[4];
         s.event_starts[static_cast<std::size_t>(count)] = date_to_julian(d[0], d[1], d[2], d[3], d[4], 0.0);
-        if (s.precip_type == 2) s.radar_used = 1;
+        if (s.precip_type == precip_code::radar_files) s.radar_used = 1;
     }
     return got;
 }

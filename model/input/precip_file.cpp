@@ -12,6 +12,7 @@
 #include "common/print_format.h"
 #include "model/core/error_record.h"
 #include "model/core/line_reader.h"
+#include "model/core/method_codes.h"
 #include "model/core/model_state.h"
 #include "model/input/precip_stream.h"
 #include "model/input/radar_grid.h"
@@ -228,7 +229,7 @@ int set_card_flag(event_reading& e, card c) {
     model_state& s = e.s;
     const int before = (s.precip_type != 0) + s.precip_depths + s.precip_rates + s.precip_accum;
     switch (c) {
-        case card::radar: s.precip_type = 1; break;
+        case card::radar: s.precip_type = precip_code::radar_values; break;
         case card::gages: s.precip_depths = 1; break;
         case card::rates: s.precip_rates = 1; break;
         case card::accum: s.precip_accum = 1; break;
@@ -358,7 +359,7 @@ int read_records(event_reading& e) {
 
 // Radar-file form: one gage, the last name repeated, the first file's header.
 int finish_radar_event(model_state& s) {
-    s.precip_type = 2;
+    s.precip_type = precip_code::radar_files;
     s.ngages = 1;
     const auto n = static_cast<std::size_t>(s.nrecords);
     s.radar_filenames[n] = s.radar_filenames[n - 1];
@@ -379,7 +380,7 @@ int read_precip_event(model_state& s) {
     if (got == 1) got = read_gage_coordinates(e);
     if (got == 1) got = read_records(e);
     if (got != 1) return got;
-    if (e.files_form && s.precip_type == 1) return finish_radar_event(s);
+    if (e.files_form && s.precip_type == precip_code::radar_values) return finish_radar_event(s);
     return 1;
 }
 

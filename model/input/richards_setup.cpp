@@ -9,6 +9,7 @@
 #include "common/print_format.h"
 #include "model/core/allocators.h"
 #include "model/core/error_record.h"
+#include "model/core/method_codes.h"
 #include "model/core/model_state.h"
 #include "model/input/map_table.h"
 #include "model/input/reader_support.h"
@@ -27,9 +28,10 @@ int read_richards_table(model_state& s) {
     }
     if (s.options.mapping_table_given && (s.mt_richards_havercamp || s.mt_richards_brooks)) {
         int variant = s.options.richards_c_option;
-        if (variant != 1 && variant != 2) variant = s.mt_richards_brooks ? 1 : 2;
-        if (variant == 1 && !s.mt_richards_brooks) variant = 2;
-        if (variant == 2 && !s.mt_richards_havercamp) variant = 1;
+        if (variant != richards_code::brooks_corey && variant != richards_code::havercamp)
+            variant = s.mt_richards_brooks ? richards_code::brooks_corey : richards_code::havercamp;
+        if (variant == richards_code::brooks_corey && !s.mt_richards_brooks) variant = richards_code::havercamp;
+        if (variant == richards_code::havercamp && !s.mt_richards_havercamp) variant = richards_code::brooks_corey;
         return read_richards_soil_table(s, s.options.mapping_table, variant);
     }
     refuse_input("Error: INF_RICHARDS needs a soil table: give the SOIL_LAYER_INPUT_FILE card or a "
@@ -49,7 +51,7 @@ bool alloc_node_arrays(model_state& s) {
         {&r.LAM, "LAM"},       {&r.BP, "BP"},           {&r.thehac, "thehac"}, {&r.BChc, "BChc"},
         {&r.AHAV, "AHAV"},     {&r.BHAV, "BHAV"},       {&r.ALPHA, "ALPHA"},   {&r.BETA, "BETA"},
     };
-    const std::size_t count = s.options.richards_c_option == 2 ? 20 : 16;
+    const std::size_t count = s.options.richards_c_option == richards_code::havercamp ? 20 : 16;
     for (std::size_t k = 0; k < count; ++k) {
         if (!alloc_2d_double_named(n, m, *arrays[k].first, arrays[k].second)) {
             refuse_input("Error: the Richards soil columns (%d cells of %d nodes) could not be allocated.\n", n, m);

@@ -11,6 +11,7 @@
 #include "model/core/allocators.h"
 #include "model/core/error_record.h"
 #include "model/core/line_reader.h"
+#include "model/core/method_codes.h"
 #include "model/core/model_state.h"
 #include "model/input/map_table.h"
 #include "model/input/reader_support.h"
@@ -241,7 +242,8 @@ int read_soil_table(std::FILE* in, const char* file_name, bool from_mapping_tabl
         return 0;
     }
     bool read_class[soil_type_count] = {};
-    if (s.options.richards_c_option == 1 || s.options.richards_c_option == 2) {
+    if (s.options.richards_c_option == richards_code::brooks_corey ||
+        s.options.richards_c_option == richards_code::havercamp) {
         for (int k = 1; k <= n; ++k) {
             int cls = 0;
             bool got = false;

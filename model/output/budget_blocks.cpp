@@ -10,6 +10,7 @@
 #include "model/core/books.h"
 #include "model/core/budget_terms.h"
 #include "model/core/error_record.h"
+#include "model/core/method_codes.h"
 #include "model/core/model_state.h"
 #include "model/output/end_of_run.h"
 
@@ -67,7 +68,8 @@ bool holds(const model_state& s, shown when, int c) {
             // Size classes travelling as constituents are taken up from the
             // soil (entrained) and decay (settle) in every erosion run of mode 2.
             return s.transport.contaminants_from_table != 0 ||
-                   (s.transport.sed_options.erosion_on == 1 && s.transport.erosion_mode == 2);
+                   (s.transport.sed_options.erosion_on == 1 &&
+                    s.transport.erosion_mode == erosion_code::class_constituents);
         case shown::chan_explic: return s.chan_explic != 0;
         case shown::no_chan_explic: return s.chan_explic == 0;
         case shown::lakes: return s.lakes_on != 0;

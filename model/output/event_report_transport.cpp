@@ -3,6 +3,7 @@
 // sediment class and the channel sediment balance.
 #include <cstddef>
 
+#include "model/core/method_codes.h"
 #include "model/core/model_state.h"
 #include "model/core/sediment_pools.h"
 #include "model/output/budget_blocks.h"
@@ -44,7 +45,7 @@ bool held_pool(const model_state& s, int j) {
 // constituents) as masses in grams.
 void sum_class_pools(model_state& s, int k, double density) {
     const sediment_set& sed = s.transport.sediments;
-    const bool volumes = s.transport.erosion_mode != 2;
+    const bool volumes = s.transport.erosion_mode != erosion_code::class_constituents;
     for (int j = 1; j <= 4; ++j) {
         double sum = held_pool(s, j) ? 0.0 : -event_start_pool(s, k, j);
         for (int i = 1; i <= s.ncells; ++i) sum += sed.mass_sed[i][k][j];
@@ -74,7 +75,8 @@ struct class_volumes {
 // Class k's suspended and deposited sediment at the event's start, as volumes.
 void class_initial(const model_state& s, int k, double density, class_volumes& v) {
     if (!several_events(s)) return;
-    const double to_volume = s.transport.erosion_mode == 2 ? 1.0 / (1000.0 * density) : 1.0;
+    const double to_volume =
+        s.transport.erosion_mode == erosion_code::class_constituents ? 1.0 / (1000.0 * density) : 1.0;
     v.initial_suspended = event_start_pool(s, k, suspended_pool) * to_volume;
     v.initial_deposited = event_start_pool(s, k, deposited_pool) * to_volume;
 }
@@ -83,7 +85,7 @@ class_volumes class_books(model_state& s, int c, int k, double density) {
     const auto& vol = s.transport.GLOBAL_VOL_SED;
     class_volumes v;
     class_initial(s, k, density, v);
-    if (s.transport.erosion_mode == 2) {
+    if (s.transport.erosion_mode == erosion_code::class_constituents) {
         const double start = several_events(s) ? 0.0 : s.transport.ov_mass_init_event[c];
         v.current = (s.transport.ov_mass_final[c] - start) / density;
         v.lateral = s.transport.ov_qlat_mass_event[c] / density;
@@ -119,7 +121,7 @@ void overland_sediment_class(model_state& s, int c, int k) {
     summary(s, "Exiting watershed     %14.2lf m3\n", v.exiting);
     // A class without erosion that still shows sediment is flagged, as its block is in mode 2.
     write_balance_error(s, "Overland erosion mass balance error     %14.2lf percent \n", v.balance,
-                        s.transport.erosion_mode == 2 ? "kg" : "m3");
+                        s.transport.erosion_mode == erosion_code::class_constituents ? "kg" : "m3");
 }
 
 // A channel sediment balance in percent of what came in, the initial volume
@@ -190,7 +192,7 @@ void report_event_sediment(model_state& s) {
     const bool sized = sed.mass_sed && sed.specific_gravity && s.transport.GLOBAL_MASS_SED &&
                        s.transport.GLOBAL_VOL_SED;
     if (s.transport.sed_options.erosion_on && sized) {
-        const bool constituents = s.transport.erosion_mode == 2;
+        const bool constituents = s.transport.erosion_mode == erosion_code::class_constituents;
         for (int k = 1; k <= nclasses; ++k) {
             const int c = s.transport.ncontaminants + k;
             if (constituents && c > s.transport.nconstituents) break;

@@ -2,10 +2,10 @@
 // errors booked (books_run_end.cpp) and writes the groundwater, Sacramento,
 // global and lake water balances, then the transport
 // summaries and the final outputs. Called once by the run driver
-// after a normal end of the time loop.
+// after a normal end of the time loop, once the driver has settled the
+// aquifer (settle_groundwater, model/run/run_steps.h).
 #include "model/core/books.h"
 #include "model/core/model_state.h"
-#include "model/run/run_steps.h"
 #include "model/core/step_support.h"
 #include "model/output/end_of_run.h"
 #include "model/output/run_balance_parts.h"
@@ -40,7 +40,6 @@ void groundwater_summary(model_state& s) {
 }  // namespace
 
 void write_run_balance(model_state& s) {
-    settle_groundwater(s);
     book_lake_pools_in(s);
     book_run_end_lakes(s);
     if (s.long_term && s.inf_redist)

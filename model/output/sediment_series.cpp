@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "common/print_format.h"
+#include "model/core/method_codes.h"
 #include "model/core/model_state.h"
 #include "model/output/location_series.h"
 #include "model/output/output_check.h"
@@ -71,7 +72,7 @@ void constituent_class_columns(std::FILE* out, const model_state& s, double fact
 }  // namespace
 
 bool channel_sediment_routed(const model_state& s) {
-    return s.transport.chan_sed_routing && s.transport.erosion_mode == 1;
+    return s.transport.chan_sed_routing && s.transport.erosion_mode == erosion_code::cell_soil;
 }
 
 void write_outlet_sediment_row(model_state& s) {

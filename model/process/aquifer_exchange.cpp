@@ -6,6 +6,7 @@
 #include "common/print_format.h"
 #include "model/core/error_record.h"
 #include "model/core/link_kinds.h"
+#include "model/core/method_codes.h"
 #include "model/core/model_state.h"
 #include "model/process/groundwater.h"
 
@@ -138,7 +139,7 @@ int stream_seepage(model_state& s) {
     const bool exists = any_exchange(s);
     clear_rates(s);
     if (!exists) return 0;
-    int result = 0;
+    int result = exchange_code::none;
     for (int c = 1; c <= s.nstream_cells; ++c) {
         for (int j = 1; j <= s.stream_cell_nnodes[c]; ++j) {
             const int l = s.gst_link[c][j], n = s.gst_node[c][j], cell = s.gst_gnum[c][j];
@@ -148,8 +149,9 @@ int stream_seepage(model_state& s) {
             if (!entry_rate(s, l, n, cell, rate)) return 0;
             s.gst_qriv[c][j] = rate;
             s.qriv[n][l] += rate * s.gst_pct[c][j];
-            if (s.qriv[n][l] > 0.0) result = 1;
-            else if (result != 1 && s.qriv[n][l] != 0.0 && s.chan_depth[n][l] > 0.0) result = 2;
+            if (s.qriv[n][l] > 0.0) result = exchange_code::channels_gain;
+            else if (result != exchange_code::channels_gain && s.qriv[n][l] != 0.0 && s.chan_depth[n][l] > 0.0)
+                result = exchange_code::channels_lose;
         }
     }
     return result;

@@ -1,8 +1,13 @@
 // The explicit channel entry points of the physics table and the steps: they
 // fill the channel view (channel_kernels.h) from the run record, call the
-// kernels and book what the kernels return. Called by the channel step
-// (model/core/steps_channel.cpp), the channel start-up, the groundwater step
-// and the TULP exchange.
+// kernels and book what the kernels return. Called through the physics table
+// by the channel step (model/run/steps_channel.cpp), the end of an event
+// (model/run/steps_event_end.cpp), the hourly step (lake evaporation,
+// model/run/steps_hmet.cpp) and the groundwater step
+// (model/run/steps_groundwater.cpp); directly by the pipe-network step
+// (gather_lake_cell_water, model/run/steps_pipe_transport.cpp), the channel
+// start-up (model/input/channel_initial.cpp) and the TULP exchange
+// (model/output/tulp_exchange.cpp).
 #include <cstddef>
 
 #include "model/core/allocators.h"

@@ -3,17 +3,29 @@
 // step through the physics table (model/run/physics_table.h).
 // The process as a whole:
 //   options: the channel cards in project_options
-//            (model/core/project_options.h), read where
-//            used; read_run_parameters (model/run/run_parameters.cpp) derives
-//            the effective switches;
-//   state:   state_channel (model/core/model_state.h); link type codes in
-//            model/core/link_kinds.h;
+//            (model/core/project_options.h); set_channel_method and
+//            copy_explicit_channel (model/run/run_parameters.cpp) derive
+//            chan_explic from the routing card and copy the explicit
+//            router's settings into the state (model/core/model_state.h);
+//   state:   state_channel and chan_clock (model/core/model_state.h), the
+//            link codes link_code (model/core/link_kinds.h),
+//            chan_exchange_state, dry_chan_steps and chan_outlet_volume_step
+//            (model/core/loop_state.h);
 //   set-up:  setup_channel_network (model/input/later_setups.h), run by
-//            read_inputs;
-//   step:    channel_step (model/run/steps_channel.cpp);
+//            read_inputs, then build_connectivity, check_lake_levels and
+//            init_channel_depths (model/input/input_sequence.h); init_clocks
+//            (model/run/run_clock.h) sets its clock;
+//   steps:   channel_step (model/run/run_steps.h) calls lateral_inflow,
+//            update_lake_extent and ex_flow_route (model/run/physics_table.h);
+//            groundwater_step (model/run/run_steps.h) calls ex_section
+//            (model/run/physics_table.h) after the aquifer exchange;
 //   booking: book_lateral_inflow, book_outlet_volume, book_lake_exchange,
-//            book_stream_point_volume (model/core/books.h);
-//   close: free_all_arrays (model/output/run_closing.cpp) releases the group.
+//            book_stream_exchange, book_stream_point_volume,
+//            book_lake_point_volume, book_first_order_volume,
+//            book_chan_cleanup_volume, book_lake_bed_seepage,
+//            book_lake_taken_cell_water (model/core/books.h);
+//   close:   close_all_files and free_all_arrays (model/output/run_outputs.h)
+//            close the channel files and release the group.
 #pragma once
 
 #include "model/core/model_arrays.h"

@@ -3,17 +3,26 @@
 // runs, called through the physics table (model/run/physics_table.h).
 // The process as a whole:
 //   options: the hydro-meteorology and evapotranspiration cards in
-//            project_options (model/core/project_options.h), read where
-//            used; read_run_parameters (model/run/run_parameters.cpp) derives
-//            the effective switches;
-//   state:   state_hmet_et (model/core/model_state.h);
+//            project_options (model/core/project_options.h);
+//            copy_hmet_and_et (model/run/run_parameters.cpp) copies the
+//            long-term switch and the soil-moisture depths and derives the
+//            parameter switches (model/core/model_state.h);
+//   state:   state_hmet_et, hmet_clock and et_clock
+//            (model/core/model_state.h), hmet_aet_cm and the et_* water
+//            books (model/core/loop_state.h);
 //   set-up:  alloc_cell_arrays (model/input/cell_arrays.h) and read_et_params
-//            (model/input/soil_readers.h), run by read_inputs;
-//   steps:   hmet_step (model/run/steps_hmet.cpp) and et_step
-//            (model/run/steps_soil.cpp);
-//   booking: book_et_depth, book_lake_evaporation, book_interception_volume
+//            (model/input/soil_readers.h), run by read_inputs
+//            (model/input/input_sequence.h); init_clocks
+//            (model/run/run_clock.h) sets the clocks;
+//   steps:   hmet_step (model/run/run_steps.h) calls read_hmet, evapo_trans,
+//            lake_evaporation, frozen_ground_index_update and snow_melt
+//            (model/run/physics_table.h); et_step (model/run/run_steps.h)
+//            calls et_soil_moisture_update (model/run/physics_table.h);
+//   booking: book_et_depth, book_lake_evaporation, book_direct_evap_depth,
+//            book_clear_event_et, book_root_extraction_event
 //            (model/core/books.h);
-//   close: free_all_arrays (model/output/run_closing.cpp) releases the group.
+//   close:   close_all_files and free_all_arrays (model/output/run_outputs.h)
+//            close the weather and parameter files and release the group.
 #pragma once
 
 namespace zorva {

@@ -2,17 +2,42 @@
 // groundwater step through the physics table (model/run/physics_table.h).
 // The process as a whole:
 //   options: the groundwater cards in project_options
-//            (model/core/project_options.h), read where
-//            used; read_run_parameters (model/run/run_parameters.cpp) derives
-//            the effective switches;
-//   state:   state_groundwater (model/core/model_state.h);
-//   set-up:  alloc_cell_arrays (model/input/cell_arrays.h), read_water_table
-//            (model/input/soil_readers.h) and read_groundwater
-//            (model/input/groundwater_inputs.h), run by read_inputs;
-//   step:    groundwater_step (model/run/steps_groundwater.cpp);
-//   booking: book_gw_solve_volume, book_gw_cell_fluxes,
-//            book_stream_aquifer_volume (model/core/books.h);
-//   close: free_all_arrays (model/output/run_closing.cpp) releases the group.
+//            (model/core/project_options.h); copy_groundwater
+//            (model/run/run_parameters.cpp) copies them into the state
+//            and sets the effective switches gw_simulation and stream_loss
+//            (model/core/model_state.h); the solver reads the copies;
+//   state:   state_groundwater (model/core/model_state.h); also gw_clock,
+//            gw_volume_init, gw_volume_final, the gw_* paths and files
+//            (model/core/model_state.h), water_table_prev, gw_pump_rate,
+//            gw_to_unsat_depth, chan_exchange_state and the gw_* water books
+//            (model/core/loop_state.h); the boundary codes gw_head_boundary,
+//            gw_stream_boundary, gw_no_recharge_boundary
+//            (model/core/gw_boundary_codes.h) and the exchange codes
+//            exchange_code (model/core/method_codes.h);
+//   set-up:  alloc_cell_arrays (model/input/cell_arrays.h), read_soils
+//            (model/input/soil_readers.h) with read_water_table
+//            (model/input/soil_readers.cpp), read_groundwater
+//            (model/input/groundwater_inputs.h), the wells' wells_from_map
+//            (model/process/groundwater_wells.h), run by read_inputs
+//            (model/input/input_sequence.h); init_clocks
+//            (model/run/run_clock.h) sets the groundwater clock;
+//   steps:   groundwater_step (model/run/run_steps.h) calls gw_solve and
+//            river_aquifer_exchange (model/process/groundwater.h) and, with
+//            Richards columns, brooks_corey_props or havercamp_props
+//            (model/run/physics_table.h); settle_groundwater
+//            (model/run/run_steps.h) books what waits for the aquifer
+//            after the time loop, before the writers;
+//   booking: book_previous_aquifer_exchange, book_gw_solve_volume,
+//            book_gw_fluxes, book_gw_cell_fluxes, book_cell_recharge,
+//            book_recharge_to_run, book_recharge_depth_sum,
+//            book_gw_trickle_volume, book_lake_exchange,
+//            book_lake_seepage_volume, book_stream_aquifer_volume,
+//            book_gw_pending_volume, book_run_end_groundwater
+//            (model/core/books.h);
+//   close:   close_all_files and free_all_arrays
+//            (model/output/run_outputs.h) close the groundwater files and
+//            release the group, release_well_instances
+//            (model/process/groundwater_wells.h) the wells.
 #pragma once
 
 namespace zorva {
@@ -25,8 +50,10 @@ struct gw_solve_args {
 
 // Advances the water table over dt; returns the source volume of the step (m3).
 double gw_solve(model_state& state, const gw_solve_args& args);
-// Exchange flows between the aquifer and the channels; returns 1 while the
-// channels are idle, 2 after the exchange changed the channel areas.
+// Exchange flows between the aquifer and the channels; returns an
+// exchange_code: channels_gain when some node gains from the aquifer (the
+// channels are then routed), channels_lose when wet nodes only lose (the
+// step changes their areas without routing), else none.
 int river_aquifer_exchange(model_state& state, const gw_solve_args& args);
 
 // Re-fits the soil column of `cell` to its new water table and stores the

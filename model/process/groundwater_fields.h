@@ -3,6 +3,7 @@
 // gw_solve; read by the line relaxation and the storage-coefficient routines.
 #pragma once
 
+#include "model/core/gw_boundary_codes.h"
 #include "model/core/soil_type.h"
 
 namespace zorva {
@@ -60,7 +61,7 @@ struct gw_fields {
 };
 
 // Fixed-head cells: the head does not change.
-inline bool gw_fixed_head(int code) { return code == 2 || code == 5; }
+inline bool gw_fixed_head(int code) { return code == gw_head_boundary || code == gw_no_recharge_boundary; }
 
 // The solver's view of the state; no allocation.
 gw_fields gw_fields_from_state(model_state& s);

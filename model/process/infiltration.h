@@ -3,17 +3,29 @@
 // through the physics table (model/run/physics_table.h).
 // The process as a whole:
 //   options: the infiltration cards in project_options
-//            (model/core/project_options.h), read where
-//            used; read_run_parameters (model/run/run_parameters.cpp) derives
-//            the effective switches;
-//   state:   state_soil and state_richards (model/core/model_state.h);
+//            (model/core/project_options.h); set_infiltration_method and
+//            copy_soil_flags (model/run/run_parameters.cpp) derive
+//            green_ampt_on, inf_redist, inf_layered_soil, inf_richards and
+//            the parameter switches (model/core/model_state.h) from the
+//            cards, the method by infiltration_code
+//            (model/core/method_codes.h); the Richards options are read
+//            where used, by richards_code (model/core/method_codes.h);
+//   state:   state_soil, state_richards and infil_clock
+//            (model/core/model_state.h), infil_volume_run and the other
+//            soil water books (model/core/loop_state.h);
 //   set-up:  alloc_cell_arrays (model/input/cell_arrays.h), read_soils
 //            (model/input/soil_readers.h) and read_richards_soils
-//            (model/input/richards_setup.h), run by read_inputs;
-//   step:    infiltration_step (model/run/steps_soil.cpp);
+//            (model/input/richards_setup.h), run by read_inputs
+//            (model/input/input_sequence.h); init_clocks
+//            (model/run/run_clock.h) sets its clock;
+//   steps:   infiltration_step (model/run/run_steps.h) calls one of
+//            green_ampt_infil, green_ampt_redist, layered_green_ampt and
+//            richards_solve (model/run/physics_table.h);
 //   booking: book_infiltrated_depth, book_infiltrated_volume,
-//            book_exfil_volume (model/core/books.h);
-//   close: free_all_arrays (model/output/run_closing.cpp) releases the group.
+//            book_exfil_volume, book_et_depth, book_richards_return
+//            (model/core/books.h);
+//   close:   close_all_files and free_all_arrays (model/output/run_outputs.h)
+//            close the soil maps and release the groups.
 #pragma once
 
 namespace zorva {

@@ -2,6 +2,21 @@
 // rain and the rest reaches the ground as net rain. The rain step calls the
 // entry point with interception on, after the interval's rain rates are set
 // and before the rain is added to the cells (the net rain is what falls).
+// The process as a whole:
+//   options: INTERCEPTION_COEFF and STORAGE_CAPACITY in project_options
+//            (model/core/project_options.h), read where used;
+//   state:   interception_coeff, storage_capacity, interception_store,
+//            net_rain_rate of state_overland and the interception_volume
+//            totals (model/core/model_state.h);
+//   set-up:  read_interception (model/input/surface_params.h), run by
+//            read_inputs (model/input/input_sequence.h);
+//   steps:   add_precip_step (model/run/run_steps.h) calls
+//            canopy_interception (model/run/physics_table.h);
+//            event_start_step (model/run/run_steps.h) empties the store;
+//   booking: book_interception_volume, book_interception_emptied
+//            (model/core/books.h);
+//   close:   close_all_files and free_all_arrays (model/output/run_outputs.h)
+//            close its maps and release the arrays with their group.
 #pragma once
 
 namespace zorva {

@@ -1,12 +1,13 @@
 // The overland entry points of the physics table: they unpack the run record
 // for the routing, boundary and low-spot kernels (overland_kernels.h), keep
 // the routers' process-wide state and book what the kernels return.
-// Called by the overland step (model/core/steps_overland.cpp).
+// Called by the overland step (model/run/steps_overland.cpp).
 #include <cstddef>
 
 #include "common/print_format.h"
 #include "model/core/books.h"
 #include "model/core/error_record.h"
+#include "model/core/method_codes.h"
 #include "model/core/model_state.h"
 #include "model/core/process_memory.h"
 #include "model/core/time_series.h"
@@ -135,7 +136,7 @@ double explicit_overland_route(model_state& s, const overland_route_args& args) 
 
 double ade_overland_route(model_state& s, const overland_route_args& args) {
     ov_lake_mode mode = ov_lake_mode::plain;
-    bool routes = s.options.overtype == 2 || s.options.overtype == 3;
+    bool routes = s.options.overtype == overland_code::ade || s.options.overtype == overland_code::ade_pc;
     if (s.options.overland_lake_map_given == 1) {
         mode = ov_lake_mode::overland;
         routes = routes && has_overland_lakes(s);

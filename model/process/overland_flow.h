@@ -2,17 +2,31 @@
 // extent of the overland lakes. The overland step of the time loop calls them
 // through the physics table (model/run/physics_table.h).
 // The process as a whole:
-//   options: OVERTYPE and the surface cards in project_options
-//            (model/core/project_options.h), read where
-//            used; read_run_parameters (model/run/run_parameters.cpp) derives
-//            the effective switches;
-//   state:   state_overland (model/core/model_state.h);
-//   set-up:  alloc_cell_arrays (model/input/cell_arrays.h) and the surface
-//            readers of model/input/surface_params.h, run by read_inputs;
-//   steps:   overland_step and olake_step (model/run/steps_overland.cpp);
-//   booking: book_ov_outlet_water, book_ov_boundary_volumes,
-//            book_ov_cleanup_volume (model/core/books.h);
-//   close: free_all_arrays (model/output/run_closing.cpp) releases the group.
+//   options: OVERTYPE, with overland_code (model/core/method_codes.h), and
+//            the surface cards in project_options
+//            (model/core/project_options.h), read where used; copy_overland
+//            (model/run/run_parameters.cpp) derives roughness_given
+//            (model/core/model_state.h);
+//   state:   state_overland and ov_clock (model/core/model_state.h),
+//            ov_routing_active, ov_flux_nonzero and olake_update_due
+//            (model/core/loop_state.h);
+//   set-up:  alloc_cell_arrays (model/input/cell_arrays.h), read_dike_map,
+//            read_wetlands, read_overland_boundary, read_overland_lakes,
+//            read_retention, read_roughness and read_overland_hotstart
+//            (model/input/surface_params.h), run by read_inputs
+//            (model/input/input_sequence.h); init_clocks
+//            (model/run/run_clock.h) sets its clock;
+//   steps:   overland_step (model/run/run_steps.h) calls
+//            explicit_overland_route or ade_overland_route,
+//            update_ov_boundary_heads, ov_boundary_flux and
+//            apply_overland_pumps (model/run/physics_table.h); olake_step
+//            (model/run/run_steps.h) calls olake_extent
+//            (model/run/physics_table.h);
+//   booking: book_ov_outlet_water, book_ov_outlet_volume,
+//            book_ov_boundary_volumes, book_ov_cleanup_volume,
+//            book_ov_lake_exchange (model/core/books.h);
+//   close:   close_all_files and free_all_arrays (model/output/run_outputs.h)
+//            close the surface maps and release the group.
 #pragma once
 
 namespace zorva {

@@ -2,17 +2,19 @@
 // step through the physics table (model/run/physics_table.h).
 // The process as a whole:
 //   options: STORM_SEWER and the pipe-network cards in project_options
-//            (model/core/project_options.h), read where
-//            used; read_run_parameters (model/run/run_parameters.cpp) derives
-//            the effective switches;
-//   state:   state_pipe (model/core/model_state.h);
+//            (model/core/project_options.h), read where used;
+//   state:   state_pipe (model/core/model_state.h), state_pipe_step and
+//            slink_call_count (model/core/loop_state.h);
 //   set-up:  read_superlink_input (model/input/pipe_sac_input.h), run by
-//            read_inputs;
-//   step:    superlink_step (model/run/steps_pipe_transport.cpp);
+//            read_inputs (model/input/input_sequence.h); init_clocks
+//            (model/run/run_clock.h) sets its clock;
+//   steps:   superlink_step (model/run/run_steps.h) calls superlink_solve
+//            and tile_drain_inflow (model/run/physics_table.h);
 //   booking: book_superlink_volumes, book_pipe_water (the water held,
-//            measured by pipe_network_volume), book_tile_drain_volume
-//            (model/core/books.h);
-//   close: free_all_arrays (model/output/run_closing.cpp) releases the group.
+//            measured by pipe_network_volume, model/process/pipe_network.h),
+//            book_tile_drain_volume (model/core/books.h);
+//   close:   close_all_files and free_all_arrays (model/output/run_outputs.h)
+//            close the report files and release the groups.
 #pragma once
 
 namespace zorva {

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "common/print_format.h"
+#include "model/core/method_codes.h"
 #include "model/core/soil_slots.h"
 #include "model/process/richards_props.h"
 
@@ -37,7 +38,7 @@ void set_node_soil(const richards_column_inputs& in, richards_node_arrays& n, in
     n.THETA[c][k] = layer_value(rec, soil_slot_theta, l);
     n.DZ[c][k] = layer_value(rec, soil_slot_dz, l);
     if (in.water_table_given && k > in.layer3_last_node[cls]) n.DZ[c][k] = in.aquifer_delta_z * 100.0;
-    if (in.richards_c_option == 2) {
+    if (in.richards_c_option == richards_code::havercamp) {
         n.ALPHA[c][k] = layer_value(rec, soil_slot_alpha, l);
         n.BETA[c][k] = layer_value(rec, soil_slot_beta, l);
         n.AHAV[c][k] = layer_value(rec, soil_slot_ahav, l);

@@ -4,6 +4,7 @@
 // it works out once per column.
 #include "model/process/richards_props.h"
 
+#include "model/core/method_codes.h"
 #include "model/process/richards_soil_law.h"
 
 namespace zorva {
@@ -39,7 +40,7 @@ void havercamp_props(richards_node_arrays& nodes, int cell, int last) {
 }
 
 void soil_props(richards_node_arrays& nodes, int cell, int last, int option) {
-    if (option == 2) {
+    if (option == richards_code::havercamp) {
         havercamp_props(nodes, cell, last);
     } else {
         brooks_corey_props(nodes, cell, last);
@@ -49,7 +50,7 @@ void soil_props(richards_node_arrays& nodes, int cell, int last, int option) {
 void soil_head_from_theta(richards_node_arrays& nodes, int cell, int node, int option) {
     const soil_node_law law = make_soil_node_law(nodes, cell, node, option);
     double theta = nodes.THETA[cell][node];
-    if (option == 2) {
+    if (option == richards_code::havercamp) {
         hav_head_from_theta(law, theta, nodes.PHEAD[cell][node]);
     } else {
         bc_head_from_theta(law, theta, nodes.PHEAD[cell][node]);
@@ -59,7 +60,7 @@ void soil_head_from_theta(richards_node_arrays& nodes, int cell, int node, int o
 void soil_theta_from_head(richards_node_arrays& nodes, int cell, int node, int option) {
     const soil_node_law law = make_soil_node_law(nodes, cell, node, option);
     const double h = nodes.PHEAD[cell][node];
-    if (option == 2) {
+    if (option == richards_code::havercamp) {
         hav_theta_from_head(law, h, nodes.THETA[cell][node]);
     } else {
         bc_theta_from_head(law, h, nodes.THETA[cell][node]);

@@ -11,6 +11,7 @@
 
 #include <cmath>
 
+#include "model/core/method_codes.h"
 #include "model/core/richards_arrays.h"
 #include "model/process/soil_powers.h"
 #include "common/kernel_isa.h"
@@ -55,7 +56,7 @@ inline soil_node_law make_soil_node_law(const richards_node_arrays& n, int c, in
     L.tr = n.THETAR[c][k];
     L.range = L.ts - L.tr;
     L.inv_range = L.ts > L.tr ? 1.0 / L.range : 0.0;
-    if (option == 2) {
+    if (option == richards_code::havercamp) {
         L.alpha = n.ALPHA[c][k];
         L.beta = n.BETA[c][k];
         L.log_alpha = std::log(L.alpha);

@@ -21,6 +21,7 @@
 #include <new>
 #include <optional>
 
+#include "model/core/method_codes.h"
 #include "model/process/richards_lane_store.h"
 #include "model/process/richards_soil_law.h"
 
@@ -88,7 +89,7 @@ struct power_queue {
 bool same_soil_as_above(const richards_node_arrays& n, int c, int j, int option) {
     const int i = j - 1;
     if (n.THETAS[c][j] != n.THETAS[c][i] || n.THETAR[c][j] != n.THETAR[c][i]) return false;
-    if (option == 2) {
+    if (option == richards_code::havercamp) {
         return n.ALPHA[c][j] == n.ALPHA[c][i] && n.BETA[c][j] == n.BETA[c][i] && n.AHAV[c][j] == n.AHAV[c][i] &&
                n.BHAV[c][j] == n.BHAV[c][i];
     }
@@ -120,7 +121,8 @@ void build_node_work(column& col) {
 // or above zero head to saturation).
 soil_node_props node_props(column& col, int j) {
     const soil_node_law& L = *col.nw[j].law;
-    if (col.opt.c_option == 2) return hav_props(L, col.n.PHEAD[col.c][j], col.n.THETA[col.c][j]);
+    if (col.opt.c_option == richards_code::havercamp)
+        return hav_props(L, col.n.PHEAD[col.c][j], col.n.THETA[col.c][j]);
     return bc_props(L, col.n.PHEAD[col.c][j], col.n.THETA[col.c][j]);
 }
 
@@ -162,7 +164,8 @@ inline soil_node_props head_from_theta(column& col, int j) {
         return w.memo.props;
     }
     const soil_node_props p =
-        col.opt.c_option == 2 ? hav_head_from_theta(*w.law, th, h) : bc_head_from_theta(*w.law, th, h);
+        col.opt.c_option == richards_code::havercamp ? hav_head_from_theta(*w.law, th, h)
+                                                     : bc_head_from_theta(*w.law, th, h);
     if (in > w.law->tr || !(w.law->ts > w.law->tr)) remember(w.memo, 1, in, h, th, p);
     return p;
 }
@@ -172,7 +175,7 @@ inline soil_node_props head_from_theta(column& col, int j) {
 // of the same water content); returns false when the node is converted on its
 // own.
 bool queue_head(column& col, int j, int& queued) {
-    if (col.opt.c_option == 2) return false;
+    if (col.opt.c_option == richards_code::havercamp) return false;
     const soil_node_law& L = *col.nw[j].law;
     const double th = col.n.THETA[col.c][j];
     if (memo_holds(col.nw[j].memo, 1, th)) return false;
@@ -237,7 +240,8 @@ inline soil_node_props theta_from_head(column& col, int j) {
         return w.memo.props;
     }
     const soil_node_props p =
-        col.opt.c_option == 2 ? hav_theta_from_head(*w.law, h, th) : bc_theta_from_head(*w.law, h, th);
+        col.opt.c_option == richards_code::havercamp ? hav_theta_from_head(*w.law, h, th)
+                                                     : bc_theta_from_head(*w.law, h, th);
     remember(w.memo, 2, h, h, th, p);
     return p;
 }
@@ -344,7 +348,7 @@ void interface_conductivities(column& col, const top_boundary& top) {
     const double* k = col.n.KHEAD[col.c];
     const double* ks = col.n.KS[col.c];
     double* km = col.w.kmean;
-    if (col.opt.k_option == 2) {
+    if (col.opt.k_option == richards_code::geometric_mean) {
         for (int j = 1; j <= col.last; ++j) km[j] = ks[j] * std::sqrt(k[j - 1] * k[j]);
     } else {
         const double w_up = col.opt.weight, w_down = 1.0 - col.opt.weight;
@@ -352,10 +356,11 @@ void interface_conductivities(column& col, const top_boundary& top) {
     }
     if (!top.head) {
         col.w.kmean[1] = 0.0;
-    } else if (col.opt.upper_option == 3) {
-        col.w.kmean[1] = col.opt.k_option == 2 ? ks[1] * std::sqrt(k[1])
-                                               : ks[1] * (col.opt.weight + (1.0 - col.opt.weight) * k[1]);
-    } else if (col.opt.upper_option == 2) {
+    } else if (col.opt.upper_option == richards_code::upper_average) {
+        col.w.kmean[1] = col.opt.k_option == richards_code::geometric_mean
+                             ? ks[1] * std::sqrt(k[1])
+                             : ks[1] * (col.opt.weight + (1.0 - col.opt.weight) * k[1]);
+    } else if (col.opt.upper_option == richards_code::upper_saturated) {
         col.w.kmean[1] = ks[1];
     } else {
         col.w.kmean[1] = ks[1] * k[1];

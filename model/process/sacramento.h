@@ -1,6 +1,27 @@
 // Sacramento soil-moisture accounting: one accounting step on the state's
 // parameter and storage record, called by the Sacramento step through the
-// physics table.
+// physics table (model/run/physics_table.h).
+// The process as a whole:
+//   options: SACRAMENTO and its file name in project_options
+//            (model/core/project_options.h), read where used (sacramento_given);
+//            copy_soil_flags (model/run/run_parameters.cpp) derives
+//            sacramento_pars_given (model/core/model_state.h);
+//   state:   state_sacramento (model/core/model_state.h), the sac_params
+//            record (model/core/sac_params.h), sac_clock
+//            (model/core/model_state.h), and sac_call_count, sac_evap_mm,
+//            sac_deep_recharge_mm, sac_channel_inflow_mm, sac_channel_q and
+//            the sac_* water books (model/core/loop_state.h);
+//   set-up:  read_sacramento_params (model/input/pipe_sac_input.h), run by
+//            read_inputs (model/input/input_sequence.h); init_clocks
+//            (model/run/run_clock.h) sets its clock;
+//   steps:   sacramento_step (model/run/run_steps.h) calls sac_sma_step
+//            (model/run/physics_table.h);
+//   booking: book_sac_input, book_sac_output, book_start_sacramento_event,
+//            book_run_end_sacramento (model/core/books.h); at the run's end
+//            write_sacramento_summary (model/output/run_balance_parts.h)
+//            prints its balance;
+//   close:   nothing to close or release: the record holds values only, and
+//            free_all_arrays (model/output/run_outputs.h) leaves it.
 #pragma once
 
 #include "model/core/sac_params.h"

@@ -1,6 +1,30 @@
 // Snowmelt by an energy balance and the hourly frozen-ground index. Melt is
 // called by the rain step and the hourly hydro-meteorological step while snow
 // lies on some cell; the frozen-ground index by the hourly step.
+// The process as a whole:
+//   options: the hydro-meteorology cards in project_options
+//            (model/core/project_options.h), read where used; the melt
+//            constants snow_latent_heat and snow_longwave_out
+//            (model/core/model_state.h);
+//   state:   snow_water_equiv, frozen_ground_index, melt_volume of
+//            state_hmet_et, snow_volume_init, snow_volume_final
+//            (model/core/model_state.h), snow_present
+//            (model/core/loop_state.h);
+//   set-up:  alloc_cell_arrays (model/input/cell_arrays.h) sizes the arrays;
+//            event_start_step (model/run/run_steps.h) measures the pack;
+//   steps:   add_precip_step puts cold rain on the pack and, with hmet_step
+//            (model/run/run_steps.h), calls snow_melt and
+//            frozen_ground_index_update (model/run/physics_table.h);
+//            ov_constituent_transport_step (model/run/run_steps.h) hands
+//            the melt's mass on through add_melt_mass
+//            (model/run/physics_table.h);
+//   booking: the melt moves water between two stores the books measure (the
+//            pack and the surface water); book_cell_rain
+//            (model/core/books.h) books the rain that falls on the pack,
+//            book_run_end_stores (model/core/books.h) measures the pack at
+//            the run's end;
+//   close:   free_all_arrays (model/output/run_outputs.h) releases the arrays
+//            with their group.
 #pragma once
 
 namespace zorva {

@@ -4,7 +4,7 @@
 // mass-balance report (the run goes on at once: nobody is asked for a key);
 // and the tile-drain
 // entry point, which hands the kernel the drains and their water table.
-// Called by the pipe-network step (model/core/steps_pipe_transport.cpp).
+// Called by the pipe-network step (model/run/steps_pipe_transport.cpp).
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>

@@ -9,6 +9,7 @@
 #include "model/core/error_catalogue.h"
 #include "model/core/error_record.h"
 #include "model/core/file_open.h"
+#include "model/core/method_codes.h"
 #include "model/core/model_state.h"
 #include "model/core/nutrient_model.h"
 #include "model/core/nutrient_names.h"
@@ -98,8 +99,10 @@ void write_evaporation_header(model_state& s) {
 // mapping table's Richards card (Brooks-Corey for option 1, Havercamp for 2).
 void soil_type_map_from_table(model_state& s) {
     if (!s.soil_type_map_path.empty() || !s.options.mapping_table_given) return;
-    if (s.options.richards_c_option == 1) s.soil_type_map_path = find_richards_index_map(s.options.mapping_table, 1);
-    if (s.options.richards_c_option == 2) s.soil_type_map_path = find_richards_index_map(s.options.mapping_table, 2);
+    if (s.options.richards_c_option == richards_code::brooks_corey)
+        s.soil_type_map_path = find_richards_index_map(s.options.mapping_table, richards_code::brooks_corey);
+    if (s.options.richards_c_option == richards_code::havercamp)
+        s.soil_type_map_path = find_richards_index_map(s.options.mapping_table, richards_code::havercamp);
 }
 
 bool open_soil_tables(model_state& s) {

@@ -8,6 +8,7 @@
 #include "model/core/error_record.h"
 #include "model/core/file_open.h"
 #include "model/core/julian_dates.h"
+#include "model/core/method_codes.h"
 #include "model/core/model_state.h"
 #include "model/core/nutrient_model.h"
 #include "model/core/project_file.h"
@@ -21,7 +22,6 @@ namespace zorva {
 
 namespace {
 
-constexpr int map_type_qarn = 4;
 constexpr const char* exchange_folder = "exchange/";
 
 bool setup_nutrients(model_state& s) {
@@ -90,10 +90,10 @@ void set_channel_method(model_state& s) {
     s.chan_mesh = s.chan_init_run = s.chan_explic = s.chan_drain = 0;
     s.trap_slot_xsecs = s.table_slot_xsecs = s.xsec_tables_read = 0;
     switch (s.run_parameters.channel_method) {
-        case 3: s.chan_explic = 1; break;
-        case 2: s.chan_init_run = s.chan_drain = 1; break;
-        case 5: s.chan_init_run = 1; break;
-        case 4: s.chan_mesh = 1; break;
+        case channel_code::explicit_routing: s.chan_explic = 1; break;
+        case channel_code::drain: s.chan_init_run = s.chan_drain = 1; break;
+        case channel_code::backwater: s.chan_init_run = 1; break;
+        case channel_code::mesh: s.chan_mesh = 1; break;
         default: break;
     }
     if (s.chan_explic) copy_explicit_channel(s);
@@ -105,13 +105,13 @@ void set_channel_method(model_state& s) {
 void set_infiltration_method(model_state& s) {
     s.green_ampt_on = s.inf_redist = s.inf_richards = s.inf_layered_soil = 0;
     switch (s.run_parameters.infiltration_method) {
-        case 1: s.green_ampt_on = 1; break;
-        case 2:
+        case infiltration_code::green_ampt: s.green_ampt_on = 1; break;
+        case infiltration_code::redistribution:
             s.inf_redist = 1;
             s.cont_inf_redist = s.options.no_cont_inf_redist ? 0 : 1;
             break;
-        case 3: s.inf_layered_soil = 1; break;
-        case 4: s.inf_richards = 1; break;
+        case infiltration_code::layered_soil: s.inf_layered_soil = 1; break;
+        case infiltration_code::richards: s.inf_richards = 1; break;
         default: break;
     }
     s.moisture_given = (s.options.moisture_given || s.options.mapping_table_given) ? 1 : 0;
@@ -238,9 +238,9 @@ void copy_map_flags(model_state& s) {
     const project_options& o = s.options;
     s.map_type = s.binary_datasets = s.datasets_on = 0;
     switch (s.run_parameters.map_type) {
-        case 0: s.map_type = 1; break;
-        case 1: s.datasets_on = 1; break;
-        case 2: s.datasets_on = s.binary_datasets = 1; break;
+        case map_code::grids: s.map_type = 1; break;
+        case map_code::datasets: s.datasets_on = 1; break;
+        case map_code::binary_datasets: s.datasets_on = s.binary_datasets = 1; break;
         default: break;
     }
     s.inf_rate_map_on = (o.rate_of_infil_given && s.run_parameters.infiltration_method != 0) ? 1 : 0;
@@ -264,12 +264,12 @@ void copy_display_and_last(model_state& s) {
 bool setup_exchange_and_tables(model_state& s) {
     const project_options& o = s.options;
     if (o.q5_input_given || o.q5_fluxes) s.q5_options = &s.options;
-    if (o.q5_input_given && s.run_parameters.map_type != map_type_qarn) {
+    if (o.q5_input_given && s.run_parameters.map_type != map_code::qarn) {
         q5_open_inflow_file(s, o.q5_input);
         if (err_rec.fatal) return false;
     }
     if (o.flush_buffer_given) s.flush_buffer = o.flush_buffer;
-    if (s.run_parameters.map_type == map_type_qarn) {
+    if (s.run_parameters.map_type == map_code::qarn) {
         stop_run(error_code::qarn_not_built);
         return false;
     }

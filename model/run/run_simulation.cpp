@@ -15,6 +15,7 @@
 #include "model/core/model_state.h"
 #include "model/core/process_memory.h"
 #include "model/run/run_clock.h"
+#include "model/run/run_steps.h"
 #include "model/run/time_loop.h"
 #include "model/core/card_checks.h"
 #include "model/core/time_series.h"
@@ -91,7 +92,8 @@ void append_run_time(double seconds) {
     std::fflush(stdout);
 }
 
-// Start-up, the time loop and the final summaries of a run.
+// Start-up, the time loop and the end of a run: the aquifer settled, then
+// the final summaries.
 void start_and_run(std::unique_ptr<model_state>& state, const std::string& project_file, calib_results* results,
                    double started) {
     if (start_run(*state, project_file, results)) {
@@ -101,6 +103,7 @@ void start_and_run(std::unique_ptr<model_state>& state, const std::string& proje
         }
         if (state->summary_fp) rt::fprint(state->summary_fp.get(), "Running.... \n\n");
         if (run_time_loop(*state) == loop_end::run_ended) {
+            settle_groundwater(*state);
             write_final_summaries(*state);
             run_may_continue();
         }

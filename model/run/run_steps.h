@@ -26,7 +26,8 @@ void groundwater_step(model_state& state);
 // column coupling, the stream and lake exchange, exfiltration and recharge)
 // reaches it only at its next solve; at the end of the run, before the final
 // balance, this books it as the aquifer's (the water table, which the soil
-// books also read, is left as the last solve left it).
+// books also read, is left as the last solve left it). The run driver calls
+// it after the time loop, before the writers' final summaries.
 void settle_groundwater(model_state& state);
 void olake_step(model_state& state);
 void channel_step(model_state& state);

@@ -6,6 +6,7 @@
 #include "model/core/error_record.h"
 #include "model/core/julian_dates.h"
 #include "model/core/link_kinds.h"
+#include "model/core/method_codes.h"
 #include "model/core/model_state.h"
 #include "model/core/sediment_pools.h"
 #include "model/run/physics_table.h"
@@ -108,7 +109,7 @@ void channel_sediment_maps(model_state& s) {
 // Channel sediment of erosion mode 1; with size classes carried as
 // constituents the channel constituents carry them. False after a fatal stop.
 bool channel_sediment(model_state& s, double dt) {
-    if (s.transport.erosion_mode != 1) return true;
+    if (s.transport.erosion_mode != erosion_code::cell_soil) return true;
     if (s.transport.qlat_sed && s.transport.sediments.mass_sed && !lateral_sediment(s)) return false;
     physics().chan_sediment_transport(s, {dt, 0});
     if (err_rec.fatal) return false;
@@ -157,7 +158,7 @@ void lengthen_dry_interval(model_state& s) {
         if (s.transport.chan_con_on && s.dt < c.interval) c.interval = s.dt;
         c.interval_days = c.interval / clock_seconds_per_day;
         c.next_time = s.now + c.interval_days;
-    } else if (s.chan_exchange_state == 1) {
+    } else if (s.chan_exchange_state == exchange_code::channels_gain) {
         c.interval = halved_to_a_minute(s.gw_clock.interval);
         c.interval_days = s.gw_clock.interval / clock_seconds_per_day;
         c.next_time = s.now + c.interval_days;
@@ -181,7 +182,7 @@ void dry_period_rule(model_state& s) {
         for (int l = 1; l <= s.nlakes; ++l)
             if (s.lake_minwse[l] < s.lake_elev[l]) s.lake_above_min = 1;
     }
-    if (s.dry_chan_steps != 0 && (s.lake_above_min != 0 || s.chan_exchange_state != 0)) return;
+    if (s.dry_chan_steps != 0 && (s.lake_above_min != 0 || s.chan_exchange_state != exchange_code::none)) return;
     s.final_chan_volume = channel_volume(s);
     if (!(0.01 * s.rain_volume > s.final_chan_volume || s.rain_volume == 0.0)) return;
     ++s.dry_chan_steps;

@@ -8,6 +8,7 @@
 #include "model/core/error_record.h"
 #include "model/core/gw_boundary_codes.h"
 #include "model/core/link_kinds.h"
+#include "model/core/method_codes.h"
 #include "model/core/model_state.h"
 #include "model/run/physics_table.h"
 #include "model/run/run_steps.h"
@@ -251,10 +252,10 @@ void book_entry_exchange(model_state& s, double dt) {
 // The exchange of channels that cross the cells at any angle; false when it stopped the run.
 bool exchange_non_orthogonal(model_state& s, double dt) {
     if (s.lakes_on == 1) exchange_lake_cells(s, dt);
-    if (s.chan_exchange_state == 2) {
+    if (s.chan_exchange_state == exchange_code::channels_lose) {
         if (!exchange_non_orthogonal_areas(s, dt)) return false;
         book_entry_exchange(s, dt);
-    } else if (s.chan_exchange_state == 1) {
+    } else if (s.chan_exchange_state == exchange_code::channels_gain) {
         for (int i = 1; i <= s.ncells; ++i) s.stream_gw_work[i] = 0.0;
     }
     return true;
@@ -280,15 +281,15 @@ void stream_aquifer_exchange(model_state& s, double dt) {
     if (err_rec.fatal) return;
     if (s.non_ortho_channels) {
         if (!exchange_non_orthogonal(s, dt)) return;
-    } else if (s.chan_exchange_state == 2) {
+    } else if (s.chan_exchange_state == exchange_code::channels_lose) {
         exchange_orthogonal(s, dt);
-    } else if (s.chan_exchange_state == 1) {
+    } else if (s.chan_exchange_state == exchange_code::channels_gain) {
         for (int l = 1; l <= s.nlinks; ++l)
             for (int n = 1; n <= s.nx1[l]; ++n) s.stream_gw_work[s.con_vect[n][l]] = 0.0;
     }
-    if (s.chan_exchange_state == 1) {
+    if (s.chan_exchange_state == exchange_code::channels_gain) {
         start_channel_event_clock(s);
-    } else if (s.chan_exchange_state == 2) {
+    } else if (s.chan_exchange_state == exchange_code::channels_lose) {
         physics().ex_section(s, 1);
     }
 }
@@ -300,7 +301,7 @@ void update_richards_columns(model_state& s) {
     const physics_table& p = physics();
     for (int i = 1; i <= s.ncells; ++i) {
         if (s.richards_dt_hours[i] > longest_richards_hours) s.richards_dt_hours[i] = longest_richards_hours;
-        if (s.options.richards_c_option == 1) {
+        if (s.options.richards_c_option == richards_code::brooks_corey) {
             p.brooks_corey_props(s, i);
         } else {
             p.havercamp_props(s, i);

@@ -5,6 +5,7 @@
 #include "common/print_format.h"
 #include "model/core/books.h"
 #include "model/core/error_record.h"
+#include "model/core/method_codes.h"
 #include "model/core/model_state.h"
 #include "model/core/sediment_pools.h"
 #include "model/run/physics_table.h"
@@ -90,7 +91,9 @@ bool routed_surface_sound(model_state& s, double held) {
         rt::print("not a finite number.\n");
     rt::print("The time step (TIMESTEP) is too long for the overland routing method (OVERTYPE %s); shorten it or "
               "choose another method.\n",
-              s.options.overtype == 1 ? "explicit" : s.options.overtype == 3 ? "ade-pc" : "ade");
+              s.options.overtype == overland_code::explicit_router ? "explicit"
+              : s.options.overtype == overland_code::ade_pc        ? "ade-pc"
+                                                                   : "ade");
     stop_run(error_already_printed);
     return false;
 }
@@ -106,7 +109,8 @@ void apply_boundaries(model_state& s, double dt) {
 void route_surface(model_state& s, double dt) {
     const overland_route_args args{dt};
     const double q =
-        s.options.overtype == 1 ? physics().explicit_overland_route(s, args) : physics().ade_overland_route(s, args);
+        s.options.overtype == overland_code::explicit_router ? physics().explicit_overland_route(s, args)
+                                                             : physics().ade_overland_route(s, args);
     // With channel routing the outlet discharge is the channel's: on the
     // passes between two channel steps it stays what the last one left.
     if (s.chan_explic == 0 || q < 0.0) s.outlet_q = q;
@@ -186,7 +190,7 @@ void move_outlet_sediment(model_state& s, double dt) {
     sed.outlet_suspended = suspended;
     sed.outlet_deposited = deposited;
     sed.outlet_available = suspended + deposited;
-    if (s.transport.sed_options.capacity_method == 2)
+    if (s.transport.sed_options.capacity_method == capacity_code::kilinc_richardson)
         sed.outlet_capacity = 64150.94 * s.gridsize * std::pow(std::fabs(s.outslope), 1.6667) *
                               std::pow(s.outlet_q / s.gridsize, 2.035) * dt * sed.tc_factor[s.outlet_cell];
     const double out = std::min(sed.outlet_available, sed.outlet_capacity);
@@ -243,7 +247,7 @@ void overland_step(model_state& s) {
     }
     if (s.options.overland_lake_map_given) s.olake_update_due = 1;
     if (s.lakes_on) book_ov_lake_exchange(s);
-    if (s.transport.sed_options.erosion_on == 1 && s.transport.erosion_mode == 1)
+    if (s.transport.sed_options.erosion_on == 1 && s.transport.erosion_mode == erosion_code::cell_soil)
         physics().overland_erosion(s, {dt, 0});
     if (s.chan_explic == 0) {
         book_ov_outlet_volume(s, s.outlet_q * dt);
@@ -251,7 +255,8 @@ void overland_step(model_state& s) {
     }
     s.ov_clock.advance(s.now);
     if (s.rain_this_event == 0) after_rain(s);
-    if (!err_rec.fatal && s.chan_explic == 0 && s.transport.sed_options.erosion_on && s.transport.erosion_mode == 1)
+    if (!err_rec.fatal && s.chan_explic == 0 && s.transport.sed_options.erosion_on &&
+        s.transport.erosion_mode == erosion_code::cell_soil)
         outlet_sediment(s, dt);
 }
 

@@ -4,6 +4,7 @@
 
 #include "model/core/books.h"
 #include "model/core/error_record.h"
+#include "model/core/method_codes.h"
 #include "model/core/model_state.h"
 #include "model/run/physics_table.h"
 #include "model/run/run_steps.h"
@@ -113,7 +114,7 @@ void ov_transport_step(model_state& s) {
     nutrient_masses_before_overland(s);
     physics().ov_contaminant_transport(s, {dt, 0});
     // In erosion mode 1 the overland step moves the eroded soil out itself.
-    if (s.transport.erosion_mode == 2) {
+    if (s.transport.erosion_mode == erosion_code::class_constituents) {
         s.outlet_sed_volume = size_class_volume_out(s);
         s.transport.sediments.outlet_sed_volume = s.outlet_sed_volume;
     }

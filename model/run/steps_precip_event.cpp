@@ -8,6 +8,7 @@
 #include "model/core/allocators.h"
 #include "model/core/error_record.h"
 #include "model/core/julian_dates.h"
+#include "model/core/method_codes.h"
 #include "model/core/model_state.h"
 #include "model/run/run_steps.h"
 #include "model/input/precip_file.h"
@@ -77,7 +78,7 @@ void start_loaded_event(model_state& s) {
     ++s.event_number;
     s.precip_clock.next_time = s.event_start;
     s.event_status = 1;
-    if (s.precip_type == 2) {
+    if (s.precip_type == precip_code::radar_files) {
         const std::string& first = s.radar_filenames[0];
         if (read_radar_header(s.radar_grid, first) != 0) {
             rt::print("Error: unable to read radar header in file %s\n", first.c_str());
@@ -135,7 +136,7 @@ bool record_times_increase(const model_state& s) {
 // Depths, accumulations or in-file radar values of each record become the
 // rate from that record to the next.
 void records_to_rates(model_state& s) {
-    const bool in_file_radar = s.precip_type == 1;
+    const bool in_file_radar = s.precip_type == precip_code::radar_values;
     if (!(s.precip_depths || s.precip_accum || in_file_radar)) return;
     const int last = static_cast<int>(s.record_dates.size()) - 1;  // records read
     for (int i = 1; i < last; ++i) {

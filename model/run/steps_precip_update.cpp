@@ -8,6 +8,7 @@
 #include "common/print_format.h"
 #include "model/core/error_record.h"
 #include "model/core/julian_dates.h"
+#include "model/core/method_codes.h"
 #include "model/core/model_state.h"
 #include "model/run/run_steps.h"
 #include "model/input/radar_grid.h"
@@ -24,7 +25,7 @@ void clear_rain(model_state& s) {
 }
 
 void apply_record(model_state& s) {
-    if (s.precip_type == 2) {
+    if (s.precip_type == precip_code::radar_files) {
         const std::string& file = s.radar_filenames[static_cast<std::size_t>(s.precip_record)];
         rt::print("Reading radar precip file %s.\n", file.c_str());
         if (read_radar_grid(s.radar_grid, file) != 0) return;

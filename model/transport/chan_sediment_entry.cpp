@@ -1,7 +1,7 @@
 // The channel sediment entry point of the physics table: fills the kernel's
 // views from the run record, runs one channel sediment step
 // (chan_sediment_kernels.h), books what it moved and stops the run on its
-// faults. Called by the channel step (model/core/steps_channel.cpp).
+// faults. Called by the channel step (model/run/steps_channel.cpp).
 #include <algorithm>
 
 #include "common/print_format.h"

@@ -1,7 +1,7 @@
 // The channel water-quality entry points of the physics table: each fills the
 // views of chan_wq_kernels.h from the run record, calls its kernel and leaves
 // the masses it moved in the step accumulators that the constituent steps
-// (model/core/steps_constituents.cpp) book.
+// (model/run/steps_constituents.cpp) book.
 #include <algorithm>
 
 #include "common/print_format.h"

@@ -1,5 +1,27 @@
 // Channel sediment transport and channel water quality, called by the channel
 // and constituent steps through the physics table (model/run/physics_table.h).
+// The process as a whole:
+//   options: the channel transport cards of options.transport
+//            (model/core/transport_options.h); chan_con_on and
+//            chan_sed_routing (model/core/transport_state.h), derived as
+//            model/transport/transport_lifecycle.h tells;
+//   state:   the channel and lake members of transport_state
+//            (model/core/transport_state.h) and the channel network of
+//            state_channel (model/core/model_state.h);
+//   set-up:  setup_transport (model/transport/transport_lifecycle.h) and
+//            setup_channel_network (model/input/later_setups.h);
+//   steps:   channel_step (model/run/run_steps.h) calls
+//            chan_sediment_transport (model/run/physics_table.h);
+//            chan_constituent_step and chan_quality_step
+//            (model/run/run_steps.h) call chan_constituent_decay,
+//            stream_gw_constituent_exchange, lake_gw_constituent_exchange
+//            and chan_wq_route (model/run/physics_table.h);
+//   booking: book_chan_sediment, book_chan_sediment_outlet,
+//            book_sediment_into_channel, book_channel_step_masses,
+//            book_lake_step_masses, book_lake_precip_mass
+//            (model/core/books.h);
+//   close:   close_transport and release_transport
+//            (model/transport/transport_lifecycle.h).
 #pragma once
 
 namespace zorva {

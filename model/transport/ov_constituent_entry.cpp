@@ -2,7 +2,7 @@
 // ov_constituent_view of one constituent from the run record (the transport
 // package and the water arrays), calls its kernel (ov_constituent_kernels.h)
 // and books what the kernel returns. Called by the constituent steps
-// (model/core/steps_constituents.cpp).
+// (model/run/steps_constituents.cpp).
 #include "model/core/books.h"
 #include "model/core/model_state.h"
 #include "model/transport/ov_constituent_kernels.h"

@@ -1,6 +1,29 @@
 // Overland erosion and the overland transport of constituents, called by the
 // overland, overland transport and constituent steps through the physics
 // table (model/run/physics_table.h). k numbers a constituent (1-based).
+// The process as a whole:
+//   options: the overland transport cards of options.transport
+//            (model/core/transport_options.h); the switches ov_con_on
+//            (model/core/transport_state.h) and erosion_on
+//            (model/core/sediment_options.h), derived as
+//            model/transport/transport_lifecycle.h tells, and erosion_mode by
+//            erosion_code (model/core/method_codes.h);
+//   state:   the overland members of transport_state
+//            (model/core/transport_state.h), the sediment record and the
+//            overland water of state_overland (model/core/model_state.h);
+//   set-up:  setup_transport (model/transport/transport_lifecycle.h);
+//   steps:   overland_step, ov_transport_step, ov_constituent_source_step
+//            and ov_constituent_transport_step (model/run/run_steps.h) call
+//            in turn overland_erosion; ov_contaminant_transport;
+//            rain_constituent_loading, add_melt_mass, add_cell_source_mass,
+//            cell_constituent_exchange, cell_constituent_source and
+//            chan_ov_constituent_exchange; ov_constituent_advect
+//            (model/run/physics_table.h);
+//   booking: book_ov_interval_masses, book_overland_step_masses,
+//            book_cell_masses, book_ov_outlet_mass, book_outlet_sediment
+//            (model/core/books.h);
+//   close:   close_transport and release_transport
+//            (model/transport/transport_lifecycle.h).
 #pragma once
 
 namespace zorva {

@@ -2,6 +2,43 @@
 // the input sequence, the constituent masses at the start of the time loop
 // and the close at the end of the run. In between, the time-loop steps reach
 // the transport routines through the physics table.
+// The process as a whole:
+//   options: the transport cards, options.transport, a transport_options
+//            record (model/core/transport_options.h); copy_overland,
+//            set_channel_method and copy_hmet_and_et
+//            (model/run/run_parameters.cpp) derive the switches ov_con_on,
+//            chan_con_on (model/core/transport_state.h) and
+//            erosion_on of the sediment_options (model/core/sediment_options.h);
+//            copy_sediment_cards and choose_erosion
+//            (model/transport/sediment_setup.cpp) copy the sediment cards
+//            and set erosion_mode, by erosion_code
+//            (model/core/method_codes.h);
+//   state:   state.transport, a transport_state with its transport_clocks
+//            and the sediment record (model/core/transport_state.h);
+//   set-up:  start_transport_setup, setup_transport_classes,
+//            setup_transport, start_nutrient_setup,
+//            allocate_nutrient_species, finish_nutrient_setup
+//            (model/transport/transport_lifecycle.h), run by read_inputs
+//            (model/input/input_sequence.h); init_constituent_mass
+//            (model/transport/constituent_setup.h) and init_clocks
+//            (model/run/run_clock.h) before the time loop;
+//   steps:   overland_step, ov_transport_step, ov_constituent_source_step,
+//            ov_constituent_transport_step, channel_step,
+//            chan_constituent_step and chan_quality_step
+//            (model/run/run_steps.h) call the entries of
+//            model/transport/overland_transport.h and
+//            model/transport/channel_transport.h through the physics table;
+//            the event steps call start_sediment_event and
+//            carry_sediment_event (model/transport/transport_lifecycle.h);
+//   booking: book_overland_step_masses, book_ov_interval_masses,
+//            book_cell_masses, book_ov_outlet_mass, book_channel_step_masses,
+//            book_lake_step_masses, book_lake_precip_mass, book_chan_sediment,
+//            book_outlet_sediment, book_start_overland_event_masses,
+//            book_start_channel_event_masses, book_plane_mass_run_end,
+//            book_lake_mass_run_end (model/core/books.h);
+//   close:   close_all_files and free_all_arrays (model/output/run_outputs.h)
+//            call close_transport and release_transport
+//            (model/transport/transport_lifecycle.h).
 #pragma once
 
 #include "model/transport/constituent_setup.h"

@@ -1,8 +1,10 @@
 # Which model folders may include which: the physics (model/process) and the
 # transport (model/transport) build on the run state and the shared code only,
 # never on the readers, writers, calibration or the run driver (model/run);
-# model/core (the state, records, errors, cards and books) includes only
-# model/core and common, in its headers and its sources alike. Run by CTest:
+# the writers (model/output) never include the run driver either: the driver
+# calls them, not they it; model/core (the state, records, errors, cards and
+# books) includes only model/core and common, in its headers and its sources
+# alike. Run by CTest:
 #   cmake -DSOURCE_DIR=<project> -P folder_includes.cmake
 # Lists every include that breaks the rule and fails when there is one.
 if(NOT SOURCE_DIR)
@@ -39,6 +41,13 @@ file(GLOB kernel_files ${SOURCE_DIR}/model/process/* ${SOURCE_DIR}/model/transpo
 foreach(file IN LISTS kernel_files)
   if(file MATCHES "\\.(h|cpp)$")
     check_file(${file} FORBID "^model/(input|output|calibration|run)/")
+  endif()
+endforeach()
+
+file(GLOB output_files ${SOURCE_DIR}/model/output/*)
+foreach(file IN LISTS output_files)
+  if(file MATCHES "\\.(h|cpp)$")
+    check_file(${file} FORBID "^model/run/")
   endif()
 endforeach()
 

@@ -1,0 +1,2 @@
+// A process header without a map.
+#pragma once
