@@ -129,6 +129,18 @@ void book_lake_rain(model_state& s, int lake, double volume) {
     if (s.transport.chan_con_on) s.transport.lake_precip_volume[lake] += volume;
 }
 
+// Surface water routed onto a lake cell that the router took for an ordinary
+// cell: the overland lake spreads it when it next updates; the channel lake
+// takes it as inflow from the surface.
+void book_olake_cell_water(model_state& s, int lake, double volume) {
+    s.overland_lakes[static_cast<std::size_t>(lake)].added_volume += volume;
+}
+
+void book_lake_cell_water(model_state& s, int lake, double volume) {
+    s.lake_volume[lake] += volume;
+    s.lake_inflow_event[lake] += volume;
+}
+
 void book_olake_rain(model_state& s, int lake, double volume) {
     s.overland_lakes[static_cast<std::size_t>(lake)].added_volume += volume;
     s.rain_volume += volume;

@@ -205,6 +205,8 @@ void book_cell_rain(model_state& s, double volume);
 void book_lake_rain(model_state& s, int lake, double volume);
 // Rain on overland lake `lake`: the lake's volume of the interval and the event's and run's rain.
 void book_olake_rain(model_state& s, int lake, double volume);
+void book_olake_cell_water(model_state& s, int lake, double volume);
+void book_lake_cell_water(model_state& s, int lake, double volume);
 
 // Books the step accumulator of constituent k (g) into each given total (kg)
 // and clears it. Totals may be null.

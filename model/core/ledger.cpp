@@ -228,17 +228,15 @@ const char* water_account_name(water_account a) {
 bool water_account_measured(const model_state& s, water_account a) {
     switch (a) {
     case acct::boundary: return false;
-    // With both kinds of lakes (which the model warns against) an overland
-    // lake may cover a channel-lake cell: neither store is checked.
     // The Sacramento channel inflow enters the channels with the cells'
     // lateral inflow, in one total: the surface is then not checked.
     case acct::surface:
-        return !(s.lakes_on && s.options.overland_lake_map_given) && !s.options.sacramento_given;
+        return !s.options.sacramento_given;
     case acct::interception: return !s.interception_store.empty();
     case acct::soil: return (s.inf_richards || s.inf_redist) && !s.options.sacramento_given;
     case acct::aquifer: return s.gw_simulation == 1 && s.water_table && s.aquifer_bottom && s.gw_porosity;
     case acct::channels: return s.chan_explic != 0;
-    case acct::lakes: return s.lakes_on != 0 && !s.options.overland_lake_map_given;
+    case acct::lakes: return s.lakes_on != 0;
     case acct::pipes: return s.options.storm_sewer_given != 0;
     case acct::count: break;
     }

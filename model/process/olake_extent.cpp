@@ -159,12 +159,13 @@ bool fall(const olake_grid& g, array1d<int>& olake_cell, lake_row& lake, int l, 
     return fall_with_cells(g, olake_cell, lake, l, v);
 }
 
-// Sides of cell c open to a neighbour in no overland lake.
+// Sides of cell c open to a neighbour in no lake: a channel lake's cell is
+// the channel lake's, never taken by an overland lake.
 int open_sides(const olake_grid& g, const array1d<int>& olake_cell, int c) {
     const int nb[4] = {g.cell_up[c], g.cell_right[c], g.cell_down[c], g.cell_left[c]};
     int mask = 0;
     for (int k = 0; k < 4; ++k)
-        if (nb[k] > 0 && olake_cell[nb[k]] == 0) mask |= 1 << k;
+        if (nb[k] > 0 && olake_cell[nb[k]] == 0 && !(g.lake_cell && (*g.lake_cell)[nb[k]] > 0)) mask |= 1 << k;
     if (g.dike_cells) mask &= ~(*g.dike_cells)[c];
     return mask;
 }
@@ -313,7 +314,8 @@ void report_drained_lake(const model_state& s, const olake_drain_stop& d) {
 void olake_extent(model_state& s) {
     const olake_grid grid{s.ncells,    s.gridsize,     s.elevation,
                           s.cell_up,   s.cell_right,   s.cell_down,
-                          s.cell_left, s.olake_map_id, s.options.dike_map_given ? &s.dike_cells : nullptr};
+                          s.cell_left, s.olake_map_id, s.options.dike_map_given ? &s.dike_cells : nullptr,
+                          s.lakes_on && s.lake_cell ? &s.lake_cell : nullptr};
     olake_drain_stop drained;
     if (!olake_extent(grid, s.ov_depth, s.olake_cell, s.overland_lakes, s.noverland_lakes,
                       {s.olake_inflow_volume, s.olake_outflow_volume},

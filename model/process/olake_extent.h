@@ -23,6 +23,7 @@ struct olake_grid {
     const array1d<int>& cell_left;
     const array1d<int>& olake_map_id;  // lake of the overland lake map, 0 none
     const array1d<int>* dike_cells;    // bits 1 up, 2 right, 4 down, 8 left block that side
+    const array1d<int>* lake_cell = nullptr;  // channel lake by cell (0 none); null without channel lakes
 };
 
 // Run totals of the water moved into and out of the overland lakes (m3).

@@ -114,6 +114,27 @@ void mark_lake_cells(model_state& s) {
     }
 }
 
+// With both kinds of lakes a router's face sweeps take the cells of one kind
+// for ordinary cells: water they route onto such a cell is water of its lake,
+// handed to it after the sweeps (the overland lakes spread it over their
+// cells when they next update, the channel lakes take it into their volume).
+void hand_water_to_ignored_lakes(model_state& s, ov_lake_mode mode) {
+    const double area = s.gridsize * s.gridsize;
+    const bool overland = mode != ov_lake_mode::overland && has_overland_lakes(s);
+    const bool channel = mode != ov_lake_mode::channel && has_channel_lakes(s);
+    if (!overland && !channel) return;
+    for (int i = 1; i <= s.ncells; ++i) {
+        if (!(s.ov_depth[i] > 0.0)) continue;
+        if (overland && s.olake_cell[i] > 0) {
+            book_olake_cell_water(s, s.olake_cell[i], s.ov_depth[i] * area);
+            s.ov_depth[i] = 0.0;
+        } else if (channel && s.lake_cell[i] > 0) {
+            book_lake_cell_water(s, s.lake_cell[i], s.ov_depth[i] * area);
+            s.ov_depth[i] = 0.0;
+        }
+    }
+}
+
 void report_too_small_step() {
     rt::print("The ADE overland routing time step is getting really small\n");
     rt::print("less than 1/100 of a second\n");
@@ -131,6 +152,7 @@ double explicit_overland_route(model_state& s, const overland_route_args& args) 
     if (mode == ov_lake_mode::channel) mark_lake_cells(s);
     const ov_route_result r = explicit_route(router_io(s, mode), explicit_memory(), args.dt);
     book_ov_cleanup_volume(s, r.cleanup_volume);
+    hand_water_to_ignored_lakes(s, mode);
     return r.outlet_q;
 }
 
@@ -153,6 +175,7 @@ double ade_overland_route(model_state& s, const overland_route_args& args) {
         return -1.0;
     }
     book_ov_cleanup_volume(s, r.cleanup_volume);
+    hand_water_to_ignored_lakes(s, mode);
     return r.outlet_q;
 }
 

@@ -21,6 +21,7 @@ struct lake_grid {
     int rows = 0, cols = 0, n = 0;
     array1d<double> elevation, ov_depth, snow;  // snow: a snow pack by cell, when given
     array1d<int> up, right, down, left, map_id, lake_of, dikes;
+    array1d<int> channel_lake;  // channel lake by cell, when given
     std::vector<lake_row> lakes;
     double inflow = 0.0, outflow = 0.0;
     bool with_dikes = false;
@@ -58,7 +59,8 @@ struct lake_grid {
     bool run(int l, double v) {
         for (auto& row : lakes) row.added_volume = 0.0;
         lakes[static_cast<std::size_t>(l)].added_volume = v;
-        const olake_grid g{n, cell_size, elevation, up, right, down, left, map_id, with_dikes ? &dikes : nullptr};
+        const olake_grid g{n,       cell_size, elevation, up, right, down, left, map_id, with_dikes ? &dikes : nullptr,
+                           channel_lake ? &channel_lake : nullptr};
         return olake_extent(g, ov_depth, lake_of, lakes, static_cast<int>(lakes.size()) - 1, {inflow, outflow},
                             snow ? &snow : nullptr);
     }
@@ -120,6 +122,18 @@ TEST_F(OlakeExtent, DikeOnEverySideKeepsNeighboursOut) {
     ASSERT_TRUE(g.run(1, 100.0));
     EXPECT_DOUBLE_EQ(g.row(1).stage, 2.0);
     EXPECT_EQ(g.lake_of[2], 0);
+}
+
+// A channel lake's cell below the stage is the channel lake's: the overland
+// lake rises over its own cells and leaves that cell to it.
+TEST_F(OlakeExtent, ChannelLakeCellStaysOut) {
+    lake_grid g = two_cells(0.5, 0.0);
+    g.channel_lake.assign_zero(static_cast<std::size_t>(g.n));
+    g.channel_lake[2] = 1;
+    ASSERT_TRUE(g.run(1, 100.0));
+    EXPECT_DOUBLE_EQ(g.row(1).stage, 2.0);
+    EXPECT_EQ(g.lake_of[2], 0);
+    EXPECT_EQ(g.row(1).cell_count, 1);
 }
 
 // A row of five cells with the lake in the middle; the neighbours join lowest

@@ -296,6 +296,20 @@ network draw_network(draws& d, draws& x, plan& p, bool want) {
     return n;
 }
 
+// Now and then more neighbours of a channel lake whose ground lies below
+// the lake's level (drawn from the third stream).
+void lower_lake_neighbours(draws& y, plan& p, const network& n) {
+    if (n.lake_cells.empty() || !y.chance(0.3)) return;
+    for (const cell& k : n.lake_cells) {
+        const cell around[] = {{k.r - 1, k.c}, {k.r + 1, k.c}, {k.r, k.c - 1}, {k.r, k.c + 1}};
+        for (const cell& b : around) {
+            if (b.r < 1 || b.r > p.rows || b.c < 1 || b.c >= p.cols || !p.in(b.r, b.c) || p.is_channel(b.r, b.c))
+                continue;
+            if (y.chance(0.6)) p.z(b.r, b.c) = std::min(p.z(b.r, b.c), n.lake_level - y.real(0.02, 0.3));
+        }
+    }
+}
+
 // The structure that spills the lake: a weir, a round culvert or a rating curve.
 std::string structure_text(draws& d, writer& w, const network& n) {
     std::string text = "LINK " + str(n.structure_link) + "\nSTRUCTURE\nNUMSTRUCTS 1\n";
@@ -678,7 +692,7 @@ std::string gage_event(draws& d, plan& p, int hour, int gages, int minutes_per_r
 }
 
 // Returns the run's minutes (TOT_TIME).
-int write_weather(draws& d, writer& w, plan& p, const options& o, drawn_project& out) {
+int write_weather(draws& d, draws& y, writer& w, plan& p, const options& o, drawn_project& out) {
     // Steps that divide a minute, so that every process interval is a whole number of steps.
     static const int steps[] = {5, 10, 15, 20, 30, 30, 30};
     const int timestep = steps[d.integer(0, 6)];
@@ -706,16 +720,27 @@ int write_weather(draws& d, writer& w, plan& p, const options& o, drawn_project&
     int hour = 14 * 24 + d.integer(8, 12);
     const int first = hour - 1;
     std::string gag;
+    int dry_hours = 0;  // hours of gaps of several days, drawn from the third stream
     for (int k = 0; k < o.storms; ++k) {
         if (k) hour += d.chance(0.5) ? d.integer(2, 4) : d.integer(5, 30);
+        // Over an aquifer the days of a long gap lose aquifer water from the
+        // step check (left open): not drawn there until that closes.
+        if (k && !o.gw && y.chance(0.3)) {
+            const int more = y.integer(24, 120);
+            hour += more;
+            dry_hours += more;
+        }
         gag += gage_event(d, p, hour, gages, 20, 2);
     }
     const int last = hour + 3;
     std::string met;
     for (int h = first; h <= last; ++h) {
-        const int f = o.snow && h <= first + 2 ? d.integer(15, 30) : d.integer(55, 85);
-        met += date_of(h) + " 29.92 " + str(d.integer(40, 90)) + " " + str(d.integer(0, 9)) + " " +
-               str(d.integer(1, 8)) + " " + str(f) + " 300.0 500.0\n";
+        // The hours of the longer gaps take their weather from the third
+        // stream: the main stream draws as many hours as before.
+        draws& m = h <= last - dry_hours ? d : y;
+        const int f = o.snow && h <= first + 2 ? m.integer(15, 30) : m.integer(55, 85);
+        met += date_of(h) + " 29.92 " + str(m.integer(40, 90)) + " " + str(m.integer(0, 9)) + " " +
+               str(m.integer(1, 8)) + " " + str(f) + " 300.0 500.0\n";
     }
     w.file("PRECIP_FILE", "run.gag", gag);
     w.file("HMET_RUVO", "run.met", met);
@@ -723,6 +748,7 @@ int write_weather(draws& d, writer& w, plan& p, const options& o, drawn_project&
     w.word(o.weather == cb::long_term_penman ? "ltpen" : "ltdear");
     w.word(str(o.storms) + "storms");
     if (o.snow) w.word("snow");
+    if (dry_hours) w.word("drydays");
     out.long_term = true;
     out.events = o.storms;
     return 60;
@@ -757,7 +783,7 @@ void write_et(draws& d, writer& w, plan& p, const options& o, std::string& table
 // A water table below the ground over an aquifer; boundary codes 1 (active),
 // 2 and 5 (fixed heads), 4, 6 (static flux, with its table) and now and then
 // 3; wells from the mapping table.
-void write_groundwater(draws& d, writer& w, plan& p, const options& o, std::string& table) {
+void write_groundwater(draws& d, draws& y, writer& w, plan& p, const options& o, std::string& table) {
     const double depth = d.real(0.3, 2.5);
     const double thickness = d.real(3.0, 15.0);
     w.file("WATER_TABLE", "wt.map", grid(p, [&](int r, int c) { return num(p.z(r, c) - depth); }));
@@ -777,6 +803,16 @@ void write_groundwater(draws& d, writer& w, plan& p, const options& o, std::stri
             codes[static_cast<std::size_t>(r * (p.cols + 2) + c)] = code;
             if (p.in(r, c) && used.find(str(code)) == std::string::npos) used += str(code);
         }
+    // Now and then active cells of codes 0 and 7, which the solver takes for
+    // any other active cell, off the streams and lakes.
+    if (y.chance(0.25))
+        for (int r = 1; r <= p.rows; ++r)
+            for (int c = 1; c <= p.cols; ++c) {
+                int& code = codes[static_cast<std::size_t>(r * (p.cols + 2) + c)];
+                if (code != 1 || !p.in(r, c) || p.is_channel(r, c) || !y.chance(0.1)) continue;
+                code = y.chance(0.5) ? 0 : 7;
+                if (used.find(str(code)) == std::string::npos) used += str(code);
+            }
     w.word(used.substr(1));
     w.file("GW_BOUNDFILE", "gwbound.map",
            grid(p, [&](int r, int c) { return str(codes[static_cast<std::size_t>(r * (p.cols + 2) + c)]); }));
@@ -1032,6 +1068,9 @@ void write_infiltration_options(draws& x, writer& w, const options& o) {
 drawn_project draw_watershed(std::uint64_t seed, const fs::path& dir) {
     draws d(seed);
     draws x(seed ^ 0x5ea5ed5a9e37d1b5ULL);
+    // Shapes added since the second stream was laid out: a stream of their
+    // own, so that both earlier streams draw what they drew before.
+    draws y(seed ^ 0x2b7e151628aed2a6ULL);
     drawn_project out;
     out.seed = seed;
     writer w(dir);
@@ -1040,18 +1079,19 @@ drawn_project draw_watershed(std::uint64_t seed, const fs::path& dir) {
     options o = draw_options(d);
     network net = draw_network(d, x, p, d.chance(0.6));
     draw_pits(d, p);
+    lower_lake_neighbours(y, p, net);
     const int pipe_col = o.pipes ? draw_pipe_column(d, p) : 0;
     net.breakpoint = net.kind && o.erosion_mode != 1 && x.chance(0.25);
     net.positional = net.kind == 1 && !o.pipes && o.erosion_mode != 1 && x.chance(0.35);
     // Overland lakes carry no overland constituents: the card checks refuse the two together.
-    // With a channel lake too the overland routing takes the overland lake's
-    // cells for plain cells and the water they gather is counted nowhere: not
-    // drawn together until the two kinds route together.
     const bool olake_wanted =
         x.chance(0.25) && ((!o.contaminants && !o.nutrients) || x.chance(0.05)) && net.kind < 3;
-    const overland_lake olake = olake_wanted ? draw_overland_lake(x, p, o, pipe_col) : overland_lake{};
+    overland_lake olake = olake_wanted ? draw_overland_lake(x, p, o, pipe_col) : overland_lake{};
     const bool dike = x.chance(0.2);
     const bool maps = x.chance(0.25);
+    // An overland lake beside a channel lake, from the third stream.
+    if (net.kind >= 3 && y.chance(0.35) && ((!o.contaminants && !o.nutrients) || y.chance(0.05)))
+        olake = draw_overland_lake(y, p, o, pipe_col);
     o.outfall999 = o.pipes && net.kind && d.chance(0.3);
     // Processes the card checks refuse together are drawn apart, now and then
     // not, to see the refusal named.
@@ -1066,7 +1106,7 @@ drawn_project draw_watershed(std::uint64_t seed, const fs::path& dir) {
     static const char* const overland_words[] = {"", "explicit", "ade", "ade-pc"};
     w.cards += std::string("OVERTYPE ") + overland_words[o.overland] + "\n";
     w.word(overland_words[o.overland]);
-    const int total = write_weather(d, w, p, o, out);
+    const int total = write_weather(d, y, w, p, o, out);
     w.cards += "TOT_TIME " + str(total) + "\n";
 
     zones z;
@@ -1084,7 +1124,7 @@ drawn_project draw_watershed(std::uint64_t seed, const fs::path& dir) {
     } else {
         w.cards += "MANNING_N " + num(d.real(0.02, 0.2), 3) + "\n";
     }
-    if (o.gw) write_groundwater(d, w, p, o, table);
+    if (o.gw) write_groundwater(d, y, w, p, o, table);
     if (net.kind) write_network(d, x, w, p, net, o.erosion_mode == 1, o.gw);
     if (o.pipes) write_pipes(d, w, p, pipe_col, o.tiles, o.outfall999 ? net.routed.back().number : 0, net.outlet_link_bed);
     if (o.interception) {

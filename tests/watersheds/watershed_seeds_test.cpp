@@ -29,6 +29,7 @@ const std::vector<std::uint64_t> seeds = {
     1797672574, 1797700183,  // long-term outlet series and run balance
     1797562477, 1797700133, 1797572485, 1797572505,  // pipes: outflows cut to the water held, channel outfalls
     1797672525, 1797672649, 1797700035, 1797572470, 1797676961, 1797677021,  // constituent mass with channel lakes
+    3, 88, 434, 626, 2256,  // draw: an overland lake beside a channel lake
 };
 
 class DrawnWatershed : public ::testing::TestWithParam<std::uint64_t> {};
