@@ -231,7 +231,12 @@ mass_balance weigh(model_state& s, const block_layout& b, int c) {
             ++i;
             v += term_value(s, term_of(entries[i].term), b.scope, c);
         }
-        const bool input = t.sign == term_sign::input || t.sign == term_sign::storage_start;
+        bool input = t.sign == term_sign::input || t.sign == term_sign::storage_start;
+        // A gain that came out negative took mass away: the percentage's base is what came in.
+        if (t.sign == term_sign::input && v < 0.0) {
+            input = false;
+            v = -v;
+        }
         double& sum = input ? in : out;
         bool& first = input ? first_in : first_out;
         sum = first ? v : sum + v;
