@@ -26,6 +26,7 @@ const std::vector<std::uint64_t> seeds = {
     1797562432, 1797563337,  // groundwater
     1797562549, 1797562587, 1797562590, 1797562439,  // long-term Richards and pipes
     5242, 20029, 20326, 20469, 20520, 20584, 31274, 50163, 50196,  // ade with lakes
+    1797570022,  // erosion: a long-term run whose channels give size-class mass back to the plane
 };
 
 class DrawnWatershed : public ::testing::TestWithParam<std::uint64_t> {};
@@ -86,6 +87,47 @@ TEST(WatershedGenerator, ChannelLakeGivesTheSurfaceNoMoreThanItHolds) {
     EXPECT_GE(end, 0.0);
     EXPECT_LE(out, start + in + 0.01);
     EXPECT_NEAR(start + in - out, end, 0.05);
+}
+
+// A long-term run whose lakes gave the plane back what they held at the
+// start: each block's percentage reads against what came in, so a gain
+// printed negative counts as mass that left, and a block that starts with
+// mass and loses it all is no block without inputs.
+TEST(WatershedGenerator, PercentOfABlockReadsAgainstWhatCameIn) {
+    testing_support::TempDir dir;
+    draw_watershed(1797570022, dir.path());
+    const auto run = testing_support::run_program(ZORVA_BIN, "run.prj", dir.path());
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    const std::string sum = dir.read("run.sum");
+    const std::vector<std::string> inputs = {"Initial Mass in Channels", "Initial Mass in Lakes", "Mass gain from overland",
+                                             "Point source mass gain", "Flow from lake to channel",
+                                             "Mass channel trib inflow", "Lake chan exchange mass",
+                                             "Groundwater mass gain/loss", "Precip mass flux", "Precip Mass",
+                                             "Lake inflow mass", "Lake chan cell exchange"};
+    const std::vector<std::string> outputs = {"Final Mass in Channels", "Final Mass in Lakes", "Exchange with lakes (-)",
+                                              "Flows to lake", "Outlet mass flux", "Mass decay loss",
+                                              "Mass lake outlet flow", "Lake outflow mass"};
+    int negative = 0;
+    for (auto at = sum.find("Mass gain from overland"); at != std::string::npos;
+         at = sum.find("Mass gain from overland", at + 1)) {
+        if (value_after(sum.substr(at), "Mass gain from overland") > -0.5) continue;
+        const auto start = sum.rfind("Amounts are total", at), end = sum.find("Contam mass balance error", at);
+        ASSERT_NE(start, std::string::npos);
+        ASSERT_NE(end, std::string::npos);
+        const std::string block = sum.substr(start, end - start);
+        double in = 0.0, out = 0.0;
+        for (const auto& term : inputs)
+            if (const double v = value_after(block, "\n" + term); std::isfinite(v)) (v > 0.0 ? in : out) += std::fabs(v);
+        for (const auto& term : outputs)
+            if (const double v = value_after(block, "\n" + term); std::isfinite(v)) out += v;
+        ++negative;
+        const std::string error = sum.substr(end, sum.find('\n', end) - end);
+        ASSERT_GT(in, 0.5) << block;
+        EXPECT_NE(error.find("percent"), std::string::npos) << block << error;
+        EXPECT_NEAR(value_after(error, "Contam mass balance error"), (in - out) / in * 100.0, 0.05 + 2.0 / in)
+            << block << error;
+    }
+    EXPECT_GT(negative, 0) << sum;
 }
 
 }  // namespace
