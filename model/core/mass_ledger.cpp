@@ -12,6 +12,7 @@
 #include "model/core/books.h"
 #include "model/core/budget_terms.h"
 #include "model/core/error_record.h"
+#include "model/core/link_kinds.h"
 #include "model/core/model_state.h"
 #include "model/core/nutrient_names.h"
 #include "model/core/sediment_pools.h"
@@ -303,12 +304,14 @@ std::vector<sediment_books> sediment_checked;
 bool sediment_in_grams = false;  // erosion mode 2 keeps the pools in g
 double sediment_largest = 0.0;
 int sediment_largest_class = 1;
+const char* sediment_largest_store = "overland sediment";
 
 void sediment_check_start(const model_state& s) {
     sediment_checked.clear();
     sediment_in_grams = mode2_pools(s);
     sediment_largest = 0.0;
     sediment_largest_class = 1;
+    sediment_largest_store = sediment_in_grams ? "deposited sediment" : "overland sediment";
     if (!sediment_pools_weighed(s)) return;
     const int n = s.transport.sed_options.nsed_classes;
     sediment_checked.resize(static_cast<std::size_t>(n) + 1);
@@ -345,6 +348,7 @@ bool sediment_check_step(const model_state& s, std::string_view step, long step_
         if (std::fabs(residual) > std::fabs(sediment_largest)) {
             sediment_largest = residual;
             sediment_largest_class = k;
+            sediment_largest_store = sediment_in_grams ? "deposited sediment" : "overland sediment";
         }
         if (std::fabs(residual) <= tolerance) continue;
         const char* store_name = mode2_pools(s) ? "deposited sediment" : "overland sediment";
@@ -359,6 +363,98 @@ bool sediment_check_step(const model_state& s, std::string_view step, long step_
         if (into_channels != 0.0) rt::print("  booked sediment into channels (out): %.6e %s\n", into_channels, unit);
         refuse_input("Error: the run stops: sediment of %s is %s in the %s store.\n", name.c_str(),
                      residual > 0.0 ? "created" : "lost", store_name);
+        return false;
+    }
+    return true;
+}
+
+// The channel sediment by size class (m3): each wash class in the nodes'
+// water, each sand class in their bed, and the bed sand no class holds (what
+// the channel held at the start and the wash load that settled in dry
+// nodes). A class takes in what the stream cells delivered and gives what
+// leaves at the outlet, settles in a lake or (wash load) settles in the bed.
+bool channel_sediment_weighed(const model_state& s) {
+    const transport_state& t = s.transport;
+    const auto n = static_cast<std::size_t>(t.sed_options.nsed_classes);
+    return t.sed_options.erosion_on == 1 && t.erosion_mode == 1 && t.chan_sed_routing == 1 && t.ch_sand_vol &&
+           t.ch_wash_vol && s.nx1 && t.sediments.class_order.extent() > n;
+}
+
+struct channel_class_books {
+    double held = 0.0, in = 0.0, out = 0.0;
+};
+
+// Slot 0 the unclassified bed sand, 1..n the classes. The channel step sizes
+// its books at its first step: until then nothing has moved.
+void weigh_channel_sediment(const model_state& s, std::vector<channel_class_books>& b) {
+    const transport_state& t = s.transport;
+    const int n = t.sed_options.nsed_classes, nwash = t.nwash_classes, nsand = t.nsand_classes;
+    b.assign(static_cast<std::size_t>(n) + 1, {});
+    const int* order = t.sediments.class_order.data();
+    const bool taken = s.lakes_on && s.nx1_og && s.link_type_og;
+    for (int l = 1; l <= s.nlinks; ++l) {
+        const int type = taken ? s.link_type_og[l] : s.link_type[l];
+        if (!routable_link(type)) continue;
+        const int last = taken ? std::max(s.nx1[l], s.nx1_og[l]) : s.nx1[l];
+        for (int node = 1; node <= last; ++node) {
+            const double* wash = t.ch_wash_vol[node][l];
+            const double* sand = t.ch_sand_vol[node][l];
+            double classified = 0.0;
+            for (int c = 1; c <= nwash; ++c) b[static_cast<std::size_t>(order[c])].held += wash[c];
+            for (int c = 1; c <= nsand; ++c) {
+                b[static_cast<std::size_t>(order[nwash + c])].held += sand[c];
+                classified += sand[c];
+            }
+            b[0].held += sand[0] - classified;
+        }
+    }
+    for (int k = 1; k <= n; ++k) {
+        channel_class_books& c = b[static_cast<std::size_t>(k)];
+        c.in = at(t.chan_sed_in_run, k);
+        c.out = at(t.chan_sed_out_run, k) + at(t.chan_sed_to_lake_run, k) + at(t.chan_sed_to_bed_run, k);
+        b[0].in += at(t.chan_sed_to_bed_run, k);
+    }
+    b[0].out = t.chan_sand_unclassified_out_run + t.chan_sand_unclassified_to_lake_run;
+}
+
+std::vector<channel_class_books> channel_checked, channel_now;
+
+void channel_sediment_check_start(const model_state& s) {
+    channel_checked.clear();
+    if (channel_sediment_weighed(s)) weigh_channel_sediment(s, channel_checked);
+}
+
+bool channel_sediment_check_step(const model_state& s, std::string_view step, long step_number) {
+    if (channel_checked.empty()) return true;
+    weigh_channel_sediment(s, channel_now);
+    for (std::size_t k = 0; k < channel_now.size() && k < channel_checked.size(); ++k) {
+        const channel_class_books& now = channel_now[k];
+        channel_class_books& before = channel_checked[k];
+        const std::string name = k == 0 ? std::string("the unclassified bed sand") : "size class " + std::to_string(k);
+        if (!std::isfinite(now.held + now.in + now.out)) {
+            refuse_input("Error: mass balance check at step %ld, model time %.6f days (%.2f min): the channel "
+                         "sediment of %s is %.2lf m3 (in %.2lf, out %.2lf), not a finite number: the run stops.\n",
+                         step_number, s.now, s.elapsed_minutes, name.c_str(), now.held, now.in, now.out);
+            return false;
+        }
+        const double change = now.held - before.held, in = now.in - before.in, out = now.out - before.out;
+        before = now;
+        const double residual = change - in + out;
+        const double tolerance =
+            relative_tolerance * (std::fabs(in) + std::fabs(out)) + sediment_floor + storage_floor * std::fabs(now.held);
+        if (std::fabs(residual) > std::fabs(sediment_largest)) {
+            sediment_largest = residual;
+            sediment_largest_class = static_cast<int>(k);
+            sediment_largest_store = "channel sediment";
+        }
+        if (std::fabs(residual) <= tolerance) continue;
+        rt::print("Error: mass balance check failed at step %ld (steps run: %s), model time %.6f days (%.2f min): "
+                  "%s, store channel sediment changed by %.6e m3, booked %.6e m3 in and %.6e m3 out, residual "
+                  "%.6e m3\n",
+                  step_number, std::string(step).c_str(), s.now, s.elapsed_minutes, name.c_str(), change, in, out,
+                  residual);
+        refuse_input("Error: the run stops: sediment of %s is %s in the channel sediment store.\n", name.c_str(),
+                     residual > 0.0 ? "created" : "lost");
         return false;
     }
     return true;
@@ -419,6 +515,7 @@ void mass_check_start(const model_state& s) {
         for (std::size_t f = 0; f < flux_count; ++f) checked.booked[k][f] = flux_total(s, fluxes[f], c);
     }
     sediment_check_start(s);
+    channel_sediment_check_start(s);
 }
 
 bool mass_check_step(const model_state& s, std::string_view step, long step_number) {
@@ -471,14 +568,16 @@ bool mass_check_step(const model_state& s, std::string_view step, long step_numb
             }
         }
     }
-    return sediment_check_step(s, step, step_number);
+    return sediment_check_step(s, step, step_number) && channel_sediment_check_step(s, step, step_number);
 }
 
 void mass_check_report() {
-    if (!sediment_checked.empty())
-        rt::print("Sediment checked at every step: largest residual %.3e %s (size class %d, %s sediment)\n",
-                  std::fabs(sediment_largest), sediment_in_grams ? "g" : "m3", sediment_largest_class,
-                  sediment_in_grams ? "deposited" : "overland");
+    if (!sediment_checked.empty() || !channel_checked.empty())
+        rt::print("Sediment checked at every step: largest residual %.3e %s (%s, %s)\n", std::fabs(sediment_largest),
+                  sediment_in_grams ? "g" : "m3",
+                  sediment_largest_class == 0 ? "unclassified bed sand"
+                                              : ("size class " + std::to_string(sediment_largest_class)).c_str(),
+                  sediment_largest_store);
     if (!checked.weighed) return;
     rt::print("Mass checked at every step: largest residual %.3e kg (constituent %d, %s)\n",
               std::fabs(checked.largest), checked.largest_constituent, mass_store_name(checked.largest_store));

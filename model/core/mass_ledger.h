@@ -14,10 +14,13 @@
 // suspended sediment as a constituent and weighs its deposited pools against
 // the booked settling (the class's decay), entrainment (its uptake) and soil.
 //
-// Left out of the check: the channel sediment, whose bed sand the channel
-// step holds without classes. A known fault keeps out, until mended, the
-// plane and the lakes where channel lakes meet constituents (see
-// mass_ledger.cpp).
+// The channel sediment of erosion mode 1 is weighed by class too: each wash
+// class in the nodes' water, each sand class in their bed, and the bed sand
+// no class holds, against what the stream cells delivered and what left at
+// the outlet, settled in a lake or (wash load in dry nodes) in the bed.
+//
+// A known fault keeps out, until mended, the plane and the lakes where
+// channel lakes meet constituents (see mass_ledger.cpp).
 #pragma once
 
 #include <string_view>
