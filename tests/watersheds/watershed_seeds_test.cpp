@@ -26,7 +26,7 @@ const std::vector<std::uint64_t> seeds = {
     1797562432, 1797563337,  // groundwater
     1797562549, 1797562587, 1797562590, 1797562439,  // long-term Richards and pipes
     5242, 20029, 20326, 20469, 20520, 20584, 31274, 50163, 50196,  // ade with lakes
-    1797570022,  // erosion: a long-term run whose channels give size-class mass back to the plane
+    1797570022, 1797568008,  // erosion: lakes giving the plane all they held; wash load settling in dry nodes
 };
 
 class DrawnWatershed : public ::testing::TestWithParam<std::uint64_t> {};
@@ -128,6 +128,41 @@ TEST(WatershedGenerator, PercentOfABlockReadsAgainstWhatCameIn) {
             << block << error;
     }
     EXPECT_GT(negative, 0) << sum;
+}
+
+// A long-term erosion run whose channel nodes run dry between the storms:
+// the wash load a dry node holds settles into its bed sand, and each event's
+// channel sediment block shows it, out of the wash load and into the sand,
+// so both balances close over their printed terms.
+TEST(WatershedGenerator, WashLoadSettledInADryNodeLeavesTheWashAndJoinsTheSand) {
+    testing_support::TempDir dir;
+    draw_watershed(1797568008, dir.path());
+    const auto run = testing_support::run_program(ZORVA_BIN, "run.prj", dir.path());
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    const std::string sum = dir.read("run.sum");
+    int settled_blocks = 0;
+    for (auto at = sum.find("Channel sediment routing mass quantities:"); at != std::string::npos;
+         at = sum.find("Channel sediment routing mass quantities:", at + 1)) {
+        const std::string block = sum.substr(at, sum.find("Overall channel sediment", at) - at);
+        auto v = [&](const char* label) {
+            const double x = value_after(block, label);
+            return std::isfinite(x) ? x : 0.0;
+        };
+        const double settled = v("Total wash-load settled in dry channels:");
+        settled_blocks += block.find("Total wash-load settled in dry channels:") != std::string::npos;
+        SCOPED_TRACE(block);
+        EXPECT_NEAR(v("Initial wash-load in channels:") + v("Total wash-load (silt+clay) into channels:"),
+                    v("Total wash-load remaining in suspension:") + v("Total wash-load runoff at watershed outlet:") +
+                        v("Total wash-load settled in lakes:") + settled,
+                    0.25);  // each term printed to 0.1 m3
+        EXPECT_NEAR(v("Initial quantity of sand in channels:") + v("Total sand transported into channels:") + settled,
+                    v("Final volume of sand in channels:") + v("Total sand runoff at watershed outlet:") +
+                        v("Total sand settled in lakes:"),
+                    0.25);
+        EXPECT_NEAR(value_after(block, "Mass conservation error for wash load:"), 0.0, 0.5);
+        EXPECT_NEAR(value_after(block, "Mass conservation error for sand load:"), 0.0, 0.5);
+    }
+    EXPECT_GT(settled_blocks, 0) << sum;
 }
 
 }  // namespace
