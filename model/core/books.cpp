@@ -24,8 +24,8 @@ void book_outlet_sediment(model_state& s, int k, double* pool, double volume) {
 
 void book_soil_erosion(model_state& s) {
     transport_sediment& t = s.transport;
-    const std::size_t n = std::min(t.sed_soil_eroded_step.extent(), t.sed_soil_eroded_run.extent());
-    for (std::size_t k = 1; k < n; ++k) {
+    const auto n = static_cast<std::ptrdiff_t>(std::min(t.sed_soil_eroded_step.extent(), t.sed_soil_eroded_run.extent()));
+    for (std::ptrdiff_t k = 1; k < n; ++k) {
         t.sed_soil_eroded_run[k] += t.sed_soil_eroded_step[k];
         t.sed_soil_eroded_step[k] = 0.0;
     }
