@@ -3,6 +3,8 @@
 // in books_constituents.cpp, books_channel.cpp and books_groundwater.cpp.
 #include "model/core/books.h"
 
+#include <algorithm>
+
 #include "model/core/model_state.h"
 #include "model/core/step_support.h"
 
@@ -18,6 +20,15 @@ void book_outlet_sediment(model_state& s, int k, double* pool, double volume) {
     s.transport.sediments.tot_sed[k][1] += volume;  // the first of the class's four totals
     if (static_cast<std::size_t>(k) < s.transport.sed_outlet_volume_run.extent())
         s.transport.sed_outlet_volume_run[k] += volume;
+}
+
+void book_soil_erosion(model_state& s) {
+    transport_sediment& t = s.transport;
+    const auto n = static_cast<std::ptrdiff_t>(std::min(t.sed_soil_eroded_step.extent(), t.sed_soil_eroded_run.extent()));
+    for (std::ptrdiff_t k = 1; k < n; ++k) {
+        t.sed_soil_eroded_run[k] += t.sed_soil_eroded_step[k];
+        t.sed_soil_eroded_step[k] = 0.0;
+    }
 }
 
 void book_ov_outlet_water(model_state& s, double volume) { s.ov_outlet_water_volume += volume; }

@@ -27,6 +27,9 @@ void book_ov_outlet_volume(model_state& s, double volume);
 // cell: taken from its pool (suspended or deposited) and added to the class's
 // outlet total of the event.
 void book_outlet_sediment(model_state& s, int k, double* pool, double volume);
+// Soil the detachment of one overland step took into the classes' eroded
+// pools (the kernels' step tally) into the run's totals; the tally is cleared.
+void book_soil_erosion(model_state& s);
 // Outlet water of the overland plane still to be given its constituent mass.
 void book_ov_outlet_water(model_state& s, double volume);
 // Water the overland point sources added.

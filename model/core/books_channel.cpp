@@ -40,6 +40,7 @@ void book_chan_sediment(model_state& s, const chan_sed::tally& moved) {
         b.chan_sed_out_run[k] += moved.outflow[k];
         b.chan_sed_to_bed_run[k] += moved.to_bed[k];
         b.chan_sed_to_lake_run[k] += moved.to_lake[k];
+        b.chan_wash_to_bed_event += moved.to_bed[k];
     }
     b.chan_sand_unclassified_out_run += moved.unclassified_out;
     b.chan_sand_unclassified_to_lake_run += moved.unclassified_to_lake;

@@ -13,6 +13,8 @@ namespace zorva {
 struct transport_chan_sed_books {
     array1d<double> chan_sed_in_run, chan_sed_out_run, chan_sed_to_bed_run, chan_sed_to_lake_run;
     double chan_sand_unclassified_out_run = 0.0, chan_sand_unclassified_to_lake_run = 0.0;
+    // Wash load that settled into the bed sand of dry nodes over the event (m3).
+    double chan_wash_to_bed_event = 0.0;
     array1d<double> chan_sed_step_in, chan_sed_step_out, chan_sed_step_to_bed, chan_sed_step_to_lake;
 };
 

@@ -12,6 +12,7 @@
 #include "model/core/books.h"
 #include "model/core/budget_terms.h"
 #include "model/core/error_record.h"
+#include "model/core/link_kinds.h"
 #include "model/core/model_state.h"
 #include "model/core/nutrient_names.h"
 #include "model/core/sediment_pools.h"
@@ -61,12 +62,6 @@ bool channels_carry(const model_state& s, int c) {
            static_cast<std::size_t>(c) <= t.chan_node_mass.rows() && c <= t.chan_outlet_mass_run.n() &&
            c <= t.chan_ov_mass_run.n();
 }
-
-// A known fault keeps one combination out of the check until it is mended
-// (the switch goes once its fault is): the transport of erosion runs sets
-// negative cell masses to 0 without a booking, which creates size-class
-// mass, so the size classes' water is not weighed.
-constexpr bool erosion_clipping_booked = false;
 
 bool overland_carries(const model_state& s, int c) {
     const transport_state& t = s.transport;
@@ -232,25 +227,29 @@ void report_not_finite(const model_state& s, long step_number, int c, const std:
                  step_number, s.now, s.elapsed_minutes, what.c_str(), constituent_label(s, c).c_str(), value);
 }
 
-constexpr bool sediment_detachment_booked = false;
-
-// Erosion mode 1 keeps each size class as sediment volumes (m3) in the
-// cells' eroded, suspended and deposited pools; they leave through the
-// outlet cell and into the channel nodes.
-// The detachment of this mode takes soil into the pools, and the soil is
-// no store and its detachment no book: until it is booked the pools are not
-// weighed (see sediment_check_start).
+// Each size class's sediment off the water, in the pools' units (m3 in
+// erosion mode 1, g in mode 2). Mode 1 keeps the classes as volumes in the
+// cells' suspended and deposited pools: the detachment brings soil into them
+// (booked as it fills the eroded pools) and they leave through the outlet
+// cell and into the channel nodes. Mode 2 carries the suspended sediment as
+// a constituent, weighed with the overland water; its deposited pools take
+// what settles (booked as the class's decay) and the soil the detachment and
+// the entrainment bring, and give what is entrained (the class's uptake).
 bool sediment_pools_weighed(const model_state& s) {
     const transport_state& t = s.transport;
-    return sediment_detachment_booked && t.sed_options.erosion_on == 1 && t.erosion_mode == 1 && !t.sediments.mass_sed.empty() &&
-           t.sed_outlet_volume_run.extent() > static_cast<std::size_t>(t.sed_options.nsed_classes);
+    const auto n = static_cast<std::size_t>(t.sed_options.nsed_classes);
+    if (t.sed_options.erosion_on != 1 || t.sediments.mass_sed.empty() || t.sed_soil_eroded_run.extent() <= n) return false;
+    if (t.erosion_mode == 2) return t.ov_con_on != 0 && t.ov_mass_cells.row(t.ncontaminants + 1) != nullptr;
+    return t.erosion_mode == 1 && t.sed_outlet_volume_run.extent() > n;
 }
+
+bool mode2_pools(const model_state& s) { return s.transport.erosion_mode == 2; }
 
 double sediment_on_plane(const model_state& s, int k) {
     double v = 0.0;
     for (int i = 1; i <= s.ncells; ++i) {
         const double* pools = s.transport.sediments.mass_sed[i][k];
-        v += pools[eroded_pool] + pools[suspended_pool] + pools[deposited_pool];
+        v += pools[deposited_pool] + (mode2_pools(s) ? 0.0 : pools[suspended_pool]);
     }
     return v;
 }
@@ -267,62 +266,185 @@ double sediment_into_channels(const model_state& s, int k) {
     return v;
 }
 
+// A size class's overland term (kg) booked so far, with what its step accumulator holds.
+double class_term_g(const model_state& s, id term, const checked_array<double>& step, int c) {
+    return term_value(books_of(s), term_of(term), budget_scope::run, c) * 1000.0 + at(step, c);
+}
+
 struct sediment_books {
-    double held = 0.0, outlet = 0.0, channels = 0.0;
+    double held = 0.0, soil = 0.0, settled = 0.0, outlet = 0.0, channels = 0.0;
 };
 
 sediment_books weigh_sediment(const model_state& s, int k) {
-    return {sediment_on_plane(s, k), at(s.transport.sed_outlet_volume_run, k), sediment_into_channels(s, k)};
+    const transport_state& t = s.transport;
+    sediment_books b{sediment_on_plane(s, k), at(t.sed_soil_eroded_run, k)};
+    if (!mode2_pools(s)) {
+        b.outlet = at(t.sed_outlet_volume_run, k);
+        b.channels = sediment_into_channels(s, k);
+        return b;
+    }
+    const int c = t.ncontaminants + k;
+    b.settled = class_term_g(s, id::ov_decay, t.ov_decay_mass_step, c);
+    b.outlet = class_term_g(s, id::ov_uptake, t.ov_uptake_mass_step, c);  // entrained back into the water
+    return b;
 }
 
 constexpr double sediment_floor = 1e-12;  // m3
 
 std::vector<sediment_books> sediment_checked;
+bool sediment_in_grams = false;  // erosion mode 2 keeps the pools in g
 double sediment_largest = 0.0;
 int sediment_largest_class = 1;
+const char* sediment_largest_store = "overland sediment";
 
 void sediment_check_start(const model_state& s) {
     sediment_checked.clear();
+    sediment_in_grams = mode2_pools(s);
     sediment_largest = 0.0;
     sediment_largest_class = 1;
+    sediment_largest_store = sediment_in_grams ? "deposited sediment" : "overland sediment";
     if (!sediment_pools_weighed(s)) return;
     const int n = s.transport.sed_options.nsed_classes;
     sediment_checked.resize(static_cast<std::size_t>(n) + 1);
     for (int k = 1; k <= n; ++k) sediment_checked[static_cast<std::size_t>(k)] = weigh_sediment(s, k);
 }
 
+const char* sediment_unit(const model_state& s) { return mode2_pools(s) ? "g" : "m3"; }
+
 bool sediment_check_step(const model_state& s, std::string_view step, long step_number) {
     if (sediment_checked.empty()) return true;
     const int n = static_cast<int>(sediment_checked.size()) - 1;
+    const char* unit = sediment_unit(s);
     for (int k = 1; k <= n; ++k) {
         sediment_books& before = sediment_checked[static_cast<std::size_t>(k)];
         const sediment_books now = weigh_sediment(s, k);
         const std::string name = "size class " + std::to_string(k);
-        if (!std::isfinite(now.held + now.outlet + now.channels)) {
+        if (!std::isfinite(now.held + now.soil + now.settled + now.outlet + now.channels)) {
             refuse_input("Error: mass balance check at step %ld, model time %.6f days (%.2f min): the overland "
-                         "sediment of %s is %.2lf m3 (outlet %.2lf, into channels %.2lf), not a finite number: the "
-                         "run stops.\n",
-                         step_number, s.now, s.elapsed_minutes, name.c_str(), now.held, now.outlet, now.channels);
+                         "sediment of %s is %.2lf %s (from the soil %.2lf, outlet %.2lf, into channels %.2lf), not a "
+                         "finite number: the run stops.\n",
+                         step_number, s.now, s.elapsed_minutes, name.c_str(), now.held, unit, now.soil, now.outlet,
+                         now.channels);
             return false;
         }
         const double change = now.held - before.held;
+        const double soil = now.soil - before.soil, settled = now.settled - before.settled;
         const double out = now.outlet - before.outlet, into_channels = now.channels - before.channels;
         before = now;
-        const double residual = change + out + into_channels;
-        const double tolerance = relative_tolerance * (std::fabs(out) + std::fabs(into_channels)) + sediment_floor +
+        const double residual = change - soil - settled + out + into_channels;
+        const double tolerance = relative_tolerance * (std::fabs(soil) + std::fabs(settled) + std::fabs(out) +
+                                                       std::fabs(into_channels)) +
+                                 (mode2_pools(s) ? 1000.0 * absolute_floor : sediment_floor) +
                                  storage_floor * std::fabs(now.held);
         if (std::fabs(residual) > std::fabs(sediment_largest)) {
             sediment_largest = residual;
             sediment_largest_class = k;
+            sediment_largest_store = sediment_in_grams ? "deposited sediment" : "overland sediment";
+        }
+        if (std::fabs(residual) <= tolerance) continue;
+        const char* store_name = mode2_pools(s) ? "deposited sediment" : "overland sediment";
+        rt::print("Error: mass balance check failed at step %ld (steps run: %s), model time %.6f days (%.2f min): "
+                  "%s, store %s changed by %.6e %s, booked %.6e %s, residual %.6e %s\n",
+                  step_number, std::string(step).c_str(), s.now, s.elapsed_minutes, name.c_str(), store_name, change,
+                  unit, change - residual, unit, residual, unit);
+        if (soil != 0.0) rt::print("  booked erosion from the soil (in): %.6e %s\n", soil, unit);
+        if (settled != 0.0) rt::print("  booked settling (in): %.6e %s\n", settled, unit);
+        if (out != 0.0)
+            rt::print("  booked %s (out): %.6e %s\n", mode2_pools(s) ? "entrainment" : "outlet sediment", out, unit);
+        if (into_channels != 0.0) rt::print("  booked sediment into channels (out): %.6e %s\n", into_channels, unit);
+        refuse_input("Error: the run stops: sediment of %s is %s in the %s store.\n", name.c_str(),
+                     residual > 0.0 ? "created" : "lost", store_name);
+        return false;
+    }
+    return true;
+}
+
+// The channel sediment by size class (m3): each wash class in the nodes'
+// water, each sand class in their bed, and the bed sand no class holds (what
+// the channel held at the start and the wash load that settled in dry
+// nodes). A class takes in what the stream cells delivered and gives what
+// leaves at the outlet, settles in a lake or (wash load) settles in the bed.
+bool channel_sediment_weighed(const model_state& s) {
+    const transport_state& t = s.transport;
+    const auto n = static_cast<std::size_t>(t.sed_options.nsed_classes);
+    return t.sed_options.erosion_on == 1 && t.erosion_mode == 1 && t.chan_sed_routing == 1 && t.ch_sand_vol &&
+           t.ch_wash_vol && s.nx1 && t.sediments.class_order.extent() > n;
+}
+
+struct channel_class_books {
+    double held = 0.0, in = 0.0, out = 0.0;
+};
+
+// Slot 0 the unclassified bed sand, 1..n the classes. The channel step sizes
+// its books at its first step: until then nothing has moved.
+void weigh_channel_sediment(const model_state& s, std::vector<channel_class_books>& b) {
+    const transport_state& t = s.transport;
+    const int n = t.sed_options.nsed_classes, nwash = t.nwash_classes, nsand = t.nsand_classes;
+    b.assign(static_cast<std::size_t>(n) + 1, {});
+    const int* order = t.sediments.class_order.data();
+    const bool taken = s.lakes_on && s.nx1_og && s.link_type_og;
+    for (int l = 1; l <= s.nlinks; ++l) {
+        const int type = taken ? s.link_type_og[l] : s.link_type[l];
+        if (!routable_link(type)) continue;
+        const int last = taken ? std::max(s.nx1[l], s.nx1_og[l]) : s.nx1[l];
+        for (int node = 1; node <= last; ++node) {
+            const double* wash = t.ch_wash_vol[node][l];
+            const double* sand = t.ch_sand_vol[node][l];
+            double classified = 0.0;
+            for (int c = 1; c <= nwash; ++c) b[static_cast<std::size_t>(order[c])].held += wash[c];
+            for (int c = 1; c <= nsand; ++c) {
+                b[static_cast<std::size_t>(order[nwash + c])].held += sand[c];
+                classified += sand[c];
+            }
+            b[0].held += sand[0] - classified;
+        }
+    }
+    for (int k = 1; k <= n; ++k) {
+        channel_class_books& c = b[static_cast<std::size_t>(k)];
+        c.in = at(t.chan_sed_in_run, k);
+        c.out = at(t.chan_sed_out_run, k) + at(t.chan_sed_to_lake_run, k) + at(t.chan_sed_to_bed_run, k);
+        b[0].in += at(t.chan_sed_to_bed_run, k);
+    }
+    b[0].out = t.chan_sand_unclassified_out_run + t.chan_sand_unclassified_to_lake_run;
+}
+
+std::vector<channel_class_books> channel_checked, channel_now;
+
+void channel_sediment_check_start(const model_state& s) {
+    channel_checked.clear();
+    if (channel_sediment_weighed(s)) weigh_channel_sediment(s, channel_checked);
+}
+
+bool channel_sediment_check_step(const model_state& s, std::string_view step, long step_number) {
+    if (channel_checked.empty()) return true;
+    weigh_channel_sediment(s, channel_now);
+    for (std::size_t k = 0; k < channel_now.size() && k < channel_checked.size(); ++k) {
+        const channel_class_books& now = channel_now[k];
+        channel_class_books& before = channel_checked[k];
+        const std::string name = k == 0 ? std::string("the unclassified bed sand") : "size class " + std::to_string(k);
+        if (!std::isfinite(now.held + now.in + now.out)) {
+            refuse_input("Error: mass balance check at step %ld, model time %.6f days (%.2f min): the channel "
+                         "sediment of %s is %.2lf m3 (in %.2lf, out %.2lf), not a finite number: the run stops.\n",
+                         step_number, s.now, s.elapsed_minutes, name.c_str(), now.held, now.in, now.out);
+            return false;
+        }
+        const double change = now.held - before.held, in = now.in - before.in, out = now.out - before.out;
+        before = now;
+        const double residual = change - in + out;
+        const double tolerance =
+            relative_tolerance * (std::fabs(in) + std::fabs(out)) + sediment_floor + storage_floor * std::fabs(now.held);
+        if (std::fabs(residual) > std::fabs(sediment_largest)) {
+            sediment_largest = residual;
+            sediment_largest_class = static_cast<int>(k);
+            sediment_largest_store = "channel sediment";
         }
         if (std::fabs(residual) <= tolerance) continue;
         rt::print("Error: mass balance check failed at step %ld (steps run: %s), model time %.6f days (%.2f min): "
-                  "%s, store overland sediment changed by %.6e m3, booked %.6e m3, residual %.6e m3\n",
-                  step_number, std::string(step).c_str(), s.now, s.elapsed_minutes, name.c_str(), change,
-                  change - residual, residual);
-        if (out != 0.0) rt::print("  booked outlet sediment (out): %.6e m3\n", out);
-        if (into_channels != 0.0) rt::print("  booked sediment into channels (out): %.6e m3\n", into_channels);
-        refuse_input("Error: the run stops: sediment of %s is %s in the overland sediment store.\n", name.c_str(),
+                  "%s, store channel sediment changed by %.6e m3, booked %.6e m3 in and %.6e m3 out, residual "
+                  "%.6e m3\n",
+                  step_number, std::string(step).c_str(), s.now, s.elapsed_minutes, name.c_str(), change, in, out,
+                  residual);
+        refuse_input("Error: the run stops: sediment of %s is %s in the channel sediment store.\n", name.c_str(),
                      residual > 0.0 ? "created" : "lost");
         return false;
     }
@@ -339,7 +461,7 @@ const char* mass_store_name(mass_store m) {
 bool mass_store_measured(const model_state& s, mass_store m, int c) {
     switch (m) {
     case store::overland_water:
-        return overland_carries(s, c) && (erosion_clipping_booked || !size_class_constituent(s, c));
+        return overland_carries(s, c);
     // A size class's load is the soil it may still take up, which no store holds.
     case store::soil_store:
         return overland_carries(s, c) && s.transport.ov_mass_load_cells.row(c) != nullptr &&
@@ -384,6 +506,7 @@ void mass_check_start(const model_state& s) {
         for (std::size_t f = 0; f < flux_count; ++f) checked.booked[k][f] = flux_total(s, fluxes[f], c);
     }
     sediment_check_start(s);
+    channel_sediment_check_start(s);
 }
 
 bool mass_check_step(const model_state& s, std::string_view step, long step_number) {
@@ -436,13 +559,16 @@ bool mass_check_step(const model_state& s, std::string_view step, long step_numb
             }
         }
     }
-    return sediment_check_step(s, step, step_number);
+    return sediment_check_step(s, step, step_number) && channel_sediment_check_step(s, step, step_number);
 }
 
 void mass_check_report() {
-    if (!sediment_checked.empty())
-        rt::print("Sediment checked at every step: largest residual %.3e m3 (size class %d, overland sediment)\n",
-                  std::fabs(sediment_largest), sediment_largest_class);
+    if (!sediment_checked.empty() || !channel_checked.empty())
+        rt::print("Sediment checked at every step: largest residual %.3e %s (%s, %s)\n", std::fabs(sediment_largest),
+                  sediment_in_grams ? "g" : "m3",
+                  sediment_largest_class == 0 ? "unclassified bed sand"
+                                              : ("size class " + std::to_string(sediment_largest_class)).c_str(),
+                  sediment_largest_store);
     if (!checked.weighed) return;
     rt::print("Mass checked at every step: largest residual %.3e kg (constituent %d, %s)\n",
               std::fabs(checked.largest), checked.largest_constituent, mass_store_name(checked.largest_store));

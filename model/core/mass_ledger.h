@@ -6,17 +6,21 @@
 // of each store are the terms of the budget-term table (budget_terms.h) that
 // belong to its compartment, read from the books those terms read. With the
 // balance check on, the time loop compares after every step each store's
-// change with the fluxes booked into and out of it. Erosion mode 1 keeps its
-// size classes as sediment volumes in the cells' pools instead: each class's
-// pools are weighed against the volume booked out at the outlet cell and into
-// the channel nodes.
+// change with the fluxes booked into and out of it. The size classes are
+// weighed off the water too, in the pools' units: erosion mode 1 keeps them
+// as sediment volumes in the cells' suspended and deposited pools, weighed
+// against the soil the detachment booked into them and the volume booked out
+// at the outlet cell and into the channel nodes; erosion mode 2 carries the
+// suspended sediment as a constituent and weighs its deposited pools against
+// the booked settling (the class's decay), entrainment (its uptake) and soil.
 //
-// Left out of the check: the mode-2 size classes' deposited pools (their
-// settling and entrainment are booked as decay and uptake, with the soil as
-// the other side) and the channel sediment, whose bed sand the channel step
-// holds without classes. Known faults keep out, until mended, the plane and
-// the lakes where channel lakes meet constituents, the size classes' water
-// and erosion mode 1's pools (see mass_ledger.cpp).
+// The channel sediment of erosion mode 1 is weighed by class too: each wash
+// class in the nodes' water, each sand class in their bed, and the bed sand
+// no class holds, against what the stream cells delivered and what left at
+// the outlet, settled in a lake or (wash load in dry nodes) in the bed.
+//
+// A known fault keeps out, until mended, the plane and the lakes where
+// channel lakes meet constituents (see mass_ledger.cpp).
 #pragma once
 
 #include <string_view>

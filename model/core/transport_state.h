@@ -145,6 +145,10 @@ struct transport_sediment {
     // Volume of each class that left through the outlet cell over the run
     // (erosion mode 1, m3), as the outlet steps book it.
     array1d<double> sed_outlet_volume_run;
+    // Soil each class's detachment took into the eroded pools (in the pools'
+    // units: m3 in erosion mode 1, g in mode 2): the kernels' tally of one
+    // overland step, and the run's total as booked from it.
+    array1d<double> sed_soil_eroded_step, sed_soil_eroded_run;
 };
 
 // Constituent clocks: the overland transport clock and the sub-clocks that

@@ -155,15 +155,18 @@ void channel_sediment(const model_state& s) {
         summary(s, "Total sand settled in lakes:               %10.1lf m3\n", lake_sand);
         summary(s, "Total wash-load settled in lakes:          %10.1lf m3\n", lake_wash);
     }
+    // Wash load that reached a dry node settled into its bed sand: out of the wash load, into the sand.
+    const double settled = s.transport.chan_wash_to_bed_event;
+    if (settled != 0.0) summary(s, "Total wash-load settled in dry channels:   %10.1lf m3\n", settled);
     summary(s, "\nChannel sediment mass-balance:\n");
-    const double wash_out = s.transport.outlet_wash_volume + s.transport.chan_wash_volume_final + lake_wash;
+    const double wash_out = s.transport.outlet_wash_volume + s.transport.chan_wash_volume_final + lake_wash + settled;
     const double sand_out = s.transport.outlet_sand_volume + s.transport.chan_sand_volume_final + lake_sand;
     write_balance_error(s, "Mass conservation error for wash load:     %10.6lf percent\n",
                         channel_balance(wash, wash_init, wash_out), "m3");
     write_balance_error(s, "Mass conservation error for sand load:     %10.6lf percent\n",
-                        channel_balance(sand, s.transport.chan_sand_volume_init, sand_out), "m3");
+                        channel_balance(sand + settled, s.transport.chan_sand_volume_init, sand_out), "m3");
     write_balance_error(s, "Overall channel sediment mass cons. error: %10.6lf percent\n",
-                        channel_balance(wash + sand, s.transport.chan_sand_volume_init + wash_init, wash_out + sand_out), "m3");
+                        channel_balance(wash + sand, s.transport.chan_sand_volume_init + wash_init, wash_out - settled + sand_out), "m3");
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ void detach_with_soil(const erosion_view& v, int cell, double detached, double l
         const double from_soil = lack * v.fractions(cell, k)[soil_fraction] / soil_sum;
         pool[eroded_pool] += from_soil;
         pool[deposited_pool] += from_soil;
+        if (v.soil_eroded) v.soil_eroded[k] += from_soil;
         v.fractions(cell, k)[deposit_share] = pool[deposited_pool] / detached;
         pool[suspended_pool] += pool[deposited_pool];
         pool[deposited_pool] = 0.0;

@@ -2,6 +2,7 @@
 // called by the overland step after routing: fills an erosion_view from the
 // run record, settles the per-run settling velocities and runs the erosion
 // kernels (ov_erosion_kernels.h).
+#include "model/core/books.h"
 #include "model/core/error_record.h"
 #include "model/core/model_state.h"
 #include "model/transport/ov_erosion_kernels.h"
@@ -78,6 +79,7 @@ void fill_sediment(model_state& s, erosion_view& v) {
     v.ov_qsvol = output_block(sed.ov_qsvol, o.net_sed_volume_on, s.ncells, v.nclasses);
     v.ov_qsconc = output_block(sed.ov_qsconc, o.vol_sed_susp_on, s.ncells, v.nclasses);
     v.sed_exhausted_step = &t.sed_exhausted_step;
+    if (t.sed_soil_eroded_step.extent() > static_cast<std::size_t>(v.nclasses)) v.soil_eroded = t.sed_soil_eroded_step.data();
 }
 
 // Transport capacity over the outlet's face in the step, by the run's method.
@@ -103,6 +105,7 @@ void overland_erosion(model_state& s, const overland_transport_args& a) {
     fill_water(s, v);
     fill_sediment(s, v);
     erosion_kernels::overland_erosion(v);
+    book_soil_erosion(s);
     if (v.capacity_method != 2) sed.outlet_capacity = outlet_capacity(s, v);
 }
 

@@ -67,6 +67,7 @@ struct erosion_view {
     double* ov_qsvol = nullptr;   // eroded plus deposited
     double* ov_qsconc = nullptr;  // suspended
     int* sed_exhausted_step = nullptr;
+    double* soil_eroded = nullptr;  // by class: soil the detachment took into the eroded pools (m3), added to
 
     double* pools(int cell, int k) const { return mass_sed + (cell * (nclasses + 1) + k) * pool_stride; }
     double* fractions(int cell, int k) const { return sed_fract + (cell * (nclasses + 1) + k) * pool_stride; }

@@ -153,6 +153,8 @@ void fill_sediment(model_state& s, ov_sed_view& v) {
     v.tc_factor = sed.tc_factor.data();
     v.capacity_method = s.transport.sed_options.capacity_method;
     v.water_kin_viscosity = s.transport.sed_options.water_kin_viscosity;
+    if (s.transport.sed_soil_eroded_step.extent() > static_cast<std::size_t>(v.nclasses))
+        v.soil_eroded = s.transport.sed_soil_eroded_step.data();
 }
 
 }  // namespace
@@ -166,6 +168,7 @@ double ov_contaminant_transport(model_state& s, const overland_transport_args& a
     fill_lakes(s, v);
     fill_work(s, v);
     const double out = sed_classes::ov_contaminant_transport(v, a.dt);
+    book_soil_erosion(s);
     const ov_sed_classes_work& w = s.transport.ov_sed_work;
     for (int k = 1; k <= v.nconstituents; ++k) {
         const auto i = static_cast<std::size_t>(k);

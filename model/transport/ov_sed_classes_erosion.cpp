@@ -132,6 +132,7 @@ void split_detached(const ov_sed_view& v, int i, double D, double Mdep) {
         if (1.0 - r > 0.0) {
             v.mass_sed[i][c][eroded_pool] += from_soil * D;
             v.mass_sed[i][c][deposited_pool] += from_soil * D;
+            if (v.soil_eroded) v.soil_eroded[c] += from_soil * D;
         }
     }
 }

@@ -83,6 +83,7 @@ struct ov_sed_view {
     double* infil_dmt = nullptr;
     double* qlat_dmt = nullptr;
     double* uptake_dmt = nullptr;
+    double* soil_eroded = nullptr;  // by class: soil taken into the eroded pools (g), added to
 
     // Channel lakes (lake_cell null: none): the lake covering each cell (0:
     // none) and, by constituent, the lakes' concentrations and the mass they

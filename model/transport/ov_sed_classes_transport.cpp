@@ -254,6 +254,7 @@ void entrain(const ov_sed_view& v, int k, int i, double u) {
     pools[deposited_pool] -= u;
     pools[suspended_pool] += u;
     if (pools[deposited_pool] < 0.0) {
+        if (v.soil_eroded) v.soil_eroded[v.class_of(k)] -= pools[deposited_pool];
         pools[eroded_pool] -= pools[deposited_pool];
         pools[deposited_pool] = 0.0;
     }
@@ -351,6 +352,10 @@ double pass_constituent(const ov_sed_view& v, const pass_faces& f, int k, double
     const double out = outlet_loss(v, k);
     for (int i = 1; i <= v.ncells; ++i)
         if (M[i] < 0.0) M[i] = C[i] = 0.0;
+    // A class's suspended pool is the class's mass in the cell's water: the
+    // water carries it between the cells, to the channels and to the outlet.
+    if (sediment)
+        for (int i = 1; i <= v.ncells; ++i) v.mass_sed[i][v.class_of(k)][suspended_pool] = M[i];
     return out;
 }
 

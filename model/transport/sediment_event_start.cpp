@@ -38,6 +38,7 @@ void restart_channel_sediment(model_state& s) {
     t.outlet_sand_volume = 0.0;
     t.outlet_wash_volume = 0.0;
     t.lake_sand_volume = t.lake_wash_volume = 0.0;
+    t.chan_wash_to_bed_event = 0.0;
     if (t.ch_sand_vol && s.nx1) channel_sediment_held(s, t.chan_sand_volume_init, t.chan_wash_volume_init);
 }
 

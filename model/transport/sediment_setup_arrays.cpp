@@ -40,6 +40,8 @@ void create_sediment_arrays(model_state& state, int n) {
     alloc_2d_double_named(n, pool_slots, s.transport.GLOBAL_VOL_SED, "GLOBAL_VOL_SED");
     alloc_2d_double_named(n, pool_slots, s.transport.sed_pools_event_start, "sed_pools_event_start");
     alloc_1d_double(n, s.transport.sed_outlet_volume_run);
+    alloc_1d_double(n, s.transport.sed_soil_eroded_step);
+    alloc_1d_double(n, s.transport.sed_soil_eroded_run);
 }
 
 void create_outlet_sediment_rates(model_state& state) {

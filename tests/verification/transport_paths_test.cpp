@@ -89,15 +89,42 @@ TEST(TransportPaths, MassToTheChannelsNeverExceedsWhatTheCellHolds) {
         TempDir dir;
         const RunResult r = run_fixture(dir, c.fixture, "case.prj");
         ASSERT_EQ(r.exit_code, 0) << r.out;
+        // Every size class's sediment off the water was weighed at every step too.
+        EXPECT_NE(r.out.find("Sediment checked at every step: largest residual"), std::string::npos) << r.out;
         const std::string sum = dir.read(c.summary);
-        // Within 0.1 % of the inputs (the sand class beside the lake of erosion
-        // mode 2 keeps 0.03 %, where it lost 0.4 % and the clay 22 %).
+        // To the rounding of the printed terms (the sand class beside the lake
+        // of erosion mode 2 once kept 0.03 %, and before that lost 0.4 % and the
+        // clay 22 %).
         const auto blocks = printed_blocks(sum);
         EXPECT_GE(blocks.size(), 4u);
         for (const auto& b : blocks) {
-            EXPECT_NEAR(b.in, b.out, 0.03 + 1e-3 * b.in) << b.heading << ": " << b.error;
+            EXPECT_NEAR(b.in, b.out, 0.03 + 1e-5 * b.in) << b.heading << ": " << b.error;
             EXPECT_NE(b.error.find("percent"), std::string::npos) << b.heading;
         }
+    }
+}
+
+// Erosion mode 2 carries the suspended sediment as a constituent: a class's
+// suspended pool is what its water holds, so over a single event the total in
+// suspension is what is left in the water (it once went below zero where the
+// settling took from a pool the water's mass had never been added to).
+TEST(TransportPaths, SuspendedSedimentOfErosionMode2IsWhatTheWaterHolds) {
+    for (const char* fixture : {"lake_erosion_mode2", "ade_erosion"}) {
+        SCOPED_TRACE(fixture);
+        TempDir dir;
+        const RunResult r = run_fixture(dir, fixture, "case.prj");
+        ASSERT_EQ(r.exit_code, 0) << r.out;
+        const std::string sum = dir.read(std::string(fixture) == "ade_erosion" ? "case.sum" : "run.sum");
+        const auto total = values_after(sum, "Total in Suspension");
+        const auto current = values_after(sum, "Current in Suspension");
+        ASSERT_EQ(total.size(), current.size());
+        ASSERT_GE(total.size(), 2u) << sum;
+        for (std::size_t k = 0; k < total.size(); ++k) {
+            EXPECT_GE(total[k], 0.0) << "class " << k + 1;
+            EXPECT_NEAR(total[k], current[k], 0.011) << "class " << k + 1;
+        }
+        for (auto at = sum.find("Total in Suspension"); at != std::string::npos; at = sum.find("Total in Suspension", at + 1))
+            EXPECT_EQ(sum.substr(at, sum.find('\n', at) - at).find('-'), std::string::npos) << sum;
     }
 }
 

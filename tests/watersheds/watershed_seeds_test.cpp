@@ -30,6 +30,7 @@ const std::vector<std::uint64_t> seeds = {
     1797562477, 1797700133, 1797572485, 1797572505,  // pipes: outflows cut to the water held, channel outfalls
     1797672525, 1797672649, 1797700035, 1797572470, 1797676961, 1797677021,  // constituent mass with channel lakes
     3, 88, 434, 626, 2256,  // draw: an overland lake beside a channel lake
+    1797570022, 1797568008,  // erosion: lakes giving the plane all they held; wash load settling in dry nodes
 };
 
 class DrawnWatershed : public ::testing::TestWithParam<std::uint64_t> {};
@@ -90,6 +91,82 @@ TEST(WatershedGenerator, ChannelLakeGivesTheSurfaceNoMoreThanItHolds) {
     EXPECT_GE(end, 0.0);
     EXPECT_LE(out, start + in + 0.01);
     EXPECT_NEAR(start + in - out, end, 0.05);
+}
+
+// A long-term run whose lakes gave the plane back what they held at the
+// start: each block's percentage reads against what came in, so a gain
+// printed negative counts as mass that left, and a block that starts with
+// mass and loses it all is no block without inputs.
+TEST(WatershedGenerator, PercentOfABlockReadsAgainstWhatCameIn) {
+    testing_support::TempDir dir;
+    draw_watershed(1797570022, dir.path());
+    const auto run = testing_support::run_program(ZORVA_BIN, "run.prj", dir.path());
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    const std::string sum = dir.read("run.sum");
+    const std::vector<std::string> inputs = {"Initial Mass in Channels", "Initial Mass in Lakes", "Mass gain from overland",
+                                             "Point source mass gain", "Flow from lake to channel",
+                                             "Mass channel trib inflow", "Lake chan exchange mass",
+                                             "Groundwater mass gain/loss", "Precip mass flux", "Precip Mass",
+                                             "Lake inflow mass", "Lake chan cell exchange"};
+    const std::vector<std::string> outputs = {"Final Mass in Channels", "Final Mass in Lakes", "Exchange with lakes (-)",
+                                              "Flows to lake", "Outlet mass flux", "Mass decay loss",
+                                              "Mass lake outlet flow", "Lake outflow mass"};
+    int negative = 0;
+    for (auto at = sum.find("Mass gain from overland"); at != std::string::npos;
+         at = sum.find("Mass gain from overland", at + 1)) {
+        if (value_after(sum.substr(at), "Mass gain from overland") > -0.5) continue;
+        const auto start = sum.rfind("Amounts are total", at), end = sum.find("Contam mass balance error", at);
+        ASSERT_NE(start, std::string::npos);
+        ASSERT_NE(end, std::string::npos);
+        const std::string block = sum.substr(start, end - start);
+        double in = 0.0, out = 0.0;
+        for (const auto& term : inputs)
+            if (const double v = value_after(block, "\n" + term); std::isfinite(v)) (v > 0.0 ? in : out) += std::fabs(v);
+        for (const auto& term : outputs)
+            if (const double v = value_after(block, "\n" + term); std::isfinite(v)) out += v;
+        ++negative;
+        const std::string error = sum.substr(end, sum.find('\n', end) - end);
+        ASSERT_GT(in, 0.5) << block;
+        EXPECT_NE(error.find("percent"), std::string::npos) << block << error;
+        EXPECT_NEAR(value_after(error, "Contam mass balance error"), (in - out) / in * 100.0, 0.05 + 2.0 / in)
+            << block << error;
+    }
+    EXPECT_GT(negative, 0) << sum;
+}
+
+// A long-term erosion run whose channel nodes run dry between the storms:
+// the wash load a dry node holds settles into its bed sand, and each event's
+// channel sediment block shows it, out of the wash load and into the sand,
+// so both balances close over their printed terms.
+TEST(WatershedGenerator, WashLoadSettledInADryNodeLeavesTheWashAndJoinsTheSand) {
+    testing_support::TempDir dir;
+    draw_watershed(1797568008, dir.path());
+    const auto run = testing_support::run_program(ZORVA_BIN, "run.prj", dir.path());
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    const std::string sum = dir.read("run.sum");
+    int settled_blocks = 0;
+    for (auto at = sum.find("Channel sediment routing mass quantities:"); at != std::string::npos;
+         at = sum.find("Channel sediment routing mass quantities:", at + 1)) {
+        const std::string block = sum.substr(at, sum.find("Overall channel sediment", at) - at);
+        auto v = [&](const char* label) {
+            const double x = value_after(block, label);
+            return std::isfinite(x) ? x : 0.0;
+        };
+        const double settled = v("Total wash-load settled in dry channels:");
+        settled_blocks += block.find("Total wash-load settled in dry channels:") != std::string::npos;
+        SCOPED_TRACE(block);
+        EXPECT_NEAR(v("Initial wash-load in channels:") + v("Total wash-load (silt+clay) into channels:"),
+                    v("Total wash-load remaining in suspension:") + v("Total wash-load runoff at watershed outlet:") +
+                        v("Total wash-load settled in lakes:") + settled,
+                    0.25);  // each term printed to 0.1 m3
+        EXPECT_NEAR(v("Initial quantity of sand in channels:") + v("Total sand transported into channels:") + settled,
+                    v("Final volume of sand in channels:") + v("Total sand runoff at watershed outlet:") +
+                        v("Total sand settled in lakes:"),
+                    0.25);
+        EXPECT_NEAR(value_after(block, "Mass conservation error for wash load:"), 0.0, 0.5);
+        EXPECT_NEAR(value_after(block, "Mass conservation error for sand load:"), 0.0, 0.5);
+    }
+    EXPECT_GT(settled_blocks, 0) << sum;
 }
 
 }  // namespace
