@@ -192,7 +192,10 @@ bool solve_substep(const gw_fields& f, double s) {
         }
         const double change = picard_pass(f, s);
         if (change < 0.0) return false;
-        if (f.inf_richards && change > pass_change)
+        // The coefficient switches with the size of the head's move, so the
+        // passes can cycle between two heads for ever; once they are slow
+        // the coefficients stay and the passes settle the transmissivities.
+        if (f.inf_richards && change > pass_change && pass < first_warning_pass)
             for (int i = 1; i <= f.ncells; ++i)
                 if (!gw_fixed_head(f.boundary[i])) gw_specific_yield(i, f, substep.data());
         if (change <= pass_change) return true;
