@@ -19,7 +19,7 @@ double percent_of(double numerator, double denominator) {
 
 void final_surface_and_soil(model_state& s) {
     const double a = cell_area(s);
-    s.surface_volume = s.soil_volume_final = s.soil_column_volume_final = 0.0;
+    s.surface_volume = s.soil_volume_final = 0.0;
     if (s.options.overland_lake_map_given) s.olake_volume_final = 0.0;
     for (int i = 1; i <= s.ncells; ++i) {
         // An overland lake's water is the water above its cells' ground.
@@ -31,7 +31,6 @@ void final_surface_and_soil(model_state& s) {
         if (s.inf_richards) {
             s.soil_volume_final += richards_soil_volume(s, i);
         } else if (s.inf_redist) {
-            s.soil_column_volume_final += s.column_water_cm[i] / 100.0 * a;
             s.soil_volume_final += s.column_water_cm[i] / 100.0 * a;
             const double x = s.elevation[i] - (s.water_table ? s.water_table[i] : 0.0);
             const double d = s.soil_moist_depth_cm / 100.0;
@@ -121,14 +120,14 @@ void global_balance(model_state& s) {
     s.surface_error_volume = surface.inputs <= 0.0 ? 0.0 : surface.residual();
     s.surface_mass_error =
         surface.inputs <= 0.0 ? 0.0 : percent_of(s.surface_error_volume, surface.inputs + surface.stored_end());
-    // Evapotranspiration drawn from a water table at the surface also lowers
-    // the recharge: the two terms together leave the soil what its layers lost.
-    // (The redistribution's wetting fronts hold water its column store does
-    // not show: this balance keeps its own terms.)
+    // The single soil layer: its account in the ledger (the column, the
+    // water infiltrated since its last update, the soil down to a simulated
+    // water table and the recharge not yet handed down) against the water
+    // infiltrated into it and what held it at the start.
     if (s.inf_redist && s.soil_volume_init > 0.0) {
-        s.soil_layer_error_volume = s.soil_column_volume_init + s.infil_volume_run - s.soil_column_volume_final -
-                                    (s.et_volume_run - s.direct_evap_volume_run) - s.recharge_volume_run;
-        s.soil_layer_mass_error = s.soil_layer_error_volume * 100.0 / (s.infil_volume_run + s.soil_volume_init);
+        const water_balance_terms soil = balance_terms(s, s.ledger_run_start, scope_bit(water_account::soil));
+        s.soil_layer_error_volume = soil.residual();
+        s.soil_layer_mass_error = percent_of(s.soil_layer_error_volume, soil.water_in());
     } else {
         s.soil_layer_mass_error = s.soil_layer_error_volume = 0.0;
     }
