@@ -112,4 +112,29 @@ TEST(BalanceCheck, RichardsColumnsOverAnAquiferAreWeighed) {
     clear_error(err_rec);
 }
 
+// The aquifer is allowed only what its solver left unclosed: a head move that
+// stores water beyond the booked sources stops the run however large the
+// step's throughput, unless the solver measured that much unclosed.
+TEST(BalanceCheck, TheAquiferIsAllowedWhatItsSolverLeftUnclosed) {
+    auto s = wet_plane();
+    s->gw_simulation = 1;
+    for (auto* a : {&s->water_table, &s->aquifer_bottom, &s->gw_porosity}) alloc_1d_double(s->ncells, *a);
+    for (int i = 1; i <= 4; ++i) s->water_table[i] = 10.0, s->gw_porosity[i] = 0.25;
+    balance_check_start(*s);
+    ASSERT_TRUE(water_account_measured(*s, water_account::aquifer));
+    // 100 m3 of sources raise every head by 1 m; 0.05 m3 more is stored unbooked.
+    for (int i = 1; i <= 4; ++i) s->water_table[i] += 1.0;
+    s->water_table[1] += 0.002;
+    book_gw_solve_volume(*s, 100.0);
+    std::string out = testing_support::console_of([&] { EXPECT_FALSE(balance_check_step(*s, "groundwater_step")); });
+    EXPECT_NE(out.find("account aquifer"), std::string::npos) << out;
+    EXPECT_NE(out.find("residual 5.000000e-002 m3"), std::string::npos) << out;
+    clear_error(err_rec);
+    // The same move, with the solver's measure of the water it left unclosed.
+    s->water_table[1] += 0.002;
+    book_gw_solve_volume(*s, 0.0);
+    s->gw_solve_slack_run += 0.05;
+    EXPECT_TRUE(balance_check_step(*s, "groundwater_step"));
+}
+
 }  // namespace
