@@ -26,7 +26,7 @@ const std::vector<std::uint64_t> seeds = {
     1797562432, 1797563337,  // groundwater
     1797562549, 1797562587, 1797562590, 1797562439,  // long-term Richards and pipes
     5242, 20029, 20326, 20469, 20520, 20584, 31274, 50163, 50196,  // ade with lakes
-    20387,  // groundwater: Richards storage coefficients that made the passes cycle
+    20387, 1797577519,  // groundwater: Richards storage coefficients that cycled; root extraction below a dry top node
 };
 
 class DrawnWatershed : public ::testing::TestWithParam<std::uint64_t> {};
