@@ -165,12 +165,12 @@ void book_run_end_stores(model_state& s) {
     global_balance(s);
 }
 
-// With Sacramento the soil and groundwater storages and the errors come from
-// its stores (mm over the watershed). The channel point sources, the
-// first-order inflow and the water the channel sections added to raise
-// negative areas to zero bring water into the channels and the point sinks take
-// it out; the Sacramento outflow enters the surface components through the
-// channels, so it is an input of their balance.
+// With Sacramento the soil and groundwater storages come from its stores (mm
+// over the watershed), which stand for the ledger's soil and aquifer in the
+// run's balances. Its outflow is booked as the channels' loss to the aquifer
+// for its printed line; within the run it leaves the Sacramento stores for
+// the channels: the overall balance holds it between two of its stores, and
+// the surface components take it in.
 void book_run_end_sacramento(model_state& s) {
     const sac_params& p = s.sac;
     const double w = s.watershed_area / 1000.0;
@@ -182,17 +182,23 @@ void book_run_end_sacramento(model_state& s) {
     storage_totals(s);
     const double sources = s.stream_point_source_volume_run + s.first_order_volume_run + s.chan_cleanup_volume +
                            s.pipe_created_volume_run;
-    const double sinks = s.stream_point_sink_volume_run;
+    const double outflow = s.sac_runoff_volume_total;
     s.overall_water_in = water_came_in(s);
-    s.overall_error_volume = s.storage_final_total - s.storage_init_total - s.precip_volume_total - sources +
-                             s.et_volume_run + s.outlet_volume_run + sinks - s.gw_head_boundary_flux_run -
-                             s.ov_point_volume_run;
+    const auto soil = static_cast<std::size_t>(water_account::soil);
+    const auto aquifer = static_cast<std::size_t>(water_account::aquifer);
+    const water_scope stores = stored_scope(s) | scope_bit(water_account::soil) | scope_bit(water_account::aquifer);
+    water_balance_terms overall = balance_terms(s, s.ledger_run_start, stores);
+    overall.start[soil] = s.soil_volume_init;
+    overall.end[soil] = s.soil_volume_final;
+    overall.start[aquifer] = s.gw_volume_init;
+    overall.end[aquifer] = s.gw_volume_final;
+    overall.outputs -= outflow;
+    s.overall_error_volume = -overall.residual();
     s.overall_mass_error = percent_of(s.overall_error_volume, s.storage_init_total + s.precip_volume_total + sources);
-    s.surface_error_volume = (s.initial_surface_volume + s.precip_volume_total + s.chan_volume_init) +
-                             (s.gw_to_chan_volume_run + s.sac_runoff_volume_total) + s.ov_point_volume_run + sources -
-                             (s.direct_evap_volume_run + s.outlet_volume_run + s.infil_volume_run +
-                              s.final_chan_volume + s.snow_volume_final_run + s.surface_volume + s.superlink_volume +
-                              sinks);
+    water_balance_terms surface = balance_terms(s, s.ledger_run_start, surface_scope);
+    surface.inputs += outflow;
+    surface.outputs -= outflow;
+    s.surface_error_volume = surface.residual();
     s.surface_mass_error = percent_of(s.surface_error_volume, s.precip_volume_total + sources);
 }
 
