@@ -19,7 +19,7 @@ double percent_of(double numerator, double denominator) {
 
 void final_surface_and_soil(model_state& s) {
     const double a = cell_area(s);
-    s.surface_volume = s.soil_volume_final = s.soil_column_volume_final = 0.0;
+    s.surface_volume = s.soil_volume_final = 0.0;
     if (s.options.overland_lake_map_given) s.olake_volume_final = 0.0;
     for (int i = 1; i <= s.ncells; ++i) {
         // An overland lake's water is the water above its cells' ground.
@@ -34,7 +34,6 @@ void final_surface_and_soil(model_state& s) {
             // The water infiltrated since the column's last update is the
             // soil's already: the infiltration total counts it.
             const double column = s.column_water_cm[i] / 100.0 * a + (s.infil_since_et ? s.infil_since_et[i] * a : 0.0);
-            s.soil_column_volume_final += column;
             s.soil_volume_final += column;
             const double x = s.elevation[i] - (s.water_table ? s.water_table[i] : 0.0);
             const double d = s.soil_moist_depth_cm / 100.0;
@@ -124,14 +123,14 @@ void global_balance(model_state& s) {
     s.surface_error_volume = surface.inputs <= 0.0 ? 0.0 : surface.residual();
     s.surface_mass_error =
         surface.inputs <= 0.0 ? 0.0 : percent_of(s.surface_error_volume, surface.inputs + surface.stored_end());
-    // Evapotranspiration drawn from a water table at the surface also lowers
-    // the recharge: the two terms together leave the soil what its layers lost.
-    // (The redistribution's wetting fronts hold water its column store does
-    // not show: this balance keeps its own terms.)
+    // The single soil layer: its account in the ledger (the column, the
+    // water infiltrated since its last update, the soil down to a simulated
+    // water table and the recharge not yet handed down) against the water
+    // infiltrated into it and what held it at the start.
     if (s.inf_redist && s.soil_volume_init > 0.0) {
-        s.soil_layer_error_volume = s.soil_column_volume_init + s.infil_volume_run - s.soil_column_volume_final -
-                                    (s.et_volume_run - s.direct_evap_volume_run) - s.recharge_volume_run;
-        s.soil_layer_mass_error = s.soil_layer_error_volume * 100.0 / (s.infil_volume_run + s.soil_volume_init);
+        const water_balance_terms soil = balance_terms(s, s.ledger_run_start, scope_bit(water_account::soil));
+        s.soil_layer_error_volume = soil.residual();
+        s.soil_layer_mass_error = percent_of(s.soil_layer_error_volume, soil.water_in());
     } else {
         s.soil_layer_mass_error = s.soil_layer_error_volume = 0.0;
     }
@@ -169,12 +168,12 @@ void book_run_end_stores(model_state& s) {
     global_balance(s);
 }
 
-// With Sacramento the soil and groundwater storages and the errors come from
-// its stores (mm over the watershed). The channel point sources, the
-// first-order inflow and the water the channel sections added to raise
-// negative areas to zero bring water into the channels and the point sinks take
-// it out; the Sacramento outflow enters the surface components through the
-// channels, so it is an input of their balance.
+// With Sacramento the soil and groundwater storages come from its stores (mm
+// over the watershed), which stand for the ledger's soil and aquifer in the
+// run's balances. Its outflow is booked as the channels' loss to the aquifer
+// for its printed line; within the run it leaves the Sacramento stores for
+// the channels: the overall balance holds it between two of its stores, and
+// the surface components take it in.
 void book_run_end_sacramento(model_state& s) {
     const sac_params& p = s.sac;
     const double w = s.watershed_area / 1000.0;
@@ -186,17 +185,23 @@ void book_run_end_sacramento(model_state& s) {
     storage_totals(s);
     const double sources = s.stream_point_source_volume_run + s.first_order_volume_run + s.chan_cleanup_volume +
                            s.pipe_created_volume_run;
-    const double sinks = s.stream_point_sink_volume_run;
+    const double outflow = s.sac_runoff_volume_total;
     s.overall_water_in = water_came_in(s);
-    s.overall_error_volume = s.storage_final_total - s.storage_init_total - s.precip_volume_total - sources +
-                             s.et_volume_run + s.outlet_volume_run + sinks - s.gw_head_boundary_flux_run -
-                             s.ov_point_volume_run;
+    const auto soil = static_cast<std::size_t>(water_account::soil);
+    const auto aquifer = static_cast<std::size_t>(water_account::aquifer);
+    const water_scope stores = stored_scope(s) | scope_bit(water_account::soil) | scope_bit(water_account::aquifer);
+    water_balance_terms overall = balance_terms(s, s.ledger_run_start, stores);
+    overall.start[soil] = s.soil_volume_init;
+    overall.end[soil] = s.soil_volume_final;
+    overall.start[aquifer] = s.gw_volume_init;
+    overall.end[aquifer] = s.gw_volume_final;
+    overall.outputs -= outflow;
+    s.overall_error_volume = -overall.residual();
     s.overall_mass_error = percent_of(s.overall_error_volume, s.storage_init_total + s.precip_volume_total + sources);
-    s.surface_error_volume = (s.initial_surface_volume + s.precip_volume_total + s.chan_volume_init) +
-                             (s.gw_to_chan_volume_run + s.sac_runoff_volume_total) + s.ov_point_volume_run + sources -
-                             (s.direct_evap_volume_run + s.outlet_volume_run + s.infil_volume_run +
-                              s.final_chan_volume + s.snow_volume_final_run + s.surface_volume + s.superlink_volume +
-                              sinks);
+    water_balance_terms surface = balance_terms(s, s.ledger_run_start, surface_scope);
+    surface.inputs += outflow;
+    surface.outputs -= outflow;
+    s.surface_error_volume = surface.residual();
     s.surface_mass_error = percent_of(s.surface_error_volume, s.precip_volume_total + sources);
 }
 

@@ -215,7 +215,6 @@ check_state checked;
 constexpr double relative_tolerance = 1e-6;  // of the account's throughput in the step
 constexpr double absolute_floor = 1e-6;      // m3
 constexpr double storage_floor = 1e-9;       // of the account's storage, for the rounding of its sum
-constexpr double aquifer_relative_tolerance = 1e-3;
 
 }  // namespace
 
@@ -345,7 +344,7 @@ water_balance_terms balance_terms(const model_state& s, const water_snapshot& si
 
 namespace {
 
-// 0 off, 1 on, 2 on with the soil and aquifer accounts too.
+// 0 off, 1 on (2, once a level of its own, is taken as 1).
 int balance_check_level() {
     static const int level = [] {
         const char* v = std::getenv("ZORVA_CHECK_BALANCE");
@@ -400,25 +399,21 @@ bool balance_check_step(const model_state& s, std::string_view step) {
         flows[static_cast<std::size_t>(all_transfers[t].from)].out += moved[t];
         flows[static_cast<std::size_t>(all_transfers[t].to)].in += moved[t];
     }
-    // The Richards columns over a simulated aquifer are checked at level 2
-    // only: a long-term run with them was seen to lose soil water in a step
-    // with no transfer booked for it (the water-table re-fit of the columns
-    // itself keeps its water).
-    const bool soil_level_two = s.inf_richards && s.gw_simulation == 1;
-    // The aquifer's solver closes its head equations to its relaxation's tolerance.
+    // The aquifer's solver closes its head equations to its relaxation's
+    // tolerance: the water they left unclosed, as the solver measured it, is
+    // the aquifer's only allowance beyond the common one.
     const double gw_slack = s.gw_solve_slack_run - checked.gw_slack;
     checked.gw_slack = s.gw_solve_slack_run;
     for (std::size_t a = 1; a < accounts; ++a) {
         const acct account = static_cast<acct>(a);
         if (!water_account_measured(s, account)) continue;
-        if (account == acct::soil && soil_level_two && balance_check_level() < 2) continue;
         const double now = water_account_volume(s, account);
         const double change = now - checked.volume[a];
         checked.volume[a] = now;
         const double residual = change - (flows[a].in - flows[a].out);
-        const double relative = account == acct::aquifer ? aquifer_relative_tolerance : relative_tolerance;
-        const double tolerance = relative * (std::fabs(flows[a].in) + std::fabs(flows[a].out)) + absolute_floor +
-                                 storage_floor * std::fabs(now) + (account == acct::aquifer ? gw_slack : 0.0);
+        const double tolerance = relative_tolerance * (std::fabs(flows[a].in) + std::fabs(flows[a].out)) +
+                                 absolute_floor + storage_floor * std::fabs(now) +
+                                 (account == acct::aquifer ? gw_slack : 0.0);
         if (std::fabs(residual) > std::fabs(checked.largest)) {
             checked.largest = residual;
             checked.largest_account = account;

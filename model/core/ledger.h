@@ -77,8 +77,8 @@ struct water_balance_terms {
 water_balance_terms balance_terms(const model_state& s, const water_snapshot& since, water_scope scope);
 
 // The balance check, switched on by ZORVA_CHECK_BALANCE=1 in the environment
-// (=2 adds the Richards soil columns over a simulated aquifer; read once, at
-// the first call).
+// (2, once a level that added the Richards soil over an aquifer, is taken as
+// 1; read once, at the first call).
 bool balance_check_requested();
 // Takes the accounts and totals at the start of the time loop.
 void balance_check_start(const model_state& s);

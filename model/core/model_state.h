@@ -216,7 +216,7 @@ struct state_volumes {
     // The run's residuals as volumes (m3), and the water that came in (rain and inflows).
     double overall_error_volume = 0.0, overall_water_in = 0.0, surface_error_volume = 0.0;
     double gw_error_volume = 0.0, soil_layer_error_volume = 0.0;
-    double lake_volume_final_run = 0.0, gw_volume_final = 0.0, gw_mass_error = 0.0, soil_column_volume_final = 0.0;
+    double lake_volume_final_run = 0.0, gw_volume_final = 0.0, gw_mass_error = 0.0;
     double snow_volume_final_run = 0.0, bound_volume_net_out = 0.0;
     double storage_init_total = 0.0, storage_final_total = 0.0, overall_mass_error = 0.0, surface_mass_error = 0.0;
     double soil_layer_mass_error = 0.0, lake_volume_error = 0.0, olake_volume_error = 0.0;

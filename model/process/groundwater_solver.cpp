@@ -192,7 +192,10 @@ bool solve_substep(const gw_fields& f, double s) {
         }
         const double change = picard_pass(f, s);
         if (change < 0.0) return false;
-        if (f.inf_richards && change > pass_change)
+        // The coefficient switches with the size of the head's move, so the
+        // passes can cycle between two heads for ever; once they are slow
+        // the coefficients stay and the passes settle the transmissivities.
+        if (f.inf_richards && change > pass_change && pass < first_warning_pass)
             for (int i = 1; i <= f.ncells; ++i)
                 if (!gw_fixed_head(f.boundary[i])) gw_specific_yield(i, f, substep.data());
         if (change <= pass_change) return true;
@@ -238,13 +241,26 @@ void store_substep(const gw_fields& f) {
     }
 }
 
-// Water the sub-step s may leave unclosed: each active cell's equation holds
-// to its diagonal times the relaxation's tolerance on the heads.
+// Water the sub-step s left unclosed: the relaxation stops within its
+// tolerance, so each active cell's head equation, with the conductances and
+// storage it was solved with, holds up to a remainder; their sum over the
+// cells (the flows between active cells cancel) is the water the heads
+// stored beyond the booked sources and boundary flows.
 void substep_slack(const gw_fields& f, double s) {
     if (!f.slack) return;
-    for (int i = 1; i <= f.ncells; ++i)
-        if (!gw_fixed_head(f.boundary[i]))
-            *f.slack += std::fabs(f.diag[i]) * s * f.line.tolerance * f.dist_col[i] * f.dist_row[i];
+    const gw_line_system& q = f.line;
+    const std::vector<double>& start = heads().substep_head;
+    const auto head = [&](int n) { return n ? f.head[n] : 0.0; };
+    double unclosed = 0.0;
+    for (int i = 1; i <= f.ncells; ++i) {
+        if (gw_fixed_head(f.boundary[i])) continue;
+        const double h = f.head[i];
+        const double flow = f.c_up[i] * (head(q.up[i]) - h) + f.c_down[i] * (head(q.down[i]) - h) +
+                            f.c_left[i] * (head(q.left[i]) - h) + f.c_right[i] * (head(q.right[i]) - h);
+        const double stored = f.storage[i] / s * (h - start[static_cast<std::size_t>(i)]);
+        unclosed += (flow - stored - f.source[i]) * s * f.dist_col[i] * f.dist_row[i];
+    }
+    *f.slack += std::fabs(unclosed);
 }
 
 // With the soil columns: re-fits every active column to the new water table

@@ -790,7 +790,9 @@ double settle_surface(column& col, const sub_step_result& r, double s, double ne
     } else {
         ov = 0.0;
         col.cells.top_state[c] = 1;
-        if (r.q_top < 0.0) col.cells.infil_rate[c] = -r.extraction / s;
+        // The roots' extraction is the column's loss even when the top node,
+        // dry to its wilting point, gives nothing through the top face.
+        if (r.q_top < 0.0 || r.extraction > 0.0) col.cells.infil_rate[c] = -r.extraction / s;
     }
     return next;
 }

@@ -81,4 +81,60 @@ TEST(BalanceCheck, TheCanopyStoreIsWeighedAndItsEmptyingBooked) {
     clear_error(err_rec);
 }
 
+// The Richards columns over a simulated aquifer are a soil account like any
+// other: their water-table coupling booked as it moves passes, soil water
+// lost with nothing booked stops the run.
+TEST(BalanceCheck, RichardsColumnsOverAnAquiferAreWeighed) {
+    auto s = wet_plane();
+    s->inf_richards = 1;
+    s->gw_simulation = 1;
+    s->options.water_table_given = 1;
+    richards_node_arrays& r = s->richards_nodes;
+    r.THETA.assign_zero(4, 5);
+    r.DZ.assign_zero(4, 5);
+    s->cell_wt_node.assign_zero(4);
+    for (int i = 1; i <= 4; ++i) {
+        s->cell_wt_node[i] = 5;  // four soil nodes of 25 cm at 0.3 over the saturated node
+        for (int n = 1; n <= 5; ++n) r.THETA[i][n] = 0.3, r.DZ[i][n] = 25.0;
+    }
+    balance_check_start(*s);
+    ASSERT_TRUE(water_account_measured(*s, water_account::soil));
+    EXPECT_NEAR(water_account_volume(*s, water_account::soil), 4 * 0.3 * 1.0 * 100.0, 1e-9);
+    // Cell 1's table rose into node 4: its 7.5 cm of soil water are handed to the aquifer.
+    s->cell_wt_node[1] = 4;
+    book_gw_trickle_volume(*s, 0.075 * 100.0);
+    EXPECT_TRUE(balance_check_step(*s, "groundwater_step"));
+    balance_check_pass_done();
+    r.THETA[2][1] = 0.1;  // 5 cm gone from cell 2, nothing booked
+    std::string out = testing_support::console_of([&] { EXPECT_FALSE(balance_check_step(*s, "richards_step")); });
+    EXPECT_NE(out.find("account soil"), std::string::npos) << out;
+    EXPECT_NE(out.find("residual -5.000000e+000 m3"), std::string::npos) << out;
+    clear_error(err_rec);
+}
+
+// The aquifer is allowed only what its solver left unclosed: a head move that
+// stores water beyond the booked sources stops the run however large the
+// step's throughput, unless the solver measured that much unclosed.
+TEST(BalanceCheck, TheAquiferIsAllowedWhatItsSolverLeftUnclosed) {
+    auto s = wet_plane();
+    s->gw_simulation = 1;
+    for (auto* a : {&s->water_table, &s->aquifer_bottom, &s->gw_porosity}) alloc_1d_double(s->ncells, *a);
+    for (int i = 1; i <= 4; ++i) s->water_table[i] = 10.0, s->gw_porosity[i] = 0.25;
+    balance_check_start(*s);
+    ASSERT_TRUE(water_account_measured(*s, water_account::aquifer));
+    // 100 m3 of sources raise every head by 1 m; 0.05 m3 more is stored unbooked.
+    for (int i = 1; i <= 4; ++i) s->water_table[i] += 1.0;
+    s->water_table[1] += 0.002;
+    book_gw_solve_volume(*s, 100.0);
+    std::string out = testing_support::console_of([&] { EXPECT_FALSE(balance_check_step(*s, "groundwater_step")); });
+    EXPECT_NE(out.find("account aquifer"), std::string::npos) << out;
+    EXPECT_NE(out.find("residual 5.000000e-002 m3"), std::string::npos) << out;
+    clear_error(err_rec);
+    // The same move, with the solver's measure of the water it left unclosed.
+    s->water_table[1] += 0.002;
+    book_gw_solve_volume(*s, 0.0);
+    s->gw_solve_slack_run += 0.05;
+    EXPECT_TRUE(balance_check_step(*s, "groundwater_step"));
+}
+
 }  // namespace
