@@ -27,6 +27,7 @@ const std::vector<std::uint64_t> seeds = {
     1797562549, 1797562587, 1797562590, 1797562439,  // long-term Richards and pipes
     5242, 20029, 20326, 20469, 20520, 20584, 31274, 50163, 50196,  // ade with lakes
     1797672574, 1797700183,  // long-term outlet series and run balance
+    1797577681,  // misc: an overland lake falling back below the rim it spilled over
 };
 
 class DrawnWatershed : public ::testing::TestWithParam<std::uint64_t> {};
