@@ -28,6 +28,7 @@ const std::vector<std::uint64_t> seeds = {
     5242, 20029, 20326, 20469, 20520, 20584, 31274, 50163, 50196,  // ade with lakes
     1797672574, 1797700183,  // long-term outlet series and run balance
     1797577681,  // misc: an overland lake falling back below the rim it spilled over
+    1797576605,  // misc: channel nutrient outlet asking more of its node than it holds
 };
 
 class DrawnWatershed : public ::testing::TestWithParam<std::uint64_t> {};
