@@ -785,7 +785,10 @@ double settle_surface(column& col, const sub_step_result& r, double s, double ne
     } else {
         ov = 0.0;
         col.cells.top_state[c] = 1;
-        if (r.q_top < 0.0) col.cells.infil_rate[c] = -r.extraction / s;
+        // The roots take their water from every node of the root zone: a top
+        // node at its wilting point gives none, and the face above it carries
+        // nothing, while the nodes below still give theirs.
+        if (r.q_top < 0.0 || r.extraction > 0.0) col.cells.infil_rate[c] = -r.extraction / s;
     }
     return next;
 }
