@@ -83,10 +83,57 @@ bool cell_above(const olake_grid& g, const array1d<int>& olake_cell, int l, doub
     return false;
 }
 
+// Cells of lake l that the cells which left cut off from the rest: a lake
+// is the water its cells share, so a cell no longer joined to the lake's map
+// cells (or, once the lake has left them all, to its lowest cell) through
+// cells of the lake leaves it, keeping its water, stage - ground, as surface
+// water. The stage stays; the lake's volume gives up that water.
+void release_cut_off_cells(const olake_grid& g, array1d<double>& ov_depth, array1d<int>& olake_cell, lake_row& lake,
+                           int l, const olake_totals& t) {
+    extent_work& w = work();
+    std::vector<int>& reached = w.reach;
+    reached.clear();
+    int lowest = 0;
+    for (int c = 1; c <= g.ncells; ++c) {
+        if (olake_cell[c] != l) continue;
+        if (g.olake_map_id[c] == l) {
+            w.listed[static_cast<std::size_t>(c)] = 1;
+            reached.push_back(c);
+        }
+        if (lowest == 0 || g.elevation[c] < g.elevation[lowest]) lowest = c;
+    }
+    if (lowest == 0) return;
+    if (reached.empty()) {
+        w.listed[static_cast<std::size_t>(lowest)] = 1;
+        reached.push_back(lowest);
+    }
+    for (std::size_t k = 0; k < reached.size(); ++k) {
+        const int c = reached[k];
+        for (const int nb : {g.cell_up[c], g.cell_right[c], g.cell_down[c], g.cell_left[c]}) {
+            if (nb < 1 || olake_cell[nb] != l || w.listed[static_cast<std::size_t>(nb)]) continue;
+            w.listed[static_cast<std::size_t>(nb)] = 1;
+            reached.push_back(nb);
+        }
+    }
+    const double a = g.gridsize * g.gridsize;
+    for (int c = 1; c <= g.ncells; ++c) {
+        if (olake_cell[c] != l || w.listed[static_cast<std::size_t>(c)]) continue;
+        const double depth = std::max(lake.stage - g.elevation[c], 0.0);
+        olake_cell[c] = 0;
+        --lake.cell_count;
+        ov_depth[c] = depth;
+        lake.volume -= depth * a;
+        t.outflow += depth * a;
+    }
+    for (const int c : reached) w.listed[static_cast<std::size_t>(c)] = 0;
+    reached.clear();
+}
+
 // A falling lake whose new stage lies below some of its cells: its cells
 // (those of the map too) are walked from the highest down until the volume
 // taken fits; the cells left above the stage leave it dry.
-bool fall_with_cells(const olake_grid& g, array1d<int>& olake_cell, lake_row& lake, int l, double v) {
+bool fall_with_cells(const olake_grid& g, array1d<double>& ov_depth, array1d<int>& olake_cell, lake_row& lake, int l,
+                     double v, const olake_totals& t, olake_drain_stop* drained) {
     extent_work& w = work();
     const double a = g.gridsize * g.gridsize;
     const double s = lake.stage + v / (lake.cell_count * a);
@@ -109,6 +156,11 @@ bool fall_with_cells(const olake_grid& g, array1d<int>& olake_cell, lake_row& la
     if (volume < 0.0 || left < 1) {
         rt::print("Not enough volume in lake %d to satisfy drainage demand.\n", l);
         rt::print("Program stopped in olake_extent\n");
+        if (drained) {
+            double held = 0.0;
+            for (const auto& entry : w.cells) held += std::max(lake.stage - g.elevation[entry.second], 0.0) * a;
+            *drained = {l, lake.stage, 0, -v, held};
+        }
         stop_run(error_already_printed);
         return false;
     }
@@ -120,6 +172,7 @@ bool fall_with_cells(const olake_grid& g, array1d<int>& olake_cell, lake_row& la
     }
     lake.stage = stage;
     lake.volume += v;
+    release_cut_off_cells(g, ov_depth, olake_cell, lake, l, t);
     return true;
 }
 
@@ -137,8 +190,8 @@ int lowest_neighbour_below(const olake_grid& g, const array1d<int>& olake_cell, 
     return lowest;
 }
 
-bool fall(const olake_grid& g, array1d<int>& olake_cell, lake_row& lake, int l, double v, const olake_totals& t,
-          olake_drain_stop* drained) {
+bool fall(const olake_grid& g, array1d<double>& ov_depth, array1d<int>& olake_cell, lake_row& lake, int l, double v,
+          const olake_totals& t, olake_drain_stop* drained) {
     const double s = lake.stage + v / (lake.cell_count * g.gridsize * g.gridsize);
     t.outflow -= v;
     if (s < lake.init_stage && joined_cells(g, olake_cell, l) == 0) {
@@ -156,7 +209,7 @@ bool fall(const olake_grid& g, array1d<int>& olake_cell, lake_row& lake, int l, 
         lake.volume += v;
         return true;
     }
-    return fall_with_cells(g, olake_cell, lake, l, v);
+    return fall_with_cells(g, ov_depth, olake_cell, lake, l, v, t, drained);
 }
 
 // Sides of cell c open to a neighbour in no lake: a channel lake's cell is
@@ -253,6 +306,7 @@ void rise(const olake_grid& g, array1d<double>& ov_depth, array1d<int>& olake_ce
     lake.volume += v + absorbed;
     t.inflow += v + absorbed;
     release_dry_cells(g, olake_cell, lake, l);
+    release_cut_off_cells(g, ov_depth, olake_cell, lake, l, t);
 }
 
 }  // namespace
@@ -273,7 +327,7 @@ bool olake_extent(const olake_grid& grid, array1d<double>& ov_depth, array1d<int
             book_only(lake, v, totals);
             lake.stage += dh;
         } else if (dh < 0.0) {
-            if (!fall(grid, olake_cell, lake, l, v, totals, drained)) return false;
+            if (!fall(grid, ov_depth, olake_cell, lake, l, v, totals, drained)) return false;
         } else {
             rise(grid, ov_depth, olake_cell, lake, l, v, totals, snow);
         }
@@ -286,6 +340,13 @@ namespace {
 // The Error line of a lake drained below its first stage: the lake, its
 // stage, the neighbour below it and the initial depth map that wets it.
 void report_drained_lake(const model_state& s, const olake_drain_stop& d) {
+    if (d.asked > 0.0) {
+        rt::print("Error: overland lake %d (%s %s) at stage %.3lf m holds %.3lf m3 but its outflow over one overland "
+                  "step asks %.3lf m3; the overland routing drew more water from the lake than it holds. Shorten "
+                  "TIMESTEP or give the lake a rim above its stage.\n",
+                  d.lake, "OVERLAND_LAKE_FILE", s.options.overland_lake_file.c_str(), d.stage, d.held, d.asked);
+        return;
+    }
     rt::print("Error: overland lake %d (%s %s) stands at stage %.3lf m", d.lake, "OVERLAND_LAKE_FILE",
               s.options.overland_lake_file.c_str(), d.stage);
     int row = 0, col = 0;

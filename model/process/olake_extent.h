@@ -39,6 +39,8 @@ struct olake_drain_stop {
     int lake = 0;
     double stage = 0.0;
     int neighbour = 0;
+    double asked = 0.0;  // m3 the step took from a lake that held less (0: drained below its first stage)
+    double held = 0.0;   // m3 that lake held
 };
 
 // Spreads each lake's added_volume over its cells and moves the lake

@@ -239,9 +239,16 @@ void chan_wq_route(model_state& s, const channel_transport_args& a) {
     if (!(a.dt > 0.0)) return;
     const wq_nodes w = node_work_of(s);
     const wq_lakes l = lakes_of(s, a.k);
+    const double outlet_before = s.transport.chan_outlet_mass_step[a.k];
     load_nodes(s, a.k, w, a.dt);
     if (l.on) load_lakes(s, a.k, l, a.dt);
-    chan_wq::chan_wq_route(network_of(s), w, l, a.dt);
+    const wq_route_stats stats = chan_wq::chan_wq_route(network_of(s), w, l, a.dt);
+    // The outlet takes no more than its node held: mass its share of the
+    // interval asked beyond that stayed in the channels (the node was held at
+    // zero), so it did not leave through the outlet.
+    const double booked = s.transport.chan_outlet_mass_step[a.k] - outlet_before;
+    if (stats.outlet_unfilled > 0.0 && booked > 0.0)
+        s.transport.chan_outlet_mass_step[a.k] -= std::min(stats.outlet_unfilled, booked);
     store_nodes(s, a.k, w);
     if (l.on) store_lakes(s, a.k, l);
 }

@@ -79,6 +79,7 @@ struct wq_lakes {
 struct wq_route_stats {
     int substeps = 0;
     int iterations = 0;
+    double outlet_unfilled = 0.0;  // g the outlet node's sinks asked beyond what it held
 };
 
 // Routes one constituent through the network and its lakes over the

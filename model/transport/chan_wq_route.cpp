@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "model/core/link_kinds.h"
 #include "model/transport/chan_wq_kernels.h"
@@ -36,6 +37,14 @@ void each_routed_node(const wq_network& net, Fn fn) {
 }
 
 double below_zero_to_zero(double v) { return v < -wq_tiny ? 0.0 : v; }
+
+// Mass each node's last update dropped below zero (what its sinks asked of it
+// beyond what it held), kept for the sub-step's result.
+std::vector<double>& dropped_store() {
+    static std::vector<double> dropped;
+    return dropped;
+}
+double* dropped_row() { return dropped_store().data(); }
 
 // The dispersion product of two neighbouring nodes, or dry_pair when either
 // had no water at the start of the interval.
@@ -317,13 +326,14 @@ void inner_fluxes(const double* __restrict c, const double* __restrict qp, const
 // Node k's new mass and concentration from its mass change dm; true when the
 // concentration moved by more than the iteration tolerance.
 inline bool settle_substep(const double* __restrict V, const double* __restrict start, double* __restrict conc,
-                           double* __restrict mass, int k, double dm) {
+                           double* __restrict mass, double* __restrict dropped, int k, double dm) {
     const double m = start[k] + dm;
     // A node without water keeps its mass until water comes back.
     const double c = V[k] >= wq_tiny ? m / V[k] : 0.0;
     const bool moved = std::fabs(c - conc[k]) > converged;
     conc[k] = below_zero_to_zero(c);
     mass[k] = below_zero_to_zero(m);
+    dropped[k] = m < -wq_tiny ? -m : 0.0;
     return moved;
 }
 
@@ -364,8 +374,8 @@ inline void limit_node_outflow(const double* __restrict start, const pass_fluxes
 // The mass change over the sub-step of the nodes first + 1..last of one
 // routed link; true when a concentration moved by more than the tolerance.
 bool inner_update(const double* __restrict S, const double* __restrict V, const pass_fluxes& p,
-                  const double* __restrict start, double* __restrict conc, double* __restrict mass, int first,
-                  int last, double dt) {
+                  const double* __restrict start, double* __restrict conc, double* __restrict mass,
+                  double* __restrict dropped, int first, int last, double dt) {
     const double* F = p.F;
     const double* G = p.G;
     int moved = 0;
@@ -373,7 +383,7 @@ bool inner_update(const double* __restrict S, const double* __restrict V, const 
         double dm = (S[k] - G[k]) * dt - F[k];
         dm += G[k - 1] * dt + F[k - 1];
         limit_node_outflow(start, p, k, last, dt, dm);
-        moved |= settle_substep(V, start, conc, mass, k, dm) ? 1 : 0;
+        moved |= settle_substep(V, start, conc, mass, dropped, k, dm) ? 1 : 0;
     }
     return moved != 0;
 }
@@ -403,8 +413,8 @@ bool update_nodes(const wq_network& net, const wq_nodes& w, const flux_out& o, c
             dm += G[up] * dt + F[up];
         }
         limit_node_outflow(start, p, first, last, dt, dm);
-        moved |= settle_substep(w.volume, start, conc, mass, first, dm);
-        moved |= inner_update(w.source_rate, w.volume, p, start, conc, mass, first, last, dt);
+        moved |= settle_substep(w.volume, start, conc, mass, dropped_row(), first, dm);
+        moved |= inner_update(w.source_rate, w.volume, p, start, conc, mass, dropped_row(), first, last, dt);
     }
     return moved;
 }
@@ -505,6 +515,8 @@ wq_route_stats chan_wq_route(const wq_network& net, const wq_nodes& w, const wq_
     double dt = D;
     double R = D;
     hoist_water(net, w);
+    dropped_store().assign(static_cast<std::size_t>(net.node_dim) * static_cast<std::size_t>(net.nlinks + 2), 0.0);
+    const int outlet = net.last(net.nlinks);
     if (lakes.on)
         for (int l = 1; l <= lakes.nlakes; ++l) lakes.volume_adt[l] = lakes.volume_old[l];
     while (R > wq_tiny) {
@@ -535,6 +547,7 @@ wq_route_stats chan_wq_route(const wq_network& net, const wq_nodes& w, const wq_
             w.conc[k] = w.conc_iter[k];
             w.mass[k] = w.mass_iter[k];
         });
+        stats.outlet_unfilled += dropped_row()[outlet];
         if (lakes.on) chan_wq_lakes(net, lakes, w.adv_flux_iter, step);
         ++stats.substeps;
     }

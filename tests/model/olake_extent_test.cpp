@@ -204,9 +204,10 @@ TEST_F(OlakeExtent, LakeSpreadOverLowerNeighboursHoldsOnlyItsWater) {
 }
 
 // On a slope a lake that spreads over a low neighbour draws its stage below
-// a cell up the slope, joined or of the map: that cell goes dry and leaves,
-// the water stays with the cells below the stage, and the lake can then fall
-// without stopping.
+// a cell up the slope, joined or of the map: that cell goes dry and leaves.
+// The low neighbour beyond it is then cut off from the lake's map cell: it
+// leaves too, keeping its share of the water as surface water, and the lake
+// keeps the rest in its map cell.
 TEST_F(OlakeExtent, SpreadBelowACellUpTheSlopeReleasesIt) {
     for (const bool on_map : {false, true}) {
         clear_error(err_rec);
@@ -220,12 +221,14 @@ TEST_F(OlakeExtent, SpreadBelowACellUpTheSlopeReleasesIt) {
         }
         ASSERT_TRUE(g.run(1, 10.0));
         EXPECT_EQ(g.lake_of[2], 0) << on_map;
-        EXPECT_EQ(g.lake_of[3], 1);
-        EXPECT_EQ(g.row(1).cell_count, 2);
+        EXPECT_EQ(g.lake_of[3], 0) << on_map;
+        EXPECT_EQ(g.row(1).cell_count, 1);
         EXPECT_NEAR(g.row(1).stage, 0.6, 1e-12);  // 120 m3 over two cells at ground 0
-        EXPECT_NEAR(g.row(1).volume, 120.0, 1e-12);
-        ASSERT_TRUE(g.run(1, -20.0)) << on_map;
-        EXPECT_NEAR(g.row(1).stage, 0.5, 1e-12);
+        EXPECT_NEAR(g.ov_depth[3], 0.6, 1e-12);   // half of it left with the cell cut off
+        EXPECT_NEAR(g.row(1).volume, 60.0, 1e-12);
+        EXPECT_NEAR(g.outflow, 60.0, 1e-12);
+        ASSERT_TRUE(g.run(1, 20.0)) << on_map;
+        EXPECT_NEAR(g.row(1).stage, 0.8, 1e-12);
         EXPECT_EQ(err_rec.fatal, 0);
     }
 }
@@ -249,6 +252,46 @@ TEST_F(OlakeExtent, FallingLakeReleasesCellsAboveTheNewStage) {
     EXPECT_EQ(lake.cell_count, 1);
     EXPECT_DOUBLE_EQ(lake.volume, 120.0);
     EXPECT_DOUBLE_EQ(g.outflow, 150.0);
+}
+
+// A lake that spilled over its rim onto lower ground beyond it falls back
+// below the rim: the rim leaves, and the cell beyond, no longer joined to the
+// lake's map cell, leaves with its water as surface water instead of draining
+// the pit through a lake stage it no longer shares.
+TEST_F(OlakeExtent, FallingBelowTheRimReleasesTheCellsBeyondItWithTheirWater) {
+    lake_grid g(1, 3, {0.0, 1.5, -0.2});
+    g.lake(1, {1}, 1.0);
+    g.joined(1, 2);
+    g.joined(1, 3);
+    lake_row& lake = g.lakes[1];
+    lake.stage = 2.0;
+    lake.volume = 200.0 + 50.0 + 220.0;
+    ASSERT_TRUE(g.run(1, -180.0));
+    // Above the rim: 0.5 x 3 cells = 150 m3; the last 30 m3 from the two cells below it.
+    EXPECT_NEAR(lake.stage, 1.35, 1e-12);
+    EXPECT_EQ(g.lake_of[2], 0);
+    EXPECT_EQ(g.lake_of[3], 0);
+    EXPECT_EQ(lake.cell_count, 1);
+    EXPECT_NEAR(g.ov_depth[3], 1.55, 1e-12);
+    EXPECT_NEAR(lake.volume, 135.0, 1e-9);
+    EXPECT_NEAR(g.outflow, 180.0 + 155.0, 1e-9);
+}
+
+// A step that asks a lake for more than all its cells hold stops the run and
+// says how much was asked and held.
+TEST_F(OlakeExtent, AskingMoreThanTheLakeHoldsStopsNamingBothVolumes) {
+    lake_grid g(1, 2, {0.0, 0.5});
+    g.lake(1, {1}, 1.0);
+    g.joined(1, 2);
+    g.lakes[1].volume = 150.0;
+    g.lakes[1].added_volume = -300.0;
+    const olake_grid grid{g.n, cell_size, g.elevation, g.up, g.right, g.down, g.left, g.map_id, nullptr};
+    olake_drain_stop stop;
+    EXPECT_FALSE(olake_extent(grid, g.ov_depth, g.lake_of, g.lakes, 1, {g.inflow, g.outflow}, nullptr, &stop));
+    EXPECT_EQ(stop.lake, 1);
+    EXPECT_DOUBLE_EQ(stop.asked, 300.0);
+    EXPECT_DOUBLE_EQ(stop.held, 150.0);
+    EXPECT_NE(err_rec.fatal, 0);
 }
 
 // Each lake is judged on its own cells: a lake that rose without taking in

@@ -32,6 +32,9 @@ const std::vector<std::uint64_t> seeds = {
     3, 88, 434, 626, 2256,  // draw: an overland lake beside a channel lake
     1797570022, 1797568008,  // erosion: lakes giving the plane all they held; wash load settling in dry nodes
     20387, 1797577519,  // groundwater: Richards storage coefficients that cycled; root extraction below a dry top node
+    1797577681,  // misc: an overland lake falling back below the rim it spilled over
+    1797576605,  // misc: channel nutrient outlet asking more of its node than it holds
+    1797576875,  // misc: Richards roots drawing on the nodes below a top node at its wilting point
 };
 
 class DrawnWatershed : public ::testing::TestWithParam<std::uint64_t> {};
