@@ -214,8 +214,10 @@ const std::vector<term> overland_sediment = {{"Initial in Suspension", in}, {"In
                                              {"Erosion", in},           {"Total in Suspension", out},
                                              {"Deposition", out},       {"Loss to stream", out},
                                              {"Exiting watershed", out}};
+// Wash load that settled in a dry node left the wash load for the bed sand.
 const std::vector<term> channel_sand = {{"Initial quantity of sand in channels", in},
                                         {"Total sand transported into channels", in},
+                                        {"Total wash-load settled in dry channels", in},
                                         {"Final volume of sand in channels", out},
                                         {"Total sand runoff at watershed outlet", out},
                                         {"Total sand settled in lakes", out}};
@@ -223,7 +225,8 @@ const std::vector<term> channel_wash = {{"Initial wash-load in channels", in},
                                         {"Total wash-load (silt+clay) into channels", in},
                                         {"Total wash-load remaining in suspension", out},
                                         {"Total wash-load runoff at watershed outlet", out},
-                                        {"Total wash-load settled in lakes", out}};
+                                        {"Total wash-load settled in lakes", out},
+                                        {"Total wash-load settled in dry channels", out}};
 
 // The printed errors, beside the sums: each within the tolerance, a balance
 // flagged for having no input failing.

@@ -35,6 +35,7 @@ const std::vector<std::uint64_t> seeds = {
     1797577681,  // misc: an overland lake falling back below the rim it spilled over
     1797576605,  // misc: channel nutrient outlet asking more of its node than it holds
     1797576875,  // misc: Richards roots drawing on the nodes below a top node at its wilting point
+    1797585489,  // channel sediment, second round: wash load settled in dry nodes against a channel lake
 };
 
 class DrawnWatershed : public ::testing::TestWithParam<std::uint64_t> {};
