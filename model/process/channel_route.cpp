@@ -32,6 +32,10 @@ constexpr double rejected_area = -1e-08;
 // and with it any overshoot, is small.
 constexpr double max_diffusion_number = 0.4;
 constexpr double least_diffusion_slope = 1e-4;
+// A node's top width is taken at no less than this depth (m): a node all but
+// dry has next to no width, and its spreading coefficient would be without
+// bound while the water it can spread is next to none.
+constexpr double least_diffusion_depth = 1e-3;
 
 // The message of a node whose area is not a number or whose depth is negative.
 bool report_bad_node(bool nan_area, int link, int node) {
@@ -95,7 +99,7 @@ double diffusion_ratio(const channel_view& s, const channel_work& w) {
             const double dx = s.link_dx[l];
             const double fall = k >= 1 ? std::fabs(yp[l] - s.yp[k][l]) : 0.0;
             const double slope = fall > least_diffusion_slope * dx ? fall / dx : least_diffusion_slope;
-            const double b = top_width(s, w, j, l, depth[l]);
+            const double b = top_width(s, w, j, l, std::max(depth[l], least_diffusion_depth));
             if (!(b > 0.0)) continue;
             const double d = std::fabs(q[l]) / (2.0 * b * slope * dx * dx);
             largest = d > largest ? d : largest;
@@ -151,6 +155,20 @@ double water_beside(const channel_view& s, const channel_work& w, int from, int 
     return a > 0.0 ? a * s.link_dx[from] : 0.0;
 }
 
+// What node 1 of routed link `link` gains per second besides the flow of
+// structure link `skip`: the other upstream links and its lateral inflow, less
+// its own outflow. Reverse flow through the structure takes no more than the
+// node holds after these, or the node runs dry however short the sub-step.
+double node_one_gain(const channel_view& s, int link, int skip) {
+    if (link < 1 || !routable_link(s.link_type[link]) || s.nx1[link] < 1) return 0.0;
+    double q = s.qlat[1][link] * s.link_dx[link] - s.qp[1][link];
+    for (int k = 1; k <= s.nuslinks[link]; ++k) {
+        const int u = s.uslinks[link][k];
+        if (u != skip && s.nx1[u] >= 1) q += s.qp[s.nx1[u]][u];
+    }
+    return q;
+}
+
 // A structure passes no more in a sub-step of h seconds than the water held at
 // the start of it on the side it draws from; the upstream link's last node
 // gives up what the structure takes.
@@ -163,7 +181,7 @@ void limit_structure_flows(const channel_view& s, const channel_work& w, double 
             const double most = water_beside(s, w, up, up >= 1 ? s.nx1[up] : 0) / h;
             q = q < most ? q : most;
         } else if (q < 0.0) {
-            const double most = water_beside(s, w, down, 1) / h;
+            const double most = std::max(water_beside(s, w, down, 1) + node_one_gain(s, down, l) * h, 0.0) / h;
             q = -q < most ? q : -most;
         }
         s.qp[1][l] = s.qp[2][l] = q;

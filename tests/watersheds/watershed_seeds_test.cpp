@@ -36,6 +36,7 @@ const std::vector<std::uint64_t> seeds = {
     1797576605,  // misc: channel nutrient outlet asking more of its node than it holds
     1797576875,  // misc: Richards roots drawing on the nodes below a top node at its wilting point
     1797585489,  // channel sediment, second round: wash load settled in dry nodes against a channel lake
+    1797577911, 1797585528,  // channel step: all but dry nodes; reverse flow through a culvert below a side lake
 };
 
 class DrawnWatershed : public ::testing::TestWithParam<std::uint64_t> {};
