@@ -45,6 +45,8 @@ bool report_bad_node(bool nan_area, int link, int node) {
         rt::print("in ex_flow_route 2, negative depth at link %d node %d\n", link, node);
         rt::print("program stopped.\n");
     }
+    rt::print("Error: the channel routing (CHAN_EXPLIC) stopped: node %d of link %d %s.\n", node, link,
+              nan_area ? "has a cross-sectional area that is not a number" : "has a negative depth");
     return false;
 }
 
@@ -425,6 +427,8 @@ bool too_short(double h) {
     rt::print("less than 1/1000 of a second\n");
     rt::print("Reduce the model time step by a factor of 2 and try again.\n");
     rt::print("Program stopped.\n");
+    rt::print("Error: the channel routing (CHAN_EXPLIC) stopped: its sub-step fell below 1/1000 of a second "
+              "without the channel network settling; reduce TIMESTEP or check the channel input file.\n");
     return true;
 }
 
