@@ -37,6 +37,7 @@ const std::vector<std::uint64_t> seeds = {
     1797576875,  // misc: Richards roots drawing on the nodes below a top node at its wilting point
     1797585489,  // channel sediment, second round: wash load settled in dry nodes against a channel lake
     1797577911, 1797585528,  // channel step: all but dry nodes; reverse flow through a culvert below a side lake
+    1797576986, 6533, 1797577247, 1797577872, 1797577912, 1797577959, 1797585558, 4568, 1797978107,  // outlet, long-term lakes
 };
 
 class DrawnWatershed : public ::testing::TestWithParam<std::uint64_t> {};
