@@ -31,6 +31,7 @@ const std::vector<std::uint64_t> seeds = {
     1797672525, 1797672649, 1797700035, 1797572470, 1797676961, 1797677021,  // constituent mass with channel lakes
     3, 88, 434, 626, 2256,  // draw: an overland lake beside a channel lake
     1797570022, 1797568008,  // erosion: lakes giving the plane all they held; wash load settling in dry nodes
+    3787, 1797577262, 1797578880, 1797578582, 1797578632,  // outlet, single events
 };
 
 class DrawnWatershed : public ::testing::TestWithParam<std::uint64_t> {};
