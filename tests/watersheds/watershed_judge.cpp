@@ -104,10 +104,11 @@ std::string hydrograph_faults(const drawn_project& p, const std::string& hydrogr
         volume += q * dt * 60.0;
         span += dt * 60.0;
         // A row is the discharge at the instant it is written, not the mean
-        // of its step: of the water between two rows (the first from a dry
-        // start, which no row prints) only so much is known as the rows'
-        // spread times the interval, half of it either way while the
-        // discharge does not turn between them. Long-term rows stand alone.
+        // of its step: of the water between two rows (the first row against
+        // no flow, as no row prints the starting discharge) only so much is
+        // known as the rows' spread times the interval, half of it either way
+        // while the discharge does not turn between them. Long-term rows stand
+        // alone.
         if (!p.long_term) sampling += 0.5 * std::fabs(q - previous_q) * dt * 60.0;
         previous_q = q;
         previous = t;
