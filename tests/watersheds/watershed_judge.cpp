@@ -79,13 +79,14 @@ std::string figure(double x) {
 
 // The outlet hydrograph, a row every step, against the run's discharge: each
 // row's discharge over the interval since the row before (at most the
-// hydrograph interval), against "Total amount of discharge". A row that does
-// not read, or is not a number, fails too.
+// hydrograph interval), against "Total amount of discharge", beside what a
+// row at every instant written cannot tell of the water between the rows. A
+// row that does not read, or is not a number, fails too.
 std::string hydrograph_faults(const drawn_project& p, const std::string& hydrograph, const std::string& summary) {
     const double total = last_value(summary, "Total amount of discharge=");
     if (std::isnan(total)) return "no \"Total amount of discharge\" in the summary\n";
     const double minutes_per_unit = 1.0;
-    double volume = 0.0, previous = std::nan(""), span = 0.0;
+    double volume = 0.0, previous = std::nan(""), span = 0.0, sampling = 0.0, previous_q = 0.0;
     int rows = 0;
     for (const std::string& line : lines_of(hydrograph)) {
         if (line.find_first_not_of(" \r") == std::string::npos) continue;
@@ -102,13 +103,21 @@ std::string hydrograph_faults(const drawn_project& p, const std::string& hydrogr
         if (dt < 0.0) return "outlet hydrograph goes back in time at row " + std::to_string(rows + 1) + "\n";
         volume += q * dt * 60.0;
         span += dt * 60.0;
+        // A row is the discharge at the instant it is written, not the mean
+        // of its step: of the water between two rows (the first row against
+        // no flow, as no row prints the starting discharge) only so much is
+        // known as the rows' spread times the interval, half of it either way
+        // while the discharge does not turn between them. Long-term rows stand
+        // alone.
+        if (!p.long_term) sampling += 0.5 * std::fabs(q - previous_q) * dt * 60.0;
+        previous_q = q;
         previous = t;
         ++rows;
     }
     // Printed to three (four in long-term runs) decimals: half a unit over the
     // whole span, beside the sampling of a hydrograph interval longer than a step.
     const double rounding = (p.long_term ? 0.00005 : 0.0005) * span;
-    if (std::fabs(volume - total) > 0.05 * std::fabs(total) + rounding + 0.5)
+    if (std::fabs(volume - total) > 0.05 * std::fabs(total) + rounding + sampling + 0.5)
         return "outlet hydrograph integrates to " + figure(volume) + " m3, the summary's discharge is " +
                figure(total) + " m3\n";
     return {};

@@ -38,6 +38,7 @@ const std::vector<std::uint64_t> seeds = {
     1797585489,  // channel sediment, second round: wash load settled in dry nodes against a channel lake
     1797577911, 1797585528,  // channel step: all but dry nodes; reverse flow through a culvert below a side lake
     1797576986, 6533, 1797577247, 1797577872, 1797577912, 1797577959, 1797585558, 4568, 1797978107,  // outlet, long-term lakes
+    3787, 1797577262, 1797578880, 1797578582, 1797578632,  // outlet, single events
 };
 
 class DrawnWatershed : public ::testing::TestWithParam<std::uint64_t> {};
