@@ -352,6 +352,12 @@ void groundwater_step(model_state& s) {
     if (s.gw_simulation != 1 || !s.gw_clock.due(s.now)) return;
     s.gw_surface_any = 0;
     const double dt = (s.gw_clock.next_time - s.gw_clock.last_time) * clock_seconds_per_day;
+    // A clock due with no time behind it (a long-term run's first pass can
+    // find it so) has nothing to solve: every source is a volume over dt.
+    if (!(dt > 0.0)) {
+        s.gw_clock.advance(s.now);
+        return;
+    }
     if (s.stream_loss) book_previous_aquifer_exchange(s);
     if (!s.inf_richards) set_storage_coefficients(s);
     book_gw_solve_volume(s, physics().gw_solve(s, {dt}));
