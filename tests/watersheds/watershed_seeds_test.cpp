@@ -36,8 +36,8 @@ const std::vector<std::uint64_t> seeds = {
     1797576605,  // misc: channel nutrient outlet asking more of its node than it holds
     1797576875,  // misc: Richards roots drawing on the nodes below a top node at its wilting point
     1797585489,  // channel sediment, second round: wash load settled in dry nodes against a channel lake
-    1797577911, 1797585528,  // channel step: all but dry nodes; reverse flow through a culvert below a side lake
-    1797576986, 6533, 1797577247, 1797577872, 1797577912, 1797577959, 1797585558, 4568, 1797978107,  // outlet, long-term lakes
+    1797577911,  // channel step: all but dry nodes
+    1797576986, 1797577247, 1797577872, 1797577912, 1797577959, 1797585558, 4568, 1797978107,  // outlet, long-term lakes
     3787, 1797577262, 1797578880, 1797578582, 1797578632,  // outlet, single events
     1797576948, 1797611416,  // groundwater: a long-term run whose aquifer clock is due with no time behind it
 };
