@@ -458,14 +458,17 @@ double lake_water_out(const wq_network& net, const wq_nodes& w, int j, double sh
 // A lake's water leaves it at the lake's concentration, and never with more
 // mass than the lake holds: a lake nearly empty of water passes on what it
 // holds with the water that leaves, whatever the concentration its small
-// volume gives.
-void limit_lake_outflow(const wq_network& net, const wq_nodes& w, const wq_lakes& lakes, double share) {
+// volume gives. What the lake's pools take from it over the rest of the
+// interval (a debt to the land being paid, `left` seconds of it) is not there
+// to leave.
+void limit_lake_outflow(const wq_network& net, const wq_nodes& w, const wq_lakes& lakes, double left, double share) {
     for (int j = 1; j <= net.nlinks; ++j) {
         if (!lake_link(net.link_type[j])) continue;
         const int L = net.link_lake[j];
         if (L < 1 || L > lakes.nlakes) continue;
         double& c = lakes.conc[L];
-        const double held = lakes.mass[L] > 0.0 ? lakes.mass[L] : 0.0;
+        const double owed = lakes.source_rate[L] < 0.0 ? lakes.source_rate[L] * left : 0.0;
+        const double held = lakes.mass[L] + owed > 0.0 ? lakes.mass[L] + owed : 0.0;
         if (!(c > 0.0) || held <= 0.0) {
             c = 0.0;
             continue;
@@ -528,7 +531,7 @@ wq_route_stats chan_wq_route(const wq_network& net, const wq_nodes& w, const wq_
         const double step = dt;
         advance_water(net, w, lakes, step, D);
         const double share = step / D;
-        if (lakes.on) limit_lake_outflow(net, w, lakes, share);
+        if (lakes.on) limit_lake_outflow(net, w, lakes, std::max(R, 0.0) + step, share);
         // Predictor from the start-of-sub-step concentrations.
         const flux_out predictor{w.adv_flux, w.disp_flux, nullptr, nullptr};
         chan_wq_fluxes(net, w, predictor, w.conc, lakes.conc, share);
