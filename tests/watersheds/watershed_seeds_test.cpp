@@ -40,6 +40,7 @@ const std::vector<std::uint64_t> seeds = {
     1797576986, 6533, 1797577247, 1797577872, 1797577912, 1797577959, 1797585558, 4568, 1797978107,  // outlet, long-term lakes
     3787, 1797577262, 1797578880, 1797578582, 1797578632,  // outlet, single events
     1797576948, 1797611416,  // groundwater: a long-term run whose aquifer clock is due with no time behind it
+    1797576995, 1797577810, 1797578539, 1797777683, 1797878121, 1797990037,  // groundwater, third round
 };
 
 class DrawnWatershed : public ::testing::TestWithParam<std::uint64_t> {};
