@@ -202,12 +202,19 @@ bool solve_substep(const gw_fields& f, double s) {
     }
 }
 
-void floor_heads(const gw_fields& f) {
+// Raises every head below the least saturated thickness to it; returns the
+// water the raise put back (m3) at the cells' storage coefficients, which the
+// sinks that drew the head down did not take after all.
+double floor_heads(const gw_fields& f) {
+    double raised = 0.0;
     for (int i = 1; i <= f.ncells; ++i) {
         if (f.head[i] >= f.bottom[i] + thin) continue;
-        f.head[i] = f.bottom[i] + thin;
+        const double floor = f.bottom[i] + thin;
+        if (!gw_fixed_head(f.boundary[i])) raised += f.storage[i] * (floor - f.head[i]) * f.dist_col[i] * f.dist_row[i];
+        f.head[i] = floor;
         if (f.source[i] > 0.0) f.source[i] = 0.0;
     }
+    return raised;
 }
 
 // Flux from each fixed-head cell (code 2, or 5 that also takes no recharge)
@@ -297,7 +304,7 @@ double gw_solve(model_state& state, const gw_solve_args& args) {
         remaining -= s;
         if (!solve_substep(f, s)) return 0.0;
         substep_slack(f, s);
-        floor_heads(f);
+        volume += floor_heads(f);
         store_substep(f);
         if (f.inf_richards && !couple_columns(f, state, remaining, volume)) return 0.0;
         fixed_head_flux(f, s);

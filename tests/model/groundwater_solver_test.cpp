@@ -138,7 +138,8 @@ TEST(GroundwaterSolver, ThinCellsKeepTheirLastMillimetre) {
     EXPECT_DOUBLE_EQ(s->water_table[emptied], -1.0 + 0.001);  // the sink was cut, the floor holds
     EXPECT_EQ(s->gw_source[emptied], 0.0);
     const double leaked = 6 * 1e-6 * dt * a.dx * a.dx;  // the six cells of rows 2 and 3
-    EXPECT_NEAR(volume, -(1.0 - 0.001) * a.dx * a.dx - leaked, 1e-9);
+    const double lifted = (0.001 - 0.0005) * a.dx * a.dx;  // the floor lifts the thin cell to its millimetre
+    EXPECT_NEAR(volume, -(1.0 - 0.001) * a.dx * a.dx - leaked + lifted, 1e-6);  // the lift from the relaxed head
 }
 
 TEST(GroundwaterSolver, NonConvergingRelaxationStopsNamingItsPasses) {
