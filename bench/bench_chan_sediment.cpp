@@ -56,7 +56,7 @@ std::unique_ptr<zorva::model_state> sediment_tree() {
         shapes[static_cast<std::size_t>(l - 1)] = {nodes, 100.0, 4.0, 1.5, 0.035, 0.002, h == 1 ? 0 : links - h / 2 + 1};
     }
     auto s = routing_testing::network(shapes);
-    s->first_order_chan_q = 0.2;
+    s->channel.first_order_chan_q = 0.2;
     routing_testing::fill_depth(*s, 0.4);
     zorva::ex_section(*s, 2);
     chan_sediment_testing::add_sediment(*s);
@@ -85,7 +85,7 @@ void BM_chan_sediment_against_routing(benchmark::State& state) {
             benchmark::DoNotOptimize(zorva::ex_flow_route(*s, {interval}));
             route_seconds += seconds_since(t0);
             passes += static_cast<double>(w.passes - passes0);
-            s->now += interval / 86400.0;
+            s->clock.now += interval / 86400.0;
             const long a0 = allocations.load();
             const auto t1 = std::chrono::steady_clock::now();
             zorva::chan_sediment_transport(*s, {interval, 0});

@@ -65,36 +65,36 @@ struct constituents {
 
 wq_network network_of(zorva::model_state& s) {
     wq_network n;
-    n.nlinks = s.nlinks;
-    n.node_dim = s.node_dim;
-    n.nx1 = zorva::plain(s.nx1);
-    n.link_type = zorva::plain(s.link_type);
-    n.uslinks = zorva::plain(s.uslinks);
-    n.nuslinks = zorva::plain(s.nuslinks);
-    n.dslink = zorva::plain(s.dslink);
-    n.link_lake = zorva::plain(s.link_lake);
-    n.link_dx = zorva::plain(s.link_dx);
-    n.area = zorva::plain(s.area);
-    n.area_old = zorva::plain(s.area_old);
-    n.qp_vol = zorva::plain(s.qp_vol);
+    n.nlinks = s.channel.nlinks;
+    n.node_dim = s.channel.node_dim;
+    n.nx1 = zorva::plain(s.channel.nx1);
+    n.link_type = zorva::plain(s.channel.link_type);
+    n.uslinks = zorva::plain(s.channel.uslinks);
+    n.nuslinks = zorva::plain(s.channel.nuslinks);
+    n.dslink = zorva::plain(s.channel.dslink);
+    n.link_lake = zorva::plain(s.channel.link_lake);
+    n.link_dx = zorva::plain(s.channel.link_dx);
+    n.area = zorva::plain(s.channel.area);
+    n.area_old = zorva::plain(s.channel.area_old);
+    n.qp_vol = zorva::plain(s.channel.qp_vol);
     return n;
 }
 
 void BM_chan_wq_hour(benchmark::State& state) {
     const int nconst = static_cast<int>(state.range(0));
     auto s = tree_network();
-    if (s->link_lake.empty()) s->link_lake.assign_zero(static_cast<std::size_t>(s->link_dim));
-    const auto rows = static_cast<std::size_t>(s->node_dim), cols = static_cast<std::size_t>(s->link_dim);
-    if (s->area_old.empty()) s->area_old.assign_zero(rows, cols);
-    if (s->qp_vol.empty()) s->qp_vol.assign_zero(rows, cols);
+    if (s->channel.link_lake.empty()) s->channel.link_lake.assign_zero(static_cast<std::size_t>(s->channel.link_dim));
+    const auto rows = static_cast<std::size_t>(s->channel.node_dim), cols = static_cast<std::size_t>(s->channel.link_dim);
+    if (s->channel.area_old.empty()) s->channel.area_old.assign_zero(rows, cols);
+    if (s->channel.qp_vol.empty()) s->channel.qp_vol.assign_zero(rows, cols);
     zorva::channel_work& rw = zorva::route_work();
-    const auto keys = static_cast<std::size_t>(s->node_dim) * static_cast<std::size_t>(s->link_dim) + 1;
+    const auto keys = static_cast<std::size_t>(s->channel.node_dim) * static_cast<std::size_t>(s->channel.link_dim) + 1;
     constituents c(nconst, keys);
     for (int k = 0; k < nconst; ++k)
         for (int i = 1; i <= 5; ++i) {
-            const auto f = static_cast<std::size_t>(s->node_dim + i);  // a pulse in the first link
+            const auto f = static_cast<std::size_t>(s->channel.node_dim + i);  // a pulse in the first link
             c.conc[static_cast<std::size_t>(k)][f] = 100.0;
-            c.mass[static_cast<std::size_t>(k)][f] = 100.0 * s->area[i][1] * s->link_dx[1];
+            c.mass[static_cast<std::size_t>(k)][f] = 100.0 * s->channel.area[i][1] * s->channel.link_dx[1];
         }
     const wq_lakes no_lakes;
     const wq_network net = network_of(*s);
@@ -102,17 +102,17 @@ void BM_chan_wq_hour(benchmark::State& state) {
     long long wq_allocations = 0;
     for (auto _ : state) {
         for (int i = 0; i < intervals; ++i) {
-            for (int l = 1; l <= s->nlinks; ++l)
-                for (int j = 1; j <= s->nx1[l]; ++j) s->area_old[j][l] = s->area[j][l];
+            for (int l = 1; l <= s->channel.nlinks; ++l)
+                for (int j = 1; j <= s->channel.nx1[l]; ++j) s->channel.area_old[j][l] = s->channel.area[j][l];
             const long long passes0 = rw.passes;
             const auto t0 = std::chrono::steady_clock::now();
             benchmark::DoNotOptimize(zorva::ex_flow_route(*s, {interval}));
             route_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             routed += static_cast<double>(links) * nodes * static_cast<double>(rw.passes - passes0);
-            s->now += interval / 86400.0;
+            s->clock.now += interval / 86400.0;
             // The water each node passed on over the interval, from the end-of-interval flow.
-            for (int l = 1; l <= s->nlinks; ++l)
-                for (int j = 1; j <= s->nx1[l]; ++j) s->qp_vol[j][l] = s->qp[j][l] * interval;
+            for (int l = 1; l <= s->channel.nlinks; ++l)
+                for (int j = 1; j <= s->channel.nx1[l]; ++j) s->channel.qp_vol[j][l] = s->channel.qp[j][l] * interval;
             const long long a0 = allocations.load();
             const auto t1 = std::chrono::steady_clock::now();
             for (int k = 0; k < nconst; ++k) {

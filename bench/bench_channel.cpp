@@ -45,7 +45,7 @@ void BM_route_hour(benchmark::State& state) {
         const std::clock_t c0 = std::clock();
         for (int i = 0; i < intervals; ++i) {
             benchmark::DoNotOptimize(zorva::ex_flow_route(*s, {interval}));
-            s->now += interval / 86400.0;
+            s->clock.now += interval / 86400.0;
         }
         const auto t1 = std::chrono::steady_clock::now();
         route_cpu += static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;

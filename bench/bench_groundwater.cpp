@@ -48,7 +48,7 @@ std::unique_ptr<model_state> aquifer(int size) {
     auto s = gw_testing::make_aquifer(a, [size](int r, int c) {
         return (r == 1 || c == 1 || r == size || c == size) ? 2 : 1;
     });
-    s->gw_static_flux[s->cell_number[size / 2][size / 2]] = 0.05 / 100.0;
+    s->groundwater.gw_static_flux[s->grid.cell_number[size / 2][size / 2]] = 0.05 / 100.0;
     return s;
 }
 
@@ -63,7 +63,7 @@ void BM_LineRelaxationPass(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.counters["cell_relaxations_per_s"] =
-        benchmark::Counter(static_cast<double>(s->ncells) * static_cast<double>(state.iterations()),
+        benchmark::Counter(static_cast<double>(s->grid.ncells) * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate);
 }
 

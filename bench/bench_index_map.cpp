@@ -59,12 +59,12 @@ void BM_ReadIndexMapWithTable(benchmark::State& st) {
     IndexMapCase& c = the_case();
     auto s = std::make_unique<zorva::model_state>();
     zorva::construct_model_state(*s);
-    s->rows = s->cols = kSide;
-    s->cell_number = zorva::alloc_2d_int(kSide + 1, kSide + 1);
+    s->grid.rows = s->grid.cols = kSide;
+    s->grid.cell_number = zorva::alloc_2d_int(kSide + 1, kSide + 1);
     int n = 0;
     for (int i = 1; i <= kSide; ++i)
-        for (int j = 1; j <= kSide; ++j) s->cell_number[i][j] = ++n;
-    s->ncells = n;
+        for (int j = 1; j <= kSide; ++j) s->grid.cell_number[i][j] = ++n;
+    s->grid.ncells = n;
     zorva::array1d<double> out;
     out.assign_zero(static_cast<std::size_t>(n));
     zorva::ts_index_read = 1;

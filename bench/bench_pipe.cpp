@@ -51,10 +51,10 @@ std::string chain_network() {
 std::unique_ptr<zorva::model_state> chain_state() {
     auto s = std::make_unique<zorva::model_state>();
     zorva::construct_model_state(*s);
-    s->rows = s->cols = 1;
-    s->gridsize = 10.0;
-    s->cell_number = zorva::alloc_2d_int(2, 2);
-    s->cell_number[1][1] = 1;
+    s->grid.rows = s->grid.cols = 1;
+    s->grid.gridsize = 10.0;
+    s->grid.cell_number = zorva::alloc_2d_int(2, 2);
+    s->grid.cell_number[1][1] = 1;
     const auto dir = std::filesystem::temp_directory_path();
     const auto net = dir / "bench_pipe_net.txt", cells = dir / "bench_pipe_cells.gpi";
     std::FILE* f = std::fopen(net.string().c_str(), "w");
@@ -82,7 +82,7 @@ void BM_PipeNetworkHour(benchmark::State& bs) {
         w.fit(v);
         zorva::superlink_start_run(v, w);
         for (int i = 0; i < steps; ++i) {
-            s->sjunc_inflow[1] = 0.5;
+            s->pipes.sjunc_inflow[1] = 0.5;
             zorva::superlink_advance(v, w, dt);
         }
         benchmark::DoNotOptimize(w.stored_volume);

@@ -32,21 +32,21 @@ const zorva::physics_table& bench_physics() {
 std::unique_ptr<model_state> idle_run(bool overland) {
     auto s = std::make_unique<model_state>();
     zorva::construct_model_state(*s);
-    s->ncells = 1;
-    s->gridsize = 10.0;
-    for (auto* a : {&s->ov_depth, &s->ov_flux_x, &s->ov_flux_y, &s->max_ov_depth}) a->assign_zero(1);
-    s->ov_depth[1] = 0.01;
-    s->rain_this_event = 1;
-    s->dt = s->dt_copy = 10.0;
-    s->dt_days = 10.0 / 86400.0;
-    s->time_tolerance = zorva::clock_tolerance_days;
-    s->now = s->start_time = zorva::date_to_julian(2020, 1, 1, 0, 0, 0.0);
-    s->end_time = s->now + 1e6;
-    s->quiet = 1;
-    s->running = 1;
+    s->grid.ncells = 1;
+    s->grid.gridsize = 10.0;
+    for (auto* a : {&s->overland.ov_depth, &s->overland.ov_flux_x, &s->overland.ov_flux_y, &s->overland.max_ov_depth}) a->assign_zero(1);
+    s->overland.ov_depth[1] = 0.01;
+    s->precip.rain_this_event = 1;
+    s->run.dt = s->run.dt_copy = 10.0;
+    s->clock.dt_days = 10.0 / 86400.0;
+    s->clock.time_tolerance = zorva::clock_tolerance_days;
+    s->clock.now = s->clock.start_time = zorva::date_to_julian(2020, 1, 1, 0, 0, 0.0);
+    s->clock.end_time = s->clock.now + 1e6;
+    s->run.quiet = 1;
+    s->run.running = 1;
     if (overland) {
-        s->ov_clock.set_interval(100.0);
-        s->ov_clock.start_at(s->now - s->ov_clock.interval_days);
+        s->overland.ov_clock.set_interval(100.0);
+        s->overland.ov_clock.start_at(s->clock.now - s->overland.ov_clock.interval_days);
     }
     return s;
 }

@@ -23,7 +23,7 @@ inline std::unique_ptr<zorva::model_state> tree_network() {
         k = {nodes, 100.0, 4.0, 1.5, 0.035, 0.002, h == 1 ? 0 : links - h / 2 + 1};
     }
     auto s = routing_testing::network(shapes);
-    s->first_order_chan_q = 0.2;
+    s->channel.first_order_chan_q = 0.2;
     routing_testing::fill_depth(*s, 0.4);
     zorva::ex_section(*s, 2);
     return s;

@@ -16,15 +16,15 @@ std::unique_ptr<zorva::model_state> make_state(int rows, int cols, bool mask) {
     zorva::set_memory_budget(std::size_t{256} << 20);
     auto s = std::make_unique<zorva::model_state>();
     zorva::construct_model_state(*s);
-    s->rows = rows;
-    s->cols = cols;
-    s->gridsize = 10.0;
-    s->cell_number = zorva::alloc_2d_int(rows + 1, cols + 1);
+    s->grid.rows = rows;
+    s->grid.cols = cols;
+    s->grid.gridsize = 10.0;
+    s->grid.cell_number = zorva::alloc_2d_int(rows + 1, cols + 1);
     int k = 0;
     if (mask)
         for (int i = 1; i <= rows; ++i)
-            for (int j = 1; j <= cols; ++j) s->cell_number[i][j] = ++k;
-    s->ncells = k;
+            for (int j = 1; j <= cols; ++j) s->grid.cell_number[i][j] = ++k;
+    s->grid.ncells = k;
     return s;
 }
 

@@ -21,11 +21,11 @@ const char* const network =
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto s = fuzz::make_state(3, 4, true);
-    s->cell_number[1][4] = 0;
-    s->quiet = 1;
-    s->options.storm_sewer_given = 1;
-    s->options.storm_sewer = fuzz::write_file("net.txt", network);
-    s->options.grid_pipe = fuzz::write_input("cells.gpi", data, size);
+    s->grid.cell_number[1][4] = 0;
+    s->run.quiet = 1;
+    s->run.options.storm_sewer_given = 1;
+    s->run.options.storm_sewer = fuzz::write_file("net.txt", network);
+    s->run.options.grid_pipe = fuzz::write_input("cells.gpi", data, size);
     zorva::read_superlink_input(*s);
     fuzz::drop_state(s);
     fuzz::reset();

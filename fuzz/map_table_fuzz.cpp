@@ -35,14 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zorva::array1d<double> cols[6];
     zorva::map_table_columns dest{};
     for (int k = 0; k < 6; ++k) {
-        cols[k].assign_zero(static_cast<std::size_t>(s->ncells));
+        cols[k].assign_zero(static_cast<std::size_t>(s->grid.ncells));
         dest[static_cast<std::size_t>(k)] = &cols[k];
     }
     double conc[8] = {};
     zorva::read_map_table(*s, "table.cmt", card, dest, 0, conc);
     if (table_given) {
         fuzz::reset();
-        s->options.mapping_table = "table.cmt";
+        s->run.options.mapping_table = "table.cmt";
         zorva::map_table_inventory(*s);
     }
     fuzz::drop_state(s);

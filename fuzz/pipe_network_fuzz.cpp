@@ -8,10 +8,10 @@ ZORVA_FUZZ_INIT
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto s = fuzz::make_state(3, 4, true);
-    s->quiet = 1;
-    s->options.storm_sewer_given = 1;
-    s->options.storm_sewer = fuzz::write_input("net.txt", data, size);
-    s->options.grid_pipe = fuzz::write_file("cells.gpi", "GRIDPIPEFILE\nPIPECELLS 1\nCELLIJ 2 2\nNUMPIPES 1\nSPIPE 1 1 1.0\n");
+    s->run.quiet = 1;
+    s->run.options.storm_sewer_given = 1;
+    s->run.options.storm_sewer = fuzz::write_input("net.txt", data, size);
+    s->run.options.grid_pipe = fuzz::write_file("cells.gpi", "GRIDPIPEFILE\nPIPECELLS 1\nCELLIJ 2 2\nNUMPIPES 1\nSPIPE 1 1 1.0\n");
     zorva::read_superlink_input(*s);
     fuzz::drop_state(s);
     fuzz::reset();

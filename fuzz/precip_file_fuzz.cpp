@@ -9,10 +9,10 @@ ZORVA_FUZZ_INIT
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto s = fuzz::make_state(2, 2, true);
-    s->quiet = 1;
-    s->precip_path = "rain.gag";
-    s->precip_fp = fuzz::open_input("rain.gag", data, size);
-    s->precip_line = 1;
+    s->run.quiet = 1;
+    s->precip.precip_path = "rain.gag";
+    s->precip.precip_fp = fuzz::open_input("rain.gag", data, size);
+    s->precip.precip_line = 1;
     zorva::init_precip_events(*s);
     for (int k = 0; k <= zorva::max_precip_events && !zorva::err_rec.fatal; ++k)
         if (zorva::read_precip_event(*s) != 1) break;

@@ -12,13 +12,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto f = fuzz::open_input("map.asc", data + 1, size - 1);
     auto s = fuzz::make_state(3, 4, true);
     if (mode == 2) {
-        zorva::array2d<int> grid = zorva::alloc_2d_int(s->rows + 1, s->cols + 1);
+        zorva::array2d<int> grid = zorva::alloc_2d_int(s->grid.rows + 1, s->grid.cols + 1);
         zorva::read_grid_map(*s, f.get(), "map.asc", grid);
     } else {
         zorva::array1d<double> reals;
         zorva::array1d<int> ints;
-        zorva::alloc_1d_double(s->ncells, reals);
-        zorva::alloc_1d_int(s->ncells, ints);
+        zorva::alloc_1d_double(s->grid.ncells, reals);
+        zorva::alloc_1d_int(s->grid.ncells, ints);
         zorva::read_cell_map(*s, f.get(), "map.asc", mode, mode == 4 ? nullptr : &reals, mode == 4 ? &ints : nullptr);
     }
     fuzz::drop_state(s);

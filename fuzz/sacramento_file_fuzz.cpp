@@ -7,7 +7,7 @@ ZORVA_FUZZ_INIT
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto f = fuzz::open_input("sac.txt", data, size);
     auto s = fuzz::make_state(1, 1, true);
-    s->options.sacramento = "sac.txt";
+    s->run.options.sacramento = "sac.txt";
     zorva::read_sacramento_input(f.get(), *s);
     fuzz::drop_state(s);
     fuzz::reset();

@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zorva::read_st_map_table("st.cmt", card, {&c[0], &c[1], &c[2], &c[3]}, net);
     if ((data[0] & 2) != 0) {
         auto s = fuzz::make_state(1, 1, false);
-        s->options.st_mapping_table = "st.cmt";
+        s->run.options.st_mapping_table = "st.cmt";
         zorva::st_map_table_inventory(*s);
         fuzz::drop_state(s);
     }

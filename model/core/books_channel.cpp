@@ -57,11 +57,11 @@ void book_chan_sediment(model_state& s, const chan_sed::tally& moved) {
 // the bed of the nodes a lake has taken. Lakes and structures hold none.
 void channel_sediment_held(const model_state& s, double& sand, double& wash) {
     sand = wash = 0.0;
-    const bool taken = s.lakes_on && s.nx1_og && s.link_type_og;
-    for (int l = 1; l <= s.nlinks; ++l) {
-        const int type = taken ? s.link_type_og[l] : s.link_type[l];
+    const bool taken = s.channel.lakes_on && s.channel.nx1_og && s.channel.link_type_og;
+    for (int l = 1; l <= s.channel.nlinks; ++l) {
+        const int type = taken ? s.channel.link_type_og[l] : s.channel.link_type[l];
         if (!routable_link(type)) continue;
-        const int last = taken ? std::max(s.nx1[l], s.nx1_og[l]) : s.nx1[l];
+        const int last = taken ? std::max(s.channel.nx1[l], s.channel.nx1_og[l]) : s.channel.nx1[l];
         for (int n = 1; n <= last; ++n) {
             sand += s.transport.ch_sand_vol[n][l][0];
             if (s.transport.ch_wash_vol) wash += s.transport.ch_wash_vol[n][l][0];
@@ -77,12 +77,12 @@ void book_chan_sediment_outlet(model_state& s, double dt) {
 }
 
 void book_stream_exchange(model_state& s) {
-    for (int i = 1; i <= s.ncells; ++i) {
-        book_stream_aquifer_volume(s, s.stream_gw_work[i]);
-        s.stream_gw_work[i] = 0.0;
+    for (int i = 1; i <= s.grid.ncells; ++i) {
+        book_stream_aquifer_volume(s, s.groundwater.stream_gw_work[i]);
+        s.groundwater.stream_gw_work[i] = 0.0;
         if (!is_lake_cell(s, i)) continue;
-        book_lake_aquifer_volume(s, s.lake_stream_loss_work[i]);
-        s.lake_stream_loss_work[i] = 0.0;
+        book_lake_aquifer_volume(s, s.channel.lake_stream_loss_work[i]);
+        s.channel.lake_stream_loss_work[i] = 0.0;
     }
 }
 
@@ -91,8 +91,8 @@ namespace {
 // Nodes of link l that hold channel water: up to the count read from the
 // channel file when lakes may have taken nodes over.
 int channel_nodes(const model_state& s, int l) {
-    int n = s.nx1[l];
-    if (s.lakes_on && s.nx1_og && s.nx1_og[l] < n) n = s.nx1_og[l];
+    int n = s.channel.nx1[l];
+    if (s.channel.lakes_on && s.channel.nx1_og && s.channel.nx1_og[l] < n) n = s.channel.nx1_og[l];
     return n;
 }
 
@@ -100,15 +100,15 @@ int channel_nodes(const model_state& s, int l) {
 
 double channel_water_and_mass(const model_state& s, array1d<double>* mass, checked_array<double>* global) {
     double water = 0.0;
-    if (!s.nx1 || !s.area || !s.link_dx) return water;
+    if (!s.channel.nx1 || !s.channel.area || !s.channel.link_dx) return water;
     const bool with_mass = mass && !mass->empty() && s.transport.chan_node_mass;
-    for (int l = 1; l <= s.nlinks; ++l) {
-        if (!routable_link(s.link_type[l])) continue;
+    for (int l = 1; l <= s.channel.nlinks; ++l) {
+        if (!routable_link(s.channel.link_type[l])) continue;
         for (int n = 1; n <= channel_nodes(s, l); ++n) {
-            const double v = s.area[n][l] * s.link_dx[l];
+            const double v = s.channel.area[n][l] * s.channel.link_dx[l];
             water += v;
             if (!with_mass) continue;
-            const long flat = static_cast<long>(s.node_dim) * l + n;
+            const long flat = static_cast<long>(s.channel.node_dim) * l + n;
             for (int c = 1; c <= s.transport.nconstituents; ++c) {
                 // The routed mass itself: a node without water keeps its mass at concentration 0.
                 const double kg = s.transport.chan_node_mass[c][flat] / 1000.0;

@@ -33,7 +33,7 @@ bool channels_take_lateral_mass(const model_state& s, int k) {
 // water-quality routing releases it into the nodes it waits in the nodes'
 // lateral pools (see chan_lateral_mass_pending).
 void book_overland_step_masses(model_state& s, int k) {
-    if (s.chan_explic == 0) {
+    if (s.channel.chan_explic == 0) {
         book_mass_step(s.transport.ov_outlet_mass_step, k, &s.transport.ov_outlet_mass_run,
                        &s.transport.ov_outlet_mass_event, &s.transport.global_outlet_mass_run);
     } else {
@@ -60,7 +60,7 @@ void book_overland_step_masses(model_state& s, int k) {
 void book_cell_masses(model_state& s, int k) {
     double* rain = s.transport.precip_mass_cells.row(k);
     double* exfil = s.transport.exfil_mass_cells.row(k);
-    for (int i = 1; i <= s.ncells; ++i) {
+    for (int i = 1; i <= s.grid.ncells; ++i) {
         if (rain) {
             s.transport.ov_precip_mass_run[k] += rain[i] / 1000.0;
             s.transport.ov_precip_mass_event[k] += rain[i] / 1000.0;
@@ -83,16 +83,16 @@ double chan_lateral_mass_pending(const model_state& s, int k) {
     const double* pools = t.chan_qlat_mass[k];
     for (std::size_t f = 0; f <= t.chan_qlat_mass.cols(); ++f) g += pools[f];
     if (const double* cells = t.chan_exchange_mass_cells.row(k))
-        for (int i = 1; i <= s.ncells; ++i) g -= cells[i];
+        for (int i = 1; i <= s.grid.ncells; ++i) g -= cells[i];
     return g / 1000.0;
 }
 
 void book_ov_outlet_mass(model_state& s) {
     for (int k = 1; k <= s.transport.nconstituents; ++k) {
         const double* conc = s.transport.ov_conc_cells.row(k);
-        if (conc) s.transport.ov_exit_mass[k] += conc[s.outlet_cell] * s.ov_outlet_water_volume;
+        if (conc) s.transport.ov_exit_mass[k] += conc[s.grid.outlet_cell] * s.books.ov_outlet_water_volume;
     }
-    s.ov_outlet_water_volume = 0.0;
+    s.books.ov_outlet_water_volume = 0.0;
 }
 
 void book_ov_interval_masses(model_state& s, int k, const ov_kernels::ov_interval_masses& moved) {
@@ -107,7 +107,7 @@ void book_ov_interval_masses(model_state& s, int k, const ov_kernels::ov_interva
 }
 
 void book_lake_precip_mass(model_state& s) {
-    for (int l = 1; l <= s.nlakes; ++l) {
+    for (int l = 1; l <= s.channel.nlakes; ++l) {
         for (int k = 1; k <= s.transport.nconstituents; ++k)
             s.transport.lake_precip_mass[k][l] += s.transport.lake_precip_volume[l] * s.transport.precip_conc[k];
         s.transport.lake_precip_volume[l] = 0.0;
@@ -130,7 +130,7 @@ void book_start_channel_event_masses(model_state& s) {
               &s.transport.chan_decay_mass_event, &s.transport.chan_ov_mass_event, &s.transport.chan_gw_mass_event})
             (*a)[k] = 0.0;
         if (!s.transport.chan_mass_init_event.empty()) s.transport.chan_mass_init_event[k] = 0.0;
-        if (!s.lakes_on) continue;
+        if (!s.channel.lakes_on) continue;
         for (auto* a : {&s.transport.lake_decay_mass_event, &s.transport.lake_inflow_mass_event,
                         &s.transport.lake_outflow_mass_event, &s.transport.lake_ov_mass_event,
                         &s.transport.lake_gw_mass_event, &s.transport.lake_precip_mass_event,
@@ -184,11 +184,11 @@ void book_lake_step_masses(model_state& s, int k) {
 
 void book_lake_pools_in(model_state& s) {
     transport_state& t = s.transport;
-    if (!s.lakes_on || s.nlakes < 1 || t.lake_mass.empty() || t.lake_ov_inflow_mass.empty() ||
+    if (!s.channel.lakes_on || s.channel.nlakes < 1 || t.lake_mass.empty() || t.lake_ov_inflow_mass.empty() ||
         t.lake_chan_exchange_mass.empty() || t.lake_ov_mass_step.empty())
         return;
     for (int k = 1; k <= t.nconstituents && static_cast<std::size_t>(k) <= t.lake_mass.rows(); ++k) {
-        for (int L = 1; L <= s.nlakes; ++L) {
+        for (int L = 1; L <= s.channel.nlakes; ++L) {
             double& ov = t.lake_ov_inflow_mass[k][L];
             double& chan = t.lake_chan_exchange_mass[k][L];
             if (ov == 0.0 && chan == 0.0) continue;
@@ -196,8 +196,8 @@ void book_lake_pools_in(model_state& s) {
             t.lake_ov_mass_step[k] += ov;
             t.lake_exchange_mass_step[k] += chan;
             ov = chan = 0.0;
-            if (!t.lake_conc.empty() && !s.lake_volume.empty() && s.lake_volume[L] > 0.0)
-                t.lake_conc[k][L] = t.lake_mass[k][L] / s.lake_volume[L];
+            if (!t.lake_conc.empty() && !s.channel.lake_volume.empty() && s.channel.lake_volume[L] > 0.0)
+                t.lake_conc[k][L] = t.lake_mass[k][L] / s.channel.lake_volume[L];
         }
         book_lake_mass(t.lake_exchange_mass_step, k, t.lake_exchange_mass_run, t.lake_exchange_mass_event, nullptr);
         book_lake_mass(t.lake_ov_mass_step, k, t.lake_ov_mass_run, t.lake_ov_mass_event, nullptr);
@@ -222,7 +222,7 @@ plane_mass overland_plane_mass(const model_state& s, int c, double* global) {
     const double* water = s.transport.ov_mass_cells.row(c);
     const double* land = s.transport.ov_mass_load_cells.row(c);
     const bool land_held = !size_class_constituent(s, c);
-    for (int i = 1; i <= s.ncells; ++i) {
+    for (int i = 1; i <= s.grid.ncells; ++i) {
         const double dissolved = water ? water[i] / 1000.0 : 0.0;
         const double undissolved = land ? land[i] / 1000.0 : 0.0;
         const bool holds = overland_holds(s, c, i);
@@ -274,7 +274,7 @@ void book_lake_mass_run_end(model_state& s) {
     if (!t.lake_mass || t.lake_mass_final_run.empty()) return;
     for (int c = 1; c <= t.nconstituents; ++c) {
         t.lake_mass_final_run[c] = t.global_mass_final_run[c] = 0.0;
-        for (int k = 1; k <= s.nlakes; ++k) {
+        for (int k = 1; k <= s.channel.nlakes; ++k) {
             t.lake_mass_final_run[c] += t.lake_mass[c][k] / 1000.0;
             t.global_mass_final_run[c] += t.lake_mass[c][k] / 1000.0;
         }

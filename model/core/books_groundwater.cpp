@@ -8,80 +8,80 @@
 
 namespace zorva {
 
-void book_recharge_depth_sum(model_state& s, int cell) { s.recharge_depth_sum += s.recharge_depth[cell]; }
+void book_recharge_depth_sum(model_state& s, int cell) { s.books.recharge_depth_sum += s.soil.recharge_depth[cell]; }
 
-void book_richards_return(model_state& s, double volume) { s.richards_return_volume_run += volume; }
+void book_richards_return(model_state& s, double volume) { s.books.richards_return_volume_run += volume; }
 
 void book_root_extraction_event(model_state& s, int cell) {
-    if (!s.root_extraction_depth.empty()) s.root_extraction_volume += s.root_extraction_depth[cell] * cell_area(s);
+    if (!s.soil.root_extraction_depth.empty()) s.books.root_extraction_volume += s.soil.root_extraction_depth[cell] * cell_area(s);
 }
 
 void book_recharge_to_run(model_state& s, int cell, bool to_gw) {
-    const double v = s.recharge_depth[cell] / 100.0 * cell_area(s);
-    if (to_gw) s.gw_recharge_volume_run += v;
-    s.recharge_volume_run += v;
-    s.recharge_depth[cell] = 0.0;
+    const double v = s.soil.recharge_depth[cell] / 100.0 * cell_area(s);
+    if (to_gw) s.books.gw_recharge_volume_run += v;
+    s.books.recharge_volume_run += v;
+    s.soil.recharge_depth[cell] = 0.0;
 }
 
 void book_gw_solve_volume(model_state& s, double volume) {
-    s.gw_input_volume_run += volume;
-    s.gw_stored_volume_run += s.gw_stored_volume_step;
-    s.gw_stored_volume_step = 0.0;
+    s.books.gw_input_volume_run += volume;
+    s.books.gw_stored_volume_run += s.books.gw_stored_volume_step;
+    s.books.gw_stored_volume_step = 0.0;
 }
 
 void book_gw_pending_volume(model_state& s, double volume) {
-    s.gw_input_volume_run += volume;
-    s.gw_volume_final += volume;
+    s.books.gw_input_volume_run += volume;
+    s.groundwater.gw_volume_final += volume;
 }
 
 void book_gw_trickle_volume(model_state& s, double volume) {
-    s.gw_to_unsat_volume -= volume;
-    s.gw_trickle_volume_run += volume;
+    s.books.gw_to_unsat_volume -= volume;
+    s.books.gw_trickle_volume_run += volume;
 }
 
 void book_gw_cell_fluxes(model_state& s, int cell, double leakage, double pumping, bool head_boundary) {
-    s.gw_leakage_volume_run += leakage;
-    s.gw_pumping_volume_run += pumping;
-    if (head_boundary) s.gw_head_boundary_flux_run += s.water_table_work[cell];
-    s.water_table_work[cell] = 0.0;
+    s.books.gw_leakage_volume_run += leakage;
+    s.books.gw_pumping_volume_run += pumping;
+    if (head_boundary) s.books.gw_head_boundary_flux_run += s.groundwater.water_table_work[cell];
+    s.groundwater.water_table_work[cell] = 0.0;
 }
 
 void book_lake_seepage_volume(model_state& s, int lake, int cell, double w) {
-    s.lake_volume[lake] += w;
+    s.channel.lake_volume[lake] += w;
     if (w > 0.0) {
-        s.lake_inflow_event[lake] += w;
+        s.channel.lake_inflow_event[lake] += w;
     } else {
-        s.lake_outflow_event[lake] -= w;
+        s.channel.lake_outflow_event[lake] -= w;
     }
-    s.lake_stream_loss_work[cell] += w;
+    s.channel.lake_stream_loss_work[cell] += w;
     book_lake_aquifer_volume(s, w);
 }
 
 void book_lake_inflow_close(model_state& s) {
-    for (int k = 1; k <= s.nlakes; ++k) {
-        s.lake_inflow_volume += s.lake_inflow_event[k];
-        s.lake_inflow_event[k] = 0.0;
+    for (int k = 1; k <= s.channel.nlakes; ++k) {
+        s.books.lake_inflow_volume += s.channel.lake_inflow_event[k];
+        s.channel.lake_inflow_event[k] = 0.0;
     }
 }
 
 void book_cell_recharge(model_state& s, int cell, bool to_gw) {
-    if (!s.recharge_depth) return;
-    if (s.event_steps != 1) book_recharge_depth_sum(s, cell);
+    if (!s.soil.recharge_depth) return;
+    if (s.clock.event_steps != 1) book_recharge_depth_sum(s, cell);
     book_recharge_to_run(s, cell, to_gw);
 }
 
 void book_gw_fluxes(model_state& s, double dt) {
-    for (int i = 1; i <= s.ncells; ++i)
-        book_gw_cell_fluxes(s, i, s.gw_leak_rate[i] * dt * cell_area(s), s.gw_pump_rate[i] * dt * cell_area(s),
-                            s.gw_boundary[i] == gw_head_boundary || s.gw_boundary[i] == gw_no_recharge_boundary);
+    for (int i = 1; i <= s.grid.ncells; ++i)
+        book_gw_cell_fluxes(s, i, s.groundwater.gw_leak_rate[i] * dt * cell_area(s), s.groundwater.gw_pump_rate[i] * dt * cell_area(s),
+                            s.groundwater.gw_boundary[i] == gw_head_boundary || s.groundwater.gw_boundary[i] == gw_no_recharge_boundary);
 }
 
 // The lakes' exchange was booked as it moved. A river boundary cell carries a
 // stream exchange only where channels are routed.
 void book_previous_aquifer_exchange(model_state& s) {
-    if (!s.chan_explic) return;
-    for (int i = 1; i <= s.ncells; ++i)
-        if (s.gw_boundary[i] == gw_stream_boundary) book_stream_aquifer_volume(s, s.stream_gw_work[i]);
+    if (!s.channel.chan_explic) return;
+    for (int i = 1; i <= s.grid.ncells; ++i)
+        if (s.groundwater.gw_boundary[i] == gw_stream_boundary) book_stream_aquifer_volume(s, s.groundwater.stream_gw_work[i]);
 }
 
 }  // namespace zorva

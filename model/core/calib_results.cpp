@@ -9,15 +9,15 @@
 namespace zorva {
 
 void alloc_calib_results(model_state& state) {
-    if (!state.optimize) return;
-    if (!state.run_results) {
-        state.owned_run_results = std::make_unique<calib_results>();
-        state.run_results = state.owned_run_results.get();
+    if (!state.run.optimize) return;
+    if (!state.run.run_results) {
+        state.run.owned_run_results = std::make_unique<calib_results>();
+        state.run.run_results = state.run.owned_run_results.get();
     }
-    calib_results& r = *state.run_results;
+    calib_results& r = *state.run.run_results;
     // A uniform-rain run counts no events but ends one: it has the slots of event 1.
-    r.event_count = std::max(state.nevents, 1);
-    r.slot_count = state.nhyd_locations + 1;
+    r.event_count = std::max(state.precip.nevents, 1);
+    r.slot_count = state.channel.nhyd_locations + 1;
     const auto per_event = static_cast<std::size_t>(r.slot_count);
     const auto slots = static_cast<std::size_t>(r.event_count) * per_event + 1;
     r.running_peak.assign(per_event + 1, 0.0);

@@ -23,20 +23,20 @@ using acct = water_account;
 double surface_volume_now(const model_state& s) {
     const double a = cell_area(s);
     double v = 0.0;
-    for (int i = 1; i <= s.ncells; ++i) {
+    for (int i = 1; i <= s.grid.ncells; ++i) {
         if (is_olake_cell(s, i))
-            v += (s.overland_lakes[static_cast<std::size_t>(s.olake_cell[i])].stage - s.elevation[i]) * a;
+            v += (s.overland.overland_lakes[static_cast<std::size_t>(s.overland.olake_cell[i])].stage - s.grid.elevation[i]) * a;
         else if (!is_lake_cell(s, i))
-            v += s.ov_depth[i] * a;
-        if (s.snow_water_equiv) v += s.snow_water_equiv[i] * a;
+            v += s.overland.ov_depth[i] * a;
+        if (s.et.snow_water_equiv) v += s.et.snow_water_equiv[i] * a;
     }
     return v;
 }
 
 double interception_volume_now(const model_state& s) {
-    if (s.interception_store.empty()) return 0.0;
+    if (s.overland.interception_store.empty()) return 0.0;
     double mm = 0.0;
-    for (int i = 1; i <= s.ncells; ++i) mm += s.interception_store[i];
+    for (int i = 1; i <= s.grid.ncells; ++i) mm += s.overland.interception_store[i];
     return mm * cell_area(s) / 1000.0;
 }
 
@@ -45,11 +45,11 @@ double interception_volume_now(const model_state& s) {
 // the soil between the accounting depth and the water table at the specific
 // yield, as the run's final storages measure it.
 double redist_soil_volume(const model_state& s, int i, double a) {
-    double v = s.column_water_cm[i] / 100.0 * a;
-    if (!s.infil_since_et.empty()) v += s.infil_since_et[i] * a;
-    if (s.gw_simulation && s.water_table && !s.cell_specific_yield.empty()) {
-        const double x = s.elevation[i] - s.water_table[i], d = s.soil_moist_depth_cm / 100.0;
-        if (x > d) v += (x - d) * s.cell_specific_yield[i] * a;
+    double v = s.soil.column_water_cm[i] / 100.0 * a;
+    if (!s.soil.infil_since_et.empty()) v += s.soil.infil_since_et[i] * a;
+    if (s.groundwater.gw_simulation && s.groundwater.water_table && !s.soil.cell_specific_yield.empty()) {
+        const double x = s.grid.elevation[i] - s.groundwater.water_table[i], d = s.soil.soil_moist_depth_cm / 100.0;
+        if (x > d) v += (x - d) * s.soil.cell_specific_yield[i] * a;
     }
     return v;
 }
@@ -58,12 +58,12 @@ double redist_soil_volume(const model_state& s, int i, double a) {
 double soil_volume_now(const model_state& s) {
     const double a = cell_area(s);
     double v = 0.0;
-    for (int i = 1; i <= s.ncells; ++i) {
-        if (s.inf_richards)
+    for (int i = 1; i <= s.grid.ncells; ++i) {
+        if (s.soil.inf_richards)
             v += richards_soil_volume(s, i);
-        else if (s.inf_redist && s.column_water_cm)
+        else if (s.soil.inf_redist && s.soil.column_water_cm)
             v += redist_soil_volume(s, i, a);
-        if (s.recharge_depth) v += s.recharge_depth[i] / 100.0 * a;
+        if (s.soil.recharge_depth) v += s.soil.recharge_depth[i] / 100.0 * a;
     }
     return v;
 }
@@ -71,9 +71,9 @@ double soil_volume_now(const model_state& s) {
 // Drain water booked out of the aquifer that its solver has not yet taken as
 // a sink: already the pipes', no longer the aquifer's.
 double tile_water_pending(const model_state& s) {
-    if (s.tile_cell_work.empty()) return 0.0;
+    if (s.pipes.tile_cell_work.empty()) return 0.0;
     double v = 0.0;
-    for (int i = 1; i <= s.ncells; ++i) v += s.tile_cell_work[i];
+    for (int i = 1; i <= s.grid.ncells; ++i) v += s.pipes.tile_cell_work[i];
     return v;
 }
 
@@ -81,17 +81,17 @@ double tile_water_pending(const model_state& s) {
 // by the soil's moisture where the water table lies in the soil: the aquifer
 // holds its start and what every solve stored at the solver's coefficients.
 double aquifer_volume_now(const model_state& s) {
-    if (s.inf_richards || s.inf_redist)
-        return s.gw_volume_init + s.gw_stored_volume_run + s.gw_stored_volume_step - tile_water_pending(s);
+    if (s.soil.inf_richards || s.soil.inf_redist)
+        return s.groundwater.gw_volume_init + s.books.gw_stored_volume_run + s.books.gw_stored_volume_step - tile_water_pending(s);
     const double a = cell_area(s);
     double v = 0.0;
-    for (int i = 1; i <= s.ncells; ++i) v += (s.water_table[i] - s.aquifer_bottom[i]) * s.gw_porosity[i] * a;
+    for (int i = 1; i <= s.grid.ncells; ++i) v += (s.groundwater.water_table[i] - s.groundwater.aquifer_bottom[i]) * s.groundwater.gw_porosity[i] * a;
     return v - tile_water_pending(s);
 }
 
 double lakes_volume_now(const model_state& s) {
     double v = 0.0;
-    for (int l = 1; l <= s.nlakes; ++l) v += s.lake_volume[l];
+    for (int l = 1; l <= s.channel.nlakes; ++l) v += s.channel.lake_volume[l];
     return v;
 }
 
@@ -101,101 +101,101 @@ double pipes_volume_now(const model_state& s) { return pipe_network_volume(s); }
 // The per-lake accumulators of the channel routing not yet moved into the run totals.
 double pending_lake_inflow(const model_state& s) {
     double v = 0.0;
-    if (!s.lake_inflow_event) return v;
-    for (int l = 1; l <= s.nlakes; ++l) v += s.lake_inflow_event[l];
+    if (!s.channel.lake_inflow_event) return v;
+    for (int l = 1; l <= s.channel.nlakes; ++l) v += s.channel.lake_inflow_event[l];
     return v;
 }
 double pending_lake_outflow(const model_state& s) {
     double v = 0.0;
-    if (!s.lake_outflow_event) return v;
-    for (int l = 1; l <= s.nlakes; ++l) v += s.lake_outflow_event[l];
+    if (!s.channel.lake_outflow_event) return v;
+    for (int l = 1; l <= s.channel.nlakes; ++l) v += s.channel.lake_outflow_event[l];
     return v;
 }
 
 // Ponded water the evapotranspiration took, in the run total or still in the cells' depths.
 double direct_evaporation(const model_state& s) {
     double cm = 0.0;
-    if (s.cum_et_depth)
-        for (int i = 1; i <= s.ncells; ++i) cm += s.cum_et_depth[i];
-    return s.direct_evap_volume_run + cm / 100.0 * cell_area(s);
+    if (s.et.cum_et_depth)
+        for (int i = 1; i <= s.grid.ncells; ++i) cm += s.et.cum_et_depth[i];
+    return s.books.direct_evap_volume_run + cm / 100.0 * cell_area(s);
 }
 
 // The lakes' inflow and outflow totals also hold the rain on them, what the
 // overland routing moved and their exchange with the aquifer (or, without
 // one, their bed seepage): the rest is the channels'.
 double channels_into_lakes(const model_state& s) {
-    return s.lake_inflow_volume + pending_lake_inflow(s) - s.lake_rain_volume_run - s.ov_lake_inflow_volume_run -
-           s.gw_to_lake_volume_run;
+    return s.books.lake_inflow_volume + pending_lake_inflow(s) - s.books.lake_rain_volume_run - s.books.ov_lake_inflow_volume_run -
+           s.books.gw_to_lake_volume_run;
 }
 double lakes_into_channels(const model_state& s) {
-    return s.lake_outflow_volume + pending_lake_outflow(s) - s.ov_lake_outflow_volume_run - s.lake_to_gw_volume_run;
+    return s.books.lake_outflow_volume + pending_lake_outflow(s) - s.books.ov_lake_outflow_volume_run - s.books.lake_to_gw_volume_run;
 }
 
 // The solver's sources net of the drain water it took as a sink, which the
 // pipes' books already moved out of the aquifer.
 double aquifer_solver_sources(const model_state& s) {
-    return s.gw_input_volume_run + s.gw_head_boundary_flux_run + s.tile_aquifer_volume_run - tile_water_pending(s);
+    return s.books.gw_input_volume_run + s.books.gw_head_boundary_flux_run + s.pipes.tile_aquifer_volume_run - tile_water_pending(s);
 }
 
 // Every flux of the books, with the accounts it moves water between.
 constexpr water_transfer all_transfers[] = {
     {"rain on the cells", acct::boundary, acct::surface,
-     [](const model_state& s) { return s.precip_volume_total - s.lake_rain_volume_run; }},
-    {"rain on the lakes", acct::boundary, acct::lakes, [](const model_state& s) { return s.lake_rain_volume_run; }},
-    {"interception", acct::boundary, acct::interception, [](const model_state& s) { return s.interception_volume; }},
+     [](const model_state& s) { return s.books.precip_volume_total - s.books.lake_rain_volume_run; }},
+    {"rain on the lakes", acct::boundary, acct::lakes, [](const model_state& s) { return s.books.lake_rain_volume_run; }},
+    {"interception", acct::boundary, acct::interception, [](const model_state& s) { return s.overland.interception_volume; }},
     {"canopy store emptied", acct::interception, acct::boundary,
-     [](const model_state& s) { return s.interception_emptied_volume_run; }},
+     [](const model_state& s) { return s.overland.interception_emptied_volume_run; }},
     {"overland point sources", acct::boundary, acct::surface,
-     [](const model_state& s) { return s.ov_point_volume_run; }},
+     [](const model_state& s) { return s.books.ov_point_volume_run; }},
     {"head boundary inflow", acct::boundary, acct::surface,
-     [](const model_state& s) { return s.head_bound_volume_in; }},
+     [](const model_state& s) { return s.overland.head_bound_volume_in; }},
     {"overland boundary outflow", acct::surface, acct::boundary,
-     [](const model_state& s) { return s.head_bound_volume_out + s.slope_bound_volume_out; }},
-    {"overland cleanup", acct::boundary, acct::surface, [](const model_state& s) { return s.ov_cleanup_volume; }},
-    {"infiltration", acct::surface, acct::soil, [](const model_state& s) { return s.infil_volume_run; }},
-    {"exfiltration", acct::boundary, acct::surface, [](const model_state& s) { return s.exfil_volume_run; }},
-    {"overland outlet", acct::surface, acct::boundary, [](const model_state& s) { return s.ov_outlet_volume_run; }},
-    {"lateral inflow", acct::surface, acct::channels, [](const model_state& s) { return s.lateral_inflow_volume_run; }},
+     [](const model_state& s) { return s.overland.head_bound_volume_out + s.overland.slope_bound_volume_out; }},
+    {"overland cleanup", acct::boundary, acct::surface, [](const model_state& s) { return s.overland.ov_cleanup_volume; }},
+    {"infiltration", acct::surface, acct::soil, [](const model_state& s) { return s.books.infil_volume_run; }},
+    {"exfiltration", acct::boundary, acct::surface, [](const model_state& s) { return s.groundwater.exfil_volume_run; }},
+    {"overland outlet", acct::surface, acct::boundary, [](const model_state& s) { return s.books.ov_outlet_volume_run; }},
+    {"lateral inflow", acct::surface, acct::channels, [](const model_state& s) { return s.books.lateral_inflow_volume_run; }},
     {"direct evaporation", acct::surface, acct::boundary, direct_evaporation},
     {"soil evapotranspiration", acct::soil, acct::boundary,
-     [](const model_state& s) { return s.et_volume_run - direct_evaporation(s); }},
+     [](const model_state& s) { return s.books.et_volume_run - direct_evaporation(s); }},
     {"soil water back on the surface", acct::soil, acct::surface,
-     [](const model_state& s) { return s.richards_return_volume_run; }},
-    {"recharge", acct::soil, acct::boundary, [](const model_state& s) { return s.recharge_volume_run; }},
-    {"water-table coupling", acct::soil, acct::boundary, [](const model_state& s) { return s.gw_trickle_volume_run; }},
+     [](const model_state& s) { return s.books.richards_return_volume_run; }},
+    {"recharge", acct::soil, acct::boundary, [](const model_state& s) { return s.books.recharge_volume_run; }},
+    {"water-table coupling", acct::soil, acct::boundary, [](const model_state& s) { return s.books.gw_trickle_volume_run; }},
     {"aquifer solver sources", acct::boundary, acct::aquifer, aquifer_solver_sources},
-    {"tile drains", acct::aquifer, acct::pipes, [](const model_state& s) { return s.tile_aquifer_volume_run; }},
+    {"tile drains", acct::aquifer, acct::pipes, [](const model_state& s) { return s.pipes.tile_aquifer_volume_run; }},
     {"tile drains without aquifer", acct::boundary, acct::pipes,
-     [](const model_state& s) { return s.tile_boundary_volume_run; }},
-    {"pipe created water", acct::boundary, acct::pipes, [](const model_state& s) { return s.pipe_created_volume_run; }},
-    {"pipe inlets", acct::surface, acct::pipes, [](const model_state& s) { return s.pipe_inlet_volume_run; }},
-    {"pipe surcharge", acct::pipes, acct::surface, [](const model_state& s) { return s.pipe_surcharge_volume_run; }},
+     [](const model_state& s) { return s.pipes.tile_boundary_volume_run; }},
+    {"pipe created water", acct::boundary, acct::pipes, [](const model_state& s) { return s.pipes.pipe_created_volume_run; }},
+    {"pipe inlets", acct::surface, acct::pipes, [](const model_state& s) { return s.pipes.pipe_inlet_volume_run; }},
+    {"pipe surcharge", acct::pipes, acct::surface, [](const model_state& s) { return s.pipes.pipe_surcharge_volume_run; }},
     {"pipe outfalls onto the surface", acct::pipes, acct::surface,
-     [](const model_state& s) { return s.pipe_outfall_surface_volume_run; }},
+     [](const model_state& s) { return s.pipes.pipe_outfall_surface_volume_run; }},
     {"pipe outfalls into the channels", acct::pipes, acct::channels,
-     [](const model_state& s) { return s.pipe_outfall_channel_volume_run; }},
+     [](const model_state& s) { return s.pipes.pipe_outfall_channel_volume_run; }},
     {"first-order channel inflow", acct::boundary, acct::channels,
-     [](const model_state& s) { return s.first_order_volume_run; }},
+     [](const model_state& s) { return s.channel.first_order_volume_run; }},
     {"channel point sources", acct::boundary, acct::channels,
-     [](const model_state& s) { return s.stream_point_source_volume_run; }},
+     [](const model_state& s) { return s.channel.stream_point_source_volume_run; }},
     {"channel point sinks", acct::channels, acct::boundary,
-     [](const model_state& s) { return s.stream_point_sink_volume_run; }},
-    {"channel cleanup", acct::boundary, acct::channels, [](const model_state& s) { return s.chan_cleanup_volume; }},
-    {"aquifer to channels", acct::boundary, acct::channels, [](const model_state& s) { return s.gw_to_chan_volume_run; }},
-    {"channels to aquifer", acct::channels, acct::boundary, [](const model_state& s) { return s.chan_to_gw_volume_run; }},
+     [](const model_state& s) { return s.channel.stream_point_sink_volume_run; }},
+    {"channel cleanup", acct::boundary, acct::channels, [](const model_state& s) { return s.channel.chan_cleanup_volume; }},
+    {"aquifer to channels", acct::boundary, acct::channels, [](const model_state& s) { return s.books.gw_to_chan_volume_run; }},
+    {"channels to aquifer", acct::channels, acct::boundary, [](const model_state& s) { return s.books.chan_to_gw_volume_run; }},
     {"channel outlet", acct::channels, acct::boundary,
-     [](const model_state& s) { return s.outlet_volume_run - s.ov_outlet_volume_run; }},
-    {"overland into lakes", acct::surface, acct::lakes, [](const model_state& s) { return s.ov_lake_inflow_volume_run; }},
+     [](const model_state& s) { return s.books.outlet_volume_run - s.books.ov_outlet_volume_run; }},
+    {"overland into lakes", acct::surface, acct::lakes, [](const model_state& s) { return s.books.ov_lake_inflow_volume_run; }},
     {"lakes onto the overland", acct::lakes, acct::surface,
-     [](const model_state& s) { return s.ov_lake_outflow_volume_run; }},
+     [](const model_state& s) { return s.books.ov_lake_outflow_volume_run; }},
     {"channels into lakes", acct::channels, acct::lakes, channels_into_lakes},
     {"lakes into channels", acct::lakes, acct::channels, lakes_into_channels},
     {"lake point sources", acct::boundary, acct::lakes,
-     [](const model_state& s) { return s.lake_point_source_volume_run; }},
-    {"lake point sinks", acct::lakes, acct::boundary, [](const model_state& s) { return s.lake_point_sink_volume_run; }},
-    {"lake evaporation", acct::lakes, acct::boundary, [](const model_state& s) { return s.lake_evap_volume; }},
-    {"aquifer to lakes", acct::boundary, acct::lakes, [](const model_state& s) { return s.gw_to_lake_volume_run; }},
-    {"lakes to aquifer", acct::lakes, acct::boundary, [](const model_state& s) { return s.lake_to_gw_volume_run; }},
+     [](const model_state& s) { return s.channel.lake_point_source_volume_run; }},
+    {"lake point sinks", acct::lakes, acct::boundary, [](const model_state& s) { return s.channel.lake_point_sink_volume_run; }},
+    {"lake evaporation", acct::lakes, acct::boundary, [](const model_state& s) { return s.books.lake_evap_volume; }},
+    {"aquifer to lakes", acct::boundary, acct::lakes, [](const model_state& s) { return s.books.gw_to_lake_volume_run; }},
+    {"lakes to aquifer", acct::lakes, acct::boundary, [](const model_state& s) { return s.books.lake_to_gw_volume_run; }},
 };
 constexpr std::size_t transfer_count = sizeof all_transfers / sizeof all_transfers[0];
 
@@ -230,13 +230,13 @@ bool water_account_measured(const model_state& s, water_account a) {
     // The Sacramento channel inflow enters the channels with the cells'
     // lateral inflow, in one total: the surface is then not checked.
     case acct::surface:
-        return !s.options.sacramento_given;
-    case acct::interception: return !s.interception_store.empty();
-    case acct::soil: return (s.inf_richards || s.inf_redist) && !s.options.sacramento_given;
-    case acct::aquifer: return s.gw_simulation == 1 && s.water_table && s.aquifer_bottom && s.gw_porosity;
-    case acct::channels: return s.chan_explic != 0;
-    case acct::lakes: return s.lakes_on != 0;
-    case acct::pipes: return s.options.storm_sewer_given != 0;
+        return !s.run.options.sacramento_given;
+    case acct::interception: return !s.overland.interception_store.empty();
+    case acct::soil: return (s.soil.inf_richards || s.soil.inf_redist) && !s.run.options.sacramento_given;
+    case acct::aquifer: return s.groundwater.gw_simulation == 1 && s.groundwater.water_table && s.groundwater.aquifer_bottom && s.groundwater.gw_porosity;
+    case acct::channels: return s.channel.chan_explic != 0;
+    case acct::lakes: return s.channel.lakes_on != 0;
+    case acct::pipes: return s.run.options.storm_sewer_given != 0;
     case acct::count: break;
     }
     return false;
@@ -276,12 +276,12 @@ namespace {
 bool account_held(const model_state& s, acct a) {
     switch (a) {
     case acct::surface: return true;
-    case acct::interception: return !s.interception_store.empty();
-    case acct::soil: return s.inf_richards || s.inf_redist;
-    case acct::aquifer: return s.gw_simulation == 1 && s.water_table && s.aquifer_bottom && s.gw_porosity;
-    case acct::channels: return s.chan_explic != 0;
-    case acct::lakes: return s.lakes_on != 0;
-    case acct::pipes: return s.options.storm_sewer_given != 0;
+    case acct::interception: return !s.overland.interception_store.empty();
+    case acct::soil: return s.soil.inf_richards || s.soil.inf_redist;
+    case acct::aquifer: return s.groundwater.gw_simulation == 1 && s.groundwater.water_table && s.groundwater.aquifer_bottom && s.groundwater.gw_porosity;
+    case acct::channels: return s.channel.chan_explic != 0;
+    case acct::lakes: return s.channel.lakes_on != 0;
+    case acct::pipes: return s.run.options.storm_sewer_given != 0;
     default: return false;
     }
 }
@@ -363,7 +363,7 @@ void balance_check_start(const model_state& s) {
     checked = check_state{};
     for (std::size_t a = 1; a < accounts; ++a) checked.volume[a] = water_account_volume(s, static_cast<acct>(a));
     for (std::size_t t = 0; t < transfer_count; ++t) checked.booked[t] = all_transfers[t].booked(s);
-    checked.gw_slack = s.gw_solve_slack_run;
+    checked.gw_slack = s.books.gw_solve_slack_run;
     mass_check_start(s);
 }
 
@@ -377,7 +377,7 @@ void report_residual(const model_state& s, std::string_view step, acct a, double
                      const std::array<double, transfer_count>& moved) {
     rt::print("Error: water balance check failed at step %ld (steps run: %s), model time %.6f days (%.2f min): "
               "account %s changed by %.6e m3, booked %.6e m3, residual %.6e m3\n",
-              checked.steps + 1, std::string(step).c_str(), s.now, s.elapsed_minutes,
+              checked.steps + 1, std::string(step).c_str(), s.clock.now, s.clock.elapsed_minutes,
               water_account_name(a), change, change - residual, residual);
     for (std::size_t t = 0; t < transfer_count; ++t) {
         const water_transfer& f = all_transfers[t];
@@ -402,8 +402,8 @@ bool balance_check_step(const model_state& s, std::string_view step) {
     // The aquifer's solver closes its head equations to its relaxation's
     // tolerance: the water they left unclosed, as the solver measured it, is
     // the aquifer's only allowance beyond the common one.
-    const double gw_slack = s.gw_solve_slack_run - checked.gw_slack;
-    checked.gw_slack = s.gw_solve_slack_run;
+    const double gw_slack = s.books.gw_solve_slack_run - checked.gw_slack;
+    checked.gw_slack = s.books.gw_solve_slack_run;
     for (std::size_t a = 1; a < accounts; ++a) {
         const acct account = static_cast<acct>(a);
         if (!water_account_measured(s, account)) continue;

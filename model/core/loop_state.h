@@ -1,7 +1,12 @@
-// Fields of the run record that the time-loop steps keep between passes: the
-// flags one step raises for another, the channel state the steps read, the
-// peak and progress values, and the water books the steps write through the
-// booking routines (books.h).
+// The run's water books: the run and event totals of the water each process
+// moves (m3), held by the run record as its member `books`. The booking
+// routines (books.h) add the transfers the steps make; the event start and end
+// steps, the run end and the balance reports also write some of them directly:
+// they clear the per-step and per-event totals, measure the stores they compare
+// (initial_chan_volume, final_chan_volume, basin_soil_water_init,
+// direct_evap_volume, net_infil_volume, root_extraction_volume, the Sacramento
+// storages and sums) and keep et_volume_last_hour and ov_outlet_water_volume.
+// Also the channel extremes of the progress line.
 #pragma once
 
 #include <cstdint>
@@ -11,13 +16,7 @@
 
 namespace zorva {
 
-// Water volumes (m3). The steps add the water they move only through the
-// booking routines (books.h); besides, the event start and end steps and the
-// event report measure the stores and sums they compare (initial_chan_volume,
-// final_chan_volume, basin_soil_water_init, direct_evap_volume,
-// net_infil_volume, root_extraction_volume and the Sacramento starting
-// storage), the hourly step keeps et_volume_last_hour and the channel
-// constituent step clears ov_outlet_water_volume.
+// Water volumes (m3) of the run and the event.
 struct state_water_books {
     double discharge_volume_sum = 0.0;   // outlet volume of the event
     double outlet_volume_run = 0.0;      // outlet volume of the run
@@ -66,55 +65,6 @@ struct stream_extremes {
     double max_depth = 0.0, min_depth = 0.0, max_q = 0.0, min_q = 0.0;
     int max_depth_node = 0, max_depth_link = 0, min_depth_node = 0, min_depth_link = 0;
     int max_q_node = 0, max_q_link = 0, min_q_node = 0, min_q_link = 0;
-};
-
-// Flags, counters and channel state of the time loop.
-struct state_loop {
-    int ov_routing_active = 0;  // some cell holds routable surface water
-    int ov_flux_nonzero = 0;    // some cell face carries flow
-    int olake_update_due = 0;   // the overland step ran; the overland lakes follow
-    int ov_pump_given = 0;      // overland pumps move water every overland step
-    int flush_counter = 0;
-    int first_rain_pending = 0;  // the rain step has yet to see the event's first rain
-    int redist_active = 0;       // redistribution has started for the event
-    int dry_chan_steps = 0;     // dry channel steps of this run's dry period
-    int chan_exchange_state = 0;  // result of the last channel routing or stream-aquifer exchange
-    int sac_call_count = 0;
-    int slink_call_count = 0;
-    double hmet_aet_cm = 0.0;
-    int snow_present = 0;
-    double sac_evap_mm = 0.0, sac_deep_recharge_mm = 0.0, sac_channel_inflow_mm = 0.0, sac_channel_q = 0.0;
-    double infil_depth_sum_at_sac = 0.0;
-    int peak_year = 0, peak_month = 0, peak_day = 0, peak_hour = 0, peak_minute = 0, peak_second = 0;
-    stream_extremes extremes;
-    // Outlet volume of the last channel step (the channel discharge qp is the network's).
-    double chan_outlet_volume_step = 0.0;
-    // Groundwater step: the water table before the solve, pumping (m/s), and
-    // water handed from the aquifer to the soil column (cm) by cell.
-    array1d<double> water_table_prev, gw_pump_rate, gw_to_unsat_depth;
-    double gw_to_unsat_sum = 0.0;  // depth the water-table coupling moved from the Richards columns into the aquifer, cm
-    // Output counters: ASCII grid map passes, outlet hydrograph rows, the
-    // long-term time stamp of the last hydrograph pass and the time-step
-    // numbers of the link/node files.
-    int map_number = 0;
-    long nhydro_rows = 0;
-    double output_time_stamp = 0.0;
-    int chan_depth_ts = 0, chan_discharge_ts = 0, chan_velocity_ts = 0;
-    int pipe_flow_ts = 0, pipe_head_ts = 0, pipe_tile_ts = 0, nutrient_linknode_ts = 0;
-    // Rain progress of the event: the next precipitation record, the elapsed
-    // minutes at the first rain, rain intervals since then and the sum of the
-    // applied rates.
-    array1d<int> richards_step_count;           // steps of each cell's soil column in the event
-    int wetland_ground_lowered = 0;             // wetland cells' ground lowered by their depth (once per run)
-};
-
-// Pipe-network values the pipe step hands the solver: inflow of each
-// superjunction (m3/s), outfall node, link and stage of each superjunction,
-// node flows and depths ([node][superlink], m).
-struct state_pipe_step {
-    array1d<double> sjunc_inflow;
-    array2d<double> Q_node, slink_node_depth;
-    double outlet_sed_volume = 0.0;  // sediment that left through the outlet cell, m3
 };
 
 }  // namespace zorva

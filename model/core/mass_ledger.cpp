@@ -38,7 +38,7 @@ double row_sum(const model_state& s, const row_array& rows, int c) {
     const double* r = rows.row(c);
     if (r == nullptr) return 0.0;
     double g = 0.0;
-    for (int i = 1; i <= s.ncells; ++i) g += r[i];
+    for (int i = 1; i <= s.grid.ncells; ++i) g += r[i];
     return g;
 }
 
@@ -46,19 +46,19 @@ double row_sum(const model_state& s, const row_array& rows, int c) {
 double lake_sum(const model_state& s, const array2d<double>& table, int c) {
     if (table.empty() || static_cast<std::size_t>(c) > table.rows()) return 0.0;
     double g = 0.0;
-    for (int l = 1; l <= s.nlakes; ++l) g += table[c][l];
+    for (int l = 1; l <= s.channel.nlakes; ++l) g += table[c][l];
     return g;
 }
 
 bool lakes_carry(const model_state& s, int c) {
     const transport_state& t = s.transport;
-    return s.lakes_on != 0 && s.nlakes > 0 && !t.lake_mass.empty() && static_cast<std::size_t>(c) <= t.lake_mass.rows() &&
+    return s.channel.lakes_on != 0 && s.channel.nlakes > 0 && !t.lake_mass.empty() && static_cast<std::size_t>(c) <= t.lake_mass.rows() &&
            static_cast<std::size_t>(c) < t.lake_inflow_mass_run.extent();
 }
 
 bool channels_carry(const model_state& s, int c) {
     const transport_state& t = s.transport;
-    return t.chan_con_active != 0 && t.chan_con_on != 0 && s.chan_explic != 0 && !t.chan_node_mass.empty() &&
+    return t.chan_con_active != 0 && t.chan_con_on != 0 && s.channel.chan_explic != 0 && !t.chan_node_mass.empty() &&
            static_cast<std::size_t>(c) <= t.chan_node_mass.rows() && c <= t.chan_outlet_mass_run.n() &&
            c <= t.chan_ov_mass_run.n();
 }
@@ -210,7 +210,7 @@ void report_mismatch(const model_state& s, std::string_view step, long step_numb
     const std::string name = constituent_label(s, c);
     rt::print("Error: mass balance check failed at step %ld (steps run: %s), model time %.6f days (%.2f min): "
               "%s, store %s changed by %.6e kg, booked %.6e kg, residual %.6e kg\n",
-              step_number, std::string(step).c_str(), s.now, s.elapsed_minutes, name.c_str(), mass_store_name(where),
+              step_number, std::string(step).c_str(), s.clock.now, s.clock.elapsed_minutes, name.c_str(), mass_store_name(where),
               change, change - residual, residual);
     for (std::size_t f = 0; f < flux_count; ++f) {
         if (fluxes[f].where != where || moved[f] == 0.0) continue;
@@ -224,7 +224,7 @@ void report_mismatch(const model_state& s, std::string_view step, long step_numb
 void report_not_finite(const model_state& s, long step_number, int c, const std::string& what, double value) {
     refuse_input("Error: mass balance check at step %ld, model time %.6f days (%.2f min): %s of %s is %.2lf, "
                  "not a finite number: the run stops.\n",
-                 step_number, s.now, s.elapsed_minutes, what.c_str(), constituent_label(s, c).c_str(), value);
+                 step_number, s.clock.now, s.clock.elapsed_minutes, what.c_str(), constituent_label(s, c).c_str(), value);
 }
 
 // Each size class's sediment off the water, in the pools' units (m3 in
@@ -247,7 +247,7 @@ bool mode2_pools(const model_state& s) { return s.transport.erosion_mode == 2; }
 
 double sediment_on_plane(const model_state& s, int k) {
     double v = 0.0;
-    for (int i = 1; i <= s.ncells; ++i) {
+    for (int i = 1; i <= s.grid.ncells; ++i) {
         const double* pools = s.transport.sediments.mass_sed[i][k];
         v += pools[deposited_pool] + (mode2_pools(s) ? 0.0 : pools[suspended_pool]);
     }
@@ -257,10 +257,10 @@ double sediment_on_plane(const model_state& s, int k) {
 // What the stream cells delivered to the nodes, the nodes a lake took included.
 double sediment_into_channels(const model_state& s, int k) {
     const transport_state& t = s.transport;
-    if (!t.qlat_tot_sed || !s.nx1) return 0.0;
+    if (!t.qlat_tot_sed || !s.channel.nx1) return 0.0;
     double v = 0.0;
-    for (int l = 1; l <= s.nlinks; ++l) {
-        const int last = s.lakes_on && s.nx1_og ? std::max(s.nx1[l], s.nx1_og[l]) : s.nx1[l];
+    for (int l = 1; l <= s.channel.nlinks; ++l) {
+        const int last = s.channel.lakes_on && s.channel.nx1_og ? std::max(s.channel.nx1[l], s.channel.nx1_og[l]) : s.channel.nx1[l];
         for (int n = 1; n <= last; ++n) v += t.qlat_tot_sed[n][l][k];
     }
     return v;
@@ -323,7 +323,7 @@ bool sediment_check_step(const model_state& s, std::string_view step, long step_
             refuse_input("Error: mass balance check at step %ld, model time %.6f days (%.2f min): the overland "
                          "sediment of %s is %.2lf %s (from the soil %.2lf, outlet %.2lf, into channels %.2lf), not a "
                          "finite number: the run stops.\n",
-                         step_number, s.now, s.elapsed_minutes, name.c_str(), now.held, unit, now.soil, now.outlet,
+                         step_number, s.clock.now, s.clock.elapsed_minutes, name.c_str(), now.held, unit, now.soil, now.outlet,
                          now.channels);
             return false;
         }
@@ -345,7 +345,7 @@ bool sediment_check_step(const model_state& s, std::string_view step, long step_
         const char* store_name = mode2_pools(s) ? "deposited sediment" : "overland sediment";
         rt::print("Error: mass balance check failed at step %ld (steps run: %s), model time %.6f days (%.2f min): "
                   "%s, store %s changed by %.6e %s, booked %.6e %s, residual %.6e %s\n",
-                  step_number, std::string(step).c_str(), s.now, s.elapsed_minutes, name.c_str(), store_name, change,
+                  step_number, std::string(step).c_str(), s.clock.now, s.clock.elapsed_minutes, name.c_str(), store_name, change,
                   unit, change - residual, unit, residual, unit);
         if (soil != 0.0) rt::print("  booked erosion from the soil (in): %.6e %s\n", soil, unit);
         if (settled != 0.0) rt::print("  booked settling (in): %.6e %s\n", settled, unit);
@@ -368,7 +368,7 @@ bool channel_sediment_weighed(const model_state& s) {
     const transport_state& t = s.transport;
     const auto n = static_cast<std::size_t>(t.sed_options.nsed_classes);
     return t.sed_options.erosion_on == 1 && t.erosion_mode == 1 && t.chan_sed_routing == 1 && t.ch_sand_vol &&
-           t.ch_wash_vol && s.nx1 && t.sediments.class_order.extent() > n;
+           t.ch_wash_vol && s.channel.nx1 && t.sediments.class_order.extent() > n;
 }
 
 struct channel_class_books {
@@ -382,11 +382,11 @@ void weigh_channel_sediment(const model_state& s, std::vector<channel_class_book
     const int n = t.sed_options.nsed_classes, nwash = t.nwash_classes, nsand = t.nsand_classes;
     b.assign(static_cast<std::size_t>(n) + 1, {});
     const int* order = t.sediments.class_order.data();
-    const bool taken = s.lakes_on && s.nx1_og && s.link_type_og;
-    for (int l = 1; l <= s.nlinks; ++l) {
-        const int type = taken ? s.link_type_og[l] : s.link_type[l];
+    const bool taken = s.channel.lakes_on && s.channel.nx1_og && s.channel.link_type_og;
+    for (int l = 1; l <= s.channel.nlinks; ++l) {
+        const int type = taken ? s.channel.link_type_og[l] : s.channel.link_type[l];
         if (!routable_link(type)) continue;
-        const int last = taken ? std::max(s.nx1[l], s.nx1_og[l]) : s.nx1[l];
+        const int last = taken ? std::max(s.channel.nx1[l], s.channel.nx1_og[l]) : s.channel.nx1[l];
         for (int node = 1; node <= last; ++node) {
             const double* wash = t.ch_wash_vol[node][l];
             const double* sand = t.ch_sand_vol[node][l];
@@ -425,7 +425,7 @@ bool channel_sediment_check_step(const model_state& s, std::string_view step, lo
         if (!std::isfinite(now.held + now.in + now.out)) {
             refuse_input("Error: mass balance check at step %ld, model time %.6f days (%.2f min): the channel "
                          "sediment of %s is %.2lf m3 (in %.2lf, out %.2lf), not a finite number: the run stops.\n",
-                         step_number, s.now, s.elapsed_minutes, name.c_str(), now.held, now.in, now.out);
+                         step_number, s.clock.now, s.clock.elapsed_minutes, name.c_str(), now.held, now.in, now.out);
             return false;
         }
         const double change = now.held - before.held, in = now.in - before.in, out = now.out - before.out;
@@ -442,7 +442,7 @@ bool channel_sediment_check_step(const model_state& s, std::string_view step, lo
         rt::print("Error: mass balance check failed at step %ld (steps run: %s), model time %.6f days (%.2f min): "
                   "%s, store channel sediment changed by %.6e m3, booked %.6e m3 in and %.6e m3 out, residual "
                   "%.6e m3\n",
-                  step_number, std::string(step).c_str(), s.now, s.elapsed_minutes, name.c_str(), change, in, out,
+                  step_number, std::string(step).c_str(), s.clock.now, s.clock.elapsed_minutes, name.c_str(), change, in, out,
                   residual);
         refuse_input("Error: the run stops: sediment of %s is %s in the channel sediment store.\n", name.c_str(),
                      residual > 0.0 ? "created" : "lost");

@@ -58,7 +58,15 @@ void construct_model_state(model_state& state) {
     for (const auto& [member, name] : named_books()) (state.transport.*member).set_name(name);
     state.transport.constituent_type.set_name("constituent_type");
     state.transport.sed_options.nsed_mass_slots = 4;
-    for (auto& rec : state.soil_types) init_soil_type_rec(rec);
+    for (auto& rec : state.soil.soil_types) init_soil_type_rec(rec);
+    const project_options* options = &state.run.options;
+    state.precip.options = options;
+    state.overland.options = options;
+    state.soil.options = options;
+    state.et.options = options;
+    state.groundwater.options = options;
+    state.channel.options = options;
+    state.pipes.options = options;
 }
 
 void destroy_model_state(model_state& s) {

@@ -1,6 +1,6 @@
 // The node arrays of the Richards soil columns: one row per cell, one column
-// per node counted from the surface. Held by the model state's Richards
-// group (`state_richards::richards_nodes`); sized by the Richards set-up and
+// per node counted from the surface. Held by the model state's soil member
+// (`state_soil::richards_nodes`); sized by the Richards set-up and
 // filled by the column initialisation.
 #pragma once
 

@@ -9,7 +9,7 @@ namespace zorva {
 // True when an infiltration method card (GREEN_AMPT, INF_REDIST,
 // INF_LAYERED_SOIL or INF_RICHARDS) is in force.
 inline bool infiltration_on(const model_state& s) {
-    return s.green_ampt_on || s.inf_redist || s.inf_layered_soil || s.inf_richards;
+    return s.soil.green_ampt_on || s.soil.inf_redist || s.soil.inf_layered_soil || s.soil.inf_richards;
 }
 
 }  // namespace zorva

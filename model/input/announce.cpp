@@ -8,7 +8,7 @@
 namespace zorva {
 
 void announce_console(model_state& state, const char* fmt, ...) {
-    if (state.options.super_quiet) return;
+    if (state.run.options.super_quiet) return;
     va_list args;
     va_start(args, fmt);
     rt::vfprint(stdout, fmt, args);

@@ -187,8 +187,8 @@ int aqenv_read_params(aq_env_source& src, aq_env_record& rec) {
 
 void aqenv_read_id_map(aq_env_record& rec, model_state& state) {
     model_state& s = state;
-    rec.aq_ncells = s.ncells;
-    alloc_1d_int(s.ncells, rec.cell_id);
+    rec.aq_ncells = s.grid.ncells;
+    alloc_1d_int(s.grid.ncells, rec.cell_id);
     std::string name = rec.ov_map_path;
     file_handle map = open_file(name, "r");
     if (!map) {

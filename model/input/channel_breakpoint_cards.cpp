@@ -22,11 +22,11 @@ bool any_sections(const chan_reader& r) { return r.max_sections > 0; }
 
 void alloc_section_work(chan_reader& r) {
     model_state& s = r.s;
-    alloc_1d_int(s.link_dim, r.link_first_node);
-    alloc_1d_int(s.link_dim, r.link_last_node);
+    alloc_1d_int(s.channel.link_dim, r.link_first_node);
+    alloc_1d_int(s.channel.link_dim, r.link_last_node);
     for (auto* a : {&r.section_node, &r.section_npairs, &r.section_num_interp}) alloc_1d_int(r.max_sections, *a);
-    alloc_2d_double_named(s.max_npairs, r.max_sections, r.xbp, "xbp");
-    alloc_2d_double_named(s.max_npairs, r.max_sections, r.ybp, "ybp");
+    alloc_2d_double_named(s.channel.max_npairs, r.max_sections, r.xbp, "xbp");
+    alloc_2d_double_named(s.channel.max_npairs, r.max_sections, r.ybp, "ybp");
 }
 
 // NPAIRS in the marking pass: marks the node of a break-point link once.
@@ -35,19 +35,19 @@ bool mark_section_node(chan_reader& r) {
     model_state& s = r.s;
     const int l = r.current_link;
     const int n = r.current_node;
-    if (table_section_link(s.link_type[l])) {
+    if (table_section_link(s.channel.link_type[l])) {
         std::string what;
-        if (n > s.link_nodes[l])
+        if (n > s.channel.link_nodes[l])
             what = "the NPAIRS card at node " + std::to_string(n) + " of link " + std::to_string(l) +
-                   " lies beyond the link's " + std::to_string(s.link_nodes[l]) + " nodes";
-        else if (s.table_num[n][l] == 1)
+                   " lies beyond the link's " + std::to_string(s.channel.link_nodes[l]) + " nodes";
+        else if (s.channel.table_num[n][l] == 1)
             what = "node " + std::to_string(n) + " of link " + std::to_string(l) + " has a second NPAIRS card";
         if (!what.empty()) {
             refuse_channel_line(r, what.c_str());
             return false;
         }
     }
-    s.table_num[n][l] = 1;
+    s.channel.table_num[n][l] = 1;
     return true;
 }
 
@@ -55,39 +55,39 @@ bool mark_section_node(chan_reader& r) {
 int link_table_count(chan_reader& r, int l) {
     model_state& s = r.s;
     int marked = 0;
-    for (int n = 1; n <= s.link_nodes[l]; ++n) {
-        if (s.table_num[n][l] != 1) continue;
+    for (int n = 1; n <= s.channel.link_nodes[l]; ++n) {
+        if (s.channel.table_num[n][l] != 1) continue;
         if (++marked == 1) r.link_first_node[l] = n;
         if (marked == r.link_sections[l]) r.link_last_node[l] = n;
     }
-    if (s.link_type[l] == link_code::erodible_breakpoint) return s.link_nodes[l];
+    if (s.channel.link_type[l] == link_code::erodible_breakpoint) return s.channel.link_nodes[l];
     return r.link_last_node[l] - r.link_first_node[l] + 1;
 }
 
 void count_tables(chan_reader& r) {
     model_state& s = r.s;
-    s.nxsec_tables = 0;
-    for (int l = 1; l <= s.nlinks; ++l) {
-        if (!table_section_link(s.link_type[l])) continue;
-        s.nxsec_tables += r.link_has_sections[l] ? link_table_count(r, l) : 1;
+    s.channel.nxsec_tables = 0;
+    for (int l = 1; l <= s.channel.nlinks; ++l) {
+        if (!table_section_link(s.channel.link_type[l])) continue;
+        s.channel.nxsec_tables += r.link_has_sections[l] ? link_table_count(r, l) : 1;
     }
 }
 
 void alloc_tables(chan_reader& r) {
     model_state& s = r.s;
-    const int rows = s.max_num_interp;
-    const int cols = s.nxsec_tables;
-    alloc_2d_double_named(rows, cols, s.xarea, "xarea");
-    alloc_2d_double_named(rows, cols, s.xtw, "xtw");
-    alloc_2d_double_named(rows, cols, s.xk, "xk");
-    alloc_2d_double_named(rows, cols, s.xp, "xp");
-    if (s.chan_mesh) {
-        alloc_2d_double_named(rows, cols, s.xi1, "xi1");
-        alloc_2d_double_named(rows, cols, s.xdkda, "xdkda");
+    const int rows = s.channel.max_num_interp;
+    const int cols = s.channel.nxsec_tables;
+    alloc_2d_double_named(rows, cols, s.channel.xarea, "xarea");
+    alloc_2d_double_named(rows, cols, s.channel.xtw, "xtw");
+    alloc_2d_double_named(rows, cols, s.channel.xk, "xk");
+    alloc_2d_double_named(rows, cols, s.channel.xp, "xp");
+    if (s.channel.chan_mesh) {
+        alloc_2d_double_named(rows, cols, s.channel.xi1, "xi1");
+        alloc_2d_double_named(rows, cols, s.channel.xdkda, "xdkda");
     }
-    alloc_1d_int(cols, s.table_npairs);
-    alloc_1d_int(cols, s.table_npts);
-    alloc_1d_double(cols, s.table_dy);
+    alloc_1d_int(cols, s.channel.table_npairs);
+    alloc_1d_int(cols, s.channel.table_npts);
+    alloc_1d_double(cols, s.channel.table_dy);
 }
 
 // Section reading state of the cross-section pass.
@@ -109,7 +109,7 @@ bool refuse_short_section(chan_reader& r, const section_cursor& c) {
 
 bool open_section(chan_reader& r, section_cursor& c) {
     const int l = r.current_link;
-    const int type = l > 0 ? r.s.link_type[l] : 0;
+    const int type = l > 0 ? r.s.channel.link_type[l] : 0;
     int n = 0;
     next_int(r.line, n);
     std::string what;
@@ -142,8 +142,8 @@ bool hand_over_link(chan_reader& r, section_cursor& c) {
     const int l = r.current_link;
     breakpoint_link link;
     link.link = l;
-    link.nodes = s.link_nodes[l];
-    link.type = s.link_type[l];
+    link.nodes = s.channel.link_nodes[l];
+    link.type = s.channel.link_type[l];
     link.nsections = r.link_sections[l];
     link.first_node = r.link_first_node[l];
     link.last_node = r.link_last_node[l];
@@ -197,12 +197,12 @@ bool mark_breakpoint_sections(chan_reader& r) {
     model_state& s = r.s;
     if (r.breakpoint_links + r.break_erode_links == 0) return true;
     if (!any_sections(r)) {
-        s.nxsec_tables = r.breakpoint_links + r.break_erode_links;
+        s.channel.nxsec_tables = r.breakpoint_links + r.break_erode_links;
         return true;
     }
     alloc_section_work(r);
-    for (int l = 1; l <= s.nlinks; ++l)
-        for (int n = 1; n <= s.link_nodes[l]; ++n) s.table_num[n][l] = 0;
+    for (int l = 1; l <= s.channel.nlinks; ++l)
+        for (int n = 1; n <= s.channel.link_nodes[l]; ++n) s.channel.table_num[n][l] = 0;
     chan_card_code card{};
     while (next_card(r, card)) {
         bool ok = true;
@@ -217,18 +217,18 @@ bool mark_breakpoint_sections(chan_reader& r) {
 
 bool read_breakpoint_sections(chan_reader& r) {
     model_state& s = r.s;
-    if (s.max_num_interp <= 0) {
+    if (s.channel.max_num_interp <= 0) {
         rt::print("Error: the number of interpolation points has not been specifiedfor any table. Each "
                   "break-point cross-section table should have a NUM_INTERP ### card below the NPAIRS card\n");
         refuse_at_channel_line(r, r.npairs_line > 0 ? r.npairs_line : r.line_number);
         return false;
     }
     alloc_tables(r);
-    const auto held = static_cast<std::size_t>(s.nbreak_erode_links + 1) * static_cast<std::size_t>(s.node_dim + 1) *
-                      static_cast<std::size_t>(s.max_npairs + 1);
-    for (auto* a : {&s.xbp_lnn, &s.ybp_lnn})
+    const auto held = static_cast<std::size_t>(s.channel.nbreak_erode_links + 1) * static_cast<std::size_t>(s.channel.node_dim + 1) *
+                      static_cast<std::size_t>(s.channel.max_npairs + 1);
+    for (auto* a : {&s.channel.xbp_lnn, &s.channel.ybp_lnn})
         if (a->block()) std::fill_n(a->block(), held, 0.0);
-    if (!s.options.super_quiet) rt::print("Reading and interpolating break-point cross-sections ");
+    if (!s.run.options.super_quiet) rt::print("Reading and interpolating break-point cross-sections ");
     section_cursor c;
     chan_card_code card{};
     while (next_card(r, card))

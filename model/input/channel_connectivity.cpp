@@ -32,7 +32,7 @@ std::string line_list(const std::vector<int>& lines) {
 
 bool refuse_connect(const chan_reader& r, const std::string& what, const std::vector<int>& lines) {
     refuse_input("Error: %s (%s of the channel input file %s).\n", what.c_str(), line_list(lines).c_str(),
-                 r.s.options.channel_input.c_str());
+                 r.s.run.options.channel_input.c_str());
     return false;
 }
 
@@ -40,7 +40,7 @@ std::string link_name(int l) { return "link " + std::to_string(l); }
 
 int listed_times(const model_state& s, int d, int u) {
     int times = 0;
-    for (int k = 1; k <= s.nuslinks[d]; ++k) times += s.uslinks[d][k] == u ? 1 : 0;
+    for (int k = 1; k <= s.channel.nuslinks[d]; ++k) times += s.channel.uslinks[d][k] == u ? 1 : 0;
     return times;
 }
 
@@ -48,20 +48,20 @@ int listed_times(const model_state& s, int d, int u) {
 bool upstream_lists_agree(const chan_reader& r) {
     const model_state& s = r.s;
     const array1d<int>& at = r.connect_line;
-    for (int d = 1; d <= s.nlinks; ++d) {
-        for (int k = 1; k <= s.nuslinks[d]; ++k) {
-            const int u = s.uslinks[d][k];
+    for (int d = 1; d <= s.channel.nlinks; ++d) {
+        for (int k = 1; k <= s.channel.nuslinks[d]; ++k) {
+            const int u = s.channel.uslinks[d][k];
             if (listed_times(s, d, u) > 1)
                 return refuse_connect(r, "the CONNECT card of " + link_name(d) + " lists " + link_name(u) +
                                              " upstream more than once", {at[d]});
-            if (s.dslink[u] != d)
+            if (s.channel.dslink[u] != d)
                 return refuse_connect(r, "the CONNECT card of " + link_name(d) + " lists " + link_name(u) +
                                              " upstream, but " + link_name(u) + " drains into " +
-                                             (s.dslink[u] == 0 ? "no link" : link_name(s.dslink[u])),
+                                             (s.channel.dslink[u] == 0 ? "no link" : link_name(s.channel.dslink[u])),
                                       {at[d], at[u]});
         }
-        if (s.link_type[d] == link_code::structure && s.nuslinks[d] > 1)
-            return refuse_connect(r, "the structure " + link_name(d) + " lists " + std::to_string(s.nuslinks[d]) +
+        if (s.channel.link_type[d] == link_code::structure && s.channel.nuslinks[d] > 1)
+            return refuse_connect(r, "the structure " + link_name(d) + " lists " + std::to_string(s.channel.nuslinks[d]) +
                                          " upstream links; a structure passes the water of one link",
                                   {at[d]});
     }
@@ -72,8 +72,8 @@ bool upstream_lists_agree(const chan_reader& r) {
 bool downstream_links_agree(const chan_reader& r) {
     const model_state& s = r.s;
     const array1d<int>& at = r.connect_line;
-    for (int l = 1; l <= s.nlinks; ++l) {
-        const int d = s.dslink[l];
+    for (int l = 1; l <= s.channel.nlinks; ++l) {
+        const int d = s.channel.dslink[l];
         if (d < 1 || listed_times(s, d, l) > 0) continue;
         return refuse_connect(r, "the CONNECT card of " + link_name(l) + " names downstream " + link_name(d) +
                                      ", whose CONNECT card does not list " + link_name(l) + " upstream",
@@ -85,19 +85,19 @@ bool downstream_links_agree(const chan_reader& r) {
 // Following the downstream links from any link ends at a link that drains into none.
 bool no_ring(const chan_reader& r) {
     const model_state& s = r.s;
-    for (int start = 1; start <= s.nlinks; ++start) {
+    for (int start = 1; start <= s.channel.nlinks; ++start) {
         int l = start;
-        for (int step = 0; step < s.nlinks && l >= 1; ++step) l = s.dslink[l];
+        for (int step = 0; step < s.channel.nlinks && l >= 1; ++step) l = s.channel.dslink[l];
         if (l < 1) continue;
         // l lies on the ring: name its links in flow order from the lowest.
         int lowest = l;
-        for (int k = s.dslink[l]; k != l; k = s.dslink[k]) lowest = k < lowest ? k : lowest;
+        for (int k = s.channel.dslink[l]; k != l; k = s.channel.dslink[k]) lowest = k < lowest ? k : lowest;
         std::vector<int> links, lines;
         int k = lowest;
         do {
             links.push_back(k);
             lines.push_back(r.connect_line[k]);
-            k = s.dslink[k];
+            k = s.channel.dslink[k];
         } while (k != lowest);
         const std::string what = links.size() == 1 ? "the CONNECT card makes " + link_name(k) + " drain into itself"
                                                    : "the CONNECT cards make links " + number_list(links) +
@@ -111,10 +111,10 @@ bool no_ring(const chan_reader& r) {
 
 bool check_connectivity(chan_reader& r) {
     const model_state& s = r.s;
-    const int outlet = s.nlinks;
-    if (s.dslink[outlet] != 0)
+    const int outlet = s.channel.nlinks;
+    if (s.channel.dslink[outlet] != 0)
         return refuse_connect(r, "the CONNECT card of the outlet " + link_name(outlet) +
-                                     " (the last link) names downstream " + link_name(s.dslink[outlet]) +
+                                     " (the last link) names downstream " + link_name(s.channel.dslink[outlet]) +
                                      "; the outlet drains into no link",
                               {r.connect_line[outlet]});
     return upstream_lists_agree(r) && downstream_links_agree(r) && no_ring(r);

@@ -25,18 +25,18 @@ constexpr int max_upstream_links = 20;
 void set_section_type(chan_reader& r, chan_card_code card) {
     model_state& s = r.s;
     const int l = r.current_link;
-    s.link_ref[l] = l;
+    s.channel.link_ref[l] = l;
     switch (card) {
-        case card_trapezoid: s.link_type[l] = link_code::trapezoid; ++r.trap_links; break;
+        case card_trapezoid: s.channel.link_type[l] = link_code::trapezoid; ++r.trap_links; break;
         case card_subsurface_trapezoid:
-            s.link_type[l] = link_code::subsurface_trapezoid;
+            s.channel.link_type[l] = link_code::subsurface_trapezoid;
             ++r.subsurface_links;
             break;
-        case card_trap_erode: s.link_type[l] = link_code::erodible_trapezoid; ++r.trap_erode_links; break;
-        case card_breakpoint: s.link_type[l] = link_code::breakpoint; ++r.breakpoint_links; break;
+        case card_trap_erode: s.channel.link_type[l] = link_code::erodible_trapezoid; ++r.trap_erode_links; break;
+        case card_breakpoint: s.channel.link_type[l] = link_code::breakpoint; ++r.breakpoint_links; break;
         default:
-            s.link_type[l] = link_code::erodible_breakpoint;
-            s.break_erode_index[l] = ++r.break_erode_links;
+            s.channel.link_type[l] = link_code::erodible_breakpoint;
+            s.channel.break_erode_index[l] = ++r.break_erode_links;
             break;
     }
 }
@@ -44,28 +44,28 @@ void set_section_type(chan_reader& r, chan_card_code card) {
 bool count_nodes(chan_reader& r) {
     int n = 0;
     next_int(r.line, n);
-    if (n < 0 || n > r.s.max_nodes) {
+    if (n < 0 || n > r.s.channel.max_nodes) {
         const std::string what = "NODES " + std::to_string(n) + " of link " + std::to_string(r.current_link) +
-                                 " lies outside 0.." + std::to_string(r.s.max_nodes) + " (MAXNODES)";
+                                 " lies outside 0.." + std::to_string(r.s.channel.max_nodes) + " (MAXNODES)";
         refuse_channel_line(r, what.c_str());
         return false;
     }
-    r.s.link_nodes[r.current_link] = n;
+    r.s.channel.link_nodes[r.current_link] = n;
     return true;
 }
 
 bool count_structure_link(chan_reader& r) {
     model_state& s = r.s;
-    if (s.max_nodes < 2) {
+    if (s.channel.max_nodes < 2) {
         const std::string what = "the STRUCTURE link " + std::to_string(r.current_link) +
-                                 " needs two nodes, but MAXNODES is " + std::to_string(s.max_nodes);
+                                 " needs two nodes, but MAXNODES is " + std::to_string(s.channel.max_nodes);
         refuse_channel_line(r, what.c_str());
         return false;
     }
     const int l = r.current_link;
-    s.link_nodes[l] = 2;
-    s.link_type[l] = link_code::structure;
-    s.link_ref[l] = l;
+    s.channel.link_nodes[l] = 2;
+    s.channel.link_type[l] = link_code::structure;
+    s.channel.link_ref[l] = l;
     ++r.structure_links;
     return true;
 }
@@ -93,7 +93,7 @@ bool count_structtype(chan_reader& r) {
         return false;
     }
     ++r.structtype_cards;
-    ++r.s.nstruct_elements;
+    ++r.s.channel.nstruct_elements;
     r.structure_line = r.line_number;
     return true;
 }
@@ -102,9 +102,9 @@ void count_npairs(chan_reader& r) {
     model_state& s = r.s;
     int n = 0;
     next_int(r.line, n);
-    s.max_npairs = std::max(s.max_npairs, n);
+    s.channel.max_npairs = std::max(s.channel.max_npairs, n);
     if (r.npairs_line == 0) r.npairs_line = r.line_number;
-    const int type = s.link_type[r.current_link];
+    const int type = s.channel.link_type[r.current_link];
     if (table_section_link(type)) ++r.link_sections[r.current_link];
 }
 
@@ -115,7 +115,7 @@ bool count_link_card(chan_reader& r, chan_card_code card) {
     const int l = r.current_link;
     double ignored = 0.0;
     switch (card) {
-        case card_dx: next_double(r.line, s.link_dx[l]); break;
+        case card_dx: next_double(r.line, s.channel.link_dx[l]); break;
         case card_nodes: return count_nodes(r);
         case card_trapezoid:
         case card_subsurface_trapezoid:
@@ -124,9 +124,9 @@ bool count_link_card(chan_reader& r, chan_card_code card) {
         case card_break_erode: set_section_type(r, card); break;
         case card_structure: return count_structure_link(r);
         case card_lake:
-            s.link_type[l] = link_code::lake;
-            s.link_ref[l] = ++s.nlakes;
-            s.lakes_on = 1;
+            s.channel.link_type[l] = link_code::lake;
+            s.channel.link_ref[l] = ++s.channel.nlakes;
+            s.channel.lakes_on = 1;
             break;
         case card_mannings_n: return count_mannings(r);
         case card_k_river:
@@ -155,7 +155,7 @@ void count_connect(chan_reader& r) {
     next_int(r.line, link);
     next_int(r.line, down);
     next_int(r.line, n);
-    if (++r.connect_cards == r.s.nlinks + 1) r.extra_connect_line = r.line_number;
+    if (++r.connect_cards == r.s.channel.nlinks + 1) r.extra_connect_line = r.line_number;
     if (n > r.max_upstream) r.max_upstream_line = r.line_number;
     r.max_upstream = std::max(r.max_upstream, n);
 }
@@ -172,7 +172,7 @@ bool count_card(chan_reader& r, chan_card_code card) {
         case card_npairs: count_npairs(r); break;
         case card_num_interp:
             next_int(r.line, value);
-            r.s.max_num_interp = std::max(r.s.max_num_interp, value);
+            r.s.channel.max_num_interp = std::max(r.s.channel.max_num_interp, value);
             break;
         case card_numstructs:
             next_int(r.line, value);
@@ -204,20 +204,20 @@ bool numstructs_match(const chan_reader& r) {
 // Structure tables and the arrays of erodible break-point links.
 void alloc_counted_arrays(chan_reader& r) {
     model_state& s = r.s;
-    if (r.structure_links > 0) s.link_structs.assign(static_cast<std::size_t>(s.link_dim) + 1, link_struct_range{});
-    if (s.nstruct_elements > 0)
-        s.structures.assign(static_cast<std::size_t>(s.nstruct_elements) + 1, structure_element{});
+    if (r.structure_links > 0) s.channel.link_structs.assign(static_cast<std::size_t>(s.channel.link_dim) + 1, link_struct_range{});
+    if (s.channel.nstruct_elements > 0)
+        s.channel.structures.assign(static_cast<std::size_t>(s.channel.nstruct_elements) + 1, structure_element{});
     if (r.break_erode_links > 0) {
-        s.nbreak_erode_links = r.break_erode_links;
-        alloc_3d_double_named(s.nbreak_erode_links, s.node_dim, s.max_npairs, s.xbp_lnn, "xbp_lnn");
-        alloc_3d_double_named(s.nbreak_erode_links, s.node_dim, s.max_npairs, s.ybp_lnn, "ybp_lnn");
-        s.max_yp = alloc_2d_double(s.nbreak_erode_links, s.node_dim, false);
-        s.transport.ch_sand_vol0 = alloc_2d_double(s.nbreak_erode_links, s.node_dim, false);
+        s.channel.nbreak_erode_links = r.break_erode_links;
+        alloc_3d_double_named(s.channel.nbreak_erode_links, s.channel.node_dim, s.channel.max_npairs, s.channel.xbp_lnn, "xbp_lnn");
+        alloc_3d_double_named(s.channel.nbreak_erode_links, s.channel.node_dim, s.channel.max_npairs, s.channel.ybp_lnn, "ybp_lnn");
+        s.channel.max_yp = alloc_2d_double(s.channel.nbreak_erode_links, s.channel.node_dim, false);
+        s.transport.ch_sand_vol0 = alloc_2d_double(s.channel.nbreak_erode_links, s.channel.node_dim, false);
     }
     if (r.breakpoint_links + r.break_erode_links == 0) return;
-    alloc_1d_int(s.link_dim, r.link_has_sections);
-    for (int l = 1; l <= s.nlinks; ++l) {
-        const int type = s.link_type[l];
+    alloc_1d_int(s.channel.link_dim, r.link_has_sections);
+    for (int l = 1; l <= s.channel.nlinks; ++l) {
+        const int type = s.channel.link_type[l];
         if (table_section_link(type) && r.link_sections[l] > 0) {
             r.link_has_sections[l] = 1;
             r.max_sections = std::max(r.max_sections, r.link_sections[l]);
@@ -229,9 +229,9 @@ void print_summary(const chan_reader& r) {
     rt::print("max. number of u.s. dependencies:      %d\n", r.max_upstream);
     rt::print("number of trapezoidal links:           %d\n", r.trap_links);
     rt::print("number of breakpoint links:            %d\n", r.breakpoint_links);
-    rt::print("number of lake links:                  %d\n", r.s.nlakes);
+    rt::print("number of lake links:                  %d\n", r.s.channel.nlakes);
     rt::print("number of hydraulic structure links:   %d\n", r.structure_links);
-    rt::print("total no. of hydr. structure elements: %d\n", r.s.nstruct_elements);
+    rt::print("total no. of hydr. structure elements: %d\n", r.s.channel.nstruct_elements);
     rt::print("number of groundwater links:           %d\n", r.gw_cards);
     rt::print("number of dispersion links:            %d\n", r.dispersion_cards);
     rt::print("number of subsurface trapezoidal links:  %d\n", r.subsurface_links);
@@ -239,7 +239,7 @@ void print_summary(const chan_reader& r) {
     rt::print("number of erodible breakpoint links:   %d\n", r.break_erode_links);
     rt::print("number of erodible links:              %d\n", r.erodible_cards);
     rt::print("max number of xsec in any bp link:     %d\n", r.max_sections);
-    rt::print("max number of xsec pairs:              %d\n", r.s.max_npairs);
+    rt::print("max number of xsec pairs:              %d\n", r.s.channel.max_npairs);
 }
 
 bool upstream_count_allowed(const chan_reader& r) {
@@ -257,8 +257,8 @@ bool upstream_count_allowed(const chan_reader& r) {
 }
 
 bool connect_count_matches(const chan_reader& r) {
-    if (r.connect_cards == r.s.nlinks) return true;
-    rt::print("Your channel input file contains %d links, and %d CONNECT cards\n", r.s.nlinks, r.connect_cards);
+    if (r.connect_cards == r.s.channel.nlinks) return true;
+    rt::print("Your channel input file contains %d links, and %d CONNECT cards\n", r.s.channel.nlinks, r.connect_cards);
     rt::print("These two numbers must be equal.  Therefore, you have a major \n");
     rt::print("problem with your channel input file.  ZORVA cannot proceed.\n");
     rt::print("Fifteen yard penalty from the line of scrimmage.\n");
@@ -276,7 +276,7 @@ bool count_channel_cards(chan_reader& r) {
         if (!count_card(r, card)) return false;
     if (!numstructs_match(r)) return false;
     alloc_counted_arrays(r);
-    if (!r.s.options.super_quiet) print_summary(r);
+    if (!r.s.run.options.super_quiet) print_summary(r);
     return upstream_count_allowed(r) && connect_count_matches(r);
 }
 

@@ -20,11 +20,11 @@ constexpr double bytes_per_mb = 1024.0 * 1024.0;
 }  // namespace
 
 bool take_channel_dimensions(model_state& s) {
-    const long long entries = (static_cast<long long>(s.max_nodes) + 1) * (static_cast<long long>(s.nlinks) + 1);
+    const long long entries = (static_cast<long long>(s.channel.max_nodes) + 1) * (static_cast<long long>(s.channel.nlinks) + 1);
     if (entries > INT_MAX) {
         refuse_input("Error: the channel input file %s gives %d links of up to %d nodes; their %lld node table "
                      "entries are more than can be numbered.\n",
-                     s.options.channel_input.c_str(), s.nlinks, s.max_nodes, entries);
+                     s.run.options.channel_input.c_str(), s.channel.nlinks, s.channel.max_nodes, entries);
         return false;
     }
     const double need = static_cast<double>(entries) * table_bytes_per_entry;
@@ -32,12 +32,12 @@ bool take_channel_dimensions(model_state& s) {
     if (need > budget) {
         refuse_input("Error: the channel input file %s gives %d links of up to %d nodes; their node tables would "
                      "take %.1f MB, more than the %.1f MB of memory available.\n",
-                     s.options.channel_input.c_str(), s.nlinks, s.max_nodes, need / bytes_per_mb, budget / bytes_per_mb);
+                     s.run.options.channel_input.c_str(), s.channel.nlinks, s.channel.max_nodes, need / bytes_per_mb, budget / bytes_per_mb);
         return false;
     }
-    s.node_dim = s.max_nodes + 1;
-    s.link_dim = s.nlinks + 1;
-    s.node_link_size = static_cast<int>(entries);
+    s.channel.node_dim = s.channel.max_nodes + 1;
+    s.channel.link_dim = s.channel.nlinks + 1;
+    s.channel.node_link_size = static_cast<int>(entries);
     return true;
 }
 

@@ -25,33 +25,33 @@ namespace {
 
 // Water-surface profile of EXPLIC_HOTSTART: one line per node of every link that carries flow.
 void read_water_surface_profile(model_state& s) {
-    std::FILE* in = s.chan_depth_hotstart_fp.get();
+    std::FILE* in = s.channel.chan_depth_hotstart_fp.get();
     if (!in) {
         refuse_input("Error: EXPLIC_HOTSTART needs the channel depth file of the water-surface profile card.\n");
         return;
     }
     std::string line;
-    for (int l = 1; l <= s.nlinks; ++l) {
-        const int type = s.link_type[l];
+    for (int l = 1; l <= s.channel.nlinks; ++l) {
+        const int type = s.channel.link_type[l];
         if (!routable_link(type) || type == link_code::positional_structure) continue;
-        for (int n = 1; n <= s.nx1[l]; ++n) {
+        for (int n = 1; n <= s.channel.nx1[l]; ++n) {
             if (!read_line(line, in)) {
                 rt::print("Error: the channel hotstart file %s ends before the line of link %d, node %d.\n",
-                          s.options.wat_surf_profile.c_str(), l, n);
-                stop_run(error_already_printed, "channel hotstart", s.options.wat_surf_profile, l, n);
+                          s.run.options.wat_surf_profile.c_str(), l, n);
+                stop_run(error_already_printed, "channel hotstart", s.run.options.wat_surf_profile, l, n);
                 return;
             }
             int link_read = 0, node_read = 0;
             next_int(line, link_read);
             next_int(line, node_read);
-            next_double(line, s.yp[n][l]);
-            if (line.find_first_not_of(" \t,") != std::string::npos) next_double(line, s.area[n][l]);
-            s.chan_depth[n][l] = s.yp[n][l] - s.bel[n][l];
-            if (s.chan_depth[n][l] < 0.0) {
-                s.yp[n][l] = s.bel[n][l];
-                s.chan_depth[n][l] = 0.0;
+            next_double(line, s.channel.yp[n][l]);
+            if (line.find_first_not_of(" \t,") != std::string::npos) next_double(line, s.channel.area[n][l]);
+            s.channel.chan_depth[n][l] = s.channel.yp[n][l] - s.channel.bel[n][l];
+            if (s.channel.chan_depth[n][l] < 0.0) {
+                s.channel.yp[n][l] = s.channel.bel[n][l];
+                s.channel.chan_depth[n][l] = 0.0;
             }
-            if (s.chan_depth[n][l] > 1e-16) s.chan_event_clock = 1;
+            if (s.channel.chan_depth[n][l] > 1e-16) s.channel.chan_event_clock = 1;
         }
     }
 }
@@ -61,14 +61,14 @@ void sum_channel_start(model_state& s) {
     ex_section(s, 2);
     if (err_rec.fatal) return;
     if (s.transport.chan_con_on) set_initial_channel_concentrations(s);
-    for (int l = 1; l <= s.nlinks; ++l) {
-        if (!routable_link(s.link_type[l])) continue;
-        for (int n = 1; n <= s.nx1[l]; ++n) {
-            s.chan_volume_init += s.area[n][l] * s.link_dx[l];
+    for (int l = 1; l <= s.channel.nlinks; ++l) {
+        if (!routable_link(s.channel.link_type[l])) continue;
+        for (int n = 1; n <= s.channel.nx1[l]; ++n) {
+            s.channel.chan_volume_init += s.channel.area[n][l] * s.channel.link_dx[l];
             if (!s.transport.chan_con_on) continue;
-            const int at = s.node_dim * l + n;
+            const int at = s.channel.node_dim * l + n;
             for (int k = 1; k <= s.transport.nconstituents; ++k) {
-                const double m = s.area[n][l] * s.link_dx[l] * s.transport.chan_node_conc[k][at];
+                const double m = s.channel.area[n][l] * s.channel.link_dx[l] * s.transport.chan_node_conc[k][at];
                 s.transport.chan_node_mass[k][at] = m;
                 s.transport.chan_mass_init_run[k] += m / 1000.0;
                 s.transport.global_mass_init_run[k] += m / 1000.0;
@@ -79,14 +79,14 @@ void sum_channel_start(model_state& s) {
 
 // Marks the grid cells that hold channel nodes of the grid-stream file.
 void mark_stream_cells(model_state& s) {
-    if (!alloc_1d_int(s.ncells, s.stream_cell_mark)) {
+    if (!alloc_1d_int(s.grid.ncells, s.channel.stream_cell_mark)) {
         refuse_input("Error allocating memory for variable %s\n", "stream_cell_mark");
         return;
     }
-    for (int i = 1; i <= s.nstream_cells; ++i) {
-        for (int j = 1; j <= s.stream_cell_nnodes[i]; ++j) {
-            const int cell = s.gst_gnum[i][j];
-            if (cell >= 0 && cell <= s.ncells) s.stream_cell_mark[cell] = 1;
+    for (int i = 1; i <= s.channel.nstream_cells; ++i) {
+        for (int j = 1; j <= s.channel.stream_cell_nnodes[i]; ++j) {
+            const int cell = s.channel.gst_gnum[i][j];
+            if (cell >= 0 && cell <= s.grid.ncells) s.channel.stream_cell_mark[cell] = 1;
         }
     }
 }
@@ -111,14 +111,14 @@ bool read_tulp_map(model_state& s, const std::string& path, const char* open_mes
 }
 
 void start_pvk_clocks(model_state& s) {
-    const double now = s.now;
-    const double dt = s.dt_days;
-    s.ov_clock.next_time = now;
-    s.ov_clock.last_time = now - dt;
-    s.infil_clock.next_time = now + dt;
-    s.infil_clock.last_time = now;
-    s.chan_clock.next_time = now + dt;
-    s.chan_clock.last_time = now;
+    const double now = s.clock.now;
+    const double dt = s.clock.dt_days;
+    s.overland.ov_clock.next_time = now;
+    s.overland.ov_clock.last_time = now - dt;
+    s.soil.infil_clock.next_time = now + dt;
+    s.soil.infil_clock.last_time = now;
+    s.channel.chan_clock.next_time = now + dt;
+    s.channel.chan_clock.last_time = now;
     if (s.transport.ov_con_on) {
         s.transport.con_clock.next_time = now;
         s.transport.con_clock.last_time = now - dt;
@@ -129,42 +129,42 @@ void start_pvk_clocks(model_state& s) {
 
 void init_channel_depths(model_state& state) {
     model_state& s = state;
-    s.chan_event_clock = 0;
-    if (s.explic_hotstart) {
+    s.channel.chan_event_clock = 0;
+    if (s.channel.explic_hotstart) {
         read_water_surface_profile(s);
         if (err_rec.fatal) return;
     }
-    if (s.head_bound && s.nlinks > 0) {
-        const int l = s.nlinks;
-        const int n = s.nx1[l];
-        s.yp[n][l] = s.bel[n][l] + s.bound_depth;
-        s.chan_depth[n][l] = s.bound_depth;
-        s.chan_event_clock = 1;
+    if (s.channel.head_bound && s.channel.nlinks > 0) {
+        const int l = s.channel.nlinks;
+        const int n = s.channel.nx1[l];
+        s.channel.yp[n][l] = s.channel.bel[n][l] + s.channel.bound_depth;
+        s.channel.chan_depth[n][l] = s.channel.bound_depth;
+        s.channel.chan_event_clock = 1;
     }
-    if (s.chan_explic) {
+    if (s.channel.chan_explic) {
         sum_channel_start(s);
         if (err_rec.fatal) return;
     }
-    if (s.non_ortho_channels) mark_stream_cells(s);
+    if (s.channel.non_ortho_channels) mark_stream_cells(s);
 }
 
 void read_tulp_exchange(model_state& state) {
     model_state& s = state;
-    if (s.options.pvk_event_num_given) start_pvk_clocks(s);
-    if (!(s.options.pvk && s.options.tulp_given && s.options.tulp_first)) return;
-    if (s.options.moist_from_tulp_given == 1 &&
-        !read_tulp_map(s, s.moist_from_tulp_path, "1 Can't open soil moisture exchange file %s for reading\n",
-                       "MOIST_FROM_TULP", "an infiltration method", s.moisture))
+    if (s.run.options.pvk_event_num_given) start_pvk_clocks(s);
+    if (!(s.run.options.pvk && s.run.options.tulp_given && s.run.options.tulp_first)) return;
+    if (s.run.options.moist_from_tulp_given == 1 &&
+        !read_tulp_map(s, s.run.moist_from_tulp_path, "1 Can't open soil moisture exchange file %s for reading\n",
+                       "MOIST_FROM_TULP", "an infiltration method", s.soil.moisture))
         return;
-    if (s.options.rough_from_tulp_given == 1 &&
-        !read_tulp_map(s, s.rough_from_tulp_path, "1 Can't open roughness exchange file %s for reading\n",
-                       "ROUGH_FROM_TULP", "the roughness of the cells", s.roughness))
+    if (s.run.options.rough_from_tulp_given == 1 &&
+        !read_tulp_map(s, s.run.rough_from_tulp_path, "1 Can't open roughness exchange file %s for reading\n",
+                       "ROUGH_FROM_TULP", "the roughness of the cells", s.overland.roughness))
         return;
-    if (s.options.ksat_from_tulp_given == 1) {
-        if (!read_tulp_map(s, s.ksat_from_tulp_path, "1 Can't open Ksat exchange file %s for reading\n",
-                           "KSAT_FROM_TULP", "the CONDUCTIVITY card", s.conductivity))
+    if (s.run.options.ksat_from_tulp_given == 1) {
+        if (!read_tulp_map(s, s.run.ksat_from_tulp_path, "1 Can't open Ksat exchange file %s for reading\n",
+                           "KSAT_FROM_TULP", "the CONDUCTIVITY card", s.soil.conductivity))
             return;
-        for (int c = 1; c <= s.ncells; ++c) s.conductivity[c] /= 360000.0;
+        for (int c = 1; c <= s.grid.ncells; ++c) s.soil.conductivity[c] /= 360000.0;
     }
 }
 

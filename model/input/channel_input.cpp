@@ -52,18 +52,18 @@ bool read_global_cards(chan_reader& r) {
             return false;
         }
         switch (code) {
-            case card_alpha: next_double(r.line, s.chan_alpha); break;
-            case card_beta: next_double(r.line, s.chan_beta); break;
-            case card_theta: next_double(r.line, s.chan_theta); break;
-            case card_links: next_int(r.line, s.nlinks); break;
-            case card_maxnodes: next_int(r.line, s.max_nodes); break;
+            case card_alpha: next_double(r.line, s.channel.chan_alpha); break;
+            case card_beta: next_double(r.line, s.channel.chan_beta); break;
+            case card_theta: next_double(r.line, s.channel.chan_theta); break;
+            case card_links: next_int(r.line, s.channel.nlinks); break;
+            case card_maxnodes: next_int(r.line, s.channel.max_nodes); break;
             default: continue;
         }
         ++seen;
     }
-    if (s.nlinks < 1 || s.max_nodes < 1) {
+    if (s.channel.nlinks < 1 || s.channel.max_nodes < 1) {
         refuse_input("Error: the channel input file %s gives LINKS %d and MAXNODES %d; both must be at least 1.\n",
-                     s.options.channel_input.c_str(), s.nlinks, s.max_nodes);
+                     s.run.options.channel_input.c_str(), s.channel.nlinks, s.channel.max_nodes);
         return false;
     }
     return true;
@@ -72,20 +72,20 @@ bool read_global_cards(chan_reader& r) {
 // The per-link arrays sized by the global cards.
 void alloc_link_arrays(chan_reader& r) {
     model_state& s = r.s;
-    const int n = s.link_dim;
-    for (auto* a : {&s.link_type, &s.link_ref, &s.nuslinks, &s.dslink, &s.nx1, &s.link_nodes, &s.nx1_og})
+    const int n = s.channel.link_dim;
+    for (auto* a : {&s.channel.link_type, &s.channel.link_ref, &s.channel.nuslinks, &s.channel.dslink, &s.channel.nx1, &s.channel.link_nodes, &s.channel.nx1_og})
         alloc_1d_int(n, *a);
-    alloc_1d_double(n, s.inv_mannings_n);
-    alloc_1d_double(n, s.link_dx);
-    alloc_1d_int(n, s.break_erode_index);
+    alloc_1d_double(n, s.channel.inv_mannings_n);
+    alloc_1d_double(n, s.channel.link_dx);
+    alloc_1d_int(n, s.channel.break_erode_index);
     alloc_1d_double(n, r.link_mannings);
     alloc_1d_double(n, r.link_k_river);
     alloc_1d_double(n, r.link_m_river);
     alloc_1d_int(n, r.link_sections);
     alloc_1d_int(n, r.link_mannings_given);
     alloc_1d_int(n, r.link_line);
-    s.table_num = alloc_2d_int(s.node_dim, s.link_dim);
-    if (!s.table_num) rt::print("Error allocating memory for variable %s\n", "table_num");
+    s.channel.table_num = alloc_2d_int(s.channel.node_dim, s.channel.link_dim);
+    if (!s.channel.table_num) rt::print("Error allocating memory for variable %s\n", "table_num");
 }
 
 // Passes after the counting pass, each ended by a test of the fatal flag.
@@ -99,11 +99,11 @@ bool read_after_counting(chan_reader& r) {
         if (!read_breakpoint_sections(r) || fatal()) return false;
     }
     set_computational_nodes(s);
-    if (s.non_ortho_channels) {
-        read_grid_stream_file(s, s.stream_cell_fp.get());
+    if (s.channel.non_ortho_channels) {
+        read_grid_stream_file(s, s.channel.stream_cell_fp.get());
         if (fatal()) return false;
     }
-    if (s.lakes_on) {
+    if (s.channel.lakes_on) {
         rewind_channel_file(r);
         const lake_counts counts{r.max_numpts, r.mlake_seen != 0};
         if (!read_chan_lakes(s, r.in, counts) || fatal()) return false;
@@ -130,19 +130,19 @@ void rewind_channel_file(chan_reader& r) {
 
 void refuse_channel_line(const chan_reader& r, const char* what) {
     refuse_input("Error: %s (line %d of the channel input file %s).\n", what, r.line_number,
-                 r.s.options.channel_input.c_str());
+                 r.s.run.options.channel_input.c_str());
 }
 
 void refuse_at_channel_line(const chan_reader& r, int line) {
-    refuse_input("(%s, line %d)\n", r.s.options.channel_input.c_str(), line);
+    refuse_input("(%s, line %d)\n", r.s.run.options.channel_input.c_str(), line);
 }
 
 bool take_link_card(chan_reader& r, chan_card_code card) {
     int link = 0;
     next_int(r.line, link);
-    if (link < 1 || link > r.s.nlinks) {
+    if (link < 1 || link > r.s.channel.nlinks) {
         const std::string what = std::string("the ") + chan_card_word(card) + " card names link " +
-                                  std::to_string(link) + ", outside 1.." + std::to_string(r.s.nlinks) + " (LINKS)";
+                                  std::to_string(link) + ", outside 1.." + std::to_string(r.s.channel.nlinks) + " (LINKS)";
         refuse_channel_line(r, what.c_str());
         return false;
     }
@@ -154,10 +154,10 @@ bool take_link_card(chan_reader& r, chan_card_code card) {
 bool take_node_card(chan_reader& r, chan_card_code card) {
     int node = 0;
     next_int(r.line, node);
-    if (node < 1 || node > r.s.max_nodes) {
+    if (node < 1 || node > r.s.channel.max_nodes) {
         const std::string what = std::string("the ") + chan_card_word(card) + " card of link " +
                                  std::to_string(r.current_link) + " names node " + std::to_string(node) +
-                                 ", outside 1.." + std::to_string(r.s.max_nodes) + " (MAXNODES)";
+                                 ", outside 1.." + std::to_string(r.s.channel.max_nodes) + " (MAXNODES)";
         refuse_channel_line(r, what.c_str());
         return false;
     }
@@ -191,7 +191,7 @@ int read_chan_input(model_state& state, std::FILE* in) {
     model_state& s = state;
     s.transport.chan_sed_routing = 0;
     if (!in) {
-        refuse_input("Error: the channel input file %s is not open.\n", s.options.channel_input.c_str());
+        refuse_input("Error: the channel input file %s is not open.\n", s.run.options.channel_input.c_str());
         return 0;
     }
     std::rewind(in);

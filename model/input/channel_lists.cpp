@@ -61,16 +61,16 @@ bool read_location_list(model_state& s, std::FILE* in, const std::string& path, 
                 return false;
             }
         }
-        if (links[i] < 1 || links[i] > s.nlinks || nodes[i] < 1 || nodes[i] >= s.node_dim) {
+        if (links[i] < 1 || links[i] > s.channel.nlinks || nodes[i] < 1 || nodes[i] >= s.channel.node_dim) {
             refuse_input("Error: location %d in file %s names link %d, node %d, outside the channel network.\n", i,
                          path.c_str(), links[i], nodes[i]);
             return false;
         }
         // A link's discharges are held at its computational nodes only.
-        if (nodes[i] > s.nx1[links[i]]) {
+        if (nodes[i] > s.channel.nx1[links[i]]) {
             refuse_input("Error: location %d in file %s names link %d, node %d, but link %d has %d computational "
                          "nodes (one fewer than its NODES).\n",
-                         i, path.c_str(), links[i], nodes[i], links[i], s.nx1[links[i]]);
+                         i, path.c_str(), links[i], nodes[i], links[i], s.channel.nx1[links[i]]);
             return false;
         }
     }
@@ -81,28 +81,28 @@ bool read_location_list(model_state& s, std::FILE* in, const std::string& path, 
 
 bool read_channel_hotstart(model_state& state) {
     model_state& s = state;
-    if (!s.read_chan_hotstart) return true;
-    std::string path = s.read_chan_hotstart_path;
-    s.read_chan_hotstart_fp = open_file(path, "r");
-    if (!s.read_chan_hotstart_fp) return stop_printed("Can't open channel hotstart file named %s\n", path);
-    number_scanner scan(s.read_chan_hotstart_fp.get());
+    if (!s.channel.read_chan_hotstart) return true;
+    std::string path = s.channel.read_chan_hotstart_path;
+    s.channel.read_chan_hotstart_fp = open_file(path, "r");
+    if (!s.channel.read_chan_hotstart_fp) return stop_printed("Can't open channel hotstart file named %s\n", path);
+    number_scanner scan(s.channel.read_chan_hotstart_fp.get());
     int node = 0;
     int link = 0;
     double depth = 0.0;
     double q = 0.0;
     while (hotstart_row(scan, path, node, link, depth, q)) {
-        if (link < 1 || link > s.nlinks || node < 1 || node > s.nx1[link]) continue;
-        s.yp[node][link] = s.bel[node][link] + depth;
-        s.qp[node][link] = q;
+        if (link < 1 || link > s.channel.nlinks || node < 1 || node > s.channel.nx1[link]) continue;
+        s.channel.yp[node][link] = s.channel.bel[node][link] + depth;
+        s.channel.qp[node][link] = q;
     }
     return !err_rec.fatal;
 }
 
 bool read_hyd_locations(model_state& state) {
     model_state& s = state;
-    if (!s.options.in_hyd_location_given) return true;
-    return read_location_list(s, s.in_hyd_location_fp.get(), s.options.in_hyd_location, s.nhyd_locations,
-                              s.hyd_location_link, s.hyd_location_node);
+    if (!s.run.options.in_hyd_location_given) return true;
+    return read_location_list(s, s.channel.in_hyd_location_fp.get(), s.run.options.in_hyd_location, s.channel.nhyd_locations,
+                              s.channel.hyd_location_link, s.channel.hyd_location_node);
 }
 
 bool read_sed_hyd_locations(model_state& state) {
@@ -111,7 +111,7 @@ bool read_sed_hyd_locations(model_state& state) {
     if (!read_location_list(s, s.transport.sed_hyd_location_fp.get(), s.transport.sed_hyd_location_path,
                             s.transport.nsed_locations, s.transport.sed_location_link, s.transport.sed_location_node))
         return false;
-    std::FILE* out = s.step_values_fp.get();
+    std::FILE* out = s.channel.step_values_fp.get();
     if (!out) return true;
     rt::fprint(out, "%d\n", s.transport.nsed_locations);
     for (int i = 1; i <= s.transport.nsed_locations; ++i)

@@ -102,25 +102,25 @@ double read_leading_values(positional_read& p, bool short_form) {
     model_state& s = p.s;
     double spacing = 0.0, unused = 0.0;
     if (short_form) {
-        s.chan_alpha = s.chan_beta = s.chan_theta = 1.0;
+        s.channel.chan_alpha = s.channel.chan_beta = s.channel.chan_theta = 1.0;
         p.scan.scan(spacing);
-        p.scan.scan(s.chan_time_step);
+        p.scan.scan(s.channel.chan_time_step);
     } else {
-        p.scan.scan(s.chan_alpha);
-        p.scan.scan(s.chan_beta);
-        p.scan.scan(s.chan_theta);
+        p.scan.scan(s.channel.chan_alpha);
+        p.scan.scan(s.channel.chan_beta);
+        p.scan.scan(s.channel.chan_theta);
         p.scan.scan(spacing);
-        p.scan.scan(s.chan_time_step);
+        p.scan.scan(s.channel.chan_time_step);
         p.scan.scan(unused);
         p.scan.scan(unused);
     }
-    p.scan.scan(s.nlinks);
-    p.scan.scan(s.max_nodes);
+    p.scan.scan(s.channel.nlinks);
+    p.scan.scan(s.channel.max_nodes);
     return spacing;
 }
 
 bool refuse_link_line(const model_state& s, int l, const std::string& what) {
-    refuse_input("Error: link line %d of the channel input file %s %s.\n", l, s.options.channel_input.c_str(),
+    refuse_input("Error: link line %d of the channel input file %s %s.\n", l, s.run.options.channel_input.c_str(),
                  what.c_str());
     return false;
 }
@@ -133,7 +133,7 @@ bool positional_routable(int type) {
            type == link_code::erodible_trapezoid;
 }
 
-bool in_links(const model_state& s, int link) { return link >= 0 && link <= s.nlinks; }
+bool in_links(const model_state& s, int link) { return link >= 0 && link <= s.channel.nlinks; }
 
 bool read_link_line(positional_read& p, std::FILE* in, int l) {
     model_state& s = p.s;
@@ -141,7 +141,7 @@ bool read_link_line(positional_read& p, std::FILE* in, int l) {
     read_whole_line(line, in);
     int v[7] = {0, 0, 0, 0, 0, 0, 0};
     line_ints(line, v, 7);
-    s.link_type[l] = v[1];
+    s.channel.link_type[l] = v[1];
     if (!positional_routable(v[1]))
         return refuse_link_line(s, l, "has link code " + std::to_string(v[1]) +
                                           ", which the positional form cannot route (it routes codes 1, 12 and "
@@ -155,47 +155,47 @@ bool read_link_line(positional_read& p, std::FILE* in, int l) {
         const int up = v[2 + k];
         if (!in_links(s, up) || (k <= n && up == 0))
             return refuse_link_line(s, l, "names upstream link " + std::to_string(up) + ", outside 1.." +
-                                              std::to_string(s.nlinks));
-        s.uslinks[l][k] = up;
+                                              std::to_string(s.channel.nlinks));
+        s.channel.uslinks[l][k] = up;
     }
     if (!in_links(s, down))
         return refuse_link_line(s, l, "names downstream link " + std::to_string(down) + ", outside 0.." +
-                                          std::to_string(s.nlinks));
-    s.nuslinks[l] = n;
-    s.dslink[l] = down;
+                                          std::to_string(s.channel.nlinks));
+    s.channel.nuslinks[l] = n;
+    s.channel.dslink[l] = down;
     return true;
 }
 
 bool any_link_of(const model_state& s, int type) {
-    for (int l = 1; l <= s.nlinks; ++l)
-        if (s.link_type[l] == type) return true;
+    for (int l = 1; l <= s.channel.nlinks; ++l)
+        if (s.channel.link_type[l] == type) return true;
     return false;
 }
 
 void alloc_node_arrays(model_state& s) {
     auto table = [&s](array2d<double>& a, const char* label) { alloc_node_link_table(s, a, label); };
-    if (s.stream_loss) {
-        table(s.Krb, "Krb");
-        table(s.Mrb, "Mrb");
+    if (s.channel.stream_loss) {
+        table(s.channel.Krb, "Krb");
+        table(s.channel.Mrb, "Mrb");
     }
-    alloc_1d_int(s.link_dim, s.link_nodes);
-    alloc_1d_int(s.link_dim, s.nx1);
-    alloc_1d_int(s.link_dim, s.link_ref);
-    table(s.yp, "yp");
-    table(s.qp, "qp");
+    alloc_1d_int(s.channel.link_dim, s.channel.link_nodes);
+    alloc_1d_int(s.channel.link_dim, s.channel.nx1);
+    alloc_1d_int(s.channel.link_dim, s.channel.link_ref);
+    table(s.channel.yp, "yp");
+    table(s.channel.qp, "qp");
     // The discharge volume of each node, which the routing sums for the
     // channel constituents as for a card-form file.
-    table(s.qp_vol, "qp_vol");
-    table(s.bottom, "bottom");
-    table(s.bankfull_dep, "bankfull_dep");
-    table(s.bel, "bel");
-    table(s.sslope, "sslope");
-    table(s.sslope2, "sslope2");
-    alloc_1d_double(s.link_dim, s.inv_mannings_n);
+    table(s.channel.qp_vol, "qp_vol");
+    table(s.channel.bottom, "bottom");
+    table(s.channel.bankfull_dep, "bankfull_dep");
+    table(s.channel.bel, "bel");
+    table(s.channel.sslope, "sslope");
+    table(s.channel.sslope2, "sslope2");
+    alloc_1d_double(s.channel.link_dim, s.channel.inv_mannings_n);
     if (any_link_of(s, link_code::erodible_trapezoid)) {
-        s.table_num = alloc_2d_int(s.node_dim, s.link_dim);
-        if (!s.table_num) rt::print("Error allocating memory for variable %s\n", "table_num");
-        table(s.max_eros, "max_eros");
+        s.channel.table_num = alloc_2d_int(s.channel.node_dim, s.channel.link_dim);
+        if (!s.channel.table_num) rt::print("Error allocating memory for variable %s\n", "table_num");
+        table(s.channel.max_eros, "max_eros");
         s.transport.chan_sed_routing = 1;
     }
 }
@@ -212,40 +212,40 @@ void read_node_line(positional_read& p, int n, int l) {
     model_state& s = p.s;
     number_scanner& in = p.scan;
     double m = 0.0, krb = 0.0, mrb = 0.0;
-    const int type = s.link_type[l];
+    const int type = s.channel.link_type[l];
     if (type == link_code::subsurface_trapezoid)
-        scan_all(in, m, s.bottom[n][l], s.bankfull_dep[n][l], s.sslope[n][l], s.bel[n][l], krb, mrb);
+        scan_all(in, m, s.channel.bottom[n][l], s.channel.bankfull_dep[n][l], s.channel.sslope[n][l], s.channel.bel[n][l], krb, mrb);
     else if (type == link_code::erodible_trapezoid)
-        scan_all(in, m, s.bottom[n][l], s.bankfull_dep[n][l], s.sslope[n][l], s.max_eros[n][l], s.bel[n][l]);
+        scan_all(in, m, s.channel.bottom[n][l], s.channel.bankfull_dep[n][l], s.channel.sslope[n][l], s.channel.max_eros[n][l], s.channel.bel[n][l]);
     else
-        scan_all(in, m, s.bottom[n][l], s.bankfull_dep[n][l], s.sslope[n][l], s.bel[n][l]);
+        scan_all(in, m, s.channel.bottom[n][l], s.channel.bankfull_dep[n][l], s.channel.sslope[n][l], s.channel.bel[n][l]);
     p.last_m = m;
-    if (!s.stream_loss) return;
+    if (!s.channel.stream_loss) return;
     const bool own_bed = type == link_code::subsurface_trapezoid;
-    s.Krb[n][l] = own_bed ? krb : s.k_river;
-    s.Mrb[n][l] = own_bed ? mrb : s.m_river;
+    s.channel.Krb[n][l] = own_bed ? krb : s.channel.k_river;
+    s.channel.Mrb[n][l] = own_bed ? mrb : s.channel.m_river;
 }
 
 bool read_node_block(positional_read& p, int l) {
     model_state& s = p.s;
     int number = 0;
     p.scan.scan(number);
-    p.scan.scan(s.link_nodes[l]);
-    if (s.link_nodes[l] < 0 || s.link_nodes[l] > s.max_nodes) {
+    p.scan.scan(s.channel.link_nodes[l]);
+    if (s.channel.link_nodes[l] < 0 || s.channel.link_nodes[l] > s.channel.max_nodes) {
         refuse_input("Error: link %d of the channel input file %s has %d nodes, outside 0..%d (MAXNODES).\n", l,
-                     s.options.channel_input.c_str(), s.link_nodes[l], s.max_nodes);
+                     s.run.options.channel_input.c_str(), s.channel.link_nodes[l], s.channel.max_nodes);
         return false;
     }
-    for (int n = 1; n <= s.link_nodes[l]; ++n) read_node_line(p, n, l);
+    for (int n = 1; n <= s.channel.link_nodes[l]; ++n) read_node_line(p, n, l);
     // The last node line read gives the link's Manning value.
-    s.inv_mannings_n[l] = 1.0 / p.last_m;
+    s.channel.inv_mannings_n[l] = 1.0 / p.last_m;
     return true;
 }
 
 // Every link routes its first link_nodes - 1 nodes; the last link keeps all.
 void set_positional_nodes(model_state& s) {
-    for (int l = 1; l <= s.nlinks; ++l) s.nx1[l] = s.link_nodes[l] - 1;
-    s.nx1[s.nlinks] = s.link_nodes[s.nlinks];
+    for (int l = 1; l <= s.channel.nlinks; ++l) s.channel.nx1[l] = s.channel.link_nodes[l] - 1;
+    s.channel.nx1[s.channel.nlinks] = s.channel.link_nodes[s.channel.nlinks];
 }
 
 }  // namespace
@@ -256,27 +256,27 @@ int read_chan_positional(model_state& state, std::FILE* in) {
     const bool short_form = short_variant(in);
     std::rewind(in);
     const double spacing = read_leading_values(p, short_form);
-    if (s.nlinks < 1 || s.max_nodes < 1) {
+    if (s.channel.nlinks < 1 || s.channel.max_nodes < 1) {
         refuse_input("Error: the channel input file %s gives %d links and at most %d nodes a link; both must be "
                      "at least 1.\n",
-                     s.options.channel_input.c_str(), s.nlinks, s.max_nodes);
+                     s.run.options.channel_input.c_str(), s.channel.nlinks, s.channel.max_nodes);
         return 0;
     }
     if (!take_channel_dimensions(s)) return 0;
-    alloc_1d_double(s.link_dim, s.link_dx);
-    for (int l = 1; l <= s.nlinks; ++l) s.link_dx[l] = spacing;
-    for (auto* a : {&s.link_type, &s.nuslinks, &s.dslink}) alloc_1d_int(s.link_dim, *a);
-    s.uslinks = alloc_2d_int(s.link_dim, max_positional_upstream);
+    alloc_1d_double(s.channel.link_dim, s.channel.link_dx);
+    for (int l = 1; l <= s.channel.nlinks; ++l) s.channel.link_dx[l] = spacing;
+    for (auto* a : {&s.channel.link_type, &s.channel.nuslinks, &s.channel.dslink}) alloc_1d_int(s.channel.link_dim, *a);
+    s.channel.uslinks = alloc_2d_int(s.channel.link_dim, max_positional_upstream);
     p.scan.skip_rest_of_line();
-    for (int l = 1; l <= s.nlinks; ++l)
+    for (int l = 1; l <= s.channel.nlinks; ++l)
         if (!read_link_line(p, in, l)) return 0;
     alloc_node_arrays(s);
-    for (int l = 1; l <= s.nlinks; ++l) {
-        s.link_ref[l] = l;
+    for (int l = 1; l <= s.channel.nlinks; ++l) {
+        s.channel.link_ref[l] = l;
         if (!read_node_block(p, l)) return 0;
     }
     set_positional_nodes(s);
-    if (s.lakes_on) {
+    if (s.channel.lakes_on) {
         if (!read_chan_lakes(s, in, lake_counts{}) || err_rec.fatal) return 0;
     }
     copy_network_as_read(s);

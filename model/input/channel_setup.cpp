@@ -33,49 +33,49 @@ bool fatal() { return err_rec.fatal != 0 || err_rec.code != 0; }
 
 // Initial volume of the channel-network lakes and the groundwater boundary before lakes changed it.
 void keep_lake_start(model_state& s) {
-    if (!s.lakes_on) return;
-    const int held = static_cast<int>(s.lake_volume.extent()) - 1;
-    for (int i = 1; i <= s.nlakes && i <= held; ++i) s.lake_volume_init_total += s.lake_volume[i];
-    if (s.gw_simulation != 1 || !s.gw_boundary) return;
-    alloc_1d_int(s.ncells, s.gw_boundary_og);
-    for (int c = 1; c <= s.ncells; ++c) s.gw_boundary_og[c] = s.gw_boundary[c];
+    if (!s.channel.lakes_on) return;
+    const int held = static_cast<int>(s.channel.lake_volume.extent()) - 1;
+    for (int i = 1; i <= s.channel.nlakes && i <= held; ++i) s.channel.lake_volume_init_total += s.channel.lake_volume[i];
+    if (s.groundwater.gw_simulation != 1 || !s.groundwater.gw_boundary) return;
+    alloc_1d_int(s.grid.ncells, s.channel.gw_boundary_og);
+    for (int c = 1; c <= s.grid.ncells; ++c) s.channel.gw_boundary_og[c] = s.groundwater.gw_boundary[c];
 }
 
 void alloc_section_state(model_state& s) {
-    alloc_node_link_table(s, s.chan_depth, "chan_depth");
-    alloc_node_link_table(s, s.area, "area");
-    alloc_node_link_table(s, s.area_old, "area_old");
-    alloc_node_link_table(s, s.conv, "conv");
-    alloc_node_link_table(s, s.stdummy, "stdummy");
-    alloc_node_link_table(s, s.topw, "topw");
+    alloc_node_link_table(s, s.channel.chan_depth, "chan_depth");
+    alloc_node_link_table(s, s.channel.area, "area");
+    alloc_node_link_table(s, s.channel.area_old, "area_old");
+    alloc_node_link_table(s, s.channel.conv, "conv");
+    alloc_node_link_table(s, s.channel.stdummy, "stdummy");
+    alloc_node_link_table(s, s.channel.topw, "topw");
 }
 
 void alloc_exchange_arrays(model_state& s) {
-    if (s.stream_loss || s.transport.chan_con_on == 1) alloc_node_link_table(s, s.qriv, "qriv");
-    if (s.lakes_on && (s.stream_loss || s.chan_gw_exchange == 1)) alloc_1d_double(s.ncells, s.lake_stream_loss_work);
+    if (s.channel.stream_loss || s.transport.chan_con_on == 1) alloc_node_link_table(s, s.channel.qriv, "qriv");
+    if (s.channel.lakes_on && (s.channel.stream_loss || s.channel.chan_gw_exchange == 1)) alloc_1d_double(s.grid.ncells, s.channel.lake_stream_loss_work);
 }
 
 void alloc_cell_links(model_state& s) {
-    s.con_vect = alloc_2d_int(s.node_dim, s.link_dim);
-    if (!s.con_vect) rt::print("Error allocating memory for variable %s\n", "con_vect");
-    alloc_node_link_table(s, s.qlat, "qlat");
+    s.channel.con_vect = alloc_2d_int(s.channel.node_dim, s.channel.link_dim);
+    if (!s.channel.con_vect) rt::print("Error allocating memory for variable %s\n", "con_vect");
+    alloc_node_link_table(s, s.channel.qlat, "qlat");
 }
 
 // The positional form of the channel input file gives no initial water
 // depths: without a water-surface profile (EXPLIC_HOTSTART) a node whose bed
 // lies above the surface it is left with could not start. False with the run stopped.
 bool positional_start_given(model_state& s) {
-    if (s.explic_hotstart || channel_file_card_form(s.channel_input_fp.get())) return true;
-    for (int l = 1; l <= s.nlinks; ++l) {
-        if (!section_link(s.link_type[l])) continue;
-        for (int n = 1; n <= s.nx1[l]; ++n) {
-            if (!(s.yp[n][l] < s.bel[n][l])) continue;
+    if (s.channel.explic_hotstart || channel_file_card_form(s.channel.channel_input_fp.get())) return true;
+    for (int l = 1; l <= s.channel.nlinks; ++l) {
+        if (!section_link(s.channel.link_type[l])) continue;
+        for (int n = 1; n <= s.channel.nx1[l]; ++n) {
+            if (!(s.channel.yp[n][l] < s.channel.bel[n][l])) continue;
             refuse_input("Error: the channel input file %s is in the positional form, which gives no initial water "
                          "depths: node %d of link %d would start with its water surface at %.3f, below its bed at "
                          "%.3f.\nGive the starting water surface of every node with the EXPLIC_HOTSTART card (the "
                          "profile file named by WAT_SURF_PROFILE), or write the channel input file in the card "
                          "form (first word ZORVA_CHAN), whose channels start dry.\n",
-                         s.options.channel_input.c_str(), n, l, s.yp[n][l], s.bel[n][l]);
+                         s.run.options.channel_input.c_str(), n, l, s.channel.yp[n][l], s.channel.bel[n][l]);
             return false;
         }
     }
@@ -86,7 +86,7 @@ bool positional_start_given(model_state& s) {
 // transport: without it the overland mass that flows into a lake would have
 // nowhere to go, so such a project is refused once its lakes are known.
 bool overland_constituents_fit_lakes(const model_state& s) {
-    if (!s.lakes_on || !s.transport.ov_con_on || s.transport.chan_con_on) return true;
+    if (!s.channel.lakes_on || !s.transport.ov_con_on || s.transport.chan_con_on) return true;
     refuse_input("Error: overland constituent transport (card OV_CON_TRANS) with channel-network lakes needs the "
                  "lakes' constituents of channel constituent transport (card CHAN_CON_TRANS).\n");
     return false;
@@ -96,7 +96,7 @@ bool overland_constituents_fit_lakes(const model_state& s) {
 bool run_channel_readers(model_state& s) {
     if (!read_channel_hotstart(s) || fatal()) return false;
     if (!positional_start_given(s)) return false;
-    if (s.options.transport.nutrients && !setup_stream_nutrients(s)) return false;
+    if (s.run.options.transport.nutrients && !setup_stream_nutrients(s)) return false;
     if (!overland_constituents_fit_lakes(s)) return false;
     alloc_exchange_arrays(s);
     if (!s.transport.chan_sed_request) s.transport.chan_sed_routing = 0;
@@ -107,14 +107,14 @@ bool run_channel_readers(model_state& s) {
     if (fatal()) return false;
     link_superlink_outlets(s);
     if (fatal()) return false;
-    if (!s.non_ortho_channels)
-        cconnect(s.ncells, s.map_rows, s.map_cols, s.cell_number, s.connect_index_a, s.connect_index_b, s.con_vect);
+    if (!s.channel.non_ortho_channels)
+        cconnect(s.grid.ncells, s.grid.map_rows, s.grid.map_cols, s.grid.cell_number, s.channel.connect_index_a, s.channel.connect_index_b, s.channel.con_vect);
     if (!check_sacramento_weights(s) || fatal()) return false;
     return alloc_channel_contaminants(s) && !fatal();
 }
 
 double max_erosion(const model_state& s, int link, int node) {
-    return s.max_eros ? s.max_eros[node][link] : 0.0;
+    return s.channel.max_eros ? s.channel.max_eros[node][link] : 0.0;
 }
 
 // Volume (m3) of a node's erodible bed, pores included. A trapezoid's bed is a
@@ -122,19 +122,19 @@ double max_erosion(const model_state& s, int link, int node) {
 // break-point section's is the rectangle of its full width and its table depth
 // plus the largest erosion depth, less the open section, over the node spacing.
 double erodible_bed_volume(const model_state& s, int link, int node) {
-    if (s.link_type[link] == link_code::erodible_trapezoid)
-        return max_erosion(s, link, node) * s.bottom[node][s.link_ref[link]] * s.gridsize;
-    const int t = s.table_num[node][link];
-    const double* x = s.xbp_lnn[s.break_erode_index[link]][node];
-    const double width = std::fabs(x[s.table_npairs[t]] - x[1]);
-    const double depth = s.table_npts[t] * s.table_dy[t] + max_erosion(s, link, node);
-    return (width * depth - s.xarea[s.table_npts[t]][t]) * s.link_dx[link];
+    if (s.channel.link_type[link] == link_code::erodible_trapezoid)
+        return max_erosion(s, link, node) * s.channel.bottom[node][s.channel.link_ref[link]] * s.grid.gridsize;
+    const int t = s.channel.table_num[node][link];
+    const double* x = s.channel.xbp_lnn[s.channel.break_erode_index[link]][node];
+    const double width = std::fabs(x[s.channel.table_npairs[t]] - x[1]);
+    const double depth = s.channel.table_npts[t] * s.channel.table_dy[t] + max_erosion(s, link, node);
+    return (width * depth - s.channel.xarea[s.channel.table_npts[t]][t]) * s.channel.link_dx[link];
 }
 
 // [node][link][class] sediment volumes; slot 0 (the node's bed sand or total
 // wash load) is held even when no class falls in the group.
 void alloc_class_volumes(model_state& s, int classes, array3d<double>& out, const char* label) {
-    alloc_3d_double_named(s.node_dim, s.link_dim, std::max(classes, 1), out, label);
+    alloc_3d_double_named(s.channel.node_dim, s.channel.link_dim, std::max(classes, 1), out, label);
 }
 
 void alloc_channel_sediment_arrays(model_state& s) {
@@ -147,14 +147,14 @@ void alloc_channel_sediment_arrays(model_state& s) {
     alloc_class_volumes(s, nsed, s.transport.qlat_tot_sed, "qlat_tot_sed");
     if (!s.transport.in_sed_loc_on && !t.sed_options.max_sed_flux_on) return;
     // Rows: every node key (link x node_dim + node) and every cell number.
-    const int rows = std::max(s.link_dim * s.node_dim - 1, s.ncells);
+    const int rows = std::max(s.channel.link_dim * s.channel.node_dim - 1, s.grid.ncells);
     alloc_2d_double_named(rows, nsed, s.transport.qsmax, "qsmax");
 }
 
 }  // namespace
 
 void alloc_node_link_table(model_state& state, array2d<double>& table, const char* label) {
-    alloc_2d_double_named(state.node_dim, state.link_dim, table, label);
+    alloc_2d_double_named(state.channel.node_dim, state.channel.link_dim, table, label);
 }
 
 void alloc_channel_sediment(model_state& state) {
@@ -164,13 +164,13 @@ void alloc_channel_sediment(model_state& state) {
     // the set-up restores the requested value: no sediment arrays for them.
     if (s.transport.chan_sed_routing != 1 || !s.transport.chan_sed_request) return;
     alloc_channel_sediment_arrays(s);
-    for (int l = 1; l <= s.nlinks; ++l) {
-        const int type = s.link_type[l];
+    for (int l = 1; l <= s.channel.nlinks; ++l) {
+        const int type = s.channel.link_type[l];
         if (!erodible_link(type)) continue;
-        for (int n = 1; n <= s.nx1[l]; ++n) {
+        for (int n = 1; n <= s.channel.nx1[l]; ++n) {
             const double sand = (1.0 - s.transport.sed_porosity_value) * erodible_bed_volume(s, l, n);
             s.transport.ch_sand_vol[n][l][0] = sand;
-            if (type == link_code::erodible_breakpoint) s.transport.ch_sand_vol0[s.break_erode_index[l]][n] = sand;
+            if (type == link_code::erodible_breakpoint) s.transport.ch_sand_vol0[s.channel.break_erode_index[l]][n] = sand;
             s.transport.chan_sand_volume_init += sand;
         }
     }
@@ -178,23 +178,23 @@ void alloc_channel_sediment(model_state& state) {
 
 void link_superlink_outlets(model_state& state) {
     model_state& s = state;
-    if (!s.options.storm_sewer_given) return;
-    const int n = s.nsuperjunctions;
-    alloc_1d_int(n, s.sjunc_outlet_node);
-    alloc_1d_int(n, s.sjunc_outlet_link);
-    alloc_1d_double(n, s.sjunc_outlet_stage);
-    alloc_1d_double(n, s.sjunc_outlet_q);
-    alloc_1d_double(n, s.sjunc_outlet_pending);
+    if (!s.run.options.storm_sewer_given) return;
+    const int n = s.pipes.nsuperjunctions;
+    alloc_1d_int(n, s.channel.sjunc_outlet_node);
+    alloc_1d_int(n, s.channel.sjunc_outlet_link);
+    alloc_1d_double(n, s.channel.sjunc_outlet_stage);
+    alloc_1d_double(n, s.channel.sjunc_outlet_q);
+    alloc_1d_double(n, s.channel.sjunc_outlet_pending);
     for (int j = 1; j <= n; ++j) {
-        if (s.inlet_type[0][j] != outlet_to_channel) continue;
-        s.sjunc_outlet_node[j] = s.sjunc_j[j];
-        s.sjunc_outlet_link[j] = s.sjunc_i[j];
-        if (s.sjunc_outlet_node[j] != 0 && s.sjunc_outlet_link[j] != 0) continue;
-        if (s.sjunc_outlet_node[j] == 0) rt::print("Superlink outlet channel node not found, at superjunction %d\n", j);
-        if (s.sjunc_outlet_link[j] == 0) rt::print("Superlink outlet channel link not found, at superjunction %d\n", j);
+        if (s.pipes.inlet_type[0][j] != outlet_to_channel) continue;
+        s.channel.sjunc_outlet_node[j] = s.pipes.sjunc_j[j];
+        s.channel.sjunc_outlet_link[j] = s.pipes.sjunc_i[j];
+        if (s.channel.sjunc_outlet_node[j] != 0 && s.channel.sjunc_outlet_link[j] != 0) continue;
+        if (s.channel.sjunc_outlet_node[j] == 0) rt::print("Superlink outlet channel node not found, at superjunction %d\n", j);
+        if (s.channel.sjunc_outlet_link[j] == 0) rt::print("Superlink outlet channel link not found, at superjunction %d\n", j);
         rt::print("Check your superlink input file to insure that superlink outlets\n");
         rt::print("terminate on stream arcs.\n");
-        raise_error(error_already_printed, "superlink outlet", s.options.storm_sewer, j, 0, true);  // reported by the driver
+        raise_error(error_already_printed, "superlink outlet", s.run.options.storm_sewer, j, 0, true);  // reported by the driver
         return;
     }
 }
@@ -221,11 +221,11 @@ void cconnect(int ncells, int map_rows, int map_cols, const array2d<int>& cell_n
 
 void setup_channel_network(model_state& state) {
     model_state& s = state;
-    if (!s.chan_explic) return;
-    announce(s, "reading channel input data from file %s\n", s.options.channel_input.c_str());
-    s.chan_gw_exchange = read_chan_input(s, s.channel_input_fp.get());
+    if (!s.channel.chan_explic) return;
+    announce(s, "reading channel input data from file %s\n", s.run.options.channel_input.c_str());
+    s.channel.chan_gw_exchange = read_chan_input(s, s.channel.channel_input_fp.get());
     if (fatal()) return;
-    alloc_node_link_table(s, s.yp_max_flood, "yp_max_flood");
+    alloc_node_link_table(s, s.channel.yp_max_flood, "yp_max_flood");
     if (s.transport.chan_sed_request) s.transport.chan_sed_routing = 1;
     // In erosion mode 2 the size classes travel through the channels as constituents.
     if (s.transport.chan_sed_routing == 1 && s.transport.erosion_mode == erosion_code::class_constituents)

@@ -56,7 +56,7 @@ double* element_field(structure_element& e, chan_card_code card) {
 // STRUCTTYPE and NUMSTRUCTS need the range table of a file with a STRUCTURE link.
 bool need_structure_table(chan_reader& r, chan_card_code card) {
     if (!need_link(r, card)) return false;
-    if (!r.s.link_structs.empty()) return true;
+    if (!r.s.channel.link_structs.empty()) return true;
     const std::string what = std::string("the ") + chan_card_word(card) + " card of link " +
                              std::to_string(r.current_link) + " stands in a file without a STRUCTURE link";
     refuse_channel_line(r, what.c_str());
@@ -66,7 +66,7 @@ bool need_structure_table(chan_reader& r, chan_card_code card) {
 // Stops the read with catalogue code 85 to 90, then names the file and the
 // line of the STRUCTTYPE card; messages 86, 88 and 90 end without a line break.
 bool refuse_element_series(const chan_reader& r, int code, const std::string& text) {
-    stop_run(code, text, r.s.options.channel_input, r.current_link);
+    stop_run(code, text, r.s.run.options.channel_input, r.current_link);
     const std::string message = render_error_message(code, err_rec);
     if (!message.empty() && message.back() != '\n') rt::print("\n");
     refuse_at_channel_line(r, r.line_number);
@@ -95,17 +95,17 @@ bool read_structtype(chan_reader& r) {
     std::string word;
     next_word(word, r.line);
     const int code = structure_type_code(word);
-    if (code == 0 || r.element >= s.nstruct_elements) {
+    if (code == 0 || r.element >= s.channel.nstruct_elements) {
         const std::string what = "the STRUCTTYPE card of link " + std::to_string(r.current_link) + " (" + word +
                                  ") is not one of the counted structure elements";
         refuse_channel_line(r, what.c_str());
         return false;
     }
     const int k = ++r.element;
-    link_struct_range& range = s.link_structs[static_cast<std::size_t>(r.current_link)];
+    link_struct_range& range = s.channel.link_structs[static_cast<std::size_t>(r.current_link)];
     range.first = std::min(range.first, k);
     range.last = std::max(range.last, k);
-    structure_element& e = s.structures[static_cast<std::size_t>(k)];
+    structure_element& e = s.channel.structures[static_cast<std::size_t>(k)];
     e.type = code;
     if (code < structure_type::rating_curve) return true;
     return take_element_series(r, e);
@@ -118,14 +118,14 @@ bool read_element_card(chan_reader& r, chan_card_code card) {
         refuse_channel_line(r, what.c_str());
         return false;
     }
-    next_double(r.line, *element_field(r.s.structures[static_cast<std::size_t>(r.element)], card));
+    next_double(r.line, *element_field(r.s.channel.structures[static_cast<std::size_t>(r.element)], card));
     return true;
 }
 
 // Lake links keep their point inputs and pumps at node 1.
 bool point_node(chan_reader& r, chan_card_code card) {
     if (!need_link(r, card)) return false;
-    if (r.s.link_type[r.current_link] == link_code::lake) r.current_node = 1;
+    if (r.s.channel.link_type[r.current_link] == link_code::lake) r.current_node = 1;
     return need_node(r, card);
 }
 
@@ -133,7 +133,7 @@ bool read_pointsource(chan_reader& r) {
     if (!point_node(r, card_pointsource)) return false;
     std::string name;
     next_word(name, r.line);
-    r.s.stream_pointsource[r.current_node][r.current_link] = name.empty() ? nullptr : find_time_series(name);
+    r.s.channel.stream_pointsource[r.current_node][r.current_link] = name.empty() ? nullptr : find_time_series(name);
     return true;
 }
 
@@ -141,8 +141,8 @@ bool read_pumpto(chan_reader& r) {
     if (!point_node(r, card_pumpto)) return false;
     model_state& s = r.s;
     const int l = r.current_link;
-    const std::string where = "(" + s.options.channel_input + ", line " + std::to_string(r.line_number) + ")\n";
-    s.stream_pumps[r.current_node][l] = read_pump(s.pump_list, r.line, l, s.link_type[l], where);
+    const std::string where = "(" + s.run.options.channel_input + ", line " + std::to_string(r.line_number) + ")\n";
+    s.channel.stream_pumps[r.current_node][l] = read_pump(s.channel.pump_list, r.line, l, s.channel.link_type[l], where);
     return true;  // a wrong flow type has stopped the run; the pass goes on
 }
 
@@ -159,7 +159,7 @@ int structure_type_code(const std::string& word) {
 void start_structure_ranges(chan_reader& r) {
     r.element = 0;
     if (r.numstructs_sum <= 0) return;
-    for (link_struct_range& range : r.s.link_structs) {
+    for (link_struct_range& range : r.s.channel.link_structs) {
         range.first = no_first_element;
         range.last = 0;
     }
@@ -171,7 +171,7 @@ bool read_structure_card(chan_reader& r, chan_card_code card) {
         case card_numstructs:
             if (!need_structure_table(r, card)) return false;
             next_int(r.line, count);
-            r.s.link_structs[static_cast<std::size_t>(r.current_link)].count = count;
+            r.s.channel.link_structs[static_cast<std::size_t>(r.current_link)].count = count;
             return true;
         case card_structtype: return read_structtype(r);
         case card_pointsource: return read_pointsource(r);

@@ -35,7 +35,7 @@ bool next_gst_card(gst_reader& r, chan_card_code& code) {
 
 void refuse_gst_line(const gst_reader& r, const std::string& what) {
     refuse_input("Error: %s (line %d of the grid-stream file %s).\n", what.c_str(), r.line_number,
-                 r.s.stream_cell_path.c_str());
+                 r.s.channel.stream_cell_path.c_str());
 }
 
 bool gridstream_header(gst_reader& r) {
@@ -52,67 +52,67 @@ bool read_stream_cell_count(gst_reader& r) {
     if (!next_gst_card(r, code) || code != card_streamcells) {
         rt::print("The second card in the grid-stream file must be STREAMCELLS\n");
         rt::print("File format error, program terminating.\n");
-        refuse_input("(%s, line %d)\n", s.stream_cell_path.c_str(), r.line_number);
+        refuse_input("(%s, line %d)\n", s.channel.stream_cell_path.c_str(), r.line_number);
         return false;
     }
-    next_int(r.line, s.nstream_cells);
-    if (s.nstream_cells <= 0) {
+    next_int(r.line, s.channel.nstream_cells);
+    if (s.channel.nstream_cells <= 0) {
         rt::print("The number of STREAMCELLS in the grid-stream (.gst) file\n");
         rt::print("must be greater than 0.  File format error, program terminating\n");
-        refuse_input("(%s, line %d)\n", s.stream_cell_path.c_str(), r.line_number);
+        refuse_input("(%s, line %d)\n", s.channel.stream_cell_path.c_str(), r.line_number);
         return false;
     }
-    const long long grid_cells = static_cast<long long>(s.rows) * s.cols;
-    if (s.nstream_cells <= grid_cells) return true;
-    refuse_gst_line(r, "STREAMCELLS " + std::to_string(s.nstream_cells) + " is more than the " +
+    const long long grid_cells = static_cast<long long>(s.grid.rows) * s.grid.cols;
+    if (s.channel.nstream_cells <= grid_cells) return true;
+    refuse_gst_line(r, "STREAMCELLS " + std::to_string(s.channel.nstream_cells) + " is more than the " +
                            std::to_string(grid_cells) + " cells of the grid");
     return false;
 }
 
 // A stream cell lists each node of the network at most once.
-long long network_nodes(const model_state& s) { return static_cast<long long>(s.nlinks) * s.max_nodes; }
+long long network_nodes(const model_state& s) { return static_cast<long long>(s.channel.nlinks) * s.channel.max_nodes; }
 
 // First reading: the NUMNODES of each stream cell in file order.
 bool read_node_counts(gst_reader& r) {
     model_state& s = r.s;
-    alloc_1d_int(s.nstream_cells, s.stream_cell_nnodes);
-    s.max_stream_cell_nodes = 0;
+    alloc_1d_int(s.channel.nstream_cells, s.channel.stream_cell_nnodes);
+    s.channel.max_stream_cell_nodes = 0;
     int cell = 0;
     chan_card_code code{};
     while (next_gst_card(r, code)) {
         if (code != card_numnodes) continue;
         int m = 0;
         next_int(r.line, m);
-        if (++cell > s.nstream_cells || m < 0) {
+        if (++cell > s.channel.nstream_cells || m < 0) {
             refuse_gst_line(r, "NUMNODES " + std::to_string(m) + " of stream cell " + std::to_string(cell) +
-                                   " does not fit STREAMCELLS " + std::to_string(s.nstream_cells));
+                                   " does not fit STREAMCELLS " + std::to_string(s.channel.nstream_cells));
             return false;
         }
         if (m > network_nodes(s)) {
             refuse_gst_line(r, "NUMNODES " + std::to_string(m) + " of stream cell " + std::to_string(cell) +
                                    " is more than the " + std::to_string(network_nodes(s)) +
-                                   " nodes the channel network can hold (" + std::to_string(s.nlinks) +
-                                   " link(s) of at most " + std::to_string(s.max_nodes) + " nodes)");
+                                   " nodes the channel network can hold (" + std::to_string(s.channel.nlinks) +
+                                   " link(s) of at most " + std::to_string(s.channel.max_nodes) + " nodes)");
             return false;
         }
-        s.stream_cell_nnodes[cell] = m;
-        s.max_stream_cell_nodes = std::max(s.max_stream_cell_nodes, m);
+        s.channel.stream_cell_nnodes[cell] = m;
+        s.channel.max_stream_cell_nodes = std::max(s.channel.max_stream_cell_nodes, m);
     }
     return true;
 }
 
 void alloc_entries(model_state& s) {
-    const int n = s.nstream_cells;
-    const int m = s.max_stream_cell_nodes;
-    s.gst_link = alloc_2d_int(n, m);
-    if (!s.gst_link) rt::print("Error allocating memory for variable %s\n", "gst_link");
-    s.gst_node = alloc_2d_int(n, m);
-    if (!s.gst_node) rt::print("Error allocating memory for variable %s\n", "gst_node");
-    s.gst_gnum = alloc_2d_int(n, m);
-    if (!s.gst_gnum) rt::print("Error allocating memory for variable %s\n", "gst_gnum");
-    alloc_2d_double_named(n, m, s.gst_pct, "gst_pct");
-    alloc_2d_double_named(n, m, s.gst_sac_weight, "gst_sac_weight");
-    alloc_2d_double_named(n, m, s.gst_Vlat, "gst_Vlat");
+    const int n = s.channel.nstream_cells;
+    const int m = s.channel.max_stream_cell_nodes;
+    s.channel.gst_link = alloc_2d_int(n, m);
+    if (!s.channel.gst_link) rt::print("Error allocating memory for variable %s\n", "gst_link");
+    s.channel.gst_node = alloc_2d_int(n, m);
+    if (!s.channel.gst_node) rt::print("Error allocating memory for variable %s\n", "gst_node");
+    s.channel.gst_gnum = alloc_2d_int(n, m);
+    if (!s.channel.gst_gnum) rt::print("Error allocating memory for variable %s\n", "gst_gnum");
+    alloc_2d_double_named(n, m, s.channel.gst_pct, "gst_pct");
+    alloc_2d_double_named(n, m, s.channel.gst_sac_weight, "gst_sac_weight");
+    alloc_2d_double_named(n, m, s.channel.gst_Vlat, "gst_Vlat");
 }
 
 // Entry position of the second reading: stream cell c, next entry e, its cell number g.
@@ -127,16 +127,16 @@ bool read_cellij(gst_reader& r, gst_cursor& at) {
     int i = 0, j = 0;
     next_int(r.line, i);
     next_int(r.line, j);
-    if (++at.c > s.nstream_cells) {
-        refuse_gst_line(r, "there are more CELLIJ cards than STREAMCELLS " + std::to_string(s.nstream_cells));
+    if (++at.c > s.channel.nstream_cells) {
+        refuse_gst_line(r, "there are more CELLIJ cards than STREAMCELLS " + std::to_string(s.channel.nstream_cells));
         return false;
     }
-    if (i < 1 || i > s.rows || j < 1 || j > s.cols) {
+    if (i < 1 || i > s.grid.rows || j < 1 || j > s.grid.cols) {
         refuse_gst_line(r, "CELLIJ " + std::to_string(i) + " " + std::to_string(j) + " lies outside the grid of " +
-                               std::to_string(s.rows) + " rows and " + std::to_string(s.cols) + " columns");
+                               std::to_string(s.grid.rows) + " rows and " + std::to_string(s.grid.cols) + " columns");
         return false;
     }
-    at.g = s.cell_number[i][j];
+    at.g = s.grid.cell_number[i][j];
     at.e = 1;
     return true;
 }
@@ -145,7 +145,7 @@ bool read_cellij(gst_reader& r, gst_cursor& at) {
 // lateral inflow of an entry beyond them would be lost. Lake and structure
 // links take no lateral inflow, whatever node they are given.
 bool beyond_routed_nodes(const model_state& s, int link, int node) {
-    return routable_link(s.link_type[link]) && node > s.nx1[link];
+    return routable_link(s.channel.link_type[link]) && node > s.channel.nx1[link];
 }
 
 bool read_linknode(gst_reader& r, gst_cursor& at) {
@@ -158,22 +158,22 @@ bool read_linknode(gst_reader& r, gst_cursor& at) {
     std::string what;
     if (at.c == 0)
         what = "a LINKNODE card stands before any CELLIJ card";
-    else if (at.e > s.stream_cell_nnodes[at.c])
+    else if (at.e > s.channel.stream_cell_nnodes[at.c])
         what = "stream cell " + std::to_string(at.c) + " has more LINKNODE cards than its NUMNODES " +
-               std::to_string(s.stream_cell_nnodes[at.c]);
-    else if (l < 1 || l > s.nlinks || n < 1 || n > s.max_nodes)
+               std::to_string(s.channel.stream_cell_nnodes[at.c]);
+    else if (l < 1 || l > s.channel.nlinks || n < 1 || n > s.channel.max_nodes)
         what = "LINKNODE link " + std::to_string(l) + " node " + std::to_string(n) + " lies outside the network";
     else if (beyond_routed_nodes(s, l, n))
         what = "LINKNODE link " + std::to_string(l) + " node " + std::to_string(n) + " lies beyond node " +
-               std::to_string(s.nx1[l]) + ", the last node that link " + std::to_string(l) + " routes";
+               std::to_string(s.channel.nx1[l]) + ", the last node that link " + std::to_string(l) + " routes";
     if (!what.empty()) {
         refuse_gst_line(r, what);
         return false;
     }
-    s.gst_link[at.c][at.e] = l;
-    s.gst_node[at.c][at.e] = n;
-    s.gst_pct[at.c][at.e] = f;
-    s.gst_gnum[at.c][at.e] = at.g;
+    s.channel.gst_link[at.c][at.e] = l;
+    s.channel.gst_node[at.c][at.e] = n;
+    s.channel.gst_pct[at.c][at.e] = f;
+    s.channel.gst_gnum[at.c][at.e] = at.g;
     ++at.e;
     return true;
 }
@@ -197,7 +197,7 @@ bool read_entries(gst_reader& r) {
 
 void read_grid_stream_file(model_state& state, std::FILE* in) {
     if (!in) {
-        refuse_input("Error: the grid-stream file %s is not open.\n", state.stream_cell_path.c_str());
+        refuse_input("Error: the grid-stream file %s is not open.\n", state.channel.stream_cell_path.c_str());
         return;
     }
     gst_reader r{state, in, {}, 0};
@@ -207,25 +207,25 @@ void read_grid_stream_file(model_state& state, std::FILE* in) {
         alloc_entries(state);
         if (!read_entries(r)) return;
     }
-    if (!state.options.super_quiet) rt::print("Finished reading non-orthogonal channel information from gst file.\n");
+    if (!state.run.options.super_quiet) rt::print("Finished reading non-orthogonal channel information from gst file.\n");
 }
 
 void alloc_gst_arrays(model_state& state) {
     model_state& s = state;
-    if (!s.non_ortho_channels) return;
-    for (int l = 1; l <= s.nlinks; ++l) {
-        if (!routable_link(s.link_type[l]) || s.link_dx[l] >= min_node_spacing) continue;
-        rt::print("\nYour channel node spacing is %f in link %d\n", s.link_dx[l], l);
+    if (!s.channel.non_ortho_channels) return;
+    for (int l = 1; l <= s.channel.nlinks; ++l) {
+        if (!routable_link(s.channel.link_type[l]) || s.channel.link_dx[l] >= min_node_spacing) continue;
+        rt::print("\nYour channel node spacing is %f in link %d\n", s.channel.link_dx[l], l);
         refuse_input("You must specify a realistic value.  Program terminated.\n");
         return;
     }
-    if (!(s.gw_simulation || s.stream_loss || s.transport.chan_con_on == 1)) return;
-    alloc_2d_double_named(s.nstream_cells, s.max_stream_cell_nodes, s.gst_qriv, "gst_qriv");
-    alloc_2d_double_named(s.nstream_cells, s.max_stream_cell_nodes, s.gst_qriv_vol, "gst_qriv_vol");
-    alloc_2d_double_named(s.node_dim, s.link_dim, s.gst_Vp, "gst_Vp");
-    if (!s.lakes_on) return;
-    alloc_1d_double(s.ncells, s.lake_seepage_rate);
-    alloc_1d_double(s.ncells, s.lake_seepage_cell_volume);
+    if (!(s.groundwater.gw_simulation || s.channel.stream_loss || s.transport.chan_con_on == 1)) return;
+    alloc_2d_double_named(s.channel.nstream_cells, s.channel.max_stream_cell_nodes, s.channel.gst_qriv, "gst_qriv");
+    alloc_2d_double_named(s.channel.nstream_cells, s.channel.max_stream_cell_nodes, s.channel.gst_qriv_vol, "gst_qriv_vol");
+    alloc_2d_double_named(s.channel.node_dim, s.channel.link_dim, s.channel.gst_Vp, "gst_Vp");
+    if (!s.channel.lakes_on) return;
+    alloc_1d_double(s.grid.ncells, s.channel.lake_seepage_rate);
+    alloc_1d_double(s.grid.ncells, s.channel.lake_seepage_cell_volume);
 }
 
 }  // namespace zorva

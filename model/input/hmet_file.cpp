@@ -84,26 +84,26 @@ bool read_hmet_line(std::FILE* in, std::string& line) {
 
 void refuse_hmet_line(const model_state& state, const char* what) {
     refuse_input("Error: %s on line %d of hydro-meteorological file %s.\n", what, hmet_memory().line_no,
-                 state.options.hmet_file.c_str());
+                 state.run.options.hmet_file.c_str());
 }
 
 int read_hmet(model_state& s) {
-    const bool first = s.hmet_call_count <= 1;
+    const bool first = s.et.hmet_call_count <= 1;
     if (first) {
         hmet_memory() = hmet_reader_state{};
-        if (s.hmet_fp) std::rewind(s.hmet_fp.get());
+        if (s.et.hmet_fp) std::rewind(s.et.hmet_fp.get());
     }
-    if (!s.hmet_fp) {
+    if (!s.et.hmet_fp) {
         refuse_input("Error: no hydro-meteorological file is open for the long-term run.\n");
         return hmet_end_of_data;
     }
-    if (s.options.hmet_ruvo_given) return first ? scan_ruvo(s) : next_ruvo(s);
+    if (s.run.options.hmet_ruvo_given) return first ? scan_ruvo(s) : next_ruvo(s);
     if (first) {
-        if (s.options.hmet_surfaways_given) return scan_surfaways(s);
-        if (s.options.hmet_samson_given) return scan_samson(s);
+        if (s.run.options.hmet_surfaways_given) return scan_surfaways(s);
+        if (s.run.options.hmet_samson_given) return scan_samson(s);
     } else {
-        if (s.options.hmet_samson_given) return next_samson(s);
-        if (s.options.hmet_surfaways_given) return next_surfaways(s);
+        if (s.run.options.hmet_samson_given) return next_samson(s);
+        if (s.run.options.hmet_surfaways_given) return next_surfaways(s);
     }
     refuse_input("Error: the long-term run names no hydro-meteorological file (HMET_RUVO, HMET_SAMSON or "
                  "HMET_SURFAWAYS).\n");
@@ -111,23 +111,23 @@ int read_hmet(model_state& s) {
 }
 
 void start_hmet_data(model_state& s) {
-    if (!s.long_term) {
-        s.hmet_nrecords = 1;
-        ++s.hmet_call_count;
+    if (!s.run.long_term) {
+        s.et.hmet_nrecords = 1;
+        ++s.et.hmet_call_count;
         return;
     }
-    s.hmet_repaired = 0;
-    s.hmet_call_count = 1;
+    s.et.hmet_repaired = 0;
+    s.et.hmet_call_count = 1;
     const int got = read_hmet(s);
     if (err_rec.fatal) return;
     if (got != 0) {
         stop_run(error_already_printed);
         return;
     }
-    complete_hmet_date(s.hmet_start_year, s.hmet_start_month, s.hmet_start_day, s.hmet_start_hour, false);
-    complete_hmet_date(s.hmet_end_year, s.hmet_end_month, s.hmet_end_day, s.hmet_end_hour, false);
-    if (s.hmet_start_year != s.hmet_end_year) s.decimal_day_stamps = 0;
-    s.hmet_call_count = 2;
+    complete_hmet_date(s.et.hmet_start_year, s.et.hmet_start_month, s.et.hmet_start_day, s.et.hmet_start_hour, false);
+    complete_hmet_date(s.et.hmet_end_year, s.et.hmet_end_month, s.et.hmet_end_day, s.et.hmet_end_hour, false);
+    if (s.et.hmet_start_year != s.et.hmet_end_year) s.et.decimal_day_stamps = 0;
+    s.et.hmet_call_count = 2;
 }
 
 }  // namespace zorva

@@ -55,7 +55,7 @@ void print_format_error(const model_state& s, int position) {
     rt::print(" Format:\n1   2   3   4    5     6           7        8         9    10        11  \n"
               "Yr  Mo  Day Hr  Press. RelHumidity SkyCover WindSpeed Temp DirectRad GlobalRad\n"
               "int int int int float  int         int      int       int  float     float\n\n");
-    rt::print("(hydro-meteorological file %s)\n", s.options.hmet_file.c_str());
+    rt::print("(hydro-meteorological file %s)\n", s.run.options.hmet_file.c_str());
     stop_run(error_already_printed);
 }
 
@@ -64,7 +64,7 @@ int read_record(model_state& s, ruvo_record& r) {
     std::string line;
     std::string word;
     do {
-        if (!read_hmet_line(s.hmet_fp.get(), line)) return 0;
+        if (!read_hmet_line(s.et.hmet_fp.get(), line)) return 0;
     } while (line.find_first_not_of(" \t\r") == std::string::npos);
     for (int position = 1; position <= ruvo_fields; ++position) {
         next_word(word, line);
@@ -88,27 +88,27 @@ int read_record(model_state& s, ruvo_record& r) {
 }  // namespace
 
 int scan_ruvo(model_state& s) {
-    s.hmet_nrecords = 0;
+    s.et.hmet_nrecords = 0;
     int count = 0;
     ruvo_record r;
     int got = 0;
     while ((got = read_record(s, r)) == 1) {
         ++count;
-        s.hmet_end_year = r.year;
-        s.hmet_end_month = r.month;
-        s.hmet_end_day = r.day;
-        s.hmet_end_hour = r.hour;
+        s.et.hmet_end_year = r.year;
+        s.et.hmet_end_month = r.month;
+        s.et.hmet_end_day = r.day;
+        s.et.hmet_end_hour = r.hour;
         if (count == 1) {
-            s.hmet_start_year = r.year;
-            s.hmet_start_month = r.month;
-            s.hmet_start_day = r.day;
-            s.hmet_start_hour = r.hour;
+            s.et.hmet_start_year = r.year;
+            s.et.hmet_start_month = r.month;
+            s.et.hmet_start_day = r.day;
+            s.et.hmet_start_hour = r.hour;
         }
     }
     if (got < 0) return hmet_end_of_data;
-    if (!s.options.super_quiet) rt::print("End of hmet_RUVO file encountered after %d lines\n", count);
-    s.hmet_nrecords = count;
-    std::rewind(s.hmet_fp.get());
+    if (!s.run.options.super_quiet) rt::print("End of hmet_RUVO file encountered after %d lines\n", count);
+    s.et.hmet_nrecords = count;
+    std::rewind(s.et.hmet_fp.get());
     hmet_memory().line_no = 0;
     return 0;
 }
@@ -117,20 +117,20 @@ int next_ruvo(model_state& s) {
     ruvo_record r;
     if (read_record(s, r) != 1) return hmet_end_of_data;
     hmet_reader_state& m = hmet_memory();
-    int& n = s.hmet_repaired;
+    int& n = s.et.hmet_repaired;
     const auto h = static_cast<std::size_t>(r.hour);
-    s.hmet_pressure = repair_value(r.pressure == 999.0, r.pressure, m.pressure, n, 1000.0) * inches_hg_to_mb;
-    s.hmet_rel_humidity = repair_value(r.humidity == 999, r.humidity, m.humidity[h], n);
-    s.hmet_cloud_cover = repair_value(r.sky == 999, r.sky, m.sky, n) / 10.0;
-    s.hmet_wind_speed = repair_value(r.wind == 999, r.wind, m.wind, n) * knots_to_ms;
-    s.hmet_temperature =
+    s.et.hmet_pressure = repair_value(r.pressure == 999.0, r.pressure, m.pressure, n, 1000.0) * inches_hg_to_mb;
+    s.et.hmet_rel_humidity = repair_value(r.humidity == 999, r.humidity, m.humidity[h], n);
+    s.et.hmet_cloud_cover = repair_value(r.sky == 999, r.sky, m.sky, n) / 10.0;
+    s.et.hmet_wind_speed = repair_value(r.wind == 999, r.wind, m.wind, n) * knots_to_ms;
+    s.et.hmet_temperature =
         (repair_value(r.temperature == 999, r.temperature, m.temperature[h], n) - 32.0) * fahrenheit_factor;
-    s.hmet_direct_rad = repair_value(r.direct > 9999.9, r.direct, m.direct[h], n);
-    s.hmet_global_rad = repair_value(r.global > 9999.9, r.global, m.global[h], n);
-    s.hmet_start_year = r.year;
-    s.hmet_start_month = r.month;
-    s.hmet_start_day = r.day;
-    s.hmet_start_hour = r.hour;
+    s.et.hmet_direct_rad = repair_value(r.direct > 9999.9, r.direct, m.direct[h], n);
+    s.et.hmet_global_rad = repair_value(r.global > 9999.9, r.global, m.global[h], n);
+    s.et.hmet_start_year = r.year;
+    s.et.hmet_start_month = r.month;
+    s.et.hmet_start_day = r.day;
+    s.et.hmet_start_hour = r.hour;
     return ruvo_fields;
 }
 

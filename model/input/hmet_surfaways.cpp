@@ -71,7 +71,7 @@ bool parse_groups(const model_state& s, const std::string& line, sa_line& out) {
 int next_line(model_state& s, sa_line& out) {
     std::string line;
     do {
-        if (!read_hmet_line(s.hmet_fp.get(), line)) return 0;
+        if (!read_hmet_line(s.et.hmet_fp.get(), line)) return 0;
     } while (blank(line));
     if (line.size() > sa_max_line) {
         rt::print("Line too long in hmet_NCDC input file.  Program exiting\n");
@@ -112,7 +112,7 @@ void store_line(model_state& s, const sa_line& l) {
     for (int k = 1; k <= l.groups; ++k) {
         const auto kk = static_cast<std::size_t>(k);
         d.values[e][kk] = repair_value(missing(l.element, l.values[kk]), l.values[kk],
-                                       last_good(l.element, l.hours[kk]), s.hmet_repaired);
+                                       last_good(l.element, l.hours[kk]), s.et.hmet_repaired);
     }
 }
 
@@ -156,17 +156,17 @@ bool present(int element) { return hmet_memory().day.groups[static_cast<std::siz
 void deliver(model_state& s, int k) {
     const long sky = static_cast<long>(entry(sa_tskc, k));
     const long wind = static_cast<long>(entry(sa_wind, k));
-    s.hmet_direct_rad = entry(sa_drad, k) / 10.0;
-    s.hmet_global_rad = entry(sa_grad, k) / 10.0;
-    s.hmet_cloud_cover = static_cast<double>(sky % 100);
-    s.hmet_temperature = present(sa_tmpd) ? (entry(sa_tmpd, k) - 32.0) * fahrenheit_factor : 0.0;
-    s.hmet_rel_humidity = entry(sa_rhum, k);
-    s.hmet_pressure = entry(sa_pres, k) * milli_inches_hg_to_mb;
-    s.hmet_wind_speed = static_cast<double>(wind % 1000) * knots_to_ms;
-    s.hmet_start_year = hmet_memory().day.year;
-    s.hmet_start_month = hmet_memory().day.month;
-    s.hmet_start_day = hmet_memory().day.day;
-    s.hmet_start_hour = k - 1;
+    s.et.hmet_direct_rad = entry(sa_drad, k) / 10.0;
+    s.et.hmet_global_rad = entry(sa_grad, k) / 10.0;
+    s.et.hmet_cloud_cover = static_cast<double>(sky % 100);
+    s.et.hmet_temperature = present(sa_tmpd) ? (entry(sa_tmpd, k) - 32.0) * fahrenheit_factor : 0.0;
+    s.et.hmet_rel_humidity = entry(sa_rhum, k);
+    s.et.hmet_pressure = entry(sa_pres, k) * milli_inches_hg_to_mb;
+    s.et.hmet_wind_speed = static_cast<double>(wind % 1000) * knots_to_ms;
+    s.et.hmet_start_year = hmet_memory().day.year;
+    s.et.hmet_start_month = hmet_memory().day.month;
+    s.et.hmet_start_day = hmet_memory().day.day;
+    s.et.hmet_start_hour = k - 1;
 }
 
 // The element counts must agree with the temperature count; false after the
@@ -203,7 +203,7 @@ bool counts_agree(const std::array<int, sa_elements>& counts) {
 }  // namespace
 
 int scan_surfaways(model_state& s) {
-    s.hmet_nrecords = 0;
+    s.et.hmet_nrecords = 0;
     std::array<int, sa_elements> counts{};
     sa_line l;
     std::string previous_type;
@@ -212,19 +212,19 @@ int scan_surfaways(model_state& s) {
     int got = 0;
     while ((got = next_line(s, l)) == 1) {
         if (lines > 0 && l.type == previous_type) {
-            if (!s.options.super_quiet) rt::print("End of hmet_NCDC file encountered after %ld lines\n", lines);
+            if (!s.run.options.super_quiet) rt::print("End of hmet_NCDC file encountered after %ld lines\n", lines);
             break;
         }
         ++lines;
         if (lines == 1) {
-            s.hmet_start_year = l.year;
-            s.hmet_start_month = l.month;
-            s.hmet_start_day = l.day;
+            s.et.hmet_start_year = l.year;
+            s.et.hmet_start_month = l.month;
+            s.et.hmet_start_day = l.day;
         }
-        s.hmet_end_year = l.year;
-        s.hmet_end_month = l.month;
-        s.hmet_end_day = l.day;
-        if (l.day != previous_day) s.hmet_nrecords += 24;
+        s.et.hmet_end_year = l.year;
+        s.et.hmet_end_month = l.month;
+        s.et.hmet_end_day = l.day;
+        if (l.day != previous_day) s.et.hmet_nrecords += 24;
         previous_day = l.day;
         previous_type = l.type;
         if (l.element >= 0) ++counts[static_cast<std::size_t>(l.element)];
@@ -234,7 +234,7 @@ int scan_surfaways(model_state& s) {
     rt::print(" %d  %d  %d  %d  %d  %d  %d\n", counts[sa_drad], counts[sa_grad], counts[sa_pres], counts[sa_rhum],
               counts[sa_tmpd], counts[sa_tskc], counts[sa_wind]);
     if (!counts_agree(counts)) return 1;
-    std::rewind(s.hmet_fp.get());
+    std::rewind(s.et.hmet_fp.get());
     hmet_memory().line_no = 0;
     hmet_memory().next_group = 0;
     hmet_memory().have_ahead = false;

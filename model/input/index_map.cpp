@@ -109,14 +109,14 @@ bool header_int(word_scanner& s, const std::string& name, const char* key, int& 
 }
 
 bool read_header(model_state& s, word_scanner& in, const std::string& name) {
-    return header_double(in, name, 6, "north", s.grid_north) && header_double(in, name, 6, "south", s.grid_south) &&
-           header_double(in, name, 5, "east", s.grid_east) && header_double(in, name, 5, "west", s.grid_west) &&
-           header_int(in, name, "rows", s.map_rows) && header_int(in, name, "cols", s.map_cols);
+    return header_double(in, name, 6, "north", s.grid.grid_north) && header_double(in, name, 6, "south", s.grid.grid_south) &&
+           header_double(in, name, 5, "east", s.grid.grid_east) && header_double(in, name, 5, "west", s.grid.grid_west) &&
+           header_int(in, name, "rows", s.grid.map_rows) && header_int(in, name, "cols", s.grid.map_cols);
 }
 
 bool size_matches(const model_state& s, const std::string& name) {
-    const bool rows_differ = s.map_rows != s.rows;
-    const bool cols_differ = s.map_cols != s.cols;
+    const bool rows_differ = s.grid.map_rows != s.grid.rows;
+    const bool cols_differ = s.grid.map_cols != s.grid.cols;
     if (rows_differ && cols_differ) stop_run(error_code::index_map_rows_cols, {}, name);
     else if (rows_differ) stop_run(error_code::index_map_rows, {}, name);
     else if (cols_differ) stop_run(error_code::index_map_cols, {}, name);
@@ -130,12 +130,12 @@ bool read_index_map(model_state& state, std::FILE* in, const std::string& name, 
     model_state& s = state;
     word_scanner scan(in);
     if (!read_header(s, scan, name) || !size_matches(s, name)) return false;
-    ids.assign_zero(static_cast<std::size_t>(s.rows), static_cast<std::size_t>(s.cols));
+    ids.assign_zero(static_cast<std::size_t>(s.grid.rows), static_cast<std::size_t>(s.grid.cols));
     std::string word;
-    for (int r = 1; r <= s.rows; ++r) {
-        const int* mask = s.cell_number[r];
+    for (int r = 1; r <= s.grid.rows; ++r) {
+        const int* mask = s.grid.cell_number[r];
         int* row = ids[r];
-        for (int c = 1; c <= s.cols; ++c) {
+        for (int c = 1; c <= s.grid.cols; ++c) {
             int id = 0;
             const auto got = scan.next_int(id, word);
             if (got == word_scanner::status::end) {
@@ -179,10 +179,10 @@ void scatter_by_id(const model_state& state, const array2d<int>& ids, const std:
     const std::ptrdiff_t last = static_cast<std::ptrdiff_t>(out.extent()) - 1;
     const std::size_t nids = by_id.size();
     std::ptrdiff_t cell = 0;
-    for (int r = 1; r <= state.rows; ++r) {
-        const int* mask = state.cell_number[r];
+    for (int r = 1; r <= state.grid.rows; ++r) {
+        const int* mask = state.grid.cell_number[r];
         const int* row = ids[r];
-        for (int c = 1; c <= state.cols; ++c) {
+        for (int c = 1; c <= state.grid.cols; ++c) {
             if (mask[c] == 0) continue;
             ++cell;
             if (cell > last) return;

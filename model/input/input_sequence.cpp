@@ -32,10 +32,10 @@ bool fatal() { return err_rec.fatal != 0; }
 
 // The cell-number and soil-type grids; a failure prints its message only.
 void alloc_grids(model_state& s) {
-    s.cell_number = alloc_2d_int(s.rows + 1, s.cols + 1);
-    if (!s.cell_number) rt::print("Error allocating memory for variable %s\n", "mask");
-    s.soil_type = alloc_2d_int(s.rows + 1, s.cols + 1);
-    if (!s.soil_type) rt::print("Error allocating memory for variable %s\n", "data");
+    s.grid.cell_number = alloc_2d_int(s.grid.rows + 1, s.grid.cols + 1);
+    if (!s.grid.cell_number) rt::print("Error allocating memory for variable %s\n", "mask");
+    s.soil.soil_type = alloc_2d_int(s.grid.rows + 1, s.grid.cols + 1);
+    if (!s.soil.soil_type) rt::print("Error allocating memory for variable %s\n", "data");
 }
 
 using reader = void (*)(model_state&);
@@ -49,14 +49,14 @@ constexpr reader parameter_readers[] = {
 
 // The soil-groundwater work vector of the Richards, groundwater and channel exchanges.
 void alloc_soil_gw_work(model_state& s) {
-    if (!s.inf_richards && !s.gw_simulation && !s.chan_explic) return;
-    alloc_1d_double(std::max(s.ncells, s.richards_node_dim), s.soil_gw_work);
+    if (!s.soil.inf_richards && !s.groundwater.gw_simulation && !s.channel.chan_explic) return;
+    alloc_1d_double(std::max(s.grid.ncells, s.soil.richards_node_dim), s.soil.soil_gw_work);
 }
 
 // Nutrients, with their cards on: the transport's set-up in its phases, the
 // nutrient readers between them.
 bool read_and_set_up_nutrients(model_state& s) {
-    if (!s.options.transport.nutrients) return true;
+    if (!s.run.options.transport.nutrients) return true;
     if (!start_nutrient_setup(s)) return false;
     read_aquatic_env_file(s);
     if (fatal()) return false;
@@ -72,8 +72,8 @@ bool read_and_set_up_nutrients(model_state& s) {
 void read_inputs(model_state& state) {
     alloc_grids(state);
     read_watershed_mask(state);
-    alloc_1d_double(state.ncells, state.elevation);
-    alloc_1d_double(state.ncells, state.cell_work_b);
+    alloc_1d_double(state.grid.ncells, state.grid.elevation);
+    alloc_1d_double(state.grid.ncells, state.overland.cell_work_b);
     read_superlink_input(state);
     if (fatal()) return;
     read_elevation(state);
@@ -90,7 +90,7 @@ void read_inputs(model_state& state) {
         !setup_transport_classes(state, tables) || !read_transport_tables(state, tables) ||
         !setup_transport(state, tables))
         return;
-    if (state.options.in_theta_location_given) {
+    if (state.run.options.in_theta_location_given) {
         read_theta_locations(state);
         if (fatal()) return;
     }
@@ -101,7 +101,7 @@ void read_inputs(model_state& state) {
     if (!read_and_set_up_nutrients(state)) return;
     setup_channel_network(state);
     if (fatal()) return;
-    if (state.q5_options && state.q5_options->q5_fluxes) setup_q5_segment_fluxes(state);
+    if (state.run.q5_options && state.run.q5_options->q5_fluxes) setup_q5_segment_fluxes(state);
 }
 
 }  // namespace zorva

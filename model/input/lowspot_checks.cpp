@@ -23,10 +23,10 @@ const char* side_name(int direction) {
 
 int neighbour_of(const model_state& s, int c, int direction) {
     switch (direction) {
-        case 1: return s.cell_up[c];
-        case 2: return s.cell_right[c];
-        case 4: return s.cell_down[c];
-        default: return s.cell_left[c];
+        case 1: return s.grid.cell_up[c];
+        case 2: return s.grid.cell_right[c];
+        case 4: return s.grid.cell_down[c];
+        default: return s.grid.cell_left[c];
     }
 }
 
@@ -84,49 +84,49 @@ bool check_low_spot(model_state& s, low_spot& spot) {
     const int dir = spot.direction;
     if (dir != 1 && dir != 2 && dir != 4 && dir != 8) {
         rt::print("\nThe low spot flow direction specified in row %d col %d in the file %s\n", row, col,
-                  s.options.lowspot_file.c_str());
+                  s.run.options.lowspot_file.c_str());
         rt::print("is not valid.  The only possible directions are: 1- top boundary, 2- right\n");
         rt::print("boundary, 4- bottom boundary, or 8- left boundary.\n");
         rt::print("Edit your lowspot file and try again.  Program terminated.\n");
         return false;
     }
-    if (row < 0 || row > s.rows + 1 || col < 0 || col > s.cols + 1) {
+    if (row < 0 || row > s.grid.rows + 1 || col < 0 || col > s.grid.cols + 1) {
         rt::print("\nThe low spot in row %d col %d in the file %s lies outside the grid\n", row, col,
-                  s.options.lowspot_file.c_str());
-        rt::print("of %d rows and %d columns.  Edit your lowspot file and try again.  Program terminated.\n", s.rows,
-                  s.cols);
+                  s.run.options.lowspot_file.c_str());
+        rt::print("of %d rows and %d columns.  Edit your lowspot file and try again.  Program terminated.\n", s.grid.rows,
+                  s.grid.cols);
         return false;
     }
-    const int c = s.cell_number[row][col];
-    if (s.dike_cells[c] == 0) {
+    const int c = s.grid.cell_number[row][col];
+    if (s.overland.dike_cells[c] == 0) {
         rt::print("\nYou have specified an overland flow dike in row %d col %d\n", row, col);
         rt::print("There is no dike adjacent to this grid cell.  Program stopped.\n");
         return false;
     }
     const int n = neighbour_of(s, c, dir);
-    if (n == 0 || s.dike_cells[n] == 0) {
+    if (n == 0 || s.overland.dike_cells[n] == 0) {
         rt::print("\nYou have specified a low spot on the %s boundary of the grid\n", side_name(dir));
         rt::print("cell at row %d col %d.  Either the side you have specified is not on\n", row, col);
         rt::print("an overland flow dike, or the cell on the other side is out of the\n");
         rt::print("watershed.  Check your low spot file.  Program terminated.\n");
         return false;
     }
-    if (spot.elevation < s.elevation[c]) {
+    if (spot.elevation < s.grid.elevation[c]) {
         print_low_elevation(spot);
-        rt::print("elevation of the grid cell, which is %f m.  This situation is impossible.\n", s.elevation[c]);
+        rt::print("elevation of the grid cell, which is %f m.  This situation is impossible.\n", s.grid.elevation[c]);
         rt::print("Please raise the low spot elevation to be greater than the grid cell elevation.\n");
         rt::print("Program terminated\n");
         return false;
     }
-    if (spot.elevation < s.elevation[n]) {
+    if (spot.elevation < s.grid.elevation[n]) {
         print_low_elevation(spot);
-        rt::print("elevation of the grid cell on the other side of the dike, which is %f m.\n", s.elevation[n]);
+        rt::print("elevation of the grid cell on the other side of the dike, which is %f m.\n", s.grid.elevation[n]);
         rt::print("This situation is impossible.  Please raise the low spot elevation to be\n");
         rt::print("greater than the grid cell elevation.\n");
         rt::print("Program terminated\n");
         return false;
     }
-    if ((s.dike_cells[n] & shared_side_bit(dir)) == 0) {
+    if ((s.overland.dike_cells[n] & shared_side_bit(dir)) == 0) {
         print_runs_along(dir, row, col);
         return false;
     }
@@ -137,11 +137,11 @@ bool check_low_spot(model_state& s, low_spot& spot) {
 
 void build_connectivity(model_state& state) {
     announce_console(state, "building cell to cell connectivity information\n");
-    build_cell_neighbors(state.cell_number, state.map_rows, state.map_cols, state.cell_right, state.cell_down,
-                         state.cell_up, state.cell_left);
-    if (!state.options.dike_map_given || !state.options.lowspot_file_given || state.dike_cells.empty() || state.cell_up.empty()) return;
-    for (int s = 1; s <= state.nlowspots && static_cast<std::size_t>(s) < state.lowspots.size(); ++s) {
-        if (!check_low_spot(state, state.lowspots[static_cast<std::size_t>(s)])) {
+    build_cell_neighbors(state.grid.cell_number, state.grid.map_rows, state.grid.map_cols, state.grid.cell_right, state.grid.cell_down,
+                         state.grid.cell_up, state.grid.cell_left);
+    if (!state.run.options.dike_map_given || !state.run.options.lowspot_file_given || state.overland.dike_cells.empty() || state.grid.cell_up.empty()) return;
+    for (int s = 1; s <= state.overland.nlowspots && static_cast<std::size_t>(s) < state.overland.lowspots.size(); ++s) {
+        if (!check_low_spot(state, state.overland.lowspots[static_cast<std::size_t>(s)])) {
             stop_run(error_already_printed);
             return;
         }

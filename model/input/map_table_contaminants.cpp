@@ -69,13 +69,13 @@ int read_conc_and_count(contaminant_read& r, int k) {
 // Value columns 1..6 by ID to the contaminant's row of each column.
 void scatter_rows(contaminant_read& r, int k, const table_rows& rows, const array2d<int>& ids) {
     array1d<double> cells;
-    cells.assign_zero(static_cast<std::size_t>(r.s.ncells));
+    cells.assign_zero(static_cast<std::size_t>(r.s.grid.ncells));
     std::vector<double> by_id;
     for (int j = 1; j <= contaminant_columns; ++j) {
         table_column_by_id(rows, j, by_id);
         scatter_by_id(r.s, ids, by_id, cells);
         double* row = r.names.columns[static_cast<std::size_t>(j - 1)][k];
-        for (int c = 1; c <= r.s.ncells; ++c) row[c] = cells[c];
+        for (int c = 1; c <= r.s.grid.ncells; ++c) row[c] = cells[c];
     }
 }
 
@@ -105,7 +105,7 @@ void make_room(const model_state& s, contaminant_table& names, int n) {
     names.output_names.assign(size, std::string());
     names.precip_conc.assign(size, 0.0);
     for (array2d<double>& column : names.columns)
-        column.assign_zero(static_cast<std::size_t>(n), static_cast<std::size_t>(s.ncells));
+        column.assign_zero(static_cast<std::size_t>(n), static_cast<std::size_t>(s.grid.ncells));
 }
 
 }  // namespace

@@ -24,51 +24,51 @@ bool has_contaminant_card(table_file& f) {
     return false;
 }
 
-using mt_flag = int state_map_tables::*;
+using mt_flag = int state_run::*;
 
 // Cards checked by the card search with their flags, in checking order (the
 // sediment and contaminant cards are checked between the two groups).
 constexpr std::pair<mt_flag, int> first_cards[] = {
-    {&state_map_tables::mt_roughness, mt_card_roughness},
-    {&state_map_tables::mt_interception, mt_card_interception},
-    {&state_map_tables::mt_retention, mt_card_retention},
-    {&state_map_tables::mt_green_ampt_infiltration, mt_card_green_ampt_infiltration},
-    {&state_map_tables::mt_green_ampt_initial_soil_moisture, mt_card_green_ampt_initial_soil_moisture},
-    {&state_map_tables::mt_richards_havercamp, mt_card_richards_havercamp},
-    {&state_map_tables::mt_richards_brooks, mt_card_richards_brooks},
-    {&state_map_tables::mt_evapotranspiration, mt_card_evapotranspiration},
+    {&state_run::mt_roughness, mt_card_roughness},
+    {&state_run::mt_interception, mt_card_interception},
+    {&state_run::mt_retention, mt_card_retention},
+    {&state_run::mt_green_ampt_infiltration, mt_card_green_ampt_infiltration},
+    {&state_run::mt_green_ampt_initial_soil_moisture, mt_card_green_ampt_initial_soil_moisture},
+    {&state_run::mt_richards_havercamp, mt_card_richards_havercamp},
+    {&state_run::mt_richards_brooks, mt_card_richards_brooks},
+    {&state_run::mt_evapotranspiration, mt_card_evapotranspiration},
 };
 constexpr std::pair<mt_flag, int> last_cards[] = {
-    {&state_map_tables::mt_wetland_properties, mt_card_wetland_properties},
-    {&state_map_tables::mt_overland_boundary, mt_card_overland_boundary},
-    {&state_map_tables::mt_well_table, mt_card_well_table},
-    {&state_map_tables::mt_groundwater, mt_card_groundwater},
-    {&state_map_tables::mt_area_reduction, mt_card_area_reduction},
-    {&state_map_tables::mt_kvt_n, mt_card_kvt_n},
-    {&state_map_tables::mt_kvt_p, mt_card_kvt_p},
-    {&state_map_tables::mt_kvt_oth, mt_card_kvt_oth},
-    {&state_map_tables::mt_kvt_c, mt_card_kvt_c},
-    {&state_map_tables::mt_dispersion, mt_card_dispersion},
+    {&state_run::mt_wetland_properties, mt_card_wetland_properties},
+    {&state_run::mt_overland_boundary, mt_card_overland_boundary},
+    {&state_run::mt_well_table, mt_card_well_table},
+    {&state_run::mt_groundwater, mt_card_groundwater},
+    {&state_run::mt_area_reduction, mt_card_area_reduction},
+    {&state_run::mt_kvt_n, mt_card_kvt_n},
+    {&state_run::mt_kvt_p, mt_card_kvt_p},
+    {&state_run::mt_kvt_oth, mt_card_kvt_oth},
+    {&state_run::mt_kvt_c, mt_card_kvt_c},
+    {&state_run::mt_dispersion, mt_card_dispersion},
 };
 
 }  // namespace
 
 void map_table_inventory(model_state& state) {
     model_state& s = state;
-    table_file f = open_table_or_report(s.options.mapping_table);
+    table_file f = open_table_or_report(s.run.options.mapping_table);
     if (!f.is_open()) return;
     // The first refused card ends the inventory.
     for (const auto& [flag, card] : first_cards) {
-        s.*flag = table_card_usable(f, mapping_table_kind, card);
+        s.run.*flag = table_card_usable(f, mapping_table_kind, card);
         if (err_rec.fatal) return;
     }
     f.rewind();
-    s.mt_sediments = find_sediments_card(f);
-    s.mt_soil_erosion_props = table_card_usable(f, mapping_table_kind, mt_card_soil_erosion_props);
+    s.run.mt_sediments = find_sediments_card(f);
+    s.run.mt_soil_erosion_props = table_card_usable(f, mapping_table_kind, mt_card_soil_erosion_props);
     if (err_rec.fatal) return;
-    if (has_contaminant_card(f)) s.mt_contaminant_transport = 1;
+    if (has_contaminant_card(f)) s.run.mt_contaminant_transport = 1;
     for (const auto& [flag, card] : last_cards) {
-        s.*flag = table_card_usable(f, mapping_table_kind, card);
+        s.run.*flag = table_card_usable(f, mapping_table_kind, card);
         if (err_rec.fatal) return;
     }
 }

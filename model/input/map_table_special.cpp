@@ -131,12 +131,12 @@ int read_soil_erosion_table(model_state& state, const std::string& table_path, c
     }
     if (!out.sed_fract) return 1;
     array1d<double> cells;
-    cells.assign_zero(static_cast<std::size_t>(state.ncells));
+    cells.assign_zero(static_cast<std::size_t>(state.grid.ncells));
     for (int k = 1; k <= m && static_cast<std::size_t>(k) <= out.sed_fract->rows(); ++k) {
         table_column_by_id(rows, 8 + k, by_id);
         scatter_by_id(state, ids, by_id, cells);
         double* row = (*out.sed_fract)[k];
-        const int last = std::min(state.ncells, static_cast<int>(out.sed_fract->cols()));
+        const int last = std::min(state.grid.ncells, static_cast<int>(out.sed_fract->cols()));
         for (int c = 1; c <= last; ++c) row[c] = cells[c];
     }
     return 1;

@@ -42,15 +42,15 @@ well_rec well_from_row(const table_rows& rows, std::size_t k) {
 // order they first appear, row by row; gives the count and the largest ID.
 int number_wetland_ids(const model_state& s, const array2d<int>& ids, std::vector<int>& number, int& largest) {
     largest = 0;
-    for (int r = 1; r <= s.rows; ++r)
-        for (int c = 1; c <= s.cols; ++c)
-            if (s.cell_number[r][c] != 0 && ids[r][c] > largest) largest = ids[r][c];
+    for (int r = 1; r <= s.grid.rows; ++r)
+        for (int c = 1; c <= s.grid.cols; ++c)
+            if (s.grid.cell_number[r][c] != 0 && ids[r][c] > largest) largest = ids[r][c];
     number.assign(static_cast<std::size_t>(largest) + 1, 0);
     int count = 0;
-    for (int r = 1; r <= s.rows; ++r) {
-        for (int c = 1; c <= s.cols; ++c) {
+    for (int r = 1; r <= s.grid.rows; ++r) {
+        for (int c = 1; c <= s.grid.cols; ++c) {
             const int id = ids[r][c];
-            if (s.cell_number[r][c] != 0 && id > 0 && number[static_cast<std::size_t>(id)] == 0)
+            if (s.grid.cell_number[r][c] != 0 && id > 0 && number[static_cast<std::size_t>(id)] == 0)
                 number[static_cast<std::size_t>(id)] = ++count;
         }
     }
@@ -72,7 +72,7 @@ int read_well_table(model_state& state, const std::string& table_path) {
     array2d<int> ids;
     if (!read_id_card(state, table_path, mt_card_well_table, rows, ids)) return 0;
     for (std::size_t k = 0; k < rows.ids.size(); ++k) well_list().push_front(well_from_row(rows, k));
-    wells_from_map(ids, state.cell_number, state.rows, state.cols);
+    wells_from_map(ids, state.grid.cell_number, state.grid.rows, state.grid.cols);
     return err_rec.fatal ? 0 : 1;
 }
 
@@ -89,22 +89,22 @@ void read_wetland_table(model_state& state, const std::string& table_path) {
         stop_run(error_code::wetland_id_count, {}, {}, distinct, n);
         return;
     }
-    s.nwetlands = n;
+    s.overland.nwetlands = n;
     if (largest > max_wetland_id) {
         stop_run(error_code::too_many_wetland_ids);
         return;
     }
-    s.wetland_props.assign(static_cast<std::size_t>(largest) + 1, wetland_rec{});
+    s.overland.wetland_props.assign(static_cast<std::size_t>(largest) + 1, wetland_rec{});
     for (std::size_t k = 0; k < rows.ids.size(); ++k) {
         const int id = rows.ids[k];
         const int w = id <= largest ? number[static_cast<std::size_t>(id)] : 0;
-        if (w > 0) s.wetland_props[static_cast<std::size_t>(w)] = wetland_from_row(rows, k);
+        if (w > 0) s.overland.wetland_props[static_cast<std::size_t>(w)] = wetland_from_row(rows, k);
     }
     int cell = 0;
-    for (int r = 1; r <= s.rows; ++r)
-        for (int c = 1; c <= s.cols; ++c)
-            if (s.cell_number[r][c] != 0 && ++cell < static_cast<int>(s.wetland_id.extent()))
-                s.wetland_id[cell] = number[static_cast<std::size_t>(ids[r][c])];
+    for (int r = 1; r <= s.grid.rows; ++r)
+        for (int c = 1; c <= s.grid.cols; ++c)
+            if (s.grid.cell_number[r][c] != 0 && ++cell < static_cast<int>(s.overland.wetland_id.extent()))
+                s.overland.wetland_id[cell] = number[static_cast<std::size_t>(ids[r][c])];
 }
 
 }  // namespace zorva

@@ -28,31 +28,31 @@ constexpr int doc_quantity = 10;  // dissolved organic carbon; 11 its fraction, 
 // quantities first .. first + count - 1, in column order. For species cards
 // the PRECIP_CONC line gives one rain concentration per column.
 struct quantity_card {
-    int model_state::*present;  // the inventory flag
+    int state_run::*present;  // the inventory flag
     int card;
     int first;
     int count;
 };
 
 constexpr quantity_card grid_cards[] = {
-    {&model_state::mt_kvt_n, mt_card_kvt_n, 0, 4},
-    {&model_state::mt_kvt_p, mt_card_kvt_p, 4, 3},
-    {&model_state::mt_kvt_c, mt_card_kvt_c, doc_quantity, 2},
-    {&model_state::mt_kvt_oth, mt_card_kvt_oth, 7, 3},
-    {&model_state::mt_dispersion, mt_card_dispersion, 12, 1},
+    {&state_run::mt_kvt_n, mt_card_kvt_n, 0, 4},
+    {&state_run::mt_kvt_p, mt_card_kvt_p, 4, 3},
+    {&state_run::mt_kvt_c, mt_card_kvt_c, doc_quantity, 2},
+    {&state_run::mt_kvt_oth, mt_card_kvt_oth, 7, 3},
+    {&state_run::mt_dispersion, mt_card_dispersion, 12, 1},
 };
 
 constexpr quantity_card stream_cards[] = {
-    {&model_state::st_kvt_n, st_card_kvt_n, 0, 4},
-    {&model_state::st_kvt_p, st_card_kvt_p, 4, 3},
-    {&model_state::st_kvt_c, st_card_kvt_c, doc_quantity, 2},
-    {&model_state::st_kvt_oth, st_card_kvt_oth, 7, 3},
+    {&state_run::st_kvt_n, st_card_kvt_n, 0, 4},
+    {&state_run::st_kvt_p, st_card_kvt_p, 4, 3},
+    {&state_run::st_kvt_c, st_card_kvt_c, doc_quantity, 2},
+    {&state_run::st_kvt_oth, st_card_kvt_oth, 7, 3},
 };
 
 // Whether the card that gives quantity q is present (0 when no card gives it).
 int card_present(std::span<const quantity_card> cards, const model_state& s, int q) {
     for (const quantity_card& c : cards)
-        if (q >= c.first && q < c.first + c.count) return s.*c.present;
+        if (q >= c.first && q < c.first + c.count) return s.run.*c.present;
     return 0;
 }
 
@@ -74,12 +74,12 @@ array2d<double>& st_quantity(nutrient_model& n, int q) {
 // reported failure.
 bool read_grid_cards(nutrient_model& n, model_state& s, std::array<double, nutrient_species_count>& rain) {
     for (const quantity_card& c : grid_cards) {
-        if (!(s.*c.present)) continue;
+        if (!(s.run.*c.present)) continue;
         map_table_columns columns{};
         for (int k = 0; k < c.count; ++k) columns[static_cast<std::size_t>(k)] = &ov_quantity(n, c.first + k);
         std::array<double, 8> conc{};  // 1-based
         const bool species = c.first < nutrient_species_count;
-        if (!read_map_table(s, s.options.mapping_table, c.card, columns, species ? c.count : 0,
+        if (!read_map_table(s, s.run.options.mapping_table, c.card, columns, species ? c.count : 0,
                             species ? conc.data() : nullptr) ||
             err_rec.fatal)
             return false;
@@ -100,7 +100,7 @@ bool assign_ov_quantity(nutrient_model& n, model_state& s, int q) {
     switch (n.ov_init_mode[k]) {
         case nutrient_init_uniform:
             nutrient_note(summary, "Assigning spatially uniform parameters for the %s constituent\n", name.c_str());
-            for (int i = 1; i <= s.ncells; ++i) conc[i] = n.ov_init_value[k];
+            for (int i = 1; i <= s.grid.ncells; ++i) conc[i] = n.ov_init_value[k];
             break;
         case nutrient_init_mapping_table:
             if (!card_present(grid_cards, s, q)) {
@@ -124,9 +124,9 @@ bool assign_ov_quantity(nutrient_model& n, model_state& s, int q) {
             }
             nutrient_note(summary, "Assigning parameters from a continuous map for the constituent %s\n",
                           name.c_str());
-            read_cell_map(s, map.get(), file, raster_reals_second, &s.cell_work, nullptr);
+            read_cell_map(s, map.get(), file, raster_reals_second, &s.overland.cell_work, nullptr);
             if (err_rec.fatal) return false;
-            for (int i = 1; i <= s.ncells; ++i) conc[i] = s.cell_work[i];
+            for (int i = 1; i <= s.grid.ncells; ++i) conc[i] = s.overland.cell_work[i];
             break;
         }
         default:
@@ -134,8 +134,8 @@ bool assign_ov_quantity(nutrient_model& n, model_state& s, int q) {
     }
     if (q >= nutrient_species_count) return true;
     array1d<double>& mass = n.ov_species[k].mass;
-    const double area = s.gridsize * s.gridsize;
-    for (int i = 1; i <= s.ncells; ++i) mass[i] = s.ov_depth[i] * area * conc[i];
+    const double area = s.grid.gridsize * s.grid.gridsize;
+    for (int i = 1; i <= s.grid.ncells; ++i) mass[i] = s.overland.ov_depth[i] * area * conc[i];
     return true;
 }
 
@@ -208,18 +208,18 @@ void assign_st_nutrient_init(std::FILE* summary, const std::string& name, const 
 
 void assign_st_nutrients(nutrient_model& n, model_state& state) {
     model_state& s = state;
-    const stream_network net{s.nlinks, s.max_nodes, &s.nx1};
+    const stream_network net{s.channel.nlinks, s.channel.max_nodes, &s.channel.nx1};
     for (const quantity_card& c : stream_cards) {
-        if (!(s.*c.present)) continue;
+        if (!(s.run.*c.present)) continue;
         stream_columns columns{};
         for (int k = 0; k < c.count; ++k) columns[static_cast<std::size_t>(k)] = &st_quantity(n, c.first + k);
-        if (!read_st_map_table(s.options.st_mapping_table, c.card, columns, net) || err_rec.fatal) return;
+        if (!read_st_map_table(s.run.options.st_mapping_table, c.card, columns, net) || err_rec.fatal) return;
     }
     for (int k = 0; k < nutrient_species_count; ++k) {
         const auto j = static_cast<std::size_t>(k);
         stream_aquatic_species& sp = n.st_species[j];
-        assign_st_nutrient_init(n.ntr_sum_fp.get(), constituent_display_name(k), net, sp.conc, sp.mass, s.area,
-                                s.link_dx, card_present(stream_cards, s, k), n.st_init_file[j], n.st_init_mode[j],
+        assign_st_nutrient_init(n.ntr_sum_fp.get(), constituent_display_name(k), net, sp.conc, sp.mass, s.channel.area,
+                                s.channel.link_dx, card_present(stream_cards, s, k), n.st_init_file[j], n.st_init_mode[j],
                                 n.st_init_value[j]);
     }
 }
@@ -228,7 +228,7 @@ bool setup_stream_nutrients(model_state& state) {
     model_state& s = state;
     if (!s.transport.nutrient_data) return true;
     nutrient_model& n = *s.transport.nutrient_data;
-    alloc_stream_species_set(n, s.nlinks, s.max_nodes, s.yp, s.area);
+    alloc_stream_species_set(n, s.channel.nlinks, s.channel.max_nodes, s.channel.yp, s.channel.area);
     assign_st_nutrients(n, s);
     return err_rec.fatal == 0;
 }

@@ -78,13 +78,13 @@ int find_event(event_reading& e) {
         if (words + 1 >= max_search_words) {
             rt::print("There is a problem with your rainfall input file.  ZORVA cannot\n");
             rt::print("find the first event card.  Check the format of the rainfall input for event %d\n",
-                      e.s.precip_event_cards);
+                      e.s.precip.precip_event_cards);
             rt::print("file.\n\n");
             stop_run(error_already_printed);
             return 0;
         }
     }
-    ++e.s.precip_event_cards;
+    ++e.s.precip.precip_event_cards;
     std::string rest;
     e.in.rest_of_line(rest);
     if (rest.size() > max_title_length) {
@@ -102,7 +102,7 @@ int read_nrgag(event_reading& e) {
     long n = 0;
     if (rt::parse_integer(e.word, n)) {
         if (n < 0 || n > 1'000'000) return refuse_at(e.in, "the NRGAG gage count is out of range", e.word);
-        e.s.ngages = static_cast<int>(n);
+        e.s.precip.ngages = static_cast<int>(n);
     } else if (contains_files(e.word)) {
         e.files_form = true;
     } else {
@@ -122,7 +122,7 @@ int read_nrpds(event_reading& e) {
                      e.in.line(), e.in.name().c_str(), n, max_precip_records);
         return 0;
     }
-    e.s.nrecords = n;
+    e.s.precip.nrecords = n;
     return 1;
 }
 
@@ -155,19 +155,19 @@ int read_counts(event_reading& e) {
 
 bool size_event_arrays(event_reading& e) {
     model_state& s = e.s;
-    const long long values = e.files_form ? 1 : (static_cast<long long>(s.ngages) + 1) * (s.nrecords + 1);
+    const long long values = e.files_form ? 1 : (static_cast<long long>(s.precip.ngages) + 1) * (s.precip.nrecords + 1);
     if (values > max_gage_values) {
         refuse_input("Error: the event on line %d of precipitation file %s has %d gages and %d records, more "
                      "values than ZORVA holds.\n",
-                     e.in.line(), e.in.name().c_str(), s.ngages, s.nrecords);
+                     e.in.line(), e.in.name().c_str(), s.precip.ngages, s.precip.nrecords);
         return false;
     }
-    s.gage_values.assign(static_cast<std::size_t>(values), 0.0);
-    const std::size_t gages = s.ngages > 0 ? static_cast<std::size_t>(s.ngages) + 1 : 2;
-    s.gage_x.assign(gages, 0.0);
-    s.gage_y.assign(gages, 0.0);
-    s.record_dates.assign(static_cast<std::size_t>(s.nrecords) + 1, {});
-    s.radar_filenames.assign(e.files_form ? static_cast<std::size_t>(s.nrecords) + 1 : 0, std::string());
+    s.precip.gage_values.assign(static_cast<std::size_t>(values), 0.0);
+    const std::size_t gages = s.precip.ngages > 0 ? static_cast<std::size_t>(s.precip.ngages) + 1 : 2;
+    s.precip.gage_x.assign(gages, 0.0);
+    s.precip.gage_y.assign(gages, 0.0);
+    s.precip.record_dates.assign(static_cast<std::size_t>(s.precip.nrecords) + 1, {});
+    s.precip.radar_filenames.assign(e.files_form ? static_cast<std::size_t>(s.precip.nrecords) + 1 : 0, std::string());
     return true;
 }
 
@@ -180,7 +180,7 @@ int read_coordinate(event_reading& e, double& value) {
 // One COORD card per gage. 1 read, 0 reported, -1 end of file.
 int read_gage_coordinates(event_reading& e) {
     model_state& s = e.s;
-    for (int g = 1; g <= s.ngages; ++g) {
+    for (int g = 1; g <= s.precip.ngages; ++g) {
         if (!e.in.word(e.word)) return -1;
         if (card_of(e.word) != card::coord) {
             rt::print("\nCannot find gage coordinate card in rainfall input file for event entitled:\n");
@@ -191,8 +191,8 @@ int read_gage_coordinates(event_reading& e) {
             return 0;
         }
         const auto gi = static_cast<std::size_t>(g);
-        int got = read_coordinate(e, s.gage_x[gi]);
-        if (got == 1) got = read_coordinate(e, s.gage_y[gi]);
+        int got = read_coordinate(e, s.precip.gage_x[gi]);
+        if (got == 1) got = read_coordinate(e, s.precip.gage_y[gi]);
         if (got != 1) return got;
         std::string rest;
         e.in.rest_of_line(rest);
@@ -227,12 +227,12 @@ int card_type_error(const event_reading& e, bool several) {
 // Sets the flag of the record's card word; 0 when the card set is wrong.
 int set_card_flag(event_reading& e, card c) {
     model_state& s = e.s;
-    const int before = (s.precip_type != 0) + s.precip_depths + s.precip_rates + s.precip_accum;
+    const int before = (s.precip.precip_type != 0) + s.precip.precip_depths + s.precip.precip_rates + s.precip.precip_accum;
     switch (c) {
-        case card::radar: s.precip_type = precip_code::radar_values; break;
-        case card::gages: s.precip_depths = 1; break;
-        case card::rates: s.precip_rates = 1; break;
-        case card::accum: s.precip_accum = 1; break;
+        case card::radar: s.precip.precip_type = precip_code::radar_values; break;
+        case card::gages: s.precip.precip_depths = 1; break;
+        case card::rates: s.precip.precip_rates = 1; break;
+        case card::accum: s.precip.precip_accum = 1; break;
         default:
             // A later record with a word of its own would otherwise pass
             // under the first record's card.
@@ -240,7 +240,7 @@ int set_card_flag(event_reading& e, card c) {
                 return refuse_at(e.in, "a record's card word is not RADAR, GAGES, RATES or ACCUM", e.word);
             break;
     }
-    const int set = (s.precip_type != 0) + s.precip_depths + s.precip_rates + s.precip_accum;
+    const int set = (s.precip.precip_type != 0) + s.precip.precip_depths + s.precip.precip_rates + s.precip.precip_accum;
     if (set != 1) return card_type_error(e, set > 1);
     if (e.files_form && c != card::radar)
         return refuse_at(e.in, "a record of a radar-file event is not a RADAR record", e.word);
@@ -289,7 +289,7 @@ int read_record_head(event_reading& e, int r) {
     if (date[0] < 100) date[0] += 1900;
     const std::array<int, 5> previous = e.last_date;
     e.last_date = date;
-    auto& stored = e.s.record_dates[static_cast<std::size_t>(r)];
+    auto& stored = e.s.precip.record_dates[static_cast<std::size_t>(r)];
     for (std::size_t k = 0; k < 5; ++k) stored[k] = date[k];
     stored[5] = 0;
     if (r >= 2 && date < previous) return date_order_error(e, r, date, previous);
@@ -314,9 +314,9 @@ int accum_error(const event_reading& e, int r, int g, double value, double previ
 // One value per gage. 1 read, 0 reported, -1 a value that does not read.
 int read_gage_values(event_reading& e, int r) {
     model_state& s = e.s;
-    const auto n = static_cast<std::size_t>(s.ngages);
-    for (int g = 1; g <= s.ngages; ++g) {
-        double& value = s.gage_values[static_cast<std::size_t>(r) * n + static_cast<std::size_t>(g)];
+    const auto n = static_cast<std::size_t>(s.precip.ngages);
+    for (int g = 1; g <= s.precip.ngages; ++g) {
+        double& value = s.precip.gage_values[static_cast<std::size_t>(r) * n + static_cast<std::size_t>(g)];
         if (stream_double(e.in, value, e.word) != 1) {
             rt::print("\n ERROR: \n");
             rt::print("\n check out gage input for precip record %d", r);
@@ -324,8 +324,8 @@ int read_gage_values(event_reading& e, int r) {
             print_position(e.in);
             return -1;
         }
-        if (s.precip_accum && r >= 2) {
-            const double previous = s.gage_values[static_cast<std::size_t>(r - 1) * n + static_cast<std::size_t>(g)];
+        if (s.precip.precip_accum && r >= 2) {
+            const double previous = s.precip.gage_values[static_cast<std::size_t>(r - 1) * n + static_cast<std::size_t>(g)];
             if (value < previous) return accum_error(e, r, g, value, previous);
         }
     }
@@ -344,12 +344,12 @@ int read_radar_name(event_reading& e, int r) {
                      e.in.line(), e.in.name().c_str(), static_cast<int>(max_radar_name_length));
         return 0;
     }
-    e.s.radar_filenames[static_cast<std::size_t>(r - 1)] = name;
+    e.s.precip.radar_filenames[static_cast<std::size_t>(r - 1)] = name;
     return 1;
 }
 
 int read_records(event_reading& e) {
-    for (int r = 1; r <= e.s.nrecords; ++r) {
+    for (int r = 1; r <= e.s.precip.nrecords; ++r) {
         int got = read_record_head(e, r);
         if (got == 1) got = e.files_form ? read_radar_name(e, r) : read_gage_values(e, r);
         if (got != 1) return got;
@@ -359,28 +359,28 @@ int read_records(event_reading& e) {
 
 // Radar-file form: one gage, the last name repeated, the first file's header.
 int finish_radar_event(model_state& s) {
-    s.precip_type = precip_code::radar_files;
-    s.ngages = 1;
-    const auto n = static_cast<std::size_t>(s.nrecords);
-    s.radar_filenames[n] = s.radar_filenames[n - 1];
-    return read_radar_header(s.radar_grid, s.radar_filenames[0]) == 0 ? 1 : 0;
+    s.precip.precip_type = precip_code::radar_files;
+    s.precip.ngages = 1;
+    const auto n = static_cast<std::size_t>(s.precip.nrecords);
+    s.precip.radar_filenames[n] = s.precip.radar_filenames[n - 1];
+    return read_radar_header(s.precip.radar_grid, s.precip.radar_filenames[0]) == 0 ? 1 : 0;
 }
 
 }  // namespace
 
 int read_precip_event(model_state& s) {
-    s.precip_type = s.precip_depths = s.precip_rates = s.precip_accum = 0;
-    s.ngages = 0;
-    s.nrecords = 0;
-    precip_stream in(s.precip_fp.get(), s.precip_path, s.precip_line);
+    s.precip.precip_type = s.precip.precip_depths = s.precip.precip_rates = s.precip.precip_accum = 0;
+    s.precip.ngages = 0;
+    s.precip.nrecords = 0;
+    precip_stream in(s.precip.precip_fp.get(), s.precip.precip_path, s.precip.precip_line);
     event_reading e{s, in, {}, false, {}, {}};
-    if (!s.precip_fp || find_event(e) != 1) return 0;
+    if (!s.precip.precip_fp || find_event(e) != 1) return 0;
     int got = read_counts(e);
     if (got == 1) got = size_event_arrays(e) ? 1 : 0;
     if (got == 1) got = read_gage_coordinates(e);
     if (got == 1) got = read_records(e);
     if (got != 1) return got;
-    if (e.files_form && s.precip_type == precip_code::radar_values) return finish_radar_event(s);
+    if (e.files_form && s.precip.precip_type == precip_code::radar_values) return finish_radar_event(s);
     return 1;
 }
 

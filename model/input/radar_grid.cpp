@@ -104,14 +104,14 @@ int read_radar_header(radar_grid_rec& g, const std::string& file_name) {
 }
 
 void init_cell_grid_record(model_state& s, radar_grid_rec& g) {
-    g.model_cols = s.map_cols;
-    g.model_rows = s.map_rows;
-    g.model_west = s.grid_west;
-    g.model_north = s.grid_north;
-    g.model_cell_size = s.gridsize;
-    g.cell_rain = &s.rain_rate;
-    g.model_ncells = s.ncells;
-    g.cell_radar_index.assign(static_cast<std::size_t>(s.ncells) + 1, 0);
+    g.model_cols = s.grid.map_cols;
+    g.model_rows = s.grid.map_rows;
+    g.model_west = s.grid.grid_west;
+    g.model_north = s.grid.grid_north;
+    g.model_cell_size = s.grid.gridsize;
+    g.cell_rain = &s.overland.rain_rate;
+    g.model_ncells = s.grid.ncells;
+    g.cell_radar_index.assign(static_cast<std::size_t>(s.grid.ncells) + 1, 0);
 }
 
 void map_cells_to_radar(radar_grid_rec& g, const array2d<int>& cell_number) {

@@ -15,14 +15,14 @@ namespace zorva {
 
 void announce(model_state& state, const char* fmt, ...) {
     va_list args;
-    if (!state.options.super_quiet) {
+    if (!state.run.options.super_quiet) {
         va_start(args, fmt);
         rt::vfprint(stdout, fmt, args);
         va_end(args);
     }
-    if (state.summary_fp) {
+    if (state.run.summary_fp) {
         va_start(args, fmt);
-        rt::vfprint(state.summary_fp.get(), fmt, args);
+        rt::vfprint(state.run.summary_fp.get(), fmt, args);
         va_end(args);
     }
 }

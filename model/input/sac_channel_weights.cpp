@@ -31,23 +31,23 @@ bool fail_index_sum() {
 
 // Channels on the grid: the index of every channel cell divided by their sum.
 bool normalise_channel_cells(model_state& s) {
-    if (!s.sacramento_pars_given || !s.connect_index_a) return true;
-    const int rows = std::min(s.map_rows, static_cast<int>(s.cell_number.rows()) - 1);
-    const int cols = std::min(s.map_cols, static_cast<int>(s.cell_number.cols()) - 1);
+    if (!s.soil.sacramento_pars_given || !s.channel.connect_index_a) return true;
+    const int rows = std::min(s.grid.map_rows, static_cast<int>(s.grid.cell_number.rows()) - 1);
+    const int cols = std::min(s.grid.map_cols, static_cast<int>(s.grid.cell_number.cols()) - 1);
     double sum = 0.0;
     bool any = false;
     for (int pass = 1; pass <= 2; ++pass) {
         int k = 0;
         for (int r = 1; r <= rows; ++r)
             for (int c = 1; c <= cols; ++c) {
-                if (s.cell_number[r][c] == 0) continue;
+                if (s.grid.cell_number[r][c] == 0) continue;
                 ++k;
-                if (k > s.ncells || s.connect_index_a[k] <= 0) continue;
+                if (k > s.grid.ncells || s.channel.connect_index_a[k] <= 0) continue;
                 any = true;
                 if (pass == 1)
-                    sum += s.cell_topo_index[k];
+                    sum += s.soil.cell_topo_index[k];
                 else
-                    s.cell_topo_index[k] /= sum;
+                    s.soil.cell_topo_index[k] /= sum;
             }
         if (pass == 1 && any && sum < smallest_sum) return fail_index_sum();
     }
@@ -57,56 +57,56 @@ bool normalise_channel_cells(model_state& s) {
 bool refuse_entry(const model_state& s, int c, int e) {
     refuse_input("Error: grid-stream entry %d of stream cell %d names cell %d, link %d; outside the watershed or the "
                  "channel network.\n",
-                 e, c, s.gst_gnum[c][e], s.gst_link[c][e]);
+                 e, c, s.channel.gst_gnum[c][e], s.channel.gst_link[c][e]);
     return false;
 }
 
 // Stream length share (fraction x node spacing) of each entry; fills the cells' indices.
 bool gather_stream_cells(model_state& s, double& index_sum, double& length_sum) {
-    for (int c = 1; c <= s.nstream_cells; ++c)
-        for (int e = 1; e <= s.stream_cell_nnodes[c]; ++e) {
-            const int g = s.gst_gnum[c][e];
-            const int link = s.gst_link[c][e];
-            if (g < 1 || g > s.ncells || link < 1 || link > s.nlinks) return refuse_entry(s, c, e);
-            if (s.stream_cell_topo_index[g] < smallest_sum && s.sacramento_pars_given) {
-                index_sum += s.cell_topo_index[g];
-                s.stream_cell_topo_index[g] = s.cell_topo_index[g];
+    for (int c = 1; c <= s.channel.nstream_cells; ++c)
+        for (int e = 1; e <= s.channel.stream_cell_nnodes[c]; ++e) {
+            const int g = s.channel.gst_gnum[c][e];
+            const int link = s.channel.gst_link[c][e];
+            if (g < 1 || g > s.grid.ncells || link < 1 || link > s.channel.nlinks) return refuse_entry(s, c, e);
+            if (s.channel.stream_cell_topo_index[g] < smallest_sum && s.soil.sacramento_pars_given) {
+                index_sum += s.soil.cell_topo_index[g];
+                s.channel.stream_cell_topo_index[g] = s.soil.cell_topo_index[g];
             }
-            length_sum += s.gst_pct[c][e] * s.link_dx[link];
+            length_sum += s.channel.gst_pct[c][e] * s.channel.link_dx[link];
         }
     return true;
 }
 
 double sum_weights(const model_state& s) {
     double total = 0.0;
-    for (int c = 1; c <= s.nstream_cells; ++c)
-        for (int e = 1; e <= s.stream_cell_nnodes[c]; ++e) total += s.gst_sac_weight[c][e];
+    for (int c = 1; c <= s.channel.nstream_cells; ++c)
+        for (int e = 1; e <= s.channel.stream_cell_nnodes[c]; ++e) total += s.channel.gst_sac_weight[c][e];
     return total;
 }
 
 // Non-orthogonal channels: one weight per grid-stream entry, normalised to sum 1.
 bool weigh_stream_entries(model_state& s) {
-    if (!s.stream_cell_topo_index) alloc_1d_double(s.ncells, s.stream_cell_topo_index);
+    if (!s.channel.stream_cell_topo_index) alloc_1d_double(s.grid.ncells, s.channel.stream_cell_topo_index);
     double index_sum = 0.0;
     double length_sum = 0.0;
     if (!gather_stream_cells(s, index_sum, length_sum)) return false;
-    for (int k = 1; k <= s.ncells; ++k) {
-        if (s.stream_cell_topo_index[k] <= 0.0) continue;
+    for (int k = 1; k <= s.grid.ncells; ++k) {
+        if (s.channel.stream_cell_topo_index[k] <= 0.0) continue;
         if (index_sum < smallest_sum) return fail_index_sum();
-        s.stream_cell_topo_index[k] /= index_sum;
+        s.channel.stream_cell_topo_index[k] /= index_sum;
     }
-    for (int c = 1; c <= s.nstream_cells; ++c)
-        for (int e = 1; e <= s.stream_cell_nnodes[c]; ++e) {
-            const double w = s.gst_pct[c][e] * s.link_dx[s.gst_link[c][e]];
+    for (int c = 1; c <= s.channel.nstream_cells; ++c)
+        for (int e = 1; e <= s.channel.stream_cell_nnodes[c]; ++e) {
+            const double w = s.channel.gst_pct[c][e] * s.channel.link_dx[s.channel.gst_link[c][e]];
             const double share = length_sum > 0.0 ? w / length_sum : 0.0;
-            s.gst_sac_weight[c][e] = share * s.stream_cell_topo_index[s.gst_gnum[c][e]];
-            if (!(s.gst_sac_weight[c][e] > 0.0)) return fail("Problem, gst_sac_weight <=0.0\n", "Program terminated\n");
+            s.channel.gst_sac_weight[c][e] = share * s.channel.stream_cell_topo_index[s.channel.gst_gnum[c][e]];
+            if (!(s.channel.gst_sac_weight[c][e] > 0.0)) return fail("Problem, gst_sac_weight <=0.0\n", "Program terminated\n");
         }
     const double first_sum = sum_weights(s);
-    for (int c = 1; c <= s.nstream_cells; ++c)
-        for (int e = 1; e <= s.stream_cell_nnodes[c]; ++e) s.gst_sac_weight[c][e] /= first_sum;
+    for (int c = 1; c <= s.channel.nstream_cells; ++c)
+        for (int e = 1; e <= s.channel.stream_cell_nnodes[c]; ++e) s.channel.gst_sac_weight[c][e] /= first_sum;
     const double total = sum_weights(s);
-    if (!s.options.super_quiet) rt::print("Sac Weights: %lf\n", total);
+    if (!s.run.options.super_quiet) rt::print("Sac Weights: %lf\n", total);
     if (std::fabs(total - 1.0) > weight_sum_tolerance)
         return fail("Problem, summation of the Sacramento weights is not equal to 1.0.\n", "Program terminated.\n");
     return true;
@@ -115,8 +115,8 @@ bool weigh_stream_entries(model_state& s) {
 }  // namespace
 
 bool check_sacramento_weights(model_state& state) {
-    if (!state.options.sacramento_given || !state.chan_explic) return true;
-    if (!state.non_ortho_channels) return normalise_channel_cells(state);
+    if (!state.run.options.sacramento_given || !state.channel.chan_explic) return true;
+    if (!state.channel.non_ortho_channels) return normalise_channel_cells(state);
     return weigh_stream_entries(state);
 }
 

@@ -51,7 +51,7 @@ bool card_value(std::string& line, double& value, const model_state& s, int line
     if (pos == end) return true;
     if (rt::parse_decimal(std::string_view(line).substr(pos, end - pos), value)) return true;
     refuse_input("Error: the value \"%s\" on line %d of Sacramento parameter file %s is not a number.\n",
-                 line.substr(pos, end - pos).c_str(), line_no, s.options.sacramento.c_str());
+                 line.substr(pos, end - pos).c_str(), line_no, s.run.options.sacramento.c_str());
     return false;
 }
 
@@ -68,13 +68,13 @@ bool read_cards(std::FILE* in, model_state& s, std::array<int, 21>& counter, int
         if (code == 17) {
             if (!(value >= 0.0 && value <= std::numeric_limits<int>::max())) {
                 refuse_input("Error: the basin count on line %d of Sacramento parameter file %s is out of range.\n",
-                             line_no, s.options.sacramento.c_str());
+                             line_no, s.run.options.sacramento.c_str());
                 return false;
             }
-            s.num_basins = static_cast<int>(value);
+            s.soil.num_basins = static_cast<int>(value);
         }
         if (code == 17 || code == 18) continue;
-        *card_field(s.sac, code) = value;
+        *card_field(s.soil.sac, code) = value;
         ++counter[static_cast<std::size_t>(code)];
         ++count;
     }
@@ -146,9 +146,9 @@ void read_sacramento_input(std::FILE* in, model_state& state) {
         stop_run(error_already_printed);
         return;
     }
-    limit_and_convert(s.sac);
-    if (s.sacramento_pars_given) {
-        calc_topodex(s.elevation, s.cell_number, s.cell_topo_index, s.map_rows, s.map_cols, s.gridsize);
+    limit_and_convert(s.soil.sac);
+    if (s.soil.sacramento_pars_given) {
+        calc_topodex(s.grid.elevation, s.grid.cell_number, s.soil.cell_topo_index, s.grid.map_rows, s.grid.map_cols, s.grid.gridsize);
     }
 }
 

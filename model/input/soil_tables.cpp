@@ -115,8 +115,8 @@ bool read_richards_class(std::FILE* in, const char* file_name, bool from_mt, mod
         got = true;
         if (!class_in_range(cls)) return true;
     }
-    soil_type_rec& rec = s.soil_types[static_cast<std::size_t>(cls)];
-    if (!from_mt && s.long_term) {
+    soil_type_rec& rec = s.soil.soil_types[static_cast<std::size_t>(cls)];
+    if (!from_mt && s.run.long_term) {
         double x = 0.0;
         for (int k = 0; k < 4; ++k) {
             if (!scan_double(in, x)) return false;
@@ -124,26 +124,26 @@ bool read_richards_class(std::FILE* in, const char* file_name, bool from_mt, mod
         }
     }
     for (int layer = 0; layer < 3; ++layer) {
-        if (!read_richards_layer(src, s.options.richards_c_option, layer, rec)) return false;
+        if (!read_richards_layer(src, s.run.options.richards_c_option, layer, rec)) return false;
         src.use_line = false;  // layers 2 and 3 follow in the file itself
     }
     return true;
 }
 
 bool ensure_node_tables(model_state& s) {
-    if (s.layer1_last_node.extent() > static_cast<std::size_t>(soil_type_count) &&
-        s.layer2_last_node.extent() > static_cast<std::size_t>(soil_type_count) &&
-        s.layer3_last_node.extent() > static_cast<std::size_t>(soil_type_count))
+    if (s.soil.layer1_last_node.extent() > static_cast<std::size_t>(soil_type_count) &&
+        s.soil.layer2_last_node.extent() > static_cast<std::size_t>(soil_type_count) &&
+        s.soil.layer3_last_node.extent() > static_cast<std::size_t>(soil_type_count))
         return true;
-    return alloc_1d_int(soil_type_count, s.layer1_last_node) && alloc_1d_int(soil_type_count, s.layer2_last_node) &&
-           alloc_1d_int(soil_type_count, s.layer3_last_node);
+    return alloc_1d_int(soil_type_count, s.soil.layer1_last_node) && alloc_1d_int(soil_type_count, s.soil.layer2_last_node) &&
+           alloc_1d_int(soil_type_count, s.soil.layer3_last_node);
 }
 
 // Node tables of one class; false (refused) when a node spacing is not above
 // 0 or a layer's thickness over its spacing is not a node count of 0 to
 // max_layer_nodes.
 bool set_node_tables(model_state& s, int cls, const char* file_name) {
-    const auto& v = s.soil_types[static_cast<std::size_t>(cls)].value;
+    const auto& v = s.soil.soil_types[static_cast<std::size_t>(cls)].value;
     int count[3] = {0, 0, 0};
     for (int layer = 0; layer < 3; ++layer) {
         const double dz = v[static_cast<std::size_t>(soil_slot_dz + layer)];
@@ -162,31 +162,31 @@ bool set_node_tables(model_state& s, int cls, const char* file_name) {
         }
         count[layer] = static_cast<int>(nodes);
     }
-    s.layer1_last_node[cls] = count[0];
-    s.layer2_last_node[cls] = count[1] + count[0];
-    s.layer3_last_node[cls] = count[2] + s.layer2_last_node[cls] + 1 - (s.options.water_table_given ? 1 : 0);
+    s.soil.layer1_last_node[cls] = count[0];
+    s.soil.layer2_last_node[cls] = count[1] + count[0];
+    s.soil.layer3_last_node[cls] = count[2] + s.soil.layer2_last_node[cls] + 1 - (s.run.options.water_table_given ? 1 : 0);
     return true;
 }
 
 // Node count of one cell's column from its layer depths and node spacing; false (refused) when
 // the node spacing below the soil layers gives no countable column.
 bool set_cell_nodes(model_state& s, int c, int cls) {
-    const auto& v = s.soil_types[static_cast<std::size_t>(cls)].value;
-    const int last3 = s.layer3_last_node[cls];
-    if (!s.options.water_table_given) {
-        s.cell_soil_nodes[c] = last3;
+    const auto& v = s.soil.soil_types[static_cast<std::size_t>(cls)].value;
+    const int last3 = s.soil.layer3_last_node[cls];
+    if (!s.run.options.water_table_given) {
+        s.soil.cell_soil_nodes[c] = last3;
         return true;
     }
     const double layers_m = (v[soil_slot_thickness] + v[soil_slot_thickness + 1] + v[soil_slot_thickness + 2]) / 100.0;
-    const double g = (s.elevation[c] - s.aquifer_bottom[c]) - layers_m;
+    const double g = (s.grid.elevation[c] - s.groundwater.aquifer_bottom[c]) - layers_m;
     int n = 0;
     if (!(g > 0.0)) {
         n = last3 + 1;
     } else {
-        const double q = g / s.aquifer_delta_z;
+        const double q = g / s.groundwater.aquifer_delta_z;
         if (std::isnan(q) || q > max_layer_nodes) {
             refuse_input("Error: AQUIFER_DELTA_Z of %g m gives cell %d a soil column of too many nodes.\n",
-                         s.aquifer_delta_z, c);
+                         s.groundwater.aquifer_delta_z, c);
             return false;
         }
         if (q < 1.0) {
@@ -196,8 +196,8 @@ bool set_cell_nodes(model_state& s, int c, int cls) {
             n = last3 + static_cast<int>(whole) + 1 + (q - whole >= 0.25 ? 1 : 0);
         }
     }
-    s.cell_wt_node[c] = n;
-    s.cell_soil_nodes[c] = n + 9;
+    s.soil.cell_wt_node[c] = n;
+    s.soil.cell_soil_nodes[c] = n + 9;
     return true;
 }
 
@@ -213,7 +213,7 @@ bool read_layered_soil_table(std::FILE* in, const char* file_name, model_state& 
             refuse_class(cls, file_name);
             return false;
         }
-        auto& v = state.soil_types[static_cast<std::size_t>(cls)].value;
+        auto& v = state.soil.soil_types[static_cast<std::size_t>(cls)].value;
         static constexpr int order[5] = {soil_slot_ks, soil_slot_capillary, soil_slot_thetas, soil_slot_theta,
                                          soil_slot_thickness};
         for (int layer = 0; layer < 3; ++layer) {
@@ -237,13 +237,13 @@ int read_soil_table(std::FILE* in, const char* file_name, bool from_mapping_tabl
         int unused = 0;
         if (scan_int(in, n)) scan_int(in, unused);
     }
-    if (!ensure_node_tables(s) || !s.cell_soil_nodes || !s.cell_wt_node || !s.cell_soil_type) {
+    if (!ensure_node_tables(s) || !s.soil.cell_soil_nodes || !s.soil.cell_wt_node || !s.soil.cell_soil_type) {
         refuse_input("Error allocating memory for variable %s\n", "layer_last_node");
         return 0;
     }
     bool read_class[soil_type_count] = {};
-    if (s.options.richards_c_option == richards_code::brooks_corey ||
-        s.options.richards_c_option == richards_code::havercamp) {
+    if (s.run.options.richards_c_option == richards_code::brooks_corey ||
+        s.run.options.richards_c_option == richards_code::havercamp) {
         for (int k = 1; k <= n; ++k) {
             int cls = 0;
             bool got = false;
@@ -260,10 +260,10 @@ int read_soil_table(std::FILE* in, const char* file_name, bool from_mapping_tabl
     for (int cls = 0; cls < soil_type_count; ++cls) {
         if (read_class[cls] && !set_node_tables(s, cls, file_name)) return 0;
     }
-    const bool long_term_file = !from_mapping_table && s.long_term;
+    const bool long_term_file = !from_mapping_table && s.run.long_term;
     int largest = 0;
-    for (int c = 1; c <= s.ncells; ++c) {
-        const int cls = s.cell_soil_type[c];
+    for (int c = 1; c <= s.grid.ncells; ++c) {
+        const int cls = s.soil.cell_soil_type[c];
         if (!class_in_range(cls)) {
             refuse_input("Error: cell %d has soil class %d, outside 0 to 150.\n", c, cls);
             return 0;
@@ -273,15 +273,15 @@ int read_soil_table(std::FILE* in, const char* file_name, bool from_mapping_tabl
                          file_name);
             return 0;
         }
-        const auto& v = s.soil_types[static_cast<std::size_t>(cls)].value;
+        const auto& v = s.soil.soil_types[static_cast<std::size_t>(cls)].value;
         if (long_term_file) {
-            if (s.albedo) s.albedo[c] = v[soil_slot_albedo];
-            if (s.vheight) s.vheight[c] = v[soil_slot_albedo + 1];
-            if (s.tcoeff) s.tcoeff[c] = v[soil_slot_albedo + 2];
-            if (s.canopy) s.canopy[c] = v[soil_slot_albedo + 3];
+            if (s.et.albedo) s.et.albedo[c] = v[soil_slot_albedo];
+            if (s.et.vheight) s.et.vheight[c] = v[soil_slot_albedo + 1];
+            if (s.et.tcoeff) s.et.tcoeff[c] = v[soil_slot_albedo + 2];
+            if (s.et.canopy) s.et.canopy[c] = v[soil_slot_albedo + 3];
         }
         if (!set_cell_nodes(s, c, cls)) return 0;
-        largest = std::max(largest, s.cell_soil_nodes[c]);
+        largest = std::max(largest, s.soil.cell_soil_nodes[c]);
     }
     return largest + 2;
 }

@@ -44,29 +44,29 @@ bool count_records(const pipe_file_lines& f, network_counts& c) {
 }
 
 void alloc_network(model_state& s) {
-    const int rows = s.superlink_max_nodes + 2;
-    const int cols = std::max(s.nsuperlinks, s.nsuperjunctions) + 1;
+    const int rows = s.pipes.superlink_max_nodes + 2;
+    const int cols = std::max(s.pipes.nsuperlinks, s.pipes.nsuperjunctions) + 1;
     const auto n2 = [&](auto& a) { a.assign_zero(static_cast<std::size_t>(rows), static_cast<std::size_t>(cols)); };
     const auto n1 = [&](auto& a) { a.assign_zero(static_cast<std::size_t>(cols)); };
-    n1(s.superlink_up_junction), n1(s.superlink_down_junction), n1(s.superlink_nodes), n1(s.sjunc_inlet_flag);
-    n1(s.sjunc_i), n1(s.sjunc_j), n1(s.sjunc_ground_elev), n1(s.sjunc_invert_elev), n1(s.sjunc_area);
-    n1(s.superlink_up_invert), n1(s.superlink_down_invert), n1(s.sjunc_head), n1(s.sjunc_inflow);
-    n1(s.sjunc_outlet_q);
-    s.junc_coord.assign_zero(2, static_cast<std::size_t>(cols));
-    n2(s.inlet_type), n2(s.superlink_node_i), n2(s.superlink_node_j), n2(s.node_ground_elev);
-    n2(s.slink_node_Zinv), n2(s.As), n2(s.sec_type), n2(s.diameter);
-    n2(s.width), n2(s.S0), n2(s.M_n), n2(s.dx), n2(s.superlink_pipe_conductivity), n2(s.Q_node);
-    n2(s.slink_node_depth);
+    n1(s.pipes.superlink_up_junction), n1(s.pipes.superlink_down_junction), n1(s.pipes.superlink_nodes), n1(s.pipes.sjunc_inlet_flag);
+    n1(s.pipes.sjunc_i), n1(s.pipes.sjunc_j), n1(s.pipes.sjunc_ground_elev), n1(s.pipes.sjunc_invert_elev), n1(s.pipes.sjunc_area);
+    n1(s.pipes.superlink_up_invert), n1(s.pipes.superlink_down_invert), n1(s.pipes.sjunc_head), n1(s.pipes.sjunc_inflow);
+    n1(s.channel.sjunc_outlet_q);
+    s.pipes.junc_coord.assign_zero(2, static_cast<std::size_t>(cols));
+    n2(s.pipes.inlet_type), n2(s.pipes.superlink_node_i), n2(s.pipes.superlink_node_j), n2(s.pipes.node_ground_elev);
+    n2(s.pipes.slink_node_Zinv), n2(s.pipes.As), n2(s.pipes.sec_type), n2(s.pipes.diameter);
+    n2(s.pipes.width), n2(s.pipes.S0), n2(s.pipes.M_n), n2(s.pipes.dx), n2(s.pipes.superlink_pipe_conductivity), n2(s.pipes.Q_node);
+    n2(s.pipes.slink_node_depth);
 }
 
 bool read_connect(const pipe_file_lines& f, std::size_t i, model_state& s) {
     int l = 0, up = 0, down = 0;
-    if (!f.int_at(i, 1, l, 1, s.nsuperlinks, "superlink") ||
-        !f.int_at(i, 2, up, 1, s.nsuperjunctions, "upstream superjunction") ||
-        !f.int_at(i, 3, down, 1, s.nsuperjunctions, "downstream superjunction"))
+    if (!f.int_at(i, 1, l, 1, s.pipes.nsuperlinks, "superlink") ||
+        !f.int_at(i, 2, up, 1, s.pipes.nsuperjunctions, "upstream superjunction") ||
+        !f.int_at(i, 3, down, 1, s.pipes.nsuperjunctions, "downstream superjunction"))
         return false;
-    s.superlink_up_junction[l] = up;
-    s.superlink_down_junction[l] = down;
+    s.pipes.superlink_up_junction[l] = up;
+    s.pipes.superlink_down_junction[l] = down;
     return true;
 }
 
@@ -74,20 +74,20 @@ bool read_sjunc(const pipe_file_lines& f, std::size_t i, model_state& s) {
     int j = 0;
     double ground = 0.0, invert = 0.0, area = 0.0, x = 0.0, y = 0.0;
     int type = 0, col = 0, row = 0;
-    if (!f.int_at(i, 1, j, 1, s.nsuperjunctions, "superjunction") || !f.real_at(i, 2, ground) ||
+    if (!f.int_at(i, 1, j, 1, s.pipes.nsuperjunctions, "superjunction") || !f.real_at(i, 2, ground) ||
         !f.real_at(i, 3, invert) || !f.real_at(i, 4, area) || !f.int_at(i, 5, type, 0, 999, "inlet type") ||
         !f.real_at(i, 6, x) || !f.real_at(i, 7, y) || !f.int_at(i, 8, col, -999999, 999999, "column") ||
         !f.int_at(i, 9, row, -999999, 999999, "row"))
         return false;
-    s.sjunc_ground_elev[j] = ground;
-    s.sjunc_invert_elev[j] = invert;
-    s.sjunc_area[j] = area;
-    s.inlet_type[0][j] = type;
-    s.junc_coord[1][j] = x;
-    s.junc_coord[2][j] = y;
-    s.sjunc_i[j] = col;
-    s.sjunc_j[j] = row;
-    s.sjunc_inlet_flag[j] = type >= 11 ? 1 : 0;
+    s.pipes.sjunc_ground_elev[j] = ground;
+    s.pipes.sjunc_invert_elev[j] = invert;
+    s.pipes.sjunc_area[j] = area;
+    s.pipes.inlet_type[0][j] = type;
+    s.pipes.junc_coord[1][j] = x;
+    s.pipes.junc_coord[2][j] = y;
+    s.pipes.sjunc_i[j] = col;
+    s.pipes.sjunc_j[j] = row;
+    s.pipes.sjunc_inlet_flag[j] = type >= 11 ? 1 : 0;
     // A junction that takes surface water and lies above the ground would
     // stand surcharged at every step, pouring out water it never held.
     if (type >= 1 && type <= 9 && ground < invert)
@@ -100,20 +100,20 @@ bool read_sjunc(const pipe_file_lines& f, std::size_t i, model_state& s) {
 bool read_node(const pipe_file_lines& f, std::size_t i, int l, model_state& s) {
     int k = 0, type = 0, col = 0, row = 0;
     double ground = 0.0, invert = 0.0, area = 0.0, x = 0.0, y = 0.0;
-    if (!f.int_at(i, 1, k, 1, s.superlink_nodes[l] + 1, "node") || !f.real_at(i, 2, ground) ||
+    if (!f.int_at(i, 1, k, 1, s.pipes.superlink_nodes[l] + 1, "node") || !f.real_at(i, 2, ground) ||
         !f.real_at(i, 3, invert) || !f.real_at(i, 4, area) || !f.int_at(i, 5, type, 0, 999, "inlet type") ||
         !f.real_at(i, 6, x) || !f.real_at(i, 7, y) || !f.int_at(i, 8, col, -999999, 999999, "column") ||
         !f.int_at(i, 9, row, -999999, 999999, "row"))
         return false;
-    s.node_ground_elev[k][l] = ground;
-    s.slink_node_Zinv[k][l] = invert;
-    s.As[k][l] = area;
-    s.inlet_type[k][l] = type;
-    s.superlink_node_i[k][l] = col;
-    s.superlink_node_j[k][l] = row;
+    s.pipes.node_ground_elev[k][l] = ground;
+    s.pipes.slink_node_Zinv[k][l] = invert;
+    s.pipes.As[k][l] = area;
+    s.pipes.inlet_type[k][l] = type;
+    s.pipes.superlink_node_i[k][l] = col;
+    s.pipes.superlink_node_j[k][l] = row;
     // An inner node exchanges water with the surface (a surcharged one pours
     // out); lying above the ground it would do so at every step.
-    if (k > 1 && k <= s.superlink_nodes[l] && type <= 9 && ground < invert)
+    if (k > 1 && k <= s.pipes.superlink_nodes[l] && type <= 9 && ground < invert)
         return f.refuse(i, "a pipe node that exchanges water with the surface has its invert above its ground elevation");
     if (ground < invert + min_cover)
         rt::print("Warning: ground elevation less than 2.0m above node bottom. superlink %d, node %d\n", l, k);
@@ -124,7 +124,7 @@ bool read_node(const pipe_file_lines& f, std::size_t i, int l, model_state& s) {
 bool read_pipe(const pipe_file_lines& f, std::size_t i, int l, model_state& s, int& k) {
     int type = 0;
     double d = 0.0, w = 0.0, slope = 0.0, n = 0.0, length = 0.0, cond = 0.0;
-    if (!f.int_at(i, 1, k, 1, s.superlink_nodes[l], "pipe") || !f.int_at(i, 2, type, -999999, 999999, "type") ||
+    if (!f.int_at(i, 1, k, 1, s.pipes.superlink_nodes[l], "pipe") || !f.int_at(i, 2, type, -999999, 999999, "type") ||
         !f.real_at(i, 3, d) || !f.real_at(i, 4, w) || !f.real_at(i, 5, slope) || !f.real_at(i, 6, n) ||
         !f.real_at(i, 7, length) || !f.real_at(i, 8, cond))
         return false;
@@ -133,14 +133,14 @@ bool read_pipe(const pipe_file_lines& f, std::size_t i, int l, model_state& s, i
         return f.refuse(i, "pipe cross-section type must be 1, 2 or 3");
     }
     if (d <= 0.0 || length <= 0.0 || n <= 0.0) return f.refuse(i, "pipe diameter, Manning's n and length must be positive");
-    s.sec_type[k][l] = type;
-    s.diameter[k][l] = d;
-    s.width[k][l] = w;
-    s.S0[k][l] = slope;
-    s.M_n[k][l] = n;
-    s.dx[k][l] = length;
-    s.superlink_pipe_conductivity[k][l] = cond;
-    if (cond > 0.0) s.tile_drains_present = 1;
+    s.pipes.sec_type[k][l] = type;
+    s.pipes.diameter[k][l] = d;
+    s.pipes.width[k][l] = w;
+    s.pipes.S0[k][l] = slope;
+    s.pipes.M_n[k][l] = n;
+    s.pipes.dx[k][l] = length;
+    s.pipes.superlink_pipe_conductivity[k][l] = cond;
+    if (cond > 0.0) s.pipes.tile_drains_present = 1;
     return true;
 }
 
@@ -148,10 +148,10 @@ bool read_pipe(const pipe_file_lines& f, std::size_t i, int l, model_state& s, i
 // `i` ends on the last line of the block.
 bool read_slink_block(const pipe_file_lines& f, std::size_t& i, model_state& s) {
     int l = 0, n = 0;
-    if (!f.int_at(i, 1, l, 1, s.nsuperlinks, "superlink") ||
-        !f.int_at(i, 2, n, 1, s.superlink_max_nodes, "pipe count"))
+    if (!f.int_at(i, 1, l, 1, s.pipes.nsuperlinks, "superlink") ||
+        !f.int_at(i, 2, n, 1, s.pipes.superlink_max_nodes, "pipe count"))
         return false;
-    s.superlink_nodes[l] = n;
+    s.pipes.superlink_nodes[l] = n;
     while (i + 1 < f.lines.size()) {
         ++i;
         const auto& w = f.lines[i].words;
@@ -184,14 +184,14 @@ bool read_network(const pipe_file_lines& f, model_state& s) {
 
 // Every superlink needs its ends and its pipes.
 bool network_complete(const pipe_file_lines& f, const model_state& s) {
-    for (int l = 1; l <= s.nsuperlinks; ++l) {
-        if (s.superlink_up_junction[l] == 0 || s.superlink_nodes[l] == 0) {
+    for (int l = 1; l <= s.pipes.nsuperlinks; ++l) {
+        if (s.pipes.superlink_up_junction[l] == 0 || s.pipes.superlink_nodes[l] == 0) {
             refuse_input("Error: superlink %d of the pipe-network file %s has no CONNECT or SLINK record.\n", l,
                          f.name.c_str());
             return false;
         }
-        for (int k = 1; k <= s.superlink_nodes[l]; ++k) {
-            if (s.sec_type[k][l] == 0) {
+        for (int k = 1; k <= s.pipes.superlink_nodes[l]; ++k) {
+            if (s.pipes.sec_type[k][l] == 0) {
                 refuse_input("Error: pipe %d of superlink %d is missing from the pipe-network file %s.\n", k, l,
                              f.name.c_str());
                 return false;
@@ -205,19 +205,19 @@ bool network_complete(const pipe_file_lines& f, const model_state& s) {
 
 int read_superlink_file(std::FILE* network, std::FILE* grid_pipe, model_state& state) {
     model_state& s = state;
-    const pipe_file_lines f = pipe_file_lines::load(network, s.options.storm_sewer);
+    const pipe_file_lines f = pipe_file_lines::load(network, s.run.options.storm_sewer);
     network_counts c;
     if (!count_records(f, c)) return -1;
-    s.nsuperlinks = c.superlinks;
-    s.nsuperjunctions = c.superjunctions;
-    s.superlink_max_nodes = c.max_nodes;
-    s.superlink_dim = std::max({c.superlinks, c.superjunctions, c.max_nodes});
-    if (s.superlink_dim > largest_network_dim) {
+    s.pipes.nsuperlinks = c.superlinks;
+    s.pipes.nsuperjunctions = c.superjunctions;
+    s.pipes.superlink_max_nodes = c.max_nodes;
+    s.pipes.superlink_dim = std::max({c.superlinks, c.superjunctions, c.max_nodes});
+    if (s.pipes.superlink_dim > largest_network_dim) {
         rt::print("MAX dimension of superlink arrays too big.  Problem with read routine.\n");
         return 9;
     }
-    s.superlink_dim += 2;
-    if (s.nsuperlinks < 1 || s.nsuperjunctions < 2) {
+    s.pipes.superlink_dim += 2;
+    if (s.pipes.nsuperlinks < 1 || s.pipes.nsuperjunctions < 2) {
         refuse_input("Error: the pipe-network file %s needs at least one superlink and two superjunctions.\n",
                      f.name.c_str());
         return -1;

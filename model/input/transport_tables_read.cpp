@@ -19,14 +19,14 @@ constexpr std::int32_t soil_erosion_table_missing = 93;
 // The size classes of the SEDIMENTS card; false with the run stopped.
 bool read_size_classes(model_state& s, sediment_classes& classes) {
     announce(s, "Reading sediments table from mapping table file\n");
-    if (!s.options.mapping_table_given || !s.mt_sediments) {
+    if (!s.run.options.mapping_table_given || !s.run.mt_sediments) {
         stop_run(sediments_table_missing);
         return false;
     }
-    if (!read_sediments_table(s.options.mapping_table, classes) || err_rec.fatal) return false;
+    if (!read_sediments_table(s.run.options.mapping_table, classes) || err_rec.fatal) return false;
     if (classes.count < 1) {
         refuse_input("Error: the SEDIMENTS table of the mapping table file %s gives no size classes (NUM_SED).\n",
-                     s.options.mapping_table.c_str());
+                     s.run.options.mapping_table.c_str());
         return false;
     }
     return true;
@@ -36,23 +36,23 @@ bool read_size_classes(model_state& s, sediment_classes& classes) {
 // SOIL_EROSION_PROPS card for n classes; false with the run stopped.
 bool read_soil_erosion_props(model_state& s, int n, soil_erosion_props& props) {
     announce(s, "Reading soil erosion properties table from mapping table file\n");
-    if (!s.options.mapping_table_given || !s.mt_soil_erosion_props) {
+    if (!s.run.options.mapping_table_given || !s.run.mt_soil_erosion_props) {
         stop_run(soil_erosion_table_missing);
         return false;
     }
     soil_erosion_columns out;
     for (std::size_t k = 0; k < props.columns.size(); ++k) {
-        props.columns[k].assign_zero(static_cast<std::size_t>(s.ncells));
+        props.columns[k].assign_zero(static_cast<std::size_t>(s.grid.ncells));
         out.columns[k] = &props.columns[k];
     }
-    props.soil_fraction.assign_zero(static_cast<std::size_t>(n), static_cast<std::size_t>(s.ncells));
+    props.soil_fraction.assign_zero(static_cast<std::size_t>(n), static_cast<std::size_t>(s.grid.ncells));
     out.sed_fract = &props.soil_fraction;
-    return read_soil_erosion_table(s, s.options.mapping_table, out, n) && !err_rec.fatal;
+    return read_soil_erosion_table(s, s.run.options.mapping_table, out, n) && !err_rec.fatal;
 }
 
 bool read_contaminants(model_state& s, contaminant_table& table) {
     announce(s, "reading contaminant transport table and map from master table file\n");
-    read_contaminant_table(s, s.options.mapping_table, table);
+    read_contaminant_table(s, s.run.options.mapping_table, table);
     return !err_rec.fatal;
 }
 
@@ -69,8 +69,8 @@ bool read_transport_tables(model_state& state, transport_tables& tables) {
         return false;
     // The table's contaminants are read when the project's own card asks for
     // them (not when only the size classes travel as constituents).
-    if (s.transport.ov_con_on && s.options.mapping_table_given && s.mt_contaminant_transport &&
-        s.options.transport.ov_con_trans == 1) {
+    if (s.transport.ov_con_on && s.run.options.mapping_table_given && s.run.mt_contaminant_transport &&
+        s.run.options.transport.ov_con_trans == 1) {
         tables.contaminants_read = true;
         if (!read_contaminants(s, tables.contaminants)) return false;
     }

@@ -27,9 +27,9 @@ bool same_cell_size(double a, double b) {
 // False (message printed unless super-quiet, 4000 reported) when the header's
 // cell size in one direction differs from the project's grid size.
 bool check_cell_size(model_state& state, double header_size, bool north_south) {
-    if (same_cell_size(state.gridsize, header_size)) return true;
-    if (!state.options.super_quiet) {
-        rt::print("\nThe grid size specified in the project file: %7.4f m differs from\n", state.gridsize);
+    if (same_cell_size(state.grid.gridsize, header_size)) return true;
+    if (!state.run.options.super_quiet) {
+        rt::print("\nThe grid size specified in the project file: %7.4f m differs from\n", state.grid.gridsize);
         if (north_south)
             rt::print("the north-south dimension of the raster grid cells %7.4f m as calculated\n", header_size);
         else
@@ -42,7 +42,7 @@ bool check_cell_size(model_state& state, double header_size, bool north_south) {
 }
 
 void number_cells(model_state& state) {
-    array2d<int>& grid = state.cell_number;
+    array2d<int>& grid = state.grid.cell_number;
     int next = 0;
     if (!grid.empty()) {
         const auto rows = static_cast<std::ptrdiff_t>(grid.rows());
@@ -51,7 +51,7 @@ void number_cells(model_state& state) {
             for (std::ptrdiff_t j = 0; j <= cols; ++j)
                 if (grid[i][j] != 0) grid[i][j] = ++next;
     }
-    state.ncells = next;
+    state.grid.ncells = next;
 }
 
 void print_outlet_outside() {
@@ -64,41 +64,41 @@ void print_outlet_outside() {
 }  // namespace
 
 void read_watershed_mask(model_state& state) {
-    announce(state, "reading watershed mask from file: %s\n", state.options.watershed_mask.c_str());
-    read_grid_map(state, state.watershed_mask_fp.get(), state.options.watershed_mask, state.cell_number);
+    announce(state, "reading watershed mask from file: %s\n", state.run.options.watershed_mask.c_str());
+    read_grid_map(state, state.grid.watershed_mask_fp.get(), state.run.options.watershed_mask, state.grid.cell_number);
     if (err_rec.fatal) return;
 
-    const double ns_size = (state.grid_north - state.grid_south) / state.map_rows;
+    const double ns_size = (state.grid.grid_north - state.grid.grid_south) / state.grid.map_rows;
     if (!check_cell_size(state, ns_size, true)) return;
-    const double ew_size = (state.grid_east - state.grid_west) / state.map_cols;
+    const double ew_size = (state.grid.grid_east - state.grid.grid_west) / state.grid.map_cols;
     if (!check_cell_size(state, ew_size, false)) return;
 
     number_cells(state);
-    announce(state, "number of grid cells in watershed: %d\n", state.ncells);
-    state.watershed_area = state.gridsize * state.gridsize * state.ncells;
-    setup_partitioning(state.rows, state.cols, state.ncells, state.cell_number);
+    announce(state, "number of grid cells in watershed: %d\n", state.grid.ncells);
+    state.grid.watershed_area = state.grid.gridsize * state.grid.gridsize * state.grid.ncells;
+    setup_partitioning(state.grid.rows, state.grid.cols, state.grid.ncells, state.grid.cell_number);
 }
 
 void read_elevation(model_state& state) {
-    announce(state, "reading elevation map from file: %s\n", state.options.elevation.c_str());
-    read_cell_map(state, state.elevation_fp.get(), state.options.elevation, raster_reals_first, &state.elevation,
+    announce(state, "reading elevation map from file: %s\n", state.run.options.elevation.c_str());
+    read_cell_map(state, state.grid.elevation_fp.get(), state.run.options.elevation, raster_reals_first, &state.grid.elevation,
                   nullptr);
     if (err_rec.fatal) return;
 
     // The outlet position is looked up only inside the map and the grid.
-    state.outlet_cell = 0;
-    const int last_row = std::min(state.map_rows, state.rows);
-    const int last_col = std::min(state.map_cols, state.cols);
-    if (!state.cell_number.empty() && state.outrow >= 1 && state.outrow <= last_row && state.outcol >= 1 &&
-        state.outcol <= last_col)
-        state.outlet_cell = state.cell_number[state.outrow][state.outcol];
+    state.grid.outlet_cell = 0;
+    const int last_row = std::min(state.grid.map_rows, state.grid.rows);
+    const int last_col = std::min(state.grid.map_cols, state.grid.cols);
+    if (!state.grid.cell_number.empty() && state.grid.outrow >= 1 && state.grid.outrow <= last_row && state.grid.outcol >= 1 &&
+        state.grid.outcol <= last_col)
+        state.grid.outlet_cell = state.grid.cell_number[state.grid.outrow][state.grid.outcol];
 
-    if (state.outlet_cell == 0 && !state.chan_explic) {
+    if (state.grid.outlet_cell == 0 && !state.channel.chan_explic) {
         print_outlet_outside();
         stop_run(error_already_printed);
         return;
     }
-    announce(state, "outlet is in grid cell: %d\n", state.outlet_cell);
+    announce(state, "outlet is in grid cell: %d\n", state.grid.outlet_cell);
 }
 
 void build_cell_neighbors(const array2d<int>& cell_number, int rows, int cols, array1d<int>& cell_right,
@@ -123,22 +123,22 @@ void build_cell_neighbors(const array2d<int>& cell_number, int rows, int cols, a
 }
 
 void compute_cell_slopes(model_state& state) {
-    const int n = state.ncells;
-    if (n <= 0 || state.slope_x.extent() <= static_cast<std::size_t>(n) ||
-        state.slope_y.extent() <= static_cast<std::size_t>(n) ||
-        state.elevation.extent() <= static_cast<std::size_t>(n) ||
-        state.cell_right.extent() <= static_cast<std::size_t>(n) ||
-        state.cell_down.extent() <= static_cast<std::size_t>(n))
+    const int n = state.grid.ncells;
+    if (n <= 0 || state.grid.slope_x.extent() <= static_cast<std::size_t>(n) ||
+        state.grid.slope_y.extent() <= static_cast<std::size_t>(n) ||
+        state.grid.elevation.extent() <= static_cast<std::size_t>(n) ||
+        state.grid.cell_right.extent() <= static_cast<std::size_t>(n) ||
+        state.grid.cell_down.extent() <= static_cast<std::size_t>(n))
         return;
     for (int c = 1; c <= n; ++c) {
-        const int r = state.cell_right[c];
-        state.slope_x[c] = r != 0 ? (state.elevation[c] - state.elevation[r]) / state.gridsize : state.slope_x[c - 1];
+        const int r = state.grid.cell_right[c];
+        state.grid.slope_x[c] = r != 0 ? (state.grid.elevation[c] - state.grid.elevation[r]) / state.grid.gridsize : state.grid.slope_x[c - 1];
     }
     for (int c = 1; c <= n; ++c) {
-        const int d = state.cell_down[c];
+        const int d = state.grid.cell_down[c];
         if (d == 0) continue;
-        state.slope_y[c] = (state.elevation[c] - state.elevation[d]) / state.gridsize;
-        if (state.cell_down[d] == 0) state.slope_y[d] = state.slope_y[c];
+        state.grid.slope_y[c] = (state.grid.elevation[c] - state.grid.elevation[d]) / state.grid.gridsize;
+        if (state.grid.cell_down[d] == 0) state.grid.slope_y[d] = state.grid.slope_y[c];
     }
 }
 

@@ -34,8 +34,8 @@ bool check_sections(const model_state& s, const breakpoint_link& bp, const array
     if (bp.nsections < 1 || bp.section_node.size() <= at(bp.nsections) ||
         bp.section_npairs.size() <= at(bp.nsections) || bp.section_num_interp.size() <= at(bp.nsections))
         return refuse_sizes(bp.link, "no sections");
-    if (bp.link < 1 || bp.link > s.nlinks || bp.nodes < 1 || bp.nodes >= s.node_dim ||
-        static_cast<std::size_t>(bp.nodes) > s.table_num.rows() || static_cast<std::size_t>(bp.link) > s.table_num.cols())
+    if (bp.link < 1 || bp.link > s.channel.nlinks || bp.nodes < 1 || bp.nodes >= s.channel.node_dim ||
+        static_cast<std::size_t>(bp.nodes) > s.channel.table_num.rows() || static_cast<std::size_t>(bp.link) > s.channel.table_num.cols())
         return refuse_sizes(bp.link, "link or node count");
     for (int k = 1; k <= bp.nsections; ++k) {
         const int node = bp.section_node[at(k)];
@@ -79,19 +79,19 @@ bool check_later_sections(const breakpoint_link& bp, int npairs, int from) {
 }
 
 bool check_table_room(const model_state& s, int link, int last_table, int npts) {
-    if (last_table > s.nxsec_tables || static_cast<std::size_t>(last_table) > s.xarea.cols() ||
-        s.table_npts.extent() <= at(last_table))
+    if (last_table > s.channel.nxsec_tables || static_cast<std::size_t>(last_table) > s.channel.xarea.cols() ||
+        s.channel.table_npts.extent() <= at(last_table))
         return refuse_sizes(link, "number of tables");
-    if (static_cast<std::size_t>(npts) > s.xarea.rows()) return refuse_sizes(link, "NUM_INTERP");
-    if (s.chan_mesh && (s.xi1.cols() < s.xarea.cols() || s.xdkda.rows() < s.xarea.rows()))
+    if (static_cast<std::size_t>(npts) > s.channel.xarea.rows()) return refuse_sizes(link, "NUM_INTERP");
+    if (s.channel.chan_mesh && (s.channel.xi1.cols() < s.channel.xarea.cols() || s.channel.xdkda.rows() < s.channel.xarea.rows()))
         return refuse_sizes(link, "mesh columns");
     return true;
 }
 
 void set_table_counts(model_state& s, int first, int last, int npts, int npairs) {
     for (int t = first; t <= last; ++t) {
-        s.table_npts[t] = npts;
-        s.table_npairs[t] = npairs;
+        s.channel.table_npts[t] = npts;
+        s.channel.table_npairs[t] = npairs;
     }
 }
 
@@ -131,9 +131,9 @@ void breakpoint_counts(const breakpoint_link& bp, int& npairs, int& npts) {
 // One section's table of a BREAKPOINT link, with the row-count and depth-step checks.
 bool build_section_table(model_state& s, const breakpoint_link& bp, const array2d<double>& xbp,
                          const array2d<double>& ybp, int section, section_points& p) {
-    const int t = s.table_num[bp.section_node[at(section)]][bp.link];
-    const int npairs = s.table_npairs[t];
-    const int npts = s.table_npts[t];
+    const int t = s.channel.table_num[bp.section_node[at(section)]][bp.link];
+    const int npairs = s.channel.table_npairs[t];
+    const int npts = s.channel.table_npts[t];
     copy_section(xbp, ybp, section, npairs, p);
     const section_extremes e = find_extremes(p);
     if (!check_interp_count(npts, section, bp.link)) return false;
@@ -145,7 +145,7 @@ bool build_section_table(model_state& s, const breakpoint_link& bp, const array2
         stop_run(error_already_printed);
         return false;
     }
-    s.table_dy[t] = dy;
+    s.channel.table_dy[t] = dy;
     return fill_table_rows(s, t, p, e.z_min, dy, 1.0 / bp.mannings_n, bp.link, true);
 }
 
@@ -167,18 +167,18 @@ double value_at_depth(const array2d<double>& column, int t, int npts, double dy,
 
 // Table of node i from the tables of the section nodes l (below) and u (above).
 void interpolate_node_table(model_state& s, int link, int i, int l, int u) {
-    const int ti = s.table_num[i][link];
-    const int tl = s.table_num[l][link];
-    const int tu = s.table_num[u][link];
+    const int ti = s.channel.table_num[i][link];
+    const int tl = s.channel.table_num[l][link];
+    const int tu = s.channel.table_num[u][link];
     const double w = static_cast<double>(i - u) / static_cast<double>(l - u);
-    const int npts = s.table_npts[ti];
-    const double dyl = s.table_dy[tl];
-    const double dyu = s.table_dy[tu];
-    s.table_dy[ti] = dyl + (dyu - dyl) * static_cast<double>(i - l) / static_cast<double>(u - l);
-    array2d<double>* columns[] = {&s.xarea, &s.xtw, &s.xp, &s.xk, &s.xi1, &s.xdkda};
-    const int ncolumns = s.chan_mesh ? 6 : 4;
+    const int npts = s.channel.table_npts[ti];
+    const double dyl = s.channel.table_dy[tl];
+    const double dyu = s.channel.table_dy[tu];
+    s.channel.table_dy[ti] = dyl + (dyu - dyl) * static_cast<double>(i - l) / static_cast<double>(u - l);
+    array2d<double>* columns[] = {&s.channel.xarea, &s.channel.xtw, &s.channel.xp, &s.channel.xk, &s.channel.xi1, &s.channel.xdkda};
+    const int ncolumns = s.channel.chan_mesh ? 6 : 4;
     for (int j = 1; j <= npts; ++j) {
-        const double h = j * s.table_dy[ti];
+        const double h = j * s.channel.table_dy[ti];
         for (int c = 0; c < ncolumns; ++c) {
             array2d<double>& col = *columns[c];
             const double vl = value_at_depth(col, tl, npts, dyl, h);
@@ -199,7 +199,7 @@ bool build_breakpoint(model_state& s, const breakpoint_link& bp, const array2d<d
     if (!check_table_room(s, bp.link, last_table, npts)) return false;
     for (int i = 1; i <= bp.nodes; ++i) {
         const int clamped = i < bp.first_node ? bp.first_node : (i > bp.last_node ? bp.last_node : i);
-        s.table_num[i][bp.link] = t + clamped - bp.first_node;
+        s.channel.table_num[i][bp.link] = t + clamped - bp.first_node;
     }
     table_counter = last_table;
     set_table_counts(s, t, last_table, npts, npairs);
@@ -235,15 +235,15 @@ void resample_section(model_state& s, int b, int node, const section_points& p) 
         double z = elevation_at(p, x);
         if (k == 1) z = p.z[at(first_at_min)];
         if (k == n) z = p.z[at(n)];
-        s.xbp_lnn[b][node][k] = x;
-        s.ybp_lnn[b][node][k] = z;
+        s.channel.xbp_lnn[b][node][k] = x;
+        s.channel.ybp_lnn[b][node][k] = z;
     }
 }
 
 void copy_node_points(model_state& s, int b, int from, int to, int npairs) {
     for (int k = 1; k <= npairs; ++k) {
-        s.xbp_lnn[b][to][k] = s.xbp_lnn[b][from][k];
-        s.ybp_lnn[b][to][k] = s.ybp_lnn[b][from][k];
+        s.channel.xbp_lnn[b][to][k] = s.channel.xbp_lnn[b][from][k];
+        s.channel.ybp_lnn[b][to][k] = s.channel.ybp_lnn[b][from][k];
     }
 }
 
@@ -258,10 +258,10 @@ void fill_erodible_nodes(model_state& s, const breakpoint_link& bp, int b, int n
         for (int i = l + 1; i < u; ++i) {
             const double w = static_cast<double>(i - u) / static_cast<double>(l - u);
             for (int m = 1; m <= npairs; ++m) {
-                const double xu = s.xbp_lnn[b][u][m];
-                const double zu = s.ybp_lnn[b][u][m];
-                s.xbp_lnn[b][i][m] = xu + (s.xbp_lnn[b][l][m] - xu) * w;
-                s.ybp_lnn[b][i][m] = zu + (s.ybp_lnn[b][l][m] - zu) * w;
+                const double xu = s.channel.xbp_lnn[b][u][m];
+                const double zu = s.channel.ybp_lnn[b][u][m];
+                s.channel.xbp_lnn[b][i][m] = xu + (s.channel.xbp_lnn[b][l][m] - xu) * w;
+                s.channel.ybp_lnn[b][i][m] = zu + (s.channel.ybp_lnn[b][l][m] - zu) * w;
             }
         }
     }
@@ -277,13 +277,13 @@ bool build_erodible(model_state& s, const breakpoint_link& bp, const array2d<dou
                      bp.link, npairs);
         return false;
     }
-    const int b = bp.link < static_cast<int>(s.break_erode_index.extent()) ? s.break_erode_index[bp.link] : 0;
-    if (b < 1 || b > s.nbreak_erode_links || s.xbp_lnn.empty() || s.ybp_lnn.empty() || npairs > s.max_npairs)
+    const int b = bp.link < static_cast<int>(s.channel.break_erode_index.extent()) ? s.channel.break_erode_index[bp.link] : 0;
+    if (b < 1 || b > s.channel.nbreak_erode_links || s.channel.xbp_lnn.empty() || s.channel.ybp_lnn.empty() || npairs > s.channel.max_npairs)
         return refuse_sizes(bp.link, "erodible point lists");
     const int t = table_counter + 1;
     const int last_table = t + bp.nodes - 1;
     if (!check_table_room(s, bp.link, last_table, npts)) return false;
-    for (int i = 1; i <= bp.nodes; ++i) s.table_num[i][bp.link] = t + i - 1;
+    for (int i = 1; i <= bp.nodes; ++i) s.channel.table_num[i][bp.link] = t + i - 1;
     table_counter = last_table;
     set_table_counts(s, t, last_table, npts, npairs);
     section_points p;
@@ -308,17 +308,17 @@ bool read_breakpoint_xsecs(model_state& s, const breakpoint_link& bp, const arra
 }
 
 bool xsec_properties(model_state& s, int link, int node, double inv_n) {
-    const int t = s.table_num[node][link];
-    const int b = s.break_erode_index[link];
+    const int t = s.channel.table_num[node][link];
+    const int b = s.channel.break_erode_index[link];
     section_points p;
-    p.fit(s.table_npairs[t]);
+    p.fit(s.channel.table_npairs[t]);
     for (int k = 1; k <= p.n; ++k) {
-        p.x[at(k)] = s.xbp_lnn[b][node][k];
-        p.z[at(k)] = s.ybp_lnn[b][node][k];
+        p.x[at(k)] = s.channel.xbp_lnn[b][node][k];
+        p.z[at(k)] = s.channel.ybp_lnn[b][node][k];
     }
     const section_extremes e = find_extremes(p);
-    s.table_dy[t] = (e.z_max - e.z_min) / s.table_npts[t];
-    return fill_table_rows(s, t, p, e.z_min, s.table_dy[t], inv_n, link, false);
+    s.channel.table_dy[t] = (e.z_max - e.z_min) / s.channel.table_npts[t];
+    return fill_table_rows(s, t, p, e.z_min, s.channel.table_dy[t], inv_n, link, false);
 }
 
 }  // namespace zorva

@@ -148,7 +148,7 @@ bool fill_table_rows(model_state& s, int t, const section_points& p, double z_mi
                      int link, bool table_builder_form) {
     std::vector<wet_interval> intervals;
     intervals.reserve(max_wet_intervals);
-    const int npts = s.table_npts[t];
+    const int npts = s.channel.table_npts[t];
     for (int j = 1; j <= npts; ++j) {
         const double y = z_min + j * dy;
         const wet_scan scan = find_wet_intervals(p, y, !table_builder_form, intervals);
@@ -162,12 +162,12 @@ bool fill_table_rows(model_state& s, int t, const section_points& p, double z_mi
             return false;
         }
         const row_geometry g = interval_geometry(p, y, intervals);
-        s.xarea[j][t] = g.area;
-        s.xtw[j][t] = g.top_width;
-        s.xp[j][t] = g.perimeter;
-        s.xk[j][t] = conveyance(g.area, g.perimeter, inv_n);
+        s.channel.xarea[j][t] = g.area;
+        s.channel.xtw[j][t] = g.top_width;
+        s.channel.xp[j][t] = g.perimeter;
+        s.channel.xk[j][t] = conveyance(g.area, g.perimeter, inv_n);
     }
-    if (s.chan_mesh) fill_mesh_columns(s, t);
+    if (s.channel.chan_mesh) fill_mesh_columns(s, t);
     return true;
 }
 
@@ -178,26 +178,26 @@ double quotient(double dk, double da) { return da != 0.0 ? dk / da : 0.0; }
 }  // namespace
 
 void fill_mesh_columns(model_state& s, int t) {
-    const int npts = s.table_npts[t];
-    const double dy = s.table_dy[t];
+    const int npts = s.channel.table_npts[t];
+    const double dy = s.channel.table_dy[t];
     if (npts < 1) return;
     // xi1[j] = sum over m < j of xtw[m] dy (j - m) dy, kept as running sums.
-    s.xi1[1][t] = 0.5 * dy * dy * s.xtw[1][t];
+    s.channel.xi1[1][t] = 0.5 * dy * dy * s.channel.xtw[1][t];
     double width_sum = 0.0;
     double moment_sum = 0.0;
     for (int j = 2; j <= npts; ++j) {
-        width_sum += s.xtw[j - 1][t];
-        moment_sum += (j - 1) * s.xtw[j - 1][t];
-        s.xi1[j][t] = dy * dy * (j * width_sum - moment_sum);
+        width_sum += s.channel.xtw[j - 1][t];
+        moment_sum += (j - 1) * s.channel.xtw[j - 1][t];
+        s.channel.xi1[j][t] = dy * dy * (j * width_sum - moment_sum);
     }
     if (npts == 1) {
-        s.xdkda[1][t] = quotient(s.xk[1][t], s.xarea[1][t]);
+        s.channel.xdkda[1][t] = quotient(s.channel.xk[1][t], s.channel.xarea[1][t]);
         return;
     }
-    auto step = [&](int j) { return quotient(s.xk[j + 1][t] - s.xk[j][t], s.xarea[j + 1][t] - s.xarea[j][t]); };
-    s.xdkda[1][t] = step(1);
-    s.xdkda[npts][t] = step(npts - 1);
-    for (int j = 2; j < npts; ++j) s.xdkda[j][t] = 0.5 * (step(j) + step(j - 1));
+    auto step = [&](int j) { return quotient(s.channel.xk[j + 1][t] - s.channel.xk[j][t], s.channel.xarea[j + 1][t] - s.channel.xarea[j][t]); };
+    s.channel.xdkda[1][t] = step(1);
+    s.channel.xdkda[npts][t] = step(npts - 1);
+    for (int j = 2; j < npts; ++j) s.channel.xdkda[j][t] = 0.5 * (step(j) + step(j - 1));
 }
 
 }  // namespace zorva

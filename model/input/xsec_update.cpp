@@ -55,27 +55,27 @@ bool spread_bed_change(const std::vector<wet_interval>& intervals, const std::ve
 }
 
 bool update_node(model_state& s, int link, int node, int b) {
-    const int t = s.table_num[node][link];
-    const int npts = s.table_npts[t];
-    const double dy = s.table_dy[t];
-    const double depth = s.max_yp[b][node] - s.bel[node][link];
+    const int t = s.channel.table_num[node][link];
+    const int npts = s.channel.table_npts[t];
+    const double dy = s.channel.table_dy[t];
+    const double depth = s.channel.max_yp[b][node] - s.channel.bel[node][link];
     if (depth < 0.0)
         return stop_with("In ex_section - 3\n", "program stopped for negative depth, node %d, link %d\n", node, link);
     section_points p;
-    p.fit(s.table_npairs[t]);
+    p.fit(s.channel.table_npairs[t]);
     for (int k = 1; k <= p.n; ++k) {
-        p.x[at(k)] = s.xbp_lnn[b][node][k];
-        p.z[at(k)] = s.ybp_lnn[b][node][k];
+        p.x[at(k)] = s.channel.xbp_lnn[b][node][k];
+        p.z[at(k)] = s.channel.ybp_lnn[b][node][k];
     }
     const std::vector<double> stored_z = p.z;
     const double z0 = find_extremes(p).z_min;
     int m = npts;
     if (dy > 0.0 && depth / dy + 1.0 < npts) m = static_cast<int>(std::floor(depth / dy)) + 1;
     const double level = z0 + m * dy;
-    const double dx = s.link_dx[link];
+    const double dx = s.channel.link_dx[link];
     const double dv = (s.transport.ch_sand_vol0[b][node] - s.transport.ch_sand_vol[node][link][0]) /
                       (1.0 - s.transport.sed_porosity_value);
-    const double wetted = s.xp[m][t] * dx;
+    const double wetted = s.channel.xp[m][t] * dx;
     const double dz = wetted > 0.0 ? dv / wetted : 0.0;
     if (std::fabs(dz) > depth) {
         rt::print("In xsec_update - 3\n");
@@ -98,18 +98,18 @@ bool update_node(model_state& s, int link, int node, int b) {
     if (!spread_bed_change(intervals, stored_z, z0, level, dv, dz, dx, p))
         return stop_with("In xsec_update- \n", "program stopped for difficulty in convergence, node %d, link %d\n",
                          node, link);
-    for (int k = 1; k <= p.n; ++k) s.ybp_lnn[b][node][k] = p.z[at(k)];
-    s.bel[node][link] += find_extremes(p).z_min - z0;
-    return xsec_properties(s, link, node, s.inv_mannings_n[link]);
+    for (int k = 1; k <= p.n; ++k) s.channel.ybp_lnn[b][node][k] = p.z[at(k)];
+    s.channel.bel[node][link] += find_extremes(p).z_min - z0;
+    return xsec_properties(s, link, node, s.channel.inv_mannings_n[link]);
 }
 
 }  // namespace
 
 bool xsec_update(model_state& s) {
-    for (int link = 1; link <= s.nlinks; ++link) {
-        if (s.link_type[link] != link_code::erodible_breakpoint) continue;
-        const int b = s.break_erode_index[link];
-        for (int node = 1; node <= s.nx1[link]; ++node)
+    for (int link = 1; link <= s.channel.nlinks; ++link) {
+        if (s.channel.link_type[link] != link_code::erodible_breakpoint) continue;
+        const int b = s.channel.break_erode_index[link];
+        for (int node = 1; node <= s.channel.nx1[link]; ++node)
             if (!update_node(s, link, node, b)) return false;
     }
     return true;

@@ -63,18 +63,18 @@ struct block_layout {
 bool holds(const model_state& s, shown when, int c) {
     switch (when) {
         case shown::always: return true;
-        case shown::water_table: return s.options.water_table_given != 0;
+        case shown::water_table: return s.run.options.water_table_given != 0;
         case shown::soil:
             // Size classes travelling as constituents are taken up from the
             // soil (entrained) and decay (settle) in every erosion run of mode 2.
             return s.transport.contaminants_from_table != 0 ||
                    (s.transport.sed_options.erosion_on == 1 &&
                     s.transport.erosion_mode == erosion_code::class_constituents);
-        case shown::chan_explic: return s.chan_explic != 0;
-        case shown::no_chan_explic: return s.chan_explic == 0;
-        case shown::lakes: return s.lakes_on != 0;
-        case shown::stream_loss: return s.stream_loss != 0;
-        case shown::lake_losses: return static_cast<bool>(s.lake_losses);
+        case shown::chan_explic: return s.channel.chan_explic != 0;
+        case shown::no_chan_explic: return s.channel.chan_explic == 0;
+        case shown::lakes: return s.channel.lakes_on != 0;
+        case shown::stream_loss: return s.channel.stream_loss != 0;
+        case shown::lake_losses: return static_cast<bool>(s.channel.lake_losses);
         case shown::size_class: return size_class_constituent(s, c);
     }
     return false;

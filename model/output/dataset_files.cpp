@@ -31,16 +31,16 @@ constexpr std::size_t binary_name_bytes = 40;
 
 bool kind_switched_on(const model_state& s, int kind) {
     switch (kind) {
-    case ds_depth: return s.options.depth_given != 0;
-    case ds_discharge: return s.options.discharge_given != 0;
-    case ds_rain: return s.options.dis_rain_given != 0;
-    case ds_infil_depth: return s.options.inf_depth_given != 0;
-    case ds_infil_rate: return s.inf_rate_map_on != 0;
-    case ds_surf_moisture: return s.options.surf_moist_given != 0;
-    case ds_groundwater_head: return s.gw_output != 0;
+    case ds_depth: return s.run.options.depth_given != 0;
+    case ds_discharge: return s.run.options.discharge_given != 0;
+    case ds_rain: return s.run.options.dis_rain_given != 0;
+    case ds_infil_depth: return s.run.options.inf_depth_given != 0;
+    case ds_infil_rate: return s.soil.inf_rate_map_on != 0;
+    case ds_surf_moisture: return s.run.options.surf_moist_given != 0;
+    case ds_groundwater_head: return s.groundwater.gw_output != 0;
     case ds_contaminant_conc:
-        return s.transport.ov_con_on != 0 && s.options.transport.ov_con_map_given != 0;
-    case ds_flood_grid: return s.options.flood_grid_given != 0;
+        return s.transport.ov_con_on != 0 && s.run.options.transport.ov_con_map_given != 0;
+    case ds_flood_grid: return s.run.options.flood_grid_given != 0;
     default: return false;
     }
 }
@@ -63,13 +63,13 @@ const char* dataset_card(int kind) {
 // Opens `name` in the run's dataset form and writes the kind's header.
 void open_dataset_file(model_state& s, int kind, file_handle& field) {
     std::string name = dataset_path(s, kind);
-    field = open_file(name, s.binary_datasets ? "wb" : "w");
+    field = open_file(name, s.run.binary_datasets ? "wb" : "w");
     if (!field) {
         if (refuse_unnamed_file(name, "output map", dataset_card(kind))) return;
         raise_error(dataset_can_not_open, {}, name, 0, 0, true);
         return;
     }
-    write_kind_header(field.get(), kind, s.binary_datasets, s.map_rows, s.map_cols);
+    write_kind_header(field.get(), kind, s.run.binary_datasets, s.grid.map_rows, s.grid.map_cols);
     output_failed(field.get(), name);
 }
 
@@ -87,7 +87,7 @@ void write_kind_header(std::FILE* out, int kind, int binary, int map_rows, int m
 
 const std::string& dataset_path(const model_state& s, int kind) {
     static const std::string none;
-    const project_options& o = s.options;
+    const project_options& o = s.run.options;
     switch (kind) {
     case ds_depth: return o.depth;
     case ds_discharge: return o.discharge;
@@ -95,25 +95,25 @@ const std::string& dataset_path(const model_state& s, int kind) {
     case ds_infil_depth: return o.inf_depth;
     case ds_infil_rate: return o.rate_of_infil;
     case ds_surf_moisture: return o.surf_moist;
-    case ds_groundwater_head: return s.gw_output_path;
+    case ds_groundwater_head: return s.groundwater.gw_output_path;
     case ds_contaminant_conc:
         return o.transport.ov_con_map;
-    case ds_flood_grid: return s.options.flood_grid;
+    case ds_flood_grid: return s.run.options.flood_grid;
     default: return none;
     }
 }
 
 file_handle* dataset_file(model_state& s, int kind) {
     switch (kind) {
-    case ds_depth: return &s.depth_ds_fp;
-    case ds_discharge: return &s.discharge_ds_fp;
-    case ds_rain: return &s.rain_ds_fp;
-    case ds_infil_depth: return &s.infdep_ds_fp;
-    case ds_infil_rate: return &s.infrate_ds_fp;
-    case ds_surf_moisture: return &s.surf_moist_ds_fp;
-    case ds_groundwater_head: return &s.gw_output_fp;
-    case ds_contaminant_conc: return &s.ov_conc_ds_fp;
-    case ds_flood_grid: return &s.flood_grid_fp;
+    case ds_depth: return &s.run.depth_ds_fp;
+    case ds_discharge: return &s.run.discharge_ds_fp;
+    case ds_rain: return &s.run.rain_ds_fp;
+    case ds_infil_depth: return &s.run.infdep_ds_fp;
+    case ds_infil_rate: return &s.run.infrate_ds_fp;
+    case ds_surf_moisture: return &s.run.surf_moist_ds_fp;
+    case ds_groundwater_head: return &s.groundwater.gw_output_fp;
+    case ds_contaminant_conc: return &s.run.ov_conc_ds_fp;
+    case ds_flood_grid: return &s.run.flood_grid_fp;
     default: return nullptr;
     }
 }
@@ -144,7 +144,7 @@ void open_dataset_files(model_state& s) {
         open_dataset_file(s, kind, *dataset_file(s, kind));
         if (err_rec.fatal || err_rec.code != 0) return;
     }
-    if (s.options.transport.nutrients) open_nutrient_output_files(s);
+    if (s.run.options.transport.nutrients) open_nutrient_output_files(s);
 }
 
 }  // namespace zorva

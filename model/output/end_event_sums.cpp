@@ -36,10 +36,10 @@ std::string constituent_name(model_state& s, int c, int c0) {
 }
 
 void summary(const model_state& s, const char* fmt, ...) {
-    if (!s.summary_fp) return;
+    if (!s.run.summary_fp) return;
     va_list args;
     va_start(args, fmt);
-    rt::vfprint(s.summary_fp.get(), fmt, args);
+    rt::vfprint(s.run.summary_fp.get(), fmt, args);
     va_end(args);
 }
 

@@ -15,7 +15,7 @@ namespace zorva {
 
 // Final mass and concentration of constituent c in every lake.
 void report_lake_contents(model_state& s, int c) {
-    for (int l = 1; l <= s.nlakes; ++l) {
+    for (int l = 1; l <= s.channel.nlakes; ++l) {
         summary(s, "Final Mass in lake %ld = %14.2lf \n", static_cast<long>(l), s.transport.lake_mass[c][l] / 1000.0);
         summary(s, "Final Conc in lake %ld = %14.2lf \n \n", static_cast<long>(l), s.transport.lake_conc[c][l]);
     }
@@ -31,7 +31,7 @@ double event_start_pool(const model_state& s, int k, int j) {
 
 // A run of several events: each event starts with the sediment the last one
 // left in suspension and deposited.
-bool several_events(const model_state& s) { return s.long_term || s.options.pvk; }
+bool several_events(const model_state& s) { return s.run.long_term || s.run.options.pvk; }
 
 // A pool whose block shows what it holds at the event's end (with what it
 // held at the start on a line of its own) rather than what it gained.
@@ -48,7 +48,7 @@ void sum_class_pools(model_state& s, int k, double density) {
     const bool volumes = s.transport.erosion_mode != erosion_code::class_constituents;
     for (int j = 1; j <= 4; ++j) {
         double sum = held_pool(s, j) ? 0.0 : -event_start_pool(s, k, j);
-        for (int i = 1; i <= s.ncells; ++i) sum += sed.mass_sed[i][k][j];
+        for (int i = 1; i <= s.grid.ncells; ++i) sum += sed.mass_sed[i][k][j];
         s.transport.GLOBAL_MASS_SED[k][j] = volumes ? sum * density : sum / 1000.0;
         s.transport.GLOBAL_VOL_SED[k][j] = s.transport.GLOBAL_MASS_SED[k][j] / density;
     }
@@ -56,10 +56,10 @@ void sum_class_pools(model_state& s, int k, double density) {
 
 // Volume of class k that the channels took from the cells over the event.
 double class_lateral_volume(const model_state& s, int k) {
-    if (!s.transport.qlat_tot_sed || !s.nx1) return 0.0;
+    if (!s.transport.qlat_tot_sed || !s.channel.nx1) return 0.0;
     double sum = -event_start_pool(s, k, 0);
-    for (int l = 1; l <= s.nlinks; ++l)
-        for (int n = 1; n <= s.nx1[l]; ++n) sum += s.transport.qlat_tot_sed[n][l][k];
+    for (int l = 1; l <= s.channel.nlinks; ++l)
+        for (int n = 1; n <= s.channel.nx1[l]; ++n) sum += s.transport.qlat_tot_sed[n][l][k];
     return sum;
 }
 
@@ -143,15 +143,15 @@ void channel_sediment(const model_state& s) {
     summary(s, "Total clay transported into channels:      %10.1lf m3\n", s.transport.sed_into_chan[3]);
     summary(s, "Total silt transported into channels:      %10.1lf m3\n", s.transport.sed_into_chan[2]);
     // An event of a run of several starts with the wash load the ones before left in suspension.
-    const bool events = s.long_term || s.options.pvk;
+    const bool events = s.run.long_term || s.run.options.pvk;
     const double wash_init = events ? s.transport.chan_wash_volume_init : 0.0;
     if (events) summary(s, "Initial wash-load in channels:             %10.1lf m3\n", wash_init);
     summary(s, "Total wash-load (silt+clay) into channels: %10.1lf m3\n", wash);
     summary(s, "Total wash-load remaining in suspension:   %10.1lf m3\n", s.transport.chan_wash_volume_final);
     summary(s, "Total wash-load runoff at watershed outlet:%10.1lf m3\n", s.transport.outlet_wash_volume);
     // Sediment that reached a channel-network lake settled there.
-    const double lake_sand = s.lakes_on ? s.transport.lake_sand_volume : 0.0, lake_wash = s.lakes_on ? s.transport.lake_wash_volume : 0.0;
-    if (s.lakes_on) {
+    const double lake_sand = s.channel.lakes_on ? s.transport.lake_sand_volume : 0.0, lake_wash = s.channel.lakes_on ? s.transport.lake_wash_volume : 0.0;
+    if (s.channel.lakes_on) {
         summary(s, "Total sand settled in lakes:               %10.1lf m3\n", lake_sand);
         summary(s, "Total wash-load settled in lakes:          %10.1lf m3\n", lake_wash);
     }
@@ -181,7 +181,7 @@ void report_event_constituents(model_state& s) {
     if (s.transport.chan_con_on) {
         for (int c = 1; c <= s.transport.nconstituents; ++c) {
             write_budget_block(s, budget_block_id::event_channel, c, c0);
-            if (s.lakes_on) write_budget_block(s, budget_block_id::event_lake, c, c0);
+            if (s.channel.lakes_on) write_budget_block(s, budget_block_id::event_lake, c, c0);
         }
     }
     summary(s, "\n");

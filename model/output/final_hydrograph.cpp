@@ -29,27 +29,27 @@ void reopen_for_reading(file_handle& field, const std::string& name) {
 }  // namespace
 
 void write_front_end_hydrograph(model_state& s) {
-    if (!s.options.kmx_hydro_given) return;
-    reopen_for_reading(s.outlet_hydro_fp, s.options.outlet_hydro);
+    if (!s.run.options.kmx_hydro_given) return;
+    reopen_for_reading(s.run.outlet_hydro_fp, s.run.options.outlet_hydro);
     file_handle locations;
-    if (s.options.in_hyd_location_given) {
-        reopen_for_reading(s.in_hyd_output_fp, s.options.out_hyd_location);
-        locations.reset(std::fopen(s.options.in_hyd_location.c_str(), "r"));
+    if (s.run.options.in_hyd_location_given) {
+        reopen_for_reading(s.channel.in_hyd_output_fp, s.run.options.out_hyd_location);
+        locations.reset(std::fopen(s.run.options.in_hyd_location.c_str(), "r"));
     }
-    s.kmx_hydro_fp = open_file(s.options.kmx_hydro, "w");
-    if (!s.outlet_hydro_fp || !s.kmx_hydro_fp) {
+    s.run.kmx_hydro_fp = open_file(s.run.options.kmx_hydro, "w");
+    if (!s.run.outlet_hydro_fp || !s.run.kmx_hydro_fp) {
         rt::print("\n\nError: Unable to open files to write the KMX hydrograph file.\n Write aborted.\n");
         return;
     }
-    write_kmx_hydrograph_file(locations.get(), s.in_hyd_output_fp.get(), s.outlet_hydro_fp.get(),
-                              s.kmx_hydro_fp.get(), s.start_date_code, s.start_time_code, s.hyd_write_interval,
-                              s.nhydro_rows);
+    write_kmx_hydrograph_file(locations.get(), s.channel.in_hyd_output_fp.get(), s.run.outlet_hydro_fp.get(),
+                              s.run.kmx_hydro_fp.get(), s.precip.start_date_code, s.precip.start_time_code, s.run.hyd_write_interval,
+                              s.run.nhydro_rows);
 }
 
 void close_exchange_inputs(model_state& s) {
-    if (s.q5_options && s.q5_options->q5_input_given && s.map_type != map_type_keeps_q5)
-        close_failed(s.q5_inflow_fp, s.q5_inflow_path);
-    s.ov_init_depth_fp.reset();
+    if (s.run.q5_options && s.run.q5_options->q5_input_given && s.run.map_type != map_type_keeps_q5)
+        close_failed(s.run.q5_inflow_fp, s.run.q5_inflow_path);
+    s.overland.ov_init_depth_fp.reset();
 }
 
 }  // namespace zorva

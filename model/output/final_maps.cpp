@@ -20,58 +20,58 @@ namespace {
 constexpr int flood_stream_step = 1;
 
 void write_run_map(const model_state& s, std::FILE* out, const array1d<double>& values) {
-    write_grass_map(out, s.map_rows, s.map_cols, s.cell_number, values, s.grid_north, s.grid_south, s.grid_east,
-                    s.grid_west);
+    write_grass_map(out, s.grid.map_rows, s.grid.map_cols, s.grid.cell_number, values, s.grid.grid_north, s.grid.grid_south, s.grid.grid_east,
+                    s.grid.grid_west);
 }
 
 }  // namespace
 
 void write_flood_outputs(model_state& s) {
-    if (s.options.flood_grid_given && s.flood_grid_fp && s.max_ov_depth) {
-        std::FILE* out = s.flood_grid_fp.get();
-        write_dataset_step(out, s.map_rows, s.map_cols, s.cell_number, s.max_ov_depth, s.binary_datasets,
-                           s.elapsed_minutes);
-        write_dataset_end(out, s.binary_datasets);
+    if (s.run.options.flood_grid_given && s.run.flood_grid_fp && s.overland.max_ov_depth) {
+        std::FILE* out = s.run.flood_grid_fp.get();
+        write_dataset_step(out, s.grid.map_rows, s.grid.map_cols, s.grid.cell_number, s.overland.max_ov_depth, s.run.binary_datasets,
+                           s.clock.elapsed_minutes);
+        write_dataset_end(out, s.run.binary_datasets);
     }
-    if (s.options.flood_stream_given && s.flood_stream_fp && s.yp_max_flood && s.nx1) {
+    if (s.run.options.flood_stream_given && s.channel.flood_stream_fp && s.channel.yp_max_flood && s.channel.nx1) {
         // Written as a difference from zero so that lake links carry their levels.
         array2d<double> zero;
-        zero.assign_zero(s.yp_max_flood.rows(), s.yp_max_flood.cols());
-        write_linknode_step(s.flood_stream_fp.get(), flood_stream_step, s.nlinks, s.nx1, s.nx1_og, s.link_type,
-                            s.yp_max_flood, &zero, linknode_difference, s.link_lake, s.lake_elev);
+        zero.assign_zero(s.channel.yp_max_flood.rows(), s.channel.yp_max_flood.cols());
+        write_linknode_step(s.channel.flood_stream_fp.get(), flood_stream_step, s.channel.nlinks, s.channel.nx1, s.channel.nx1_og, s.channel.link_type,
+                            s.channel.yp_max_flood, &zero, linknode_difference, s.channel.link_lake, s.channel.lake_elev);
     }
 }
 
 void write_dataset_end_cards(model_state& s) {
-    if (s.chan_drain || !s.datasets_on) return;
+    if (s.channel.chan_drain || !s.run.datasets_on) return;
     for (const int kind : {ds_depth, ds_discharge, ds_groundwater_head, ds_rain, ds_infil_depth, ds_infil_rate,
                            ds_surf_moisture, ds_contaminant_conc}) {
         const file_handle* f = dataset_file(s, kind);
-        if (f != nullptr && *f) write_dataset_end(f->get(), s.binary_datasets);
+        if (f != nullptr && *f) write_dataset_end(f->get(), s.run.binary_datasets);
     }
     write_sediment_dataset_ends(s);
 }
 
 bool write_gw_hotstart_map(model_state& s) {
-    if (!s.gw_simulation) return true;
-    s.gw_hotstart_fp = open_file(s.gw_hotstart_path, "w");
-    if (!s.gw_hotstart_fp) {
-        refuse_input("Can't open water table map for writing out hotstart info: %s\n", s.gw_hotstart_path.c_str());
+    if (!s.groundwater.gw_simulation) return true;
+    s.groundwater.gw_hotstart_fp = open_file(s.groundwater.gw_hotstart_path, "w");
+    if (!s.groundwater.gw_hotstart_fp) {
+        refuse_input("Can't open water table map for writing out hotstart info: %s\n", s.groundwater.gw_hotstart_path.c_str());
         return false;
     }
-    write_run_map(s, s.gw_hotstart_fp.get(), s.water_table);
+    write_run_map(s, s.groundwater.gw_hotstart_fp.get(), s.groundwater.water_table);
     return true;
 }
 
 void write_ov_hotstart_map(model_state& s) {
-    if (!s.options.write_ov_hotstart_given) return;
-    file_handle out = open_file(s.options.write_ov_hotstart, "w");
+    if (!s.run.options.write_ov_hotstart_given) return;
+    file_handle out = open_file(s.run.options.write_ov_hotstart, "w");
     if (!out) {
-        rt::print("Can't open overland hotstart file for writing: %s\n", s.options.write_ov_hotstart.c_str());
+        rt::print("Can't open overland hotstart file for writing: %s\n", s.run.options.write_ov_hotstart.c_str());
         return;
     }
-    write_run_map(s, out.get(), s.ov_depth);
-    close_failed(out, s.options.write_ov_hotstart);
+    write_run_map(s, out.get(), s.overland.ov_depth);
+    close_failed(out, s.run.options.write_ov_hotstart);
 }
 
 }  // namespace zorva

@@ -20,77 +20,77 @@ namespace {
 constexpr double calib_cfs = 35.32;
 
 void optimize_run_row(model_state& s) {
-    if (!s.optimize || !s.optimize_fp) return;
-    rt::fprint(s.optimize_fp.get(), "%d %13lf\n", s.event_number + 1,
-               s.outlet_volume_run * (s.qout_cfs ? calib_cfs : 1.0));
-    std::fflush(s.optimize_fp.get());
+    if (!s.run.optimize || !s.run.optimize_fp) return;
+    rt::fprint(s.run.optimize_fp.get(), "%d %13lf\n", s.precip.event_number + 1,
+               s.books.outlet_volume_run * (s.run.qout_cfs ? calib_cfs : 1.0));
+    std::fflush(s.run.optimize_fp.get());
 }
 
 bool profile_link(const model_state& s, int l) {
-    const int t = s.link_type[l];
+    const int t = s.channel.link_type[l];
     if (structure_link(t)) return false;
-    return !(s.lakes_on && lake_link(t));
+    return !(s.channel.lakes_on && lake_link(t));
 }
 
 void final_channel_state(model_state& s) {
-    if (s.explic_backwater != 1 || !s.nx1) return;
-    const int nlinks = s.lakes_on ? s.nlinks_og : s.nlinks;
+    if (s.channel.explic_backwater != 1 || !s.channel.nx1) return;
+    const int nlinks = s.channel.lakes_on ? s.channel.nlinks_og : s.channel.nlinks;
     for (int l = 1; l <= nlinks; ++l) {
         if (!profile_link(s, l)) continue;
-        for (int n = 1; n <= s.nx1[l]; ++n) {
-            if (s.wat_surf_profile_out_fp) rt::fprint(s.wat_surf_profile_out_fp.get(), "%d %d %lf \n", n, l, s.yp[n][l]);
-            if (s.dis_profile_out_fp) rt::fprint(s.dis_profile_out_fp.get(), "%d %d %lf\n", n, l, s.qp[n][l]);
+        for (int n = 1; n <= s.channel.nx1[l]; ++n) {
+            if (s.channel.wat_surf_profile_out_fp) rt::fprint(s.channel.wat_surf_profile_out_fp.get(), "%d %d %lf \n", n, l, s.channel.yp[n][l]);
+            if (s.channel.dis_profile_out_fp) rt::fprint(s.channel.dis_profile_out_fp.get(), "%d %d %lf\n", n, l, s.channel.qp[n][l]);
         }
     }
 }
 
 void channel_hotstart(model_state& s) {
-    if (!(s.chan_explic || s.chan_mesh) || !s.write_chan_hotstart || !s.write_chan_hotstart_fp || !s.nx1) return;
-    for (int l = 1; l <= s.nlinks; ++l)
-        for (int n = 1; n <= s.nx1[l]; ++n)
-            rt::fprint(s.write_chan_hotstart_fp.get(), "%4d %4d %8.3f %8.3f\n", n, l, s.yp[n][l] - s.bel[n][l],
-                       s.qp[n][l]);
+    if (!(s.channel.chan_explic || s.channel.chan_mesh) || !s.channel.write_chan_hotstart || !s.channel.write_chan_hotstart_fp || !s.channel.nx1) return;
+    for (int l = 1; l <= s.channel.nlinks; ++l)
+        for (int n = 1; n <= s.channel.nx1[l]; ++n)
+            rt::fprint(s.channel.write_chan_hotstart_fp.get(), "%4d %4d %8.3f %8.3f\n", n, l, s.channel.yp[n][l] - s.channel.bel[n][l],
+                       s.channel.qp[n][l]);
 }
 
 bool saturated_source_map(model_state& s) {
-    if (!s.write_satsource || s.gw_surface_any != 1) return true;
-    s.satsource_fp = open_file(s.satsource_path, "w");
-    if (!s.satsource_fp) {
-        refuse_input("Can't open map for writing out sat. source info: %s\n", s.satsource_path.c_str());
+    if (!s.groundwater.write_satsource || s.groundwater.gw_surface_any != 1) return true;
+    s.groundwater.satsource_fp = open_file(s.groundwater.satsource_path, "w");
+    if (!s.groundwater.satsource_fp) {
+        refuse_input("Can't open map for writing out sat. source info: %s\n", s.groundwater.satsource_path.c_str());
         return false;
     }
-    std::FILE* f = s.satsource_fp.get();
-    rt::fprint(f, "north: %9.2lf\n", s.grid_north);
-    rt::fprint(f, "south: %9.2lf\n", s.grid_south);
-    rt::fprint(f, "east: %9.2lf\n", s.grid_east);
-    rt::fprint(f, "west: %9.2lf\n", s.grid_west);
-    rt::fprint(f, "rows: %5d\n", s.map_rows);
-    rt::fprint(f, "cols: %5d\n", s.map_cols);
+    std::FILE* f = s.groundwater.satsource_fp.get();
+    rt::fprint(f, "north: %9.2lf\n", s.grid.grid_north);
+    rt::fprint(f, "south: %9.2lf\n", s.grid.grid_south);
+    rt::fprint(f, "east: %9.2lf\n", s.grid.grid_east);
+    rt::fprint(f, "west: %9.2lf\n", s.grid.grid_west);
+    rt::fprint(f, "rows: %5d\n", s.grid.map_rows);
+    rt::fprint(f, "cols: %5d\n", s.grid.map_cols);
     int cell = 0;
-    for (int r = 1; r <= s.rows; ++r) {
-        for (int c = 1; c <= s.cols; ++c) {
-            if (s.cell_number[r][c] > 0)
-                rt::fprint(f, "%d ", s.gw_surface_cell[++cell]);
+    for (int r = 1; r <= s.grid.rows; ++r) {
+        for (int c = 1; c <= s.grid.cols; ++c) {
+            if (s.grid.cell_number[r][c] > 0)
+                rt::fprint(f, "%d ", s.groundwater.gw_surface_cell[++cell]);
             else
                 rt::fprint(f, "0 ");
         }
         rt::fprint(f, "\n");
     }
-    s.satsource_fp.reset();
+    s.groundwater.satsource_fp.reset();
     return true;
 }
 
 void lateral_sediment_file(model_state& s) {
-    if (!s.transport.sed_options.erosion_on || !s.transport.chan_sed_routing || !s.options.fyssi_given ||
-        !s.transport.qlat_tot_sed || !s.nx1)
+    if (!s.transport.sed_options.erosion_on || !s.transport.chan_sed_routing || !s.run.options.fyssi_given ||
+        !s.transport.qlat_tot_sed || !s.channel.nx1)
         return;
-    file_handle f = open_file(s.options.fyssi, "a");
+    file_handle f = open_file(s.run.options.fyssi, "a");
     if (!f) return;
-    const int last_link = static_cast<int>(s.nx1.extent()) - 1 < s.link_dim ? static_cast<int>(s.nx1.extent()) - 1
-                                                                            : s.link_dim;
+    const int last_link = static_cast<int>(s.channel.nx1.extent()) - 1 < s.channel.link_dim ? static_cast<int>(s.channel.nx1.extent()) - 1
+                                                                            : s.channel.link_dim;
     for (int k = 1; k <= s.transport.sed_options.nsed_classes; ++k) {
         for (int l = 1; l <= last_link; ++l)
-            for (int n = 1; n <= s.nx1[l]; ++n) rt::fprint(f.get(), "%6.2lf ", s.transport.qlat_tot_sed[n][l][k]);
+            for (int n = 1; n <= s.channel.nx1[l]; ++n) rt::fprint(f.get(), "%6.2lf ", s.transport.qlat_tot_sed[n][l][k]);
         rt::fprint(f.get(), "\n");
     }
     rt::fprint(f.get(), "\n----------------------------------------------------------\n");

@@ -22,71 +22,71 @@ namespace {
 
 // Decimal year of the calendar date; 1 January 00:00 already counts one day.
 double decimal_year(const model_state& s) {
-    const double minutes_in_year = (s.year - 1900) % 4 == 0 ? 527040.0 : 525600.0;
-    return s.year + (s.day_of_year * 1440.0 + s.hour * 60.0 + s.minute) / minutes_in_year;
+    const double minutes_in_year = (s.clock.year - 1900) % 4 == 0 ? 527040.0 : 525600.0;
+    return s.clock.year + (s.clock.day_of_year * 1440.0 + s.clock.hour * 60.0 + s.clock.minute) / minutes_in_year;
 }
 
 // Day number of the Q5 rows: day of the year and the fraction of the day.
-double q5_day(const model_state& s) { return s.day_of_year + s.hour / 24.0 + s.minute / 1440.0; }
+double q5_day(const model_state& s) { return s.clock.day_of_year + s.clock.hour / 24.0 + s.clock.minute / 1440.0; }
 
 void write_q5_rows(model_state& s) {
-    if (s.q5_inflow_fp) {
-        q5_write_inflow(s.q5_inflow_fp.get(), static_cast<float>(s.outlet_q), q5_day(s));
-        output_failed(s.q5_inflow_fp.get(), s.q5_inflow_path);
+    if (s.run.q5_inflow_fp) {
+        q5_write_inflow(s.run.q5_inflow_fp.get(), static_cast<float>(s.run.outlet_q), q5_day(s));
+        output_failed(s.run.q5_inflow_fp.get(), s.run.q5_inflow_path);
     }
-    if (s.q5_flux) q5_segment_flux_write(*s.q5_flux, q5_day(s));
+    if (s.run.q5_flux) q5_segment_flux_write(*s.run.q5_flux, q5_day(s));
 }
 
 // A discharge that is not a finite number is never written as a row: the
 // run stops naming the pass.
 bool outlet_discharge_finite(const model_state& s) {
-    if (std::isfinite(s.outlet_q)) return true;
+    if (std::isfinite(s.run.outlet_q)) return true;
     rt::print("Error: the outlet discharge at step %lld (minute %.2lf of the run) is %lf m3/s, not a finite "
               "number; no hydrograph row is written for it.\n",
-              static_cast<long long>(s.step), s.elapsed_minutes, s.outlet_q);
+              static_cast<long long>(s.clock.step), s.clock.elapsed_minutes, s.run.outlet_q);
     stop_run(error_already_printed);
     return false;
 }
 
 // The outlet hydrograph row and its six-digit twin.
 void write_outlet_rows(model_state& s) {
-    const double q = s.qout_cfs ? s.outlet_q * s.m3_to_ft3 : s.outlet_q;
-    const double time = s.long_term ? s.output_time_stamp : (s.options.strict_julian_date ? s.now : s.elapsed_minutes);
+    const double q = s.run.qout_cfs ? s.run.outlet_q * s.run.m3_to_ft3 : s.run.outlet_q;
+    const double time = s.run.long_term ? s.run.output_time_stamp : (s.run.options.strict_julian_date ? s.clock.now : s.clock.elapsed_minutes);
     const char* format = nullptr;
-    if (s.long_term) {
+    if (s.run.long_term) {
         format = "%16.8lf %11.4lf\n";
-    } else if (s.options.strict_julian_date) {
-        format = s.qout_cfs ? "%16.8lf %10.3lf\n" : "%16.8lf %9.3lf\n";
+    } else if (s.run.options.strict_julian_date) {
+        format = s.run.qout_cfs ? "%16.8lf %10.3lf\n" : "%16.8lf %9.3lf\n";
     } else {
-        format = s.qout_cfs ? "%8.2lf %10.3lf\n" : "%8.2lf %9.3lf\n";
+        format = s.run.qout_cfs ? "%8.2lf %10.3lf\n" : "%8.2lf %9.3lf\n";
     }
-    if (s.outlet_hydro_fp) rt::fprint(s.outlet_hydro_fp.get(), format, time, q);
-    if (s.options.sig_outlet_hydro_given && s.sig_outlet_hydro_fp)
-        rt::fprint(s.sig_outlet_hydro_fp.get(), "%8.2lf %12.6lf\n", time, q);
-    ++s.nhydro_rows;
+    if (s.run.outlet_hydro_fp) rt::fprint(s.run.outlet_hydro_fp.get(), format, time, q);
+    if (s.run.options.sig_outlet_hydro_given && s.run.sig_outlet_hydro_fp)
+        rt::fprint(s.run.sig_outlet_hydro_fp.get(), "%8.2lf %12.6lf\n", time, q);
+    ++s.run.nhydro_rows;
 }
 
 void write_linknode_steps(model_state& s) {
-    if (s.chan_explic) {
-        if (s.options.chan_depth_given && s.chan_depth_fp)
-            write_linknode_step(s.chan_depth_fp.get(), s.chan_depth_ts++, s.nlinks, s.nx1, s.nx1_og, s.link_type,
-                                s.yp, &s.bel, linknode_difference, s.link_lake, s.lake_elev);
-        if (s.options.chan_discharge_given && s.chan_discharge_fp)
-            write_linknode_step(s.chan_discharge_fp.get(), s.chan_discharge_ts++, s.nlinks, s.nx1, s.nx1_og,
-                                s.link_type, s.qp, nullptr, linknode_value, s.link_lake, s.lake_elev);
-        if (s.options.chan_velocity_given && s.chan_velocity_fp)
-            write_linknode_step(s.chan_velocity_fp.get(), s.chan_velocity_ts++, s.nlinks, s.nx1, s.nx1_og,
-                                s.link_type, s.qp, &s.area, linknode_ratio, s.link_lake, s.lake_elev);
+    if (s.channel.chan_explic) {
+        if (s.run.options.chan_depth_given && s.channel.chan_depth_fp)
+            write_linknode_step(s.channel.chan_depth_fp.get(), s.channel.chan_depth_ts++, s.channel.nlinks, s.channel.nx1, s.channel.nx1_og, s.channel.link_type,
+                                s.channel.yp, &s.channel.bel, linknode_difference, s.channel.link_lake, s.channel.lake_elev);
+        if (s.run.options.chan_discharge_given && s.channel.chan_discharge_fp)
+            write_linknode_step(s.channel.chan_discharge_fp.get(), s.channel.chan_discharge_ts++, s.channel.nlinks, s.channel.nx1, s.channel.nx1_og,
+                                s.channel.link_type, s.channel.qp, nullptr, linknode_value, s.channel.link_lake, s.channel.lake_elev);
+        if (s.run.options.chan_velocity_given && s.channel.chan_velocity_fp)
+            write_linknode_step(s.channel.chan_velocity_fp.get(), s.channel.chan_velocity_ts++, s.channel.nlinks, s.channel.nx1, s.channel.nx1_og,
+                                s.channel.link_type, s.channel.qp, &s.channel.area, linknode_ratio, s.channel.link_lake, s.channel.lake_elev);
     }
-    if (!s.options.storm_sewer_given) return;
-    if (s.options.pipe_flow_given && s.pipe_flow_fp)
-        write_superlink_step(s.pipe_flow_fp.get(), s.pipe_flow_ts++, s.nsuperlinks, s.superlink_nodes, s.Q_node, 1);
-    if (s.options.pipe_head_given && s.pipe_head_fp)
-        write_superlink_step(s.pipe_head_fp.get(), s.pipe_head_ts++, s.nsuperlinks, s.superlink_nodes,
-                             s.slink_node_depth, 0);
-    if (s.options.pipe_tile_given && s.pipe_tile_fp && s.tile_drains_present)
-        write_superlink_step(s.pipe_tile_fp.get(), s.pipe_tile_ts++, s.nsuperlinks, s.superlink_nodes,
-                             s.superlink_tile_flow, 1);
+    if (!s.run.options.storm_sewer_given) return;
+    if (s.run.options.pipe_flow_given && s.pipes.pipe_flow_fp)
+        write_superlink_step(s.pipes.pipe_flow_fp.get(), s.pipes.pipe_flow_ts++, s.pipes.nsuperlinks, s.pipes.superlink_nodes, s.pipes.Q_node, 1);
+    if (s.run.options.pipe_head_given && s.pipes.pipe_head_fp)
+        write_superlink_step(s.pipes.pipe_head_fp.get(), s.pipes.pipe_head_ts++, s.pipes.nsuperlinks, s.pipes.superlink_nodes,
+                             s.pipes.slink_node_depth, 0);
+    if (s.run.options.pipe_tile_given && s.pipes.pipe_tile_fp && s.pipes.tile_drains_present)
+        write_superlink_step(s.pipes.pipe_tile_fp.get(), s.pipes.pipe_tile_ts++, s.pipes.nsuperlinks, s.pipes.superlink_nodes,
+                             s.pipes.superlink_tile_flow, 1);
 }
 
 // Every file this writer appends to, with its name, for the write checks.
@@ -96,18 +96,18 @@ void check_written(model_state& s) {
         const std::string& name;
     };
     const written files[] = {
-        {s.in_hyd_output_fp.get(), s.options.out_hyd_location},
-        {s.out_dep_output_fp.get(), s.options.out_dep_location},
-        {s.out_con_output_fp.get(), s.options.transport.out_con_location},
-        {s.out_theta_location_fp.get(), s.options.out_theta_location},
-        {s.gw_well_level_fp.get(), s.gw_well_level_path},
-        {s.lake_output_fp.get(), s.options.lake_output},
-        {s.chan_depth_fp.get(), s.options.chan_depth},
-        {s.chan_discharge_fp.get(), s.options.chan_discharge},
-        {s.chan_velocity_fp.get(), s.options.chan_velocity},
-        {s.pipe_flow_fp.get(), s.options.pipe_flow},
-        {s.pipe_head_fp.get(), s.options.pipe_head},
-        {s.pipe_tile_fp.get(), s.options.pipe_tile},
+        {s.channel.in_hyd_output_fp.get(), s.run.options.out_hyd_location},
+        {s.overland.out_dep_output_fp.get(), s.run.options.out_dep_location},
+        {s.run.out_con_output_fp.get(), s.run.options.transport.out_con_location},
+        {s.soil.out_theta_location_fp.get(), s.run.options.out_theta_location},
+        {s.groundwater.gw_well_level_fp.get(), s.groundwater.gw_well_level_path},
+        {s.channel.lake_output_fp.get(), s.run.options.lake_output},
+        {s.channel.chan_depth_fp.get(), s.run.options.chan_depth},
+        {s.channel.chan_discharge_fp.get(), s.run.options.chan_discharge},
+        {s.channel.chan_velocity_fp.get(), s.run.options.chan_velocity},
+        {s.pipes.pipe_flow_fp.get(), s.run.options.pipe_flow},
+        {s.pipes.pipe_head_fp.get(), s.run.options.pipe_head},
+        {s.pipes.pipe_tile_fp.get(), s.run.options.pipe_tile},
     };
     for (const written& w : files)
         if (output_failed(w.file, w.name)) return;
@@ -116,21 +116,21 @@ void check_written(model_state& s) {
 }  // namespace
 
 void write_hydrograph_outputs(model_state& s) {
-    if (s.q5_flux)
-        q5_segment_flux_add(*s.q5_flux, s.ov_flux_x, s.ov_flux_y, s.ncells, s.cell_right, s.cell_down, s.chan_explic,
-                            s.qp, s.gridsize);
-    if (s.hyd_write_interval <= 0 || s.step % s.hyd_write_interval != 0) return;
+    if (s.run.q5_flux)
+        q5_segment_flux_add(*s.run.q5_flux, s.overland.ov_flux_x, s.overland.ov_flux_y, s.grid.ncells, s.grid.cell_right, s.grid.cell_down, s.channel.chan_explic,
+                            s.channel.qp, s.grid.gridsize);
+    if (s.run.hyd_write_interval <= 0 || s.clock.step % s.run.hyd_write_interval != 0) return;
     if (!outlet_discharge_finite(s)) return;
-    if (s.long_term) s.output_time_stamp = s.options.strict_julian_date ? s.now : decimal_year(s);
+    if (s.run.long_term) s.run.output_time_stamp = s.run.options.strict_julian_date ? s.clock.now : decimal_year(s);
     write_q5_rows(s);
     write_outlet_rows(s);
     write_outlet_sediment_row(s);
     write_location_series(s);
     write_sediment_location_row(s);
-    if (flush_failed(s.outlet_hydro_fp.get(), s.options.outlet_hydro)) return;
-    if (flush_failed(s.sig_outlet_hydro_fp.get(), s.options.sig_outlet_hydro)) return;
+    if (flush_failed(s.run.outlet_hydro_fp.get(), s.run.options.outlet_hydro)) return;
+    if (flush_failed(s.run.sig_outlet_hydro_fp.get(), s.run.options.sig_outlet_hydro)) return;
     write_linknode_steps(s);
-    if (s.options.transport.nutrients) write_nutrient_hydrographs(s);
+    if (s.run.options.transport.nutrients) write_nutrient_hydrographs(s);
     check_written(s);
 }
 

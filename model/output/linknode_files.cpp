@@ -24,14 +24,14 @@ constexpr std::array<const char*, 16> header_words = {
 
 // The hydrograph interval in whole minutes.
 int minutes_per_step(const model_state& s) {
-    return static_cast<int>(std::trunc(static_cast<double>(s.hyd_write_interval) * s.dt / 60.0));
+    return static_cast<int>(std::trunc(static_cast<double>(s.run.hyd_write_interval) * s.run.dt / 60.0));
 }
 
 // Writes the header of `code` into `out` with the state's counts and start date.
 void write_state_header(model_state& s, std::FILE* out, int code, int count, const std::string& name) {
     const int minutes = minutes_per_step(s);
-    write_linknode_header(out, code, count, minutes, s.tot_time / minutes, s.day, s.month, s.year, s.hour,
-                          s.minute);
+    write_linknode_header(out, code, count, minutes, s.run.tot_time / minutes, s.clock.day, s.clock.month, s.clock.year, s.clock.hour,
+                          s.clock.minute);
     output_failed(out, name);
 }
 
@@ -102,18 +102,18 @@ void write_linknode_headers(model_state& s) {
         const std::string* name;
         int count;
     };
-    const bool pipes = s.options.storm_sewer_given != 0;
+    const bool pipes = s.run.options.storm_sewer_given != 0;
     const std::array<header_plan, 6> plans = {{
-        {s.options.chan_depth_given && s.chan_explic, &s.chan_depth_fp, &s.options.chan_depth, s.nlinks},
-        {s.options.chan_discharge_given && s.chan_explic, &s.chan_discharge_fp, &s.options.chan_discharge, s.nlinks},
-        {s.options.flood_stream_given != 0, &s.flood_stream_fp, &s.options.flood_stream, s.nlinks},
-        {pipes && s.options.pipe_flow_given, &s.pipe_flow_fp, &s.options.pipe_flow, s.nsuperlinks},
-        {pipes && s.options.pipe_head_given, &s.pipe_head_fp, &s.options.pipe_head, s.nsuperlinks},
-        {pipes && s.options.pipe_tile_given, &s.pipe_tile_fp, &s.options.pipe_tile, s.nsuperlinks},
+        {s.run.options.chan_depth_given && s.channel.chan_explic, &s.channel.chan_depth_fp, &s.run.options.chan_depth, s.channel.nlinks},
+        {s.run.options.chan_discharge_given && s.channel.chan_explic, &s.channel.chan_discharge_fp, &s.run.options.chan_discharge, s.channel.nlinks},
+        {s.run.options.flood_stream_given != 0, &s.channel.flood_stream_fp, &s.run.options.flood_stream, s.channel.nlinks},
+        {pipes && s.run.options.pipe_flow_given, &s.pipes.pipe_flow_fp, &s.run.options.pipe_flow, s.pipes.nsuperlinks},
+        {pipes && s.run.options.pipe_head_given, &s.pipes.pipe_head_fp, &s.run.options.pipe_head, s.pipes.nsuperlinks},
+        {pipes && s.run.options.pipe_tile_given, &s.pipes.pipe_tile_fp, &s.run.options.pipe_tile, s.pipes.nsuperlinks},
     }};
     if (minutes_per_step(s) == 0) {
-        const std::string* named = s.options.chan_velocity_given && s.chan_explic && s.chan_velocity_fp
-                                       ? &s.options.chan_velocity
+        const std::string* named = s.run.options.chan_velocity_given && s.channel.chan_explic && s.channel.chan_velocity_fp
+                                       ? &s.run.options.chan_velocity
                                        : nullptr;
         for (const header_plan& p : plans)
             if (p.on && *p.file) named = p.name;
@@ -139,7 +139,7 @@ void open_linknode_file(model_state& s, const std::string& name, int code, file_
         refuse_short_interval(name);
         return;
     }
-    write_state_header(s, field.get(), code, s.nlinks, name);
+    write_state_header(s, field.get(), code, s.channel.nlinks, name);
 }
 
 void write_linknode_step(std::FILE* out, int step, int nlinks, const array1d<int>& nx1, const array1d<int>& nx1_og,

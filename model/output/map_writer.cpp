@@ -27,23 +27,23 @@ void ensure_cells(array1d<double>& a, int ncells) {
 
 // The overland concentration (of the first constituent) is shown with OV_CON_MAP.
 bool concentration_maps_on(const model_state& s) {
-    return s.transport.ov_con_on != 0 && s.options.transport.ov_con_map_given != 0;
+    return s.transport.ov_con_on != 0 && s.run.options.transport.ov_con_map_given != 0;
 }
 
 // Overland depth of each cell, or with INCLUDE_CHANNEL_DEPTH the channel
 // water depth of a channel cell.
 void fill_grid_depth_map(model_state& s) {
-    ensure_cells(s.depth_map, s.ncells);
-    for (int i = 1; i <= s.map_rows; ++i) {
-        for (int j = 1; j <= s.map_cols; ++j) {
-            const int cell = s.cell_number[i][j];
+    ensure_cells(s.overland.depth_map, s.grid.ncells);
+    for (int i = 1; i <= s.grid.map_rows; ++i) {
+        for (int j = 1; j <= s.grid.map_cols; ++j) {
+            const int cell = s.grid.cell_number[i][j];
             if (cell == 0) continue;
-            const int link = s.connect_index_a.empty() ? 0 : s.connect_index_a[cell];
-            if (s.options.include_channel_depth && link != 0) {
-                const int node = s.connect_index_b[cell];
-                s.depth_map[cell] = s.yp[node][link] - s.bel[node][link];
+            const int link = s.channel.connect_index_a.empty() ? 0 : s.channel.connect_index_a[cell];
+            if (s.run.options.include_channel_depth && link != 0) {
+                const int node = s.channel.connect_index_b[cell];
+                s.overland.depth_map[cell] = s.channel.yp[node][link] - s.channel.bel[node][link];
             } else {
-                s.depth_map[cell] = s.ov_depth[cell];
+                s.overland.depth_map[cell] = s.overland.ov_depth[cell];
             }
         }
     }
@@ -52,13 +52,13 @@ void fill_grid_depth_map(model_state& s) {
 // Channel discharge on channel cells of an explicit network, else the
 // overland discharge from the two unit fluxes.
 void fill_discharge_map(model_state& s) {
-    ensure_cells(s.ov_discharge, s.ncells);
-    for (int i = 1; i <= s.ncells; ++i) {
-        const int link = s.connect_index_a.empty() ? 0 : s.connect_index_a[i];
-        if (s.chan_explic && link != 0) {
-            s.ov_discharge[i] = std::fabs(s.qp[s.connect_index_b[i]][link]);
+    ensure_cells(s.overland.ov_discharge, s.grid.ncells);
+    for (int i = 1; i <= s.grid.ncells; ++i) {
+        const int link = s.channel.connect_index_a.empty() ? 0 : s.channel.connect_index_a[i];
+        if (s.channel.chan_explic && link != 0) {
+            s.overland.ov_discharge[i] = std::fabs(s.channel.qp[s.channel.connect_index_b[i]][link]);
         } else {
-            s.ov_discharge[i] = s.gridsize * std::sqrt(s.ov_flux_x[i] * s.ov_flux_x[i] + s.ov_flux_y[i] * s.ov_flux_y[i]);
+            s.overland.ov_discharge[i] = s.grid.gridsize * std::sqrt(s.overland.ov_flux_x[i] * s.overland.ov_flux_x[i] + s.overland.ov_flux_y[i] * s.overland.ov_flux_y[i]);
         }
     }
 }
@@ -66,7 +66,7 @@ void fill_discharge_map(model_state& s) {
 // One numbered ESRI grid map file; false (the run stopped) when it could not
 // be opened or written.
 bool write_numbered_map(model_state& s, const char* prefix, const array1d<double>& values, const char* what) {
-    std::string name = rt::format("%s%2.2d", prefix, s.map_number);
+    std::string name = rt::format("%s%2.2d", prefix, s.run.map_number);
     rt::print("opening file %s\n", name.c_str());
     const std::string shown = name;
     file_handle out = open_file(name, "w");
@@ -74,34 +74,34 @@ bool write_numbered_map(model_state& s, const char* prefix, const array1d<double
         refuse_input("Can't open %s for writing: %s\n", what, name.c_str());
         return false;
     }
-    write_ascii_grid(out.get(), s.map_rows, s.map_cols, s.cell_number, values, s.grid_north, s.grid_south,
-                     s.grid_east, s.grid_west, s.gridsize);
+    write_ascii_grid(out.get(), s.grid.map_rows, s.grid.map_cols, s.grid.cell_number, values, s.grid.grid_north, s.grid.grid_south,
+                     s.grid.grid_east, s.grid.grid_west, s.grid.gridsize);
     return !close_failed(out, shown);
 }
 
 void write_grid_maps(model_state& s) {
-    ++s.map_number;
-    if (s.options.depth_given) {
+    ++s.run.map_number;
+    if (s.run.options.depth_given) {
         fill_grid_depth_map(s);
-        if (!write_numbered_map(s, "depth/depth.", s.depth_map, "depth map")) return;
+        if (!write_numbered_map(s, "depth/depth.", s.overland.depth_map, "depth map")) return;
     }
-    if (s.options.discharge_given) {
+    if (s.run.options.discharge_given) {
         fill_discharge_map(s);
-        if (!write_numbered_map(s, "discharge.", s.ov_discharge, "discharge map")) return;
+        if (!write_numbered_map(s, "discharge.", s.overland.ov_discharge, "discharge map")) return;
     }
-    if (s.options.dis_rain_given && !write_numbered_map(s, "rain.", s.rain_rate, "rainfall map")) return;
-    if (s.options.inf_depth_given && !write_numbered_map(s, "infdep.", s.infil_depth, "Cum. infilt. depth map")) return;
-    if (s.inf_rate_map_on && !write_numbered_map(s, "infrate.", s.infil_rate, "infiltration rate map")) return;
-    if (s.options.surf_moist_given &&
-        !write_numbered_map(s, "surf.", s.surf_moisture, "surface moisture content map"))
+    if (s.run.options.dis_rain_given && !write_numbered_map(s, "rain.", s.overland.rain_rate, "rainfall map")) return;
+    if (s.run.options.inf_depth_given && !write_numbered_map(s, "infdep.", s.soil.infil_depth, "Cum. infilt. depth map")) return;
+    if (s.soil.inf_rate_map_on && !write_numbered_map(s, "infrate.", s.soil.infil_rate, "infiltration rate map")) return;
+    if (s.run.options.surf_moist_given &&
+        !write_numbered_map(s, "surf.", s.soil.surf_moisture, "surface moisture content map"))
         return;
-    if (s.gw_output && s.gw_output_fp) {
-        write_ascii_grid(s.gw_output_fp.get(), s.map_rows, s.map_cols, s.cell_number, s.water_table, s.grid_north,
-                         s.grid_south, s.grid_east, s.grid_west, s.gridsize);
-        flush_failed(s.gw_output_fp.get(), s.gw_output_path);
+    if (s.groundwater.gw_output && s.groundwater.gw_output_fp) {
+        write_ascii_grid(s.groundwater.gw_output_fp.get(), s.grid.map_rows, s.grid.map_cols, s.grid.cell_number, s.groundwater.water_table, s.grid.grid_north,
+                         s.grid.grid_south, s.grid.grid_east, s.grid.grid_west, s.grid.gridsize);
+        flush_failed(s.groundwater.gw_output_fp.get(), s.groundwater.gw_output_path);
     }
     if (concentration_maps_on(s)) {
-        ensure_cells(s.transport.ov_conc, s.ncells);
+        ensure_cells(s.transport.ov_conc, s.grid.ncells);
         write_numbered_map(s, "conc.", s.transport.ov_conc, "conc map");
     }
 }
@@ -110,29 +110,29 @@ void write_grid_maps(model_state& s) {
 bool write_kind_step(model_state& s, int kind, const array1d<double>& values) {
     file_handle* f = dataset_file(s, kind);
     if (f == nullptr || !*f) return true;
-    write_dataset_step(f->get(), s.map_rows, s.map_cols, s.cell_number, values, s.binary_datasets,
-                       s.elapsed_minutes);
+    write_dataset_step(f->get(), s.grid.map_rows, s.grid.map_cols, s.grid.cell_number, values, s.run.binary_datasets,
+                       s.clock.elapsed_minutes);
     return !flush_failed(f->get(), dataset_path(s, kind));
 }
 
 void write_dataset_maps(model_state& s) {
-    if (s.options.depth_given) {
-        ensure_cells(s.depth_map, s.ncells);
-        lake_depth_map(s.depth_map, s.ncells, s.cell_number, s.elevation, s.nlakes, s.lake_search, s.lake_elev,
-                       s.lake_ncells, s.ov_depth, s.lakes_on);
-        if (!write_kind_step(s, ds_depth, s.depth_map)) return;
+    if (s.run.options.depth_given) {
+        ensure_cells(s.overland.depth_map, s.grid.ncells);
+        lake_depth_map(s.overland.depth_map, s.grid.ncells, s.grid.cell_number, s.grid.elevation, s.channel.nlakes, s.channel.lake_search, s.channel.lake_elev,
+                       s.channel.lake_ncells, s.overland.ov_depth, s.channel.lakes_on);
+        if (!write_kind_step(s, ds_depth, s.overland.depth_map)) return;
     }
-    if (s.options.discharge_given) {
+    if (s.run.options.discharge_given) {
         fill_discharge_map(s);
-        if (!write_kind_step(s, ds_discharge, s.ov_discharge)) return;
+        if (!write_kind_step(s, ds_discharge, s.overland.ov_discharge)) return;
     }
-    if (s.gw_output && !write_kind_step(s, ds_groundwater_head, s.water_table)) return;
-    if (s.options.dis_rain_given && !write_kind_step(s, ds_rain, s.rain_rate)) return;
-    if (s.options.inf_depth_given && !write_kind_step(s, ds_infil_depth, s.infil_depth)) return;
-    if (s.inf_rate_map_on && !write_kind_step(s, ds_infil_rate, s.infil_rate)) return;
-    if (s.options.surf_moist_given && !write_kind_step(s, ds_surf_moisture, s.surf_moisture)) return;
+    if (s.groundwater.gw_output && !write_kind_step(s, ds_groundwater_head, s.groundwater.water_table)) return;
+    if (s.run.options.dis_rain_given && !write_kind_step(s, ds_rain, s.overland.rain_rate)) return;
+    if (s.run.options.inf_depth_given && !write_kind_step(s, ds_infil_depth, s.soil.infil_depth)) return;
+    if (s.soil.inf_rate_map_on && !write_kind_step(s, ds_infil_rate, s.soil.infil_rate)) return;
+    if (s.run.options.surf_moist_given && !write_kind_step(s, ds_surf_moisture, s.soil.surf_moisture)) return;
     if (concentration_maps_on(s)) {
-        ensure_cells(s.transport.ov_conc, s.ncells);
+        ensure_cells(s.transport.ov_conc, s.grid.ncells);
         write_kind_step(s, ds_contaminant_conc, s.transport.ov_conc);
     }
 }
@@ -140,14 +140,14 @@ void write_dataset_maps(model_state& s) {
 }  // namespace
 
 void write_maps(model_state& s) {
-    if (s.map_write_interval <= 0 || (s.step - 1) % s.map_write_interval != 0) return;
-    if (s.map_type == 1) {
+    if (s.run.map_write_interval <= 0 || (s.clock.step - 1) % s.run.map_write_interval != 0) return;
+    if (s.run.map_type == 1) {
         write_grid_maps(s);
-    } else if (s.datasets_on) {
+    } else if (s.run.datasets_on) {
         write_dataset_maps(s);
     }
     write_sediment_maps(s);
-    if (s.options.transport.nutrients && !err_rec.fatal) write_nutrient_maps(s);
+    if (s.run.options.transport.nutrients && !err_rec.fatal) write_nutrient_maps(s);
 }
 
 }  // namespace zorva

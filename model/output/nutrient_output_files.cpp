@@ -56,15 +56,15 @@ void log_opening(nutrient_model& n, const std::string& name) {
 // it cannot be opened.
 bool open_species_dataset(model_state& s, const std::string& given, const species_file& f, const std::string& title) {
     std::string name = given;
-    *f.file = open_file(name, s.binary_datasets ? "wb" : "w");
+    *f.file = open_file(name, s.run.binary_datasets ? "wb" : "w");
     if (!*f.file) {
         raise_error(dataset_can_not_open, {}, given, 0, 0, true);
         return false;
     }
-    if (s.binary_datasets) {
-        write_binary_dataset_header(f.file->get(), f.object_id, title.c_str(), s.map_rows, s.map_cols);
+    if (s.run.binary_datasets) {
+        write_binary_dataset_header(f.file->get(), f.object_id, title.c_str(), s.grid.map_rows, s.grid.map_cols);
     } else {
-        write_ascii_dataset_header(f.file->get(), f.object_id, title.c_str(), s.map_rows, s.map_cols);
+        write_ascii_dataset_header(f.file->get(), f.object_id, title.c_str(), s.grid.map_rows, s.grid.map_cols);
     }
     return !output_failed(f.file->get(), given);
 }

@@ -34,32 +34,32 @@ void write_row(file_handle& f, double time, double value, const std::string& ste
 
 // dC/dt of each cell: the change of mass over the water of the cell.
 void fill_overland_dcdt(model_state& s, const nutrient_model& n, const ov_aquatic_species& sp) {
-    if (s.cell_work.extent() < static_cast<std::size_t>(s.ncells) + 1)
-        s.cell_work.assign_zero(static_cast<std::size_t>(s.ncells));
+    if (s.overland.cell_work.extent() < static_cast<std::size_t>(s.grid.ncells) + 1)
+        s.overland.cell_work.assign_zero(static_cast<std::size_t>(s.grid.ncells));
     const double plan_area = n.cell_size * n.cell_size;
-    for (int i = 1; i <= s.ncells; ++i) {
+    for (int i = 1; i <= s.grid.ncells; ++i) {
         const double depth = n.ov_depth_ref != nullptr ? (*n.ov_depth_ref)[i] : 0.0;
-        s.cell_work[i] = depth > min_ov_depth ? sp.dmdt[i] / (depth * plan_area) : 0.0;
+        s.overland.cell_work[i] = depth > min_ov_depth ? sp.dmdt[i] / (depth * plan_area) : 0.0;
     }
 }
 
 void write_overland_species(model_state& s, nutrient_model& n, std::size_t k) {
     const ov_aquatic_species& sp = n.ov_species[k];
-    if (sp.dmdt.extent() < static_cast<std::size_t>(s.ncells) + 1) return;
+    if (sp.dmdt.extent() < static_cast<std::size_t>(s.grid.ncells) + 1) return;
     fill_overland_dcdt(s, n, sp);
     nutrient_output_files& f = n.species_files;
     const struct {
         file_handle& file;
         const array1d<double>& values;
         const char* ending;
-    } steps[] = {{f.ov_dcdt_fp[k], s.cell_work, ".dcdt"},
+    } steps[] = {{f.ov_dcdt_fp[k], s.overland.cell_work, ".dcdt"},
                  {f.ov_dmdt_fp[k], sp.dmdt, ".dmdt"},
                  {f.ov_mass_fp[k], sp.mass, ".mass"},
                  {f.ov_conc_fp[k], sp.conc, ".conc"}};
     for (const auto& step : steps) {
         if (!step.file) continue;
-        write_dataset_step(step.file.get(), s.map_rows, s.map_cols, s.cell_number, step.values, s.binary_datasets,
-                           s.elapsed_minutes);
+        write_dataset_step(step.file.get(), s.grid.map_rows, s.grid.map_cols, s.grid.cell_number, step.values, s.run.binary_datasets,
+                           s.clock.elapsed_minutes);
         check_written(step.file.get(), n.out_ov_file[k], step.ending);
     }
 }
@@ -67,14 +67,14 @@ void write_overland_species(model_state& s, nutrient_model& n, std::size_t k) {
 // dC/dt of each channel node: the change of mass over the water of the node
 // (flow area times node length), into the state's [node][link] work array.
 void fill_stream_dcdt(model_state& s, const stream_aquatic_species& sp) {
-    if (s.stdummy.empty())
-        s.stdummy.assign_zero(static_cast<std::size_t>(s.max_nodes), static_cast<std::size_t>(s.nlinks));
-    for (int l = 1; l <= s.nlinks; ++l) {
-        for (int node = 1; node <= s.nx1[l]; ++node) {
-            const double depth = s.yp[node][l] - s.bel[node][l];
-            const double area = s.area[node][l];
-            const double volume = area * s.link_dx[l];
-            s.stdummy[node][l] =
+    if (s.channel.stdummy.empty())
+        s.channel.stdummy.assign_zero(static_cast<std::size_t>(s.channel.max_nodes), static_cast<std::size_t>(s.channel.nlinks));
+    for (int l = 1; l <= s.channel.nlinks; ++l) {
+        for (int node = 1; node <= s.channel.nx1[l]; ++node) {
+            const double depth = s.channel.yp[node][l] - s.channel.bel[node][l];
+            const double area = s.channel.area[node][l];
+            const double volume = area * s.channel.link_dx[l];
+            s.channel.stdummy[node][l] =
                 depth > min_chan_depth && area > min_chan_area && volume > 0.0 ? sp.dmdt[node][l] / volume : 0.0;
         }
     }
@@ -83,14 +83,14 @@ void fill_stream_dcdt(model_state& s, const stream_aquatic_species& sp) {
 void write_stream_step(model_state& s, file_handle& file, const array2d<double>& values, const std::string& stem,
                        const char* ending) {
     if (!file) return;
-    write_linknode_step(file.get(), s.nutrient_linknode_ts, s.nlinks, s.nx1, s.nx1_og, s.link_type, values, nullptr,
-                        linknode_value, s.link_lake, s.lake_elev);
+    write_linknode_step(file.get(), s.run.nutrient_linknode_ts, s.channel.nlinks, s.channel.nx1, s.channel.nx1_og, s.channel.link_type, values, nullptr,
+                        linknode_value, s.channel.link_lake, s.channel.lake_elev);
     check_written(file.get(), stem, ending);
 }
 
 void write_stream_species(model_state& s, nutrient_model& n, std::size_t k) {
     const stream_aquatic_species& sp = n.st_species[k];
-    if (sp.dmdt.empty() || s.nlinks < 1) return;
+    if (sp.dmdt.empty() || s.channel.nlinks < 1) return;
     nutrient_output_files& f = n.species_files;
     const std::string& stem = n.out_st_file[k];
     write_stream_step(s, f.st_dmdt_fp[k], sp.dmdt, stem, ".dmdt");
@@ -98,7 +98,7 @@ void write_stream_species(model_state& s, nutrient_model& n, std::size_t k) {
     write_stream_step(s, f.st_conc_fp[k], sp.conc, stem, ".conc");
     if (!f.st_dcdt_fp[k]) return;
     fill_stream_dcdt(s, sp);
-    write_stream_step(s, f.st_dcdt_fp[k], s.stdummy, stem, ".dcdt");
+    write_stream_step(s, f.st_dcdt_fp[k], s.channel.stdummy, stem, ".dcdt");
 }
 
 }  // namespace
@@ -106,7 +106,7 @@ void write_stream_species(model_state& s, nutrient_model& n, std::size_t k) {
 void write_nutrient_hydrographs(model_state& s) {
     nutrient_model* n = s.transport.nutrient_data;
     if (n == nullptr) return;
-    const double time = s.long_term ? s.output_time_stamp : s.elapsed_minutes;
+    const double time = s.run.long_term ? s.run.output_time_stamp : s.clock.elapsed_minutes;
     for (std::size_t k = 0; k < n->out_hyd_on.size(); ++k) {
         if (n->out_hyd_on[k] != 1) continue;
         write_row(n->out_hyd_conc_fp[k], time, n->hyd_conc[k], n->out_hyd_file[k], ".conc");
@@ -120,7 +120,7 @@ void write_nutrient_maps(model_state& s) {
     for (std::size_t k = 0; k < n->ov_species.size(); ++k) {
         if (n->out_ov_on[k] == 1) write_overland_species(s, *n, k);
         if (n->out_st_on[k] == 1) write_stream_species(s, *n, k);
-        ++s.nutrient_linknode_ts;
+        ++s.run.nutrient_linknode_ts;
     }
 }
 

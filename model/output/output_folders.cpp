@@ -35,15 +35,15 @@ bool folder_exists(const char* card, const std::string& path) {
 
 void check_output_folders(model_state& state) {
     const model_state& s = state;
-    const project_options& o = s.options;
+    const project_options& o = s.run.options;
     struct written {
         const char* card;
         bool on;
         std::string path;
     };
     const written outputs[] = {
-        {"DEPTH", o.depth_given && s.map_type == 1, "depth/depth.01"},
-        {"TULP", o.tulp_given != 0, s.tulp_path},
+        {"DEPTH", o.depth_given && s.run.map_type == 1, "depth/depth.01"},
+        {"TULP", o.tulp_given != 0, s.run.tulp_path},
         {"KMX_HYDRO", o.kmx_hydro_given != 0, o.kmx_hydro},
         {"FYSSI", o.fyssi_given != 0, o.fyssi},
         {"WRITE_OV_HOTSTART", o.write_ov_hotstart_given != 0, o.write_ov_hotstart},

@@ -10,14 +10,14 @@ namespace zorva {
 
 void q5_open_inflow_file(model_state& s, const std::string& name) {
     std::string opened = name;
-    s.q5_inflow_path = name;
-    s.q5_inflow_fp = open_file(opened, "w");
-    if (!s.q5_inflow_fp) {
+    s.run.q5_inflow_path = name;
+    s.run.q5_inflow_fp = open_file(opened, "w");
+    if (!s.run.q5_inflow_fp) {
         rt::print("Warning: unable to open the Q5 inflow file %s for writing; no Q5 inflow rows are written.\n",
                   opened.c_str());
         return;
     }
-    std::FILE* out = s.q5_inflow_fp.get();
+    std::FILE* out = s.run.q5_inflow_fp.get();
     rt::fprint(out, "  output from %s\n", "ZORVA");
     rt::fprint(out, "\n");
     rt::fprint(out, "    JDAY     QIN\n");

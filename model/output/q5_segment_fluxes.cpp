@@ -33,15 +33,15 @@ bool read_segment_map(model_state& s, q5_flux_rec& rec, const std::string& given
     file_handle in = open_file(name, "r");
     if (!in) return false;
     array1d<int> segments;
-    segments.assign_zero(static_cast<std::size_t>(s.ncells));
+    segments.assign_zero(static_cast<std::size_t>(s.grid.ncells));
     double north = 0.0, south = 0.0, east = 0.0, west = 0.0;
     int rows = 0, cols = 0;
-    read_ascii_map(in.get(), name, raster_int_cells, north, south, east, west, rows, cols, s.cell_number, nullptr,
-                   nullptr, &segments, s.rows, s.cols);
+    read_ascii_map(in.get(), name, raster_int_cells, north, south, east, west, rows, cols, s.grid.cell_number, nullptr,
+                   nullptr, &segments, s.grid.rows, s.grid.cols);
     if (err_rec.fatal) return false;
-    rec.cell_segment.assign(static_cast<std::size_t>(s.ncells) + 1, 0);
+    rec.cell_segment.assign(static_cast<std::size_t>(s.grid.ncells) + 1, 0);
     int largest = -1;
-    for (int i = 1; i <= s.ncells; ++i) {
+    for (int i = 1; i <= s.grid.ncells; ++i) {
         if (segments[i] < 0) {
             refuse_input("Error: the Q5 segment map %s gives the negative segment number %d at watershed cell %d.\n",
                          name.c_str(), segments[i], i);
@@ -58,7 +58,7 @@ bool read_segment_map(model_state& s, q5_flux_rec& rec, const std::string& given
     rec.segment_flow.assign(static_cast<std::size_t>(largest) + 1, 0.0);
     rec.segment_present.assign(static_cast<std::size_t>(largest) + 1, 0);
     rec.nsteps = 0;
-    for (int i = 1; i <= s.ncells; ++i)
+    for (int i = 1; i <= s.grid.ncells; ++i)
         if (rec.cell_segment[static_cast<std::size_t>(i)] > 0)
             rec.segment_present[static_cast<std::size_t>(rec.cell_segment[static_cast<std::size_t>(i)])] = 1;
     return true;
@@ -73,7 +73,7 @@ bool line_integers(std::string line, long* values, int count) {
 }
 
 bool node_in_network(const model_state& s, long link, long node) {
-    return link >= 1 && link <= s.nlinks && node >= 1 && node <= s.nx1[link];
+    return link >= 1 && link <= s.channel.nlinks && node >= 1 && node <= s.channel.nx1[link];
 }
 
 // Reads the link/node-to-segment entries. Returns 1 when entries were read,
@@ -126,7 +126,7 @@ void add_face(q5_flux_rec& rec, int i, int j, double flux, double gridsize) {
 }  // namespace
 
 int q5_segment_flux_init(model_state& s, q5_flux_rec& rec) {
-    const project_options& q5 = *s.q5_options;
+    const project_options& q5 = *s.run.q5_options;
     if (!q5.q5_fluxes) return 0;
     rec.first_row = true;
     const bool map_ok = read_segment_map(s, rec, q5.q5_segment_map);
@@ -158,8 +158,8 @@ int q5_segment_flux_init(model_state& s, q5_flux_rec& rec) {
 }
 
 void setup_q5_segment_fluxes(model_state& s) {
-    s.q5_flux = std::make_unique<q5_flux_rec>();
-    q5_segment_flux_init(s, *s.q5_flux);
+    s.run.q5_flux = std::make_unique<q5_flux_rec>();
+    q5_segment_flux_init(s, *s.run.q5_flux);
 }
 
 void q5_segment_flux_add(q5_flux_rec& rec, const array1d<double>& ov_flux_x, const array1d<double>& ov_flux_y,

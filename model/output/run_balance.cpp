@@ -16,21 +16,21 @@ namespace zorva {
 namespace {
 
 void groundwater_summary(model_state& s) {
-    if (!s.gw_simulation) return;
+    if (!s.groundwater.gw_simulation) return;
     summary(s, "\n \n");
     summary(s, "GROUNDWATER CALCULATIONS \n\n");
-    summary(s, "GW volume start =                %14.2lf \n", s.gw_volume_init);
-    summary(s, "GW volume end =                  %14.2lf \n", s.gw_volume_final);
-    summary(s, "Sat/unsat. trickery (into gw) =  %14.2lf \n", s.gw_trickle_volume_run);
-    summary(s, "Exfiltration back on overland =  %14.2lf \n", s.exfil_volume_run);
-    summary(s, "Recharge to groundwater =        %14.2lf \n", s.gw_recharge_volume_run);
-    summary(s, "Total inputs to groundwater=     %14.2lf \n", s.gw_input_volume_run);
-    summary(s, "Flux across head boundaries=     %14.2lf \n", s.gw_head_boundary_flux_run);
-    summary(s, "Leakage to deep aquifer+         %14.2lf \n", s.gw_leakage_volume_run);
-    summary(s, "Pumping                          %14.2lf \n", s.gw_pumping_volume_run);
-    if (s.options.storm_sewer_given) summary(s, "Tile drain flow out of gw =      %14.2lf \n", s.tile_aquifer_volume_run);
-    summary(s, "Mass Balance error =             %14.2lf %%  \n", s.gw_mass_error);
-    summary(s, "GW error volume =                %14.2lf m3\n", s.gw_error_volume);
+    summary(s, "GW volume start =                %14.2lf \n", s.groundwater.gw_volume_init);
+    summary(s, "GW volume end =                  %14.2lf \n", s.groundwater.gw_volume_final);
+    summary(s, "Sat/unsat. trickery (into gw) =  %14.2lf \n", s.books.gw_trickle_volume_run);
+    summary(s, "Exfiltration back on overland =  %14.2lf \n", s.groundwater.exfil_volume_run);
+    summary(s, "Recharge to groundwater =        %14.2lf \n", s.books.gw_recharge_volume_run);
+    summary(s, "Total inputs to groundwater=     %14.2lf \n", s.books.gw_input_volume_run);
+    summary(s, "Flux across head boundaries=     %14.2lf \n", s.books.gw_head_boundary_flux_run);
+    summary(s, "Leakage to deep aquifer+         %14.2lf \n", s.books.gw_leakage_volume_run);
+    summary(s, "Pumping                          %14.2lf \n", s.books.gw_pumping_volume_run);
+    if (s.run.options.storm_sewer_given) summary(s, "Tile drain flow out of gw =      %14.2lf \n", s.pipes.tile_aquifer_volume_run);
+    summary(s, "Mass Balance error =             %14.2lf %%  \n", s.groundwater.gw_mass_error);
+    summary(s, "GW error volume =                %14.2lf m3\n", s.groundwater.gw_error_volume);
     summary(s, "\n");
     summary(s, "If you have any head boundaries \n");
     summary(s, "Mass balance errors are likely due to flux across boundary \n");
@@ -42,16 +42,16 @@ void groundwater_summary(model_state& s) {
 void write_run_balance(model_state& s) {
     book_lake_pools_in(s);
     book_run_end_lakes(s);
-    if (s.long_term && s.inf_redist)
+    if (s.run.long_term && s.soil.inf_redist)
         book_direct_evap_run_end(s);
     book_run_end_groundwater(s);
     groundwater_summary(s);
     book_run_end_stores(s);
-    if (s.options.sacramento_given) {
+    if (s.run.options.sacramento_given) {
         write_sacramento_summary(s);
         book_run_end_sacramento(s);
     }
-    if (s.options.storm_sewer_given) summary(s, "Volume from superlink=     %10.2f\n", s.superlink_volume);
+    if (s.run.options.storm_sewer_given) summary(s, "Volume from superlink=     %10.2f\n", s.pipes.superlink_volume);
     write_global_balance_lines(s);
     write_lake_balances(s);
 }

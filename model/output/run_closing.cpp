@@ -14,12 +14,12 @@ namespace zorva {
 
 namespace {
 
-// Releases every array, list and file of one group of the state by giving the
-// group its construction values; what a later change adds to the group is
-// released with it.
-template <class Group>
-void release_group(model_state& s) {
-    static_cast<Group&>(s) = Group{};
+// Releases every array, list and file of one process member of the state by
+// giving the member its construction values; what a later change adds to the
+// member is released with it.
+template <class Member>
+void release_member(Member& m) {
+    m = Member{};
 }
 
 }  // namespace
@@ -29,22 +29,22 @@ void close_all_files(model_state& s) {
     // parameters, hydro-meteorology, precipitation and channel network, overland
     // inputs, channel files, locations and series, main outputs.
     for (file_handle* f :
-         {&s.gw_boundfile_fp, &s.well_location_fp, &s.gw_well_level_fp, &s.gw_hycond_map_fp, &s.gw_porosity_map_fp,
-          &s.water_table_fp, &s.aquifer_bottom_fp, &s.soil_type_map_fp, &s.soil_layer_input_fp, &s.evap_out_fp,
-          &s.moisture_fp, &s.conductivity_fp, &s.capillary_fp, &s.porosity_fp, &s.pore_index_fp, &s.residual_sat_fp,
-          &s.hmet_fp, &s.albedo_fp, &s.vheight_fp, &s.tcoeff_fp, &s.canopy_fp, &s.wilting_point_fp, &s.precip_fp,
-          &s.links_fp, &s.nodes_fp, &s.stream_cell_fp, &s.storage_capacity_fp, &s.interception_coeff_fp,
-          &s.overland_lake_map_fp, &s.overland_lake_file_fp, &s.reten_depth_fp, &s.roughness_fp,
-          &s.channel_input_fp, &s.chan_depth_hotstart_fp, &s.chan_discharge_hotstart_fp, &s.dis_profile_out_fp,
-          &s.wat_surf_profile_out_fp, &s.ov_init_depth_fp, &s.write_chan_hotstart_fp, &s.in_hyd_location_fp,
-          &s.in_hyd_output_fp, &s.sig_outlet_hydro_fp, &s.lake_output_fp, &s.out_dep_output_fp,
-          &s.out_con_output_fp, &s.in_theta_location_fp, &s.out_theta_location_fp, &s.chan_depth_fp,
-          &s.chan_discharge_fp, &s.flood_stream_fp, &s.pipe_head_fp, &s.pipe_flow_fp, &s.gw_hotstart_fp,
-          &s.satsource_fp, &s.summary_fp, &s.outlet_hydro_fp, &s.kmx_hydro_fp})
+         {&s.groundwater.gw_boundfile_fp, &s.groundwater.well_location_fp, &s.groundwater.gw_well_level_fp, &s.groundwater.gw_hycond_map_fp, &s.groundwater.gw_porosity_map_fp,
+          &s.groundwater.water_table_fp, &s.groundwater.aquifer_bottom_fp, &s.soil.soil_type_map_fp, &s.soil.soil_layer_input_fp, &s.et.evap_out_fp,
+          &s.soil.moisture_fp, &s.soil.conductivity_fp, &s.soil.capillary_fp, &s.soil.porosity_fp, &s.soil.pore_index_fp, &s.soil.residual_sat_fp,
+          &s.et.hmet_fp, &s.et.albedo_fp, &s.et.vheight_fp, &s.et.tcoeff_fp, &s.et.canopy_fp, &s.et.wilting_point_fp, &s.precip.precip_fp,
+          &s.channel.links_fp, &s.channel.nodes_fp, &s.channel.stream_cell_fp, &s.overland.storage_capacity_fp, &s.overland.interception_coeff_fp,
+          &s.overland.overland_lake_map_fp, &s.overland.overland_lake_file_fp, &s.overland.reten_depth_fp, &s.overland.roughness_fp,
+          &s.channel.channel_input_fp, &s.channel.chan_depth_hotstart_fp, &s.channel.chan_discharge_hotstart_fp, &s.channel.dis_profile_out_fp,
+          &s.channel.wat_surf_profile_out_fp, &s.overland.ov_init_depth_fp, &s.channel.write_chan_hotstart_fp, &s.channel.in_hyd_location_fp,
+          &s.channel.in_hyd_output_fp, &s.run.sig_outlet_hydro_fp, &s.channel.lake_output_fp, &s.overland.out_dep_output_fp,
+          &s.run.out_con_output_fp, &s.soil.in_theta_location_fp, &s.soil.out_theta_location_fp, &s.channel.chan_depth_fp,
+          &s.channel.chan_discharge_fp, &s.channel.flood_stream_fp, &s.pipes.pipe_head_fp, &s.pipes.pipe_flow_fp, &s.groundwater.gw_hotstart_fp,
+          &s.groundwater.satsource_fp, &s.run.summary_fp, &s.run.outlet_hydro_fp, &s.run.kmx_hydro_fp})
         f->reset();
     // Every other file of the run, so that none stays open into the next run.
-    for (file_handle* f : {&s.optimize_fp, &s.chan_velocity_fp, &s.pipe_tile_fp, &s.step_values_fp,
-                           &s.read_chan_hotstart_fp, &s.watershed_mask_fp, &s.elevation_fp})
+    for (file_handle* f : {&s.run.optimize_fp, &s.channel.chan_velocity_fp, &s.pipes.pipe_tile_fp, &s.channel.step_values_fp,
+                           &s.channel.read_chan_hotstart_fp, &s.grid.watershed_mask_fp, &s.grid.elevation_fp})
         f->reset();
     close_transport(s);
 }
@@ -52,22 +52,18 @@ void close_all_files(model_state& s) {
 void free_all_arrays(model_state& s) {
     // Grids, the pipe network and the channel network (its pumps and point
     // sources point into the series lists, so they go before the lists).
-    release_group<state_grid>(s);
-    release_group<state_pipe>(s);
-    release_group<state_channel>(s);
+    release_member(s.grid);
+    release_member(s.pipes);
+    release_member(s.channel);
     release_transport(s);
-    release_group<state_pipe_step>(s);
-    // Soil columns, cells, groundwater and the loop's work arrays.
-    release_group<state_richards>(s);
-    release_group<state_overland>(s);
-    release_group<state_soil>(s);
-    release_group<state_hmet_et>(s);
-    release_group<state_groundwater>(s);
-    release_group<state_loop>(s);
-    release_group<state_precip>(s);
-    release_group<state_soil_types>(s);
+    // Soil (with its columns and soil types), cells, groundwater and precipitation.
+    release_member(s.soil);
+    release_member(s.overland);
+    release_member(s.et);
+    release_member(s.groundwater);
+    release_member(s.precip);
     // The calibration record keeps its peaks and volumes for the caller.
-    if (calib_results* r = s.run_results) {
+    if (calib_results* r = s.run.run_results) {
         std::vector<double>().swap(r->running_peak);
         std::vector<double>().swap(r->running_volume);
     }

@@ -30,7 +30,7 @@ template <class F>
 void for_each_map(model_state& s, F f) {
     sediment_options& o = s.transport.sed_options;
     const sediment_set& sed = s.transport.sediments;
-    const transport_options& cards = s.options.transport;
+    const transport_options& cards = s.run.options.transport;
     sediment_map maps[] = {
         {ds_sed_flux, o.sed_flux_ds_fp, sed.ov_qsmax, o.max_sed_flux_on, cards.max_sed_flux},
         {ds_sed_volume, o.sed_volume_ds_fp, sed.ov_qsvol, o.net_sed_volume_on, cards.net_sed_volume},
@@ -41,16 +41,16 @@ void for_each_map(model_state& s, F f) {
 }
 
 bool write_one_map(model_state& s, const sediment_map& m, array1d<double>& values) {
-    for (int i = 1; i <= s.ncells; ++i)
+    for (int i = 1; i <= s.grid.ncells; ++i)
         values[i] = static_cast<std::size_t>(i) <= m.rates.rows() ? m.rates[i][0] : 0.0;
     std::FILE* out = m.file.get();
-    if (s.datasets_on) {
-        if (std::ftell(out) == 0) write_kind_header(out, m.kind, s.binary_datasets, s.map_rows, s.map_cols);
-        write_dataset_step(out, s.map_rows, s.map_cols, s.cell_number, values, s.binary_datasets,
-                           s.elapsed_minutes);
+    if (s.run.datasets_on) {
+        if (std::ftell(out) == 0) write_kind_header(out, m.kind, s.run.binary_datasets, s.grid.map_rows, s.grid.map_cols);
+        write_dataset_step(out, s.grid.map_rows, s.grid.map_cols, s.grid.cell_number, values, s.run.binary_datasets,
+                           s.clock.elapsed_minutes);
     } else {
-        write_ascii_grid(out, s.map_rows, s.map_cols, s.cell_number, values, s.grid_north, s.grid_south,
-                         s.grid_east, s.grid_west, s.gridsize);
+        write_ascii_grid(out, s.grid.map_rows, s.grid.map_cols, s.grid.cell_number, values, s.grid.grid_north, s.grid.grid_south,
+                         s.grid.grid_east, s.grid.grid_west, s.grid.gridsize);
     }
     return !flush_failed(out, m.name);
 }
@@ -59,9 +59,9 @@ bool write_one_map(model_state& s, const sediment_map& m, array1d<double>& value
 
 void write_sediment_maps(model_state& s) {
     if (!s.transport.sed_options.erosion_on || err_rec.fatal) return;
-    if (s.map_type != 1 && !s.datasets_on) return;
+    if (s.run.map_type != 1 && !s.run.datasets_on) return;
     array1d<double> values;
-    values.assign_zero(static_cast<std::size_t>(s.ncells));
+    values.assign_zero(static_cast<std::size_t>(s.grid.ncells));
     bool written = true;
     for_each_map(s, [&](const sediment_map& m) {
         if (written) written = write_one_map(s, m, values);
@@ -69,17 +69,17 @@ void write_sediment_maps(model_state& s) {
 }
 
 void write_sediment_dataset_ends(model_state& s) {
-    if (s.chan_drain || !s.datasets_on) return;
+    if (s.channel.chan_drain || !s.run.datasets_on) return;
     for_each_map(s, [&](const sediment_map& m) {
-        if (std::ftell(m.file.get()) > 0) write_dataset_end(m.file.get(), s.binary_datasets);
+        if (std::ftell(m.file.get()) > 0) write_dataset_end(m.file.get(), s.run.binary_datasets);
     });
 }
 
 void close_sediment_outputs(model_state& s) {
     sediment_options& o = s.transport.sed_options;
-    const transport_options& cards = s.options.transport;
+    const transport_options& cards = s.run.options.transport;
     close_failed(o.sed_output_fp, cards.outlet_sed_flux);
-    close_failed(s.step_values_fp, cards.out_sed_loc);
+    close_failed(s.channel.step_values_fp, cards.out_sed_loc);
     close_failed(o.sed_susp_ds_fp, cards.vol_sed_susp);
     close_failed(o.sed_flux_ds_fp, cards.max_sed_flux);
     close_failed(o.sed_volume_ds_fp, cards.net_sed_volume);

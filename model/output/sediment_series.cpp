@@ -14,19 +14,19 @@ namespace zorva {
 
 namespace {
 
-double volume_factor(const model_state& s) { return s.qout_cfs ? s.m3_to_ft3 : 1.0; }
+double volume_factor(const model_state& s) { return s.run.qout_cfs ? s.run.m3_to_ft3 : 1.0; }
 
 // Sediment volume that left the outlet in the last overland step, as a rate.
 double overland_outlet_rate(const model_state& s) {
-    const double interval = s.ov_clock.interval;
+    const double interval = s.overland.ov_clock.interval;
     return interval > 0.0 ? s.transport.sediments.outlet_sed_volume / interval : 0.0;
 }
 
 // The row's time: elapsed minutes or the Julian date in a single-event run,
 // the time stamp in a long-term run.
 double row_time(const model_state& s) {
-    if (s.long_term) return s.output_time_stamp;
-    return s.options.strict_julian_date ? s.now : s.elapsed_minutes;
+    if (s.run.long_term) return s.run.output_time_stamp;
+    return s.run.options.strict_julian_date ? s.clock.now : s.clock.elapsed_minutes;
 }
 
 double rate_of(const array1d<double>& rates, int c) {
@@ -56,7 +56,7 @@ void sand_columns(std::FILE* out, const array1d<double>& rates, int nsand, doubl
 // discharge, as a volume rate.
 void constituent_class_columns(std::FILE* out, const model_state& s, double factor) {
     const transport_state& t = s.transport;
-    const int outlet_node = s.node_dim * s.nlinks + s.nx1[s.nlinks];
+    const int outlet_node = s.channel.node_dim * s.channel.nlinks + s.channel.nx1[s.channel.nlinks];
     const int nclasses = t.nwash_classes + t.nsand_classes;
     for (int j = 1; j <= nclasses; ++j) {
         const int k = t.sediments.class_order[j];
@@ -64,7 +64,7 @@ void constituent_class_columns(std::FILE* out, const model_state& s, double fact
         const bool held = c <= t.nconstituents && static_cast<std::size_t>(c) <= t.chan_node_conc.rows();
         const double* conc = held ? t.chan_node_conc[c] : nullptr;
         const double density = t.sediments.specific_gravity[k] * s.transport.water_density_gm3;
-        const double rate = conc ? conc[outlet_node] * s.outlet_q / density : 0.0;
+        const double rate = conc ? conc[outlet_node] * s.run.outlet_q / density : 0.0;
         rt::fprint(out, " %10.6lf", rate * factor);
     }
 }
@@ -78,14 +78,14 @@ bool channel_sediment_routed(const model_state& s) {
 void write_outlet_sediment_row(model_state& s) {
     std::FILE* out = s.transport.sed_options.sed_output_fp.get();
     if (!s.transport.sed_options.erosion_on || !out) return;
-    const bool dated = s.long_term || s.options.strict_julian_date;
+    const bool dated = s.run.long_term || s.run.options.strict_julian_date;
     const double factor = volume_factor(s);
     if (!s.transport.chan_sed_routing) {
         const char* format = dated ? "%16.8lf %10.6lf\n" : "%8.2lf %10.6lf\n";
         rt::fprint(out, format, row_time(s), overland_outlet_rate(s) * factor);
     } else {
         const char* time_format = "%8.2lf";
-        if (dated) time_format = s.qout_cfs && s.options.strict_julian_date && !s.long_term ? "%16.8lf " : "%16.8lf";
+        if (dated) time_format = s.run.qout_cfs && s.run.options.strict_julian_date && !s.run.long_term ? "%16.8lf " : "%16.8lf";
         rt::fprint(out, time_format, row_time(s));
         if (channel_sediment_routed(s)) {
             class_columns(out, s.transport.outlet_wash_rate, s.transport.nwash_classes, factor);
@@ -95,26 +95,26 @@ void write_outlet_sediment_row(model_state& s) {
         }
         rt::fprint(out, "\n");
     }
-    output_failed(out, s.options.transport.outlet_sed_flux);
+    output_failed(out, s.run.options.transport.outlet_sed_flux);
 }
 
 // Rows are written only where the node rates have rows of their own, with
 // non-orthogonal channels; the start-up refuses the locations otherwise.
 void write_sediment_location_row(model_state& s) {
-    std::FILE* out = s.step_values_fp.get();
+    std::FILE* out = s.channel.step_values_fp.get();
     const bool on = s.transport.in_sed_loc_on;
-    if (!s.transport.chan_sed_routing || !on || !s.non_ortho_channels || !out) return;
+    if (!s.transport.chan_sed_routing || !on || !s.channel.non_ortho_channels || !out) return;
     location_time_column(s, out);
     const double factor = volume_factor(s);
     const array2d<double>& qsmax = s.transport.qsmax;
     for (int k = 1; k <= s.transport.nsed_locations; ++k) {
-        const int key = s.transport.sed_location_link[k] * s.node_dim + s.transport.sed_location_node[k];
+        const int key = s.transport.sed_location_link[k] * s.channel.node_dim + s.transport.sed_location_node[k];
         const bool held = key >= 0 && static_cast<std::size_t>(key) <= qsmax.rows();
         const double rate = qsmax && held ? qsmax[key][0] : 0.0;
         rt::fprint(out, "%10.7lf ", rate * factor);
     }
     rt::fprint(out, "\n");
-    output_failed(out, s.options.transport.out_sed_loc);
+    output_failed(out, s.run.options.transport.out_sed_loc);
 }
 
 }  // namespace zorva

@@ -33,7 +33,7 @@ void write_transport_summaries(model_state& s) {
         summary(s, "\n\n *************   Channel Transport Summaries   **************** \n\n");
         for (int c = 1; c <= s.transport.nconstituents; ++c) {
             write_budget_block(s, budget_block_id::run_channel, c, c0);
-            if (s.lakes_on && !s.transport.lake_mass_init_run.empty())
+            if (s.channel.lakes_on && !s.transport.lake_mass_init_run.empty())
                 write_budget_block(s, budget_block_id::run_lake, c, c0);
         }
     }

@@ -35,57 +35,57 @@ bool write_exchange_map(model_state& s, const std::string& path, const array1d<d
         refuse_input(failure, name.c_str());
         return false;
     }
-    write_grass_map(out.get(), s.map_rows, s.map_cols, s.cell_number, values, s.grid_north, s.grid_south,
-                    s.grid_east, s.grid_west);
+    write_grass_map(out.get(), s.grid.map_rows, s.grid.map_cols, s.grid.cell_number, values, s.grid.grid_north, s.grid.grid_south,
+                    s.grid.grid_east, s.grid.grid_west);
     return !close_failed(out, path);
 }
 
 bool write_maps_for_tulp(model_state& s) {
-    if (s.options.moist_to_tulp_given &&
-        !write_exchange_map(s, s.moist_to_tulp_path, s.infil_depth,
+    if (s.run.options.moist_to_tulp_given &&
+        !write_exchange_map(s, s.run.moist_to_tulp_path, s.soil.infil_depth,
                             "Can't open soil moisture exchange file %s for writing\n"))
         return false;
-    if (s.options.rough_to_tulp_given &&
-        !write_exchange_map(s, s.rough_to_tulp_path, s.roughness, "Can't open roughness exchange file %s for writing\n"))
+    if (s.run.options.rough_to_tulp_given &&
+        !write_exchange_map(s, s.run.rough_to_tulp_path, s.overland.roughness, "Can't open roughness exchange file %s for writing\n"))
         return false;
-    if (s.options.ksat_to_tulp_given) {
-        if (s.cell_work_b.extent() < static_cast<std::size_t>(s.ncells) + 1)
-            s.cell_work_b.assign_zero(static_cast<std::size_t>(s.ncells));
-        for (int i = 1; i <= s.ncells; ++i) s.cell_work_b[i] = s.conductivity[i] * ksat_cm_per_hour;
-        if (!write_exchange_map(s, s.ksat_to_tulp_path, s.cell_work_b, "Can't open Ksat exchange file %s for writing\n"))
+    if (s.run.options.ksat_to_tulp_given) {
+        if (s.overland.cell_work_b.extent() < static_cast<std::size_t>(s.grid.ncells) + 1)
+            s.overland.cell_work_b.assign_zero(static_cast<std::size_t>(s.grid.ncells));
+        for (int i = 1; i <= s.grid.ncells; ++i) s.overland.cell_work_b[i] = s.soil.conductivity[i] * ksat_cm_per_hour;
+        if (!write_exchange_map(s, s.run.ksat_to_tulp_path, s.overland.cell_work_b, "Can't open Ksat exchange file %s for writing\n"))
             return false;
     }
-    if (s.options.poros_to_tulp_given &&
-        !write_exchange_map(s, s.poros_to_tulp_path, s.porosity, "Can't open Ksat exchange file %s for writing\n"))
+    if (s.run.options.poros_to_tulp_given &&
+        !write_exchange_map(s, s.run.poros_to_tulp_path, s.soil.porosity, "Can't open Ksat exchange file %s for writing\n"))
         return false;
     return true;
 }
 
 // Day numbers counted from 01:00 on 31 December of the previous year.
 void set_day_numbers(model_state& s) {
-    const double origin = date_to_julian(s.year - 1, 12, 31, 1, 0, 0.0);
-    s.tulp_today = static_cast<int>(std::trunc(s.now - origin));
-    if (s.event_number < s.nevents) {
-        const double next_start = s.event_starts[static_cast<std::size_t>(s.event_number + 1)];
-        s.tulp_next_event_day = static_cast<int>(std::trunc(next_start - origin));
+    const double origin = date_to_julian(s.clock.year - 1, 12, 31, 1, 0, 0.0);
+    s.run.tulp_today = static_cast<int>(std::trunc(s.clock.now - origin));
+    if (s.precip.event_number < s.precip.nevents) {
+        const double next_start = s.precip.event_starts[static_cast<std::size_t>(s.precip.event_number + 1)];
+        s.run.tulp_next_event_day = static_cast<int>(std::trunc(next_start - origin));
     } else {
-        s.tulp_next_event_day = -1;
+        s.run.tulp_next_event_day = -1;
     }
 }
 
 bool write_exchange_line(model_state& s) {
-    std::string name = s.tulp_path;
+    std::string name = s.run.tulp_path;
     file_handle out = open_file(name, "w");
     if (!out) {
         refuse_input("unable to open tulp exchange file %s for writing\n", name.c_str());
         return false;
     }
-    if (s.event_number == s.nevents) {
+    if (s.precip.event_number == s.precip.nevents) {
         rt::fprint(out.get(), "999 999\n");
     } else {
-        rt::fprint(out.get(), "%3d %3d\n", s.tulp_today, s.tulp_next_event_day);
+        rt::fprint(out.get(), "%3d %3d\n", s.run.tulp_today, s.run.tulp_next_event_day);
     }
-    return !close_failed(out, s.tulp_path);
+    return !close_failed(out, s.run.tulp_path);
 }
 
 bool read_exchange_map(model_state& s, const std::string& path, array1d<double>& values, const char* failure) {
@@ -100,11 +100,11 @@ bool read_exchange_map(model_state& s, const std::string& path, array1d<double>&
 }
 
 void bound_moisture(model_state& s) {
-    for (int i = 1; i <= s.ncells; ++i) {
-        double& m = s.moisture[i];
-        const double por = s.porosity[i];
-        if (s.long_term) {
-            const double res = s.residual_sat[i];
+    for (int i = 1; i <= s.grid.ncells; ++i) {
+        double& m = s.soil.moisture[i];
+        const double por = s.soil.porosity[i];
+        if (s.run.long_term) {
+            const double res = s.soil.residual_sat[i];
             if (m > por) m = res + 0.99 * (por - res);
             if (res >= m) m = res + 0.01 * (por - res);
         } else {
@@ -117,60 +117,60 @@ void bound_moisture(model_state& s) {
 bool read_maps_from_tulp(model_state& s) {
     rt::print("reading TULP exchange maps\n");
     std::fflush(stdout);
-    if (s.options.moist_from_tulp_given) {
-        if (!read_exchange_map(s, s.moist_from_tulp_path, s.moisture,
+    if (s.run.options.moist_from_tulp_given) {
+        if (!read_exchange_map(s, s.run.moist_from_tulp_path, s.soil.moisture,
                                "2 Can't open soil moisture exchange file %s for reading\n"))
             return false;
         bound_moisture(s);
     }
-    if (s.options.rough_from_tulp_given) {
-        if (!read_exchange_map(s, s.rough_from_tulp_path, s.roughness,
+    if (s.run.options.rough_from_tulp_given) {
+        if (!read_exchange_map(s, s.run.rough_from_tulp_path, s.overland.roughness,
                                "2 Can't open roughness exchange file %s for reading\n"))
             return false;
-        for (int i = 1; i <= s.ncells; ++i)
-            if (!(s.roughness[i] > 0.0)) s.roughness[i] = 0.04;
+        for (int i = 1; i <= s.grid.ncells; ++i)
+            if (!(s.overland.roughness[i] > 0.0)) s.overland.roughness[i] = 0.04;
     }
-    if (s.options.ksat_from_tulp_given) {
-        if (!read_exchange_map(s, s.ksat_from_tulp_path, s.conductivity,
+    if (s.run.options.ksat_from_tulp_given) {
+        if (!read_exchange_map(s, s.run.ksat_from_tulp_path, s.soil.conductivity,
                                "2 Can't open Ksat exchange file %s for reading\n"))
             return false;
-        for (int i = 1; i <= s.ncells; ++i) s.conductivity[i] /= ksat_cm_per_hour;
+        for (int i = 1; i <= s.grid.ncells; ++i) s.soil.conductivity[i] /= ksat_cm_per_hour;
     }
     return true;
 }
 
 // Moves the clocks to one pass before the next event.
 void jump_to_next_event(model_state& s) {
-    s.running = s.event_number != s.nevents ? 1 : 0;
-    if (!s.running) return;
-    s.now = s.event_starts[static_cast<std::size_t>(s.event_number + 1)] - s.dt_days;
-    const double next = s.now + s.dt_days;
-    for (process_clock* c : {&s.ov_clock, &s.infil_clock}) {
-        c->last_time = s.now;
+    s.run.running = s.precip.event_number != s.precip.nevents ? 1 : 0;
+    if (!s.run.running) return;
+    s.clock.now = s.precip.event_starts[static_cast<std::size_t>(s.precip.event_number + 1)] - s.clock.dt_days;
+    const double next = s.clock.now + s.clock.dt_days;
+    for (process_clock* c : {&s.overland.ov_clock, &s.soil.infil_clock}) {
+        c->last_time = s.clock.now;
         c->next_time = next;
     }
-    if (s.chan_explic) {
-        s.chan_clock.last_time = s.now;
-        s.chan_clock.next_time = next;
+    if (s.channel.chan_explic) {
+        s.channel.chan_clock.last_time = s.clock.now;
+        s.channel.chan_clock.next_time = next;
         if (s.transport.chan_con_on) {
             for (process_clock* c : {&s.transport.chan_wq_clock, &s.transport.chan_outlet_mass_clock})
-                c->follow(s.now, s.chan_clock);
-            if (s.transport.contaminants_from_table) s.transport.chan_decay_clock.follow(s.now, s.chan_clock);
-            if (s.stream_loss) s.transport.stream_gw_con_clock.follow(s.now, s.chan_clock);
+                c->follow(s.clock.now, s.channel.chan_clock);
+            if (s.transport.contaminants_from_table) s.transport.chan_decay_clock.follow(s.clock.now, s.channel.chan_clock);
+            if (s.channel.stream_loss) s.transport.stream_gw_con_clock.follow(s.clock.now, s.channel.chan_clock);
         }
     }
     if (s.transport.ov_con_on) {
-        s.transport.con_clock.follow(s.now, s.ov_clock);
-        s.transport.src_mass_clock.next_time = s.infil_clock.next_time;
-        s.transport.ntr_clock.next_time = s.ov_clock.next_time;
-        if (!s.chan_explic) {
-            s.transport.ov_outlet_mass_clock.next_time = s.ov_clock.next_time;
+        s.transport.con_clock.follow(s.clock.now, s.overland.ov_clock);
+        s.transport.src_mass_clock.next_time = s.soil.infil_clock.next_time;
+        s.transport.ntr_clock.next_time = s.overland.ov_clock.next_time;
+        if (!s.channel.chan_explic) {
+            s.transport.ov_outlet_mass_clock.next_time = s.overland.ov_clock.next_time;
         } else {
-            s.transport.chan_ov_exchange_clock.follow(s.now, s.ov_clock);
+            s.transport.chan_ov_exchange_clock.follow(s.clock.now, s.overland.ov_clock);
         }
         if (s.transport.contaminants_from_table) {
-            s.transport.con_exchange_clock.next_time = s.ov_clock.next_time;
-            s.transport.con_source_clock.next_time = s.ov_clock.next_time;
+            s.transport.con_exchange_clock.next_time = s.overland.ov_clock.next_time;
+            s.transport.con_source_clock.next_time = s.overland.ov_clock.next_time;
         }
     }
 }
@@ -179,11 +179,11 @@ bool exchange_with_tulp(model_state& s) {
     if (!write_maps_for_tulp(s)) return false;
     set_day_numbers(s);
     if (!write_exchange_line(s)) return false;
-    if (s.event_number < s.nevents && !s.options.pvk_event_num_given && !read_maps_from_tulp(s)) return false;
-    if (s.options.pvk_event_num_given) {
-        rt::print("End of PVK event %d\n", s.event_number);
-        s.running = 0;
-    } else if (!s.inf_richards && !s.gw_simulation && !s.inf_redist && !s.lake_above_min) {
+    if (s.precip.event_number < s.precip.nevents && !s.run.options.pvk_event_num_given && !read_maps_from_tulp(s)) return false;
+    if (s.run.options.pvk_event_num_given) {
+        rt::print("End of PVK event %d\n", s.precip.event_number);
+        s.run.running = 0;
+    } else if (!s.soil.inf_richards && !s.groundwater.gw_simulation && !s.soil.inf_redist && !s.channel.lake_above_min) {
         jump_to_next_event(s);
     }
     return true;
@@ -194,11 +194,11 @@ bool refresh_erodible_sections(model_state& s) {
     if (!xsec_update(s)) return false;
     ex_section(s, 1);
     if (err_rec.fatal) return false;
-    for (int link = 1; link <= s.nlinks; ++link) {
-        if (s.link_type[link] != link_code::erodible_breakpoint) continue;
-        const int b = s.break_erode_index[link];
-        for (int node = 1; node <= s.link_nodes[link]; ++node)
-            if (s.yp[node][link] > s.max_yp[b][node])
+    for (int link = 1; link <= s.channel.nlinks; ++link) {
+        if (s.channel.link_type[link] != link_code::erodible_breakpoint) continue;
+        const int b = s.channel.break_erode_index[link];
+        for (int node = 1; node <= s.channel.link_nodes[link]; ++node)
+            if (s.channel.yp[node][link] > s.channel.max_yp[b][node])
                 s.transport.ch_sand_vol0[b][node] = s.transport.ch_sand_vol[node][link][0];
     }
     return true;
@@ -207,11 +207,11 @@ bool refresh_erodible_sections(model_state& s) {
 }  // namespace
 
 void tulp_exchange_step(model_state& s) {
-    if (s.tulp_exchange_due != 1) return;
-    if (s.options.pvk && s.options.tulp_given && !exchange_with_tulp(s)) return;
-    if (s.nbreak_erode_links >= 1 && !refresh_erodible_sections(s)) return;
-    s.tulp_exchange_due = 0;
-    s.event_ended = 1;
+    if (s.run.tulp_exchange_due != 1) return;
+    if (s.run.options.pvk && s.run.options.tulp_given && !exchange_with_tulp(s)) return;
+    if (s.channel.nbreak_erode_links >= 1 && !refresh_erodible_sections(s)) return;
+    s.run.tulp_exchange_due = 0;
+    s.clock.event_ended = 1;
 }
 
 }  // namespace zorva

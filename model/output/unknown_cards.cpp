@@ -23,10 +23,10 @@ void write_list(std::FILE* out, const std::vector<std::string>& words) {
 }  // namespace
 
 void list_unknown_cards(model_state& state) {
-    const std::vector<std::string>& words = state.options.unknown_cards;
+    const std::vector<std::string>& words = state.run.options.unknown_cards;
     if (words.empty()) return;
     write_list(stdout, words);
-    if (state.summary_fp) write_list(state.summary_fp.get(), words);
+    if (state.run.summary_fp) write_list(state.run.summary_fp.get(), words);
 }
 
 }  // namespace zorva

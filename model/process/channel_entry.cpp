@@ -34,112 +34,112 @@ int books_lateral_volumes(const model_state& s) {
 }
 
 void fill_network(model_state& s, channel_view& v) {
-    v.nlinks = s.nlinks;
-    v.node_dim = s.node_dim;
-    v.nx1 = plain(s.nx1);
-    v.nx1_og = plain(s.nx1_og);
-    v.link_type = plain(s.link_type);
-    v.link_type_og = plain(s.link_type_og);
-    v.link_ref = plain(s.link_ref);
-    v.nuslinks = plain(s.nuslinks);
-    v.uslinks = plain(s.uslinks);
-    v.dslink = plain(s.dslink);
-    v.link_lake = plain(s.link_lake);
-    v.link_dx = plain(s.link_dx);
-    v.inv_mannings_n = plain(s.inv_mannings_n);
+    v.nlinks = s.channel.nlinks;
+    v.node_dim = s.channel.node_dim;
+    v.nx1 = plain(s.channel.nx1);
+    v.nx1_og = plain(s.channel.nx1_og);
+    v.link_type = plain(s.channel.link_type);
+    v.link_type_og = plain(s.channel.link_type_og);
+    v.link_ref = plain(s.channel.link_ref);
+    v.nuslinks = plain(s.channel.nuslinks);
+    v.uslinks = plain(s.channel.uslinks);
+    v.dslink = plain(s.channel.dslink);
+    v.link_lake = plain(s.channel.link_lake);
+    v.link_dx = plain(s.channel.link_dx);
+    v.inv_mannings_n = plain(s.channel.inv_mannings_n);
 }
 
 void fill_nodes(model_state& s, channel_view& v) {
-    v.area = plain(s.area);
-    v.chan_depth = plain(s.chan_depth);
-    v.yp = plain(s.yp);
-    v.bel = plain(s.bel);
-    v.conv = plain(s.conv);
-    v.topw = plain(s.topw);
-    v.qp = plain(s.qp);
-    v.qlat = plain(s.qlat);
-    v.qriv = plain(s.qriv);
-    v.qp_vol = plain(s.qp_vol);
-    v.bankfull_dep = plain(s.bankfull_dep);
-    v.pct_flooded = plain(s.pct_flooded);
+    v.area = plain(s.channel.area);
+    v.chan_depth = plain(s.channel.chan_depth);
+    v.yp = plain(s.channel.yp);
+    v.bel = plain(s.channel.bel);
+    v.conv = plain(s.channel.conv);
+    v.topw = plain(s.channel.topw);
+    v.qp = plain(s.channel.qp);
+    v.qlat = plain(s.channel.qlat);
+    v.qriv = plain(s.channel.qriv);
+    v.qp_vol = plain(s.channel.qp_vol);
+    v.bankfull_dep = plain(s.channel.bankfull_dep);
+    v.pct_flooded = plain(s.channel.pct_flooded);
     v.chan_point_Q = plain(s.transport.chan_point_Q);
-    v.stream_pointsource = plain(s.stream_pointsource);
+    v.stream_pointsource = plain(s.channel.stream_pointsource);
 }
 
 void fill_sections(model_state& s, channel_view& v) {
-    v.bottom = plain(s.bottom);
-    v.sslope = plain(s.sslope);
-    v.table_num = plain(s.table_num);
-    v.nxsec_tables = s.nxsec_tables;
-    v.table_npts = plain(s.table_npts);
-    v.table_dy = plain(s.table_dy);
-    v.xarea = plain(s.xarea);
-    v.xtw = plain(s.xtw);
-    v.xk = plain(s.xk);
-    v.structures = s.structures.empty() ? nullptr : s.structures.data();
-    v.link_structs = s.link_structs.empty() ? nullptr : s.link_structs.data();
-    v.nlink_structs = s.link_structs.size();
+    v.bottom = plain(s.channel.bottom);
+    v.sslope = plain(s.channel.sslope);
+    v.table_num = plain(s.channel.table_num);
+    v.nxsec_tables = s.channel.nxsec_tables;
+    v.table_npts = plain(s.channel.table_npts);
+    v.table_dy = plain(s.channel.table_dy);
+    v.xarea = plain(s.channel.xarea);
+    v.xtw = plain(s.channel.xtw);
+    v.xk = plain(s.channel.xk);
+    v.structures = s.channel.structures.empty() ? nullptr : s.channel.structures.data();
+    v.link_structs = s.channel.link_structs.empty() ? nullptr : s.channel.link_structs.data();
+    v.nlink_structs = s.channel.link_structs.size();
 }
 
 void fill_lakes(model_state& s, channel_view& v) {
-    v.lakes_on = s.lakes_on;
-    v.nlakes = s.nlakes;
-    v.lake_volume = plain(s.lake_volume);
-    v.lake_volume_start = plain(s.lake_volume_start);
-    v.lake_volume_prev = plain(s.lake_volume_prev);
-    v.lake_elev = plain(s.lake_elev);
-    v.lake_area = plain(s.lake_area);
-    v.lake_inflow_event = plain(s.lake_inflow_event);
-    v.lake_outflow_event = plain(s.lake_outflow_event);
-    v.lake_losses = plain(s.lake_losses);
-    v.lake_ncells = plain(s.lake_ncells);
-    v.lake_search = s.lake_search.table();
-    v.lake_search_npts = plain(s.lake_search_npts);
-    v.lake_seepage_rate = plain(s.lake_seepage_rate);
-    v.lake_seepage_cell_volume = plain(s.lake_seepage_cell_volume);
-    if (s.gw_simulation == 1 && s.lakes_on && s.chan_gw_exchange == 1 && !s.lake_stream_loss_work.empty() &&
-        !s.water_table.empty() && !s.aquifer_bottom.empty() && !s.gw_storage_coef.empty()) {
-        v.lake_aquifer_work = plain(s.lake_stream_loss_work);
-        v.water_table = plain(s.water_table);
-        v.aquifer_bottom = plain(s.aquifer_bottom);
-        v.gw_storage_coef = plain(s.gw_storage_coef);
+    v.lakes_on = s.channel.lakes_on;
+    v.nlakes = s.channel.nlakes;
+    v.lake_volume = plain(s.channel.lake_volume);
+    v.lake_volume_start = plain(s.channel.lake_volume_start);
+    v.lake_volume_prev = plain(s.channel.lake_volume_prev);
+    v.lake_elev = plain(s.channel.lake_elev);
+    v.lake_area = plain(s.channel.lake_area);
+    v.lake_inflow_event = plain(s.channel.lake_inflow_event);
+    v.lake_outflow_event = plain(s.channel.lake_outflow_event);
+    v.lake_losses = plain(s.channel.lake_losses);
+    v.lake_ncells = plain(s.channel.lake_ncells);
+    v.lake_search = s.channel.lake_search.table();
+    v.lake_search_npts = plain(s.channel.lake_search_npts);
+    v.lake_seepage_rate = plain(s.channel.lake_seepage_rate);
+    v.lake_seepage_cell_volume = plain(s.channel.lake_seepage_cell_volume);
+    if (s.groundwater.gw_simulation == 1 && s.channel.lakes_on && s.channel.chan_gw_exchange == 1 && !s.channel.lake_stream_loss_work.empty() &&
+        !s.groundwater.water_table.empty() && !s.groundwater.aquifer_bottom.empty() && !s.groundwater.gw_storage_coef.empty()) {
+        v.lake_aquifer_work = plain(s.channel.lake_stream_loss_work);
+        v.water_table = plain(s.groundwater.water_table);
+        v.aquifer_bottom = plain(s.groundwater.aquifer_bottom);
+        v.gw_storage_coef = plain(s.groundwater.gw_storage_coef);
     }
-    v.lake_cell = plain(s.lake_cell);
-    v.lake_cell_flag = plain(s.lake_cell_flag);
-    v.gw_simulation = s.gw_simulation;
-    v.gw_boundary = plain(s.gw_boundary);
-    v.gw_boundary_og = plain(s.gw_boundary_og);
-    v.hmet_temperature = s.hmet_temperature;
-    v.hmet_wind_speed = s.hmet_wind_speed;
-    v.hmet_rel_humidity = s.hmet_rel_humidity;
+    v.lake_cell = plain(s.channel.lake_cell);
+    v.lake_cell_flag = plain(s.channel.lake_cell_flag);
+    v.gw_simulation = s.groundwater.gw_simulation;
+    v.gw_boundary = plain(s.groundwater.gw_boundary);
+    v.gw_boundary_og = plain(s.channel.gw_boundary_og);
+    v.hmet_temperature = s.et.hmet_temperature;
+    v.hmet_wind_speed = s.et.hmet_wind_speed;
+    v.hmet_rel_humidity = s.et.hmet_rel_humidity;
 }
 
 void fill_cells(model_state& s, channel_view& v) {
-    v.ncells = s.ncells;
-    v.gridsize = s.gridsize;
-    v.cell_number = plain(s.cell_number);
-    v.nstream_cells = s.nstream_cells;
-    v.stream_cell_nnodes = plain(s.stream_cell_nnodes);
-    v.gst_gnum = plain(s.gst_gnum);
-    v.gst_link = plain(s.gst_link);
-    v.gst_node = plain(s.gst_node);
-    v.gst_pct = plain(s.gst_pct);
-    v.gst_sac_weight = plain(s.gst_sac_weight);
-    v.gst_qriv = plain(s.gst_qriv);
-    v.gst_qriv_vol = plain(s.gst_qriv_vol);
-    v.gst_Vlat = plain(s.gst_Vlat);
-    v.stream_gw_work = plain(s.stream_gw_work);
-    v.ov_depth = plain(s.ov_depth);
-    v.elevation = plain(s.elevation);
-    v.cell_lateral_volume = plain(s.cell_lateral_volume);
+    v.ncells = s.grid.ncells;
+    v.gridsize = s.grid.gridsize;
+    v.cell_number = plain(s.grid.cell_number);
+    v.nstream_cells = s.channel.nstream_cells;
+    v.stream_cell_nnodes = plain(s.channel.stream_cell_nnodes);
+    v.gst_gnum = plain(s.channel.gst_gnum);
+    v.gst_link = plain(s.channel.gst_link);
+    v.gst_node = plain(s.channel.gst_node);
+    v.gst_pct = plain(s.channel.gst_pct);
+    v.gst_sac_weight = plain(s.channel.gst_sac_weight);
+    v.gst_qriv = plain(s.channel.gst_qriv);
+    v.gst_qriv_vol = plain(s.channel.gst_qriv_vol);
+    v.gst_Vlat = plain(s.channel.gst_Vlat);
+    v.stream_gw_work = plain(s.groundwater.stream_gw_work);
+    v.ov_depth = plain(s.overland.ov_depth);
+    v.elevation = plain(s.grid.elevation);
+    v.cell_lateral_volume = plain(s.channel.cell_lateral_volume);
 }
 
 void fill_rest(model_state& s, channel_view& v) {
-    v.storm_sewer = s.options.storm_sewer_given;
-    v.nsuperjunctions = s.nsuperjunctions;
-    v.sjunc_outlet_node = plain(s.sjunc_outlet_node);
-    v.sjunc_outlet_link = plain(s.sjunc_outlet_link);
-    v.sjunc_outlet_q = plain(s.sjunc_outlet_q);
+    v.storm_sewer = s.run.options.storm_sewer_given;
+    v.nsuperjunctions = s.pipes.nsuperjunctions;
+    v.sjunc_outlet_node = plain(s.channel.sjunc_outlet_node);
+    v.sjunc_outlet_link = plain(s.channel.sjunc_outlet_link);
+    v.sjunc_outlet_q = plain(s.channel.sjunc_outlet_q);
     v.chan_con_trans = s.transport.chan_con_on;
     v.lateral_volumes_booked = books_lateral_volumes(s);
     v.nconstituents = s.transport.nconstituents;
@@ -151,20 +151,20 @@ void fill_rest(model_state& s, channel_view& v) {
     v.lake_ov_inflow_mass = plain(s.transport.lake_ov_inflow_mass);
     v.ov_mass_cells = &s.transport.ov_mass_cells;
     v.ov_conc_cells = &s.transport.ov_conc_cells;
-    v.optimize = s.optimize;
-    v.nhyd_locations = s.nhyd_locations;
-    v.hyd_location_node = plain(s.hyd_location_node);
-    v.hyd_location_link = plain(s.hyd_location_link);
-    v.hyd_location_volume = plain(s.hyd_location_volume);
-    v.now = s.now;
-    v.max_courant_number = s.options.max_courant_number;
-    v.first_order_chan_q = s.first_order_chan_q;
-    v.stream_loss = s.stream_loss;
-    v.chan_gw_exchange = s.chan_gw_exchange;
-    v.head_bound = s.head_bound;
-    v.overbank_flow = s.overbank_flow;
-    v.sacramento = s.options.sacramento_given;
-    v.sac_channel_q = s.sac_channel_q;
+    v.optimize = s.run.optimize;
+    v.nhyd_locations = s.channel.nhyd_locations;
+    v.hyd_location_node = plain(s.channel.hyd_location_node);
+    v.hyd_location_link = plain(s.channel.hyd_location_link);
+    v.hyd_location_volume = plain(s.channel.hyd_location_volume);
+    v.now = s.clock.now;
+    v.max_courant_number = s.run.options.max_courant_number;
+    v.first_order_chan_q = s.channel.first_order_chan_q;
+    v.stream_loss = s.channel.stream_loss;
+    v.chan_gw_exchange = s.channel.chan_gw_exchange;
+    v.head_bound = s.channel.head_bound;
+    v.overbank_flow = s.channel.overbank_flow;
+    v.sacramento = s.run.options.sacramento_given;
+    v.sac_channel_q = s.soil.sac_channel_q;
 }
 
 int exchange_hook(void* context, double h) {
@@ -205,7 +205,7 @@ struct filled_view {
 
     explicit filled_view(model_state& state) : s(state), view(channel_view_of(state, flags)) {}
     ~filled_view() {
-        if (flags.table_exceeded) s.xsec_table_exceeded = 1;
+        if (flags.table_exceeded) s.channel.xsec_table_exceeded = 1;
     }
     filled_view(const filled_view&) = delete;
     filled_view& operator=(const filled_view&) = delete;
@@ -213,11 +213,11 @@ struct filled_view {
 
 void clear_lateral_inflow(model_state& s) {
     int deepest = 0;
-    for (int l = 1; l <= s.nlinks; ++l) deepest = s.nx1[l] > deepest ? s.nx1[l] : deepest;
+    for (int l = 1; l <= s.channel.nlinks; ++l) deepest = s.channel.nx1[l] > deepest ? s.channel.nx1[l] : deepest;
     for (int j = 1; j <= deepest; ++j) {
-        double* q = s.qlat[j];
-        for (int l = 1; l <= s.nlinks; ++l)
-            if (j <= s.nx1[l]) q[l] = 0.0;
+        double* q = s.channel.qlat[j];
+        for (int l = 1; l <= s.channel.nlinks; ++l)
+            if (j <= s.channel.nx1[l]) q[l] = 0.0;
     }
 }
 
@@ -247,14 +247,14 @@ int ex_flow_route(model_state& s, const channel_route_args& args) {
         filled_view f(s);
         route_context context{&s, args.aquifer_exchange};
         f.view.hooks = {&context, routed_exchange_hook, routed_book_hook};
-        if (s.lakes_on && (!capture_release_nodes(f.view, w, args.dt) || err_rec.fatal)) return -1;
+        if (s.channel.lakes_on && (!capture_release_nodes(f.view, w, args.dt) || err_rec.fatal)) return -1;
         plan_routed_nodes(f.view, w);
         if (args.dt > no_time) {
             status = route_channel_interval(f.view, w, args.dt, outlet);
             if (status == -1) return -1;
         }
     }
-    s.chan_outlet_volume_step = outlet;
+    s.channel.chan_outlet_volume_step = outlet;
     clear_lateral_inflow(s);
     return status;
 }
@@ -266,8 +266,8 @@ void capture_and_release(model_state& s) {
 }
 
 double lateral_inflow(model_state& s, const channel_route_args& args) {
-    if (books_lateral_volumes(s) && s.cell_lateral_volume.empty())
-        alloc_1d_double(s.ncells, s.cell_lateral_volume);
+    if (books_lateral_volumes(s) && s.channel.cell_lateral_volume.empty())
+        alloc_1d_double(s.grid.ncells, s.channel.cell_lateral_volume);
     const filled_view f(s);
     return lateral_exchange(f.view, args.dt);
 }
@@ -292,7 +292,7 @@ void gather_lake_cell_water(model_state& s) {
 // The hour's evaporation of every lake, lake by lake, then the lakes' extent.
 void lake_evaporation(model_state& s) {
     const filled_view f(s);
-    for (int lake = 1; lake <= s.nlakes; ++lake) book_lake_evaporation(s, lake, evaporate_lake(f.view, lake));
+    for (int lake = 1; lake <= s.channel.nlakes; ++lake) book_lake_evaporation(s, lake, evaporate_lake(f.view, lake));
     update_lake_extent(f.view);
     book_lake_taken_cell_water(s, f.flags.lake_taken_water);
 }

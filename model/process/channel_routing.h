@@ -7,9 +7,11 @@
 //            copy_explicit_channel (model/run/run_parameters.cpp) derive
 //            chan_explic from the routing card and copy the explicit
 //            router's settings into the state (model/core/model_state.h);
-//   state:   state_channel and chan_clock (model/core/model_state.h), the
-//            link codes link_code (model/core/link_kinds.h),
-//            chan_exchange_state, dry_chan_steps and chan_outlet_volume_step
+//   state:   member channel, a state_channel with its lakes, structures,
+//            chan_clock, files, switches, volumes, chan_exchange_state,
+//            dry_chan_steps and chan_outlet_volume_step
+//            (model/core/model_state.h); the link codes link_code
+//            (model/core/link_kinds.h); the lake_* water books
 //            (model/core/loop_state.h);
 //   set-up:  setup_channel_network (model/input/later_setups.h), run by
 //            read_inputs, then build_connectivity, check_lake_levels and

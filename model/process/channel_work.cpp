@@ -16,9 +16,9 @@ namespace zorva {
 namespace {
 
 bool grow(model_state& s, channel_work& w) {
-    if (w.rows >= s.node_dim && w.cols >= s.link_dim) return true;
-    const int rows = w.rows > s.node_dim ? w.rows : s.node_dim;
-    const int cols = w.cols > s.link_dim ? w.cols : s.link_dim;
+    if (w.rows >= s.channel.node_dim && w.cols >= s.channel.link_dim) return true;
+    const int rows = w.rows > s.channel.node_dim ? w.rows : s.channel.node_dim;
+    const int cols = w.cols > s.channel.link_dim ? w.cols : s.channel.link_dim;
     bool ok = alloc_2d_double_named(rows, cols, w.substep_area, "area_old");
     ok = ok && alloc_2d_double_named(rows, cols, w.area_iter, "area_iter");
     ok = ok && alloc_2d_double_named(rows, cols, w.qp_iter, "qp_iter");
@@ -40,9 +40,9 @@ bool grow(model_state& s, channel_work& w) {
 
 // Arrays that grow after a first run without them (stream loss or lakes switched on later).
 bool complete(model_state& s, channel_work& w) {
-    if (s.stream_loss && w.qriv_old.empty() && !alloc_2d_double_named(w.rows, w.cols, w.qriv_old, "qriv_old"))
+    if (s.channel.stream_loss && w.qriv_old.empty() && !alloc_2d_double_named(w.rows, w.cols, w.qriv_old, "qriv_old"))
         return false;
-    if (s.lakes_on && w.status_node.empty()) {
+    if (s.channel.lakes_on && w.status_node.empty()) {
         w.status_node = alloc_2d_int(w.rows, w.cols);
         w.capture_lake = alloc_2d_int(w.rows, w.cols);
         if (w.status_node.empty() || w.capture_lake.empty()) {
@@ -76,19 +76,19 @@ void reserve_plan(channel_work& w) {
 }
 
 int original_nodes(const model_state& s, int l) {
-    const int n = s.nx1[l];
-    return !s.nx1_og.empty() && s.nx1_og[l] > n ? s.nx1_og[l] : n;
+    const int n = s.channel.nx1[l];
+    return !s.channel.nx1_og.empty() && s.channel.nx1_og[l] > n ? s.channel.nx1_og[l] : n;
 }
 
 // The trapezoid constants of the run, from the section each link refers to.
 void trapezoid_constants(const model_state& s, channel_work& w) {
-    for (int l = 1; l <= s.nlinks; ++l) {
-        const int r = s.link_ref[l];
-        if (!trapezoid_section_link(s.link_type[l]) || r < 1 || r > w.cols) continue;
+    for (int l = 1; l <= s.channel.nlinks; ++l) {
+        const int r = s.channel.link_ref[l];
+        if (!trapezoid_section_link(s.channel.link_type[l]) || r < 1 || r > w.cols) continue;
         const int nodes = original_nodes(s, l);
         for (int j = 1; j <= nodes && j <= w.rows; ++j) {
-            const double b = s.bottom[j][r];
-            const double z = s.sslope[j][r];
+            const double b = s.channel.bottom[j][r];
+            const double z = s.channel.sslope[j][r];
             w.trap_b[j][l] = b;
             w.trap_4z[j][l] = 4.0 * z;
             w.trap_bb[j][l] = b * b;
@@ -98,13 +98,13 @@ void trapezoid_constants(const model_state& s, channel_work& w) {
 }
 
 void run_arrays(model_state& s) {
-    if (s.optimize && s.nhyd_locations > 0 && s.hyd_location_volume.empty())
-        alloc_1d_double(s.nhyd_locations, s.hyd_location_volume);
-    if (s.lakes_on && s.transport.chan_con_on && s.lake_volume_start.empty())
-        alloc_1d_double(s.nlakes, s.lake_volume_start);
-    if (s.lakes_on && s.chan_gw_exchange == 1 && s.lake_seepage_rate.empty()) {
-        alloc_1d_double(s.ncells, s.lake_seepage_rate);
-        alloc_1d_double(s.ncells, s.lake_seepage_cell_volume);
+    if (s.run.optimize && s.channel.nhyd_locations > 0 && s.channel.hyd_location_volume.empty())
+        alloc_1d_double(s.channel.nhyd_locations, s.channel.hyd_location_volume);
+    if (s.channel.lakes_on && s.transport.chan_con_on && s.channel.lake_volume_start.empty())
+        alloc_1d_double(s.channel.nlakes, s.channel.lake_volume_start);
+    if (s.channel.lakes_on && s.channel.chan_gw_exchange == 1 && s.channel.lake_seepage_rate.empty()) {
+        alloc_1d_double(s.grid.ncells, s.channel.lake_seepage_rate);
+        alloc_1d_double(s.grid.ncells, s.channel.lake_seepage_cell_volume);
     }
 }
 
@@ -131,14 +131,14 @@ void start_new_run(channel_work& w) {
 }
 
 bool prepare_route_work(model_state& s) {
-    if (s.chan_route_ready) return true;
+    if (s.channel.chan_route_ready) return true;
     channel_work& w = route_work();
     if (!grow(s, w) || !complete(s, w)) return false;
     clear_status(w);
     reserve_plan(w);
     trapezoid_constants(s, w);
     run_arrays(s);
-    s.chan_route_ready = 1;
+    s.channel.chan_route_ready = 1;
     return true;
 }
 

@@ -7,9 +7,9 @@
 //            copy_hmet_and_et (model/run/run_parameters.cpp) copies the
 //            long-term switch and the soil-moisture depths and derives the
 //            parameter switches (model/core/model_state.h);
-//   state:   state_hmet_et, hmet_clock and et_clock
-//            (model/core/model_state.h), hmet_aet_cm and the et_* water
-//            books (model/core/loop_state.h);
+//   state:   member et, a state_et with the meteorological data,
+//            hmet_clock, et_clock and hmet_aet_cm (model/core/model_state.h);
+//            the et_* water books (model/core/loop_state.h);
 //   set-up:  alloc_cell_arrays (model/input/cell_arrays.h) and read_et_params
 //            (model/input/soil_readers.h), run by read_inputs
 //            (model/input/input_sequence.h); init_clocks

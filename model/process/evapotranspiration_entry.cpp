@@ -10,24 +10,24 @@ namespace zorva {
 
 void evapo_trans(model_state& state) {
     model_state& s = state;
-    const et_cells cells{s.ncells,
-                         s.slope_x.data(),
-                         s.slope_y.data(),
-                         s.albedo.data(),
-                         s.vheight.data(),
-                         s.tcoeff.data(),
-                         s.canopy.data(),
-                         s.ov_depth.data(),
-                         s.snow_water_equiv.data(),
-                         s.options.area_reduction_given ? s.area_reduction.data() : nullptr,
-                         s.et_rate_wet.data(),
-                         s.et_rate_dry.data(),
-                         s.surface_temp.data()};
-    const et_hour w{s.hmet_temperature, s.hmet_rel_humidity, s.hmet_cloud_cover, s.hmet_wind_speed,
-                    s.hmet_pressure,    s.hmet_global_rad,   s.year,             s.month,
-                    s.day,              s.hour,              s.latitude,         s.longitude,
-                    s.gmt};
-    const int missed = evapo_trans(cells, w, {s.options.et_calc_penman, s.options.seasonal_rs, s.snow_present});
+    const et_cells cells{s.grid.ncells,
+                         s.grid.slope_x.data(),
+                         s.grid.slope_y.data(),
+                         s.et.albedo.data(),
+                         s.et.vheight.data(),
+                         s.et.tcoeff.data(),
+                         s.et.canopy.data(),
+                         s.overland.ov_depth.data(),
+                         s.et.snow_water_equiv.data(),
+                         s.run.options.area_reduction_given ? s.soil.area_reduction.data() : nullptr,
+                         s.et.et_rate_wet.data(),
+                         s.et.et_rate_dry.data(),
+                         s.et.surface_temp.data()};
+    const et_hour w{s.et.hmet_temperature, s.et.hmet_rel_humidity, s.et.hmet_cloud_cover, s.et.hmet_wind_speed,
+                    s.et.hmet_pressure,    s.et.hmet_global_rad,   s.clock.year,             s.clock.month,
+                    s.clock.day,              s.clock.hour,              s.run.latitude,         s.run.longitude,
+                    s.run.gmt};
+    const int missed = evapo_trans(cells, w, {s.run.options.et_calc_penman, s.run.options.seasonal_rs, s.et.snow_present});
     if (missed > 0)
         rt::print("Warning: the surface temperature balance did not converge within %d passes in %d cells\n",
                   surface_temp_pass_limit, missed);
@@ -35,33 +35,33 @@ void evapo_trans(model_state& state) {
 
 double et_soil_moisture_update(model_state& state, const et_update_args& args) {
     model_state& s = state;
-    const soil_store_cells cells{s.ncells,
-                                 s.et_rate_wet.data(),
-                                 s.et_rate_dry.data(),
-                                 s.ov_depth.data(),
-                                 s.soil_column_depth_cm.data(),
-                                 s.top_layer_water_cm.data(),
-                                 s.lower_layer_water_cm.data(),
-                                 s.column_water_cm.data(),
-                                 s.infil_since_et.data(),
-                                 s.recharge_depth.data(),
-                                 s.cum_et_depth.data(),
-                                 s.gw_surface_cell.data(),
-                                 s.porosity.data(),
-                                 s.residual_sat.data(),
-                                 s.conductivity.data(),
-                                 s.pore_index.data(),
-                                 s.wilting_point.data(),
-                                 s.ga_column6.data(),
-                                 s.rain_rate.data(),
-                                 s.snow_water_equiv.data(),
-                                 s.options.overland_lake_map_given ? s.olake_cell.data() : nullptr,
-                                 s.lakes_on ? s.lake_cell.data() : nullptr};
+    const soil_store_cells cells{s.grid.ncells,
+                                 s.et.et_rate_wet.data(),
+                                 s.et.et_rate_dry.data(),
+                                 s.overland.ov_depth.data(),
+                                 s.soil.soil_column_depth_cm.data(),
+                                 s.soil.top_layer_water_cm.data(),
+                                 s.soil.lower_layer_water_cm.data(),
+                                 s.soil.column_water_cm.data(),
+                                 s.soil.infil_since_et.data(),
+                                 s.soil.recharge_depth.data(),
+                                 s.et.cum_et_depth.data(),
+                                 s.groundwater.gw_surface_cell.data(),
+                                 s.soil.porosity.data(),
+                                 s.soil.residual_sat.data(),
+                                 s.soil.conductivity.data(),
+                                 s.soil.pore_index.data(),
+                                 s.et.wilting_point.data(),
+                                 s.soil.ga_column6.data(),
+                                 s.overland.rain_rate.data(),
+                                 s.et.snow_water_equiv.data(),
+                                 s.run.options.overland_lake_map_given ? s.overland.olake_cell.data() : nullptr,
+                                 s.channel.lakes_on ? s.channel.lake_cell.data() : nullptr};
     // The store's own totals are not kept: its intake is the infiltration's
     // and what it draws from a water table at the surface leaves through the recharge.
     soil_store_totals totals;
     return et_soil_moisture_update(
-        cells, {args.top_layer_depth_cm, s.long_term, s.options.et_calc_deardorff, s.snow_present}, args.dt, totals);
+        cells, {args.top_layer_depth_cm, s.run.long_term, s.run.options.et_calc_deardorff, s.et.snow_present}, args.dt, totals);
 }
 
 }  // namespace zorva

@@ -14,12 +14,12 @@ namespace zorva {
 namespace {
 
 infil_surface surface_of(model_state& s) {
-    return {s.ncells, s.ov_depth.data(), s.ga_pulse_infil_depth.data(), s.infil_rate.data()};
+    return {s.grid.ncells, s.overland.ov_depth.data(), s.soil.ga_pulse_infil_depth.data(), s.soil.infil_rate.data()};
 }
 
 green_ampt_soil soil_of(const model_state& s) {
-    return {s.conductivity.data(), s.capillary.data(), s.moisture.data(),
-            s.options.area_reduction_given ? s.area_reduction.data() : nullptr};
+    return {s.soil.conductivity.data(), s.soil.capillary.data(), s.soil.moisture.data(),
+            s.run.options.area_reduction_given ? s.soil.area_reduction.data() : nullptr};
 }
 
 // A soil parameter a cell cannot do without: the per-cell value when its map
@@ -28,7 +28,7 @@ bool usable(int given, const array1d<double>& a, int i) {
     return given && a && std::isfinite(a[i]) && a[i] > 0.0;
 }
 
-int soil_type_of(const model_state& s, int i) { return s.cell_soil_type ? s.cell_soil_type[i] : 0; }
+int soil_type_of(const model_state& s, int i) { return s.soil.cell_soil_type ? s.soil.cell_soil_type[i] : 0; }
 
 }  // namespace
 
@@ -38,7 +38,7 @@ void green_ampt_infil(model_state& state, const infiltration_args& args) {
 
 void layered_green_ampt(model_state& state, const infiltration_args& args) {
     const int missed = layered_green_ampt(surface_of(state),
-                                          {&state.soil_types, state.cell_soil_type.data(), state.layered_ga_state.data()},
+                                          {&state.soil.soil_types, state.soil.cell_soil_type.data(), state.soil.layered_ga_state.data()},
                                           args.dt);
     if (missed > 0)
         rt::print("Warning: the layered Green-Ampt iteration stopped after %d passes without converging in %d cells\n",
@@ -47,13 +47,13 @@ void layered_green_ampt(model_state& state, const infiltration_args& args) {
 
 void green_ampt_redist(model_state& state, const infiltration_args& args) {
     model_state& s = state;
-    const redist_soil soil{soil_of(s), s.porosity.data(), s.residual_sat.data(), s.pore_index.data()};
-    const redist_state st{s.ga_front_theta.data(),      s.ga_front_depth.data(), s.ga_redist_state.data(),
-                          s.ga_redist_start_mark.data(), s.ga_dry_mark.data(),    s.ga_last_wet_mark.data()};
-    const redist_skips skip{s.options.overland_lake_map_given ? s.olake_cell.data() : nullptr,
-                            s.lakes_on ? s.lake_cell.data() : nullptr, s.frozen_ground_index.data(),
-                            s.gw_surface_cell.data()};
-    green_ampt_redist(surface_of(s), soil, st, skip, s.ga_step_counter, args.dt);
+    const redist_soil soil{soil_of(s), s.soil.porosity.data(), s.soil.residual_sat.data(), s.soil.pore_index.data()};
+    const redist_state st{s.soil.ga_front_theta.data(),      s.soil.ga_front_depth.data(), s.soil.ga_redist_state.data(),
+                          s.soil.ga_redist_start_mark.data(), s.soil.ga_dry_mark.data(),    s.soil.ga_last_wet_mark.data()};
+    const redist_skips skip{s.run.options.overland_lake_map_given ? s.overland.olake_cell.data() : nullptr,
+                            s.channel.lakes_on ? s.channel.lake_cell.data() : nullptr, s.et.frozen_ground_index.data(),
+                            s.groundwater.gw_surface_cell.data()};
+    green_ampt_redist(surface_of(s), soil, st, skip, s.soil.ga_step_counter, args.dt);
 }
 
 namespace {
@@ -67,14 +67,14 @@ bool maps_named(const model_state& s) {
         bool needed;
     };
     const map_card maps[] = {
-        {"CONDUCTIVITY", s.conductivity_given, true},
-        {"CAPILLARY", s.capillary_given, true},
-        {"POROSITY", s.porosity_given, s.inf_redist != 0},
+        {"CONDUCTIVITY", s.soil.conductivity_given, true},
+        {"CAPILLARY", s.soil.capillary_given, true},
+        {"POROSITY", s.soil.porosity_given, s.soil.inf_redist != 0},
     };
     for (const map_card& m : maps) {
         if (!m.needed || m.given) continue;
         refuse_input("Error: %s needs the %s card (or the GREEN_AMPT_INFILTRATION card of the mapping table).\n",
-                     s.inf_redist ? "INF_REDIST" : "GREEN_AMPT", m.card);
+                     s.soil.inf_redist ? "INF_REDIST" : "GREEN_AMPT", m.card);
         return false;
     }
     return true;
@@ -84,14 +84,14 @@ bool maps_named(const model_state& s) {
 
 void check_green_ampt_soils(model_state& state) {
     const model_state& s = state;
-    if (!s.green_ampt_on && !s.inf_redist) return;
+    if (!s.soil.green_ampt_on && !s.soil.inf_redist) return;
     if (!maps_named(s)) return;
-    for (int i = 1; i <= s.ncells; ++i) {
+    for (int i = 1; i <= s.grid.ncells; ++i) {
         const char* missing = nullptr;
-        if (!usable(s.conductivity_given, s.conductivity, i)) missing = "saturated conductivity";
-        else if (!usable(s.capillary_given, s.capillary, i)) missing = "capillary head";
-        else if (s.inf_redist && !usable(s.pore_index_given, s.pore_index, i)) missing = "pore-size index";
-        else if (s.inf_redist && !(s.porosity && s.residual_sat && s.porosity[i] > s.residual_sat[i]))
+        if (!usable(s.soil.conductivity_given, s.soil.conductivity, i)) missing = "saturated conductivity";
+        else if (!usable(s.soil.capillary_given, s.soil.capillary, i)) missing = "capillary head";
+        else if (s.soil.inf_redist && !usable(s.soil.pore_index_given, s.soil.pore_index, i)) missing = "pore-size index";
+        else if (s.soil.inf_redist && !(s.soil.porosity && s.soil.residual_sat && s.soil.porosity[i] > s.soil.residual_sat[i]))
             missing = "porosity above its residual water content";
         if (!missing) continue;
         refuse_input("Error: soil type %d (grid cell %d) has no %s: give it in the map or the "

@@ -6,11 +6,13 @@
 //            (model/run/run_parameters.cpp) copies them into the state
 //            and sets the effective switches gw_simulation and stream_loss
 //            (model/core/model_state.h); the solver reads the copies;
-//   state:   state_groundwater (model/core/model_state.h); also gw_clock,
-//            gw_volume_init, gw_volume_final, the gw_* paths and files
-//            (model/core/model_state.h), water_table_prev, gw_pump_rate,
-//            gw_to_unsat_depth, chan_exchange_state and the gw_* water books
-//            (model/core/loop_state.h); the boundary codes gw_head_boundary,
+//   state:   member groundwater, a state_groundwater
+//            (model/core/model_state.h) with the aquifer arrays, wells, the
+//            line system, gw_clock, the gw_* paths and files, gw_volume_init,
+//            gw_volume_final, water_table_prev, gw_pump_rate and
+//            gw_to_unsat_depth; it reads the channel member's
+//            chan_exchange_state (model/core/model_state.h); the gw_* water
+//            books (model/core/loop_state.h); the boundary codes gw_head_boundary,
 //            gw_stream_boundary, gw_no_recharge_boundary
 //            (model/core/gw_boundary_codes.h) and the exchange codes
 //            exchange_code (model/core/method_codes.h);

@@ -10,9 +10,11 @@
 //            cards, the method by infiltration_code
 //            (model/core/method_codes.h); the Richards options are read
 //            where used, by richards_code (model/core/method_codes.h);
-//   state:   state_soil, state_richards and infil_clock
-//            (model/core/model_state.h), infil_volume_run and the other
-//            soil water books (model/core/loop_state.h);
+//   state:   member soil, a state_soil with the Green-Ampt,
+//            redistribution, layered and Richards arrays, infil_clock and the
+//            switches green_ampt_on, inf_redist, inf_layered_soil and
+//            inf_richards (model/core/model_state.h); infil_volume_run and the
+//            other soil water books (model/core/loop_state.h);
 //   set-up:  alloc_cell_arrays (model/input/cell_arrays.h), read_soils
 //            (model/input/soil_readers.h) and read_richards_soils
 //            (model/input/richards_setup.h), run by read_inputs

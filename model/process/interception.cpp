@@ -52,15 +52,15 @@ double canopy_interception(const canopy_cells& cells, double divisor, double dt)
 
 void canopy_interception(model_state& state, double dt) {
     model_state& s = state;
-    const canopy_cells cells{s.ncells,
-                             s.storage_capacity.data(),
-                             s.interception_coeff.data(),
-                             s.rain_rate.data(),
-                             s.net_rain_rate.data(),
-                             s.interception_store.data(),
-                             s.lakes_on ? s.lake_cell.data() : nullptr};
-    const double caught_mm = canopy_interception(cells, seasonal_divisor(s.month, s.latitude), dt);
-    book_interception_volume(s, caught_mm * s.gridsize * s.gridsize / 1000.0);
+    const canopy_cells cells{s.grid.ncells,
+                             s.overland.storage_capacity.data(),
+                             s.overland.interception_coeff.data(),
+                             s.overland.rain_rate.data(),
+                             s.overland.net_rain_rate.data(),
+                             s.overland.interception_store.data(),
+                             s.channel.lakes_on ? s.channel.lake_cell.data() : nullptr};
+    const double caught_mm = canopy_interception(cells, seasonal_divisor(s.clock.month, s.run.latitude), dt);
+    book_interception_volume(s, caught_mm * s.grid.gridsize * s.grid.gridsize / 1000.0);
 }
 
 }  // namespace zorva

@@ -5,9 +5,9 @@
 // The process as a whole:
 //   options: INTERCEPTION_COEFF and STORAGE_CAPACITY in project_options
 //            (model/core/project_options.h), read where used;
-//   state:   interception_coeff, storage_capacity, interception_store,
-//            net_rain_rate of state_overland and the interception_volume
-//            totals (model/core/model_state.h);
+//   state:   member overland: interception_coeff, storage_capacity,
+//            interception_store, net_rain_rate and the interception_volume
+//            totals of state_overland (model/core/model_state.h);
 //   set-up:  read_interception (model/input/surface_params.h), run by
 //            read_inputs (model/input/input_sequence.h);
 //   steps:   add_precip_step (model/run/run_steps.h) calls

@@ -344,27 +344,27 @@ void report_drained_lake(const model_state& s, const olake_drain_stop& d) {
         rt::print("Error: overland lake %d (%s %s) at stage %.3lf m holds %.3lf m3 but its outflow over one overland "
                   "step asks %.3lf m3; the overland routing drew more water from the lake than it holds. Shorten "
                   "TIMESTEP or give the lake a rim above its stage.\n",
-                  d.lake, "OVERLAND_LAKE_FILE", s.options.overland_lake_file.c_str(), d.stage, d.held, d.asked);
+                  d.lake, "OVERLAND_LAKE_FILE", s.run.options.overland_lake_file.c_str(), d.stage, d.held, d.asked);
         return;
     }
     rt::print("Error: overland lake %d (%s %s) stands at stage %.3lf m", d.lake, "OVERLAND_LAKE_FILE",
-              s.options.overland_lake_file.c_str(), d.stage);
+              s.run.options.overland_lake_file.c_str(), d.stage);
     int row = 0, col = 0;
-    for (int r = 1; r <= s.rows && row == 0 && d.neighbour > 0; ++r)
-        for (int c = 1; c <= s.cols; ++c)
-            if (s.cell_number[r][c] == d.neighbour) {
+    for (int r = 1; r <= s.grid.rows && row == 0 && d.neighbour > 0; ++r)
+        for (int c = 1; c <= s.grid.cols; ++c)
+            if (s.grid.cell_number[r][c] == d.neighbour) {
                 row = r;
                 col = c;
                 break;
             }
     if (row > 0)
         rt::print(", above the ground of its neighbour at row %d, column %d (%.3lf m)", row, col,
-                  s.elevation[d.neighbour]);
-    if (s.options.ov_init_depth_given && row > 0)
+                  s.grid.elevation[d.neighbour]);
+    if (s.run.options.ov_init_depth_given && row > 0)
         rt::print("; the initial surface water of OV_INIT_DEPTH %s on that neighbour draws the lake below its "
                   "original stage. Leave the lake's lower neighbours dry in OV_INIT_DEPTH or lower the lake's "
                   "stage to their ground.\n",
-                  s.options.ov_init_depth.c_str());
+                  s.run.options.ov_init_depth.c_str());
     else
         rt::print(", and its water would fall below its original stage; a lake may not. Lower its stage to the "
                   "ground of its lowest neighbour.\n");
@@ -373,14 +373,14 @@ void report_drained_lake(const model_state& s, const olake_drain_stop& d) {
 }  // namespace
 
 void olake_extent(model_state& s) {
-    const olake_grid grid{s.ncells,    s.gridsize,     s.elevation,
-                          s.cell_up,   s.cell_right,   s.cell_down,
-                          s.cell_left, s.olake_map_id, s.options.dike_map_given ? &s.dike_cells : nullptr,
-                          s.lakes_on && s.lake_cell ? &s.lake_cell : nullptr};
+    const olake_grid grid{s.grid.ncells,    s.grid.gridsize,     s.grid.elevation,
+                          s.grid.cell_up,   s.grid.cell_right,   s.grid.cell_down,
+                          s.grid.cell_left, s.overland.olake_map_id, s.run.options.dike_map_given ? &s.overland.dike_cells : nullptr,
+                          s.channel.lakes_on && s.channel.lake_cell ? &s.channel.lake_cell : nullptr};
     olake_drain_stop drained;
-    if (!olake_extent(grid, s.ov_depth, s.olake_cell, s.overland_lakes, s.noverland_lakes,
-                      {s.olake_inflow_volume, s.olake_outflow_volume},
-                      s.snow_water_equiv ? &s.snow_water_equiv : nullptr, &drained) &&
+    if (!olake_extent(grid, s.overland.ov_depth, s.overland.olake_cell, s.overland.overland_lakes, s.overland.noverland_lakes,
+                      {s.books.olake_inflow_volume, s.books.olake_outflow_volume},
+                      s.et.snow_water_equiv ? &s.et.snow_water_equiv : nullptr, &drained) &&
         drained.lake > 0)
         report_drained_lake(s, drained);
 }

@@ -29,88 +29,88 @@ void ensure_cells(array1d<T>& a, int ncells) {
 
 ov_grid grid_of(const model_state& s) {
     ov_grid g;
-    g.ncells = s.ncells;
-    g.dx = s.gridsize;
-    g.right = s.cell_right.data();
-    g.down = s.cell_down.data();
-    g.left = s.cell_left.data();
-    g.up = s.cell_up.data();
-    g.elevation = s.elevation.data();
-    g.slope_x = s.slope_x.data();
-    g.slope_y = s.slope_y.data();
-    g.reten = s.reten_depth.data();
-    g.rough = s.roughness.data();
-    if (s.options.dike_map_given && s.dike_cells) g.dike = s.dike_cells.data();
-    if (s.wetlands_on && s.wetland_id) {
-        g.wetland = s.wetland_id.data();
-        g.wetland_props = s.wetland_props.data();
+    g.ncells = s.grid.ncells;
+    g.dx = s.grid.gridsize;
+    g.right = s.grid.cell_right.data();
+    g.down = s.grid.cell_down.data();
+    g.left = s.grid.cell_left.data();
+    g.up = s.grid.cell_up.data();
+    g.elevation = s.grid.elevation.data();
+    g.slope_x = s.grid.slope_x.data();
+    g.slope_y = s.grid.slope_y.data();
+    g.reten = s.overland.reten_depth.data();
+    g.rough = s.overland.roughness.data();
+    if (s.run.options.dike_map_given && s.overland.dike_cells) g.dike = s.overland.dike_cells.data();
+    if (s.overland.wetlands_on && s.overland.wetland_id) {
+        g.wetland = s.overland.wetland_id.data();
+        g.wetland_props = s.overland.wetland_props.data();
     }
     return g;
 }
 
-bool has_overland_lakes(const model_state& s) { return s.options.overland_lake_map_given != 0 && s.olake_cell; }
-bool has_channel_lakes(const model_state& s) { return s.lakes_on != 0 && s.lake_cell && s.nlakes > 0; }
+bool has_overland_lakes(const model_state& s) { return s.run.options.overland_lake_map_given != 0 && s.overland.olake_cell; }
+bool has_channel_lakes(const model_state& s) { return s.channel.lakes_on != 0 && s.channel.lake_cell && s.channel.nlakes > 0; }
 
 void set_lake_arrays(model_state& s, ov_lakes& l) {
     if (l.mode == ov_lake_mode::overland) {
-        l.olake_cell = s.olake_cell.data();
-        l.olakes = s.overland_lakes.data();
-        l.nolakes = s.noverland_lakes;
+        l.olake_cell = s.overland.olake_cell.data();
+        l.olakes = s.overland.overland_lakes.data();
+        l.nolakes = s.overland.noverland_lakes;
     } else if (l.mode == ov_lake_mode::channel) {
-        l.lake_cell = s.lake_cell.data();
-        l.lake_elev = s.lake_elev.data();
-        l.lake_volume = s.lake_volume.data();
-        l.lake_inflow = s.lake_inflow_event.data();
-        l.lake_outflow = s.lake_outflow_event.data();
-        l.nlakes = s.nlakes;
+        l.lake_cell = s.channel.lake_cell.data();
+        l.lake_elev = s.channel.lake_elev.data();
+        l.lake_volume = s.channel.lake_volume.data();
+        l.lake_inflow = s.channel.lake_inflow_event.data();
+        l.lake_outflow = s.channel.lake_outflow_event.data();
+        l.nlakes = s.channel.nlakes;
     }
 }
 
 ov_lowspots lowspots_of(model_state& s) {
     ov_lowspots spots;
-    if (!s.options.lowspot_file_given || s.nlowspots <= 0) return spots;
-    spots.count = s.nlowspots;
-    spots.spots = s.lowspots.data();
-    spots.cell_number = &s.cell_number;
-    spots.rows = s.rows;
-    spots.cols = s.cols;
+    if (!s.run.options.lowspot_file_given || s.overland.nlowspots <= 0) return spots;
+    spots.count = s.overland.nlowspots;
+    spots.spots = s.overland.lowspots.data();
+    spots.cell_number = &s.grid.cell_number;
+    spots.rows = s.grid.rows;
+    spots.cols = s.grid.cols;
     if (has_overland_lakes(s)) {
-        spots.olake_cell = s.olake_cell.data();
-        spots.olakes = s.overland_lakes.data();
+        spots.olake_cell = s.overland.olake_cell.data();
+        spots.olakes = s.overland.overland_lakes.data();
     }
     return spots;
 }
 
 ov_router_io router_io(model_state& s, ov_lake_mode mode) {
-    ensure_cells(s.ov_depth_change, s.ncells);
-    ensure_cells(s.cell_work, s.ncells);
-    ensure_cells(s.ov_flux_predictor, s.ncells);
+    ensure_cells(s.overland.ov_depth_change, s.grid.ncells);
+    ensure_cells(s.overland.cell_work, s.grid.ncells);
+    ensure_cells(s.overland.ov_flux_predictor, s.grid.ncells);
     ov_router_io io;
     io.grid = grid_of(s);
     io.lakes.mode = mode;
     set_lake_arrays(s, io.lakes);
     io.lowspots = lowspots_of(s);
-    io.depth = s.ov_depth.data();
-    io.change = s.ov_depth_change.data();
-    io.flux_x = s.ov_flux_x.data();
-    io.flux_y = s.ov_flux_y.data();
-    io.work = s.cell_work.data();
-    io.predictor = s.ov_flux_predictor.data();
-    io.outlet_cell = s.outlet_cell;
-    io.outslope = s.outslope;
-    io.outlet_drains = s.chan_explic == 0 && s.outlet_cell >= 1 && s.outlet_cell <= s.ncells;
-    io.quiet = s.quiet != 0;
+    io.depth = s.overland.ov_depth.data();
+    io.change = s.overland.ov_depth_change.data();
+    io.flux_x = s.overland.ov_flux_x.data();
+    io.flux_y = s.overland.ov_flux_y.data();
+    io.work = s.overland.cell_work.data();
+    io.predictor = s.overland.ov_flux_predictor.data();
+    io.outlet_cell = s.grid.outlet_cell;
+    io.outslope = s.grid.outslope;
+    io.outlet_drains = s.channel.chan_explic == 0 && s.grid.outlet_cell >= 1 && s.grid.outlet_cell <= s.grid.ncells;
+    io.quiet = s.run.quiet != 0;
     return io;
 }
 
 // The channel lakes take the first cells of their search order.
 void mark_lake_cells(model_state& s) {
-    for (int m = 1; m <= s.nlakes; ++m) {
-        for (int k = 1; k <= s.lake_ncells[m]; ++k) {
-            const int cell = s.cell_number[s.lake_search[m][1][k]][s.lake_search[m][2][k]];
-            if (cell > 0) s.lake_cell[cell] = m;
+    for (int m = 1; m <= s.channel.nlakes; ++m) {
+        for (int k = 1; k <= s.channel.lake_ncells[m]; ++k) {
+            const int cell = s.grid.cell_number[s.channel.lake_search[m][1][k]][s.channel.lake_search[m][2][k]];
+            if (cell > 0) s.channel.lake_cell[cell] = m;
         }
-        s.lake_inflow_event[m] = s.lake_outflow_event[m] = 0.0;
+        s.channel.lake_inflow_event[m] = s.channel.lake_outflow_event[m] = 0.0;
     }
 }
 
@@ -119,18 +119,18 @@ void mark_lake_cells(model_state& s) {
 // handed to it after the sweeps (the overland lakes spread it over their
 // cells when they next update, the channel lakes take it into their volume).
 void hand_water_to_ignored_lakes(model_state& s, ov_lake_mode mode) {
-    const double area = s.gridsize * s.gridsize;
+    const double area = s.grid.gridsize * s.grid.gridsize;
     const bool overland = mode != ov_lake_mode::overland && has_overland_lakes(s);
     const bool channel = mode != ov_lake_mode::channel && has_channel_lakes(s);
     if (!overland && !channel) return;
-    for (int i = 1; i <= s.ncells; ++i) {
-        if (!(s.ov_depth[i] > 0.0)) continue;
-        if (overland && s.olake_cell[i] > 0) {
-            book_olake_cell_water(s, s.olake_cell[i], s.ov_depth[i] * area);
-            s.ov_depth[i] = 0.0;
-        } else if (channel && s.lake_cell[i] > 0) {
-            book_lake_cell_water(s, s.lake_cell[i], s.ov_depth[i] * area);
-            s.ov_depth[i] = 0.0;
+    for (int i = 1; i <= s.grid.ncells; ++i) {
+        if (!(s.overland.ov_depth[i] > 0.0)) continue;
+        if (overland && s.overland.olake_cell[i] > 0) {
+            book_olake_cell_water(s, s.overland.olake_cell[i], s.overland.ov_depth[i] * area);
+            s.overland.ov_depth[i] = 0.0;
+        } else if (channel && s.channel.lake_cell[i] > 0) {
+            book_lake_cell_water(s, s.channel.lake_cell[i], s.overland.ov_depth[i] * area);
+            s.overland.ov_depth[i] = 0.0;
         }
     }
 }
@@ -147,8 +147,8 @@ void report_too_small_step() {
 
 double explicit_overland_route(model_state& s, const overland_route_args& args) {
     ov_lake_mode mode = ov_lake_mode::plain;
-    if (s.options.overland_lake_map_given == 1 && s.lakes_on == 0 && has_overland_lakes(s)) mode = ov_lake_mode::overland;
-    if ((s.options.overland_lake_map_given != 0 || s.lakes_on != 0) && has_channel_lakes(s)) mode = ov_lake_mode::channel;
+    if (s.run.options.overland_lake_map_given == 1 && s.channel.lakes_on == 0 && has_overland_lakes(s)) mode = ov_lake_mode::overland;
+    if ((s.run.options.overland_lake_map_given != 0 || s.channel.lakes_on != 0) && has_channel_lakes(s)) mode = ov_lake_mode::channel;
     if (mode == ov_lake_mode::channel) mark_lake_cells(s);
     const ov_route_result r = explicit_route(router_io(s, mode), explicit_memory(), args.dt);
     book_ov_cleanup_volume(s, r.cleanup_volume);
@@ -158,18 +158,18 @@ double explicit_overland_route(model_state& s, const overland_route_args& args) 
 
 double ade_overland_route(model_state& s, const overland_route_args& args) {
     ov_lake_mode mode = ov_lake_mode::plain;
-    bool routes = s.options.overtype == overland_code::ade || s.options.overtype == overland_code::ade_pc;
-    if (s.options.overland_lake_map_given == 1) {
+    bool routes = s.run.options.overtype == overland_code::ade || s.run.options.overtype == overland_code::ade_pc;
+    if (s.run.options.overland_lake_map_given == 1) {
         mode = ov_lake_mode::overland;
         routes = routes && has_overland_lakes(s);
-    } else if (s.lakes_on == 1) {
+    } else if (s.channel.lakes_on == 1) {
         mode = ov_lake_mode::channel;
         routes = routes && has_channel_lakes(s);
-    } else if (s.options.overland_lake_map_given != 0 || s.lakes_on != 0) {
+    } else if (s.run.options.overland_lake_map_given != 0 || s.channel.lakes_on != 0) {
         routes = false;
     }
     const ov_router_io io = router_io(s, mode);
-    const ov_route_result r = ade_route(io, ade_saved_depth(), routes ? s.options.overtype : 0, s.ade_sweep, args.dt);
+    const ov_route_result r = ade_route(io, ade_saved_depth(), routes ? s.run.options.overtype : 0, s.overland.ade_sweep, args.dt);
     if (r.too_small_step) {
         report_too_small_step();
         return -1.0;
@@ -182,16 +182,16 @@ double ade_overland_route(model_state& s, const overland_route_args& args) {
 void update_ov_boundary_heads(model_state& s, double now) {
     // The boundary value is the second OVERLAND_BOUNDARY column; the first holds the type.
     bool any = false;
-    for (int i = 1; i <= s.ncells && !any; ++i) any = s.ov_boundary_codes[i] == 3;
+    for (int i = 1; i <= s.grid.ncells && !any; ++i) any = s.overland.ov_boundary_codes[i] == 3;
     if (!any) return;
     const double head = time_series_value_by_id(1, now);
-    for (int i = 1; i <= s.ncells; ++i)
-        if (s.ov_boundary_codes[i] == 3) s.ov_boundary_value2[i] = head;
+    for (int i = 1; i <= s.grid.ncells; ++i)
+        if (s.overland.ov_boundary_codes[i] == 3) s.overland.ov_boundary_value2[i] = head;
 }
 
 void ov_boundary_flux(model_state& s, double dt) {
     const ov_boundary_volumes v =
-        boundary_flux(grid_of(s), s.ov_boundary_codes.data(), s.ov_boundary_value2.data(), s.ov_depth.data(), dt);
+        boundary_flux(grid_of(s), s.overland.ov_boundary_codes.data(), s.overland.ov_boundary_value2.data(), s.overland.ov_depth.data(), dt);
     book_ov_boundary_volumes(s, v.slope_out, v.head_in, v.head_out);
 }
 

@@ -7,9 +7,9 @@
 //            (model/core/project_options.h), read where used; copy_overland
 //            (model/run/run_parameters.cpp) derives roughness_given
 //            (model/core/model_state.h);
-//   state:   state_overland and ov_clock (model/core/model_state.h),
-//            ov_routing_active, ov_flux_nonzero and olake_update_due
-//            (model/core/loop_state.h);
+//   state:   member overland, a state_overland with its lakes and low
+//            spots, ov_clock, ov_routing_active, ov_flux_nonzero and
+//            olake_update_due (model/core/model_state.h);
 //   set-up:  alloc_cell_arrays (model/input/cell_arrays.h), read_dike_map,
 //            read_wetlands, read_overland_boundary, read_overland_lakes,
 //            read_retention, read_roughness and read_overland_hotstart

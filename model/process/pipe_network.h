@@ -3,8 +3,9 @@
 // The process as a whole:
 //   options: STORM_SEWER and the pipe-network cards in project_options
 //            (model/core/project_options.h), read where used;
-//   state:   state_pipe (model/core/model_state.h), state_pipe_step and
-//            slink_call_count (model/core/loop_state.h);
+//   state:   member pipes, a state_pipe with the network, tile drains,
+//            the solver's sjunc_inflow, Q_node and slink_node_depth,
+//            slink_clock and slink_call_count (model/core/model_state.h);
 //   set-up:  read_superlink_input (model/input/pipe_sac_input.h), run by
 //            read_inputs (model/input/input_sequence.h); init_clocks
 //            (model/run/run_clock.h) sets its clock;

@@ -26,55 +26,55 @@ std::vector<double>& theta_start_work(std::size_t size) {
 
 double richards_solve(model_state& state, const infiltration_args& args) {
     model_state& s = state;
-    const richards_cells cells{s.ncells,
-                               &s.richards_nodes,
+    const richards_cells cells{s.grid.ncells,
+                               &s.soil.richards_nodes,
                                richards_bottom_nodes(s),
-                               s.richards_dt_hours.data(),
-                               s.richards_cell_on.data(),
-                               s.recharge_depth.data(),
-                               s.net_infil_depth.data(),
-                               s.root_depth.data(),
-                               s.ov_depth.data(),
-                               s.infil_rate.data(),
-                               s.ga_pulse_infil_depth.data(),
-                               s.et_rate_wet.data(),
-                               s.et_rate_dry.data(),
-                               s.cum_et_depth.data(),
-                               s.rain_rate.data(),
-                               s.frozen_ground_index.data(),
-                               s.lakes_on ? s.lake_cell.data() : nullptr,
-                               s.options.water_table_given ? s.gw_surface_cell.data() : nullptr,
-                               s.root_extraction_depth.empty() ? nullptr : s.root_extraction_depth.data()};
-    const richards_options opt{s.options.richards_k_option, s.options.richards_c_option, s.options.richards_upper_option,
-                               s.options.richards_iter_max, s.options.richards_weight,   s.options.richards_dtheta_max,
-                               s.long_term,         s.options.water_table_given};
-    const std::size_t nodes = s.richards_kmean.extent();
-    const richards_work work{static_cast<int>(nodes),         s.richards_kmean.data(),
-                             s.gw_line_super.data(),           s.gw_line_diag.data(),
-                             s.gw_line_sub.data(),           s.gw_line_rhs.data(),
-                             s.soil_gw_work.data(),           s.richards_head_prev.data(),
+                               s.soil.richards_dt_hours.data(),
+                               s.soil.richards_cell_on.data(),
+                               s.soil.recharge_depth.data(),
+                               s.soil.net_infil_depth.data(),
+                               s.et.root_depth.data(),
+                               s.overland.ov_depth.data(),
+                               s.soil.infil_rate.data(),
+                               s.soil.ga_pulse_infil_depth.data(),
+                               s.et.et_rate_wet.data(),
+                               s.et.et_rate_dry.data(),
+                               s.et.cum_et_depth.data(),
+                               s.overland.rain_rate.data(),
+                               s.et.frozen_ground_index.data(),
+                               s.channel.lakes_on ? s.channel.lake_cell.data() : nullptr,
+                               s.run.options.water_table_given ? s.groundwater.gw_surface_cell.data() : nullptr,
+                               s.soil.root_extraction_depth.empty() ? nullptr : s.soil.root_extraction_depth.data()};
+    const richards_options opt{s.run.options.richards_k_option, s.run.options.richards_c_option, s.run.options.richards_upper_option,
+                               s.run.options.richards_iter_max, s.run.options.richards_weight,   s.run.options.richards_dtheta_max,
+                               s.run.long_term,         s.run.options.water_table_given};
+    const std::size_t nodes = s.soil.richards_kmean.extent();
+    const richards_work work{static_cast<int>(nodes),         s.soil.richards_kmean.data(),
+                             s.groundwater.gw_line_super.data(),           s.groundwater.gw_line_diag.data(),
+                             s.groundwater.gw_line_sub.data(),           s.groundwater.gw_line_rhs.data(),
+                             s.soil.soil_gw_work.data(),           s.soil.richards_head_prev.data(),
                              theta_start_work(nodes).data()};
     richards_report report;
     const double et = richards_solve(cells, opt, work, args.dt, report);
     // Counted here, warned about once per event (an interval's own line would
     // repeat thousands of times in a long event).
-    s.richards_nan_solutions += report.nan_solutions;
-    s.richards_unconverged += report.unconverged;
-    book_richards_return(s, report.returned_m * s.gridsize * s.gridsize);
+    s.soil.richards_nan_solutions += report.nan_solutions;
+    s.soil.richards_unconverged += report.unconverged;
+    book_richards_return(s, report.returned_m * s.grid.gridsize * s.grid.gridsize);
     return et;
 }
 
 void report_richards_troubles(model_state& state) {
     model_state& s = state;
-    if (s.richards_nan_solutions > 0)
+    if (s.soil.richards_nan_solutions > 0)
         rt::print("Warning: up to the end of event %d the Richards solver found %ld head values that were not "
                   "numbers and kept the old heads\n",
-                  s.event_number, s.richards_nan_solutions);
-    if (s.richards_unconverged > 0)
+                  s.precip.event_number, s.soil.richards_nan_solutions);
+    if (s.soil.richards_unconverged > 0)
         rt::print("Warning: up to the end of event %d, %ld Richards sub-steps stopped at their iteration limit "
                   "without converging\n",
-                  s.event_number, s.richards_unconverged);
-    s.richards_nan_solutions = s.richards_unconverged = 0;
+                  s.precip.event_number, s.soil.richards_unconverged);
+    s.soil.richards_nan_solutions = s.soil.richards_unconverged = 0;
 }
 
 }  // namespace zorva

@@ -11,16 +11,16 @@ namespace zorva {
 namespace {
 
 int column_last_node(const model_state& s, int cell) {
-    const int last = s.options.water_table_given ? s.cell_wt_node[cell] : s.cell_soil_nodes[cell];
+    const int last = s.run.options.water_table_given ? s.soil.cell_wt_node[cell] : s.soil.cell_soil_nodes[cell];
     return std::max(last, 1);
 }
 
 }  // namespace
 
 void brooks_corey_props(model_state& s, int cell) {
-    brooks_corey_props(s.richards_nodes, cell, column_last_node(s, cell));
+    brooks_corey_props(s.soil.richards_nodes, cell, column_last_node(s, cell));
 }
 
-void havercamp_props(model_state& s, int cell) { havercamp_props(s.richards_nodes, cell, column_last_node(s, cell)); }
+void havercamp_props(model_state& s, int cell) { havercamp_props(s.soil.richards_nodes, cell, column_last_node(s, cell)); }
 
 }  // namespace zorva

@@ -168,9 +168,9 @@ void sac_sma_step(sac_params& rec, double& pet, double& deep, double pxv) {
 
 void sac_sma_step(model_state& state, const sac_step_args& args) {
     double deep = 0.0;
-    sac_sma_step(state.sac, *args.evap_mm, deep, args.input_mm);
+    sac_sma_step(state.soil.sac, *args.evap_mm, deep, args.input_mm);
     if (args.deep_recharge_mm) *args.deep_recharge_mm = deep;
-    if (args.channel_inflow_mm) *args.channel_inflow_mm = state.sac.sac_channel_inflow_mm;
+    if (args.channel_inflow_mm) *args.channel_inflow_mm = state.soil.sac.sac_channel_inflow_mm;
 }
 
 }  // namespace zorva

@@ -6,11 +6,11 @@
 //            (model/core/project_options.h), read where used (sacramento_given);
 //            copy_soil_flags (model/run/run_parameters.cpp) derives
 //            sacramento_pars_given (model/core/model_state.h);
-//   state:   state_sacramento (model/core/model_state.h), the sac_params
-//            record (model/core/sac_params.h), sac_clock
-//            (model/core/model_state.h), and sac_call_count, sac_evap_mm,
-//            sac_deep_recharge_mm, sac_channel_inflow_mm, sac_channel_q and
-//            the sac_* water books (model/core/loop_state.h);
+//   state:   member soil: its Sacramento storages, sac_clock,
+//            sac_call_count, sac_evap_mm, sac_deep_recharge_mm,
+//            sac_channel_inflow_mm and sac_channel_q (model/core/model_state.h)
+//            and the sac_params record (model/core/sac_params.h); the sac_*
+//            water books (model/core/loop_state.h);
 //   set-up:  read_sacramento_params (model/input/pipe_sac_input.h), run by
 //            read_inputs (model/input/input_sequence.h); init_clocks
 //            (model/run/run_clock.h) sets its clock;

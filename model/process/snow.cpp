@@ -79,7 +79,7 @@ int snow_melt(model_state& state, int rain_flag, double dt) {
     std::vector<double*>& rows = kept<std::vector<double*>>(kept_store::snow_rows);
     int ncon = 0;
     if (constituents) {
-        if (s.melt_volume.empty()) s.melt_volume.assign_zero(static_cast<std::size_t>(s.ncells));
+        if (s.et.melt_volume.empty()) s.et.melt_volume.assign_zero(static_cast<std::size_t>(s.grid.ncells));
         ncon = std::min(s.transport.nconstituents, s.transport.precip_conc.n());
         const auto width = static_cast<std::size_t>(ncon) + 1;
         if (rows.size() < 2 * width) rows.resize(2 * width);
@@ -90,30 +90,30 @@ int snow_melt(model_state& state, int rain_flag, double dt) {
     }
     double* const* melt_rows = ncon > 0 ? rows.data() + ncon + 1 : nullptr;
     const double* rain = nullptr;
-    if (rain_flag) rain = s.options.interception_coeff_given == 1 ? s.net_rain_rate.data() : s.rain_rate.data();
-    const snow_cells cells{s.ncells,
-                           s.snow_water_equiv.data(),
-                           s.ov_depth.data(),
-                           constituents ? s.melt_volume.data() : nullptr,
+    if (rain_flag) rain = s.run.options.interception_coeff_given == 1 ? s.overland.net_rain_rate.data() : s.overland.rain_rate.data();
+    const snow_cells cells{s.grid.ncells,
+                           s.et.snow_water_equiv.data(),
+                           s.overland.ov_depth.data(),
+                           constituents ? s.et.melt_volume.data() : nullptr,
                            rain,
-                           s.options.overland_lake_map_given ? s.olake_cell.data() : nullptr,
-                           s.lakes_on ? s.lake_cell.data() : nullptr,
-                           s.gridsize,
+                           s.run.options.overland_lake_map_given ? s.overland.olake_cell.data() : nullptr,
+                           s.channel.lakes_on ? s.channel.lake_cell.data() : nullptr,
+                           s.grid.gridsize,
                            ncon,
                            rows.data(),
                            ncon > 0 ? s.transport.precip_conc.data() : nullptr,
                            melt_rows};
-    const snow_weather w{s.hmet_temperature, s.hmet_wind_speed, s.hmet_rel_humidity, s.hmet_pressure};
-    return snow_melt(cells, w, {s.snow_longwave_out, s.snow_latent_heat}, dt);
+    const snow_weather w{s.et.hmet_temperature, s.et.hmet_wind_speed, s.et.hmet_rel_humidity, s.et.hmet_pressure};
+    return snow_melt(cells, w, {s.et.snow_longwave_out, s.et.snow_latent_heat}, dt);
 }
 
 int snow_melt(model_state& state) { return snow_melt(state, 0, 3600.0); }
 
 void frozen_ground_index_update(model_state& state, double temperature) {
     model_state& s = state;
-    frozen_ground_index_update(s.ncells, s.frozen_ground_index.data(), s.snow_water_equiv.data(),
-                               s.options.overland_lake_map_given ? s.olake_cell.data() : nullptr,
-                               s.lakes_on ? s.lake_cell.data() : nullptr, temperature);
+    frozen_ground_index_update(s.grid.ncells, s.et.frozen_ground_index.data(), s.et.snow_water_equiv.data(),
+                               s.run.options.overland_lake_map_given ? s.overland.olake_cell.data() : nullptr,
+                               s.channel.lakes_on ? s.channel.lake_cell.data() : nullptr, temperature);
 }
 
 }  // namespace zorva

@@ -6,10 +6,9 @@
 //            (model/core/project_options.h), read where used; the melt
 //            constants snow_latent_heat and snow_longwave_out
 //            (model/core/model_state.h);
-//   state:   snow_water_equiv, frozen_ground_index, melt_volume of
-//            state_hmet_et, snow_volume_init, snow_volume_final
-//            (model/core/model_state.h), snow_present
-//            (model/core/loop_state.h);
+//   state:   member et: snow_water_equiv, frozen_ground_index,
+//            melt_volume, snow_volume_init, snow_volume_final and
+//            snow_present of state_et (model/core/model_state.h);
 //   set-up:  alloc_cell_arrays (model/input/cell_arrays.h) sizes the arrays;
 //            event_start_step (model/run/run_steps.h) measures the pack;
 //   steps:   add_precip_step puts cold rain on the pack and, with hmet_step

@@ -64,62 +64,62 @@ bool create_reports() {
 
 pipe_view pipe_view_of(model_state& s) {
     pipe_view v;
-    v.nsuperjunctions = s.nsuperjunctions;
-    v.nsuperlinks = s.nsuperlinks;
-    v.superlink_max_nodes = s.superlink_max_nodes;
-    v.tile_drains_present = s.tile_drains_present;
-    v.gridsize = s.gridsize;
-    v.superlink_nodes = s.superlink_nodes.data();
-    v.superlink_up_junction = s.superlink_up_junction.data();
-    v.superlink_down_junction = s.superlink_down_junction.data();
-    v.sjunc_inlet_flag = s.sjunc_inlet_flag.data();
-    v.sjunc_gnum = s.sjunc_gnum.data();
-    v.sjunc_ground_elev = s.sjunc_ground_elev.data();
-    v.sjunc_invert_elev = s.sjunc_invert_elev.data();
-    v.sjunc_area = s.sjunc_area.data();
-    v.inlet_type = s.inlet_type.rows_table();
-    v.superlink_node_gnum = s.superlink_node_gnum.rows_table();
-    v.node_ground_elev = s.node_ground_elev.rows_table();
-    v.slink_node_Zinv = s.slink_node_Zinv.rows_table();
-    v.As = s.As.rows_table();
-    v.sec_type = s.sec_type.rows_table();
-    v.diameter = s.diameter.rows_table();
-    v.width = s.width.rows_table();
-    v.S0 = s.S0.rows_table();
-    v.M_n = s.M_n.rows_table();
-    v.dx = s.dx.rows_table();
-    v.flow_to_superlink = s.flow_to_superlink.rows_table();
-    v.superlink_tile_flow = s.superlink_tile_flow.rows_table();
-    v.ov_depth = s.ov_depth.data();
-    v.superlink_up_invert = s.superlink_up_invert.data();
-    v.superlink_down_invert = s.superlink_down_invert.data();
-    v.sjunc_head = s.sjunc_head.data();
-    v.sjunc_inflow = s.sjunc_inflow.data();
-    v.sjunc_outlet_q = s.sjunc_outlet_q.data();
-    v.slink_node_depth = s.slink_node_depth.rows_table();
-    v.Q_node = s.Q_node.rows_table();
+    v.nsuperjunctions = s.pipes.nsuperjunctions;
+    v.nsuperlinks = s.pipes.nsuperlinks;
+    v.superlink_max_nodes = s.pipes.superlink_max_nodes;
+    v.tile_drains_present = s.pipes.tile_drains_present;
+    v.gridsize = s.grid.gridsize;
+    v.superlink_nodes = s.pipes.superlink_nodes.data();
+    v.superlink_up_junction = s.pipes.superlink_up_junction.data();
+    v.superlink_down_junction = s.pipes.superlink_down_junction.data();
+    v.sjunc_inlet_flag = s.pipes.sjunc_inlet_flag.data();
+    v.sjunc_gnum = s.pipes.sjunc_gnum.data();
+    v.sjunc_ground_elev = s.pipes.sjunc_ground_elev.data();
+    v.sjunc_invert_elev = s.pipes.sjunc_invert_elev.data();
+    v.sjunc_area = s.pipes.sjunc_area.data();
+    v.inlet_type = s.pipes.inlet_type.rows_table();
+    v.superlink_node_gnum = s.pipes.superlink_node_gnum.rows_table();
+    v.node_ground_elev = s.pipes.node_ground_elev.rows_table();
+    v.slink_node_Zinv = s.pipes.slink_node_Zinv.rows_table();
+    v.As = s.pipes.As.rows_table();
+    v.sec_type = s.pipes.sec_type.rows_table();
+    v.diameter = s.pipes.diameter.rows_table();
+    v.width = s.pipes.width.rows_table();
+    v.S0 = s.pipes.S0.rows_table();
+    v.M_n = s.pipes.M_n.rows_table();
+    v.dx = s.pipes.dx.rows_table();
+    v.flow_to_superlink = s.pipes.flow_to_superlink.rows_table();
+    v.superlink_tile_flow = s.pipes.superlink_tile_flow.rows_table();
+    v.ov_depth = s.overland.ov_depth.data();
+    v.superlink_up_invert = s.pipes.superlink_up_invert.data();
+    v.superlink_down_invert = s.pipes.superlink_down_invert.data();
+    v.sjunc_head = s.pipes.sjunc_head.data();
+    v.sjunc_inflow = s.pipes.sjunc_inflow.data();
+    v.sjunc_outlet_q = s.channel.sjunc_outlet_q.data();
+    v.slink_node_depth = s.pipes.slink_node_depth.rows_table();
+    v.Q_node = s.pipes.Q_node.rows_table();
     return v;
 }
 
 drain_view drain_view_of(model_state& s) {
     drain_view d;
-    d.npipe_cells = s.npipe_cells;
-    d.cell_npipes = s.cell_npipes.data();
-    d.gpi_link = s.gpi_link.rows_table();
-    d.gpi_node = s.gpi_node.rows_table();
-    d.gpi_gnum = s.gpi_gnum.rows_table();
-    d.gpi_pct = s.gpi_pct.rows_table();
-    d.water_table = s.water_table.data();
-    d.superlink_pipe_conductivity = s.superlink_pipe_conductivity.rows_table();
-    d.superlink_tile_flow = s.superlink_tile_flow.rows_table();
-    d.tile_flow_rate = s.tile_flow_rate.data();
-    if (s.gw_simulation == 1 && !s.aquifer_bottom.empty() && !s.gw_storage_coef.empty() &&
-        !s.tile_cell_work.empty()) {
-        d.aquifer_bottom = s.aquifer_bottom.data();
-        d.storage = s.gw_storage_coef.data();
-        d.pending = s.tile_cell_work.data();
-        d.cell_area = s.gridsize * s.gridsize;
-        d.interval = s.slink_clock.interval;
+    d.npipe_cells = s.pipes.npipe_cells;
+    d.cell_npipes = s.pipes.cell_npipes.data();
+    d.gpi_link = s.pipes.gpi_link.rows_table();
+    d.gpi_node = s.pipes.gpi_node.rows_table();
+    d.gpi_gnum = s.pipes.gpi_gnum.rows_table();
+    d.gpi_pct = s.pipes.gpi_pct.rows_table();
+    d.water_table = s.groundwater.water_table.data();
+    d.superlink_pipe_conductivity = s.pipes.superlink_pipe_conductivity.rows_table();
+    d.superlink_tile_flow = s.pipes.superlink_tile_flow.rows_table();
+    d.tile_flow_rate = s.pipes.tile_flow_rate.data();
+    if (s.groundwater.gw_simulation == 1 && !s.groundwater.aquifer_bottom.empty() && !s.groundwater.gw_storage_coef.empty() &&
+        !s.pipes.tile_cell_work.empty()) {
+        d.aquifer_bottom = s.groundwater.aquifer_bottom.data();
+        d.storage = s.groundwater.gw_storage_coef.data();
+        d.pending = s.pipes.tile_cell_work.data();
+        d.cell_area = s.grid.gridsize * s.grid.gridsize;
+        d.interval = s.pipes.slink_clock.interval;
     }
     return d;
 }
@@ -127,15 +127,15 @@ drain_view drain_view_of(model_state& s) {
 namespace {
 
 void print_report(const model_state& s, const superlink_work& w) {
-    const double in = s.slink_volume_in;
-    const double out = s.slink_volume_out + w.surcharge_volume;
+    const double in = s.pipes.slink_volume_in;
+    const double out = s.pipes.slink_volume_out + w.surcharge_volume;
     rt::print("SUPERLINK Mass Balance Report\n");
     rt::print("Total Volume In: %6.2lf  Total Volume Out: %6.2f  \nOutflow Volume to surcharged inlets: %6.2f\n", in,
               out, w.surcharge_volume);
-    rt::print("Volume Start: %6.2lf  Volume End: %6.2f\n", s.slink_volume_start, s.slink_volume_end);
+    rt::print("Volume Start: %6.2lf  Volume End: %6.2f\n", s.pipes.slink_volume_start, s.pipes.slink_volume_end);
     if (in > 0.0) {
-        const double start_in = s.slink_volume_start + in;
-        rt::print("Mass Balance Error: %6.2lf%%\n", (start_in - (out + s.slink_volume_end)) / start_in * 100.0);
+        const double start_in = s.pipes.slink_volume_start + in;
+        rt::print("Mass Balance Error: %6.2lf%%\n", (start_in - (out + s.pipes.slink_volume_end)) / start_in * 100.0);
     } else {
         rt::print("Balance: cannot calculate, no water input.\n");
     }
@@ -156,12 +156,12 @@ std::vector<double>& lake_cell_depths() {
     return depths;
 }
 
-bool has_overland_lakes(const model_state& s) { return s.options.overland_lake_map_given == 1 && s.olake_cell; }
+bool has_overland_lakes(const model_state& s) { return s.run.options.overland_lake_map_given == 1 && s.overland.olake_cell; }
 
 void hold_lake_cell_depths(const model_state& s) {
     if (!has_overland_lakes(s)) return;
     std::vector<double>& d = lake_cell_depths();
-    d.assign(s.ov_depth.data(), s.ov_depth.data() + s.ncells + 1);
+    d.assign(s.overland.ov_depth.data(), s.overland.ov_depth.data() + s.grid.ncells + 1);
 }
 
 // An overland lake holds the water of its cells at its stage: what the
@@ -170,13 +170,13 @@ void hold_lake_cell_depths(const model_state& s) {
 void pass_lake_cell_water_to_lakes(model_state& s) {
     if (!has_overland_lakes(s)) return;
     const std::vector<double>& d = lake_cell_depths();
-    const double area = s.gridsize * s.gridsize;
-    for (int i = 1; i <= s.ncells; ++i) {
-        const int m = s.olake_cell[i];
+    const double area = s.grid.gridsize * s.grid.gridsize;
+    for (int i = 1; i <= s.grid.ncells; ++i) {
+        const int m = s.overland.olake_cell[i];
         const double before = d[static_cast<std::size_t>(i)];
-        if (m <= 0 || s.ov_depth[i] == before) continue;
-        s.overland_lakes[static_cast<std::size_t>(m)].added_volume += (s.ov_depth[i] - before) * area;
-        s.ov_depth[i] = before;
+        if (m <= 0 || s.overland.ov_depth[i] == before) continue;
+        s.overland.overland_lakes[static_cast<std::size_t>(m)].added_volume += (s.overland.ov_depth[i] - before) * area;
+        s.overland.ov_depth[i] = before;
     }
 }
 
@@ -201,9 +201,9 @@ void cut_outflows_to_held(model_state& s, superlink_work& w, double held, double
     const double keep = (out - cut) / out;
     w.created_unpaid -= cut;
     w.created_paid += cut;
-    const double cell_area = s.gridsize * s.gridsize;
-    for (const auto& [cell, volume] : w.given_cells) s.ov_depth[cell] -= (1.0 - keep) * volume / cell_area;
-    for (int j = 1; j <= s.nsuperjunctions; ++j) s.sjunc_outlet_q[j] *= keep;
+    const double cell_area = s.grid.gridsize * s.grid.gridsize;
+    for (const auto& [cell, volume] : w.given_cells) s.overland.ov_depth[cell] -= (1.0 - keep) * volume / cell_area;
+    for (int j = 1; j <= s.pipes.nsuperjunctions; ++j) s.channel.sjunc_outlet_q[j] *= keep;
     w.surcharge_volume = surcharge_before + keep * surcharge;
     w.outfall_volume = outfalls_before + keep * outfalls;
     w.channel_outfall_volume = channels_before + keep * (w.channel_outfall_volume - channels_before);
@@ -212,11 +212,11 @@ void cut_outflows_to_held(model_state& s, superlink_work& w, double held, double
 // What each channel outfall let out over the interval waits for the channels'
 // next step, which may come after another interval or none at all.
 void keep_channel_outfall_water(model_state& s, double dt) {
-    if (s.sjunc_outlet_pending.empty()) return;
-    for (int j = 1; j <= s.nsuperjunctions; ++j)
-        if (s.inlet_type[0][j] == 999) s.sjunc_outlet_pending[j] += s.sjunc_outlet_q[j] * dt;
-    s.pipe_outfall_pending_seconds += dt;
-    ++s.pipe_outfall_pending_intervals;
+    if (s.channel.sjunc_outlet_pending.empty()) return;
+    for (int j = 1; j <= s.pipes.nsuperjunctions; ++j)
+        if (s.pipes.inlet_type[0][j] == 999) s.channel.sjunc_outlet_pending[j] += s.channel.sjunc_outlet_q[j] * dt;
+    s.pipes.pipe_outfall_pending_seconds += dt;
+    ++s.pipes.pipe_outfall_pending_intervals;
 }
 
 }  // namespace
@@ -239,7 +239,7 @@ int superlink_solve(model_state& s, const superlink_args& args) {
     // The report shows the water the network holds at its depths and heads;
     // what its solver created beyond its inflows and outflows shows as error.
     const double held = superlink_water_volume(v, w);
-    const double prev_held = args.call_count == 0 ? w.start_volume : s.pipe_water_volume;
+    const double prev_held = args.call_count == 0 ? w.start_volume : s.pipes.pipe_water_volume;
     cut_outflows_to_held(s, w, held, prev_held, w.inlet_volume - inlets + w.tile_volume - tiles, surcharge, outfalls,
                          into_channels);
     pass_lake_cell_water_to_lakes(s);

@@ -53,28 +53,28 @@ void theta_from_head(void* context, int node) {
 }
 
 soil_column column_of(model_state& s, int cell) {
-    richards_node_arrays& r = s.richards_nodes;
-    const int type = s.cell_soil_type[cell];
-    const auto& v = s.soil_types[static_cast<std::size_t>(type)].value;
+    richards_node_arrays& r = s.soil.richards_nodes;
+    const int type = s.soil.cell_soil_type[cell];
+    const auto& v = s.soil.soil_types[static_cast<std::size_t>(type)].value;
     soil_column c;
     c.dz = r.DZ[cell];
     c.phead = r.PHEAD[cell];
     c.theta = r.THETA[cell];
     c.thetas = r.THETAS[cell];
-    c.last_node = s.richards_node_dim;
-    c.wt_node = s.cell_wt_node[cell];
-    c.layer_end[0] = s.layer1_last_node[type];
-    c.layer_end[1] = s.layer2_last_node[type];
-    c.layer_end[2] = s.layer3_last_node[type];
+    c.last_node = s.soil.richards_node_dim;
+    c.wt_node = s.soil.cell_wt_node[cell];
+    c.layer_end[0] = s.soil.layer1_last_node[type];
+    c.layer_end[1] = s.soil.layer2_last_node[type];
+    c.layer_end[2] = s.soil.layer3_last_node[type];
     for (std::size_t l = 0; l < 3; ++l) {
         c.t[l] = v[static_cast<std::size_t>(soil_slot_thickness) + l];
         c.g[l] = v[static_cast<std::size_t>(soil_slot_dz) + l];
         c.s[l] = v[static_cast<std::size_t>(soil_slot_thetas) + l];
     }
-    c.elevation = s.elevation[cell];
-    c.bottom = s.aquifer_bottom[cell];
-    c.water_table = s.water_table[cell];
-    c.delta_z = s.aquifer_delta_z;
+    c.elevation = s.grid.elevation[cell];
+    c.bottom = s.groundwater.aquifer_bottom[cell];
+    c.water_table = s.groundwater.water_table[cell];
+    c.delta_z = s.groundwater.aquifer_delta_z;
     return c;
 }
 
@@ -82,18 +82,18 @@ soil_column column_of(model_state& s, int cell) {
 
 bool couple_water_table(model_state& state, int cell) {
     model_state& s = state;
-    if (gw_fixed_head(s.gw_boundary[cell])) {
-        s.gw_coupling_depth[cell] = 0.0;
+    if (gw_fixed_head(s.groundwater.gw_boundary[cell])) {
+        s.groundwater.gw_coupling_depth[cell] = 0.0;
         return true;
     }
     soil_column c = column_of(s, cell);
-    cell_relations relations{&s.richards_nodes, cell, s.options.richards_c_option};
+    cell_relations relations{&s.soil.richards_nodes, cell, s.run.options.richards_c_option};
     const column_properties props{head_from_theta, theta_from_head, &relations};
     refit_work& work = column_work(c.last_node);
-    s.gw_coupling_depth[cell] = refit_column(c, props, work.old_dz.data(), work.old_theta.data());
-    s.gw_to_unsat_sum += s.gw_coupling_depth[cell];  // booked by the groundwater step
-    s.cell_wt_node[cell] = c.wt_node;
-    if (s.gw_surface_cell) s.gw_surface_cell[cell] = c.sat_source;
+    s.groundwater.gw_coupling_depth[cell] = refit_column(c, props, work.old_dz.data(), work.old_theta.data());
+    s.groundwater.gw_to_unsat_sum += s.groundwater.gw_coupling_depth[cell];  // booked by the groundwater step
+    s.soil.cell_wt_node[cell] = c.wt_node;
+    if (s.groundwater.gw_surface_cell) s.groundwater.gw_surface_cell[cell] = c.sat_source;
     return true;
 }
 

@@ -25,7 +25,7 @@ namespace {
 constexpr const char* exchange_folder = "exchange/";
 
 bool setup_nutrients(model_state& s) {
-    project_options& o = s.options;
+    project_options& o = s.run.options;
     if (!o.transport.nutrients || !o.transport.nutrient_data) return true;
     nutrient_model& n = *o.transport.nutrient_data;
     s.transport.nutrient_data = &n;
@@ -42,151 +42,151 @@ bool setup_nutrients(model_state& s) {
 }
 
 void copy_overland(model_state& s) {
-    const project_options& o = s.options;
+    const project_options& o = s.run.options;
     s.transport.ov_con_on = o.transport.ov_con_trans;
-    s.roughness_given = o.manning_n_given ? o.roughness_given : (o.roughness_given || s.mt_roughness);
+    s.overland.roughness_given = o.manning_n_given ? o.roughness_given : (o.roughness_given || s.run.mt_roughness);
 }
 
 void copy_hmet_and_et(model_state& s) {
-    const project_options& o = s.options;
-    s.long_term = o.long_term;
-    s.wetlands_on = s.mt_wetland_properties;
-    const int mt_et = s.mt_evapotranspiration;
-    s.albedo_given = o.albedo_given || mt_et;
-    s.vheight_given = o.vheight_given || mt_et;
-    s.tcoeff_given = o.tcoeff_given || mt_et;
-    s.canopy_given = o.canopy_given || mt_et;
-    s.wilting_point_given = o.wilting_point_given || mt_et;
-    s.event_min_q = o.event_min_q < 0.00001 ? 0.05 : o.event_min_q;
-    s.soil_moist_depth_cm = o.soil_moist_depth * 100.0;
-    s.top_layer_depth_cm = o.top_layer_depth * 100.0;
-    s.optimize = o.optimize_given;
-    if (o.optimize_given) s.optimize_path = o.optimize;
+    const project_options& o = s.run.options;
+    s.run.long_term = o.long_term;
+    s.overland.wetlands_on = s.run.mt_wetland_properties;
+    const int mt_et = s.run.mt_evapotranspiration;
+    s.et.albedo_given = o.albedo_given || mt_et;
+    s.et.vheight_given = o.vheight_given || mt_et;
+    s.et.tcoeff_given = o.tcoeff_given || mt_et;
+    s.et.canopy_given = o.canopy_given || mt_et;
+    s.et.wilting_point_given = o.wilting_point_given || mt_et;
+    s.run.event_min_q = o.event_min_q < 0.00001 ? 0.05 : o.event_min_q;
+    s.soil.soil_moist_depth_cm = o.soil_moist_depth * 100.0;
+    s.soil.top_layer_depth_cm = o.top_layer_depth * 100.0;
+    s.run.optimize = o.optimize_given;
+    if (o.optimize_given) s.run.optimize_path = o.optimize;
     s.transport.sed_options.erosion_on = o.transport.soil_erosion_given;
 }
 
 void copy_explicit_channel(model_state& s) {
-    const project_options& o = s.options;
-    s.overbank_flow = o.overbank_flow;
-    s.non_ortho_channels = o.non_ortho_channels;
-    s.head_bound = o.head_bound;
-    s.bound_depth = o.bound_depth;
-    s.k_river = o.k_river;
-    s.m_river = o.m_river;
-    s.m_lake_mode = o.m_lake_mode;
-    s.m_lake = o.m_lake;
-    s.explic_backwater = o.explic_backwater;
-    s.explic_hotstart = o.explic_hotstart;
-    s.stream_loss = o.stream_loss;
-    if (s.non_ortho_channels) s.stream_cell_path = o.stream_cell;
-    s.write_chan_hotstart = o.write_chan_hotstart_given;
-    s.write_chan_hotstart_path = o.write_chan_hotstart;
-    s.read_chan_hotstart = o.read_chan_hotstart_given;
-    s.read_chan_hotstart_path = o.read_chan_hotstart;
-    s.first_order_chan_q = o.first_order_chan_q;
+    const project_options& o = s.run.options;
+    s.channel.overbank_flow = o.overbank_flow;
+    s.channel.non_ortho_channels = o.non_ortho_channels;
+    s.channel.head_bound = o.head_bound;
+    s.channel.bound_depth = o.bound_depth;
+    s.channel.k_river = o.k_river;
+    s.channel.m_river = o.m_river;
+    s.channel.m_lake_mode = o.m_lake_mode;
+    s.channel.m_lake = o.m_lake;
+    s.channel.explic_backwater = o.explic_backwater;
+    s.channel.explic_hotstart = o.explic_hotstart;
+    s.channel.stream_loss = o.stream_loss;
+    if (s.channel.non_ortho_channels) s.channel.stream_cell_path = o.stream_cell;
+    s.channel.write_chan_hotstart = o.write_chan_hotstart_given;
+    s.channel.write_chan_hotstart_path = o.write_chan_hotstart;
+    s.channel.read_chan_hotstart = o.read_chan_hotstart_given;
+    s.channel.read_chan_hotstart_path = o.read_chan_hotstart;
+    s.channel.first_order_chan_q = o.first_order_chan_q;
 }
 
 void set_channel_method(model_state& s) {
-    s.chan_mesh = s.chan_init_run = s.chan_explic = s.chan_drain = 0;
-    s.trap_slot_xsecs = s.table_slot_xsecs = s.xsec_tables_read = 0;
-    switch (s.run_parameters.channel_method) {
-        case channel_code::explicit_routing: s.chan_explic = 1; break;
-        case channel_code::drain: s.chan_init_run = s.chan_drain = 1; break;
-        case channel_code::backwater: s.chan_init_run = 1; break;
-        case channel_code::mesh: s.chan_mesh = 1; break;
+    s.channel.chan_mesh = s.channel.chan_init_run = s.channel.chan_explic = s.channel.chan_drain = 0;
+    s.channel.trap_slot_xsecs = s.channel.table_slot_xsecs = s.channel.xsec_tables_read = 0;
+    switch (s.run.run_parameters.channel_method) {
+        case channel_code::explicit_routing: s.channel.chan_explic = 1; break;
+        case channel_code::drain: s.channel.chan_init_run = s.channel.chan_drain = 1; break;
+        case channel_code::backwater: s.channel.chan_init_run = 1; break;
+        case channel_code::mesh: s.channel.chan_mesh = 1; break;
         default: break;
     }
-    if (s.chan_explic) copy_explicit_channel(s);
+    if (s.channel.chan_explic) copy_explicit_channel(s);
     // The channel constituent cards act only on explicitly routed channels:
     // without them no channel constituent is set up, routed or reported.
-    s.transport.chan_con_on = s.chan_explic ? s.options.transport.chan_con_trans : 0;
+    s.transport.chan_con_on = s.channel.chan_explic ? s.run.options.transport.chan_con_trans : 0;
 }
 
 void set_infiltration_method(model_state& s) {
-    s.green_ampt_on = s.inf_redist = s.inf_richards = s.inf_layered_soil = 0;
-    switch (s.run_parameters.infiltration_method) {
-        case infiltration_code::green_ampt: s.green_ampt_on = 1; break;
+    s.soil.green_ampt_on = s.soil.inf_redist = s.soil.inf_richards = s.soil.inf_layered_soil = 0;
+    switch (s.run.run_parameters.infiltration_method) {
+        case infiltration_code::green_ampt: s.soil.green_ampt_on = 1; break;
         case infiltration_code::redistribution:
-            s.inf_redist = 1;
-            s.cont_inf_redist = s.options.no_cont_inf_redist ? 0 : 1;
+            s.soil.inf_redist = 1;
+            s.soil.cont_inf_redist = s.run.options.no_cont_inf_redist ? 0 : 1;
             break;
-        case infiltration_code::layered_soil: s.inf_layered_soil = 1; break;
-        case infiltration_code::richards: s.inf_richards = 1; break;
+        case infiltration_code::layered_soil: s.soil.inf_layered_soil = 1; break;
+        case infiltration_code::richards: s.soil.inf_richards = 1; break;
         default: break;
     }
-    s.moisture_given = (s.options.moisture_given || s.options.mapping_table_given) ? 1 : 0;
+    s.soil.moisture_given = (s.run.options.moisture_given || s.run.options.mapping_table_given) ? 1 : 0;
 }
 
 void copy_groundwater(model_state& s) {
-    const project_options& o = s.options;
+    const project_options& o = s.run.options;
     if (!o.water_table_given) return;
-    s.gw_assign_theta = o.gw_assign_theta;
-    s.gw_simulation = o.gw_simulation;
-    if (!s.gw_simulation) return;
-    s.stream_loss = 1;
-    s.gw_lsor_dir = o.gw_lsor_dir;
-    s.gw_timestep = o.gw_timestep;
-    s.gw_lsor_con = o.gw_lsor_con;
-    s.single_unsat_sat = o.single_unsat_sat;
-    s.gw_leakage_rate = o.gw_leakage_rate;
-    s.gw_relax_coeff = o.gw_relax_coeff;
-    s.gw_porosity_map_given = o.gw_porosity_map_given;
-    s.gw_unif_porosity_given = o.gw_unif_porosity_given;
-    s.gw_unif_porosity = o.gw_unif_porosity;
-    s.gw_porosity_map_path = o.gw_porosity_map;
-    s.gw_hycond_map_given = o.gw_hycond_map_given;
-    s.gw_unif_hycond_given = o.gw_unif_hycond_given;
-    s.gw_unif_hycond = o.gw_unif_hycond;
-    s.gw_hycond_map_path = o.gw_hycond_map;
-    s.gw_fluxboundtable_path = o.gw_fluxboundtable;
-    s.gw_boundfile_path = o.gw_boundfile;
-    s.gw_output_path = o.gw_output;
-    s.gw_well_level = o.gw_well_level_given;
-    s.gw_well_level_path = o.gw_well_level;
-    s.gw_output = o.gw_output_given;
-    s.out_well_location_path = o.out_well_location;
-    s.aquifer_bottom_path = o.aquifer_bottom;
-    s.aquifer_delta_z = o.aquifer_delta_z;
+    s.groundwater.gw_assign_theta = o.gw_assign_theta;
+    s.groundwater.gw_simulation = o.gw_simulation;
+    if (!s.groundwater.gw_simulation) return;
+    s.channel.stream_loss = 1;
+    s.groundwater.gw_lsor_dir = o.gw_lsor_dir;
+    s.groundwater.gw_timestep = o.gw_timestep;
+    s.groundwater.gw_lsor_con = o.gw_lsor_con;
+    s.groundwater.single_unsat_sat = o.single_unsat_sat;
+    s.groundwater.gw_leakage_rate = o.gw_leakage_rate;
+    s.groundwater.gw_relax_coeff = o.gw_relax_coeff;
+    s.groundwater.gw_porosity_map_given = o.gw_porosity_map_given;
+    s.groundwater.gw_unif_porosity_given = o.gw_unif_porosity_given;
+    s.groundwater.gw_unif_porosity = o.gw_unif_porosity;
+    s.groundwater.gw_porosity_map_path = o.gw_porosity_map;
+    s.groundwater.gw_hycond_map_given = o.gw_hycond_map_given;
+    s.groundwater.gw_unif_hycond_given = o.gw_unif_hycond_given;
+    s.groundwater.gw_unif_hycond = o.gw_unif_hycond;
+    s.groundwater.gw_hycond_map_path = o.gw_hycond_map;
+    s.groundwater.gw_fluxboundtable_path = o.gw_fluxboundtable;
+    s.groundwater.gw_boundfile_path = o.gw_boundfile;
+    s.groundwater.gw_output_path = o.gw_output;
+    s.groundwater.gw_well_level = o.gw_well_level_given;
+    s.groundwater.gw_well_level_path = o.gw_well_level;
+    s.groundwater.gw_output = o.gw_output_given;
+    s.groundwater.out_well_location_path = o.out_well_location;
+    s.groundwater.aquifer_bottom_path = o.aquifer_bottom;
+    s.groundwater.aquifer_delta_z = o.aquifer_delta_z;
 }
 
 void copy_soil_flags(model_state& s) {
-    const project_options& o = s.options;
-    if (o.sacramento_given) s.sacramento_pars_given = o.topo_index;
-    const int mt = (s.green_ampt_on || s.inf_redist || s.long_term) ? s.mt_green_ampt_infiltration : 0;
-    s.conductivity_given = o.conductivity_given || mt;
-    s.capillary_given = o.capillary_given || mt;
-    s.porosity_given = o.porosity_given || mt;
-    s.pore_index_given = o.pore_index_given || mt;
-    s.residual_sat_given = o.residual_sat_given || mt;
+    const project_options& o = s.run.options;
+    if (o.sacramento_given) s.soil.sacramento_pars_given = o.topo_index;
+    const int mt = (s.soil.green_ampt_on || s.soil.inf_redist || s.run.long_term) ? s.run.mt_green_ampt_infiltration : 0;
+    s.soil.conductivity_given = o.conductivity_given || mt;
+    s.soil.capillary_given = o.capillary_given || mt;
+    s.soil.porosity_given = o.porosity_given || mt;
+    s.soil.pore_index_given = o.pore_index_given || mt;
+    s.soil.residual_sat_given = o.residual_sat_given || mt;
 }
 
 void set_precipitation(model_state& s) {
-    const rain_params& r = s.rain_parameters;
-    const run_params& rp = s.run_parameters;
-    s.precip_unif = s.gage_thiessen = s.gage_inv_distance = s.precip_type = s.precip_started = 0;
-    s.precip_depths = s.precip_rates = s.precip_accum = 0;
+    const rain_params& r = s.run.rain_parameters;
+    const run_params& rp = s.run.run_parameters;
+    s.precip.precip_unif = s.precip.gage_thiessen = s.precip.gage_inv_distance = s.precip.precip_type = s.precip.precip_started = 0;
+    s.precip.precip_depths = s.precip.precip_rates = s.precip.precip_accum = 0;
     if (r.precip_from_file == 0) {
-        s.precip_unif = 1;
-        s.rain_intensity = r.rain_intensity;
-        s.rain_duration = static_cast<double>(r.rain_duration);
-        s.year = s.event_start_year = rp.start_year;
-        s.month = s.event_start_month = rp.start_month;
-        s.day = s.event_start_day = rp.start_day;
-        s.hour = s.event_start_hour = rp.start_hour;
-        s.minute = s.event_start_minute = rp.start_minute;
-        s.start_time_code = rp.start_hour * 100 + rp.start_minute;
-        s.start_date_code = (rp.start_year * 100 + rp.start_month) * 100 + rp.start_day;
-        s.second = 0;
-        s.rain_this_event = 1;
-        s.now = date_to_julian(rp.start_year, rp.start_month, rp.start_day, rp.start_hour, rp.start_minute, 0.0);
-        s.start_julian = s.now;
-        s.event_starts[1] = s.now;
-        s.event_start = s.now;
+        s.precip.precip_unif = 1;
+        s.precip.rain_intensity = r.rain_intensity;
+        s.precip.rain_duration = static_cast<double>(r.rain_duration);
+        s.clock.year = s.precip.event_start_year = rp.start_year;
+        s.clock.month = s.precip.event_start_month = rp.start_month;
+        s.clock.day = s.precip.event_start_day = rp.start_day;
+        s.clock.hour = s.precip.event_start_hour = rp.start_hour;
+        s.clock.minute = s.precip.event_start_minute = rp.start_minute;
+        s.precip.start_time_code = rp.start_hour * 100 + rp.start_minute;
+        s.precip.start_date_code = (rp.start_year * 100 + rp.start_month) * 100 + rp.start_day;
+        s.clock.second = 0;
+        s.precip.rain_this_event = 1;
+        s.clock.now = date_to_julian(rp.start_year, rp.start_month, rp.start_day, rp.start_hour, rp.start_minute, 0.0);
+        s.clock.start_julian = s.clock.now;
+        s.precip.event_starts[1] = s.clock.now;
+        s.clock.event_start = s.clock.now;
     } else {
-        s.precip_started = 1;
-        s.rain_this_event = 0;
-        if (r.rain_thiessen == 1) s.gage_thiessen = 1;
-        else s.gage_inv_distance = 1;
+        s.precip.precip_started = 1;
+        s.precip.rain_this_event = 0;
+        if (r.rain_thiessen == 1) s.precip.gage_thiessen = 1;
+        else s.precip.gage_inv_distance = 1;
     }
 }
 
@@ -204,12 +204,12 @@ bool exchange_path(const char* card, const std::string& name, std::size_t limit,
 struct exchange_card {
     const char* card;
     std::string project_options::*name;
-    std::string model_state::*path;
+    std::string state_run::*path;
 };
 
 bool copy_pvk_tulp(model_state& s) {
     using po = project_options;
-    using ms = model_state;
+    using ms = state_run;
     static const exchange_card cards[] = {
         {"MOIST_TO_TULP", &po::moist_to_tulp, &ms::moist_to_tulp_path},
         {"KSAT_TO_TULP", &po::ksat_to_tulp, &ms::ksat_to_tulp_path},
@@ -225,51 +225,51 @@ bool copy_pvk_tulp(model_state& s) {
         {"CROP_FACT_FROM_TULP", &po::crop_fact_from_tulp, &ms::crop_fact_from_tulp_path},
         {"ET_DEMAND_FROM_TULP", &po::et_demand_from_tulp, &ms::et_demand_from_tulp_path},
     };
-    const project_options& o = s.options;
-    if (!exchange_path("TULP", o.tulp, max_tulp_path_length, s.tulp_path)) return false;
-    s.pvk_event_num = o.pvk_event_num;
+    const project_options& o = s.run.options;
+    if (!exchange_path("TULP", o.tulp, max_tulp_path_length, s.run.tulp_path)) return false;
+    s.run.pvk_event_num = o.pvk_event_num;
     for (const exchange_card& e : cards) {
-        if (!exchange_path(e.card, o.*e.name, max_path_length, s.*e.path)) return false;
+        if (!exchange_path(e.card, o.*e.name, max_path_length, s.run.*e.path)) return false;
     }
     return true;
 }
 
 void copy_map_flags(model_state& s) {
-    const project_options& o = s.options;
-    s.map_type = s.binary_datasets = s.datasets_on = 0;
-    switch (s.run_parameters.map_type) {
-        case map_code::grids: s.map_type = 1; break;
-        case map_code::datasets: s.datasets_on = 1; break;
-        case map_code::binary_datasets: s.datasets_on = s.binary_datasets = 1; break;
+    const project_options& o = s.run.options;
+    s.run.map_type = s.run.binary_datasets = s.run.datasets_on = 0;
+    switch (s.run.run_parameters.map_type) {
+        case map_code::grids: s.run.map_type = 1; break;
+        case map_code::datasets: s.run.datasets_on = 1; break;
+        case map_code::binary_datasets: s.run.datasets_on = s.run.binary_datasets = 1; break;
         default: break;
     }
-    s.inf_rate_map_on = (o.rate_of_infil_given && s.run_parameters.infiltration_method != 0) ? 1 : 0;
-    s.map_chan_discharge_given = o.chan_discharge_given;
-    s.gw_fluxboundtable = s.run_parameters.gw_fluxboundtable_given;
+    s.soil.inf_rate_map_on = (o.rate_of_infil_given && s.run.run_parameters.infiltration_method != 0) ? 1 : 0;
+    s.channel.map_chan_discharge_given = o.chan_discharge_given;
+    s.groundwater.gw_fluxboundtable = s.run.run_parameters.gw_fluxboundtable_given;
 }
 
 void copy_paths(model_state& s) {
-    const project_options& o = s.options;
-    s.precip_path = s.rain_parameters.precip_file;
-    s.soil_type_map_path = o.soil_type_map;
+    const project_options& o = s.run.options;
+    s.precip.precip_path = s.run.rain_parameters.precip_file;
+    s.soil.soil_type_map_path = o.soil_type_map;
 }
 
 void copy_display_and_last(model_state& s) {
-    const project_options& o = s.options;
-    s.uniform_initial_moisture = 0.15;
-    s.retention = o.retention_given ? o.retention : 1.0;
+    const project_options& o = s.run.options;
+    s.soil.uniform_initial_moisture = 0.15;
+    s.overland.retention = o.retention_given ? o.retention : 1.0;
 }
 
 // Q5 exchange, the flags given with their cards, the QARN refusal and the mapping tables.
 bool setup_exchange_and_tables(model_state& s) {
-    const project_options& o = s.options;
-    if (o.q5_input_given || o.q5_fluxes) s.q5_options = &s.options;
-    if (o.q5_input_given && s.run_parameters.map_type != map_code::qarn) {
+    const project_options& o = s.run.options;
+    if (o.q5_input_given || o.q5_fluxes) s.run.q5_options = &s.run.options;
+    if (o.q5_input_given && s.run.run_parameters.map_type != map_code::qarn) {
         q5_open_inflow_file(s, o.q5_input);
         if (err_rec.fatal) return false;
     }
-    if (o.flush_buffer_given) s.flush_buffer = o.flush_buffer;
-    if (s.run_parameters.map_type == map_code::qarn) {
+    if (o.flush_buffer_given) s.run.flush_buffer = o.flush_buffer;
+    if (s.run.run_parameters.map_type == map_code::qarn) {
         stop_run(error_code::qarn_not_built);
         return false;
     }
@@ -281,9 +281,9 @@ bool setup_exchange_and_tables(model_state& s) {
 }  // namespace
 
 void read_run_parameters(model_state& s, const char* project_file) {
-    if (!s.optimize) rt::print("reading run parameters from project file: %s\n", project_file);
-    read_project_file(project_file, s.options, s.run_parameters, s.rain_parameters);
-    if (s.run_parameters.project_open_failed) {
+    if (!s.run.optimize) rt::print("reading run parameters from project file: %s\n", project_file);
+    read_project_file(project_file, s.run.options, s.run.run_parameters, s.run.rain_parameters);
+    if (s.run.run_parameters.project_open_failed) {
         stop_run(error_code::project_not_found);
         return;
     }
@@ -291,12 +291,12 @@ void read_run_parameters(model_state& s, const char* project_file) {
     // a refused header or value) ends the set-up here.
     if (err_rec.fatal) return;
 
-    const project_options& o = s.options;
+    const project_options& o = s.run.options;
     if (o.pause) pause_on_exit = 1;
-    const auto& end = s.run_parameters.end_time;  // day, month, year, hour, minute
+    const auto& end = s.run.run_parameters.end_time;  // day, month, year, hour, minute
     if (end[2] != 0) {
-        s.end_time_given = 1;
-        s.end_julian = date_to_julian(end[2], end[1], end[0], end[3], end[4], 0.0);
+        s.run.end_time_given = 1;
+        s.run.end_julian = date_to_julian(end[2], end[1], end[0], end[3], end[4], 0.0);
     }
     if (!setup_nutrients(s)) return;
     if (!setup_exchange_and_tables(s)) return;

@@ -31,63 +31,63 @@ bool passes_per_interval(double dt, double minutes, const char* card, std::int64
 }
 
 bool set_time_step(model_state& s) {
-    run_params& rp = s.run_parameters;
+    run_params& rp = s.run.run_parameters;
     if (rp.st_time_step < 0.01) {
         rp.st_time_step = rp.timestep;
-        s.dt = rp.timestep;
+        s.run.dt = rp.timestep;
     } else {
-        s.dt = std::fmin(rp.timestep, rp.st_time_step);
+        s.run.dt = std::fmin(rp.timestep, rp.st_time_step);
     }
-    if (!(s.dt > 0.001)) {
+    if (!(s.run.dt > 0.001)) {
         stop_run(error_code::zero_time_step);
         return false;
     }
-    s.dt_copy = s.dt;
-    s.timestep = rp.timestep;
-    s.rows = rp.rows;
-    s.cols = rp.cols;
-    s.tot_time = rp.tot_time;
+    s.run.dt_copy = s.run.dt;
+    s.run.timestep = rp.timestep;
+    s.grid.rows = rp.rows;
+    s.grid.cols = rp.cols;
+    s.run.tot_time = rp.tot_time;
     return true;
 }
 
 bool set_output_intervals(model_state& s) {
-    const run_params& rp = s.run_parameters;
+    const run_params& rp = s.run.run_parameters;
     double hyd_minutes = rp.hyd_freq;
     if (!(hyd_minutes > 0.0)) {
         warn(error_code::hyd_freq_missing);
         hyd_minutes = 60.0;
     }
-    if (!passes_per_interval(s.dt, hyd_minutes, "HYD_FREQ", s.hyd_write_interval)) return false;
+    if (!passes_per_interval(s.run.dt, hyd_minutes, "HYD_FREQ", s.run.hyd_write_interval)) return false;
 
     int map_minutes = rp.map_freq;
     if (map_minutes == 0) {
         map_minutes = 360;
-        if (!s.options.super_quiet) rt::print("Warning: Write solution time step not specified, defaulting to 6 hours.\n");
+        if (!s.run.options.super_quiet) rt::print("Warning: Write solution time step not specified, defaulting to 6 hours.\n");
     }
-    return passes_per_interval(s.dt, map_minutes, "MAP_FREQ", s.map_write_interval);
+    return passes_per_interval(s.run.dt, map_minutes, "MAP_FREQ", s.run.map_write_interval);
 }
 
 bool set_outlet_and_position(model_state& s) {
-    const run_params& rp = s.run_parameters;
-    s.outslope = rp.outslope;
-    s.outrow = rp.outrow;
-    s.outcol = rp.outcol;
-    if (s.outslope < 1e-9) {
+    const run_params& rp = s.run.run_parameters;
+    s.grid.outslope = rp.outslope;
+    s.grid.outrow = rp.outrow;
+    s.grid.outcol = rp.outcol;
+    if (s.grid.outslope < 1e-9) {
         stop_run(error_code::no_outlet_slope);
         return false;
     }
-    s.gridsize = rp.gridsize;
-    s.latitude = rp.latitude;
-    s.longitude = rp.longitude;
-    if (s.long_term && (s.latitude < 0.01 || s.longitude < 0.01)) {
+    s.grid.gridsize = rp.gridsize;
+    s.run.latitude = rp.latitude;
+    s.run.longitude = rp.longitude;
+    if (s.run.long_term && (s.run.latitude < 0.01 || s.run.longitude < 0.01)) {
         stop_run(error_code::no_lat_long);
         return false;
     }
-    s.gmt = rp.gmt;
-    s.qout_cfs = rp.qout_cfs;
-    s.gmt_given = rp.gmt_given;
-    s.quiet = rp.quiet;
-    if (s.long_term && !s.gmt_given) {
+    s.run.gmt = rp.gmt;
+    s.run.qout_cfs = rp.qout_cfs;
+    s.run.gmt_given = rp.gmt_given;
+    s.run.quiet = rp.quiet;
+    if (s.run.long_term && !s.run.gmt_given) {
         stop_run(error_code::no_gmt);
         return false;
     }
@@ -100,8 +100,8 @@ void init_run_settings(model_state& s) {
     if (!set_time_step(s)) return;
     if (!set_output_intervals(s)) return;
     if (!set_outlet_and_position(s)) return;
-    s.cell_row = s.rows;
-    s.cell_col = s.cols;
+    s.grid.cell_row = s.grid.rows;
+    s.grid.cell_col = s.grid.cols;
 }
 
 }  // namespace zorva

@@ -45,8 +45,8 @@ constexpr std::array<step_routine, 8> input_startup = {
 
 bool start_run(model_state& s, const std::string& project_file, calib_results* results) {
     if (results) {
-        s.optimize = 1;
-        s.run_results = results;
+        s.run.optimize = 1;
+        s.run.run_results = results;
     }
     if (project_file.size() > max_project_path_length) {
         rt::fprint(stderr, "Error opening project file named: %s\n", project_file.c_str());
@@ -57,7 +57,7 @@ bool start_run(model_state& s, const std::string& project_file, calib_results* r
 
     read_run_parameters(s, project_file.c_str());
     if (!run_may_continue()) return false;
-    if (results) s.optimize = 1;
+    if (results) s.run.optimize = 1;
     check_project_cards(s);
     if (!run_may_continue()) return false;
     check_output_folders(s);
@@ -75,7 +75,7 @@ bool start_run(model_state& s, const std::string& project_file, calib_results* r
     alloc_calib_results(s);
     read_tulp_exchange(s);
     if (!run_may_continue()) return false;
-    time_series_to_absolute(s.now);
+    time_series_to_absolute(s.clock.now);
     if (!run_may_continue()) return false;
     init_surface_volume(s);
     init_constituent_mass(s);
@@ -97,11 +97,11 @@ void append_run_time(double seconds) {
 void start_and_run(std::unique_ptr<model_state>& state, const std::string& project_file, calib_results* results,
                    double started) {
     if (start_run(*state, project_file, results)) {
-        if (!state->options.super_quiet) {
+        if (!state->run.options.super_quiet) {
             rt::print("total time to init(s): %8.1lf\n", rt::cpu_seconds() - started);
             rt::print("Running....\n");
         }
-        if (state->summary_fp) rt::fprint(state->summary_fp.get(), "Running.... \n\n");
+        if (state->run.summary_fp) rt::fprint(state->run.summary_fp.get(), "Running.... \n\n");
         if (run_time_loop(*state) == loop_end::run_ended) {
             settle_groundwater(*state);
             write_final_summaries(*state);

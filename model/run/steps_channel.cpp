@@ -23,17 +23,17 @@ constexpr double shortest_dry_interval = 60.0;
 void keep_lakes(model_state& s) {
     book_lake_exchange(s);
     physics().update_lake_extent(s);
-    if (s.lake_init_pending) {
-        for (int i = 1; i <= s.ncells; ++i)
-            if (s.lake_cell[i] > 0) s.lake_cell_flag[i] = 1;
-        s.lake_init_pending = 0;
+    if (s.channel.lake_init_pending) {
+        for (int i = 1; i <= s.grid.ncells; ++i)
+            if (s.channel.lake_cell[i] > 0) s.channel.lake_cell_flag[i] = 1;
+        s.channel.lake_init_pending = 0;
     }
     book_lake_exchange(s);
 }
 
 void route_network(model_state& s, double dt) {
-    s.chan_exchange_state = physics().ex_flow_route(s, {dt, physics().river_aquifer_exchange});
-    s.outlet_q = s.qp[s.nx1[s.nlinks]][s.nlinks];
+    s.channel.chan_exchange_state = physics().ex_flow_route(s, {dt, physics().river_aquifer_exchange});
+    s.run.outlet_q = s.channel.qp[s.channel.nx1[s.channel.nlinks]][s.channel.nlinks];
 }
 
 constexpr double wettest_dry_cell = 1e-6;  // m: a stream cell shallower than this delivers no sediment
@@ -47,7 +47,7 @@ bool deliver_cell_sediment(model_state& s, int g, int l, int n, double p) {
     double eroded = 0.0;
     for (int c = 1; c <= nclasses; ++c) eroded += pools[c][eroded_pool];
     // A cell the overland erosion emptied on this pass delivers nothing.
-    if (eroded < -0.001 && s.transport.sed_exhausted_step == s.event_steps) {
+    if (eroded < -0.001 && s.transport.sed_exhausted_step == s.clock.event_steps) {
         for (int c = 1; c <= nclasses; ++c) lateral[c] = 0.0;
         return true;
     }
@@ -69,17 +69,17 @@ bool deliver_cell_sediment(model_state& s, int g, int l, int n, double p) {
 // after a fatal stop.
 bool lateral_sediment(model_state& s) {
     const int nclasses = s.transport.sed_options.nsed_classes;
-    for (int l = 1; l <= s.nlinks; ++l) {
+    for (int l = 1; l <= s.channel.nlinks; ++l) {
         // Nodes a lake has taken receive too: their sediment settles in the lake.
-        const int last = s.lakes_on && s.nx1_og ? std::max(s.nx1[l], s.nx1_og[l]) : s.nx1[l];
+        const int last = s.channel.lakes_on && s.channel.nx1_og ? std::max(s.channel.nx1[l], s.channel.nx1_og[l]) : s.channel.nx1[l];
         for (int n = 1; n <= last; ++n) std::fill_n(s.transport.qlat_sed[n][l] + 1, nclasses, 0.0);
     }
-    if (s.non_ortho_channels == 0) return true;
-    for (int i = 1; i <= s.nstream_cells; ++i)
-        for (int e = 1; e <= s.stream_cell_nnodes[i]; ++e) {
-            const int g = s.gst_gnum[i][e], l = s.gst_link[i][e];
-            if (s.ov_depth[g] < wettest_dry_cell || !erodible_link(s.link_type[l])) continue;
-            if (deliver_cell_sediment(s, g, l, s.gst_node[i][e], s.gst_pct[i][e])) continue;
+    if (s.channel.non_ortho_channels == 0) return true;
+    for (int i = 1; i <= s.channel.nstream_cells; ++i)
+        for (int e = 1; e <= s.channel.stream_cell_nnodes[i]; ++e) {
+            const int g = s.channel.gst_gnum[i][e], l = s.channel.gst_link[i][e];
+            if (s.overland.ov_depth[g] < wettest_dry_cell || !erodible_link(s.channel.link_type[l])) continue;
+            if (deliver_cell_sediment(s, g, l, s.channel.gst_node[i][e], s.channel.gst_pct[i][e])) continue;
             refuse_input("qlat_sed is not a number, exiting.\n");
             return false;
         }
@@ -93,14 +93,14 @@ void channel_sediment_maps(model_state& s) {
     sediment_set& sed = s.transport.sediments;
     const bool net = o.net_sed_volume_on && sed.ov_qsvol, suspended = o.vol_sed_susp_on && sed.ov_qsconc;
     if (!net && !suspended) return;
-    for (int l = 1; l <= s.nlinks; ++l) {
-        if (s.link_type[l] != link_code::erodible_trapezoid) continue;
-        for (int n = 1; n < s.nx1[l]; ++n) {
-            const int g = s.con_vect[n][l];
+    for (int l = 1; l <= s.channel.nlinks; ++l) {
+        if (s.channel.link_type[l] != link_code::erodible_trapezoid) continue;
+        for (int n = 1; n < s.channel.nx1[l]; ++n) {
+            const int g = s.channel.con_vect[n][l];
             if (net)
                 sed.ov_qsvol[g][0] = s.transport.ch_sand_vol[n][l][0] - (1.0 - s.transport.sed_porosity_value) *
-                                                                            s.bottom[n][l] * s.link_dx[l] *
-                                                                            s.max_eros[n][l];
+                                                                            s.channel.bottom[n][l] * s.channel.link_dx[l] *
+                                                                            s.channel.max_eros[n][l];
             if (suspended) sed.ov_qsconc[g][0] = s.transport.ch_wash_vol[n][l][0];
         }
     }
@@ -120,20 +120,20 @@ bool channel_sediment(model_state& s, double dt) {
 
 // Highest water level reached at each node of the erodible break-point links.
 void keep_break_link_maxima(model_state& s) {
-    for (int l = 1; l <= s.nlinks; ++l) {
-        if (s.link_type[l] != link_code::erodible_breakpoint) continue;
-        double* highest = s.max_yp[s.break_erode_index[l]];
-        for (int n = 1; n <= s.nx1[l]; ++n)
-            if (s.yp[n][l] > highest[n]) highest[n] = s.yp[n][l];
+    for (int l = 1; l <= s.channel.nlinks; ++l) {
+        if (s.channel.link_type[l] != link_code::erodible_breakpoint) continue;
+        double* highest = s.channel.max_yp[s.channel.break_erode_index[l]];
+        for (int n = 1; n <= s.channel.nx1[l]; ++n)
+            if (s.channel.yp[n][l] > highest[n]) highest[n] = s.channel.yp[n][l];
     }
 }
 
 double channel_volume(const model_state& s) {
     double v = 0.0;
-    for (int l = 1; l <= s.nlinks; ++l) {
-        if (!routable_link(s.link_type[l])) continue;
-        const int last = s.lakes_on ? s.nx1_og[l] : s.nx1[l];
-        for (int n = 1; n <= last; ++n) v += s.area[n][l] * s.link_dx[l];
+    for (int l = 1; l <= s.channel.nlinks; ++l) {
+        if (!routable_link(s.channel.link_type[l])) continue;
+        const int last = s.channel.lakes_on ? s.channel.nx1_og[l] : s.channel.nx1[l];
+        for (int n = 1; n <= last; ++n) v += s.channel.area[n][l] * s.channel.link_dx[l];
     }
     return v;
 }
@@ -151,107 +151,107 @@ double whole_steps(double interval, double dt) {
 }
 
 void lengthen_dry_interval(model_state& s) {
-    process_clock& c = s.chan_clock;
-    if (s.lake_above_min == 1) {
-        const double halved = halved_to_a_minute(s.gw_simulation ? s.gw_clock.interval : shortest_dry_interval);
-        c.interval = whole_steps(halved, s.dt);
-        if (s.transport.chan_con_on && s.dt < c.interval) c.interval = s.dt;
+    process_clock& c = s.channel.chan_clock;
+    if (s.channel.lake_above_min == 1) {
+        const double halved = halved_to_a_minute(s.groundwater.gw_simulation ? s.groundwater.gw_clock.interval : shortest_dry_interval);
+        c.interval = whole_steps(halved, s.run.dt);
+        if (s.transport.chan_con_on && s.run.dt < c.interval) c.interval = s.run.dt;
         c.interval_days = c.interval / clock_seconds_per_day;
-        c.next_time = s.now + c.interval_days;
-    } else if (s.chan_exchange_state == exchange_code::channels_gain) {
-        c.interval = halved_to_a_minute(s.gw_clock.interval);
-        c.interval_days = s.gw_clock.interval / clock_seconds_per_day;
-        c.next_time = s.now + c.interval_days;
-    } else if (s.outlet_q < 1e-6) {
-        c.interval_days = s.ov_clock.interval_days;
-        c.next_time = s.ov_clock.next_time;
-        s.chan_event_clock = 0;
+        c.next_time = s.clock.now + c.interval_days;
+    } else if (s.channel.chan_exchange_state == exchange_code::channels_gain) {
+        c.interval = halved_to_a_minute(s.groundwater.gw_clock.interval);
+        c.interval_days = s.groundwater.gw_clock.interval / clock_seconds_per_day;
+        c.next_time = s.clock.now + c.interval_days;
+    } else if (s.run.outlet_q < 1e-6) {
+        c.interval_days = s.overland.ov_clock.interval_days;
+        c.next_time = s.overland.ov_clock.next_time;
+        s.channel.chan_event_clock = 0;
     }
 }
 
 // Between the events of a long-term run the channel clock slows down while
 // the channels are nearly empty.
 void dry_period_rule(model_state& s) {
-    if (s.rain_this_event > 0) {
-        s.dry_chan_steps = 0;
+    if (s.precip.rain_this_event > 0) {
+        s.channel.dry_chan_steps = 0;
         return;
     }
-    if (!s.long_term || s.event_mode != 0 || s.ov_flux_nonzero != 0) return;
-    if (s.lakes_on == 1) {
-        s.lake_above_min = 0;
-        for (int l = 1; l <= s.nlakes; ++l)
-            if (s.lake_minwse[l] < s.lake_elev[l]) s.lake_above_min = 1;
+    if (!s.run.long_term || s.clock.event_mode != 0 || s.overland.ov_flux_nonzero != 0) return;
+    if (s.channel.lakes_on == 1) {
+        s.channel.lake_above_min = 0;
+        for (int l = 1; l <= s.channel.nlakes; ++l)
+            if (s.channel.lake_minwse[l] < s.channel.lake_elev[l]) s.channel.lake_above_min = 1;
     }
-    if (s.dry_chan_steps != 0 && (s.lake_above_min != 0 || s.chan_exchange_state != exchange_code::none)) return;
-    s.final_chan_volume = channel_volume(s);
-    if (!(0.01 * s.rain_volume > s.final_chan_volume || s.rain_volume == 0.0)) return;
-    ++s.dry_chan_steps;
+    if (s.channel.dry_chan_steps != 0 && (s.channel.lake_above_min != 0 || s.channel.chan_exchange_state != exchange_code::none)) return;
+    s.books.final_chan_volume = channel_volume(s);
+    if (!(0.01 * s.run.rain_volume > s.books.final_chan_volume || s.run.rain_volume == 0.0)) return;
+    ++s.channel.dry_chan_steps;
     lengthen_dry_interval(s);
 }
 
 double channel_step_length(const model_state& s) {
-    const double since = s.now - s.chan_clock.last_time;
-    return since > near_step_days ? since * clock_seconds_per_day : s.chan_clock.interval;
+    const double since = s.clock.now - s.channel.chan_clock.last_time;
+    return since > near_step_days ? since * clock_seconds_per_day : s.channel.chan_clock.interval;
 }
 
 // The channels take what the channel outfalls let out since their last step,
 // spread over this one: the outfalls' flow stands when one pipe interval of
 // the same length gave it, else it becomes the volume over the step.
 void take_pipe_outfalls(model_state& s, double dt) {
-    if (!s.options.storm_sewer_given || s.sjunc_outlet_pending.empty()) return;
-    const bool one_interval = s.pipe_outfall_pending_intervals == 1 &&
-                              std::fabs(s.pipe_outfall_pending_seconds - dt) <= 1e-6 * dt;
-    for (int j = 1; j <= s.nsuperjunctions; ++j) {
-        if (!one_interval) s.sjunc_outlet_q[j] = dt > 0.0 ? s.sjunc_outlet_pending[j] / dt : 0.0;
-        s.sjunc_outlet_pending[j] = 0.0;
+    if (!s.run.options.storm_sewer_given || s.channel.sjunc_outlet_pending.empty()) return;
+    const bool one_interval = s.pipes.pipe_outfall_pending_intervals == 1 &&
+                              std::fabs(s.pipes.pipe_outfall_pending_seconds - dt) <= 1e-6 * dt;
+    for (int j = 1; j <= s.pipes.nsuperjunctions; ++j) {
+        if (!one_interval) s.channel.sjunc_outlet_q[j] = dt > 0.0 ? s.channel.sjunc_outlet_pending[j] / dt : 0.0;
+        s.channel.sjunc_outlet_pending[j] = 0.0;
     }
-    s.pipe_outfall_pending_seconds = 0.0;
-    s.pipe_outfall_pending_intervals = 0;
+    s.pipes.pipe_outfall_pending_seconds = 0.0;
+    s.pipes.pipe_outfall_pending_intervals = 0;
     book_pipe_outfalls_into_channels(s);
 }
 
 }  // namespace
 
 void channel_step(model_state& s) {
-    if (!s.chan_clock.due(s.now)) return;
-    const bool network = s.chan_explic == 1 || s.chan_mesh == 1;
+    if (!s.channel.chan_clock.due(s.clock.now)) return;
+    const bool network = s.channel.chan_explic == 1 || s.channel.chan_mesh == 1;
     const double dt = channel_step_length(s);
     if (network) book_lateral_inflow(s, physics().lateral_inflow(s, {dt}));
-    if (network && s.lakes_on == 1) keep_lakes(s);
+    if (network && s.channel.lakes_on == 1) keep_lakes(s);
     if (err_rec.fatal) return;
-    if (s.chan_explic == 1) {
+    if (s.channel.chan_explic == 1) {
         take_pipe_outfalls(s, dt);
         route_network(s, dt);
     }
-    if (s.nbreak_erode_links > 0) keep_break_link_maxima(s);
-    if (s.lakes_on) book_lake_exchange(s);
+    if (s.channel.nbreak_erode_links > 0) keep_break_link_maxima(s);
+    if (s.channel.lakes_on) book_lake_exchange(s);
     if (s.transport.chan_sed_routing == 1 && !channel_sediment(s, dt)) return;
-    if (s.gw_simulation == 0 && (s.options.water_table_given || s.stream_loss)) book_stream_exchange(s);
-    if (s.options.flood_stream_given) update_node_maxima(s.nx1, s.yp, s.yp_max_flood, s.nlinks);
-    book_outlet_volume(s, s.chan_explic ? s.chan_outlet_volume_step : dt * s.outlet_q);
-    s.chan_clock.advance(s.now);
-    ++s.event_steps2;
+    if (s.groundwater.gw_simulation == 0 && (s.run.options.water_table_given || s.channel.stream_loss)) book_stream_exchange(s);
+    if (s.run.options.flood_stream_given) update_node_maxima(s.channel.nx1, s.channel.yp, s.channel.yp_max_flood, s.channel.nlinks);
+    book_outlet_volume(s, s.channel.chan_explic ? s.channel.chan_outlet_volume_step : dt * s.run.outlet_q);
+    s.channel.chan_clock.advance(s.clock.now);
+    ++s.clock.event_steps2;
     dry_period_rule(s);
 }
 
 void track_peaks(model_state& s) {
-    if (s.outlet_q > s.outlet_peak_q) {
-        s.outlet_peak_q = s.outlet_q;
-        s.peak_time = s.now;
-        s.peak_year = s.year;
-        s.peak_month = s.month;
-        s.peak_day = s.day;
-        s.peak_hour = s.hour;
-        s.peak_minute = s.minute;
-        s.peak_second = s.second;
+    if (s.run.outlet_q > s.run.outlet_peak_q) {
+        s.run.outlet_peak_q = s.run.outlet_q;
+        s.run.peak_time = s.clock.now;
+        s.run.peak_year = s.clock.year;
+        s.run.peak_month = s.clock.month;
+        s.run.peak_day = s.clock.day;
+        s.run.peak_hour = s.clock.hour;
+        s.run.peak_minute = s.clock.minute;
+        s.run.peak_second = s.clock.second;
     }
-    calib_results* r = s.run_results;
-    if (!s.optimize || !s.options.in_hyd_location_given || !s.chan_explic || !r) return;
+    calib_results* r = s.run.run_results;
+    if (!s.run.optimize || !s.run.options.in_hyd_location_given || !s.channel.chan_explic || !r) return;
     // The tracker runs on every pass: each pass adds the discharge over one base step.
-    for (int h = 1; h <= s.nhyd_locations; ++h) {
-        const double q = s.qp[s.hyd_location_node[h]][s.hyd_location_link[h]];
+    for (int h = 1; h <= s.channel.nhyd_locations; ++h) {
+        const double q = s.channel.qp[s.channel.hyd_location_node[h]][s.channel.hyd_location_link[h]];
         const auto j = static_cast<std::size_t>(h);
-        r->running_volume[j] += q * s.dt;
+        r->running_volume[j] += q * s.run.dt;
         if (q >= r->running_peak[j]) r->running_peak[j] = q;
     }
 }

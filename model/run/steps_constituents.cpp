@@ -21,64 +21,64 @@ bool type_one(model_state& s, int k) { return s.transport.constituent_type[k] ==
 // when its clock is due, then lets the clock follow its master; true when it ran.
 bool overland_sub_step(model_state& s, process_clock& c, const process_clock& master, overland_routine work,
                        bool type_one_only) {
-    if (!c.due(s.now)) return false;
-    const double dt = c.seconds_since_last(s.now);
+    if (!c.due(s.clock.now)) return false;
+    const double dt = c.seconds_since_last(s.clock.now);
     for (int k = 1; k <= s.transport.nconstituents; ++k)
         if (!type_one_only || type_one(s, k)) work(s, {dt, k});
-    c.follow(s.now, master);
+    c.follow(s.clock.now, master);
     return true;
 }
 
 // Snowmelt mass waits until the rain loading puts it into the water; on a
 // pass without rain loading it goes in alone before the transport interval.
 void melt_without_rain(model_state& s) {
-    if (!s.transport.con_clock.due(s.now)) return;
+    if (!s.transport.con_clock.due(s.clock.now)) return;
     for (int k = 1; k <= s.transport.nconstituents; ++k) physics().add_melt_mass(s, {0.0, k});
 }
 
 // The lateral volumes of the grid-stream entries start again after each exchange.
 void clear_lateral_volumes(model_state& s) {
-    for (int c = 1; c <= s.nstream_cells; ++c)
-        for (int e = 1; e <= s.stream_cell_nnodes[c]; ++e) s.gst_Vlat[c][e] = 0.0;
+    for (int c = 1; c <= s.channel.nstream_cells; ++c)
+        for (int e = 1; e <= s.channel.stream_cell_nnodes[c]; ++e) s.channel.gst_Vlat[c][e] = 0.0;
 }
 
 // The maps and datasets show the first constituent's overland concentration.
 void show_first_constituent(model_state& s) {
     const double* conc = s.transport.ov_conc_cells.row(1);
-    if (conc == nullptr || s.transport.ov_conc.extent() < static_cast<std::size_t>(s.ncells) + 1) return;
-    for (int i = 1; i <= s.ncells; ++i) s.transport.ov_conc[i] = conc[i];
+    if (conc == nullptr || s.transport.ov_conc.extent() < static_cast<std::size_t>(s.grid.ncells) + 1) return;
+    for (int i = 1; i <= s.grid.ncells; ++i) s.transport.ov_conc[i] = conc[i];
 }
 
 void channel_sub_step(model_state& s, process_clock& c, channel_routine work, bool type_one_only) {
-    if (!c.due(s.now)) return;
-    const double dt = c.seconds_since_last(s.now);
+    if (!c.due(s.clock.now)) return;
+    const double dt = c.seconds_since_last(s.clock.now);
     for (int k = 1; k <= s.transport.nconstituents; ++k)
         if (!type_one_only || type_one(s, k)) work(s, {dt, k});
-    c.follow(s.now, s.chan_clock);
+    c.follow(s.clock.now, s.channel.chan_clock);
 }
 
 // Outlet mass without channel routing: the outlet cell's concentration times the outlet water.
 void overland_outlet_mass(model_state& s) {
-    if (!s.transport.ov_outlet_mass_clock.due(s.now)) return;
+    if (!s.transport.ov_outlet_mass_clock.due(s.clock.now)) return;
     book_ov_outlet_mass(s);
-    s.transport.ov_outlet_mass_clock.follow(s.now, s.ov_clock);
+    s.transport.ov_outlet_mass_clock.follow(s.clock.now, s.overland.ov_clock);
 }
 
 // The outlet pool takes the outflow of the last node of the last link.
 void channel_outlet_mass(model_state& s) {
-    if (!s.transport.chan_outlet_mass_clock.due(s.now)) return;
-    if (s.chan_outlet_volume_step > 0.0) {
-        const int f = s.node_dim * s.nlinks + s.nx1[s.nlinks];
+    if (!s.transport.chan_outlet_mass_clock.due(s.clock.now)) return;
+    if (s.channel.chan_outlet_volume_step > 0.0) {
+        const int f = s.channel.node_dim * s.channel.nlinks + s.channel.nx1[s.channel.nlinks];
         for (int k = 1; k <= s.transport.nconstituents; ++k)
-            s.transport.chan_wq_const_work[k] += s.transport.chan_node_conc[k][f] * s.chan_outlet_volume_step;
+            s.transport.chan_wq_const_work[k] += s.transport.chan_node_conc[k][f] * s.channel.chan_outlet_volume_step;
     }
-    s.ov_outlet_water_volume = 0.0;
-    s.transport.chan_outlet_mass_clock.follow(s.now, s.chan_clock);
+    s.books.ov_outlet_water_volume = 0.0;
+    s.transport.chan_outlet_mass_clock.follow(s.clock.now, s.channel.chan_clock);
 }
 
 void stream_gw_masses(model_state& s, const channel_transport_args& a) {
-    if (s.stream_loss) physics().stream_gw_constituent_exchange(s, a);
-    if (s.chan_gw_exchange) physics().lake_gw_constituent_exchange(s, a);
+    if (s.channel.stream_loss) physics().stream_gw_constituent_exchange(s, a);
+    if (s.channel.chan_gw_exchange) physics().lake_gw_constituent_exchange(s, a);
 }
 
 }  // namespace
@@ -86,31 +86,31 @@ void stream_gw_masses(model_state& s, const channel_transport_args& a) {
 void ov_constituent_source_step(model_state& s) {
     if (!s.transport.ov_con_on) return;
     const physics_table& p = physics();
-    const bool rained = s.rain_this_event != 0 &&
-                        overland_sub_step(s, s.transport.ntr_clock, s.ov_clock, p.rain_constituent_loading, false);
+    const bool rained = s.precip.rain_this_event != 0 &&
+                        overland_sub_step(s, s.transport.ntr_clock, s.overland.ov_clock, p.rain_constituent_loading, false);
     if (!rained) melt_without_rain(s);
-    overland_sub_step(s, s.transport.src_mass_clock, s.infil_clock, p.add_cell_source_mass, false);
+    overland_sub_step(s, s.transport.src_mass_clock, s.soil.infil_clock, p.add_cell_source_mass, false);
     // Erosion runs take the soil's uptake and the decay in their own
     // transport, so each is moved and booked once.
     if (s.transport.contaminants_from_table && s.transport.sed_options.erosion_on != 1) {
-        overland_sub_step(s, s.transport.con_exchange_clock, s.ov_clock, p.cell_constituent_exchange, true);
-        overland_sub_step(s, s.transport.con_source_clock, s.ov_clock, p.cell_constituent_source, true);
+        overland_sub_step(s, s.transport.con_exchange_clock, s.overland.ov_clock, p.cell_constituent_exchange, true);
+        overland_sub_step(s, s.transport.con_source_clock, s.overland.ov_clock, p.cell_constituent_source, true);
     }
-    if (s.chan_explic == 0) {
+    if (s.channel.chan_explic == 0) {
         overland_outlet_mass(s);
         return;
     }
-    if (overland_sub_step(s, s.transport.chan_ov_exchange_clock, s.ov_clock, p.chan_ov_constituent_exchange, false))
+    if (overland_sub_step(s, s.transport.chan_ov_exchange_clock, s.overland.ov_clock, p.chan_ov_constituent_exchange, false))
         clear_lateral_volumes(s);
 }
 
 void ov_constituent_transport_step(model_state& s) {
-    if (!s.transport.ov_con_on || !s.transport.con_clock.due(s.now)) return;
+    if (!s.transport.ov_con_on || !s.transport.con_clock.due(s.clock.now)) return;
     const double dt = (s.transport.con_clock.next_time - s.transport.con_clock.last_time) * clock_seconds_per_day;
     // An interval of no length moves nothing: with overland point sources the
     // constituent clock starts at the run's first pass.
     if (!(dt > 0.0)) {
-        s.transport.con_clock.follow(s.now, s.ov_clock);
+        s.transport.con_clock.follow(s.clock.now, s.overland.ov_clock);
         return;
     }
     nutrient_masses_before_overland(s);
@@ -120,33 +120,33 @@ void ov_constituent_transport_step(model_state& s) {
     }
     show_first_constituent(s);
     nutrient_values_from_overland(s, dt);
-    s.transport.con_clock.follow(s.now, s.ov_clock);
-    s.con_sweep = s.con_sweep == 1 ? 2 : 1;
-    for (int i = 1; i <= s.ncells; ++i) s.ov_depth_start[i] = s.ov_depth[i];
+    s.transport.con_clock.follow(s.clock.now, s.overland.ov_clock);
+    s.overland.con_sweep = s.overland.con_sweep == 1 ? 2 : 1;
+    for (int i = 1; i <= s.grid.ncells; ++i) s.overland.ov_depth_start[i] = s.overland.ov_depth[i];
 }
 
 // Rain on the channel lakes brings its constituents along; the loading waits
 // for a pass on which the water-quality routing is due.
 void lake_precip_loading(model_state& s) {
-    if (!s.transport.chan_wq_clock.due(s.now) || s.transport.lake_precip_volume.empty()) return;
+    if (!s.transport.chan_wq_clock.due(s.clock.now) || s.transport.lake_precip_volume.empty()) return;
     book_lake_precip_mass(s);
 }
 
 // Channel areas and routed volumes of the water-quality step are the
 // starting values of the next one.
 void start_next_quality_step(model_state& s) {
-    for (int l = 1; l <= s.nlinks; ++l) {
-        for (int n = 1; n <= s.nx1[l]; ++n) {
-            s.area_old[n][l] = s.area[n][l];
-            s.qp_vol[n][l] = 0.0;
+    for (int l = 1; l <= s.channel.nlinks; ++l) {
+        for (int n = 1; n <= s.channel.nx1[l]; ++n) {
+            s.channel.area_old[n][l] = s.channel.area[n][l];
+            s.channel.qp_vol[n][l] = 0.0;
         }
     }
     // The lakes' volumes likewise, so the next interval interpolates from them.
-    if (s.lakes_on && s.lake_volume_old.extent() > static_cast<std::size_t>(s.nlakes))
-        for (int l = 1; l <= s.nlakes; ++l) s.lake_volume_old[l] = s.lake_volume[l];
-    if (!s.stream_loss) return;
-    for (int c = 1; c <= s.nstream_cells; ++c)
-        for (int e = 1; e <= s.stream_cell_nnodes[c]; ++e) s.gst_qriv_vol[c][e] = 0.0;
+    if (s.channel.lakes_on && s.channel.lake_volume_old.extent() > static_cast<std::size_t>(s.channel.nlakes))
+        for (int l = 1; l <= s.channel.nlakes; ++l) s.channel.lake_volume_old[l] = s.channel.lake_volume[l];
+    if (!s.channel.stream_loss) return;
+    for (int c = 1; c <= s.channel.nstream_cells; ++c)
+        for (int e = 1; e <= s.channel.stream_cell_nnodes[c]; ++e) s.channel.gst_qriv_vol[c][e] = 0.0;
 }
 
 void chan_constituent_step(model_state& s) {
@@ -154,21 +154,21 @@ void chan_constituent_step(model_state& s) {
     if (s.transport.contaminants_from_table)
         channel_sub_step(s, s.transport.chan_decay_clock, physics().chan_constituent_decay, true);
     channel_outlet_mass(s);
-    if (s.stream_loss || s.chan_gw_exchange)
+    if (s.channel.stream_loss || s.channel.chan_gw_exchange)
         channel_sub_step(s, s.transport.stream_gw_con_clock, stream_gw_masses, false);
-    if (s.lakes_on) lake_precip_loading(s);
+    if (s.channel.lakes_on) lake_precip_loading(s);
 }
 
 void chan_quality_step(model_state& s) {
-    if (!s.transport.chan_con_on || !s.transport.chan_wq_clock.due(s.now)) return;
-    const double dt = s.transport.chan_wq_clock.seconds_since_last(s.now);
+    if (!s.transport.chan_con_on || !s.transport.chan_wq_clock.due(s.clock.now)) return;
+    const double dt = s.transport.chan_wq_clock.seconds_since_last(s.clock.now);
     for (int k = 1; k <= s.transport.nconstituents; ++k) {
         physics().chan_wq_route(s, {dt, k});
         book_channel_step_masses(s, k);
-        if (s.lakes_on && !s.transport.lake_mass.empty()) book_lake_step_masses(s, k);
+        if (s.channel.lakes_on && !s.transport.lake_mass.empty()) book_lake_step_masses(s, k);
     }
     nutrient_values_from_channels(s, dt);
-    s.transport.chan_wq_clock.follow(s.now, s.chan_clock);
+    s.transport.chan_wq_clock.follow(s.clock.now, s.channel.chan_clock);
     start_next_quality_step(s);
 }
 

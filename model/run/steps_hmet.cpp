@@ -25,35 +25,35 @@ struct hourly_means {
 };
 
 double surface_moisture(const model_state& s, int i) {
-    if (s.inf_richards) return s.richards_nodes.THETA[i][1];
-    return s.soil_column_depth_cm[i] > 1e-16 ? s.column_water_cm[i] / s.soil_column_depth_cm[i] : s.porosity[i];
+    if (s.soil.inf_richards) return s.soil.richards_nodes.THETA[i][1];
+    return s.soil.soil_column_depth_cm[i] > 1e-16 ? s.soil.column_water_cm[i] / s.soil.soil_column_depth_cm[i] : s.soil.porosity[i];
 }
 
 void add_layers(const model_state& s, int i, hourly_means& m) {
-    const double depth = s.soil_column_depth_cm[i];
-    if (depth > s.top_layer_depth_cm) {
-        m.top += s.top_layer_water_cm[i] / s.top_layer_depth_cm;
-        m.lower += s.lower_layer_water_cm[i] / (depth - s.top_layer_depth_cm);
+    const double depth = s.soil.soil_column_depth_cm[i];
+    if (depth > s.soil.top_layer_depth_cm) {
+        m.top += s.soil.top_layer_water_cm[i] / s.soil.top_layer_depth_cm;
+        m.lower += s.soil.lower_layer_water_cm[i] / (depth - s.soil.top_layer_depth_cm);
         ++m.ntop;
         ++m.nlower;
     } else if (depth > 1e-16) {
-        m.top += s.top_layer_water_cm[i] / depth;
+        m.top += s.soil.top_layer_water_cm[i] / depth;
         ++m.ntop;
     }
 }
 
 hourly_means average_cells(const model_state& s) {
     hourly_means m;
-    for (int i = 1; i <= s.ncells; ++i) {
+    for (int i = 1; i <= s.grid.ncells; ++i) {
         if (!takes_part(s, i)) continue;
         const double theta = surface_moisture(s, i);
         if (std::isnan(theta)) rt::print("Theta_all for cell %d is not a number \n", i);
-        m.infil += s.infil_rate[i];
-        m.recharge += s.recharge_depth[i];
+        m.infil += s.soil.infil_rate[i];
+        m.recharge += s.soil.recharge_depth[i];
         m.moisture += theta;
-        m.pet += s.et_rate_wet[i] * 3600.0;
-        m.frozen += s.frozen_ground_index[i];
-        if (s.inf_redist) add_layers(s, i, m);
+        m.pet += s.et.et_rate_wet[i] * 3600.0;
+        m.frozen += s.et.frozen_ground_index[i];
+        if (s.soil.inf_redist) add_layers(s, i, m);
         ++m.n;
     }
     if (m.n > 0) {
@@ -65,53 +65,53 @@ hourly_means average_cells(const model_state& s) {
 }
 
 void write_evap_line(const model_state& s, const hourly_means& m) {
-    std::FILE* f = s.evap_out_fp.get();
+    std::FILE* f = s.et.evap_out_fp.get();
     if (!f) return;
-    rt::fprint(f, "%d/%d/%d  %2d:00", s.year, s.month, s.day, s.hour);
-    rt::fprint(f, " %10.4lf %12.6lf %12.6lf %12.6lf %10.4lf %7.2lf %6.0lf", m.moisture, m.pet, s.hmet_aet_cm, m.infil,
-               m.recharge, m.frozen, s.hmet_temperature);
-    if (s.inf_redist) rt::fprint(f, " %10.4lf %10.4lf", m.top, m.lower);
+    rt::fprint(f, "%d/%d/%d  %2d:00", s.clock.year, s.clock.month, s.clock.day, s.clock.hour);
+    rt::fprint(f, " %10.4lf %12.6lf %12.6lf %12.6lf %10.4lf %7.2lf %6.0lf", m.moisture, m.pet, s.et.hmet_aet_cm, m.infil,
+               m.recharge, m.frozen, s.et.hmet_temperature);
+    if (s.soil.inf_redist) rt::fprint(f, " %10.4lf %10.4lf", m.top, m.lower);
     rt::fprint(f, "\n");
 }
 
 void count_flush(model_state& s) {
-    if (!s.options.flush_buffer_given || ++s.flush_counter != s.flush_buffer) return;
+    if (!s.run.options.flush_buffer_given || ++s.run.flush_counter != s.run.flush_buffer) return;
     std::fflush(stdout);
-    s.flush_counter = 0;
+    s.run.flush_counter = 0;
 }
 
 void hourly_report(model_state& s) {
-    if (!s.inf_richards && !s.inf_redist) {
-        if (!s.green_ampt_on) return;
-        rt::print("longterm %d/%d/%d  %2d:00 Avg. Soil Moisture: %7.2lf  \n", s.year, s.month, s.day, s.hour, 0.0);
+    if (!s.soil.inf_richards && !s.soil.inf_redist) {
+        if (!s.soil.green_ampt_on) return;
+        rt::print("longterm %d/%d/%d  %2d:00 Avg. Soil Moisture: %7.2lf  \n", s.clock.year, s.clock.month, s.clock.day, s.clock.hour, 0.0);
         count_flush(s);
         return;
     }
     const hourly_means m = average_cells(s);
     const double area = cell_area(s) * m.n;
-    s.hmet_aet_cm = area > 0.0 ? (s.et_volume_run - s.et_volume_last_hour) / area * 100.0 : 0.0;
-    s.et_volume_last_hour = s.et_volume_run;
-    if (!s.options.super_quiet)
-        rt::print("%d/%d/%d %2d:00 PET cm/h %6.4lf AET cm/h %6.4lf Infil cm/h %6.4lf Theta %5.2lf \n", s.year, s.month,
-                  s.day, s.hour, m.pet, s.hmet_aet_cm, m.infil, m.moisture);
+    s.et.hmet_aet_cm = area > 0.0 ? (s.books.et_volume_run - s.books.et_volume_last_hour) / area * 100.0 : 0.0;
+    s.books.et_volume_last_hour = s.books.et_volume_run;
+    if (!s.run.options.super_quiet)
+        rt::print("%d/%d/%d %2d:00 PET cm/h %6.4lf AET cm/h %6.4lf Infil cm/h %6.4lf Theta %5.2lf \n", s.clock.year, s.clock.month,
+                  s.clock.day, s.clock.hour, m.pet, s.et.hmet_aet_cm, m.infil, m.moisture);
     write_evap_line(s, m);
 }
 
 // Frozen ground and snow follow every due hour, the end of the data included.
 void frozen_ground_and_snow(model_state& s) {
-    physics().frozen_ground_index_update(s, s.hmet_temperature);
-    if (s.snow_present && s.event_continue == 0) s.snow_present = physics().snow_melt(s);
+    physics().frozen_ground_index_update(s, s.et.hmet_temperature);
+    if (s.et.snow_present && s.clock.event_continue == 0) s.et.snow_present = physics().snow_melt(s);
 }
 
 }  // namespace
 
 void hmet_step(model_state& s) {
-    if (!s.long_term || !s.hmet_clock.due(s.now)) return;
+    if (!s.run.long_term || !s.et.hmet_clock.due(s.clock.now)) return;
     if (physics().read_hmet(s) == -1) {
-        if (s.event_continue != 0 && s.event_number == s.nevents) {
-            s.hmet_clock.next_time = hmet_data_ended;
+        if (s.clock.event_continue != 0 && s.precip.event_number == s.precip.nevents) {
+            s.et.hmet_clock.next_time = hmet_data_ended;
         } else {
-            s.running = 0;
+            s.run.running = 0;
             rt::print("End of meteorology data reached.  ZORVA terminated\n");
         }
         frozen_ground_and_snow(s);
@@ -119,9 +119,9 @@ void hmet_step(model_state& s) {
     }
     hourly_report(s);
     physics().evapo_trans(s);
-    if (s.lakes_on) physics().lake_evaporation(s);
-    ++s.hmet_call_count;
-    s.hmet_clock.advance(s.now);
+    if (s.channel.lakes_on) physics().lake_evaporation(s);
+    ++s.et.hmet_call_count;
+    s.et.hmet_clock.advance(s.clock.now);
     frozen_ground_and_snow(s);
 }
 

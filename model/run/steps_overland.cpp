@@ -24,15 +24,15 @@ void report_nan_depth(int cell) {
 // Cell by cell, for runs with lakes (whose cells the scan skips) and to find
 // the cell where a depth is not a number.
 bool scan_surface_cells(model_state& s) {
-    for (int i = 1; i <= s.ncells; ++i) {
+    for (int i = 1; i <= s.grid.ncells; ++i) {
         if (!takes_part(s, i)) continue;
-        const double h = s.ov_depth[i];
+        const double h = s.overland.ov_depth[i];
         if (std::isnan(h)) {
             report_nan_depth(i);
             return false;
         }
-        if (h > wet_depth) s.ov_routing_active = 1;
-        if (std::fabs(s.ov_flux_x[i]) > wet_depth || std::fabs(s.ov_flux_y[i]) > wet_depth) s.ov_flux_nonzero = 1;
+        if (h > wet_depth) s.overland.ov_routing_active = 1;
+        if (std::fabs(s.overland.ov_flux_x[i]) > wet_depth || std::fabs(s.overland.ov_flux_y[i]) > wet_depth) s.overland.ov_flux_nonzero = 1;
     }
     return true;
 }
@@ -40,19 +40,19 @@ bool scan_surface_cells(model_state& s) {
 // Sets the routable-water and face-flux flags from the cells taking part;
 // false (reported, fatal) when a depth is not a number.
 bool scan_surface(model_state& s) {
-    if (s.lakes_on || s.options.overland_lake_map_given) return scan_surface_cells(s);
-    const double* depth = s.ov_depth.data();
-    const double* flux_x = s.ov_flux_x.data();
-    const double* flux_y = s.ov_flux_y.data();
+    if (s.channel.lakes_on || s.run.options.overland_lake_map_given) return scan_surface_cells(s);
+    const double* depth = s.overland.ov_depth.data();
+    const double* flux_x = s.overland.ov_flux_x.data();
+    const double* flux_y = s.overland.ov_flux_y.data();
     bool wet = false, flowing = false, not_a_number = false;
-    for (int i = 1; i <= s.ncells; ++i) {
+    for (int i = 1; i <= s.grid.ncells; ++i) {
         not_a_number |= std::isnan(depth[i]);
         wet |= depth[i] > wet_depth;
         flowing |= std::fabs(flux_x[i]) > wet_depth || std::fabs(flux_y[i]) > wet_depth;
     }
     if (not_a_number) return scan_surface_cells(s);
-    if (wet) s.ov_routing_active = 1;
-    if (flowing) s.ov_flux_nonzero = 1;
+    if (wet) s.overland.ov_routing_active = 1;
+    if (flowing) s.overland.ov_flux_nonzero = 1;
     return true;
 }
 
@@ -60,13 +60,13 @@ bool scan_surface(model_state& s) {
 // can hold more after routing. Low spots can bring an overland lake's water
 // onto a cell, which makes the figure no bound (infinity).
 double surface_water(const model_state& s) {
-    if (s.options.overland_lake_map_given && s.options.lowspot_file_given) return HUGE_VAL;
-    const double* depth = s.ov_depth.data();
+    if (s.run.options.overland_lake_map_given && s.run.options.lowspot_file_given) return HUGE_VAL;
+    const double* depth = s.overland.ov_depth.data();
     double held = 0.0;
-    for (int i = 1; i <= s.ncells; ++i) held += std::max(depth[i], 0.0);
-    held *= s.gridsize * s.gridsize;
-    if (s.lakes_on)
-        for (int m = 1; m <= s.nlakes; ++m) held += std::max(s.lake_volume[m], 0.0);
+    for (int i = 1; i <= s.grid.ncells; ++i) held += std::max(depth[i], 0.0);
+    held *= s.grid.gridsize * s.grid.gridsize;
+    if (s.channel.lakes_on)
+        for (int m = 1; m <= s.channel.nlakes; ++m) held += std::max(s.channel.lake_volume[m], 0.0);
     return held;
 }
 
@@ -75,50 +75,50 @@ double surface_water(const model_state& s) {
 // surface held before, means the router broke down (a step too long for
 // it). The run stops naming the cell and the pass.
 bool routed_surface_sound(model_state& s, double held) {
-    const double* depth = s.ov_depth.data();
-    const double most = (held * (1.0 + 1e-6) + 1e-9) / (s.gridsize * s.gridsize);
+    const double* depth = s.overland.ov_depth.data();
+    const double most = (held * (1.0 + 1e-6) + 1e-9) / (s.grid.gridsize * s.grid.gridsize);
     bool sound = true;
-    for (int i = 1; i <= s.ncells; ++i) sound &= std::fabs(depth[i]) <= most;  // false for a depth that is not a number
+    for (int i = 1; i <= s.grid.ncells; ++i) sound &= std::fabs(depth[i]) <= most;  // false for a depth that is not a number
     if (sound) return true;
     int cell = 1;
     while (std::fabs(depth[cell]) <= most) ++cell;
     rt::print("Error: the overland routing broke down at step %lld (minute %.2lf of the run): it left grid cell %d "
               "with a water depth of %lf m, ",
-              static_cast<long long>(s.step), s.elapsed_minutes, cell, depth[cell]);
+              static_cast<long long>(s.clock.step), s.clock.elapsed_minutes, cell, depth[cell]);
     if (std::isfinite(depth[cell]))
         rt::print("more water than the whole surface held before the step (%lf m3).\n", held);
     else
         rt::print("not a finite number.\n");
     rt::print("The time step (TIMESTEP) is too long for the overland routing method (OVERTYPE %s); shorten it or "
               "choose another method.\n",
-              s.options.overtype == overland_code::explicit_router ? "explicit"
-              : s.options.overtype == overland_code::ade_pc        ? "ade-pc"
+              s.run.options.overtype == overland_code::explicit_router ? "explicit"
+              : s.run.options.overtype == overland_code::ade_pc        ? "ade-pc"
                                                                    : "ade");
     stop_run(error_already_printed);
     return false;
 }
 
 void apply_boundaries(model_state& s, double dt) {
-    if (s.options.ov_boundary) {
-        physics().update_ov_boundary_heads(s, s.now);
+    if (s.run.options.ov_boundary) {
+        physics().update_ov_boundary_heads(s, s.clock.now);
         physics().ov_boundary_flux(s, dt);
     }
-    if (s.ov_pump_given) physics().apply_overland_pumps(s, dt);
+    if (s.overland.ov_pump_given) physics().apply_overland_pumps(s, dt);
 }
 
 void route_surface(model_state& s, double dt) {
     const overland_route_args args{dt};
     const double q =
-        s.options.overtype == overland_code::explicit_router ? physics().explicit_overland_route(s, args)
+        s.run.options.overtype == overland_code::explicit_router ? physics().explicit_overland_route(s, args)
                                                              : physics().ade_overland_route(s, args);
     // With channel routing the outlet discharge is the channel's: on the
     // passes between two channel steps it stays what the last one left.
-    if (s.chan_explic == 0 || q < 0.0) s.outlet_q = q;
-    if (s.options.flood_grid_given) {
-        for (int i = 1; i <= s.ncells; ++i)
-            if (s.ov_depth[i] > s.max_ov_depth[i]) s.max_ov_depth[i] = s.ov_depth[i];
+    if (s.channel.chan_explic == 0 || q < 0.0) s.run.outlet_q = q;
+    if (s.run.options.flood_grid_given) {
+        for (int i = 1; i <= s.grid.ncells; ++i)
+            if (s.overland.ov_depth[i] > s.overland.max_ov_depth[i]) s.overland.max_ov_depth[i] = s.overland.ov_depth[i];
     }
-    s.ade_sweep = s.ade_sweep == 1 ? 2 : 1;
+    s.overland.ade_sweep = s.overland.ade_sweep == 1 ? 2 : 1;
 }
 
 // In a single-event run with channel routing the surface runoff is complete
@@ -126,51 +126,51 @@ void route_surface(model_state& s, double dt) {
 // run goes on: the channels still carry water, and only the end rules of the
 // pass close the event and write its report.
 void tell_single_event_dry(model_state& s) {
-    if (s.dry_after_rain_told) return;
-    s.dry_after_rain_told = 1;
+    if (s.clock.dry_after_rain_told) return;
+    s.clock.dry_after_rain_told = 1;
     rt::print("Rainfall for this event has ended.\n");
-    if (s.summary_fp) {
-        rt::fprint(s.summary_fp.get(), "Rainfall for this event ended. Runoff is complete\n");
-        std::fflush(s.summary_fp.get());
+    if (s.run.summary_fp) {
+        rt::fprint(s.run.summary_fp.get(), "Rainfall for this event ended. Runoff is complete\n");
+        std::fflush(s.run.summary_fp.get());
     }
 }
 
 void sleep_groundwater_clocks(model_state& s) {
-    const bool chan_idle = s.chan_event_clock == 0;
+    const bool chan_idle = s.channel.chan_event_clock == 0;
     if (chan_idle) {
-        s.gw_clock.set_interval(s.gw_timestep);
-        s.gw_clock.next_time = s.now;
+        s.groundwater.gw_clock.set_interval(s.groundwater.gw_timestep);
+        s.groundwater.gw_clock.next_time = s.clock.now;
     }
-    if (s.infil_clock.interval <= s.gw_timestep) return;
-    if (chan_idle && s.hmet_clock.next_time < s.now) s.gw_clock.next_time = s.hmet_clock.next_time;
-    s.infil_clock.set_interval(s.gw_clock.interval);
-    s.infil_clock.next_time = s.now + s.gw_clock.interval_days;
+    if (s.soil.infil_clock.interval <= s.groundwater.gw_timestep) return;
+    if (chan_idle && s.et.hmet_clock.next_time < s.clock.now) s.groundwater.gw_clock.next_time = s.et.hmet_clock.next_time;
+    s.soil.infil_clock.set_interval(s.groundwater.gw_clock.interval);
+    s.soil.infil_clock.next_time = s.clock.now + s.groundwater.gw_clock.interval_days;
 }
 
 // Between the events of a long-term run the short clocks sleep until the next event.
 void sleep_until_next_event(model_state& s) {
-    s.event_mode = 0;
-    s.ov_clock.next_time = next_event_start(s);
-    s.ov_clock.last_time = s.ov_clock.next_time - s.ov_clock.interval_days;
+    s.clock.event_mode = 0;
+    s.overland.ov_clock.next_time = next_event_start(s);
+    s.overland.ov_clock.last_time = s.overland.ov_clock.next_time - s.overland.ov_clock.interval_days;
     // With channel routing the outlet discharge is the channel's, which goes
     // on draining while the surface sleeps.
-    if (s.chan_explic == 0) s.outlet_q = 0.0;
-    if (s.inf_richards || s.gw_simulation || s.inf_redist) {
-        s.infil_clock.set_interval(s.hmet_clock.interval);
-        s.et_clock.set_interval(s.hmet_clock.interval);
-        s.infil_clock.next_time = s.et_clock.next_time = s.hmet_clock.next_time;
+    if (s.channel.chan_explic == 0) s.run.outlet_q = 0.0;
+    if (s.soil.inf_richards || s.groundwater.gw_simulation || s.soil.inf_redist) {
+        s.soil.infil_clock.set_interval(s.et.hmet_clock.interval);
+        s.et.et_clock.set_interval(s.et.hmet_clock.interval);
+        s.soil.infil_clock.next_time = s.et.et_clock.next_time = s.et.hmet_clock.next_time;
     }
-    if (s.gw_simulation) sleep_groundwater_clocks(s);
+    if (s.groundwater.gw_simulation) sleep_groundwater_clocks(s);
 }
 
 // The end rules that follow the event's rain.
 // The flags keep what the scan before routing found.
 void after_rain(model_state& s) {
     if (!scan_surface(s)) return;
-    if (!s.long_term && !s.ov_routing_active && !s.options.pvk && s.chan_explic == 1 && 0.01 * s.rain_volume > 0.0) {
+    if (!s.run.long_term && !s.overland.ov_routing_active && !s.run.options.pvk && s.channel.chan_explic == 1 && 0.01 * s.run.rain_volume > 0.0) {
         tell_single_event_dry(s);
-    } else if (s.long_term && !s.gw_surface_any && !s.ov_pump_given && !s.overbank_flow &&
-               (!s.ov_routing_active || !s.ov_flux_nonzero)) {
+    } else if (s.run.long_term && !s.groundwater.gw_surface_any && !s.overland.ov_pump_given && !s.channel.overbank_flow &&
+               (!s.overland.ov_routing_active || !s.overland.ov_flux_nonzero)) {
         sleep_until_next_event(s);
     }
 }
@@ -181,7 +181,7 @@ void after_rain(model_state& s) {
 void move_outlet_sediment(model_state& s, double dt) {
     sediment_set& sed = s.transport.sediments;
     const int n = s.transport.sed_options.nsed_classes;
-    double* const* pools = s.transport.sediments.mass_sed[s.outlet_cell];
+    double* const* pools = s.transport.sediments.mass_sed[s.grid.outlet_cell];
     double suspended = 0.0, deposited = 0.0;
     for (int k = 1; k <= n; ++k) {
         suspended += pools[k][suspended_pool];
@@ -191,12 +191,12 @@ void move_outlet_sediment(model_state& s, double dt) {
     sed.outlet_deposited = deposited;
     sed.outlet_available = suspended + deposited;
     if (s.transport.sed_options.capacity_method == capacity_code::kilinc_richardson)
-        sed.outlet_capacity = 64150.94 * s.gridsize * std::pow(std::fabs(s.outslope), 1.6667) *
-                              std::pow(s.outlet_q / s.gridsize, 2.035) * dt * sed.tc_factor[s.outlet_cell];
+        sed.outlet_capacity = 64150.94 * s.grid.gridsize * std::pow(std::fabs(s.grid.outslope), 1.6667) *
+                              std::pow(s.run.outlet_q / s.grid.gridsize, 2.035) * dt * sed.tc_factor[s.grid.outlet_cell];
     const double out = std::min(sed.outlet_available, sed.outlet_capacity);
     sed.outlet_sed_volume = sed.outlet_sed_volume_saved = out;
     if (s.transport.sed_options.max_sed_flux_on && !sed.ov_qsmax.empty()) {
-        double& rate = sed.ov_qsmax[s.outlet_cell][0];
+        double& rate = sed.ov_qsmax[s.grid.outlet_cell][0];
         rate = std::max(rate, out / dt);
     }
     if (suspended >= out) {
@@ -223,48 +223,48 @@ void move_outlet_sediment(model_state& s, double dt) {
 void outlet_sediment(model_state& s, double dt) {
     sediment_set& sed = s.transport.sediments;
     if (sed.mass_sed.empty()) return;
-    if (s.outlet_q != 0.0) move_outlet_sediment(s, dt);
+    if (s.run.outlet_q != 0.0) move_outlet_sediment(s, dt);
     sed.outlet_sed_volume = sed.outlet_sed_volume_saved;
 }
 
 }  // namespace
 
 void overland_step(model_state& s) {
-    if (!s.ov_clock.due(s.now)) return;
-    const double dt = s.ov_clock.seconds_since_last(s.now);
-    s.ov_flux_nonzero = 0;
-    s.ov_routing_active = 0;
+    if (!s.overland.ov_clock.due(s.clock.now)) return;
+    const double dt = s.overland.ov_clock.seconds_since_last(s.clock.now);
+    s.overland.ov_flux_nonzero = 0;
+    s.overland.ov_routing_active = 0;
     apply_boundaries(s, dt);
     if (err_rec.fatal || !scan_surface(s)) return;
     // A dry surface moves no water: the outlet books no discharge left over
     // from the last routed step.
-    if (s.ov_routing_active) {
+    if (s.overland.ov_routing_active) {
         const double held = surface_water(s);
         route_surface(s, dt);
         if (err_rec.fatal || !routed_surface_sound(s, held)) return;
-    } else if (s.chan_explic == 0) {
-        s.outlet_q = 0.0;
+    } else if (s.channel.chan_explic == 0) {
+        s.run.outlet_q = 0.0;
     }
-    if (s.options.overland_lake_map_given) s.olake_update_due = 1;
-    if (s.lakes_on) book_ov_lake_exchange(s);
+    if (s.run.options.overland_lake_map_given) s.overland.olake_update_due = 1;
+    if (s.channel.lakes_on) book_ov_lake_exchange(s);
     if (s.transport.sed_options.erosion_on == 1 && s.transport.erosion_mode == erosion_code::cell_soil)
         physics().overland_erosion(s, {dt, 0});
-    if (s.chan_explic == 0) {
-        book_ov_outlet_volume(s, s.outlet_q * dt);
-        if (s.transport.ov_con_on) book_ov_outlet_water(s, s.outlet_q * dt);
+    if (s.channel.chan_explic == 0) {
+        book_ov_outlet_volume(s, s.run.outlet_q * dt);
+        if (s.transport.ov_con_on) book_ov_outlet_water(s, s.run.outlet_q * dt);
     }
-    s.ov_clock.advance(s.now);
-    if (s.rain_this_event == 0) after_rain(s);
-    if (!err_rec.fatal && s.chan_explic == 0 && s.transport.sed_options.erosion_on &&
+    s.overland.ov_clock.advance(s.clock.now);
+    if (s.precip.rain_this_event == 0) after_rain(s);
+    if (!err_rec.fatal && s.channel.chan_explic == 0 && s.transport.sed_options.erosion_on &&
         s.transport.erosion_mode == erosion_code::cell_soil)
         outlet_sediment(s, dt);
 }
 
 void olake_step(model_state& s) {
-    if (!s.options.overland_lake_map_given || !s.olake_update_due) return;
+    if (!s.run.options.overland_lake_map_given || !s.overland.olake_update_due) return;
     physics().olake_extent(s);
-    for (int l = 1; l <= s.noverland_lakes; ++l) s.overland_lakes[static_cast<std::size_t>(l)].added_volume = 0.0;
-    s.olake_update_due = 0;
+    for (int l = 1; l <= s.overland.noverland_lakes; ++l) s.overland.overland_lakes[static_cast<std::size_t>(l)].added_volume = 0.0;
+    s.overland.olake_update_due = 0;
 }
 
 }  // namespace zorva

@@ -22,7 +22,7 @@ constexpr double shallowest_pipe_depth = 1e-4;
 bool surface_inlet(int type) { return type >= 1 && type <= 9; }
 
 double flux_magnitude(const model_state& s, int cell) {
-    return std::sqrt(s.ov_flux_x[cell] * s.ov_flux_x[cell] + s.ov_flux_y[cell] * s.ov_flux_y[cell]);
+    return std::sqrt(s.overland.ov_flux_x[cell] * s.overland.ov_flux_x[cell] + s.overland.ov_flux_y[cell] * s.overland.ov_flux_y[cell]);
 }
 
 // Books the overland step accumulators of constituent k, the mass the rain
@@ -32,7 +32,7 @@ void book_overland_masses(model_state& s, int k) {
     book_cell_masses(s, k);
     double* lateral = s.transport.chan_exchange_mass_cells.row(k);
     if (lateral)
-        for (int i = 1; i <= s.ncells; ++i) lateral[i] = 0.0;
+        for (int i = 1; i <= s.grid.ncells; ++i) lateral[i] = 0.0;
 }
 
 // Volume (m3) of the size classes that left through the outlet cell over
@@ -52,29 +52,29 @@ double size_class_volume_out(model_state& s) {
 // melted, exchanged with the water table and given to the channels.
 void clear_interval_volumes(model_state& s) {
     transport_state& t = s.transport;
-    for (array1d<double>* a : {&t.infil_volume, &s.melt_volume, &t.exfil_volume_cells, &t.gw_exchange_volume,
-                               &t.chan_exchange_volume, &s.cell_lateral_volume})
-        if (a->extent() > static_cast<std::size_t>(s.ncells))
-            for (int i = 1; i <= s.ncells; ++i) (*a)[i] = 0.0;
+    for (array1d<double>* a : {&t.infil_volume, &s.et.melt_volume, &t.exfil_volume_cells, &t.gw_exchange_volume,
+                               &t.chan_exchange_volume, &s.channel.cell_lateral_volume})
+        if (a->extent() > static_cast<std::size_t>(s.grid.ncells))
+            for (int i = 1; i <= s.grid.ncells; ++i) (*a)[i] = 0.0;
 }
 
 void set_inlet_inflow(model_state& s) {
-    for (int j = 1; j <= s.nsuperjunctions; ++j) {
-        if (surface_inlet(s.inlet_type[0][j])) s.flow_to_superlink[0][j] = flux_magnitude(s, s.sjunc_gnum[j]);
-        if (s.chan_explic && s.inlet_type[0][j] == channel_outfall_inlet) {
-            const int n = s.sjunc_outlet_node[j], l = s.sjunc_outlet_link[j];
-            s.sjunc_outlet_stage[j] = s.chan_depth[n][l] + s.bel[n][l];
+    for (int j = 1; j <= s.pipes.nsuperjunctions; ++j) {
+        if (surface_inlet(s.pipes.inlet_type[0][j])) s.pipes.flow_to_superlink[0][j] = flux_magnitude(s, s.pipes.sjunc_gnum[j]);
+        if (s.channel.chan_explic && s.pipes.inlet_type[0][j] == channel_outfall_inlet) {
+            const int n = s.channel.sjunc_outlet_node[j], l = s.channel.sjunc_outlet_link[j];
+            s.channel.sjunc_outlet_stage[j] = s.channel.chan_depth[n][l] + s.channel.bel[n][l];
         }
-        s.sjunc_inflow[j] = 0.0;
+        s.pipes.sjunc_inflow[j] = 0.0;
     }
-    for (int l = 1; l <= s.nsuperlinks; ++l) {
-        for (int k = 1; k <= s.superlink_nodes[l]; ++k) {
-            if (surface_inlet(s.inlet_type[k][l]))
-                s.flow_to_superlink[k][l] = flux_magnitude(s, s.superlink_node_gnum[k][l]);
-            s.Q_node[k][l] = 0.0;
+    for (int l = 1; l <= s.pipes.nsuperlinks; ++l) {
+        for (int k = 1; k <= s.pipes.superlink_nodes[l]; ++k) {
+            if (surface_inlet(s.pipes.inlet_type[k][l]))
+                s.pipes.flow_to_superlink[k][l] = flux_magnitude(s, s.pipes.superlink_node_gnum[k][l]);
+            s.pipes.Q_node[k][l] = 0.0;
         }
-        for (int k = 1; k <= s.superlink_nodes[l] + 1; ++k)
-            if (s.slink_node_depth[k][l] < shallowest_pipe_depth) s.slink_node_depth[k][l] = shallowest_pipe_depth;
+        for (int k = 1; k <= s.pipes.superlink_nodes[l] + 1; ++k)
+            if (s.pipes.slink_node_depth[k][l] < shallowest_pipe_depth) s.pipes.slink_node_depth[k][l] = shallowest_pipe_depth;
     }
 }
 
@@ -82,10 +82,10 @@ void set_inlet_inflow(model_state& s) {
 // one: each pipe cell's water is taken from its water table (booked) as the
 // pipes take it in.
 void take_tile_water(model_state& s, double dt) {
-    for (int c = 1; c <= s.npipe_cells; ++c) {
-        const int g = s.gpi_gnum[c][1];
-        const double volume = s.tile_flow_rate[g] * dt;
-        s.tile_flow_rate[g] = 0.0;
+    for (int c = 1; c <= s.pipes.npipe_cells; ++c) {
+        const int g = s.pipes.gpi_gnum[c][1];
+        const double volume = s.pipes.tile_flow_rate[g] * dt;
+        s.pipes.tile_flow_rate[g] = 0.0;
         if (volume != 0.0) book_tile_drain_volume(s, g, volume);
     }
 }
@@ -94,50 +94,50 @@ void take_tile_water(model_state& s, double dt) {
 // water now (every drain's water surface at its water table): the water
 // table moves on.
 void drain_tiles(model_state& s) {
-    for (int l = 1; l <= s.nsuperlinks; ++l)
-        for (int k = 1; k <= s.superlink_nodes[l]; ++k) s.superlink_tile_flow[k][l] = 0.0;
+    for (int l = 1; l <= s.pipes.nsuperlinks; ++l)
+        for (int k = 1; k <= s.pipes.superlink_nodes[l]; ++k) s.pipes.superlink_tile_flow[k][l] = 0.0;
     physics().tile_drain_inflow(s);
 }
 
 }  // namespace
 
 void ov_transport_step(model_state& s) {
-    if (!s.transport.ov_con_on || s.transport.sed_options.erosion_on != 1 || !s.transport.con_clock.due(s.now))
+    if (!s.transport.ov_con_on || s.transport.sed_options.erosion_on != 1 || !s.transport.con_clock.due(s.clock.now))
         return;
     const double dt = (s.transport.con_clock.next_time - s.transport.con_clock.last_time) * clock_seconds_per_day;
     // An interval of no length moves nothing (overland point sources start
     // the constituent clock at the run's first pass).
     if (!(dt > 0.0)) {
-        s.transport.con_clock.advance(s.now);
+        s.transport.con_clock.advance(s.clock.now);
         return;
     }
     nutrient_masses_before_overland(s);
     physics().ov_contaminant_transport(s, {dt, 0});
     // In erosion mode 1 the overland step moves the eroded soil out itself.
     if (s.transport.erosion_mode == erosion_code::class_constituents) {
-        s.outlet_sed_volume = size_class_volume_out(s);
-        s.transport.sediments.outlet_sed_volume = s.outlet_sed_volume;
+        s.run.outlet_sed_volume = size_class_volume_out(s);
+        s.transport.sediments.outlet_sed_volume = s.run.outlet_sed_volume;
     }
-    s.con_sweep = s.con_sweep == 1 ? 2 : 1;
+    s.overland.con_sweep = s.overland.con_sweep == 1 ? 2 : 1;
     for (int k = 1; k <= s.transport.nconstituents; ++k) book_overland_masses(s, k);
     nutrient_values_from_overland(s, dt);
     clear_interval_volumes(s);
-    for (int i = 1; i <= s.ncells; ++i) s.ov_depth_start[i] = s.ov_depth[i];
-    s.transport.con_clock.advance(s.now);
+    for (int i = 1; i <= s.grid.ncells; ++i) s.overland.ov_depth_start[i] = s.overland.ov_depth[i];
+    s.transport.con_clock.advance(s.clock.now);
 }
 
 // The pipe clock moves on from the current time, so rounding at Julian-date
 // magnitudes cannot carry it past the due test.
 void superlink_step(model_state& s) {
-    if (!s.options.storm_sewer_given || !s.slink_clock.due(s.now)) return;
-    const double dt = s.slink_clock.seconds_since_last(s.now);
+    if (!s.run.options.storm_sewer_given || !s.pipes.slink_clock.due(s.clock.now)) return;
+    const double dt = s.pipes.slink_clock.seconds_since_last(s.clock.now);
     set_inlet_inflow(s);
-    if (s.tile_drains_present) take_tile_water(s, dt);
-    physics().superlink_solve(s, {dt, s.slink_call_count});
-    if (s.lakes_on == 1) gather_lake_cell_water(s);
-    ++s.slink_call_count;
-    s.slink_clock.advance(s.now);
-    if (s.tile_drains_present) drain_tiles(s);
+    if (s.pipes.tile_drains_present) take_tile_water(s, dt);
+    physics().superlink_solve(s, {dt, s.pipes.slink_call_count});
+    if (s.channel.lakes_on == 1) gather_lake_cell_water(s);
+    ++s.pipes.slink_call_count;
+    s.pipes.slink_clock.advance(s.clock.now);
+    if (s.pipes.tile_drains_present) drain_tiles(s);
 }
 
 }  // namespace zorva

@@ -19,7 +19,7 @@ constexpr double mm_hours_per_m_second = 3600000.0;  // (mm/h) x s / this = m
 
 bool on_lake(const model_state& s, int c) { return is_olake_cell(s, c) || is_lake_cell(s, c); }
 
-bool has_lakes(const model_state& s) { return s.options.overland_lake_map_given || s.lakes_on; }
+bool has_lakes(const model_state& s) { return s.run.options.overland_lake_map_given || s.channel.lakes_on; }
 
 // Rain on lake cells goes to the lakes (at the gross rate, interception or
 // not). The cells keep their rates, so the lakes get the rain of every
@@ -27,12 +27,12 @@ bool has_lakes(const model_state& s) { return s.options.overland_lake_map_given 
 void rain_on_lakes(model_state& s, double dt) {
     if (!has_lakes(s)) return;
     const double to_volume = dt * cell_area(s) / mm_hours_per_m_second;
-    for (int c = 1; c <= s.ncells; ++c) {
+    for (int c = 1; c <= s.grid.ncells; ++c) {
         if (is_olake_cell(s, c)) {
-            book_olake_rain(s, s.olake_cell[c], s.rain_rate[c] * to_volume);
-            s.olake_inflow_pending = 1;
+            book_olake_rain(s, s.overland.olake_cell[c], s.overland.rain_rate[c] * to_volume);
+            s.overland.olake_inflow_pending = 1;
         } else if (is_lake_cell(s, c)) {
-            book_lake_rain(s, s.lake_cell[c], s.rain_rate[c] * to_volume);
+            book_lake_rain(s, s.channel.lake_cell[c], s.overland.rain_rate[c] * to_volume);
         }
     }
 }
@@ -46,9 +46,9 @@ void report_nan_depth(int cell) {
 // as surface water (or snow); the rates are summed into `rate_sum` in cell
 // order. Returns the first cell whose depth is not a number, else 0.
 int rain_on_stretch(model_state& s, int first, int last, double dt, bool as_rain, double& rate_sum) {
-    const double* rate = (s.options.interception_coeff_given ? s.net_rain_rate : s.rain_rate).data();
-    double* depth = (as_rain ? s.ov_depth : s.snow_water_equiv).data();
-    double* change = s.ov_depth_change.data();
+    const double* rate = (s.run.options.interception_coeff_given ? s.overland.net_rain_rate : s.overland.rain_rate).data();
+    double* depth = (as_rain ? s.overland.ov_depth : s.et.snow_water_equiv).data();
+    double* change = s.overland.ov_depth_change.data();
     double sum = rate_sum;
     bool not_a_number = false;
     for (int c = first; c <= last; ++c) {
@@ -59,7 +59,7 @@ int rain_on_stretch(model_state& s, int first, int last, double dt, bool as_rain
         change[c] = 0.0;
     }
     rate_sum = sum;
-    if (!as_rain && last >= first) s.snow_present = 1;
+    if (!as_rain && last >= first) s.et.snow_present = 1;
     if (!as_rain || !not_a_number) return 0;
     for (int c = first; c <= last; ++c)
         if (std::isnan(depth[c])) return c;
@@ -68,15 +68,15 @@ int rain_on_stretch(model_state& s, int first, int last, double dt, bool as_rain
 
 // Rain on the cells; false (reported, fatal) when a depth is not a number.
 bool rain_on_cells(model_state& s, double dt) {
-    const bool as_rain = !s.long_term || s.hmet_temperature >= 0.0;
+    const bool as_rain = !s.run.long_term || s.et.hmet_temperature >= 0.0;
     double rate_sum = 0.0;
     if (!has_lakes(s)) {
-        if (const int bad = rain_on_stretch(s, 1, s.ncells, dt, as_rain, rate_sum)) {
+        if (const int bad = rain_on_stretch(s, 1, s.grid.ncells, dt, as_rain, rate_sum)) {
             report_nan_depth(bad);
             return false;
         }
     } else {
-        for (int c = 1; c <= s.ncells; ++c) {
+        for (int c = 1; c <= s.grid.ncells; ++c) {
             if (on_lake(s, c)) continue;
             if (rain_on_stretch(s, c, c, dt, as_rain, rate_sum) != 0) {
                 report_nan_depth(c);
@@ -85,30 +85,30 @@ bool rain_on_cells(model_state& s, double dt) {
         }
     }
     book_cell_rain(s, rate_sum * dt * cell_area(s) / mm_hours_per_m_second);
-    s.rain_rate_sum += rate_sum;
+    s.precip.rain_rate_sum += rate_sum;
     return true;
 }
 
 }  // namespace
 
 void add_precip_step(model_state& s) {
-    if (!s.ov_clock.due(s.now) || s.event_status != 1) return;
-    const double dt = s.ov_clock.seconds_since_last(s.now);
-    if (s.precip_unif) ++s.precip_read_status;
-    if (s.options.interception_coeff_given) physics().canopy_interception(s, dt);
+    if (!s.overland.ov_clock.due(s.clock.now) || s.clock.event_status != 1) return;
+    const double dt = s.overland.ov_clock.seconds_since_last(s.clock.now);
+    if (s.precip.precip_unif) ++s.precip.precip_read_status;
+    if (s.run.options.interception_coeff_given) physics().canopy_interception(s, dt);
     if (err_rec.fatal) return;
-    if (s.options.overland_lake_map_given)
-        for (int l = 1; l <= s.noverland_lakes; ++l) s.overland_lakes[static_cast<std::size_t>(l)].added_volume = 0.0;
+    if (s.run.options.overland_lake_map_given)
+        for (int l = 1; l <= s.overland.noverland_lakes; ++l) s.overland.overland_lakes[static_cast<std::size_t>(l)].added_volume = 0.0;
     rain_on_lakes(s, dt);
     if (!rain_on_cells(s, dt)) return;
-    if (s.rain_rate_sum > 0.0) {
-        ++s.rain_steps;
-        if (s.first_rain_pending == 1) {
-            s.first_rain_pending = 0;
-            s.first_rain_time = s.elapsed_minutes;
+    if (s.precip.rain_rate_sum > 0.0) {
+        ++s.precip.rain_steps;
+        if (s.precip.first_rain_pending == 1) {
+            s.precip.first_rain_pending = 0;
+            s.precip.first_rain_time = s.clock.elapsed_minutes;
         }
     }
-    if (s.snow_present && s.hmet_temperature > 0.0) s.snow_present = physics().snow_melt(s);
+    if (s.et.snow_present && s.et.hmet_temperature > 0.0) s.et.snow_present = physics().snow_melt(s);
 }
 
 }  // namespace zorva

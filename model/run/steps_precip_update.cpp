@@ -19,66 +19,66 @@ namespace zorva {
 namespace {
 
 void clear_rain(model_state& s) {
-    for (int i = 1; i <= s.ncells; ++i) s.rain_rate[i] = 0.0;
-    if (s.options.interception_coeff_given)
-        for (int i = 1; i <= s.ncells; ++i) s.net_rain_rate[i] = 0.0;
+    for (int i = 1; i <= s.grid.ncells; ++i) s.overland.rain_rate[i] = 0.0;
+    if (s.run.options.interception_coeff_given)
+        for (int i = 1; i <= s.grid.ncells; ++i) s.overland.net_rain_rate[i] = 0.0;
 }
 
 void apply_record(model_state& s) {
-    if (s.precip_type == precip_code::radar_files) {
-        const std::string& file = s.radar_filenames[static_cast<std::size_t>(s.precip_record)];
+    if (s.precip.precip_type == precip_code::radar_files) {
+        const std::string& file = s.precip.radar_filenames[static_cast<std::size_t>(s.precip.precip_record)];
         rt::print("Reading radar precip file %s.\n", file.c_str());
-        if (read_radar_grid(s.radar_grid, file) != 0) return;
-        radar_to_cells(s.radar_grid);
+        if (read_radar_grid(s.precip.radar_grid, file) != 0) return;
+        radar_to_cells(s.precip.radar_grid);
         return;
     }
-    const gage_set gages{s.ngages, s.gage_x, s.gage_y, s.gage_values};
-    if (s.gage_inv_distance) {
-        const rain_grid grid{s.cell_number, s.rows, s.cols, s.grid_north, s.grid_west, s.gridsize};
-        rain_inverse_distance(s.precip_record, gages, grid, s.rain_rate);
-    } else if (s.gage_thiessen) {
-        thiessen_cell_rain(s.precip_record, gages, s.gage_weights, s.ncells, s.rain_rate);
+    const gage_set gages{s.precip.ngages, s.precip.gage_x, s.precip.gage_y, s.precip.gage_values};
+    if (s.precip.gage_inv_distance) {
+        const rain_grid grid{s.grid.cell_number, s.grid.rows, s.grid.cols, s.grid.grid_north, s.grid.grid_west, s.grid.gridsize};
+        rain_inverse_distance(s.precip.precip_record, gages, grid, s.overland.rain_rate);
+    } else if (s.precip.gage_thiessen) {
+        thiessen_cell_rain(s.precip.precip_record, gages, s.precip.gage_weights, s.grid.ncells, s.overland.rain_rate);
     }
 }
 
 // The rain of the event ends: the record clock has passed its last record.
 void end_event_rain(model_state& s) {
-    s.rain_this_event = 0;
-    if (s.event_status == 1)
-        s.event_status = 0;
-    else if (s.event_status == 2)
-        s.event_status = 3;
+    s.precip.rain_this_event = 0;
+    if (s.clock.event_status == 1)
+        s.clock.event_status = 0;
+    else if (s.clock.event_status == 2)
+        s.clock.event_status = 3;
     clear_rain(s);
 }
 
 bool record_due(const model_state& s) {
-    return s.precip_started && std::fabs(s.now - s.precip_clock.next_time) < s.time_tolerance &&
-           s.precip_record < s.nrecords;
+    return s.precip.precip_started && std::fabs(s.clock.now - s.precip.precip_clock.next_time) < s.clock.time_tolerance &&
+           s.precip.precip_record < s.precip.nrecords;
 }
 
 // Rates of the record due now hold until the next record's time; the update
 // that reaches the last record count only ends the rain.
 void update_file_rain(model_state& s) {
-    if (s.precip_record + 1 < s.nrecords) {
+    if (s.precip.precip_record + 1 < s.precip.nrecords) {
         apply_record(s);
         if (err_rec.fatal) return;
     }
-    ++s.precip_record;
-    const auto next = static_cast<std::size_t>(s.precip_record);
-    if (next < s.record_dates.size()) {
-        const auto& d = s.record_dates[next];
-        s.precip_clock.next_time = date_to_julian(d[0], d[1], d[2], d[3], d[4], 0.0);
+    ++s.precip.precip_record;
+    const auto next = static_cast<std::size_t>(s.precip.precip_record);
+    if (next < s.precip.record_dates.size()) {
+        const auto& d = s.precip.record_dates[next];
+        s.precip.precip_clock.next_time = date_to_julian(d[0], d[1], d[2], d[3], d[4], 0.0);
     }
-    if (s.precip_record == s.nrecords) end_event_rain(s);
+    if (s.precip.precip_record == s.precip.nrecords) end_event_rain(s);
 }
 
 void update_uniform_rain(model_state& s) {
-    if (s.step == 0) {
-        for (int i = 1; i <= s.ncells; ++i) s.rain_rate[i] = s.rain_intensity;
+    if (s.clock.step == 0) {
+        for (int i = 1; i <= s.grid.ncells; ++i) s.overland.rain_rate[i] = s.precip.rain_intensity;
     }
-    if (s.precip_read_status == s.nrecords + 1) {
+    if (s.precip.precip_read_status == s.precip.nrecords + 1) {
         clear_rain(s);
-        s.event_status = 3;
+        s.clock.event_status = 3;
     }
 }
 
@@ -87,7 +87,7 @@ void update_uniform_rain(model_state& s) {
 void precip_update_step(model_state& s) {
     if (record_due(s)) update_file_rain(s);
     if (err_rec.fatal) return;
-    if (s.precip_unif && s.event_status == 1) update_uniform_rain(s);
+    if (s.precip.precip_unif && s.clock.event_status == 1) update_uniform_rain(s);
 }
 
 }  // namespace zorva

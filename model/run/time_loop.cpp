@@ -30,6 +30,12 @@ struct loop_step {
     loop_plan::guard guard;
 };
 
+// The field `Field` of the state's process member `Member`, as a guard reads it.
+template <auto Member, auto Field>
+const auto& member_field(const model_state& s) {
+    return (s.*Member).*Field;
+}
+
 constexpr loop_plan::guard every_pass{};
 constexpr loop_plan::guard clock_of(step_clock clock) {
     return {loop_plan::wait::clock, clock, nullptr, nullptr, nullptr};
@@ -37,61 +43,61 @@ constexpr loop_plan::guard clock_of(step_clock clock) {
 constexpr loop_plan::guard clock_of(loop_plan::transport_clock clock) {
     return {loop_plan::wait::transport_clock, nullptr, clock, nullptr, nullptr};
 }
-constexpr loop_plan::guard flag_of(int model_state::*flag) {
+constexpr loop_plan::guard flag_of(loop_plan::step_flag flag) {
     return {loop_plan::wait::flag, nullptr, nullptr, nullptr, flag};
 }
-constexpr loop_plan::guard time_of(double model_state::*time) {
+constexpr loop_plan::guard time_of(loop_plan::step_time time) {
     return {loop_plan::wait::time, nullptr, nullptr, time, nullptr};
 }
 
 bool always(const model_state&) { return true; }
 // The progress step prints nothing at all in a quiet run.
-bool progress_on(const model_state& s) { return s.quiet == 0; }
+bool progress_on(const model_state& s) { return s.run.quiet == 0; }
 // Output steps with nothing to write on any pass of the run.
-bool hydrograph_outputs_on(const model_state& s) { return s.q5_flux || s.hyd_write_interval > 0; }
-bool maps_on(const model_state& s) { return s.map_write_interval > 0; }
+bool hydrograph_outputs_on(const model_state& s) { return s.run.q5_flux || s.run.hyd_write_interval > 0; }
+bool maps_on(const model_state& s) { return s.run.map_write_interval > 0; }
 bool point_sources_on(const model_state& s) {
-    return s.transport.ov_con_on && s.options.transport.ov_point_source_given;
+    return s.transport.ov_con_on && s.run.options.transport.ov_point_source_given;
 }
-bool long_term_on(const model_state& s) { return s.long_term != 0; }
-bool sacramento_on(const model_state& s) { return s.options.sacramento_given != 0; }
-bool redistribution_on(const model_state& s) { return s.inf_redist != 0; }
+bool long_term_on(const model_state& s) { return s.run.long_term != 0; }
+bool sacramento_on(const model_state& s) { return s.run.options.sacramento_given != 0; }
+bool redistribution_on(const model_state& s) { return s.soil.inf_redist != 0; }
 bool erosion_transport_on(const model_state& s) {
     return s.transport.ov_con_on && s.transport.sed_options.erosion_on == 1;
 }
-bool pipes_on(const model_state& s) { return s.options.storm_sewer_given != 0; }
+bool pipes_on(const model_state& s) { return s.run.options.storm_sewer_given != 0; }
 bool ov_constituents_on(const model_state& s) { return s.transport.ov_con_on != 0; }
-bool groundwater_on(const model_state& s) { return s.gw_simulation == 1; }
-bool overland_lakes_on(const model_state& s) { return s.options.overland_lake_map_given != 0; }
+bool groundwater_on(const model_state& s) { return s.groundwater.gw_simulation == 1; }
+bool overland_lakes_on(const model_state& s) { return s.run.options.overland_lake_map_given != 0; }
 bool chan_constituents_on(const model_state& s) { return s.transport.chan_con_on != 0; }
 
 // Every pass calls these in this order (the switched-off ones left out).
 const std::array<loop_step, loop_step_count> loop_steps = {{
     {advance_clock, nullptr, always, every_pass},
     {nullptr, &physics_table::precip_event_step, always, every_pass},
-    {event_start_step, nullptr, always, time_of(&model_state::event_start)},
+    {event_start_step, nullptr, always, time_of(member_field<&model_state::clock, &state_clock::event_start>)},
     {nullptr, &physics_table::precip_update_step, always, every_pass},
     {nullptr, &physics_table::add_precip_step, always, every_pass},
     {ov_point_source_step, nullptr, point_sources_on, every_pass},
-    {infiltration_step, nullptr, always, clock_of(&model_state::infil_clock)},
-    {hmet_step, nullptr, long_term_on, clock_of(&model_state::hmet_clock)},
-    {sacramento_step, nullptr, sacramento_on, clock_of(&model_state::sac_clock)},
-    {et_step, nullptr, redistribution_on, clock_of(&model_state::et_clock)},
-    {overland_step, nullptr, always, clock_of(&model_state::ov_clock)},
+    {infiltration_step, nullptr, always, clock_of(member_field<&model_state::soil, &state_soil::infil_clock>)},
+    {hmet_step, nullptr, long_term_on, clock_of(member_field<&model_state::et, &state_et::hmet_clock>)},
+    {sacramento_step, nullptr, sacramento_on, clock_of(member_field<&model_state::soil, &state_soil::sac_clock>)},
+    {et_step, nullptr, redistribution_on, clock_of(member_field<&model_state::et, &state_et::et_clock>)},
+    {overland_step, nullptr, always, clock_of(member_field<&model_state::overland, &state_overland::ov_clock>)},
     {ov_transport_step, nullptr, erosion_transport_on, clock_of(&transport_state::con_clock)},
-    {superlink_step, nullptr, pipes_on, clock_of(&model_state::slink_clock)},
+    {superlink_step, nullptr, pipes_on, clock_of(member_field<&model_state::pipes, &state_pipe::slink_clock>)},
     {ov_constituent_source_step, nullptr, ov_constituents_on, every_pass},
     {ov_constituent_transport_step, nullptr, ov_constituents_on, clock_of(&transport_state::con_clock)},
-    {groundwater_step, nullptr, groundwater_on, clock_of(&model_state::gw_clock)},
+    {groundwater_step, nullptr, groundwater_on, clock_of(member_field<&model_state::groundwater, &state_groundwater::gw_clock>)},
     {olake_step, nullptr, overland_lakes_on, every_pass},
-    {channel_step, nullptr, always, clock_of(&model_state::chan_clock)},
+    {channel_step, nullptr, always, clock_of(member_field<&model_state::channel, &state_channel::chan_clock>)},
     {track_peaks, nullptr, always, every_pass},
     {chan_constituent_step, nullptr, chan_constituents_on, every_pass},
     {chan_quality_step, nullptr, chan_constituents_on, clock_of(&transport_state::chan_wq_clock)},
     {print_progress, nullptr, progress_on, every_pass},
     {check_run_end, nullptr, always, every_pass},
-    {tulp_exchange_step, nullptr, always, flag_of(&model_state::tulp_exchange_due)},
-    {end_event, nullptr, always, flag_of(&model_state::event_ended)},
+    {tulp_exchange_step, nullptr, always, flag_of(member_field<&model_state::run, &state_run::tulp_exchange_due>)},
+    {end_event, nullptr, always, flag_of(member_field<&model_state::clock, &state_clock::event_ended>)},
     {write_hydrograph_outputs, nullptr, hydrograph_outputs_on, every_pass},
     {write_maps, nullptr, maps_on, every_pass},
 }};
@@ -115,10 +121,10 @@ bool stops_run() {
 inline bool ready(const model_state& s, const loop_plan::guard& g) {
     switch (g.kind) {
     case loop_plan::wait::none: return true;
-    case loop_plan::wait::clock: return (s.*g.clock).due(s.now);
-    case loop_plan::wait::transport_clock: return (s.transport.*g.tclock).due(s.now);
-    case loop_plan::wait::flag: return s.*g.flag != 0;
-    case loop_plan::wait::time: return std::fabs(s.now - s.*g.time) < s.time_tolerance;
+    case loop_plan::wait::clock: return g.clock(s).due(s.clock.now);
+    case loop_plan::wait::transport_clock: return (s.transport.*g.tclock).due(s.clock.now);
+    case loop_plan::wait::flag: return g.flag(s) != 0;
+    case loop_plan::wait::time: return std::fabs(s.clock.now - g.time(s)) < s.clock.time_tolerance;
     }
     return true;
 }
@@ -167,14 +173,14 @@ bool run_loop_pass(model_state& s) { return loop_plan(s).run_pass(s); }
 loop_end run_time_loop(model_state& s, std::int64_t pass_limit) {
     const loop_plan plan(s);
     const bool check = balance_check_requested();
-    s.ledger_run_start = take_water_snapshot(s);
+    s.run.ledger_run_start = take_water_snapshot(s);
     if (check) balance_check_start(s);
     std::int64_t passes = 0;
     do {
         if (pass_limit > 0 && passes == pass_limit) return loop_end::pass_limit;
         if (!plan.run_pass(s)) return loop_end::fatal;
         ++passes;
-    } while (s.running);
+    } while (s.run.running);
     if (check) balance_check_report();
     return loop_end::run_ended;
 }

@@ -34,8 +34,12 @@ public:
     bool run_pass(model_state& state) const;
 
     using step_routine = void (*)(model_state&);
-    using step_clock = process_clock model_state::*;
+    // A process clock, time or flag is reached through a function that finds
+    // it in its process member of the state (member_field in time_loop.cpp).
+    using step_clock = const process_clock& (*)(const model_state&);
     using transport_clock = process_clock transport_state::*;
+    using step_time = const double& (*)(const model_state&);
+    using step_flag = const int& (*)(const model_state&);
     // What a step waits for before the pass calls it: nothing (every pass),
     // its process clock (or a clock of the transport package) being due, a
     // raised flag, or the master clock lying within the run's time tolerance
@@ -46,8 +50,8 @@ public:
         wait kind = wait::none;
         step_clock clock = nullptr;
         transport_clock tclock = nullptr;
-        double model_state::*time = nullptr;
-        int model_state::*flag = nullptr;
+        step_time time = nullptr;
+        step_flag flag = nullptr;
     };
     struct entry {
         step_routine routine;

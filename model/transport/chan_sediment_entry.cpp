@@ -27,9 +27,9 @@ constexpr double shallowest_outlet = 1e-4;  // m: the outlet carries no wash loa
 // Flow area of the outlet node from its section as the routing computes it,
 // for an outlet link of a type the sediment step has no section for.
 double routed_outlet_area(model_state& s) {
-    const int j = s.nlinks, i = s.nx1[j];
-    if (erodible_link(s.link_type[j])) return 0.0;
-    const double h = s.yp[i][j] - s.bel[i][j];
+    const int j = s.channel.nlinks, i = s.channel.nx1[j];
+    if (erodible_link(s.channel.link_type[j])) return 0.0;
+    const double h = s.channel.yp[i][j] - s.channel.bel[i][j];
     if (h < shallowest_outlet) return 0.0;
     channel_flags flags;
     node_section section;
@@ -39,29 +39,29 @@ double routed_outlet_area(model_state& s) {
 
 network_view network_of(model_state& s) {
     network_view v;
-    v.nlinks = s.nlinks;
-    v.node_dim = s.node_dim;
-    v.nx1 = s.nx1.data();
-    v.dslink = s.dslink.data();
-    v.link_type = s.link_type.data();
-    v.link_dx = s.link_dx.data();
-    v.yp = plain(s.yp);
-    v.bel = plain(s.bel);
-    v.qp = plain(s.qp);
-    v.bottom = plain(s.bottom);
-    v.sslope = plain(s.sslope);
-    v.max_eros = plain(s.max_eros);
-    v.table_num = plain(s.table_num);
-    v.table_dy = s.table_dy.data();
-    v.table_npts = s.table_npts.data();
-    v.xarea = plain(s.xarea);
-    v.xtw = plain(s.xtw);
-    v.xp = plain(s.xp);
+    v.nlinks = s.channel.nlinks;
+    v.node_dim = s.channel.node_dim;
+    v.nx1 = s.channel.nx1.data();
+    v.dslink = s.channel.dslink.data();
+    v.link_type = s.channel.link_type.data();
+    v.link_dx = s.channel.link_dx.data();
+    v.yp = plain(s.channel.yp);
+    v.bel = plain(s.channel.bel);
+    v.qp = plain(s.channel.qp);
+    v.bottom = plain(s.channel.bottom);
+    v.sslope = plain(s.channel.sslope);
+    v.max_eros = plain(s.channel.max_eros);
+    v.table_num = plain(s.channel.table_num);
+    v.table_dy = s.channel.table_dy.data();
+    v.table_npts = s.channel.table_npts.data();
+    v.xarea = plain(s.channel.xarea);
+    v.xtw = plain(s.channel.xtw);
+    v.xp = plain(s.channel.xp);
     v.outlet_area = routed_outlet_area(s);
-    if (s.lakes_on && s.nx1_og && s.link_lake && s.lake_elev) {
-        v.nx1_og = s.nx1_og.data();
-        v.link_lake = s.link_lake.data();
-        v.lake_elev = s.lake_elev.data();
+    if (s.channel.lakes_on && s.channel.nx1_og && s.channel.link_lake && s.channel.lake_elev) {
+        v.nx1_og = s.channel.nx1_og.data();
+        v.link_lake = s.channel.link_lake.data();
+        v.lake_elev = s.channel.lake_elev.data();
     }
     return v;
 }
@@ -80,13 +80,13 @@ sediment_view sediment_of(model_state& s) {
     v.outlet_wash_rate = t.outlet_wash_rate.data();
     v.recording = (t.sed_options.max_sed_flux_on != 0 || t.in_sed_loc_on != 0) && !t.qsmax.empty();
     v.qsmax = plain(t.qsmax);
-    v.cell_lookup = plain(s.con_vect);
-    v.non_ortho_channels = s.non_ortho_channels;
-    v.gridsize = s.gridsize;
+    v.cell_lookup = plain(s.channel.con_vect);
+    v.non_ortho_channels = s.channel.non_ortho_channels;
+    v.gridsize = s.grid.gridsize;
     v.sand_threshold = t.sand_threshold;
     v.viscosity = t.sed_options.water_kin_viscosity;
     v.porosity = s.transport.sed_porosity_value;
-    v.event_steps = s.event_steps;
+    v.event_steps = s.clock.event_steps;
     return v;
 }
 
@@ -142,7 +142,7 @@ void chan_sediment_transport(model_state& s, const channel_transport_args& args)
     const chan_sed::outcome out =
         chan_sed::chan_sediment_transport(network_of(s), sediment_of(s), args.dt, moved);
     book_chan_sediment(s, moved);
-    stop_on(out, s.event_steps);
+    stop_on(out, s.clock.event_steps);
 }
 
 }  // namespace zorva

@@ -21,25 +21,25 @@ double* row_of(array2d<double>& table, int k) { return table.empty() ? nullptr :
 
 wq_network network_of(model_state& s) {
     wq_network net;
-    net.nlinks = s.nlinks;
-    net.node_dim = s.node_dim;
-    net.nx1 = plain(s.nx1);
-    net.link_type = plain(s.link_type);
-    net.uslinks = plain(s.uslinks);
-    net.nuslinks = plain(s.nuslinks);
-    net.dslink = plain(s.dslink);
-    net.link_lake = plain(s.link_lake);
-    net.link_dx = plain(s.link_dx);
-    net.area = plain(s.area);
-    net.area_old = plain(s.area_old);
-    net.qp_vol = plain(s.qp_vol);
+    net.nlinks = s.channel.nlinks;
+    net.node_dim = s.channel.node_dim;
+    net.nx1 = plain(s.channel.nx1);
+    net.link_type = plain(s.channel.link_type);
+    net.uslinks = plain(s.channel.uslinks);
+    net.nuslinks = plain(s.channel.nuslinks);
+    net.dslink = plain(s.channel.dslink);
+    net.link_lake = plain(s.channel.link_lake);
+    net.link_dx = plain(s.channel.link_dx);
+    net.area = plain(s.channel.area);
+    net.area_old = plain(s.channel.area_old);
+    net.qp_vol = plain(s.channel.qp_vol);
     return net;
 }
 
-bool lakes_present(const model_state& s) { return s.lakes_on != 0 && !s.transport.lake_mass.empty(); }
+bool lakes_present(const model_state& s) { return s.channel.lakes_on != 0 && !s.transport.lake_mass.empty(); }
 
 // Seconds since a pool's producing step last ran.
-double period_since(const model_state& s, const process_clock& c) { return c.seconds_since_last(s.now); }
+double period_since(const model_state& s, const process_clock& c) { return c.seconds_since_last(s.clock.now); }
 
 void grow_work(array1d<double>& a, int n) {
     if (a.extent() < static_cast<std::size_t>(n) + 1) alloc_1d_double(n, a);
@@ -47,7 +47,7 @@ void grow_work(array1d<double>& a, int n) {
 
 wq_nodes node_work_of(model_state& s) {
     transport_state& t = s.transport;
-    const int keys = s.node_dim * s.link_dim;
+    const int keys = s.channel.node_dim * s.channel.link_dim;
     grow_work(t.wq_conc_work, keys);
     grow_work(t.wq_mass_work, keys);
     for (auto* a : {&t.area_adt, &t.wq_qp, &t.wq_pair_disp, &t.wq_gain, &t.wq_full, &t.wq_volume}) grow_work(*a, keys);
@@ -79,9 +79,9 @@ wq_lakes lakes_of(model_state& s, int k) {
     wq_lakes l;
     if (!lakes_present(s)) return l;
     l.on = true;
-    l.nlakes = s.nlakes;
-    l.volume = plain(s.lake_volume);
-    l.volume_old = plain(s.lake_volume_old);
+    l.nlakes = s.channel.nlakes;
+    l.volume = plain(s.channel.lake_volume);
+    l.volume_old = plain(s.channel.lake_volume_old);
     l.conc = plain(t.lake_wq_work.conc);
     l.mass = plain(t.lake_wq_work.mass);
     l.source_rate = plain(t.lake_wq_work.source_rate);
@@ -95,10 +95,10 @@ wq_lakes lakes_of(model_state& s, int k) {
 
 template <class Fn>
 void each_routed_node(const model_state& s, Fn fn) {
-    for (int j = s.nlinks; j >= 1; --j) {
-        if (!constituent_link(s.link_type[j])) continue;
-        const int top = s.lakes_on && !s.nx1_og.empty() ? std::min(s.nx1[j], s.nx1_og[j]) : s.nx1[j];
-        for (int i = top; i >= 1; --i) fn(i, j, s.node_dim * j + i);
+    for (int j = s.channel.nlinks; j >= 1; --j) {
+        if (!constituent_link(s.channel.link_type[j])) continue;
+        const int top = s.channel.lakes_on && !s.channel.nx1_og.empty() ? std::min(s.channel.nx1[j], s.channel.nx1_og[j]) : s.channel.nx1[j];
+        for (int i = top; i >= 1; --i) fn(i, j, s.channel.node_dim * j + i);
     }
 }
 
@@ -107,7 +107,7 @@ void each_routed_node(const model_state& s, Fn fn) {
 // enters).
 void load_nodes(model_state& s, int k, const wq_nodes& w, double D) {
     transport_state& t = s.transport;
-    const int outlet = s.node_dim * s.nlinks + s.nx1[s.nlinks];
+    const int outlet = s.channel.node_dim * s.channel.nlinks + s.channel.nx1[s.channel.nlinks];
     wq_node_pools p;
     p.lateral = nullptr;
     p.outlet_period = period_since(s, t.chan_outlet_mass_clock);
@@ -125,7 +125,7 @@ void load_nodes(model_state& s, int k, const wq_nodes& w, double D) {
         t.chan_wq_work.disp_coef[f] = t.chan_disp_coef[k][f];
         p.outlet = f == outlet ? &t.chan_wq_const_work[k] : nullptr;
         p.lateral = &t.chan_qlat_mass[k][f];
-        p.gw = s.stream_loss ? &t.chan_gw_mass[k][f] : nullptr;
+        p.gw = s.channel.stream_loss ? &t.chan_gw_mass[k][f] : nullptr;
         p.decay = t.contaminants_from_table ? &t.chan_mass[k][f] : nullptr;
         p.point_rate = t.chan_point_mass_flux[k][f];
         t.chan_wq_work.source_rate[f] = chan_node_pool_transfer(p, w.mass[f], D);
@@ -145,11 +145,11 @@ void load_lakes(model_state& s, int k, const wq_lakes& l, double D) {
     p.decay_total = &t.lake_decay_mass_step[k];
     p.ov_total = &t.lake_ov_mass_step[k];
     p.exchange_total = &t.lake_exchange_mass_step[k];
-    for (int L = 1; L <= s.nlakes; ++L) {
+    for (int L = 1; L <= s.channel.nlakes; ++L) {
         l.conc[L] = t.lake_conc[k][L];
         l.mass[L] = t.lake_mass[k][L];
         p.precip = &t.lake_precip_mass[k][L];
-        p.gw = s.chan_gw_exchange ? &t.lake_gw_mass[k][L] : nullptr;
+        p.gw = s.channel.chan_gw_exchange ? &t.lake_gw_mass[k][L] : nullptr;
         p.decay = t.contaminants_from_table ? &t.lake_decay_mass[k][L] : nullptr;
         p.ov = &t.lake_ov_inflow_mass[k][L];
         p.exchange = &t.lake_chan_exchange_mass[k][L];
@@ -163,14 +163,14 @@ void store_nodes(model_state& s, int k, const wq_nodes& w) {
     each_routed_node(s, [&](int i, int j, int f) {
         double m = w.mass[f];
         double c = w.conc[f];
-        settle_node(m, c, s.area[i][j]);
+        settle_node(m, c, s.channel.area[i][j]);
         t.chan_node_mass[k][f] = m;
         t.chan_node_conc[k][f] = c;
     });
 }
 
 void store_lakes(model_state& s, int k, const wq_lakes& l) {
-    for (int L = 1; L <= s.nlakes; ++L) {
+    for (int L = 1; L <= s.channel.nlakes; ++L) {
         s.transport.lake_conc[k][L] = l.conc[L];
         s.transport.lake_mass[k][L] = l.mass[L];
     }
@@ -186,9 +186,9 @@ void chan_constituent_decay(model_state& s, const channel_transport_args& a) {
     v.decay_coef = row_of(t.chan_decay_coef, k);
     v.pool = row_of(t.chan_mass, k);
     if (lakes_present(s)) {
-        v.nlakes = s.nlakes;
+        v.nlakes = s.channel.nlakes;
         v.lake_conc = row_of(t.lake_conc, k);
-        v.lake_volume = plain(s.lake_volume);
+        v.lake_volume = plain(s.channel.lake_volume);
         v.lake_decay_coef = row_of(t.lake_decay_coef, k);
         v.lake_pool = row_of(t.lake_decay_mass, k);
     }
@@ -200,37 +200,37 @@ void chan_constituent_decay(model_state& s, const channel_transport_args& a) {
 void stream_gw_constituent_exchange(model_state& s, const channel_transport_args& a) {
     transport_state& t = s.transport;
     wq_stream_gw_view v;
-    v.water_table_given = s.options.water_table_given != 0;
-    v.gw_simulation = s.gw_simulation != 0;
-    v.gw_boundary = plain(s.gw_boundary);
-    v.qriv = plain(s.qriv);
+    v.water_table_given = s.run.options.water_table_given != 0;
+    v.gw_simulation = s.groundwater.gw_simulation != 0;
+    v.gw_boundary = plain(s.groundwater.gw_boundary);
+    v.qriv = plain(s.channel.qriv);
     v.conc = row_of(t.chan_node_conc, a.k);
     v.gw_conc = t.gw_conc.row(a.k);
     v.pool = row_of(t.chan_gw_mass, a.k);
-    v.nstream_cells = s.nstream_cells;
-    v.stream_cell_nnodes = plain(s.stream_cell_nnodes);
-    v.gst_link = plain(s.gst_link);
-    v.gst_node = plain(s.gst_node);
-    v.gst_gnum = plain(s.gst_gnum);
-    v.gst_qriv_vol = plain(s.gst_qriv_vol);
+    v.nstream_cells = s.channel.nstream_cells;
+    v.stream_cell_nnodes = plain(s.channel.stream_cell_nnodes);
+    v.gst_link = plain(s.channel.gst_link);
+    v.gst_node = plain(s.channel.gst_node);
+    v.gst_gnum = plain(s.channel.gst_gnum);
+    v.gst_qriv_vol = plain(s.channel.gst_qriv_vol);
     chan_wq::stream_gw_constituent_exchange(network_of(s), v, a.dt);
 }
 
 void lake_gw_constituent_exchange(model_state& s, const channel_transport_args& a) {
-    if (!lakes_present(s) || s.lake_seepage_cell_volume.empty()) return;
+    if (!lakes_present(s) || s.channel.lake_seepage_cell_volume.empty()) return;
     transport_state& t = s.transport;
     wq_lake_gw_view v;
-    v.nlakes = s.nlakes;
-    v.gw_simulation = s.gw_simulation != 0;
-    v.gw_boundary = plain(s.gw_boundary);
-    v.lake_losses = plain(s.lake_losses);
-    v.lake_ncells = plain(s.lake_ncells);
-    v.lake_search = &s.lake_search;
-    v.cell_number = plain(s.cell_number);
+    v.nlakes = s.channel.nlakes;
+    v.gw_simulation = s.groundwater.gw_simulation != 0;
+    v.gw_boundary = plain(s.groundwater.gw_boundary);
+    v.lake_losses = plain(s.channel.lake_losses);
+    v.lake_ncells = plain(s.channel.lake_ncells);
+    v.lake_search = &s.channel.lake_search;
+    v.cell_number = plain(s.grid.cell_number);
     v.lake_conc = row_of(t.lake_conc, a.k);
     v.gw_conc = t.gw_conc.row(a.k);
     v.pool = row_of(t.lake_gw_mass, a.k);
-    v.cell_volume = plain(s.lake_seepage_cell_volume);
+    v.cell_volume = plain(s.channel.lake_seepage_cell_volume);
     v.last_constituent = a.k == t.nconstituents;
     chan_wq::lake_gw_constituent_exchange(v);
 }

@@ -5,9 +5,10 @@
 //            (model/core/transport_options.h); chan_con_on and
 //            chan_sed_routing (model/core/transport_state.h), derived as
 //            model/transport/transport_lifecycle.h tells;
-//   state:   the channel and lake members of transport_state
-//            (model/core/transport_state.h) and the channel network of
-//            state_channel (model/core/model_state.h);
+//   state:   member transport: its channel and lake members, of
+//            transport_state (model/core/transport_state.h); it reads the
+//            channel network of member channel, a state_channel
+//            (model/core/model_state.h);
 //   set-up:  setup_transport (model/transport/transport_lifecycle.h) and
 //            setup_channel_network (model/input/later_setups.h);
 //   steps:   channel_step (model/run/run_steps.h) calls

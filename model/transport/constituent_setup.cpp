@@ -57,7 +57,7 @@ void grow_to(checked_array<double>& a, int n) { a.grow(n - a.n()); }
 
 void create_cell_arrays(model_state& s, int ncells) {
     ts& t = s.transport;
-    for (array1d<double>* a : {&t.ov_conc, &t.source_flux, &s.melt_volume, &t.gw_exchange_volume,
+    for (array1d<double>* a : {&t.ov_conc, &t.source_flux, &s.et.melt_volume, &t.gw_exchange_volume,
                                &t.chan_exchange_volume, &t.infil_volume, &t.con_work_conc, &t.con_work_mass,
                                &t.con_work_disp, &t.con_work_source})
         alloc_1d_double(ncells, *a);
@@ -122,7 +122,7 @@ void init_constituent_mass(model_state& state) {
     model_state& s = state;
     ts& t = s.transport;
     if (!t.ov_con_on) return;
-    const double area = s.gridsize * s.gridsize;
+    const double area = s.grid.gridsize * s.grid.gridsize;
     for (int k = 1; k <= t.nconstituents; ++k) {
         double* conc = t.ov_conc_cells.row(k);
         double* mass = t.ov_mass_cells.row(k);
@@ -134,20 +134,20 @@ void init_constituent_mass(model_state& state) {
         const bool contaminant = t.constituent_type[k] == 1;
         t.ov_mass_init_run[k] = 0.0;
         t.ov_land_mass_init_run[k] = 0.0;
-        for (int i = 1; i <= s.ncells; ++i) {
+        for (int i = 1; i <= s.grid.ncells; ++i) {
             if (contaminant) {
                 decay[i] /= clock_seconds_per_day;
                 uptake[i] /= clock_seconds_per_day;
             }
             load[i] *= g_per_kg;
             equil[i] = uptake_equilibrium;
-            if (s.ov_depth[i] > 0.0) {
-                mass[i] = conc[i] * s.ov_depth[i] * area;
+            if (s.overland.ov_depth[i] > 0.0) {
+                mass[i] = conc[i] * s.overland.ov_depth[i] * area;
             } else {
                 mass[i] = 0.0;
                 conc[i] = 0.0;
             }
-            if (s.lakes_on && s.lake_cell[i] != 0) {
+            if (s.channel.lakes_on && s.channel.lake_cell[i] != 0) {
                 mass[i] = 0.0;
                 conc[i] = 0.0;
             } else {

@@ -38,13 +38,13 @@ void take_contaminants(model_state& s, contaminant_table& table) {
     grow_double_array(t.precip_conc, n);
     const auto tables = column_tables(t);
     const int first_row = tables[0]->nrows();
-    for (row_array* rows : tables) row_array_add_rows(*rows, s.ncells, n);
+    for (row_array* rows : tables) row_array_add_rows(*rows, s.grid.ncells, n);
     for (int k = 1; k <= n; ++k) {
         t.precip_conc[first_conc + k] = table.precip_conc[static_cast<std::size_t>(k)];
         for (std::size_t j = 0; j < tables.size(); ++j) {
             double* row = tables[j]->row(first_row + k);
             if (!row) continue;
-            for (int c = 1; c <= s.ncells; ++c) row[c] = table.columns[j][k][c];
+            for (int c = 1; c <= s.grid.ncells; ++c) row[c] = table.columns[j][k][c];
         }
     }
     t.contamdescriptions = std::move(table.descriptions);
@@ -54,21 +54,21 @@ void take_contaminants(model_state& s, contaminant_table& table) {
 // The set-up's progress line: on the console unless super-quiet, and in the summary.
 void tell_uniform_values(model_state& s) {
     const char* line = "using uniform contaminant transport values\n";
-    if (!s.options.super_quiet) rt::print("%s", line);
-    if (s.summary_fp) rt::fprint(s.summary_fp.get(), "%s", line);
+    if (!s.run.options.super_quiet) rt::print("%s", line);
+    if (s.run.summary_fp) rt::fprint(s.run.summary_fp.get(), "%s", line);
 }
 
 // The uniform card values of contaminant k on every cell.
 void fill_uniform(model_state& s, int k) {
     transport_state& t = s.transport;
-    const transport_options& o = s.options.transport;
+    const transport_options& o = s.run.options.transport;
     const std::pair<row_array*, double> fills[] = {{&t.ov_disp_coef_cells, o.ov_disp_coef},
                                                    {&t.ov_decay_coef_cells, o.ov_decay_coef},
                                                    {&t.ov_uptake_rate_cells, o.ov_uptake_rate},
                                                    {&t.ov_mass_load_cells, o.ov_mass_load}};
     for (const auto& [table, value] : fills) {
         double* row = table->row(k);
-        for (int i = 1; i <= s.ncells; ++i) row[i] = value;
+        for (int i = 1; i <= s.grid.ncells; ++i) row[i] = value;
     }
 }
 
@@ -77,16 +77,16 @@ void fill_uniform(model_state& s, int k) {
 void setup_contaminants(model_state& state, transport_tables& tables) {
     model_state& s = state;
     if (!s.transport.ov_con_on) return;
-    if (s.options.mapping_table_given && s.mt_contaminant_transport) {
+    if (s.run.options.mapping_table_given && s.run.mt_contaminant_transport) {
         if (tables.contaminants_read) take_contaminants(s, tables.contaminants);
-        alloc_constituent_arrays(s, contaminant_count(s), s.ncells, constituent_kind::contaminants);
+        alloc_constituent_arrays(s, contaminant_count(s), s.grid.ncells, constituent_kind::contaminants);
         return;
     }
     // No contaminant count comes with the uniform values: they fill the rows
     // of the contaminants counted so far, which is none.
     tell_uniform_values(s);
     const int n = contaminant_count(s);
-    alloc_constituent_arrays(s, n, s.ncells, constituent_kind::contaminants);
+    alloc_constituent_arrays(s, n, s.grid.ncells, constituent_kind::contaminants);
     for (int k = 1; k <= n; ++k) fill_uniform(s, k);
 }
 

@@ -14,7 +14,7 @@ namespace {
 // The record of a run whose ten species are constituents, else null.
 nutrient_model* species_record(model_state& s) {
     transport_state& t = s.transport;
-    if (!s.options.transport.nutrients || t.nutrient_data == nullptr || t.nnutrient_species != nutrient_species_count)
+    if (!s.run.options.transport.nutrients || t.nutrient_data == nullptr || t.nnutrient_species != nutrient_species_count)
         return nullptr;
     return t.nutrient_data;
 }
@@ -30,10 +30,10 @@ bool holds(const array2d<double>& a, std::size_t row, std::size_t col) {
 void fill_stream_species(model_state& s, stream_aquatic_species& sp, int c, double dt) {
     const array2d<double>& conc = s.transport.chan_node_conc;
     const array2d<double>& mass = s.transport.chan_node_mass;
-    for (int l = 1; l <= s.nlinks; ++l) {
-        for (int n = 1; n <= s.nx1[l]; ++n) {
+    for (int l = 1; l <= s.channel.nlinks; ++l) {
+        for (int n = 1; n <= s.channel.nx1[l]; ++n) {
             if (!holds(sp.conc, static_cast<std::size_t>(n), static_cast<std::size_t>(l))) continue;
-            const auto key = static_cast<std::size_t>(s.node_dim * l + n);
+            const auto key = static_cast<std::size_t>(s.channel.node_dim * l + n);
             const double m = mass[c][key];
             sp.dmdt[n][l] = dt > 0.0 ? (m - sp.mass[n][l]) / dt : 0.0;
             sp.mass[n][l] = m;
@@ -46,9 +46,9 @@ void fill_stream_species(model_state& s, stream_aquatic_species& sp, int c, doub
 
 void nutrient_values_from_channels(model_state& s, double dt) {
     nutrient_model* n = species_record(s);
-    if (n == nullptr || s.nlinks < 1) return;
+    if (n == nullptr || s.channel.nlinks < 1) return;
     const int c0 = first_species(s);
-    const auto outlet = static_cast<std::size_t>(s.node_dim * s.nlinks + s.nx1[s.nlinks]);
+    const auto outlet = static_cast<std::size_t>(s.channel.node_dim * s.channel.nlinks + s.channel.nx1[s.channel.nlinks]);
     const auto last = static_cast<std::size_t>(c0 + nutrient_species_count - 1);
     if (!holds(s.transport.chan_node_conc, last, outlet) || !holds(s.transport.chan_node_mass, last, outlet)) return;
     for (int j = 0; j < nutrient_species_count; ++j) {
@@ -75,8 +75,8 @@ void nutrient_values_from_overland(model_state& s, double dt) {
         if (sp.dmdt.extent() == sp.mass.extent())
             for (std::ptrdiff_t i = 0; i < static_cast<std::ptrdiff_t>(sp.mass.extent()); ++i)
                 sp.dmdt[i] = dt > 0.0 ? (sp.mass[i] - sp.dmdt[i]) / dt : 0.0;
-    if (s.chan_explic != 0 && s.transport.chan_con_on != 0) return;
-    const int cell = s.outlet_cell;
+    if (s.channel.chan_explic != 0 && s.transport.chan_con_on != 0) return;
+    const int cell = s.grid.outlet_cell;
     for (std::size_t k = 0; k < n->ov_species.size(); ++k) {
         const ov_aquatic_species& sp = n->ov_species[k];
         if (cell < 1 || static_cast<std::size_t>(cell) >= sp.conc.extent()) continue;

@@ -20,22 +20,22 @@ double* row_of(array2d<double>& table, int k) { return table.empty() ? nullptr :
 
 // The grid and its water, shared by every constituent.
 void fill_grid(model_state& s, ov_constituent_view& v) {
-    v.ncells = s.ncells;
-    v.dx = s.gridsize;
-    v.cell_up = plain(s.cell_up);
-    v.cell_down = plain(s.cell_down);
-    v.cell_left = plain(s.cell_left);
-    v.cell_right = plain(s.cell_right);
-    v.ov_depth = plain(s.ov_depth);
-    v.ov_depth_start = plain(s.ov_depth_start);
-    v.ov_flux_x = plain(s.ov_flux_x);
-    v.ov_flux_y = plain(s.ov_flux_y);
+    v.ncells = s.grid.ncells;
+    v.dx = s.grid.gridsize;
+    v.cell_up = plain(s.grid.cell_up);
+    v.cell_down = plain(s.grid.cell_down);
+    v.cell_left = plain(s.grid.cell_left);
+    v.cell_right = plain(s.grid.cell_right);
+    v.ov_depth = plain(s.overland.ov_depth);
+    v.ov_depth_start = plain(s.overland.ov_depth_start);
+    v.ov_flux_x = plain(s.overland.ov_flux_x);
+    v.ov_flux_y = plain(s.overland.ov_flux_y);
     v.infil_volume = plain(s.transport.infil_volume);
-    v.rain_rate = plain(s.rain_rate);
-    v.net_rain_rate = plain(s.net_rain_rate);
-    v.interception_given = s.options.interception_coeff_given == 1;
-    v.lakes_on = s.lakes_on != 0 && !s.lake_cell.empty();
-    v.lake_cell = plain(s.lake_cell);
+    v.rain_rate = plain(s.overland.rain_rate);
+    v.net_rain_rate = plain(s.overland.net_rain_rate);
+    v.interception_given = s.run.options.interception_coeff_given == 1;
+    v.lakes_on = s.channel.lakes_on != 0 && !s.channel.lake_cell.empty();
+    v.lake_cell = plain(s.channel.lake_cell);
 }
 
 // The tables, pending tallies and work rows of constituent k.
@@ -65,8 +65,8 @@ void fill_constituent(model_state& s, int k, ov_constituent_view& v) {
     if (v.lakes_on) {
         v.lake_conc = row_of(t.lake_conc, k);
         v.lake_ov_inflow_mass = row_of(t.lake_ov_inflow_mass, k);
-        if (!t.lake_mass.empty() && t.lake_wq_work.ov_outflow.extent() >= static_cast<std::size_t>(s.nlakes) + 1) {
-            v.nlakes = s.nlakes;
+        if (!t.lake_mass.empty() && t.lake_wq_work.ov_outflow.extent() >= static_cast<std::size_t>(s.channel.nlakes) + 1) {
+            v.nlakes = s.channel.nlakes;
             v.lake_mass = row_of(t.lake_mass, k);
             v.lake_scratch = plain(t.lake_wq_work.ov_outflow);
         }
@@ -75,14 +75,14 @@ void fill_constituent(model_state& s, int k, ov_constituent_view& v) {
 
 // The grid-stream entries and, when the channels carry constituents, their nodes.
 void fill_streams(model_state& s, int k, ov_constituent_view& v) {
-    v.nstream_cells = s.nstream_cells;
-    v.stream_cell_nnodes = plain(s.stream_cell_nnodes);
-    v.gst_gnum = plain(s.gst_gnum);
-    v.gst_link = plain(s.gst_link);
-    v.gst_node = plain(s.gst_node);
-    v.gst_Vlat = plain(s.gst_Vlat);
-    v.node_dim = s.node_dim;
-    v.link_type = plain(s.link_type);
+    v.nstream_cells = s.channel.nstream_cells;
+    v.stream_cell_nnodes = plain(s.channel.stream_cell_nnodes);
+    v.gst_gnum = plain(s.channel.gst_gnum);
+    v.gst_link = plain(s.channel.gst_link);
+    v.gst_node = plain(s.channel.gst_node);
+    v.gst_Vlat = plain(s.channel.gst_Vlat);
+    v.node_dim = s.channel.node_dim;
+    v.link_type = plain(s.channel.link_type);
     v.chan_node_conc = row_of(s.transport.chan_node_conc, k);
     v.chan_qlat_mass = row_of(s.transport.chan_qlat_mass, k);
 }
@@ -98,19 +98,19 @@ ov_constituent_view view_of(model_state& s, int k) {
 ov_kernels::ov_removal_clocks removal_clocks(model_state& s, int k, double dt) {
     transport_state& t = s.transport;
     ov_kernels::ov_removal_clocks c;
-    c.now = s.now;
+    c.now = s.clock.now;
     c.dt = dt;
-    c.tolerance = s.time_tolerance * clock_seconds_per_day;
+    c.tolerance = s.clock.time_tolerance * clock_seconds_per_day;
     // The rain and snowmelt tally holds mass already in the water: it goes to
     // the books whole at every interval, also on passes without rain loading.
-    c.precip_last = s.now;
+    c.precip_last = s.clock.now;
     c.infil_last = t.src_mass_clock.last_time;
     c.uptake_last = t.con_exchange_clock.last_time;
     c.decay_last = t.con_source_clock.last_time;
     c.outlet_last = t.ov_outlet_mass_clock.last_time;
     c.chan_last = t.chan_ov_exchange_clock.last_time;
-    c.outlet_cell = s.outlet_cell;
-    c.chan_explic = s.chan_explic != 0;
+    c.outlet_cell = s.grid.outlet_cell;
+    c.chan_explic = s.channel.chan_explic != 0;
     c.uptake_and_decay = t.contaminants_from_table != 0 && k <= t.constituent_type.n() &&
                          t.constituent_type[k] == 1;
     return c;
@@ -122,7 +122,7 @@ ov_kernels::ov_removal_clocks removal_clocks(model_state& s, int k, double dt) {
 // the snow pack, not in the surface water: its constituents arrive with the
 // melt, which the snow step books. Melt mass already waiting still enters.
 void rain_constituent_loading(model_state& s, const overland_transport_args& a) {
-    if (s.long_term && s.hmet_temperature < 0.0) {
+    if (s.run.long_term && s.et.hmet_temperature < 0.0) {
         ov_kernels::add_melt_mass(view_of(s, a.k));
         return;
     }
@@ -155,7 +155,7 @@ void chan_ov_constituent_exchange(model_state& s, const overland_transport_args&
 void ov_constituent_advect(model_state& s, const overland_transport_args& a) {
     const ov_constituent_view v = view_of(s, a.k);
     ov_kernels::ov_interval_masses moved;
-    ov_kernels::transport_constituent(v, removal_clocks(s, a.k, a.dt), s.con_sweep, moved);
+    ov_kernels::transport_constituent(v, removal_clocks(s, a.k, a.dt), s.overland.con_sweep, moved);
     book_ov_interval_masses(s, a.k, moved);
 }
 

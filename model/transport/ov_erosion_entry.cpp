@@ -41,17 +41,17 @@ const double* settling_velocities(sediment_set& sed, const sediment_options& o) 
 }
 
 void fill_water(model_state& s, erosion_view& v) {
-    v.ncells = s.ncells;
-    v.dx = s.gridsize;
-    v.event_steps = s.event_steps;
-    v.cell_right = plain(s.cell_right);
-    v.cell_down = plain(s.cell_down);
-    v.ov_depth = plain(s.ov_depth);
-    v.ov_flux_x = plain(s.ov_flux_x);
-    v.ov_flux_y = plain(s.ov_flux_y);
-    v.slope_x = plain(s.slope_x);
-    v.slope_y = plain(s.slope_y);
-    v.rain_rate = s.options.interception_coeff_given ? plain(s.net_rain_rate) : plain(s.rain_rate);
+    v.ncells = s.grid.ncells;
+    v.dx = s.grid.gridsize;
+    v.event_steps = s.clock.event_steps;
+    v.cell_right = plain(s.grid.cell_right);
+    v.cell_down = plain(s.grid.cell_down);
+    v.ov_depth = plain(s.overland.ov_depth);
+    v.ov_flux_x = plain(s.overland.ov_flux_x);
+    v.ov_flux_y = plain(s.overland.ov_flux_y);
+    v.slope_x = plain(s.grid.slope_x);
+    v.slope_y = plain(s.grid.slope_y);
+    v.rain_rate = s.run.options.interception_coeff_given ? plain(s.overland.net_rain_rate) : plain(s.overland.rain_rate);
 }
 
 void fill_sediment(model_state& s, erosion_view& v) {
@@ -75,19 +75,19 @@ void fill_sediment(model_state& s, erosion_view& v) {
     v.mass_sed = sed.mass_sed.block();
     v.capacity_x = plain(sed.capacity_x);
     v.capacity_y = plain(sed.capacity_y);
-    v.ov_qsmax = output_block(sed.ov_qsmax, o.max_sed_flux_on, s.ncells, v.nclasses);
-    v.ov_qsvol = output_block(sed.ov_qsvol, o.net_sed_volume_on, s.ncells, v.nclasses);
-    v.ov_qsconc = output_block(sed.ov_qsconc, o.vol_sed_susp_on, s.ncells, v.nclasses);
+    v.ov_qsmax = output_block(sed.ov_qsmax, o.max_sed_flux_on, s.grid.ncells, v.nclasses);
+    v.ov_qsvol = output_block(sed.ov_qsvol, o.net_sed_volume_on, s.grid.ncells, v.nclasses);
+    v.ov_qsconc = output_block(sed.ov_qsconc, o.vol_sed_susp_on, s.grid.ncells, v.nclasses);
     v.sed_exhausted_step = &t.sed_exhausted_step;
     if (t.sed_soil_eroded_step.extent() > static_cast<std::size_t>(v.nclasses)) v.soil_eroded = t.sed_soil_eroded_step.data();
 }
 
 // Transport capacity over the outlet's face in the step, by the run's method.
 double outlet_capacity(model_state& s, const erosion_view& v) {
-    const int o = s.outlet_cell;
-    if (o < 1 || o > s.ncells) return 0.0;
-    return erosion_kernels::sed_transport_capacity(erosion_kernels::capacity_inputs_of(v, o), s.outslope,
-                                                   s.ov_depth[o], s.outlet_q / s.gridsize);
+    const int o = s.grid.outlet_cell;
+    if (o < 1 || o > s.grid.ncells) return 0.0;
+    return erosion_kernels::sed_transport_capacity(erosion_kernels::capacity_inputs_of(v, o), s.grid.outslope,
+                                                   s.overland.ov_depth[o], s.run.outlet_q / s.grid.gridsize);
 }
 
 }  // namespace
@@ -95,8 +95,8 @@ double outlet_capacity(model_state& s, const erosion_view& v) {
 void overland_erosion(model_state& s, const overland_transport_args& a) {
     sediment_set& sed = s.transport.sediments;
     const int n = s.transport.sed_options.nsed_classes;
-    if (n < 1 || !pools_laid_out(sed.mass_sed, s.ncells, n) || !pools_laid_out(sed.sed_fract, s.ncells, n)) {
-        refuse_input("Error: the overland sediment arrays do not hold %d grid cells and %d size classes.\n", s.ncells,
+    if (n < 1 || !pools_laid_out(sed.mass_sed, s.grid.ncells, n) || !pools_laid_out(sed.sed_fract, s.grid.ncells, n)) {
+        refuse_input("Error: the overland sediment arrays do not hold %d grid cells and %d size classes.\n", s.grid.ncells,
                      n);
         return;
     }

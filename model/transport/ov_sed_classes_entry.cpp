@@ -38,7 +38,7 @@ double* const* row_table(std::vector<double*>& table, const row_array& rows, int
 // The per-run work space, sized on the run's first interval.
 void fill_work(model_state& s, ov_sed_view& v) {
     ov_sed_classes_work& w = s.transport.ov_sed_work;
-    const auto n = static_cast<std::size_t>(s.ncells) + 1;
+    const auto n = static_cast<std::size_t>(s.grid.ncells) + 1;
     for (std::vector<double>* a :
          {&w.depth_star, &w.flux_disp, &w.flux_adv, &w.conc_star, &w.mass_star, &w.decay_mass, &w.sed_mean_depth})
         grow_to(*a, n);
@@ -53,30 +53,30 @@ void fill_work(model_state& s, ov_sed_view& v) {
 
 void fill_water(model_state& s, ov_sed_view& v) {
     transport_state& t = s.transport;
-    const int n = s.ncells;
+    const int n = s.grid.ncells;
     v.ncells = n;
-    v.dx = s.gridsize;
-    v.cell_up = plain(s.cell_up);
-    v.cell_down = plain(s.cell_down);
-    v.cell_left = plain(s.cell_left);
-    v.cell_right = plain(s.cell_right);
-    v.slope_x = plain(s.slope_x);
-    v.slope_y = plain(s.slope_y);
-    v.ov_depth = plain(s.ov_depth);
-    v.ov_depth_start = plain(s.ov_depth_start);
-    v.cell_work = plain(s.cell_work);
-    v.ov_flux_x = plain(s.ov_flux_x);
-    v.ov_flux_y = plain(s.ov_flux_y);
+    v.dx = s.grid.gridsize;
+    v.cell_up = plain(s.grid.cell_up);
+    v.cell_down = plain(s.grid.cell_down);
+    v.cell_left = plain(s.grid.cell_left);
+    v.cell_right = plain(s.grid.cell_right);
+    v.slope_x = plain(s.grid.slope_x);
+    v.slope_y = plain(s.grid.slope_y);
+    v.ov_depth = plain(s.overland.ov_depth);
+    v.ov_depth_start = plain(s.overland.ov_depth_start);
+    v.cell_work = plain(s.overland.cell_work);
+    v.ov_flux_x = plain(s.overland.ov_flux_x);
+    v.ov_flux_y = plain(s.overland.ov_flux_y);
     v.source_flux = cells_or_null(t.source_flux, n);
-    v.melt_volume = cells_or_null(s.melt_volume, n);
+    v.melt_volume = cells_or_null(s.et.melt_volume, n);
     v.gw_exchange_volume = cells_or_null(t.exfil_volume_cells, n);
-    v.chan_exchange_volume = cells_or_null(s.cell_lateral_volume, n);
+    v.chan_exchange_volume = cells_or_null(s.channel.cell_lateral_volume, n);
     v.infil_volume = cells_or_null(t.infil_volume, n);
-    v.rain_rate = s.options.interception_coeff_given == 1 ? plain(s.net_rain_rate) : plain(s.rain_rate);
-    v.outlet_volume = s.ov_outlet_water_volume;
-    v.outlet_cell = s.outlet_cell;
-    v.chan_explic = s.chan_explic != 0;
-    v.con_sweep = s.con_sweep;
+    v.rain_rate = s.run.options.interception_coeff_given == 1 ? plain(s.overland.net_rain_rate) : plain(s.overland.rain_rate);
+    v.outlet_volume = s.books.ov_outlet_water_volume;
+    v.outlet_cell = s.grid.outlet_cell;
+    v.chan_explic = s.channel.chan_explic != 0;
+    v.con_sweep = s.overland.con_sweep;
 }
 
 void fill_constituents(model_state& s, ov_sed_view& v) {
@@ -123,15 +123,15 @@ double* const* lake_rows(std::vector<double*>& table, array2d<double>& lakes, in
 // The channel lakes the surface water runs into, when the lakes carry constituents.
 void fill_lakes(model_state& s, ov_sed_view& v) {
     transport_state& t = s.transport;
-    if (s.lakes_on == 0 || s.lake_cell.empty() || t.lake_conc.empty() || t.lake_ov_inflow_mass.empty()) return;
+    if (s.channel.lakes_on == 0 || s.channel.lake_cell.empty() || t.lake_conc.empty() || t.lake_ov_inflow_mass.empty()) return;
     ov_sed_classes_work& w = t.ov_sed_work;
-    v.lake_cell = plain(s.lake_cell);
+    v.lake_cell = plain(s.channel.lake_cell);
     v.lake_conc = lake_rows(w.lake_conc, t.lake_conc, t.nconstituents);
     v.lake_ov_inflow_mass = lake_rows(w.lake_ov_inflow_mass, t.lake_ov_inflow_mass, t.nconstituents);
     // Process-wide rows, as the other work of this transport.
     static std::vector<double*> mass_rows;
-    if (!t.lake_mass.empty() && t.lake_wq_work.ov_outflow.extent() >= static_cast<std::size_t>(s.nlakes) + 1) {
-        v.nlakes = s.nlakes;
+    if (!t.lake_mass.empty() && t.lake_wq_work.ov_outflow.extent() >= static_cast<std::size_t>(s.channel.nlakes) + 1) {
+        v.nlakes = s.channel.nlakes;
         v.lake_mass = lake_rows(mass_rows, t.lake_mass, t.nconstituents);
         v.lake_scratch = plain(t.lake_wq_work.ov_outflow);
     }

@@ -8,9 +8,10 @@
 //            (model/core/sediment_options.h), derived as
 //            model/transport/transport_lifecycle.h tells, and erosion_mode by
 //            erosion_code (model/core/method_codes.h);
-//   state:   the overland members of transport_state
-//            (model/core/transport_state.h), the sediment record and the
-//            overland water of state_overland (model/core/model_state.h);
+//   state:   member transport: its overland members and the sediment
+//            record, of transport_state (model/core/transport_state.h); it
+//            reads the overland water of member overland, a state_overland
+//            (model/core/model_state.h);
 //   set-up:  setup_transport (model/transport/transport_lifecycle.h);
 //   steps:   overland_step, ov_transport_step, ov_constituent_source_step
 //            and ov_constituent_transport_step (model/run/run_steps.h) call

@@ -21,12 +21,12 @@ void mark_sediment_pools(model_state& s) {
         double* start = t.sed_pools_event_start[k];
         for (int j = 1; j <= pool_slots; ++j) {
             start[j] = 0.0;
-            for (int i = 1; i <= s.ncells; ++i) start[j] += sed.mass_sed[i][k][j];
+            for (int i = 1; i <= s.grid.ncells; ++i) start[j] += sed.mass_sed[i][k][j];
         }
         start[0] = 0.0;
-        if (!t.qlat_tot_sed || !s.nx1) continue;
-        for (int l = 1; l <= s.nlinks; ++l)
-            for (int n = 1; n <= s.nx1[l]; ++n) start[0] += t.qlat_tot_sed[n][l][k];
+        if (!t.qlat_tot_sed || !s.channel.nx1) continue;
+        for (int l = 1; l <= s.channel.nlinks; ++l)
+            for (int n = 1; n <= s.channel.nx1[l]; ++n) start[0] += t.qlat_tot_sed[n][l][k];
     }
 }
 
@@ -39,7 +39,7 @@ void restart_channel_sediment(model_state& s) {
     t.outlet_wash_volume = 0.0;
     t.lake_sand_volume = t.lake_wash_volume = 0.0;
     t.chan_wash_to_bed_event = 0.0;
-    if (t.ch_sand_vol && s.nx1) channel_sediment_held(s, t.chan_sand_volume_init, t.chan_wash_volume_init);
+    if (t.ch_sand_vol && s.channel.nx1) channel_sediment_held(s, t.chan_sand_volume_init, t.chan_wash_volume_init);
 }
 
 // The event's sediment amounts count from here: the pool sums, the eroded
@@ -65,17 +65,17 @@ void restart_sediment_totals(model_state& s) {
 // booked in it.
 void start_sediment_event(model_state& s) {
     transport_state& t = s.transport;
-    if (s.long_term && s.event_number > 1) return;
+    if (s.run.long_term && s.precip.event_number > 1) return;
     restart_sediment_totals(s);
-    if (t.chan_sed_routing != 1 || s.event_number != 1 || !t.new_bel) return;
-    for (int l = 1; l <= s.nlinks; ++l) {
-        if (s.link_type[l] != link_code::erodible_trapezoid) continue;
-        for (int n = 1; n <= s.nx1[l]; ++n) t.new_bel[n][l] = s.bel[n][l];
+    if (t.chan_sed_routing != 1 || s.precip.event_number != 1 || !t.new_bel) return;
+    for (int l = 1; l <= s.channel.nlinks; ++l) {
+        if (s.channel.link_type[l] != link_code::erodible_trapezoid) continue;
+        for (int n = 1; n <= s.channel.nx1[l]; ++n) t.new_bel[n][l] = s.channel.bel[n][l];
     }
 }
 
 void carry_sediment_event(model_state& s) {
-    if (s.long_term && s.transport.sed_options.erosion_on == 1) restart_sediment_totals(s);
+    if (s.run.long_term && s.transport.sed_options.erosion_on == 1) restart_sediment_totals(s);
 }
 
 }  // namespace zorva

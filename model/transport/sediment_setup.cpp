@@ -21,7 +21,7 @@ namespace {
 // Erosion mode and capacity method of the SOIL_EROSION card; false with the
 // run stopped when the method is none the erosion computes.
 bool choose_erosion(model_state& s) {
-    const int value = s.options.transport.soil_erosion;
+    const int value = s.run.options.transport.soil_erosion;
     const erosion_choice choice = erosion_choice_of(value);
     s.transport.erosion_mode = choice.mode;
     s.transport.sed_options.capacity_method = choice.method;
@@ -34,7 +34,7 @@ bool choose_erosion(model_state& s) {
 
 // Switches, file names and values of the sediment cards, and the viscosity of the water.
 void copy_sediment_cards(model_state& s) {
-    const transport_options& o = s.options.transport;
+    const transport_options& o = s.run.options.transport;
     transport_state& t = s.transport;
     sediment_options& so = t.sed_options;
     t.in_sed_loc_on = o.in_sed_loc_given;
@@ -78,8 +78,8 @@ void take_soil_erosion_props(model_state& s, int n, const soil_erosion_props& pr
         &set.tc_coef, &set.tc_exp, &set.crit_stream_power, &set.splash_coef,
         &set.detach_coef, &set.detach_exp, &set.detach_crit, &set.tc_factor};
     for (int k = 0; k < soil_erosion_columns_count; ++k)
-        for (int i = 1; i <= s.ncells; ++i) (*columns[k])[i] = props.columns[static_cast<std::size_t>(k)][i];
-    for (int i = 1; i <= s.ncells; ++i)
+        for (int i = 1; i <= s.grid.ncells; ++i) (*columns[k])[i] = props.columns[static_cast<std::size_t>(k)][i];
+    for (int i = 1; i <= s.grid.ncells; ++i)
         for (int c = 1; c <= n; ++c) set.sed_fract[i][c][soil_fraction] = props.soil_fraction[c][i];
 }
 

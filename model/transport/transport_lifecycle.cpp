@@ -59,15 +59,15 @@ bool start_nutrient_setup(model_state& s) {
 }
 
 void allocate_nutrient_species(model_state& s) {
-    alloc_ov_species_set(*s.transport.nutrient_data, s.ncells, s.ov_depth, s.gridsize);
+    alloc_ov_species_set(*s.transport.nutrient_data, s.grid.ncells, s.overland.ov_depth, s.grid.gridsize);
 }
 
 void finish_nutrient_setup(model_state& s) {
-    alloc_constituent_arrays(s, nutrient_species_count, s.ncells, constituent_kind::nutrient_species);
+    alloc_constituent_arrays(s, nutrient_species_count, s.grid.ncells, constituent_kind::nutrient_species);
     // The species travel as constituents over the cells and, when the run
     // has a channel network, through the channels.
     s.transport.ov_con_on = 1;
-    if (s.chan_explic) s.transport.chan_con_on = 1;
+    if (s.channel.chan_explic) s.transport.chan_con_on = 1;
 }
 
 void close_transport(model_state& s) {
@@ -76,7 +76,7 @@ void close_transport(model_state& s) {
          {&t.chan_con_out_fp, &t.chan_con_input_fp, &t.sed_options.sed_output_fp, &t.sed_options.sed_susp_ds_fp,
           &t.sed_options.sed_flux_ds_fp, &t.sed_options.sed_volume_ds_fp, &t.sed_hyd_location_fp})
         f->reset();
-    if (s.options.transport.nutrients && t.nutrient_data) close_nutrient_files(*t.nutrient_data);
+    if (s.run.options.transport.nutrients && t.nutrient_data) close_nutrient_files(*t.nutrient_data);
 }
 
 void release_transport(model_state& s) {

@@ -13,8 +13,9 @@
 //            (model/transport/sediment_setup.cpp) copy the sediment cards
 //            and set erosion_mode, by erosion_code
 //            (model/core/method_codes.h);
-//   state:   state.transport, a transport_state with its transport_clocks
-//            and the sediment record (model/core/transport_state.h);
+//   state:   member transport, a transport_state with its
+//            transport_clocks and the sediment record
+//            (model/core/transport_state.h);
 //   set-up:  start_transport_setup, setup_transport_classes,
 //            setup_transport, start_nutrient_setup,
 //            allocate_nutrient_species, finish_nutrient_setup

@@ -2,7 +2,8 @@
 # "// The process as a whole:", one entry per line (continued on the lines
 # indented below it):
 #   options: the cards and option records it reads, and what the run derives
-#   state:   the state fields and groups it uses
+#   state:   the member of the run state that holds the process ("member
+#            groundwater"), and the other fields and records it uses
 #   set-up:  the routines that read and set it up
 #   steps:   the time-loop steps and the physics-table entries they call
 #   booking: the booking routines its water and mass go through
@@ -12,7 +13,9 @@
 # (model/process/groundwater.h)". This check reads every map and fails when an
 # entry is missing, a named file does not exist, a routine of the set-up,
 # steps, booking or close entries is not declared or defined in its file, or
-# an option or state name does not appear in its file.
+# an option or state name does not appear in its file, or the state entry
+# names no member ("member NAME") or a member that model_state
+# (model/core/model_state.h) does not have.
 # Run by CTest:
 #   cmake -DSOURCE_DIR=<project> [-DHEADERS=<header,...>] -P header_maps.cmake
 # HEADERS (paths below SOURCE_DIR) defaults to the process headers of the model.
@@ -67,8 +70,29 @@ function(check_names header key path pending)
   set(faults "${faults}" PARENT_SCOPE)
 endfunction()
 
+# Checks that the state entry names members of model_state.
+function(check_members header text)
+  set(file ${SOURCE_DIR}/model/core/model_state.h)
+  file(READ ${file} content)
+  string(REGEX MATCH "\nstruct model_state {[^}]*}" record "${content}")
+  string(REGEX MATCHALL "member [a-z][a-z0-9_]*" named "${text}")
+  if(NOT named)
+    list(APPEND faults "${header}: state names no member of model_state (\"member NAME\")")
+  endif()
+  foreach(entry IN LISTS named)
+    string(REGEX REPLACE "^member " "" member "${entry}")
+    if(NOT record MATCHES "\n    [A-Za-z_:<>]+ ${member};")
+      list(APPEND faults "${header}: state names member ${member}, which model_state does not have")
+    endif()
+  endforeach()
+  set(faults "${faults}" PARENT_SCOPE)
+endfunction()
+
 # Checks one entry's text: names, then the file that holds them.
 function(check_entry header key text)
+  if(key STREQUAL "state")
+    check_members(${header} "${text}")
+  endif()
   string(REPLACE ";" "," text "${text}")
   string(REGEX MATCHALL "\\([^()]*\\)|[^()]+" chunks "${text}")
   set(pending "")

@@ -77,10 +77,10 @@ TEST(CardChecks, MethodConflictsOnWorkingFields) {
         loaded_project p;
         set_up(p, project(base));
         model_state& s = *p.state;
-        s.inf_layered_soil = c.layered;
-        s.green_ampt_on = c.green_ampt;
-        s.inf_redist = c.redist;
-        s.inf_richards = c.richards;
+        s.soil.inf_layered_soil = c.layered;
+        s.soil.green_ampt_on = c.green_ampt;
+        s.soil.inf_redist = c.redist;
+        s.soil.inf_richards = c.richards;
         p.out = testing_support::console_of([&] { check_project_cards(s); });
         EXPECT_TRUE(model_testing::stopped_with(p.out, c.code));
     }
@@ -98,7 +98,7 @@ TEST(CardChecks, MessagesPrintAsTheCatalogueSays) {
 
     loaded_project q;
     set_up(q, project(base));
-    q.state->inf_layered_soil = q.state->inf_richards = 1;
+    q.state->soil.inf_layered_soil = q.state->soil.inf_richards = 1;
     printed = testing_support::console_of([&] { check_project_cards(*q.state); });
     EXPECT_EQ(printed,
               "\nError: You have specified both Layered Soil and Richards\n"
@@ -141,11 +141,11 @@ TEST(CardChecks, PvkLinesArePrintedAndTheChecksPass) {
 TEST(CardChecks, ClearsSwitchesTheMethodsDoNotUse) {
     loaded_project p;
     set_up(p, project(base + "INF_LAYERED_SOIL\nMOISTURE m\nCONDUCTIVITY k\nPOROSITY p\nCHAN_DISCHARGE q\n"));
-    ASSERT_EQ(p.state->conductivity_given, 1);
+    ASSERT_EQ(p.state->soil.conductivity_given, 1);
     check_project_cards(*p.state);
     EXPECT_EQ(err_rec.fatal, 0);
-    EXPECT_EQ(p.state->moisture_given + p.state->conductivity_given + p.state->porosity_given, 0);
-    EXPECT_EQ(p.state->map_chan_discharge_given, 0);  // no explicit routing
+    EXPECT_EQ(p.state->soil.moisture_given + p.state->soil.conductivity_given + p.state->soil.porosity_given, 0);
+    EXPECT_EQ(p.state->channel.map_chan_discharge_given, 0);  // no explicit routing
 }
 
 TEST(CardChecks, ExplicitRoutingWithErosionRoutesChannelSediment) {
@@ -153,7 +153,7 @@ TEST(CardChecks, ExplicitRoutingWithErosionRoutesChannelSediment) {
     set_up(p, project(base + "CHAN_EXPLIC\nSOIL_EROSION 0\nCHAN_DISCHARGE q\n"), true);
     EXPECT_EQ(err_rec.fatal, 0);
     EXPECT_EQ(p.state->transport.chan_sed_routing, 1);
-    EXPECT_EQ(p.state->map_chan_discharge_given, 1);
+    EXPECT_EQ(p.state->channel.map_chan_discharge_given, 1);
 }
 
 // Sediment locations need the per-node rates that only non-orthogonal

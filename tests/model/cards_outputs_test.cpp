@@ -18,12 +18,12 @@ struct name_case {
     const char* card;
     std::string project_options::*name;
     int project_options::*given;  // nullptr when the card has no flag
-    std::string model_state::*path;  // nullptr when the run reads the option itself
+    std::string state_run::*path;  // nullptr when the run reads the option itself
 };
 
 TEST(OutputCards, NameCardsStoreTheNameFlagAndWorkingPath) {
     using po = project_options;
-    using ms = model_state;
+    using ms = state_run;
     const name_case cases[] = {
         {"SUMMARY", &po::summary, nullptr, nullptr},
         {"OUTLET_HYDRO", &po::outlet_hydro, nullptr, nullptr},
@@ -58,19 +58,19 @@ TEST(OutputCards, NameCardsStoreTheNameFlagAndWorkingPath) {
         // Given twice: the later name wins and the flag stays 1.
         set_up(p, project(std::string(c.card) + " first.out\n" + c.card + " \"out dir/second.out\"\n"));
         EXPECT_EQ(err_rec.fatal, 0);
-        EXPECT_EQ(p.state->options.*c.name, "out dir/second.out");
+        EXPECT_EQ(p.state->run.options.*c.name, "out dir/second.out");
         if (c.given) {
-            EXPECT_EQ(p.state->options.*c.given, 1);
+            EXPECT_EQ(p.state->run.options.*c.given, 1);
         }
         if (c.path) {
-            EXPECT_EQ((*p.state).*c.path, "out dir/second.out");
+            EXPECT_EQ(p.state->run.*c.path, "out dir/second.out");
         }
 
         loaded_project empty;  // a missing name leaves it empty, the flag still set
         read_cards(empty, project(std::string(c.card) + "\n"));
-        EXPECT_EQ(empty.state->options.*c.name, "");
+        EXPECT_EQ(empty.state->run.options.*c.name, "");
         if (c.given) {
-            EXPECT_EQ(empty.state->options.*c.given, 1);
+            EXPECT_EQ(empty.state->run.options.*c.given, 1);
         }
     }
 }
@@ -80,25 +80,25 @@ TEST(OutputCards, SwitchAndDisplayCards) {
     set_up(p, project("STREAM_INFO\nINCLUDE_CHANNEL_DEPTH\nXWINDOWS\nXRAIN\nXDEPTH\nXINFDEP\nXSURF\nXCHAN\nXBIG\n"
                       "X_FREQ 5\nXWIN_WIDTH 800\nXWIN_HEIGHT 600\n"));
     const model_state& s = *p.state;
-    EXPECT_EQ(s.options.stream_info, 1);
-    EXPECT_EQ(s.options.include_channel_depth, 1);
-    EXPECT_EQ(s.options.xwindows + s.options.xrain + s.options.xdepth + s.options.xinfdep + s.options.xsurf + s.options.xchan + s.options.xbig, 7);
-    EXPECT_EQ(s.options.x_freq, 5);
-    EXPECT_EQ(s.options.xwin_width, 800);
-    EXPECT_EQ(s.options.xwin_height, 600);
+    EXPECT_EQ(s.run.options.stream_info, 1);
+    EXPECT_EQ(s.run.options.include_channel_depth, 1);
+    EXPECT_EQ(s.run.options.xwindows + s.run.options.xrain + s.run.options.xdepth + s.run.options.xinfdep + s.run.options.xsurf + s.run.options.xchan + s.run.options.xbig, 7);
+    EXPECT_EQ(s.run.options.x_freq, 5);
+    EXPECT_EQ(s.run.options.xwin_width, 800);
+    EXPECT_EQ(s.run.options.xwin_height, 600);
 }
 
 TEST(OutputCards, DisplayDefaultsAndAbsentCards) {
     loaded_project p;
     set_up(p, project(""));
     const model_state& s = *p.state;
-    EXPECT_EQ(s.options.x_freq, -1);
-    EXPECT_EQ(s.options.xwin_width, 1000);
-    EXPECT_EQ(s.options.xwin_height, 660);
-    EXPECT_EQ(s.optimize, 0);
-    EXPECT_EQ(s.optimize_path, "");
-    EXPECT_EQ(s.options.flood_grid_given, 0);
-    EXPECT_EQ(s.options.daily_output_given, 0);
+    EXPECT_EQ(s.run.options.x_freq, -1);
+    EXPECT_EQ(s.run.options.xwin_width, 1000);
+    EXPECT_EQ(s.run.options.xwin_height, 660);
+    EXPECT_EQ(s.run.optimize, 0);
+    EXPECT_EQ(s.run.optimize_path, "");
+    EXPECT_EQ(s.run.options.flood_grid_given, 0);
+    EXPECT_EQ(s.run.options.daily_output_given, 0);
 }
 
 TEST(OutputCards, WorkingMapFlags) {
@@ -108,29 +108,29 @@ TEST(OutputCards, WorkingMapFlags) {
                       "DAILY_OUTPUT daily\nSIG_OUTLET_HYDRO sig\nLAKE_OUTPUT lk\nKMX_HYDRO kmx\n"
                       "IN_HYD_LOCATION ih\nOUT_DEP_LOCATION od\nIN_THETA_LOCATION it\n"));
     const model_state& s = *p.state;
-    EXPECT_EQ(s.options.depth_given + s.options.dis_rain_given + s.options.inf_depth_given + s.options.surf_moist_given + s.options.discharge_given, 5);
-    EXPECT_EQ(s.options.chan_depth_given, 1);
-    EXPECT_EQ(s.options.chan_depth_given, 1);
-    EXPECT_EQ(s.options.chan_discharge_given, 1);
-    EXPECT_EQ(s.map_chan_discharge_given, 1);
-    EXPECT_EQ(s.options.chan_velocity_given, 1);
-    EXPECT_EQ(s.optimize, 1);
-    EXPECT_EQ(s.options.flood_grid_given, 1);
-    EXPECT_EQ(s.options.flood_stream_given, 1);
-    EXPECT_EQ(s.options.daily_output_given, 1);
-    EXPECT_EQ(s.options.sig_outlet_hydro_given, 1);
-    EXPECT_EQ(s.options.lake_output_given, 1);
-    EXPECT_EQ(s.options.kmx_hydro_given, 1);
-    EXPECT_EQ(s.options.in_hyd_location_given + s.options.out_dep_location_given + s.options.in_theta_location_given, 3);
+    EXPECT_EQ(s.run.options.depth_given + s.run.options.dis_rain_given + s.run.options.inf_depth_given + s.run.options.surf_moist_given + s.run.options.discharge_given, 5);
+    EXPECT_EQ(s.run.options.chan_depth_given, 1);
+    EXPECT_EQ(s.run.options.chan_depth_given, 1);
+    EXPECT_EQ(s.run.options.chan_discharge_given, 1);
+    EXPECT_EQ(s.channel.map_chan_discharge_given, 1);
+    EXPECT_EQ(s.run.options.chan_velocity_given, 1);
+    EXPECT_EQ(s.run.optimize, 1);
+    EXPECT_EQ(s.run.options.flood_grid_given, 1);
+    EXPECT_EQ(s.run.options.flood_stream_given, 1);
+    EXPECT_EQ(s.run.options.daily_output_given, 1);
+    EXPECT_EQ(s.run.options.sig_outlet_hydro_given, 1);
+    EXPECT_EQ(s.run.options.lake_output_given, 1);
+    EXPECT_EQ(s.run.options.kmx_hydro_given, 1);
+    EXPECT_EQ(s.run.options.in_hyd_location_given + s.run.options.out_dep_location_given + s.run.options.in_theta_location_given, 3);
 }
 
 TEST(OutputCards, InfiltrationRateMapsNeedAnInfiltrationMethod) {
     loaded_project without;
     set_up(without, project("RATE_OF_INFIL r.map\n"));
-    EXPECT_EQ(without.state->inf_rate_map_on, 0);
+    EXPECT_EQ(without.state->soil.inf_rate_map_on, 0);
     loaded_project with;
     set_up(with, project("RATE_OF_INFIL r.map\nGREEN_AMPT\n"));
-    EXPECT_EQ(with.state->inf_rate_map_on, 1);
+    EXPECT_EQ(with.state->soil.inf_rate_map_on, 1);
 }
 
 }  // namespace

@@ -18,21 +18,21 @@ using zorva::err_rec;
 // Two links of two nodes; link 2 is a lake (type 4) and takes no hotstart line.
 std::unique_ptr<zorva::model_state> channel_state(testing_support::TempDir& dir, const std::string& hotstart) {
     auto s = grid_state(1, 1);
-    s->nlinks = 2;
-    zorva::alloc_1d_int(2, s->nx1);
-    zorva::alloc_1d_int(2, s->link_type);
-    s->nx1[1] = s->nx1[2] = 2;
-    s->link_type[1] = 1;
-    s->link_type[2] = 4;
-    for (auto* a : {&s->yp, &s->bel, &s->chan_depth, &s->area}) *a = zorva::alloc_2d_double(3, 3, false);
+    s->channel.nlinks = 2;
+    zorva::alloc_1d_int(2, s->channel.nx1);
+    zorva::alloc_1d_int(2, s->channel.link_type);
+    s->channel.nx1[1] = s->channel.nx1[2] = 2;
+    s->channel.link_type[1] = 1;
+    s->channel.link_type[2] = 4;
+    for (auto* a : {&s->channel.yp, &s->channel.bel, &s->channel.chan_depth, &s->channel.area}) *a = zorva::alloc_2d_double(3, 3, false);
     for (int n = 1; n <= 2; ++n)
         for (int l = 1; l <= 2; ++l) {
-            s->bel[n][l] = 10.0;
-            s->area[n][l] = 7.0;
+            s->channel.bel[n][l] = 10.0;
+            s->channel.area[n][l] = 7.0;
         }
-    s->explic_hotstart = 1;
-    s->options.wat_surf_profile = "hot.txt";
-    s->chan_depth_hotstart_fp = open_text(dir, "hot.txt", hotstart);
+    s->channel.explic_hotstart = 1;
+    s->run.options.wat_surf_profile = "hot.txt";
+    s->channel.chan_depth_hotstart_fp = open_text(dir, "hot.txt", hotstart);
     return s;
 }
 
@@ -41,12 +41,12 @@ TEST(ChannelInitial, HotstartSurfacesAndDryNodes) {
     auto s = channel_state(dir, "1 1 9.8 3.5\n1 2 10.5\n");
     zorva::init_channel_depths(*s);
     EXPECT_EQ(err_rec.fatal, 0);
-    EXPECT_DOUBLE_EQ(s->yp[1][1], 10.0);
-    EXPECT_DOUBLE_EQ(s->chan_depth[1][1], 0.0);
-    EXPECT_DOUBLE_EQ(s->area[1][1], 3.5);
-    EXPECT_DOUBLE_EQ(s->chan_depth[2][1], 0.5);
-    EXPECT_DOUBLE_EQ(s->area[2][1], 7.0);
-    EXPECT_EQ(s->chan_event_clock, 1);
+    EXPECT_DOUBLE_EQ(s->channel.yp[1][1], 10.0);
+    EXPECT_DOUBLE_EQ(s->channel.chan_depth[1][1], 0.0);
+    EXPECT_DOUBLE_EQ(s->channel.area[1][1], 3.5);
+    EXPECT_DOUBLE_EQ(s->channel.chan_depth[2][1], 0.5);
+    EXPECT_DOUBLE_EQ(s->channel.area[2][1], 7.0);
+    EXPECT_EQ(s->channel.chan_event_clock, 1);
 }
 
 TEST(ChannelInitial, DryStartKeepsTheEventClockOff) {
@@ -54,19 +54,19 @@ TEST(ChannelInitial, DryStartKeepsTheEventClockOff) {
     auto s = channel_state(dir, "1 1 10.0\n1 2\n");
     zorva::init_channel_depths(*s);
     EXPECT_EQ(err_rec.fatal, 0);
-    EXPECT_EQ(s->chan_event_clock, 0);
-    EXPECT_DOUBLE_EQ(s->yp[2][1], 10.0);  // a surface of 0 lies below the bed
+    EXPECT_EQ(s->channel.chan_event_clock, 0);
+    EXPECT_DOUBLE_EQ(s->channel.yp[2][1], 10.0);  // a surface of 0 lies below the bed
 }
 
 TEST(ChannelInitial, HeadBoundaryOverridesTheHotstart) {
     testing_support::TempDir dir;
     auto s = channel_state(dir, "1 1 10.0\n1 2 10.0\n");
-    s->head_bound = 1;
-    s->bound_depth = 1.5;
+    s->channel.head_bound = 1;
+    s->channel.bound_depth = 1.5;
     zorva::init_channel_depths(*s);
-    EXPECT_DOUBLE_EQ(s->yp[2][2], 11.5);
-    EXPECT_DOUBLE_EQ(s->chan_depth[2][2], 1.5);
-    EXPECT_EQ(s->chan_event_clock, 1);
+    EXPECT_DOUBLE_EQ(s->channel.yp[2][2], 11.5);
+    EXPECT_DOUBLE_EQ(s->channel.chan_depth[2][2], 1.5);
+    EXPECT_EQ(s->channel.chan_event_clock, 1);
 }
 
 TEST(ChannelInitial, ShortOrEmptyHotstartIsAnEndOfFileError) {
@@ -86,41 +86,41 @@ TEST(ChannelInitial, PvkClocksAndTulpConductivity) {
     // clocks start, and the clocks the run gets start at that event.
     auto s = grid_state(2, 2);
     const double e2 = 2450000.5;
-    s->event_starts[1] = e2 - 1.0;
-    s->event_starts[2] = e2;
-    s->options.pvk_event_num_given = 1;
-    s->pvk_event_num = 2;
-    s->timestep = 30.0;
-    s->dt = s->dt_copy = 10.0;
-    s->green_ampt_on = 1;
-    s->options.pvk = s->options.tulp_given = s->options.tulp_first = 1;
-    s->options.ksat_from_tulp_given = 1;
-    s->ksat_from_tulp_path = dir.write("ksat.map", uniform_map(2, 2, 3.6)).string();
-    make(*s, {&s->conductivity});
+    s->precip.event_starts[1] = e2 - 1.0;
+    s->precip.event_starts[2] = e2;
+    s->run.options.pvk_event_num_given = 1;
+    s->run.pvk_event_num = 2;
+    s->run.timestep = 30.0;
+    s->run.dt = s->run.dt_copy = 10.0;
+    s->soil.green_ampt_on = 1;
+    s->run.options.pvk = s->run.options.tulp_given = s->run.options.tulp_first = 1;
+    s->run.options.ksat_from_tulp_given = 1;
+    s->run.ksat_from_tulp_path = dir.write("ksat.map", uniform_map(2, 2, 3.6)).string();
+    make(*s, {&s->soil.conductivity});
     console_of([&] { zorva::read_tulp_exchange(*s); });
     EXPECT_EQ(err_rec.fatal, 0);
-    EXPECT_NEAR(s->conductivity[4], 1e-5, 1e-18);
+    EXPECT_NEAR(s->soil.conductivity[4], 1e-5, 1e-18);
     console_of([&] { zorva::init_clocks(*s); });
     EXPECT_EQ(err_rec.fatal, 0);
-    EXPECT_DOUBLE_EQ(s->now, e2);
-    EXPECT_DOUBLE_EQ(s->ov_clock.next_time, e2);
-    EXPECT_DOUBLE_EQ(s->ov_clock.last_time, e2 - 30.0 / 86400.0);
-    EXPECT_DOUBLE_EQ(s->infil_clock.last_time, e2);
-    EXPECT_DOUBLE_EQ(s->infil_clock.next_time, e2 + 10.0 / 86400.0);
+    EXPECT_DOUBLE_EQ(s->clock.now, e2);
+    EXPECT_DOUBLE_EQ(s->overland.ov_clock.next_time, e2);
+    EXPECT_DOUBLE_EQ(s->overland.ov_clock.last_time, e2 - 30.0 / 86400.0);
+    EXPECT_DOUBLE_EQ(s->soil.infil_clock.last_time, e2);
+    EXPECT_DOUBLE_EQ(s->soil.infil_clock.next_time, e2 + 10.0 / 86400.0);
 
     auto t = grid_state(2, 2);
-    t->options.pvk = t->options.tulp_given = t->options.tulp_first = 1;
-    t->options.moist_from_tulp_given = 1;
-    make(*t, {&t->moisture});
-    t->moist_from_tulp_path = "/nonexistent/moist.map";
+    t->run.options.pvk = t->run.options.tulp_given = t->run.options.tulp_first = 1;
+    t->run.options.moist_from_tulp_given = 1;
+    make(*t, {&t->soil.moisture});
+    t->run.moist_from_tulp_path = "/nonexistent/moist.map";
     const std::string out = console_of([&] { zorva::read_tulp_exchange(*t); });
     EXPECT_EQ(err_rec.fatal, 1);
     EXPECT_NE(out.find("1 Can't open soil moisture exchange file /nonexistent/moist.map for reading\n"),
               std::string::npos);
 
     auto u = grid_state(2, 2);
-    u->options.pvk = u->options.tulp_given = u->options.tulp_first = 1;
-    u->options.ksat_from_tulp_given = 1;
+    u->run.options.pvk = u->run.options.tulp_given = u->run.options.tulp_first = 1;
+    u->run.options.ksat_from_tulp_given = 1;
     const std::string out2 = console_of([&] { zorva::read_tulp_exchange(*u); });
     EXPECT_EQ(err_rec.fatal, 1);
     EXPECT_NE(out2.find("KSAT_FROM_TULP"), std::string::npos);

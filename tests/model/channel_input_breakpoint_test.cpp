@@ -38,15 +38,15 @@ TEST(ChannelBreakpoint, TablesPerLinkAndTheHandOver) {
     for (const table_case& c : cases) {
         channel_read r;
         r.run(breakpoint_file(c.type, c.sections));
-        EXPECT_EQ(r.s->nxsec_tables, c.tables) << c.type << c.sections;
+        EXPECT_EQ(r.s->channel.nxsec_tables, c.tables) << c.type << c.sections;
         if (c.tables == 1) {  // without NPAIRS cards: never handed over
             EXPECT_EQ(err_rec.fatal, 0) << r.out;
-            EXPECT_EQ(r.s->nx1[1], 5);
+            EXPECT_EQ(r.s->channel.nx1[1], 5);
             EXPECT_TRUE(r.said("Reading and interpolating break-point cross-sections \n")) << r.out;
         } else {  // the tables are made before the link is handed to the table builder
-            EXPECT_EQ(r.s->max_npairs, 3);
-            EXPECT_EQ(r.s->max_num_interp, 10);
-            EXPECT_EQ(r.s->xarea.rows(), 10u);
+            EXPECT_EQ(r.s->channel.max_npairs, 3);
+            EXPECT_EQ(r.s->channel.max_num_interp, 10);
+            EXPECT_EQ(r.s->channel.xarea.rows(), 10u);
         }
     }
 }

@@ -24,35 +24,35 @@ const std::string four_links =
 
 TEST(ChannelPositional, ShortVariantLinksAndNodeLines) {
     channel_read r;
-    r.s->stream_loss = 1;
-    r.s->k_river = 5.0;
-    r.s->m_river = 6.0;
+    r.s->channel.stream_loss = 1;
+    r.s->channel.k_river = 5.0;
+    r.s->channel.m_river = 6.0;
     r.run(four_links);
     ASSERT_EQ(err_rec.fatal, 0) << r.out;
     const zorva::model_state& s = *r.s;
     EXPECT_EQ(r.result, 0);
-    EXPECT_DOUBLE_EQ(s.chan_alpha, 1.0);
-    EXPECT_DOUBLE_EQ(s.chan_theta, 1.0);
-    EXPECT_DOUBLE_EQ(s.chan_time_step, 30.0);
-    EXPECT_DOUBLE_EQ(s.link_dx[3], 10.0);
+    EXPECT_DOUBLE_EQ(s.channel.chan_alpha, 1.0);
+    EXPECT_DOUBLE_EQ(s.channel.chan_theta, 1.0);
+    EXPECT_DOUBLE_EQ(s.channel.chan_time_step, 30.0);
+    EXPECT_DOUBLE_EQ(s.channel.link_dx[3], 10.0);
     // Link line 3 1 1 2 0 4: type 1, one upstream link (2), downstream link 4.
-    EXPECT_EQ(s.link_type[1], 1);
-    EXPECT_EQ(s.nuslinks[1], 1);
-    EXPECT_EQ(s.uslinks[1][1], 2);
-    EXPECT_EQ(s.dslink[1], 4);
-    EXPECT_EQ(s.uslinks[4][3], 3);
+    EXPECT_EQ(s.channel.link_type[1], 1);
+    EXPECT_EQ(s.channel.nuslinks[1], 1);
+    EXPECT_EQ(s.channel.uslinks[1][1], 2);
+    EXPECT_EQ(s.channel.dslink[1], 4);
+    EXPECT_EQ(s.channel.uslinks[4][3], 3);
     const int nx1[] = {0, 1, 1, 1, 3};  // the last link keeps all its nodes
-    for (int l = 1; l <= 4; ++l) EXPECT_EQ(s.nx1[l], nx1[l]) << l;
-    EXPECT_DOUBLE_EQ(s.inv_mannings_n[1], 20.0);
-    EXPECT_DOUBLE_EQ(s.inv_mannings_n[2], 1.0 / 0.7);  // from the last node line
-    EXPECT_DOUBLE_EQ(s.Krb[1][1], 5.0);
-    EXPECT_DOUBLE_EQ(s.Krb[2][3], 0.3);
-    EXPECT_DOUBLE_EQ(s.Mrb[2][3], 0.4);
-    EXPECT_DOUBLE_EQ(s.max_eros[2][4], 0.5);
-    EXPECT_DOUBLE_EQ(s.bel[1][1], 9.0);  // not averaged
-    EXPECT_DOUBLE_EQ(s.yp[1][1], 0.0);
+    for (int l = 1; l <= 4; ++l) EXPECT_EQ(s.channel.nx1[l], nx1[l]) << l;
+    EXPECT_DOUBLE_EQ(s.channel.inv_mannings_n[1], 20.0);
+    EXPECT_DOUBLE_EQ(s.channel.inv_mannings_n[2], 1.0 / 0.7);  // from the last node line
+    EXPECT_DOUBLE_EQ(s.channel.Krb[1][1], 5.0);
+    EXPECT_DOUBLE_EQ(s.channel.Krb[2][3], 0.3);
+    EXPECT_DOUBLE_EQ(s.channel.Mrb[2][3], 0.4);
+    EXPECT_DOUBLE_EQ(s.channel.max_eros[2][4], 0.5);
+    EXPECT_DOUBLE_EQ(s.channel.bel[1][1], 9.0);  // not averaged
+    EXPECT_DOUBLE_EQ(s.channel.yp[1][1], 0.0);
     EXPECT_EQ(s.transport.chan_sed_routing, 1);  // an erodible link
-    EXPECT_EQ(s.dslink_og[1], 4);
+    EXPECT_EQ(s.channel.dslink_og[1], 4);
 }
 
 TEST(ChannelPositional, RefusedCounts) {

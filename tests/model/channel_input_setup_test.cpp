@@ -27,50 +27,50 @@ struct set_up {
     std::string out;
 
     void run(const std::string& channel_file) {
-        s->chan_explic = 1;
-        s->options.channel_input = "chan.dat";
-        s->channel_input_fp = model_testing::open_text(dir, "chan.dat", channel_file);
-        s->summary_fp = zorva::file_handle(std::fopen(dir.file("summary.txt").string().c_str(), "w"));
+        s->channel.chan_explic = 1;
+        s->run.options.channel_input = "chan.dat";
+        s->channel.channel_input_fp = model_testing::open_text(dir, "chan.dat", channel_file);
+        s->run.summary_fp = zorva::file_handle(std::fopen(dir.file("summary.txt").string().c_str(), "w"));
         out = testing_support::console_of([&] { zorva::setup_channel_network(*s); });
-        s->summary_fp.reset();
+        s->run.summary_fp.reset();
     }
 };
 
 TEST(ChannelSetup, CardAndPositionalFormsGiveTheSameNetwork) {
     set_up card, positional;
-    positional.s->explic_hotstart = 1;  // the positional form's start comes from a water-surface profile
+    positional.s->channel.explic_hotstart = 1;  // the positional form's start comes from a water-surface profile
     card.run(channel_testing::two_link_network());
     positional.run(positional_network);
     ASSERT_EQ(err_rec.fatal, 0) << card.out << positional.out;
     const zorva::model_state& a = *card.s;
     const zorva::model_state& b = *positional.s;
-    EXPECT_EQ(a.nlinks, b.nlinks);
-    EXPECT_EQ(a.node_dim, b.node_dim);
-    EXPECT_DOUBLE_EQ(a.chan_theta, b.chan_theta);
+    EXPECT_EQ(a.channel.nlinks, b.channel.nlinks);
+    EXPECT_EQ(a.channel.node_dim, b.channel.node_dim);
+    EXPECT_DOUBLE_EQ(a.channel.chan_theta, b.channel.chan_theta);
     for (int l = 1; l <= 2; ++l) {
         SCOPED_TRACE(l);
-        EXPECT_EQ(a.link_type[l], b.link_type[l]);
-        EXPECT_EQ(a.nx1[l], b.nx1[l]);
-        EXPECT_EQ(a.dslink[l], b.dslink[l]);
-        EXPECT_EQ(a.nuslinks[l], b.nuslinks[l]);
-        EXPECT_EQ(a.dslink_og[l], b.dslink_og[l]);
-        EXPECT_DOUBLE_EQ(a.link_dx[l], b.link_dx[l]);
-        EXPECT_DOUBLE_EQ(a.inv_mannings_n[l], b.inv_mannings_n[l]);
-        for (int n = 1; n <= a.nx1[l]; ++n) {
-            EXPECT_DOUBLE_EQ(a.bel[n][l], b.bel[n][l]) << n;
-            EXPECT_DOUBLE_EQ(a.bottom[n][l], b.bottom[n][l]) << n;
-            EXPECT_DOUBLE_EQ(a.bankfull_dep[n][l], b.bankfull_dep[n][l]) << n;
-            EXPECT_DOUBLE_EQ(a.sslope[n][l], b.sslope[n][l]) << n;
+        EXPECT_EQ(a.channel.link_type[l], b.channel.link_type[l]);
+        EXPECT_EQ(a.channel.nx1[l], b.channel.nx1[l]);
+        EXPECT_EQ(a.channel.dslink[l], b.channel.dslink[l]);
+        EXPECT_EQ(a.channel.nuslinks[l], b.channel.nuslinks[l]);
+        EXPECT_EQ(a.channel.dslink_og[l], b.channel.dslink_og[l]);
+        EXPECT_DOUBLE_EQ(a.channel.link_dx[l], b.channel.link_dx[l]);
+        EXPECT_DOUBLE_EQ(a.channel.inv_mannings_n[l], b.channel.inv_mannings_n[l]);
+        for (int n = 1; n <= a.channel.nx1[l]; ++n) {
+            EXPECT_DOUBLE_EQ(a.channel.bel[n][l], b.channel.bel[n][l]) << n;
+            EXPECT_DOUBLE_EQ(a.channel.bottom[n][l], b.channel.bottom[n][l]) << n;
+            EXPECT_DOUBLE_EQ(a.channel.bankfull_dep[n][l], b.channel.bankfull_dep[n][l]) << n;
+            EXPECT_DOUBLE_EQ(a.channel.sslope[n][l], b.channel.sslope[n][l]) << n;
         }
     }
-    EXPECT_EQ(a.uslinks[2][1], b.uslinks[2][1]);
-    EXPECT_EQ(a.og_uslinks[2][1], b.og_uslinks[2][1]);
+    EXPECT_EQ(a.channel.uslinks[2][1], b.channel.uslinks[2][1]);
+    EXPECT_EQ(a.channel.og_uslinks[2][1], b.channel.og_uslinks[2][1]);
     EXPECT_EQ(card.dir.read("summary.txt"), "reading channel input data from file chan.dat\n");
     EXPECT_EQ(positional.dir.read("summary.txt"), card.dir.read("summary.txt"));
     // The working arrays of the routing exist in both.
-    EXPECT_EQ(b.yp_max_flood.rows(), 4u);
-    EXPECT_EQ(b.con_vect.cols(), 3u);
-    EXPECT_EQ(a.topw.cols(), 3u);
+    EXPECT_EQ(b.channel.yp_max_flood.rows(), 4u);
+    EXPECT_EQ(b.channel.con_vect.cols(), 3u);
+    EXPECT_EQ(a.channel.topw.cols(), 3u);
 }
 
 // The positional form gives no initial water depths: without a water-surface
@@ -101,18 +101,18 @@ TEST(ChannelSetup, RefusedChannelFileEndsTheSetUp) {
     p.run(text);
     EXPECT_EQ(err_rec.fatal, 1);
     EXPECT_EQ(err_rec.code, 0);  // reported at once: nothing is pending
-    EXPECT_FALSE(p.s->yp_max_flood);
-    EXPECT_FALSE(p.s->chan_depth);
-    EXPECT_FALSE(p.s->con_vect);
+    EXPECT_FALSE(p.s->channel.yp_max_flood);
+    EXPECT_FALSE(p.s->channel.chan_depth);
+    EXPECT_FALSE(p.s->channel.con_vect);
 }
 
 TEST(ChannelSetup, WithoutExplicitRoutingNothingIsRead) {
     set_up p;
-    p.s->chan_explic = 0;
+    p.s->channel.chan_explic = 0;
     zorva::setup_channel_network(*p.s);
     EXPECT_EQ(err_rec.fatal, 0);
-    EXPECT_FALSE(p.s->con_vect);
-    EXPECT_EQ(p.s->nlinks, 0);
+    EXPECT_FALSE(p.s->channel.con_vect);
+    EXPECT_EQ(p.s->channel.nlinks, 0);
 }
 
 TEST(ChannelSetup, ReaderSwitchedSedimentRoutingGoesBackOff) {
@@ -121,29 +121,29 @@ TEST(ChannelSetup, ReaderSwitchedSedimentRoutingGoesBackOff) {
     text.replace(text.find("0.04 3.0 1.0 1.5 7.5"), 20, "0.04 3.0 1.0 1.5 0.5 7.5");
     text.replace(text.find("0.04 3.0 1.0 1.5 6.5"), 20, "0.04 3.0 1.0 1.5 0.5 6.5");
     set_up p;
-    p.s->explic_hotstart = 1;
+    p.s->channel.explic_hotstart = 1;
     p.run(text);
     ASSERT_EQ(err_rec.fatal, 0) << p.out;
-    EXPECT_DOUBLE_EQ(p.s->max_eros[1][2], 0.5);
+    EXPECT_DOUBLE_EQ(p.s->channel.max_eros[1][2], 0.5);
     EXPECT_EQ(p.s->transport.chan_sed_routing, 0);
 }
 
 TEST(ChannelSetup, PipeOutletWithoutChannelNodeStops) {
     auto s = soil_testing::grid_state(1, 1);
-    s->options.storm_sewer_given = 1;
-    s->nsuperjunctions = 2;
-    s->inlet_type = zorva::alloc_2d_int(1, 2);
-    zorva::alloc_1d_int(2, s->sjunc_i);
-    zorva::alloc_1d_int(2, s->sjunc_j);
-    s->inlet_type[0][1] = 999;
-    s->sjunc_i[1] = 3;
-    s->sjunc_j[1] = 4;
-    s->inlet_type[0][2] = 999;
-    s->sjunc_i[2] = 3;  // link 3, node 0
+    s->run.options.storm_sewer_given = 1;
+    s->pipes.nsuperjunctions = 2;
+    s->pipes.inlet_type = zorva::alloc_2d_int(1, 2);
+    zorva::alloc_1d_int(2, s->pipes.sjunc_i);
+    zorva::alloc_1d_int(2, s->pipes.sjunc_j);
+    s->pipes.inlet_type[0][1] = 999;
+    s->pipes.sjunc_i[1] = 3;
+    s->pipes.sjunc_j[1] = 4;
+    s->pipes.inlet_type[0][2] = 999;
+    s->pipes.sjunc_i[2] = 3;  // link 3, node 0
     const std::string out = testing_support::console_of([&] { zorva::link_superlink_outlets(*s); });
     EXPECT_EQ(err_rec.fatal, 1);
-    EXPECT_EQ(s->sjunc_outlet_link[1], 3);
-    EXPECT_EQ(s->sjunc_outlet_node[1], 4);
+    EXPECT_EQ(s->channel.sjunc_outlet_link[1], 3);
+    EXPECT_EQ(s->channel.sjunc_outlet_node[1], 4);
     EXPECT_EQ(out,
               "Superlink outlet channel node not found, at superjunction 2\n"
               "Check your superlink input file to insure that superlink outlets\n"
@@ -152,14 +152,14 @@ TEST(ChannelSetup, PipeOutletWithoutChannelNodeStops) {
 
 TEST(ChannelSetup, NodeCellsFromTheChannelCells) {
     auto s = soil_testing::grid_state(2, 2);
-    zorva::alloc_1d_int(4, s->connect_index_a);
-    zorva::alloc_1d_int(4, s->connect_index_b);
-    s->connect_index_a[3] = 2;  // cell 3 holds node 1 of link 2
-    s->connect_index_b[3] = 1;
-    s->cell_number[2][2] = 9;  // above ncells
+    zorva::alloc_1d_int(4, s->channel.connect_index_a);
+    zorva::alloc_1d_int(4, s->channel.connect_index_b);
+    s->channel.connect_index_a[3] = 2;  // cell 3 holds node 1 of link 2
+    s->channel.connect_index_b[3] = 1;
+    s->grid.cell_number[2][2] = 9;  // above ncells
     zorva::array2d<int> con_vect = zorva::alloc_2d_int(3, 3);
     const std::string out = testing_support::console_of(
-        [&] { zorva::cconnect(s->ncells, 2, 2, s->cell_number, s->connect_index_a, s->connect_index_b, con_vect); });
+        [&] { zorva::cconnect(s->grid.ncells, 2, 2, s->grid.cell_number, s->channel.connect_index_a, s->channel.connect_index_b, con_vect); });
     EXPECT_EQ(con_vect[1][2], 3);
     EXPECT_EQ(out, "Warning in cconnect, vect>GNUM\n");
 }
@@ -182,10 +182,10 @@ std::string lake_network() {
 }
 
 void lake_grid(set_up& p) {
-    soil_testing::make(*p.s, {&p.s->elevation});
-    for (int c = 1; c <= p.s->ncells; ++c) p.s->elevation[c] = 11.0;
-    p.s->elevation[1] = 9.0;
-    p.s->lakes_on = 1;
+    soil_testing::make(*p.s, {&p.s->grid.elevation});
+    for (int c = 1; c <= p.s->grid.ncells; ++c) p.s->grid.elevation[c] = 11.0;
+    p.s->grid.elevation[1] = 9.0;
+    p.s->channel.lakes_on = 1;
 }
 
 TEST(ChannelSetup, BreakpointLinkIntoALake) {
@@ -194,17 +194,17 @@ TEST(ChannelSetup, BreakpointLinkIntoALake) {
     p.run(lake_network());
     ASSERT_EQ(err_rec.fatal, 0) << p.out;
     const zorva::model_state& s = *p.s;
-    EXPECT_EQ(s.nlakes, 1);
-    EXPECT_EQ(s.link_lake[2], 1);
-    EXPECT_DOUBLE_EQ(s.lake_initwse[1], 10.0);
-    EXPECT_EQ(s.lake_cell[1], 1);  // below the surface
-    EXPECT_EQ(s.lake_cell[2], 0);  // above it
-    EXPECT_GT(s.lake_volume[1], 0.0);
-    ASSERT_GE(s.nxsec_tables, 2);
-    const int t = s.table_num[1][1];
+    EXPECT_EQ(s.channel.nlakes, 1);
+    EXPECT_EQ(s.channel.link_lake[2], 1);
+    EXPECT_DOUBLE_EQ(s.channel.lake_initwse[1], 10.0);
+    EXPECT_EQ(s.channel.lake_cell[1], 1);  // below the surface
+    EXPECT_EQ(s.channel.lake_cell[2], 0);  // above it
+    EXPECT_GT(s.channel.lake_volume[1], 0.0);
+    ASSERT_GE(s.channel.nxsec_tables, 2);
+    const int t = s.channel.table_num[1][1];
     ASSERT_GE(t, 1);
-    EXPECT_EQ(s.table_npts[t], 10);
-    EXPECT_GT(s.xarea[10][t], 0.0);  // the V holds water at its top row
+    EXPECT_EQ(s.channel.table_npts[t], 10);
+    EXPECT_GT(s.channel.xarea[10][t], 0.0);  // the V holds water at its top row
 }
 
 // Overland constituents would flow into lakes that carry none without the

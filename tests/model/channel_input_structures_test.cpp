@@ -64,29 +64,29 @@ TEST_F(ChannelSeries, StructureElementsOfEveryType) {
     r.run(structure_network(every_type));
     ASSERT_EQ(err_rec.fatal, 0) << r.out;
     const zorva::model_state& s = *r.s;
-    EXPECT_EQ(s.nstruct_elements, 9);
-    EXPECT_EQ(s.link_type[2], 40);
-    EXPECT_EQ(s.nx1[2], 2);
-    EXPECT_EQ(s.link_structs[2].count, 9);
-    EXPECT_EQ(s.link_structs[2].first, 1);
-    EXPECT_EQ(s.link_structs[2].last, 9);
-    EXPECT_EQ(s.link_structs[1].first, 10000);
+    EXPECT_EQ(s.channel.nstruct_elements, 9);
+    EXPECT_EQ(s.channel.link_type[2], 40);
+    EXPECT_EQ(s.channel.nx1[2], 2);
+    EXPECT_EQ(s.channel.link_structs[2].count, 9);
+    EXPECT_EQ(s.channel.link_structs[2].first, 1);
+    EXPECT_EQ(s.channel.link_structs[2].last, 9);
+    EXPECT_EQ(s.channel.link_structs[1].first, 10000);
     const int types[] = {0, 1, 2, 3, 4, 5, 6, 7, 1, 8};
-    for (int k = 1; k <= 9; ++k) EXPECT_EQ(s.structures[static_cast<std::size_t>(k)].type, types[k]) << k;
-    const zorva::structure_element& weir = s.structures[1];
+    for (int k = 1; k <= 9; ++k) EXPECT_EQ(s.channel.structures[static_cast<std::size_t>(k)].type, types[k]) << k;
+    const zorva::structure_element& weir = s.channel.structures[1];
     EXPECT_DOUBLE_EQ(weir.length, 6.0);  // LENGTH after CREST_LENGTH overwrites
     EXPECT_DOUBLE_EQ(weir.upinvert, 9.0);
     EXPECT_DOUBLE_EQ(weir.disch_coeff_forward, 3.0);
-    EXPECT_DOUBLE_EQ(s.structures[2].width, 0.2);
-    EXPECT_DOUBLE_EQ(s.structures[2].height, 0.3);
-    EXPECT_DOUBLE_EQ(s.structures[2].crest_low_loc, 1.5);
-    EXPECT_DOUBLE_EQ(s.structures[3].width, 1.2);
-    EXPECT_DOUBLE_EQ(s.structures[3].rough_coeff, 0.013);
-    EXPECT_DOUBLE_EQ(s.structures[4].disch_coeff_reverse, 0.5);
-    EXPECT_DOUBLE_EQ(s.structures[5].disch_coeff_reverse, 0.4);
-    EXPECT_EQ(s.structures[6].elev_curve, zorva::find_elev_series("curve"));
-    EXPECT_EQ(s.structures[7].release_series, zorva::find_time_series("release"));
-    EXPECT_EQ(s.structures[9].elev_curve, zorva::find_elev_series("curve"));
+    EXPECT_DOUBLE_EQ(s.channel.structures[2].width, 0.2);
+    EXPECT_DOUBLE_EQ(s.channel.structures[2].height, 0.3);
+    EXPECT_DOUBLE_EQ(s.channel.structures[2].crest_low_loc, 1.5);
+    EXPECT_DOUBLE_EQ(s.channel.structures[3].width, 1.2);
+    EXPECT_DOUBLE_EQ(s.channel.structures[3].rough_coeff, 0.013);
+    EXPECT_DOUBLE_EQ(s.channel.structures[4].disch_coeff_reverse, 0.5);
+    EXPECT_DOUBLE_EQ(s.channel.structures[5].disch_coeff_reverse, 0.4);
+    EXPECT_EQ(s.channel.structures[6].elev_curve, zorva::find_elev_series("curve"));
+    EXPECT_EQ(s.channel.structures[7].release_series, zorva::find_time_series("release"));
+    EXPECT_EQ(s.channel.structures[9].elev_curve, zorva::find_elev_series("curve"));
     EXPECT_TRUE(r.said("number of hydraulic structure links:   1\n"
                        "total no. of hydr. structure elements: 9\n"))
         << r.out;
@@ -160,18 +160,18 @@ TEST_F(ChannelSeries, PointSourcesAndPumpsAtTheirNodes) {
                             "PUMPTO 1 2 ELEVATION curve\n"));
     ASSERT_EQ(err_rec.fatal, 0) << r.out;
     const zorva::model_state& s = *r.s;
-    EXPECT_EQ(s.stream_pointsource[2][1], zorva::find_time_series("release"));
-    EXPECT_EQ(s.stream_pointsource[3][1], nullptr);  // unknown series: no entry, no message
-    ASSERT_EQ(s.pump_list.size(), 2u);
-    const zorva::pump_rec* ts_pump = s.stream_pumps[2][1];
+    EXPECT_EQ(s.channel.stream_pointsource[2][1], zorva::find_time_series("release"));
+    EXPECT_EQ(s.channel.stream_pointsource[3][1], nullptr);  // unknown series: no entry, no message
+    ASSERT_EQ(s.channel.pump_list.size(), 2u);
+    const zorva::pump_rec* ts_pump = s.channel.stream_pumps[2][1];
     ASSERT_NE(ts_pump, nullptr);
     EXPECT_EQ(ts_pump->pump_link, 3);
     EXPECT_EQ(ts_pump->pump_node, 5);
     EXPECT_EQ(ts_pump->flow_type, zorva::pump_flow_ts);
     EXPECT_EQ(ts_pump->rate_series, zorva::find_time_series("release"));
-    EXPECT_EQ(&s.pump_list.back(), ts_pump);  // newest first
-    EXPECT_EQ(s.stream_pumps[3][1]->flow_type, zorva::pump_flow_elev);
-    EXPECT_EQ(s.stream_pumps[3][1]->rate_curve, zorva::find_elev_series("curve"));
+    EXPECT_EQ(&s.channel.pump_list.back(), ts_pump);  // newest first
+    EXPECT_EQ(s.channel.stream_pumps[3][1]->flow_type, zorva::pump_flow_elev);
+    EXPECT_EQ(s.channel.stream_pumps[3][1]->rate_curve, zorva::find_elev_series("curve"));
 }
 
 TEST_F(ChannelSeries, PumpFlowTypeAndLakeNode) {
@@ -196,7 +196,7 @@ TEST_F(ChannelSeries, PumpFlowTypeAndLakeNode) {
     r.run(structure_network("NUMSTRUCTS 1\nSTRUCTTYPE WEIR\n", "NODE 1\nPUMPTO 1 1 FLOW release\n"));
     EXPECT_EQ(err_rec.fatal, 1);
     EXPECT_TRUE(r.said("Must be ELEV or TS.\n(chan.dat, line 26)\n")) << r.out;
-    EXPECT_FALSE(r.s->nuslinks_og);
+    EXPECT_FALSE(r.s->channel.nuslinks_og);
 }
 
 TEST_F(ChannelSeries, OverlandPumpsNeverDigBelowTheGround) {

@@ -43,7 +43,7 @@ TEST(ChannelInput, HeaderWordSelectsTheCardForm) {
         channel_read r;
         r.run(std::string(header) + "\n" + two_link_network().substr(11));
         EXPECT_EQ(err_rec.fatal, 0) << header << r.out;
-        EXPECT_EQ(r.s->nlinks, 2) << header;
+        EXPECT_EQ(r.s->channel.nlinks, 2) << header;
     }
     for (const char* header : {"zorva", ""}) {  // the positional form: card words do not convert
         channel_read r;
@@ -59,9 +59,9 @@ TEST(ChannelInput, GlobalCardsInAnyOrderAndTheirPrematureEnd) {
           std::string("CONNECT 1 2 0\nCONNECT 2 0 1 1\n") + trapezoid_link(1, 0.05, 2.0, 10.0) +
           trapezoid_link(2, 0.04, 3.0, 8.0));
     EXPECT_EQ(err_rec.fatal, 0) << r.out;
-    EXPECT_DOUBLE_EQ(r.s->chan_alpha, 2.0);  // counted twice, the last value stands
-    EXPECT_DOUBLE_EQ(r.s->chan_beta, 0.0);
-    EXPECT_DOUBLE_EQ(r.s->chan_theta, 0.7);
+    EXPECT_DOUBLE_EQ(r.s->channel.chan_alpha, 2.0);  // counted twice, the last value stands
+    EXPECT_DOUBLE_EQ(r.s->channel.chan_beta, 0.0);
+    EXPECT_DOUBLE_EQ(r.s->channel.chan_theta, 0.7);
 
     channel_read four;
     four.run("zorva_chan\nALPHA 1\nBETA 1\nTHETA 1\nLINKS 2\n");
@@ -79,34 +79,34 @@ TEST(ChannelInput, TwoLinkNetworkLinksNodesAndSummary) {
     ASSERT_EQ(err_rec.fatal, 0) << r.out;
     zorva::model_state& s = *r.s;
     EXPECT_EQ(r.result, 0);
-    EXPECT_EQ(s.node_dim, 4);
-    EXPECT_EQ(s.link_dim, 3);
-    EXPECT_EQ(s.node_link_size, 12);
-    EXPECT_EQ(s.dslink[1], 2);
-    EXPECT_EQ(s.nuslinks[2], 1);
-    EXPECT_EQ(s.uslinks[2][1], 1);
-    EXPECT_EQ(s.og_uslinks[2][1], 1);
-    EXPECT_EQ(s.dslink_og[1], 2);
-    EXPECT_EQ(s.nlinks_og, 2);
+    EXPECT_EQ(s.channel.node_dim, 4);
+    EXPECT_EQ(s.channel.link_dim, 3);
+    EXPECT_EQ(s.channel.node_link_size, 12);
+    EXPECT_EQ(s.channel.dslink[1], 2);
+    EXPECT_EQ(s.channel.nuslinks[2], 1);
+    EXPECT_EQ(s.channel.uslinks[2][1], 1);
+    EXPECT_EQ(s.channel.og_uslinks[2][1], 1);
+    EXPECT_EQ(s.channel.dslink_og[1], 2);
+    EXPECT_EQ(s.channel.nlinks_og, 2);
     for (int l = 1; l <= 2; ++l) {
-        EXPECT_EQ(s.link_type[l], 1);
-        EXPECT_EQ(s.link_type_og[l], 1);
-        EXPECT_EQ(s.link_nodes[l], 3);
-        EXPECT_EQ(s.nx1[l], 2);
-        EXPECT_EQ(s.nx1_og[l], 2);
-        EXPECT_DOUBLE_EQ(s.link_dx[l], 30.0);
+        EXPECT_EQ(s.channel.link_type[l], 1);
+        EXPECT_EQ(s.channel.link_type_og[l], 1);
+        EXPECT_EQ(s.channel.link_nodes[l], 3);
+        EXPECT_EQ(s.channel.nx1[l], 2);
+        EXPECT_EQ(s.channel.nx1_og[l], 2);
+        EXPECT_DOUBLE_EQ(s.channel.link_dx[l], 30.0);
     }
-    EXPECT_DOUBLE_EQ(s.inv_mannings_n[1], 20.0);
-    EXPECT_DOUBLE_EQ(s.inv_mannings_n[2], 25.0);
+    EXPECT_DOUBLE_EQ(s.channel.inv_mannings_n[1], 20.0);
+    EXPECT_DOUBLE_EQ(s.channel.inv_mannings_n[2], 25.0);
     // Computational nodes lie midway between the given ones and start dry.
-    EXPECT_DOUBLE_EQ(s.bel[1][1], 9.5);
-    EXPECT_DOUBLE_EQ(s.bel[2][1], 8.5);
-    EXPECT_DOUBLE_EQ(s.bel[3][1], 8.0);
-    EXPECT_DOUBLE_EQ(s.yp[2][2], 6.5);
+    EXPECT_DOUBLE_EQ(s.channel.bel[1][1], 9.5);
+    EXPECT_DOUBLE_EQ(s.channel.bel[2][1], 8.5);
+    EXPECT_DOUBLE_EQ(s.channel.bel[3][1], 8.0);
+    EXPECT_DOUBLE_EQ(s.channel.yp[2][2], 6.5);
     // The XSEC node's section reaches every node of its link.
-    EXPECT_DOUBLE_EQ(s.bottom[3][1], 2.0);
-    EXPECT_DOUBLE_EQ(s.bottom[1][2], 3.0);
-    EXPECT_DOUBLE_EQ(s.sslope[3][2], 1.5);
+    EXPECT_DOUBLE_EQ(s.channel.bottom[3][1], 2.0);
+    EXPECT_DOUBLE_EQ(s.channel.bottom[1][2], 3.0);
+    EXPECT_DOUBLE_EQ(s.channel.sslope[3][2], 1.5);
     EXPECT_TRUE(r.said("max. number of u.s. dependencies:      1\n"
                        "number of trapezoidal links:           2\n"
                        "number of breakpoint links:            0\n"))
@@ -119,23 +119,23 @@ TEST(ChannelInput, LaterXsecNodeAndStreamBedProperties) {
     std::string text = two_link_network();
     text.insert(text.find("LINK 2"), "K_RIVER 0.5\nM_RIVER 2.0\nNODE 3\nXSEC\nBOTTOM_WIDTH 9.0\n");
     channel_read r;
-    r.s->stream_loss = 1;
-    r.s->k_river = 7.0;
-    r.s->m_river = 8.0;
+    r.s->channel.stream_loss = 1;
+    r.s->channel.k_river = 7.0;
+    r.s->channel.m_river = 8.0;
     r.run(text);
     ASSERT_EQ(err_rec.fatal, 0) << r.out;
-    EXPECT_DOUBLE_EQ(r.s->bottom[1][1], 9.0);
-    EXPECT_DOUBLE_EQ(r.s->Krb[2][1], 0.5);
-    EXPECT_DOUBLE_EQ(r.s->Mrb[3][1], 2.0);
-    EXPECT_DOUBLE_EQ(r.s->Krb[1][2], 0.0);  // a K_RIVER card elsewhere leaves this link without
+    EXPECT_DOUBLE_EQ(r.s->channel.bottom[1][1], 9.0);
+    EXPECT_DOUBLE_EQ(r.s->channel.Krb[2][1], 0.5);
+    EXPECT_DOUBLE_EQ(r.s->channel.Mrb[3][1], 2.0);
+    EXPECT_DOUBLE_EQ(r.s->channel.Krb[1][2], 0.0);  // a K_RIVER card elsewhere leaves this link without
 
     channel_read project_values;
-    project_values.s->stream_loss = 1;
-    project_values.s->k_river = 7.0;
-    project_values.s->m_river = 8.0;
+    project_values.s->channel.stream_loss = 1;
+    project_values.s->channel.k_river = 7.0;
+    project_values.s->channel.m_river = 8.0;
     project_values.run(two_link_network());
-    EXPECT_DOUBLE_EQ(project_values.s->Krb[2][2], 7.0);
-    EXPECT_DOUBLE_EQ(project_values.s->Mrb[1][1], 8.0);
+    EXPECT_DOUBLE_EQ(project_values.s->channel.Krb[2][2], 7.0);
+    EXPECT_DOUBLE_EQ(project_values.s->channel.Mrb[1][1], 8.0);
 }
 
 TEST(ChannelInput, LongLinesAreReadWhole) {
@@ -145,7 +145,7 @@ TEST(ChannelInput, LongLinesAreReadWhole) {
     channel_read r;
     r.run(text);
     ASSERT_EQ(err_rec.fatal, 0) << r.out;
-    EXPECT_DOUBLE_EQ(r.s->bel[1][1], 9.5);  // the tail after the value is ignored
+    EXPECT_DOUBLE_EQ(r.s->channel.bel[1][1], 9.5);  // the tail after the value is ignored
 }
 
 TEST(ChannelInput, MalformedFilesStopWithTheirMessage) {
@@ -260,7 +260,7 @@ TEST(ChannelInput, NetworkBeyondTheMemoryBudgetIsRefusedBeforeAnyTable) {
     EXPECT_TRUE(r.said("Error: the channel input file chan.dat gives 5000 links of up to 3 nodes; their node tables "
                        "would take 3.7 MB, more than the 1.0 MB of memory available.\n"))
         << r.out;
-    EXPECT_TRUE(r.s->link_type.empty());
+    EXPECT_TRUE(r.s->channel.link_type.empty());
 }
 
 TEST(ChannelInput, TinyManningIsAccepted) {
@@ -269,7 +269,7 @@ TEST(ChannelInput, TinyManningIsAccepted) {
     channel_read r;
     r.run(text);
     EXPECT_EQ(err_rec.fatal, 0) << r.out;
-    EXPECT_DOUBLE_EQ(r.s->inv_mannings_n[1], 1.0e8);
+    EXPECT_DOUBLE_EQ(r.s->channel.inv_mannings_n[1], 1.0e8);
 }
 
 }  // namespace

@@ -19,14 +19,14 @@ using zorva::err_rec;
 // except cells 1 and 2, at 0.0005 m and 0.002 m below the first lake's surface.
 std::unique_ptr<zorva::model_state> lake_state(int nlakes) {
     auto s = channel_testing::network_state(2, 3, 4, 3);
-    soil_testing::make(*s, {&s->elevation});
-    soil_testing::make_int(*s, {&s->gw_boundary});
-    for (int c = 1; c <= s->ncells; ++c) s->elevation[c] = 9.0 + c / 100.0;
-    s->elevation[1] = 10.0 - 0.0005;
-    s->elevation[2] = 10.0 - 0.002;
-    s->nlakes = nlakes;
-    s->lakes_on = 1;
-    s->options.channel_input = "chan.txt";
+    soil_testing::make(*s, {&s->grid.elevation});
+    soil_testing::make_int(*s, {&s->groundwater.gw_boundary});
+    for (int c = 1; c <= s->grid.ncells; ++c) s->grid.elevation[c] = 9.0 + c / 100.0;
+    s->grid.elevation[1] = 10.0 - 0.0005;
+    s->grid.elevation[2] = 10.0 - 0.002;
+    s->channel.nlakes = nlakes;
+    s->channel.lakes_on = 1;
+    s->run.options.channel_input = "chan.txt";
     return s;
 }
 
@@ -38,31 +38,31 @@ TEST(ChannelLakes, LakeCoversCellsBelowItsInitialSurface) {
     testing_support::TempDir dir;
     for (int gw : {0, 1}) {
         auto s = lake_state(1);
-        s->gw_simulation = gw;
+        s->groundwater.gw_simulation = gw;
         auto fp = open_text(dir, "chan.txt", one_lake);
         std::string out = console_of([&] {
             EXPECT_TRUE(zorva::read_chan_lakes(*s, fp.get(), {12, true}));
         });
         EXPECT_EQ(err_rec.fatal, 0);
-        EXPECT_EQ(s->nlakes, 1);
-        EXPECT_EQ(s->link_lake[2], 1);
-        EXPECT_EQ(s->link_lake[1], 0);
-        EXPECT_EQ(s->lake_search_npts[1], 12);
-        EXPECT_EQ(s->lake_search[1][1][11], 4);  // pair 11 from the second line
-        EXPECT_EQ(s->lake_search[1][2][12], 3);
+        EXPECT_EQ(s->channel.nlakes, 1);
+        EXPECT_EQ(s->channel.link_lake[2], 1);
+        EXPECT_EQ(s->channel.link_lake[1], 0);
+        EXPECT_EQ(s->channel.lake_search_npts[1], 12);
+        EXPECT_EQ(s->channel.lake_search[1][1][11], 4);  // pair 11 from the second line
+        EXPECT_EQ(s->channel.lake_search[1][2][12], 3);
         // Cell 1 lies 0.0005 m below the surface and stays dry; cells 2..12 are covered.
-        EXPECT_EQ(s->lake_cell[1], 0);
-        EXPECT_EQ(s->lake_ncells[1], 11);
+        EXPECT_EQ(s->channel.lake_cell[1], 0);
+        EXPECT_EQ(s->channel.lake_ncells[1], 11);
         double volume = 0.002 * 100.0;
         for (int c = 3; c <= 12; ++c) volume += (1.0 - c / 100.0) * 100.0;
-        EXPECT_NEAR(s->lake_volume[1], volume, 1e-9);
-        EXPECT_DOUBLE_EQ(s->lake_volume_old[1], s->lake_volume[1]);
-        EXPECT_DOUBLE_EQ(s->lake_area[1], 1100.0);
-        EXPECT_DOUBLE_EQ(s->lake_elev[1], 10.0);
-        EXPECT_DOUBLE_EQ(s->lake_minwse[1], 9.5);
-        EXPECT_DOUBLE_EQ(s->lake_maxwse[1], 12.0);
-        EXPECT_EQ(s->gw_boundary[2], gw ? 7 : 0);
-        EXPECT_EQ(s->gw_boundary[1], 0);
+        EXPECT_NEAR(s->channel.lake_volume[1], volume, 1e-9);
+        EXPECT_DOUBLE_EQ(s->channel.lake_volume_old[1], s->channel.lake_volume[1]);
+        EXPECT_DOUBLE_EQ(s->channel.lake_area[1], 1100.0);
+        EXPECT_DOUBLE_EQ(s->channel.lake_elev[1], 10.0);
+        EXPECT_DOUBLE_EQ(s->channel.lake_minwse[1], 9.5);
+        EXPECT_DOUBLE_EQ(s->channel.lake_maxwse[1], 12.0);
+        EXPECT_EQ(s->groundwater.gw_boundary[2], gw ? 7 : 0);
+        EXPECT_EQ(s->groundwater.gw_boundary[1], 0);
         EXPECT_NE(out.find("Initial Water Surface Elevation Lake #1: 10.00\n"), std::string::npos) << out;
         EXPECT_NE(out.find("number of coords for lake #1's search order: 12\n"), std::string::npos);
         EXPECT_NE(out.find("Simulating Lake Losses for Lake #1, Bed Thickness: 0.5 m\n"), std::string::npos);
@@ -76,15 +76,15 @@ TEST(ChannelLakes, CardsAfterTheSecondLakeBelongToIt) {
                         "zorva_chan\nLINK 1\nLAKE\nINITWSE 9.5\nNUMPTS 1\n4 3\nLINK 2\nLAKE\nLINK 1\n"
                         "INITWSE 11\nNUMPTS 10\n1 1 1 2 1 3 2 1 2 2 2 3 3 1 3 2 3 3 4 1\nMAXWSE 13\n");
     console_of([&] { EXPECT_TRUE(zorva::read_chan_lakes(*s, fp.get(), {10, false})); });
-    EXPECT_EQ(s->link_lake[1], 1);
-    EXPECT_EQ(s->link_lake[2], 2);
-    EXPECT_DOUBLE_EQ(s->lake_initwse[1], 9.5);
-    EXPECT_DOUBLE_EQ(s->lake_initwse[2], 11.0);
-    EXPECT_DOUBLE_EQ(s->lake_maxwse[2], 13.0);  // the card after ten pairs is still read
-    EXPECT_EQ(s->lake_ncells[1], 1);             // cell 12 at 9.12
-    EXPECT_EQ(s->lake_cell[12], 1);
-    EXPECT_EQ(s->lake_ncells[2], 10);
-    EXPECT_EQ(s->lake_cell[1], 2);
+    EXPECT_EQ(s->channel.link_lake[1], 1);
+    EXPECT_EQ(s->channel.link_lake[2], 2);
+    EXPECT_DOUBLE_EQ(s->channel.lake_initwse[1], 9.5);
+    EXPECT_DOUBLE_EQ(s->channel.lake_initwse[2], 11.0);
+    EXPECT_DOUBLE_EQ(s->channel.lake_maxwse[2], 13.0);  // the card after ten pairs is still read
+    EXPECT_EQ(s->channel.lake_ncells[1], 1);             // cell 12 at 9.12
+    EXPECT_EQ(s->channel.lake_cell[12], 1);
+    EXPECT_EQ(s->channel.lake_ncells[2], 10);
+    EXPECT_EQ(s->channel.lake_cell[1], 2);
 }
 
 TEST(ChannelLakes, SearchPointsOffTheGridOrOutsideTheWatershedAreRefused) {
@@ -96,7 +96,7 @@ TEST(ChannelLakes, SearchPointsOffTheGridOrOutsideTheWatershedAreRefused) {
     };
     for (const auto& c : cases) {
         auto s = lake_state(1);
-        s->cell_number[2][2] = 0;
+        s->grid.cell_number[2][2] = 0;
         auto fp = open_text(dir, "chan.txt", std::string("zorva_chan\nLINK 2\nLAKE\nINITWSE 10\n") + c.first);
         const std::string out =
             console_of([&] { EXPECT_FALSE(zorva::read_chan_lakes(*s, fp.get(), {2, false})); });

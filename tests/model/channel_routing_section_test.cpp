@@ -28,9 +28,9 @@ void expect_hand_values(const zorva::model_state& s, const trapezoid_case& c) {
     const double area = (c.b + c.z * c.y) * c.y;
     const double perimeter = c.b + 2.0 * c.y * std::sqrt(1.0 + c.z * c.z);
     const double conveyance = area * std::pow(area / perimeter, 2.0 / 3.0) / 0.03;
-    EXPECT_NEAR(s.area[3][1], area, 1e-12 * area);
-    EXPECT_NEAR(s.topw[3][1], c.b + 2.0 * c.z * c.y, 1e-12);
-    EXPECT_NEAR(s.conv[3][1], conveyance, 1e-10 * conveyance);
+    EXPECT_NEAR(s.channel.area[3][1], area, 1e-12 * area);
+    EXPECT_NEAR(s.channel.topw[3][1], c.b + 2.0 * c.z * c.y, 1e-12);
+    EXPECT_NEAR(s.channel.conv[3][1], conveyance, 1e-10 * conveyance);
 }
 
 TEST(ChannelSection, TrapezoidsRoundTripAndMatchHandValues) {
@@ -44,9 +44,9 @@ TEST(ChannelSection, TrapezoidsRoundTripAndMatchHandValues) {
         routing_testing::fill_depth(*s, 0.0);
         zorva::ex_section(*s, 1);
         EXPECT_FALSE(zorva::err_rec.fatal);
-        EXPECT_NEAR(s->chan_depth[3][1], c.y, 1e-12);
-        EXPECT_NEAR(s->yp[3][1], s->bel[3][1] + c.y, 1e-12);
-        EXPECT_TRUE(std::isfinite(s->conv[3][1]));
+        EXPECT_NEAR(s->channel.chan_depth[3][1], c.y, 1e-12);
+        EXPECT_NEAR(s->channel.yp[3][1], s->channel.bel[3][1] + c.y, 1e-12);
+        EXPECT_TRUE(std::isfinite(s->channel.conv[3][1]));
     }
 }
 
@@ -70,16 +70,16 @@ TEST(ChannelSection, FixedPowersAgreeWithTheLibraryToTheLastPlaces) {
 // The water that raising a small negative area to zero adds is booked.
 TEST(ChannelSection, SmallNegativeAreaIsClippedAndLargerOneStops) {
     auto s = network({link_shape{3}});
-    s->area[2][1] = -0.00005;
-    const double booked = s->chan_cleanup_volume;
+    s->channel.area[2][1] = -0.00005;
+    const double booked = s->channel.chan_cleanup_volume;
     zorva::ex_section(*s, 1);
     EXPECT_FALSE(zorva::err_rec.fatal);
-    EXPECT_DOUBLE_EQ(s->chan_cleanup_volume - booked, 0.00005 * s->link_dx[1]);
-    EXPECT_EQ(s->area[2][1], 0.0);
-    EXPECT_EQ(s->chan_depth[2][1], 0.0);
-    EXPECT_EQ(s->conv[2][1], 0.0);
+    EXPECT_DOUBLE_EQ(s->channel.chan_cleanup_volume - booked, 0.00005 * s->channel.link_dx[1]);
+    EXPECT_EQ(s->channel.area[2][1], 0.0);
+    EXPECT_EQ(s->channel.chan_depth[2][1], 0.0);
+    EXPECT_EQ(s->channel.conv[2][1], 0.0);
 
-    s->area[2][1] = -0.0001;
+    s->channel.area[2][1] = -0.0001;
     testing::internal::CaptureStdout();
     zorva::ex_section(*s, 1);
     const std::string out = testing::internal::GetCapturedStdout();
@@ -91,20 +91,20 @@ TEST(ChannelSection, SmallNegativeAreaIsClippedAndLargerOneStops) {
 // One break-point link of three nodes on a table of three rows 0.5 m apart.
 std::unique_ptr<zorva::model_state> table_link() {
     auto s = network({link_shape{3}});
-    s->link_type[1] = 20;
-    s->nxsec_tables = 1;
-    for (auto* a : {&s->xarea, &s->xtw, &s->xk}) *a = zorva::alloc_2d_double(3, 1, false);
-    zorva::alloc_1d_int(1, s->table_npts);
-    zorva::alloc_1d_double(1, s->table_dy);
-    s->table_npts[1] = 3;
-    s->table_dy[1] = 0.5;
+    s->channel.link_type[1] = 20;
+    s->channel.nxsec_tables = 1;
+    for (auto* a : {&s->channel.xarea, &s->channel.xtw, &s->channel.xk}) *a = zorva::alloc_2d_double(3, 1, false);
+    zorva::alloc_1d_int(1, s->channel.table_npts);
+    zorva::alloc_1d_double(1, s->channel.table_dy);
+    s->channel.table_npts[1] = 3;
+    s->channel.table_dy[1] = 0.5;
     const double area[] = {1.0, 3.0, 6.0}, width[] = {2.0, 4.0, 6.0}, conv[] = {5.0, 15.0, 30.0};
     for (int i = 1; i <= 3; ++i) {
-        s->xarea[i][1] = area[i - 1];
-        s->xtw[i][1] = width[i - 1];
-        s->xk[i][1] = conv[i - 1];
+        s->channel.xarea[i][1] = area[i - 1];
+        s->channel.xtw[i][1] = width[i - 1];
+        s->channel.xk[i][1] = conv[i - 1];
     }
-    for (int j = 1; j <= 3; ++j) s->table_num[j][1] = 1;
+    for (int j = 1; j <= 3; ++j) s->channel.table_num[j][1] = 1;
     return s;
 }
 
@@ -121,28 +121,28 @@ TEST(ChannelSection, BreakPointTableInterpolatesBothWays) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "area " << c.area);
-        s->xsec_table_exceeded = 0;
-        s->area[2][1] = c.area;
+        s->channel.xsec_table_exceeded = 0;
+        s->channel.area[2][1] = c.area;
         zorva::ex_section(*s, 1);
-        EXPECT_NEAR(s->chan_depth[2][1], c.depth, 1e-12);
-        EXPECT_NEAR(s->conv[2][1], c.conveyance, 1e-12);
-        EXPECT_EQ(s->xsec_table_exceeded, c.beyond ? 1 : 0);
+        EXPECT_NEAR(s->channel.chan_depth[2][1], c.depth, 1e-12);
+        EXPECT_NEAR(s->channel.conv[2][1], c.conveyance, 1e-12);
+        EXPECT_EQ(s->channel.xsec_table_exceeded, c.beyond ? 1 : 0);
     }
     for (double y : {0.25, 0.8, 1.5, 2.2}) {
         SCOPED_TRACE(testing::Message() << "depth " << y);
-        s->yp[2][1] = s->bel[2][1] + y;
+        s->channel.yp[2][1] = s->channel.bel[2][1] + y;
         zorva::ex_section(*s, 2);
         zorva::ex_section(*s, 1);
-        EXPECT_NEAR(s->chan_depth[2][1], y, 1e-12);
+        EXPECT_NEAR(s->channel.chan_depth[2][1], y, 1e-12);
     }
-    EXPECT_EQ(s->xsec_table_exceeded, 1);
+    EXPECT_EQ(s->channel.xsec_table_exceeded, 1);
     EXPECT_FALSE(zorva::err_rec.fatal);
 }
 
 TEST(ChannelSection, MissingTableStopsTheRun) {
     auto s = table_link();
-    s->table_num[2][1] = 2;
-    s->area[2][1] = 1.0;
+    s->channel.table_num[2][1] = 2;
+    s->channel.area[2][1] = 1.0;
     testing::internal::CaptureStderr();
     zorva::ex_section(*s, 1);
     const std::string err = testing::internal::GetCapturedStderr();
@@ -157,25 +157,25 @@ TEST(ChannelSection, SetUpRefusesWhatTheRoutingCannotUse) {
         void (*spoil)(zorva::model_state&);
         const char* message;
     } const cases[] = {
-        {"outlet of one node", [](zorva::model_state& s) { s.nx1[1] = 1; }, "needs two nodes at least"},
-        {"flat slot", [](zorva::model_state& s) { s.bottom[2][1] = s.sslope[2][1] = 0.0; }, "one must be positive"},
+        {"outlet of one node", [](zorva::model_state& s) { s.channel.nx1[1] = 1; }, "needs two nodes at least"},
+        {"flat slot", [](zorva::model_state& s) { s.channel.bottom[2][1] = s.channel.sslope[2][1] = 0.0; }, "one must be positive"},
         {"one-row table",
          [](zorva::model_state& s) {
-             s.link_type[1] = 20;
-             s.table_npts[1] = 1;
+             s.channel.link_type[1] = 20;
+             s.channel.table_npts[1] = 1;
          },
          "two rows at least"},
         {"shrinking table",
          [](zorva::model_state& s) {
-             s.link_type[1] = 20;
-             s.xarea[3][1] = 2.0;
+             s.channel.link_type[1] = 20;
+             s.channel.xarea[3][1] = 2.0;
          },
          "does not grow in area at row 3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         auto s = table_link();
-        s->link_type[1] = 1;
+        s->channel.link_type[1] = 1;
         EXPECT_TRUE(zorva::check_routing_network(*s));
         c.spoil(*s);
         testing::internal::CaptureStdout();
@@ -194,7 +194,7 @@ TEST(ChannelSection, SetUpRefusesWhatTheRoutingCannotUse) {
 TEST(ChannelSection, RouterGeometryEqualsTheSectionsOfItsAreas) {
     auto s = network({link_shape{6, 50.0, 2.0, 1.0, 0.04, 0.002, 3}, link_shape{5, 70.0, 2.5, 0.0, 0.03, 0.003, 3},
                       link_shape{9, 60.0, 3.0, 1.5, 0.035, 0.0015, 0}});
-    s->first_order_chan_q = 2.0;
+    s->channel.first_order_chan_q = 2.0;
     routing_testing::fill_depth(*s, 0.1);
     zorva::ex_section(*s, 2);
     const zorva::channel_work& w = zorva::route_work();
@@ -202,19 +202,19 @@ TEST(ChannelSection, RouterGeometryEqualsTheSectionsOfItsAreas) {
     for (int i = 0; i < 20; ++i) ASSERT_NE(zorva::ex_flow_route(*s, {60.0}), -1);
     EXPECT_GT(w.passes - w.substeps, second_passes);
     std::vector<double> routed;
-    for (int l = 1; l <= s->nlinks; ++l)
-        for (int j = 1; j <= s->nx1[l]; ++j) {
-            ASSERT_GT(s->chan_depth[j][l], 0.1) << "node " << j << " link " << l;
-            routed.insert(routed.end(), {s->chan_depth[j][l], s->conv[j][l], s->yp[j][l]});
-            s->chan_depth[j][l] = s->conv[j][l] = s->yp[j][l] = -1.0;
+    for (int l = 1; l <= s->channel.nlinks; ++l)
+        for (int j = 1; j <= s->channel.nx1[l]; ++j) {
+            ASSERT_GT(s->channel.chan_depth[j][l], 0.1) << "node " << j << " link " << l;
+            routed.insert(routed.end(), {s->channel.chan_depth[j][l], s->channel.conv[j][l], s->channel.yp[j][l]});
+            s->channel.chan_depth[j][l] = s->channel.conv[j][l] = s->channel.yp[j][l] = -1.0;
         }
     zorva::ex_section(*s, 1);
     std::size_t i = 0;
-    for (int l = 1; l <= s->nlinks; ++l)
-        for (int j = 1; j <= s->nx1[l]; ++j, i += 3) {
-            EXPECT_EQ(s->chan_depth[j][l], routed[i]) << "node " << j << " link " << l;
-            EXPECT_EQ(s->conv[j][l], routed[i + 1]) << "node " << j << " link " << l;
-            EXPECT_EQ(s->yp[j][l], routed[i + 2]) << "node " << j << " link " << l;
+    for (int l = 1; l <= s->channel.nlinks; ++l)
+        for (int j = 1; j <= s->channel.nx1[l]; ++j, i += 3) {
+            EXPECT_EQ(s->channel.chan_depth[j][l], routed[i]) << "node " << j << " link " << l;
+            EXPECT_EQ(s->channel.conv[j][l], routed[i + 1]) << "node " << j << " link " << l;
+            EXPECT_EQ(s->channel.yp[j][l], routed[i + 2]) << "node " << j << " link " << l;
         }
 }
 
@@ -229,16 +229,16 @@ TEST(ChannelSection, AcceptedAreasRaisedToZeroBookTheWaterAdded) {
     zorva::channel_flags flags;
     const zorva::channel_view v = zorva::channel_view_of(*s, flags);
     zorva::channel_work& w = zorva::route_work();
-    s->area[2][1] = -4e-9;
-    s->area[3][2] = -6e-9;
+    s->channel.area[2][1] = -4e-9;
+    s->channel.area[3][2] = -6e-9;
     ASSERT_TRUE(zorva::accept_sections(v, w, v.area));
-    EXPECT_EQ(s->area[2][1], 0.0);
-    EXPECT_EQ(s->area[3][2], 0.0);
+    EXPECT_EQ(s->channel.area[2][1], 0.0);
+    EXPECT_EQ(s->channel.area[3][2], 0.0);
     const double added = 4e-9 * 50.0 + 6e-9 * 40.0;
     EXPECT_NEAR(w.volumes.clip, added, 1e-20);
-    const double booked = s->chan_cleanup_volume;
+    const double booked = s->channel.chan_cleanup_volume;
     v.hooks.book_substep(v.hooks.context, w.volumes);
-    EXPECT_NEAR(s->chan_cleanup_volume - booked, added, 1e-20);
+    EXPECT_NEAR(s->channel.chan_cleanup_volume - booked, added, 1e-20);
 }
 
 }  // namespace

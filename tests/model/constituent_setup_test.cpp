@@ -84,7 +84,7 @@ struct ContaminantSetup : ::testing::Test {
 
     void SetUp() override {
         number_mask(*s, {{1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 2}, {2, 3}});
-        s->transport.ov_con_on = s->options.transport.ov_con_trans = 1;
+        s->transport.ov_con_on = s->run.options.transport.ov_con_trans = 1;
     }
     std::string path(const std::string& name) const { return dir.file(name).string(); }
 
@@ -98,8 +98,8 @@ struct ContaminantSetup : ::testing::Test {
                                "\"Atrazine\" \"A\" \"atrazine.out\"\nPRECIP_CONC 2.5\nNUM_IDS 2\nheader\n" +
                                row(1, {7, 8, 9, 10, 11, 12}) + row(2, {0, 0, 0, 0, 0, 0}));
         dir.write("a.idx", index_map(2, 3, {1, 2, 1, 2, 2, 1}));
-        s->options.mapping_table_given = s->mt_contaminant_transport = 1;
-        s->options.mapping_table = path("t.cmt");
+        s->run.options.mapping_table_given = s->run.mt_contaminant_transport = 1;
+        s->run.options.mapping_table = path("t.cmt");
     }
 };
 
@@ -127,7 +127,7 @@ TEST_F(ContaminantSetup, TableGivesOneEntryPerContaminantInEveryTotalAndTable) {
 }
 
 TEST_F(ContaminantSetup, WithoutTableTheUniformBranchCountsNoContaminant) {
-    s->options.transport.ov_decay_coef = 0.5;
+    s->run.options.transport.ov_decay_coef = 0.5;
     const std::string out = console_of([&] { EXPECT_TRUE(run_transport_setup(*s)); });
     ASSERT_EQ(err_rec.fatal, 0) << out;
     EXPECT_NE(out.find("using uniform contaminant transport values\n"), std::string::npos);
@@ -135,7 +135,7 @@ TEST_F(ContaminantSetup, WithoutTableTheUniformBranchCountsNoContaminant) {
     EXPECT_EQ(s->transport.nconstituents, 0);
     EXPECT_EQ(s->transport.contaminants_from_table, 0);
     expect_sized(s->transport, 0, 6);
-    EXPECT_EQ(s->melt_volume.extent(), 7u);
+    EXPECT_EQ(s->et.melt_volume.extent(), 7u);
 
     // A table on the mapping table without the card's own switch (constituents
     // from the size classes only): not read, nothing counted.
@@ -151,7 +151,7 @@ TEST_F(ContaminantSetup, WithoutTableTheUniformBranchCountsNoContaminant) {
 
 TEST_F(ContaminantSetup, SizeClassesCountedBeforeGetTheirEntriesAfterTheContaminants) {
     s->transport.nconstituents = 3;  // erosion with size classes as constituents
-    alloc_constituent_arrays(*s, 2, s->ncells, constituent_kind::contaminants);
+    alloc_constituent_arrays(*s, 2, s->grid.ncells, constituent_kind::contaminants);
     transport_state& t = s->transport;
     EXPECT_EQ(t.nconstituents, 5);
     expect_sized(t, 5, 6);
@@ -162,11 +162,11 @@ TEST_F(ContaminantSetup, SizeClassesCountedBeforeGetTheirEntriesAfterTheContamin
 
 TEST_F(ContaminantSetup, NutrientSpeciesBorrowTheRowsOfTheNutrientRecord) {
     nutrient_model n;
-    alloc_ov_species_set(n, s->ncells, s->ov_depth, s->gridsize);
+    alloc_ov_species_set(n, s->grid.ncells, s->overland.ov_depth, s->grid.gridsize);
     s->transport.nutrient_data = &n;
     s->transport.contaminants_from_table = 1;
-    alloc_constituent_arrays(*s, 1, s->ncells, constituent_kind::contaminants);
-    alloc_constituent_arrays(*s, nutrient_species_count, s->ncells, constituent_kind::nutrient_species);
+    alloc_constituent_arrays(*s, 1, s->grid.ncells, constituent_kind::contaminants);
+    alloc_constituent_arrays(*s, nutrient_species_count, s->grid.ncells, constituent_kind::nutrient_species);
     transport_state& t = s->transport;
     EXPECT_EQ(t.nconstituents, 11);
     EXPECT_EQ(t.nnutrient_species, 10);
@@ -184,17 +184,17 @@ TEST_F(ContaminantSetup, NutrientSpeciesBorrowTheRowsOfTheNutrientRecord) {
 }
 
 TEST_F(ContaminantSetup, InitialMassesFromConcentrationsOnWetCellsOutsideLakes) {
-    alloc_constituent_arrays(*s, 1, s->ncells, constituent_kind::contaminants);
+    alloc_constituent_arrays(*s, 1, s->grid.ncells, constituent_kind::contaminants);
     s->transport.nconstituents = 2;  // a size class after the contaminant
-    alloc_constituent_arrays(*s, 0, s->ncells, constituent_kind::contaminants);
+    alloc_constituent_arrays(*s, 0, s->grid.ncells, constituent_kind::contaminants);
     s->transport.constituent_type[1] = 1;
     transport_state& t = s->transport;
-    s->ov_depth.assign_zero(6);
-    s->lake_cell.assign_zero(6);
-    s->lakes_on = 1;
-    s->ov_depth[1] = 0.1;
-    s->ov_depth[2] = 0.2;  // covered by a lake
-    s->lake_cell[2] = 1;   // cell 3: dry
+    s->overland.ov_depth.assign_zero(6);
+    s->channel.lake_cell.assign_zero(6);
+    s->channel.lakes_on = 1;
+    s->overland.ov_depth[1] = 0.1;
+    s->overland.ov_depth[2] = 0.2;  // covered by a lake
+    s->channel.lake_cell[2] = 1;   // cell 3: dry
     t.gw_conc.row(1)[1] = 7.0;
     for (int k = 1; k <= 2; ++k) {
         for (int i = 1; i <= 3; ++i) {
@@ -226,19 +226,19 @@ TEST_F(ContaminantSetup, InitialMassesFromConcentrationsOnWetCellsOutsideLakes) 
 }
 
 TEST_F(ContaminantSetup, SnowmeltMassWaitsForTheWaterBesideTheRainTally) {
-    alloc_constituent_arrays(*s, 1, s->ncells, constituent_kind::contaminants);
+    alloc_constituent_arrays(*s, 1, s->grid.ncells, constituent_kind::contaminants);
     s->transport.precip_conc[1] = 2.0;
-    s->snow_water_equiv.assign_zero(6);
-    s->ov_depth.assign_zero(6);
-    s->snow_water_equiv[4] = 0.5;
-    s->hmet_temperature = 8.0;
-    s->hmet_wind_speed = 4.0;
-    s->hmet_rel_humidity = 80.0;
-    s->hmet_pressure = 950.0;
+    s->et.snow_water_equiv.assign_zero(6);
+    s->overland.ov_depth.assign_zero(6);
+    s->et.snow_water_equiv[4] = 0.5;
+    s->et.hmet_temperature = 8.0;
+    s->et.hmet_wind_speed = 4.0;
+    s->et.hmet_rel_humidity = 80.0;
+    s->et.hmet_pressure = 950.0;
     snow_melt(*s, 0, 3600.0);
-    const double melt_volume = s->ov_depth[4] * 100.0;
+    const double melt_volume = s->overland.ov_depth[4] * 100.0;
     ASSERT_GT(melt_volume, 0.0);
-    EXPECT_DOUBLE_EQ(s->melt_volume[4], melt_volume);
+    EXPECT_DOUBLE_EQ(s->et.melt_volume[4], melt_volume);
     EXPECT_DOUBLE_EQ(s->transport.precip_mass_cells.row(1)[4], 2.0 * melt_volume);
     ASSERT_NE(s->transport.melt_mass_cells.row(1), nullptr);
     EXPECT_DOUBLE_EQ(s->transport.melt_mass_cells.row(1)[4], 2.0 * melt_volume);

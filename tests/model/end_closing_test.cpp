@@ -143,10 +143,10 @@ protected:
     std::string full_run(double rain_mm_per_hour, const TempDir& dir) {
         SetUp();
         loop_testing::script().rain_mm_per_hour = rain_mm_per_hour;
-        s->summary_fp.reset(std::fopen(dir.file("loop.sum").string().c_str(), "w"));
+        s->run.summary_fp.reset(std::fopen(dir.file("loop.sum").string().c_str(), "w"));
         uniform_rain_run(30);
         EXPECT_EQ(run(1000), zorva::loop_end::run_ended);
-        s->precip_volume_total = s->rain_volume;
+        s->books.precip_volume_total = s->run.rain_volume;
         zorva::write_final_summaries(*s);
         zorva::close_all_files(*s);
         zorva::free_all_arrays(*s);
@@ -166,15 +166,15 @@ TEST_F(LoopShutdown, RepeatedLoopRunsMatchAndAnotherRunIsUnaffected) {
 }
 
 double stop_on_second_route(zorva::model_state& st, const zorva::overland_route_args&) {
-    if (st.step >= 2) zorva::stop_run(zorva::error_already_printed);
+    if (st.clock.step >= 2) zorva::stop_run(zorva::error_already_printed);
     return 0.0;
 }
 
 TEST_F(LoopShutdown, StopAtAPassClosesEveryFileAndFreesEverything) {
     TempDir dir;
     const int before = open_descriptors();
-    s->summary_fp.reset(std::fopen(dir.file("loop.sum").string().c_str(), "w"));
-    s->optimize_fp.reset(std::fopen(dir.file("opt.out").string().c_str(), "w"));
+    s->run.summary_fp.reset(std::fopen(dir.file("loop.sum").string().c_str(), "w"));
+    s->run.optimize_fp.reset(std::fopen(dir.file("opt.out").string().c_str(), "w"));
     uniform_rain_run(30);
     zorva::physics_table t = loop_testing::recording_physics();
     t.explicit_overland_route = stop_on_second_route;
@@ -186,8 +186,8 @@ TEST_F(LoopShutdown, StopAtAPassClosesEveryFileAndFreesEverything) {
     zorva::close_all_files(*s);
     zorva::free_all_arrays(*s);
     EXPECT_EQ(open_descriptors(), before);
-    EXPECT_TRUE(s->ov_depth.empty());
-    EXPECT_TRUE(s->max_ov_depth.empty());
+    EXPECT_TRUE(s->overland.ov_depth.empty());
+    EXPECT_TRUE(s->overland.max_ov_depth.empty());
     EXPECT_TRUE(zorva::time_series_list.empty());
     zorva::clear_error(zorva::err_rec);
 }

@@ -41,9 +41,9 @@ protected:
         zorva::clear_error(zorva::err_rec);
         s = std::make_unique<model_state>();
         zorva::construct_model_state(*s);
-        s->ncells = 2;
-        s->gridsize = 10.0;
-        s->ov_depth.assign_zero(2);
+        s->grid.ncells = 2;
+        s->grid.gridsize = 10.0;
+        s->overland.ov_depth.assign_zero(2);
         s->transport.nconstituents = 5;
         s->transport.ncontaminants = 1;
         s->transport.constituent_type.grow(5);
@@ -51,17 +51,17 @@ protected:
         for (int c = 1; c <= 5; ++c) s->transport.constituent_type[c] = kinds[c];
         grow_overland_books(*s, 5);
         path = dir.file("run.sum").string();
-        s->summary_fp.reset(std::fopen(path.c_str(), "w"));
+        s->run.summary_fp.reset(std::fopen(path.c_str(), "w"));
     }
     void TearDown() override {
-        s->summary_fp.reset();
+        s->run.summary_fp.reset();
         zorva::destroy_model_state(*s);
     }
     std::string report() {
         zorva::write_event_summary(*s);
-        s->summary_fp.reset();
+        s->run.summary_fp.reset();
         const std::string text = dir.read("run.sum");
-        s->summary_fp.reset(std::fopen(path.c_str(), "w"));
+        s->run.summary_fp.reset(std::fopen(path.c_str(), "w"));
         return text;
     }
     // Two size classes carried as constituents 2 and 3 (erosion mode 2):
@@ -112,9 +112,9 @@ TEST_F(EventTransportReport, ModeOneErosionSummaryShowsThePoolVolumes) {
         for (int j = 1; j <= 3; ++j) sed.mass_sed[i][1][j] = pools[i - 1][j - 1];
     sed.tot_sed.assign_zero(2, 4);
     sed.tot_sed[1][1] = 1.0;  // left through the outlet
-    s->nlinks = 1;
-    s->nx1.assign_zero(1);
-    s->nx1[1] = 2;
+    s->channel.nlinks = 1;
+    s->channel.nx1.assign_zero(1);
+    s->channel.nx1[1] = 2;
     s->transport.qlat_tot_sed.assign_zero_extents(3, 2, 3);
     s->transport.qlat_tot_sed[2][1][1] = 0.4;
     const std::string text = report();

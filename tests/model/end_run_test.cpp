@@ -32,16 +32,16 @@ protected:
         zorva::clear_error(zorva::err_rec);
         s = std::make_unique<model_state>();
         zorva::construct_model_state(*s);
-        s->ncells = 2;
-        s->gridsize = 10.0;
-        for (auto* a : {&s->ov_depth, &s->water_table, &s->aquifer_bottom, &s->gw_porosity, &s->elevation})
+        s->grid.ncells = 2;
+        s->grid.gridsize = 10.0;
+        for (auto* a : {&s->overland.ov_depth, &s->groundwater.water_table, &s->groundwater.aquifer_bottom, &s->groundwater.gw_porosity, &s->grid.elevation})
             a->assign_zero(2);
         path = dir.file("run.sum").string();
-        s->summary_fp.reset(std::fopen(path.c_str(), "w"));
+        s->run.summary_fp.reset(std::fopen(path.c_str(), "w"));
     }
     void TearDown() override { zorva::destroy_model_state(*s); }
     std::string summary_text() {
-        s->summary_fp.reset();
+        s->run.summary_fp.reset();
         return dir.read("run.sum");
     }
     TempDir dir;
@@ -59,10 +59,10 @@ TEST_F(EndOfRun, ErrorsWithoutAPositiveDenominatorPrintZero) {
     for (const row& r : {row{1, 0, "Overall mass balance error =                              0.000000 percent\n"},
                          row{0, 1, "Overall mass balance error =                      0.000000 percent\n"}}) {
         SetUp();
-        s->gw_simulation = r.gw;
-        s->options.sacramento_given = r.sacramento;
-        s->sac.uztwm = s->sac.uzfwm = s->sac.lztwm = s->sac.lzfpm = s->sac.lzfsm = 10.0;
-        s->outlet_volume_run = s->ov_outlet_volume_run = 5.0;  // output without input or storage
+        s->groundwater.gw_simulation = r.gw;
+        s->run.options.sacramento_given = r.sacramento;
+        s->soil.sac.uztwm = s->soil.sac.uzfwm = s->soil.sac.lztwm = s->soil.sac.lzfpm = s->soil.sac.lzfsm = 10.0;
+        s->books.outlet_volume_run = s->books.ov_outlet_volume_run = 5.0;  // output without input or storage
         zorva::write_run_balance(*s);
         const std::string text = summary_text();
         EXPECT_NE(text.find(r.overall), std::string::npos) << text;
@@ -83,14 +83,14 @@ TEST_F(EndOfRun, ErrorsWithoutAPositiveDenominatorPrintZero) {
 TEST_F(EndOfRun, TileDrainWaterIsPrintedAndClosesTheBalances) {
     for (const int gw : {0, 1}) {
         SetUp();
-        s->options.storm_sewer_given = 1;
-        s->gw_simulation = gw;
-        s->gw_volume_init = gw ? 10.0 : 0.0;
-        (gw ? s->tile_aquifer_volume_run : s->tile_boundary_volume_run) = 10.0;
-        if (gw) s->gw_input_volume_run = -10.0;  // the aquifer's solves took it, as they take pumping
+        s->run.options.storm_sewer_given = 1;
+        s->groundwater.gw_simulation = gw;
+        s->groundwater.gw_volume_init = gw ? 10.0 : 0.0;
+        (gw ? s->pipes.tile_aquifer_volume_run : s->pipes.tile_boundary_volume_run) = 10.0;
+        if (gw) s->books.gw_input_volume_run = -10.0;  // the aquifer's solves took it, as they take pumping
         // The outfalls let it onto the surface, whence it leaves at the outlet.
-        s->pipe_outfall_surface_volume_run = 10.0;
-        s->outlet_volume_run = s->ov_outlet_volume_run = 10.0;
+        s->pipes.pipe_outfall_surface_volume_run = 10.0;
+        s->books.outlet_volume_run = s->books.ov_outlet_volume_run = 10.0;
         zorva::write_run_balance(*s);
         const std::string text = summary_text();
         EXPECT_NE(text.find("Overall mass balance error =                              0.000000 percent\n"),
@@ -112,13 +112,13 @@ TEST_F(EndOfRun, TileDrainWaterIsPrintedAndClosesTheBalances) {
 // the channels through the cells, the channel point sources and sinks add and
 // take water there, and both balances close on what left at the outlet.
 TEST_F(EndOfRun, ChannelPointWaterIsATermOfEveryRunBalance) {
-    s->chan_explic = 1;
-    s->precip_volume_total = 10.0;
-    s->lateral_inflow_volume_run = 10.0;
-    s->stream_point_source_volume_run = 6.0;
-    s->stream_point_sink_volume_run = 2.0;
-    s->chan_point_volume_run = 4.0;
-    s->outlet_volume_run = 14.0;
+    s->channel.chan_explic = 1;
+    s->books.precip_volume_total = 10.0;
+    s->books.lateral_inflow_volume_run = 10.0;
+    s->channel.stream_point_source_volume_run = 6.0;
+    s->channel.stream_point_sink_volume_run = 2.0;
+    s->channel.chan_point_volume_run = 4.0;
+    s->books.outlet_volume_run = 14.0;
     zorva::write_run_balance(*s);
     const std::string text = summary_text();
     EXPECT_NE(text.find("Error volume of surface components =                         0.00 m3\n"), std::string::npos)
@@ -176,31 +176,31 @@ TEST_F(EndOfRun, BlocksWithoutInputPrintTheirImbalanceAsAMassFlagged) {
 }
 
 TEST_F(EndOfRun, SaturatedSourceMapMarksTheCellsWhereTheWaterTableReachedTheSurface) {
-    s->rows = s->cols = 2;
-    s->map_rows = s->map_cols = 2;
-    s->grid_north = 20.0;
-    s->grid_east = 20.0;
-    s->cell_number.assign_zero(3, 3);
-    s->cell_number[1][2] = 1;
-    s->cell_number[2][1] = 2;
-    s->gw_surface_cell.assign_zero(2);
-    s->gw_surface_cell[2] = 1;
-    s->gw_surface_any = 1;
-    s->satsource_path = dir.file("satsource_file").string();
+    s->grid.rows = s->grid.cols = 2;
+    s->grid.map_rows = s->grid.map_cols = 2;
+    s->grid.grid_north = 20.0;
+    s->grid.grid_east = 20.0;
+    s->grid.cell_number.assign_zero(3, 3);
+    s->grid.cell_number[1][2] = 1;
+    s->grid.cell_number[2][1] = 2;
+    s->groundwater.gw_surface_cell.assign_zero(2);
+    s->groundwater.gw_surface_cell[2] = 1;
+    s->groundwater.gw_surface_any = 1;
+    s->groundwater.satsource_path = dir.file("satsource_file").string();
     EXPECT_TRUE(zorva::write_final_outputs(*s));
-    EXPECT_FALSE(s->satsource_fp);
+    EXPECT_FALSE(s->groundwater.satsource_fp);
     EXPECT_EQ(dir.read("satsource_file"),
               "north:     20.00\nsouth:      0.00\neast:     20.00\nwest:      0.00\nrows:     2\ncols:     2\n"
               "0 0 \n1 0 \n");
 }
 
 TEST_F(EndOfRun, UnopenableSaturatedSourceMapStopsTheRunAndSkipsTheRest) {
-    s->gw_surface_any = 1;
-    s->satsource_path = (dir.path() / "missing" / "satsource_file").string();
-    s->transport.sed_options.erosion_on = s->transport.chan_sed_routing = s->options.fyssi_given = 1;
-    s->options.fyssi = dir.file("lateral.sed").string();
+    s->groundwater.gw_surface_any = 1;
+    s->groundwater.satsource_path = (dir.path() / "missing" / "satsource_file").string();
+    s->transport.sed_options.erosion_on = s->transport.chan_sed_routing = s->run.options.fyssi_given = 1;
+    s->run.options.fyssi = dir.file("lateral.sed").string();
     const std::string out = console_of([&] { EXPECT_FALSE(zorva::write_final_outputs(*s)); });
-    EXPECT_NE(out.find("Can't open map for writing out sat. source info: " + s->satsource_path + "\n"),
+    EXPECT_NE(out.find("Can't open map for writing out sat. source info: " + s->groundwater.satsource_path + "\n"),
               std::string::npos)
         << out;
     EXPECT_EQ(zorva::err_rec.fatal, 1);
@@ -210,13 +210,13 @@ TEST_F(EndOfRun, UnopenableSaturatedSourceMapStopsTheRunAndSkipsTheRest) {
 
 // Each run appends its block of lateral sediment totals, ending in the dashed line.
 TEST_F(EndOfRun, LateralSedimentFileGainsOneBlockPerRun) {
-    s->transport.sed_options.erosion_on = s->transport.chan_sed_routing = s->options.fyssi_given = 1;
+    s->transport.sed_options.erosion_on = s->transport.chan_sed_routing = s->run.options.fyssi_given = 1;
     s->transport.sed_options.nsed_classes = 2;
-    s->options.fyssi = dir.file("lateral.sed").string();
-    s->nlinks = 1;
-    s->link_dim = 2;
-    s->nx1.assign_zero(2);
-    s->nx1[1] = 2;
+    s->run.options.fyssi = dir.file("lateral.sed").string();
+    s->channel.nlinks = 1;
+    s->channel.link_dim = 2;
+    s->channel.nx1.assign_zero(2);
+    s->channel.nx1[1] = 2;
     s->transport.qlat_tot_sed.assign_zero_extents(3, 3, 3);
     s->transport.qlat_tot_sed[2][1][2] = 1.5;
     const std::string block = "  0.00   0.00 \n  0.00   1.50 \n\n----------------------------------------------------------\n";
@@ -225,25 +225,25 @@ TEST_F(EndOfRun, LateralSedimentFileGainsOneBlockPerRun) {
 }
 
 TEST_F(EndOfRun, OptimisationRowOfTheRunInCubicFeet) {
-    s->optimize = 1;
-    s->qout_cfs = 1;
-    s->event_number = 3;
-    s->outlet_volume_run = 10.0;
-    s->optimize_fp.reset(std::fopen(dir.file("opt.out").string().c_str(), "w"));
+    s->run.optimize = 1;
+    s->run.qout_cfs = 1;
+    s->precip.event_number = 3;
+    s->books.outlet_volume_run = 10.0;
+    s->run.optimize_fp.reset(std::fopen(dir.file("opt.out").string().c_str(), "w"));
     EXPECT_TRUE(zorva::write_final_outputs(*s));
-    s->optimize_fp.reset();
+    s->run.optimize_fp.reset();
     EXPECT_EQ(dir.read("opt.out"), "4    353.200000\n");
 }
 
 // A 2 x 2 grid with three watershed cells, as the map and dataset writers see it.
 void small_grid(model_state& s) {
-    s.rows = s.cols = s.map_rows = s.map_cols = 2;
-    s.ncells = 3;
-    s.grid_north = s.grid_east = 20.0;
-    s.cell_number.assign_zero(3, 3);
-    s.cell_number[1][1] = 1;
-    s.cell_number[1][2] = 2;
-    s.cell_number[2][2] = 3;
+    s.grid.rows = s.grid.cols = s.grid.map_rows = s.grid.map_cols = 2;
+    s.grid.ncells = 3;
+    s.grid.grid_north = s.grid.grid_east = 20.0;
+    s.grid.cell_number.assign_zero(3, 3);
+    s.grid.cell_number[1][1] = 1;
+    s.grid.cell_number[1][2] = 2;
+    s.grid.cell_number[2][2] = 3;
 }
 
 // The flood grid gets its last step (the largest depths) and the end card; each
@@ -258,18 +258,18 @@ TEST_F(EndOfRun, FloodGridAndDatasetsEndWithTheirCard) {
     for (const row& r : {row{0, ascii_step + "ENDDS\n", "ENDDS\n"}, row{1, "", end_card}}) {
         SetUp();
         small_grid(*s);
-        s->binary_datasets = r.binary;
-        s->datasets_on = s->options.flood_grid_given = s->options.depth_given = 1;
-        s->elapsed_minutes = 90.0;
-        s->max_ov_depth.assign_zero(3);
-        s->max_ov_depth[1] = 0.5;
-        s->max_ov_depth[2] = 0.25;
-        s->max_ov_depth[3] = 0.125;
-        s->flood_grid_fp.reset(std::fopen(dir.file("flood.dat").string().c_str(), "wb"));
-        s->depth_ds_fp.reset(std::fopen(dir.file("depth.dat").string().c_str(), "wb"));
+        s->run.binary_datasets = r.binary;
+        s->run.datasets_on = s->run.options.flood_grid_given = s->run.options.depth_given = 1;
+        s->clock.elapsed_minutes = 90.0;
+        s->overland.max_ov_depth.assign_zero(3);
+        s->overland.max_ov_depth[1] = 0.5;
+        s->overland.max_ov_depth[2] = 0.25;
+        s->overland.max_ov_depth[3] = 0.125;
+        s->run.flood_grid_fp.reset(std::fopen(dir.file("flood.dat").string().c_str(), "wb"));
+        s->run.depth_ds_fp.reset(std::fopen(dir.file("depth.dat").string().c_str(), "wb"));
         EXPECT_TRUE(zorva::write_final_outputs(*s));
-        s->flood_grid_fp.reset();
-        s->depth_ds_fp.reset();
+        s->run.flood_grid_fp.reset();
+        s->run.depth_ds_fp.reset();
         const std::string flood = dir.read("flood.dat");
         EXPECT_EQ(dir.read("depth.dat"), r.end) << r.binary;
         if (r.binary) {
@@ -285,33 +285,33 @@ TEST_F(EndOfRun, FloodGridAndDatasetsEndWithTheirCard) {
 
 // A run that drains its channels writes no dataset end cards.
 TEST_F(EndOfRun, ChannelDrainRunWritesNoDatasetEndCards) {
-    s->datasets_on = s->options.depth_given = s->chan_drain = 1;
-    s->depth_ds_fp.reset(std::fopen(dir.file("depth.dat").string().c_str(), "w"));
+    s->run.datasets_on = s->run.options.depth_given = s->channel.chan_drain = 1;
+    s->run.depth_ds_fp.reset(std::fopen(dir.file("depth.dat").string().c_str(), "w"));
     EXPECT_TRUE(zorva::write_final_outputs(*s));
-    s->depth_ds_fp.reset();
+    s->run.depth_ds_fp.reset();
     EXPECT_EQ(dir.read("depth.dat"), "");
 }
 
 // The flood stream file gets the step numbered 1 of the largest levels; a lake
 // link carries its lake level.
 TEST_F(EndOfRun, FloodStreamStepCarriesTheLargestLevelsAndLakeLevels) {
-    s->options.flood_stream_given = 1;
-    s->nlinks = 2;
-    s->nx1.assign_zero(2);
-    s->nx1_og.assign_zero(2);
-    s->link_type.assign_zero(2);
-    s->link_lake.assign_zero(2);
-    s->lake_elev.assign_zero(1);
-    s->nx1[1] = s->nx1_og[1] = 2;
-    s->link_type[2] = 4;
-    s->link_lake[2] = 1;
-    s->lake_elev[1] = 101.5;
-    s->yp_max_flood.assign_zero(2, 2);
-    s->yp_max_flood[1][1] = 100.25;
-    s->yp_max_flood[2][1] = 99.5;
-    s->flood_stream_fp.reset(std::fopen(dir.file("flood.str").string().c_str(), "w"));
+    s->run.options.flood_stream_given = 1;
+    s->channel.nlinks = 2;
+    s->channel.nx1.assign_zero(2);
+    s->channel.nx1_og.assign_zero(2);
+    s->channel.link_type.assign_zero(2);
+    s->channel.link_lake.assign_zero(2);
+    s->channel.lake_elev.assign_zero(1);
+    s->channel.nx1[1] = s->channel.nx1_og[1] = 2;
+    s->channel.link_type[2] = 4;
+    s->channel.link_lake[2] = 1;
+    s->channel.lake_elev[1] = 101.5;
+    s->channel.yp_max_flood.assign_zero(2, 2);
+    s->channel.yp_max_flood[1][1] = 100.25;
+    s->channel.yp_max_flood[2][1] = 99.5;
+    s->channel.flood_stream_fp.reset(std::fopen(dir.file("flood.str").string().c_str(), "w"));
     EXPECT_TRUE(zorva::write_final_outputs(*s));
-    s->flood_stream_fp.reset();
+    s->channel.flood_stream_fp.reset();
     EXPECT_EQ(dir.read("flood.str"),
               "TS    1\n2   1  100.25000   1  99.50000   \n-1 101.50000   \n\n");
 }
@@ -320,16 +320,16 @@ TEST_F(EndOfRun, FloodStreamStepCarriesTheLargestLevelsAndLakeLevels) {
 // the shutdown, the overland map is closed at once.
 TEST_F(EndOfRun, HotstartMapsOfTheWaterTableAndTheOverlandDepths) {
     small_grid(*s);
-    s->gw_simulation = 1;
-    s->water_table.assign_zero(3);
-    s->ov_depth.assign_zero(3);
-    s->water_table[1] = 7.5;
-    s->ov_depth[3] = 0.25;
-    s->gw_hotstart_path = dir.file("hotstart_file").string();
-    s->options.write_ov_hotstart_given = 1;
-    s->options.write_ov_hotstart = dir.file("ov.hot").string();
+    s->groundwater.gw_simulation = 1;
+    s->groundwater.water_table.assign_zero(3);
+    s->overland.ov_depth.assign_zero(3);
+    s->groundwater.water_table[1] = 7.5;
+    s->overland.ov_depth[3] = 0.25;
+    s->groundwater.gw_hotstart_path = dir.file("hotstart_file").string();
+    s->run.options.write_ov_hotstart_given = 1;
+    s->run.options.write_ov_hotstart = dir.file("ov.hot").string();
     EXPECT_TRUE(zorva::write_final_outputs(*s));
-    EXPECT_TRUE(s->gw_hotstart_fp);
+    EXPECT_TRUE(s->groundwater.gw_hotstart_fp);
     zorva::close_run_outputs(*s);
     const std::string header =
         "north:     20.00\nsouth:      0.00\neast:     20.00\nwest:      0.00\nrows:     2\ncols:     2\n";
@@ -339,21 +339,21 @@ TEST_F(EndOfRun, HotstartMapsOfTheWaterTableAndTheOverlandDepths) {
 
 TEST_F(EndOfRun, UnopenableHotstartMapsStopTheRunOrAreSkipped) {
     small_grid(*s);
-    s->water_table.assign_zero(3);
-    s->ov_depth.assign_zero(3);
-    s->options.write_ov_hotstart_given = 1;
-    s->options.write_ov_hotstart = (dir.path() / "missing" / "ov.hot").string();
+    s->groundwater.water_table.assign_zero(3);
+    s->overland.ov_depth.assign_zero(3);
+    s->run.options.write_ov_hotstart_given = 1;
+    s->run.options.write_ov_hotstart = (dir.path() / "missing" / "ov.hot").string();
     std::string out = console_of([&] { EXPECT_TRUE(zorva::write_final_outputs(*s)); });
-    EXPECT_NE(out.find("Can't open overland hotstart file for writing: " + s->options.write_ov_hotstart + "\n"),
+    EXPECT_NE(out.find("Can't open overland hotstart file for writing: " + s->run.options.write_ov_hotstart + "\n"),
               std::string::npos)
         << out;
     EXPECT_EQ(zorva::err_rec.fatal, 0);
 
-    s->gw_simulation = 1;
-    s->gw_hotstart_path = (dir.path() / "missing" / "hotstart_file").string();
-    s->options.write_ov_hotstart = dir.file("ov.hot").string();
+    s->groundwater.gw_simulation = 1;
+    s->groundwater.gw_hotstart_path = (dir.path() / "missing" / "hotstart_file").string();
+    s->run.options.write_ov_hotstart = dir.file("ov.hot").string();
     out = console_of([&] { EXPECT_FALSE(zorva::write_final_outputs(*s)); });
-    EXPECT_NE(out.find("Can't open water table map for writing out hotstart info: " + s->gw_hotstart_path + "\n"),
+    EXPECT_NE(out.find("Can't open water table map for writing out hotstart info: " + s->groundwater.gw_hotstart_path + "\n"),
               std::string::npos)
         << out;
     EXPECT_EQ(zorva::err_rec.fatal, 1);
@@ -366,13 +366,13 @@ TEST_F(EndOfRun, Q5InflowFileClosesUnlessTheMapTypeKeepsIt) {
     zorva::project_options q5;
     q5.q5_input_given = 1;
     for (const int map_type : {3, 4}) {
-        s->q5_options = &q5;
-        s->map_type = map_type;
-        s->q5_inflow_path = dir.file("q5.in").string();
-        s->q5_inflow_fp.reset(std::fopen(s->q5_inflow_path.c_str(), "w"));
+        s->run.q5_options = &q5;
+        s->run.map_type = map_type;
+        s->run.q5_inflow_path = dir.file("q5.in").string();
+        s->run.q5_inflow_fp.reset(std::fopen(s->run.q5_inflow_path.c_str(), "w"));
         EXPECT_TRUE(zorva::write_final_outputs(*s));
-        EXPECT_EQ(static_cast<bool>(s->q5_inflow_fp), map_type == 4) << map_type;
-        s->q5_inflow_fp.reset();
+        EXPECT_EQ(static_cast<bool>(s->run.q5_inflow_fp), map_type == 4) << map_type;
+        s->run.q5_inflow_fp.reset();
     }
 }
 
@@ -385,15 +385,15 @@ protected:
         EndOfRun::SetUp();
         old = std::filesystem::current_path();
         std::filesystem::current_path(dir.path());
-        s->options.kmx_hydro_given = s->options.in_hyd_location_given = 1;
-        s->options.kmx_hydro = "kmx.out";
-        s->options.outlet_hydro = "run.otl";
-        s->options.out_hyd_location = "loc.out";
-        s->options.in_hyd_location = "loc.in";
-        s->start_date_code = 20040715;
-        s->start_time_code = 630;
-        s->hyd_write_interval = 2;
-        s->nhydro_rows = 2;
+        s->run.options.kmx_hydro_given = s->run.options.in_hyd_location_given = 1;
+        s->run.options.kmx_hydro = "kmx.out";
+        s->run.options.outlet_hydro = "run.otl";
+        s->run.options.out_hyd_location = "loc.out";
+        s->run.options.in_hyd_location = "loc.in";
+        s->precip.start_date_code = 20040715;
+        s->precip.start_time_code = 630;
+        s->run.hyd_write_interval = 2;
+        s->run.nhydro_rows = 2;
         dir.write("loc.in", "1\n1 3\n");
         dir.write("run.otl", "stale plain outlet\n");
         dir.write("loc.out", "stale plain series\n");
@@ -405,10 +405,10 @@ protected:
     }
     // Writes the run's two outputs through the file opener, as the run does.
     void write_run_outputs() {
-        s->outlet_hydro_fp = zorva::open_file(s->options.outlet_hydro, "w");
-        s->in_hyd_output_fp = zorva::open_file(s->options.out_hyd_location, "w");
-        std::fputs("    1.00     1.500\n    2.00     2.500\n", s->outlet_hydro_fp.get());
-        std::fputs("    1.00 0.25\n    2.00 0.75\n", s->in_hyd_output_fp.get());
+        s->run.outlet_hydro_fp = zorva::open_file(s->run.options.outlet_hydro, "w");
+        s->channel.in_hyd_output_fp = zorva::open_file(s->run.options.out_hyd_location, "w");
+        std::fputs("    1.00     1.500\n    2.00     2.500\n", s->run.outlet_hydro_fp.get());
+        std::fputs("    1.00 0.25\n    2.00 0.75\n", s->channel.in_hyd_output_fp.get());
     }
     std::filesystem::path old;
 };
@@ -434,7 +434,7 @@ TEST_F(FrontEndHydrograph, FailedReopenAbortsTheWriteAndLeavesNoHandle) {
     EXPECT_NE(out.find("\n\nError: Unable to open files to write the KMX hydrograph file.\n Write aborted.\n"),
               std::string::npos)
         << out;
-    EXPECT_FALSE(s->outlet_hydro_fp);
+    EXPECT_FALSE(s->run.outlet_hydro_fp);
     EXPECT_EQ(dir.read("0_kmx.out"), "");
     zorva::close_run_outputs(*s);
     zorva::close_all_files(*s);

@@ -191,15 +191,15 @@ TEST(GreenAmptRedistribution, FrontRedistributesBetweenPulses) {
 
 TEST(GreenAmptSetup, RefusesMissingSoilParametersNamingTheSoilType) {
     auto s = grid_testing::make_state(1, 2, 10.0);
-    s->green_ampt_on = 1;
-    s->ncells = 2;
-    s->conductivity_given = s->capillary_given = 1;
-    s->conductivity.assign_zero(2);
-    s->capillary.assign_zero(2);
-    s->cell_soil_type.assign_zero(2);
-    s->conductivity[1] = s->conductivity[2] = 1e-6;
-    s->capillary[1] = 0.1;
-    s->cell_soil_type[2] = 7;
+    s->soil.green_ampt_on = 1;
+    s->grid.ncells = 2;
+    s->soil.conductivity_given = s->soil.capillary_given = 1;
+    s->soil.conductivity.assign_zero(2);
+    s->soil.capillary.assign_zero(2);
+    s->soil.cell_soil_type.assign_zero(2);
+    s->soil.conductivity[1] = s->soil.conductivity[2] = 1e-6;
+    s->soil.capillary[1] = 0.1;
+    s->soil.cell_soil_type[2] = 7;
     clear_error(err_rec);
     const std::string out = testing_support::console_of([&] { check_green_ampt_soils(*s); });
     EXPECT_EQ(err_rec.fatal, 1);
@@ -223,14 +223,14 @@ TEST(GreenAmptSetup, RefusesAMapNoCardGivesNamingTheCard) {
     };
     for (const missing_case& c : cases) {
         auto s = grid_testing::make_state(1, 2, 10.0);
-        s->ncells = 2;
-        s->green_ampt_on = !c.redist;
-        s->inf_redist = c.redist;
-        s->conductivity_given = c.conductivity;
-        s->capillary_given = c.capillary;
-        s->porosity_given = c.porosity;
-        s->pore_index_given = s->residual_sat_given = 1;
-        for (auto* a : {&s->conductivity, &s->capillary, &s->porosity, &s->pore_index, &s->residual_sat})
+        s->grid.ncells = 2;
+        s->soil.green_ampt_on = !c.redist;
+        s->soil.inf_redist = c.redist;
+        s->soil.conductivity_given = c.conductivity;
+        s->soil.capillary_given = c.capillary;
+        s->soil.porosity_given = c.porosity;
+        s->soil.pore_index_given = s->soil.residual_sat_given = 1;
+        for (auto* a : {&s->soil.conductivity, &s->soil.capillary, &s->soil.porosity, &s->soil.pore_index, &s->soil.residual_sat})
             a->assign_zero(2);
         clear_error(err_rec);
         const std::string out = testing_support::console_of([&] { check_green_ampt_soils(*s); });

@@ -16,15 +16,15 @@ struct gst_read {
     std::string out;
 
     explicit gst_read(const std::string& text) {
-        s->nlinks = 2;
-        s->max_nodes = 4;
-        zorva::alloc_1d_int(2, s->link_type);
-        zorva::alloc_1d_int(2, s->nx1);
-        s->link_type[1] = s->link_type[2] = 1;
-        s->nx1[1] = s->nx1[2] = 3;  // four cross sections a link
-        s->stream_cell_path = "net.gst";
-        s->stream_cell_fp = model_testing::open_text(dir, "net.gst", text);
-        out = testing_support::console_of([&] { zorva::read_grid_stream_file(*s, s->stream_cell_fp.get()); });
+        s->channel.nlinks = 2;
+        s->channel.max_nodes = 4;
+        zorva::alloc_1d_int(2, s->channel.link_type);
+        zorva::alloc_1d_int(2, s->channel.nx1);
+        s->channel.link_type[1] = s->channel.link_type[2] = 1;
+        s->channel.nx1[1] = s->channel.nx1[2] = 3;  // four cross sections a link
+        s->channel.stream_cell_path = "net.gst";
+        s->channel.stream_cell_fp = model_testing::open_text(dir, "net.gst", text);
+        out = testing_support::console_of([&] { zorva::read_grid_stream_file(*s, s->channel.stream_cell_fp.get()); });
     }
     bool said(const std::string& text) const { return out.find(text) != std::string::npos; }
 };
@@ -37,24 +37,24 @@ TEST(GridStream, StreamCellsAndTheirEntries) {
     gst_read r(two_cells);
     ASSERT_EQ(err_rec.fatal, 0) << r.out;
     const zorva::model_state& s = *r.s;
-    EXPECT_EQ(s.nstream_cells, 2);
-    EXPECT_EQ(s.max_stream_cell_nodes, 3);
-    EXPECT_EQ(s.stream_cell_nnodes[1], 3);
-    EXPECT_EQ(s.stream_cell_nnodes[2], 1);
-    EXPECT_EQ(s.gst_link[1][3], 2);
-    EXPECT_EQ(s.gst_node[1][2], 2);
-    EXPECT_DOUBLE_EQ(s.gst_pct[1][2], 0.25);
-    EXPECT_EQ(s.gst_gnum[1][1], 6);  // row 2, column 3 of a 3 x 3 grid
-    EXPECT_EQ(s.gst_gnum[2][1], 7);
-    EXPECT_EQ(s.gst_node[2][1], 2);
+    EXPECT_EQ(s.channel.nstream_cells, 2);
+    EXPECT_EQ(s.channel.max_stream_cell_nodes, 3);
+    EXPECT_EQ(s.channel.stream_cell_nnodes[1], 3);
+    EXPECT_EQ(s.channel.stream_cell_nnodes[2], 1);
+    EXPECT_EQ(s.channel.gst_link[1][3], 2);
+    EXPECT_EQ(s.channel.gst_node[1][2], 2);
+    EXPECT_DOUBLE_EQ(s.channel.gst_pct[1][2], 0.25);
+    EXPECT_EQ(s.channel.gst_gnum[1][1], 6);  // row 2, column 3 of a 3 x 3 grid
+    EXPECT_EQ(s.channel.gst_gnum[2][1], 7);
+    EXPECT_EQ(s.channel.gst_node[2][1], 2);
     EXPECT_TRUE(r.said("Finished reading non-orthogonal channel information from gst file.\n")) << r.out;
 }
 
 TEST(GridStream, LowerCaseHeaderLeavesTheFileUnused) {
     gst_read r("gridstreamfile\nSTREAMCELLS 2\n");
     EXPECT_EQ(err_rec.fatal, 0);
-    EXPECT_EQ(r.s->nstream_cells, 0);
-    EXPECT_FALSE(r.s->gst_link);
+    EXPECT_EQ(r.s->channel.nstream_cells, 0);
+    EXPECT_FALSE(r.s->channel.gst_link);
     EXPECT_TRUE(r.said("Finished reading")) << r.out;
 }
 
@@ -99,23 +99,23 @@ TEST(GridStream, RefusedCountsAndIndexes) {
 TEST(GridStream, NodeSpacingCheckAndExchangeArrays) {
     gst_read r(two_cells);
     zorva::model_state& s = *r.s;
-    s.non_ortho_channels = 1;
-    s.node_dim = 5;
-    s.link_dim = 3;
-    zorva::alloc_1d_int(2, s.link_type);
-    zorva::alloc_1d_double(2, s.link_dx);
-    s.link_type[1] = 40;  // a structure link needs no spacing
-    s.link_type[2] = 1;
-    s.link_dx[2] = 10.0;
-    s.stream_loss = 1;
-    s.lakes_on = 1;
+    s.channel.non_ortho_channels = 1;
+    s.channel.node_dim = 5;
+    s.channel.link_dim = 3;
+    zorva::alloc_1d_int(2, s.channel.link_type);
+    zorva::alloc_1d_double(2, s.channel.link_dx);
+    s.channel.link_type[1] = 40;  // a structure link needs no spacing
+    s.channel.link_type[2] = 1;
+    s.channel.link_dx[2] = 10.0;
+    s.channel.stream_loss = 1;
+    s.channel.lakes_on = 1;
     zorva::alloc_gst_arrays(s);
     EXPECT_EQ(err_rec.fatal, 0);
-    EXPECT_EQ(s.gst_qriv.cols(), 3u);
-    EXPECT_EQ(s.gst_Vp.rows(), 5u);
-    EXPECT_EQ(s.lake_seepage_rate.extent(), 10u);
+    EXPECT_EQ(s.channel.gst_qriv.cols(), 3u);
+    EXPECT_EQ(s.channel.gst_Vp.rows(), 5u);
+    EXPECT_EQ(s.channel.lake_seepage_rate.extent(), 10u);
 
-    s.link_dx[2] = 0.00005;
+    s.channel.link_dx[2] = 0.00005;
     const std::string out = testing_support::console_of([&] { zorva::alloc_gst_arrays(s); });
     EXPECT_EQ(err_rec.fatal, 1);
     EXPECT_NE(out.find("\nYour channel node spacing is 0.000050 in link 2\n"
@@ -126,12 +126,12 @@ TEST(GridStream, NodeSpacingCheckAndExchangeArrays) {
 
 TEST(GridStream, ReadByTheChannelReaderWithNonOrthogonalChannels) {
     channel_read r;
-    r.s->non_ortho_channels = 1;
-    r.s->stream_cell_path = "net.gst";
-    r.s->stream_cell_fp = model_testing::open_text(r.dir, "net.gst", two_cells);
+    r.s->channel.non_ortho_channels = 1;
+    r.s->channel.stream_cell_path = "net.gst";
+    r.s->channel.stream_cell_fp = model_testing::open_text(r.dir, "net.gst", two_cells);
     r.run(channel_testing::two_link_network());
     ASSERT_EQ(err_rec.fatal, 0) << r.out;
-    EXPECT_EQ(r.s->nstream_cells, 2);
+    EXPECT_EQ(r.s->channel.nstream_cells, 2);
 }
 
 }  // namespace

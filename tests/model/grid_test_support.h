@@ -17,9 +17,9 @@ namespace grid_testing {
 inline std::unique_ptr<zorva::model_state> make_state(int rows, int cols, double gridsize) {
     auto s = std::make_unique<zorva::model_state>();
     zorva::construct_model_state(*s);
-    s->rows = rows;
-    s->cols = cols;
-    s->gridsize = gridsize;
+    s->grid.rows = rows;
+    s->grid.cols = cols;
+    s->grid.gridsize = gridsize;
     zorva::clear_error(zorva::err_rec);
     return s;
 }
@@ -35,13 +35,13 @@ inline std::string header(int rows, int cols, double size = 10.0) {
 // A mask grid of the state's size with the given cells marked and numbered
 // row by row, and ncells set.
 inline void number_mask(zorva::model_state& s, const std::vector<std::pair<int, int>>& cells) {
-    s.cell_number = zorva::alloc_2d_int(s.rows + 1, s.cols + 1);
-    for (auto [i, j] : cells) s.cell_number[i][j] = 1;
+    s.grid.cell_number = zorva::alloc_2d_int(s.grid.rows + 1, s.grid.cols + 1);
+    for (auto [i, j] : cells) s.grid.cell_number[i][j] = 1;
     int k = 0;
-    for (int i = 1; i <= s.rows; ++i)
-        for (int j = 1; j <= s.cols; ++j)
-            if (s.cell_number[i][j]) s.cell_number[i][j] = ++k;
-    s.ncells = k;
+    for (int i = 1; i <= s.grid.rows; ++i)
+        for (int j = 1; j <= s.grid.cols; ++j)
+            if (s.grid.cell_number[i][j]) s.grid.cell_number[i][j] = ++k;
+    s.grid.ncells = k;
 }
 
 }  // namespace grid_testing

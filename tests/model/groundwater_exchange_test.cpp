@@ -21,25 +21,25 @@ using namespace zorva;
 std::unique_ptr<model_state> one_reach() {
     auto s = grid_testing::make_state(1, 1, 10.0);
     grid_testing::number_mask(*s, {{1, 1}});
-    s->nlinks = 1;
-    s->nstream_cells = 1;
-    s->stream_loss = 1;
-    for (auto* a : {&s->link_type, &s->nx1, &s->nx1_og, &s->stream_cell_nnodes, &s->gw_boundary}) a->assign_zero(1);
-    s->link_type[1] = 1;
-    s->nx1[1] = s->nx1_og[1] = s->stream_cell_nnodes[1] = 1;
-    for (auto* a : {&s->bel, &s->chan_depth, &s->bottom, &s->sslope, &s->Krb, &s->Mrb, &s->qriv, &s->gst_pct,
-                    &s->gst_qriv})
+    s->channel.nlinks = 1;
+    s->channel.nstream_cells = 1;
+    s->channel.stream_loss = 1;
+    for (auto* a : {&s->channel.link_type, &s->channel.nx1, &s->channel.nx1_og, &s->channel.stream_cell_nnodes, &s->groundwater.gw_boundary}) a->assign_zero(1);
+    s->channel.link_type[1] = 1;
+    s->channel.nx1[1] = s->channel.nx1_og[1] = s->channel.stream_cell_nnodes[1] = 1;
+    for (auto* a : {&s->channel.bel, &s->channel.chan_depth, &s->channel.bottom, &s->channel.sslope, &s->channel.Krb, &s->channel.Mrb, &s->channel.qriv, &s->channel.gst_pct,
+                    &s->channel.gst_qriv})
         a->assign_zero(1, 1);
-    for (auto* a : {&s->table_num, &s->gst_link, &s->gst_node, &s->gst_gnum}) a->assign_zero(1, 1);
-    s->bel[1][1] = 10.0;
-    s->bottom[1][1] = 2.0;
-    s->sslope[1][1] = 1.0;
-    s->Krb[1][1] = 3.6;
-    s->Mrb[1][1] = 50.0;
-    s->gst_link[1][1] = s->gst_node[1][1] = s->gst_gnum[1][1] = 1;
-    s->gst_pct[1][1] = 1.0;
-    for (auto* a : {&s->elevation, &s->water_table}) a->assign_zero(1);
-    s->elevation[1] = 11.0;
+    for (auto* a : {&s->channel.table_num, &s->channel.gst_link, &s->channel.gst_node, &s->channel.gst_gnum}) a->assign_zero(1, 1);
+    s->channel.bel[1][1] = 10.0;
+    s->channel.bottom[1][1] = 2.0;
+    s->channel.sslope[1][1] = 1.0;
+    s->channel.Krb[1][1] = 3.6;
+    s->channel.Mrb[1][1] = 50.0;
+    s->channel.gst_link[1][1] = s->channel.gst_node[1][1] = s->channel.gst_gnum[1][1] = 1;
+    s->channel.gst_pct[1][1] = 1.0;
+    for (auto* a : {&s->grid.elevation, &s->groundwater.water_table}) a->assign_zero(1);
+    s->grid.elevation[1] = 11.0;
     return s;
 }
 
@@ -62,15 +62,15 @@ TEST(AquiferExchange, StreamRatesFollowTheWaterTable) {
     };
     for (const exchange_case& c : cases) {
         auto s = one_reach();
-        s->options.water_table_given = c.map;
-        s->gw_simulation = c.gw;
-        s->gw_boundary[1] = c.code;
-        s->water_table[1] = c.table;
-        s->chan_depth[1][1] = c.depth;
-        s->qriv[1][1] = 99.0;
+        s->run.options.water_table_given = c.map;
+        s->groundwater.gw_simulation = c.gw;
+        s->groundwater.gw_boundary[1] = c.code;
+        s->groundwater.water_table[1] = c.table;
+        s->channel.chan_depth[1][1] = c.depth;
+        s->channel.qriv[1][1] = 99.0;
         EXPECT_EQ(river_aquifer_exchange(*s, {60.0}), c.result) << c.table << " " << c.depth;
-        EXPECT_NEAR(s->gst_qriv[1][1], c.rate, 1e-15) << c.table << " " << c.depth;
-        EXPECT_NEAR(s->qriv[1][1], c.rate, 1e-15) << c.table << " " << c.depth;
+        EXPECT_NEAR(s->channel.gst_qriv[1][1], c.rate, 1e-15) << c.table << " " << c.depth;
+        EXPECT_NEAR(s->channel.qriv[1][1], c.rate, 1e-15) << c.table << " " << c.depth;
     }
 }
 
@@ -80,22 +80,22 @@ TEST(AquiferExchange, BreakPointPerimeterAndMissingTable) {
     const double cases[][2] = {{0.25, 2.0 * 0.3149802624737183}, {0.75, 2.5}, {2.0, 5.0}};  // depth, perimeter
     for (const auto& c : cases) {
         auto s = one_reach();
-        s->link_type[1] = 20;
-        s->nxsec_tables = 1;
-        s->table_num[1][1] = 1;
-        s->table_dy.assign_zero(1);
-        s->table_npts.assign_zero(1);
-        s->xtw.assign_zero(3, 1);
-        s->table_dy[1] = 0.5;
-        s->table_npts[1] = 3;
-        s->xtw[1][1] = 2.0;
-        s->xtw[2][1] = 3.0;
-        s->xtw[3][1] = 4.0;
-        s->chan_depth[1][1] = c[0];
+        s->channel.link_type[1] = 20;
+        s->channel.nxsec_tables = 1;
+        s->channel.table_num[1][1] = 1;
+        s->channel.table_dy.assign_zero(1);
+        s->channel.table_npts.assign_zero(1);
+        s->channel.xtw.assign_zero(3, 1);
+        s->channel.table_dy[1] = 0.5;
+        s->channel.table_npts[1] = 3;
+        s->channel.xtw[1][1] = 2.0;
+        s->channel.xtw[2][1] = 3.0;
+        s->channel.xtw[3][1] = 4.0;
+        s->channel.chan_depth[1][1] = c[0];
         EXPECT_EQ(river_aquifer_exchange(*s, {60.0}), 2);
-        EXPECT_NEAR(s->qriv[1][1], -k * c[1], 1e-15) << c[0];
+        EXPECT_NEAR(s->channel.qriv[1][1], -k * c[1], 1e-15) << c[0];
         if (c[0] != 2.0) continue;
-        s->table_num[1][1] = 2;
+        s->channel.table_num[1][1] = 2;
         std::string err;
         testing::internal::CaptureStderr();
         testing_support::console_of([&] { EXPECT_EQ(river_aquifer_exchange(*s, {60.0}), 0); });
@@ -108,28 +108,28 @@ TEST(AquiferExchange, BreakPointPerimeterAndMissingTable) {
 
 TEST(AquiferExchange, LakeBedSeepage) {
     auto s = one_reach();
-    s->stream_loss = 0;
-    s->chan_gw_exchange = 1;
-    s->lakes_on = 1;
-    for (auto* a : {&s->lake_cell}) a->assign_zero(1);
-    for (auto* a : {&s->conductivity, &s->lake_seepage_rate, &s->lake_elev, &s->lake_bed_thickness}) a->assign_zero(1);
-    s->lake_cell[1] = 1;
-    s->conductivity[1] = 1e-6;
-    s->lake_bed_thickness[1] = 50.0;
-    s->lake_elev[1] = 12.0;
+    s->channel.stream_loss = 0;
+    s->channel.chan_gw_exchange = 1;
+    s->channel.lakes_on = 1;
+    for (auto* a : {&s->channel.lake_cell}) a->assign_zero(1);
+    for (auto* a : {&s->soil.conductivity, &s->channel.lake_seepage_rate, &s->channel.lake_elev, &s->channel.lake_bed_thickness}) a->assign_zero(1);
+    s->channel.lake_cell[1] = 1;
+    s->soil.conductivity[1] = 1e-6;
+    s->channel.lake_bed_thickness[1] = 50.0;
+    s->channel.lake_elev[1] = 12.0;
     river_aquifer_exchange(*s, {60.0});
-    EXPECT_NEAR(s->lake_seepage_rate[1], -1e-6 * 1.0 / 0.5 * 10.0, 1e-18);  // lake above the ground loses
-    s->lake_elev[1] = 10.0;
-    s->lake_seepage_rate[1] = 7.0;
+    EXPECT_NEAR(s->channel.lake_seepage_rate[1], -1e-6 * 1.0 / 0.5 * 10.0, 1e-18);  // lake above the ground loses
+    s->channel.lake_elev[1] = 10.0;
+    s->channel.lake_seepage_rate[1] = 7.0;
     river_aquifer_exchange(*s, {60.0});
-    EXPECT_EQ(s->lake_seepage_rate[1], 7.0);  // surface below the ground: the rate stays
-    s->options.water_table_given = 1;
-    s->water_table[1] = 13.0;
+    EXPECT_EQ(s->channel.lake_seepage_rate[1], 7.0);  // surface below the ground: the rate stays
+    s->run.options.water_table_given = 1;
+    s->groundwater.water_table[1] = 13.0;
     river_aquifer_exchange(*s, {60.0});
-    EXPECT_NEAR(s->lake_seepage_rate[1], 1e-6 * 3.0 / 0.5 * 10.0, 1e-18);  // table above the ground feeds the lake
-    s->lake_cell[1] = 0;
+    EXPECT_NEAR(s->channel.lake_seepage_rate[1], 1e-6 * 3.0 / 0.5 * 10.0, 1e-18);  // table above the ground feeds the lake
+    s->channel.lake_cell[1] = 0;
     river_aquifer_exchange(*s, {60.0});
-    EXPECT_EQ(s->lake_seepage_rate[1], 0.0);
+    EXPECT_EQ(s->channel.lake_seepage_rate[1], 0.0);
 }
 
 
@@ -138,40 +138,40 @@ TEST(AquiferExchange, LakeBedSeepage) {
 // routing takes from the lake what the bed law gives for each cell.
 TEST(AquiferExchange, ChannelLakeLosesWhatItsBedLets) {
     auto s = routing_testing::network({routing_testing::link_shape{2}}, 1, 2);
-    s->link_type[1] = s->link_type_og[1] = 4;
-    s->link_lake[1] = 1;
-    s->lakes_on = 1;
-    s->nlakes = 1;
-    s->chan_gw_exchange = 1;
-    for (auto* a : {&s->lake_volume, &s->lake_volume_prev, &s->lake_area, &s->lake_elev, &s->lake_inflow_event,
-                    &s->lake_outflow_event, &s->lake_evap, &s->lake_bed_thickness})
+    s->channel.link_type[1] = s->channel.link_type_og[1] = 4;
+    s->channel.link_lake[1] = 1;
+    s->channel.lakes_on = 1;
+    s->channel.nlakes = 1;
+    s->channel.chan_gw_exchange = 1;
+    for (auto* a : {&s->channel.lake_volume, &s->channel.lake_volume_prev, &s->channel.lake_area, &s->channel.lake_elev, &s->channel.lake_inflow_event,
+                    &s->channel.lake_outflow_event, &s->channel.lake_evap, &s->channel.lake_bed_thickness})
         alloc_1d_double(1, *a);
-    for (auto* a : {&s->lake_ncells, &s->lake_search_npts, &s->lake_losses}) alloc_1d_int(1, *a);
-    alloc_1d_double(s->ncells, s->conductivity);
-    s->lake_search = alloc_3d_int4(3, s->ncells + 1);
+    for (auto* a : {&s->channel.lake_ncells, &s->channel.lake_search_npts, &s->channel.lake_losses}) alloc_1d_int(1, *a);
+    alloc_1d_double(s->grid.ncells, s->soil.conductivity);
+    s->channel.lake_search = alloc_3d_int4(3, s->grid.ncells + 1);
     for (int c = 1; c <= 2; ++c) {
-        s->lake_search[1][1][c] = 1;
-        s->lake_search[1][2][c] = c;
-        s->lake_cell[c] = 1;
-        s->conductivity[c] = 1e-6;
+        s->channel.lake_search[1][1][c] = 1;
+        s->channel.lake_search[1][2][c] = c;
+        s->channel.lake_cell[c] = 1;
+        s->soil.conductivity[c] = 1e-6;
     }
-    s->elevation[1] = 5.0;
-    s->elevation[2] = 5.2;
-    s->lake_ncells[1] = s->lake_search_npts[1] = 2;
-    s->lake_losses[1] = 1;
-    s->lake_bed_thickness[1] = 50.0;
-    s->lake_elev[1] = 6.0;
-    s->lake_area[1] = 200.0;
-    s->lake_volume[1] = s->lake_volume_prev[1] = 180.0;
+    s->grid.elevation[1] = 5.0;
+    s->grid.elevation[2] = 5.2;
+    s->channel.lake_ncells[1] = s->channel.lake_search_npts[1] = 2;
+    s->channel.lake_losses[1] = 1;
+    s->channel.lake_bed_thickness[1] = 50.0;
+    s->channel.lake_elev[1] = 6.0;
+    s->channel.lake_area[1] = 200.0;
+    s->channel.lake_volume[1] = s->channel.lake_volume_prev[1] = 180.0;
     routing_testing::fill_depth(*s, 0.0);
     const double dt = 60.0;
     testing::internal::CaptureStdout();
     ASSERT_NE(ex_flow_route(*s, {dt}), -1);
     testing::internal::GetCapturedStdout();
     const double per_metre = 1e-6 * (1.0 + 0.8) / 0.5 * 10.0;  // m3/s per metre of cell width
-    EXPECT_NEAR(s->lake_seepage_rate[1], -1e-6 * 1.0 / 0.5 * 10.0, 1e-18);
-    EXPECT_NEAR(s->lake_seepage_rate[2], -1e-6 * 0.8 / 0.5 * 10.0, 1e-18);
-    EXPECT_NEAR(180.0 - s->lake_volume[1], per_metre * dt * 10.0, 1e-9);
+    EXPECT_NEAR(s->channel.lake_seepage_rate[1], -1e-6 * 1.0 / 0.5 * 10.0, 1e-18);
+    EXPECT_NEAR(s->channel.lake_seepage_rate[2], -1e-6 * 0.8 / 0.5 * 10.0, 1e-18);
+    EXPECT_NEAR(180.0 - s->channel.lake_volume[1], per_metre * dt * 10.0, 1e-9);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ gw_testing::boundary_of circle(const aquifer& a, double radius) {
 struct pumped_well {
     explicit pumped_well(model_state& s, int cell, double rate) {
         well_instance_list().push_front(well_instance{cell, 0, rate, 0});
-        s.wells_on = 1;
+        s.groundwater.wells_on = 1;
     }
     ~pumped_well() { release_well_instances(); }
     pumped_well(const pumped_well&) = delete;
@@ -55,11 +55,11 @@ TEST(GroundwaterSolver, SteadyDrawdownFollowsThiem) {
     const double radius = 600.0, q = 0.01;
     auto s = make_aquifer(a, circle(a, radius));
     const int mid = 61;
-    pumped_well well(*s, s->cell_number[mid][mid], q);
+    pumped_well well(*s, s->grid.cell_number[mid][mid], q);
     solve(*s, 1e7);
     const double t = a.conductivity * -a.bottom;
     const auto thiem = [&](double r) { return q / (2.0 * std::numbers::pi * t) * std::log(radius / r); };
-    const auto drawdown = [&](int r, int c) { return -s->water_table[s->cell_number[r][c]]; };
+    const auto drawdown = [&](int r, int c) { return -s->groundwater.water_table[s->grid.cell_number[r][c]]; };
     for (int k : {5, 10, 20}) {  // 50, 100 and 200 m
         const double expected = thiem(k * a.dx);
         EXPECT_NEAR(drawdown(mid, mid + k), expected, 0.03 * expected) << k;
@@ -77,14 +77,14 @@ TEST(GroundwaterSolver, SteadyDrawdownFollowsThiem) {
 
 // Storage loss plus inflow across the fixed heads equals the pumped volume.
 double balance_error(model_state& s, const aquifer& a, double q, double dt) {
-    std::vector<double> start(s.water_table.data(), s.water_table.data() + s.ncells + 1);
-    for (int i = 1; i <= s.ncells; ++i) s.water_table_work[i] = 0.0;  // as the groundwater step leaves it
+    std::vector<double> start(s.groundwater.water_table.data(), s.groundwater.water_table.data() + s.grid.ncells + 1);
+    for (int i = 1; i <= s.grid.ncells; ++i) s.groundwater.water_table_work[i] = 0.0;  // as the groundwater step leaves it
     const double volume = solve(s, dt);
     EXPECT_NEAR(volume, -q * dt, 1e-9 * q * dt);
     double storage_loss = 0.0, inflow = 0.0;
-    for (int i = 1; i <= s.ncells; ++i) {
-        if (s.gw_boundary[i] == 2) inflow += s.water_table_work[i];
-        else storage_loss += a.storage * (start[static_cast<std::size_t>(i)] - s.water_table[i]) * a.dx * a.dx;
+    for (int i = 1; i <= s.grid.ncells; ++i) {
+        if (s.groundwater.gw_boundary[i] == 2) inflow += s.groundwater.water_table_work[i];
+        else storage_loss += a.storage * (start[static_cast<std::size_t>(i)] - s.groundwater.water_table[i]) * a.dx * a.dx;
     }
     EXPECT_GT(inflow, 0.0);
     EXPECT_GT(storage_loss, 0.0);
@@ -96,7 +96,7 @@ TEST(GroundwaterSolver, PumpedVolumeIsStorageLossPlusBoundaryInflow) {
     a.size = 41;
     const double q = 0.01, day = 86400.0;
     auto s = make_aquifer(a, circle(a, 180.0));
-    pumped_well well(*s, s->cell_number[21][21], q);
+    pumped_well well(*s, s->grid.cell_number[21][21], q);
     EXPECT_LT(std::fabs(balance_error(*s, a, q, day)), 0.005);
     EXPECT_LT(std::fabs(balance_error(*s, a, q, day)), 0.005);  // a second interval from the new heads
 }
@@ -110,7 +110,7 @@ TEST(GroundwaterSolver, LaterRunWithMoreCellsEnlargesTheWorkArrays) {
     aquifer large;
     large.size = 61;
     auto second = make_aquifer(large, circle(large, 280.0));
-    pumped_well well(*second, second->cell_number[31][31], q);
+    pumped_well well(*second, second->grid.cell_number[31][31], q);
     EXPECT_LT(std::fabs(balance_error(*second, large, q, day)), 0.005);
 }
 
@@ -122,21 +122,21 @@ TEST(GroundwaterSolver, ThinCellsKeepTheirLastMillimetre) {
     a.conductivity = 0.0;
     a.storage = 1.0;
     auto s = make_aquifer(a, [](int r, int c) { return r == 1 && c == 1 ? 5 : 1; });
-    const int fixed = s->cell_number[1][1], thin = s->cell_number[1][2], emptied = s->cell_number[1][3];
-    s->water_table[fixed] = 3.0;
-    s->aquifer_bottom[thin] = -0.0005;
-    s->aquifer_bottom[emptied] = -1.0;
-    s->gw_leakage_rate = 0.36;  // 1e-6 m/s
-    s->gw_static_flux[thin] = 1e-3;
-    s->gw_static_flux[emptied] = 1.0;
+    const int fixed = s->grid.cell_number[1][1], thin = s->grid.cell_number[1][2], emptied = s->grid.cell_number[1][3];
+    s->groundwater.water_table[fixed] = 3.0;
+    s->groundwater.aquifer_bottom[thin] = -0.0005;
+    s->groundwater.aquifer_bottom[emptied] = -1.0;
+    s->groundwater.gw_leakage_rate = 0.36;  // 1e-6 m/s
+    s->groundwater.gw_static_flux[thin] = 1e-3;
+    s->groundwater.gw_static_flux[emptied] = 1.0;
     const double dt = 3600.0;
     const double volume = solve(*s, dt);
-    EXPECT_DOUBLE_EQ(s->water_table[fixed], 3.0);
-    EXPECT_EQ(s->gw_leak_rate[thin], 0.0);
-    EXPECT_EQ(s->gw_pump_rate[thin], 0.0);
-    EXPECT_LE(s->gw_source[thin], 0.0);
-    EXPECT_DOUBLE_EQ(s->water_table[emptied], -1.0 + 0.001);  // the sink was cut, the floor holds
-    EXPECT_EQ(s->gw_source[emptied], 0.0);
+    EXPECT_DOUBLE_EQ(s->groundwater.water_table[fixed], 3.0);
+    EXPECT_EQ(s->groundwater.gw_leak_rate[thin], 0.0);
+    EXPECT_EQ(s->groundwater.gw_pump_rate[thin], 0.0);
+    EXPECT_LE(s->groundwater.gw_source[thin], 0.0);
+    EXPECT_DOUBLE_EQ(s->groundwater.water_table[emptied], -1.0 + 0.001);  // the sink was cut, the floor holds
+    EXPECT_EQ(s->groundwater.gw_source[emptied], 0.0);
     const double leaked = 6 * 1e-6 * dt * a.dx * a.dx;  // the six cells of rows 2 and 3
     const double lifted = (0.001 - 0.0005) * a.dx * a.dx;  // the floor lifts the thin cell to its millimetre
     EXPECT_NEAR(volume, -(1.0 - 0.001) * a.dx * a.dx - leaked + lifted, 1e-6);  // the lift from the relaxed head
@@ -148,7 +148,7 @@ TEST(GroundwaterSolver, NonConvergingRelaxationStopsNamingItsPasses) {
         a.size = 5;
         a.relax = relax;
         auto s = make_aquifer(a, circle(a, 15.0));
-        pumped_well well(*s, s->cell_number[3][3], 0.01);
+        pumped_well well(*s, s->grid.cell_number[3][3], 0.01);
         double volume = 1.0;
         const std::string out = console_of([&] { volume = gw_solve(*s, {86400.0}); });
         EXPECT_EQ(err_rec.fatal, 1) << relax;
@@ -163,7 +163,7 @@ TEST(GroundwaterSolver, NanHeadStopsTheSolve) {
     aquifer a;
     a.size = 3;
     auto s = make_aquifer(a, [](int, int) { return 1; });
-    s->water_table[4] = std::nan("");
+    s->groundwater.water_table[4] = std::nan("");
     double volume = 1.0;
     const std::string out = console_of([&] { volume = gw_solve(*s, {60.0}); });
     EXPECT_EQ(err_rec.fatal, 1);
@@ -176,7 +176,7 @@ TEST(GroundwaterSolver, MissingWaterTableIsRefused) {
     aquifer a;
     a.size = 3;
     auto s = make_aquifer(a, [](int, int) { return 1; });
-    s->water_table.release();
+    s->groundwater.water_table.release();
     const std::string out = console_of([&] { gw_solve(*s, {60.0}); });
     EXPECT_EQ(err_rec.fatal, 1);
     EXPECT_NE(out.find("GW_SIMULATION needs the starting water table"), std::string::npos) << out;

@@ -32,38 +32,38 @@ inline std::unique_ptr<zorva::model_state> make_aquifer(const aquifer& a, const 
     for (int r = 1; r <= a.size; ++r)
         for (int c = 1; c <= a.size; ++c) cells.emplace_back(r, c);
     grid_testing::number_mask(*s, cells);
-    const auto n = static_cast<std::size_t>(s->ncells);
-    for (auto* v : {&s->cell_up, &s->cell_down, &s->cell_left, &s->cell_right, &s->gw_boundary}) v->assign_zero(n);
-    for (auto* v : {&s->water_table, &s->aquifer_bottom, &s->elevation, &s->gw_hycond, &s->gw_hycond_row,
-                    &s->gw_dist_col, &s->gw_dist_row, &s->gw_storage_coef, &s->gw_static_flux, &s->gw_sat_thickness,
-                    &s->gw_trans_col, &s->gw_trans_row, &s->gw_cond_up, &s->gw_cond_down, &s->gw_cond_left,
-                    &s->gw_cond_right, &s->gw_diag, &s->gw_rhs, &s->gw_source, &s->gw_leak_rate, &s->gw_pump_rate,
-                    &s->water_table_work, &s->gw_line_super, &s->gw_line_diag, &s->gw_line_sub, &s->gw_line_rhs,
-                    &s->gw_line_prev, &s->gw_coupling_depth, &s->recharge_depth})
+    const auto n = static_cast<std::size_t>(s->grid.ncells);
+    for (auto* v : {&s->grid.cell_up, &s->grid.cell_down, &s->grid.cell_left, &s->grid.cell_right, &s->groundwater.gw_boundary}) v->assign_zero(n);
+    for (auto* v : {&s->groundwater.water_table, &s->groundwater.aquifer_bottom, &s->grid.elevation, &s->groundwater.gw_hycond, &s->groundwater.gw_hycond_row,
+                    &s->groundwater.gw_dist_col, &s->groundwater.gw_dist_row, &s->groundwater.gw_storage_coef, &s->groundwater.gw_static_flux, &s->groundwater.gw_sat_thickness,
+                    &s->groundwater.gw_trans_col, &s->groundwater.gw_trans_row, &s->groundwater.gw_cond_up, &s->groundwater.gw_cond_down, &s->groundwater.gw_cond_left,
+                    &s->groundwater.gw_cond_right, &s->groundwater.gw_diag, &s->groundwater.gw_rhs, &s->groundwater.gw_source, &s->groundwater.gw_leak_rate, &s->groundwater.gw_pump_rate,
+                    &s->groundwater.water_table_work, &s->groundwater.gw_line_super, &s->groundwater.gw_line_diag, &s->groundwater.gw_line_sub, &s->groundwater.gw_line_rhs,
+                    &s->groundwater.gw_line_prev, &s->groundwater.gw_coupling_depth, &s->soil.recharge_depth})
         v->assign_zero(n);
-    const auto at = [&](int r, int c) { return r >= 1 && r <= a.size && c >= 1 && c <= a.size ? s->cell_number[r][c] : 0; };
+    const auto at = [&](int r, int c) { return r >= 1 && r <= a.size && c >= 1 && c <= a.size ? s->grid.cell_number[r][c] : 0; };
     for (int r = 1; r <= a.size; ++r) {
         for (int c = 1; c <= a.size; ++c) {
-            const int k = s->cell_number[r][c];
-            s->cell_up[k] = at(r - 1, c);
-            s->cell_down[k] = at(r + 1, c);
-            s->cell_left[k] = at(r, c - 1);
-            s->cell_right[k] = at(r, c + 1);
-            s->gw_boundary[k] = code(r, c);
-            s->water_table[k] = a.head;
-            s->aquifer_bottom[k] = a.bottom;
-            s->elevation[k] = a.head + 5.0;
-            s->gw_hycond[k] = s->gw_hycond_row[k] = a.conductivity;
-            s->gw_dist_col[k] = s->gw_dist_row[k] = a.dx;
-            s->gw_storage_coef[k] = a.storage;
+            const int k = s->grid.cell_number[r][c];
+            s->grid.cell_up[k] = at(r - 1, c);
+            s->grid.cell_down[k] = at(r + 1, c);
+            s->grid.cell_left[k] = at(r, c - 1);
+            s->grid.cell_right[k] = at(r, c + 1);
+            s->groundwater.gw_boundary[k] = code(r, c);
+            s->groundwater.water_table[k] = a.head;
+            s->groundwater.aquifer_bottom[k] = a.bottom;
+            s->grid.elevation[k] = a.head + 5.0;
+            s->groundwater.gw_hycond[k] = s->groundwater.gw_hycond_row[k] = a.conductivity;
+            s->groundwater.gw_dist_col[k] = s->groundwater.gw_dist_row[k] = a.dx;
+            s->groundwater.gw_storage_coef[k] = a.storage;
         }
     }
-    s->gw_simulation = 1;
-    s->gw_relax_coeff = a.relax;
-    s->gw_lsor_con = a.tolerance;
-    s->gw_lsor_dir = 1;
-    s->gw_sweep = 1;
-    s->quiet = s->options.super_quiet = 1;
+    s->groundwater.gw_simulation = 1;
+    s->groundwater.gw_relax_coeff = a.relax;
+    s->groundwater.gw_lsor_con = a.tolerance;
+    s->groundwater.gw_lsor_dir = 1;
+    s->groundwater.gw_sweep = 1;
+    s->run.quiet = s->run.options.super_quiet = 1;
     return s;
 }
 

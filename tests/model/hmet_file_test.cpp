@@ -27,12 +27,12 @@ struct hmet_fixture {
     std::unique_ptr<model_state> s = grid_testing::make_state(1, 1, 10.0);
 
     explicit hmet_fixture(form f, const std::string& text) {
-        s->long_term = 1;
-        s->options.hmet_ruvo_given = f == form::ruvo;
-        s->options.hmet_samson_given = f == form::samson;
-        s->options.hmet_surfaways_given = f == form::surfaways;
-        s->options.hmet_file = "weather.met";
-        s->hmet_fp = open_text(dir, "weather.met", text);
+        s->run.long_term = 1;
+        s->run.options.hmet_ruvo_given = f == form::ruvo;
+        s->run.options.hmet_samson_given = f == form::samson;
+        s->run.options.hmet_surfaways_given = f == form::surfaways;
+        s->run.options.hmet_file = "weather.met";
+        s->et.hmet_fp = open_text(dir, "weather.met", text);
     }
     // The start-up call; its console output.
     std::string start() {
@@ -41,7 +41,7 @@ struct hmet_fixture {
     int next() {
         int got = 0;
         console_of([&] { got = read_hmet(*s); });
-        ++s->hmet_call_count;
+        ++s->et.hmet_call_count;
         return got;
     }
 };
@@ -65,43 +65,43 @@ TEST(HmetRuvo, ScanAndHourlyValuesWithRepairs) {
     ASSERT_EQ(err_rec.fatal, 0) << out;
     EXPECT_EQ(out, "End of hmet_RUVO file encountered after 3 lines\n");
     const model_state& s = *f.s;
-    EXPECT_EQ(s.hmet_nrecords, 3);
-    EXPECT_EQ(s.hmet_call_count, 2);
-    EXPECT_EQ(s.hmet_end_year, 2004);
-    EXPECT_EQ(s.hmet_end_hour, 1);
-    EXPECT_EQ(s.decimal_day_stamps, 0);  // the data spans two years
+    EXPECT_EQ(s.et.hmet_nrecords, 3);
+    EXPECT_EQ(s.et.hmet_call_count, 2);
+    EXPECT_EQ(s.et.hmet_end_year, 2004);
+    EXPECT_EQ(s.et.hmet_end_hour, 1);
+    EXPECT_EQ(s.et.decimal_day_stamps, 0);  // the data spans two years
 
     EXPECT_EQ(f.next(), 11);
-    EXPECT_DOUBLE_EQ(s.hmet_pressure, 29.92 * 1013.25 / 29.92);
-    EXPECT_DOUBLE_EQ(s.hmet_cloud_cover, 0.5);
-    EXPECT_DOUBLE_EQ(s.hmet_wind_speed, 10 * 0.514444);
-    EXPECT_DOUBLE_EQ(s.hmet_temperature, 18 * 0.5555555555555556);
-    EXPECT_DOUBLE_EQ(s.hmet_direct_rad, 100.5);
-    EXPECT_EQ(s.hmet_repaired, 0);
+    EXPECT_DOUBLE_EQ(s.et.hmet_pressure, 29.92 * 1013.25 / 29.92);
+    EXPECT_DOUBLE_EQ(s.et.hmet_cloud_cover, 0.5);
+    EXPECT_DOUBLE_EQ(s.et.hmet_wind_speed, 10 * 0.514444);
+    EXPECT_DOUBLE_EQ(s.et.hmet_temperature, 18 * 0.5555555555555556);
+    EXPECT_DOUBLE_EQ(s.et.hmet_direct_rad, 100.5);
+    EXPECT_EQ(s.et.hmet_repaired, 0);
 
     // Every value missing: pressure, sky cover and wind take the last good
     // value of any hour; the others that of hour 24, never seen, so 0.
     EXPECT_EQ(f.next(), 11);
-    EXPECT_DOUBLE_EQ(s.hmet_pressure, 29.92 * 1013.25 / 29.92);
-    EXPECT_DOUBLE_EQ(s.hmet_cloud_cover, 0.5);
-    EXPECT_DOUBLE_EQ(s.hmet_wind_speed, 10 * 0.514444);
-    EXPECT_DOUBLE_EQ(s.hmet_rel_humidity, 0.0);
-    EXPECT_DOUBLE_EQ(s.hmet_global_rad, 0.0);
-    EXPECT_EQ(s.hmet_repaired, 7);
-    EXPECT_EQ(s.hmet_start_hour, 24);  // later RUVO dates are stored as read
+    EXPECT_DOUBLE_EQ(s.et.hmet_pressure, 29.92 * 1013.25 / 29.92);
+    EXPECT_DOUBLE_EQ(s.et.hmet_cloud_cover, 0.5);
+    EXPECT_DOUBLE_EQ(s.et.hmet_wind_speed, 10 * 0.514444);
+    EXPECT_DOUBLE_EQ(s.et.hmet_rel_humidity, 0.0);
+    EXPECT_DOUBLE_EQ(s.et.hmet_global_rad, 0.0);
+    EXPECT_EQ(s.et.hmet_repaired, 7);
+    EXPECT_EQ(s.et.hmet_start_hour, 24);  // later RUVO dates are stored as read
 
     EXPECT_EQ(f.next(), 11);
-    EXPECT_DOUBLE_EQ(s.hmet_temperature, 0.0);
+    EXPECT_DOUBLE_EQ(s.et.hmet_temperature, 0.0);
     EXPECT_EQ(f.next(), hmet_end_of_data);
 }
 
 TEST(HmetRuvo, StartDateIsCompletedForHour24) {
     hmet_fixture f(form::ruvo, "2003 2 28 24 30 50 5 10 50 0 0\n2003 2 28 24 30 50 5 10 50 0 0\n");
     f.start();
-    EXPECT_EQ(f.s->hmet_start_month, 3);
-    EXPECT_EQ(f.s->hmet_start_day, 1);
-    EXPECT_EQ(f.s->hmet_start_hour, 0);
-    EXPECT_EQ(f.s->decimal_day_stamps, 1);
+    EXPECT_EQ(f.s->et.hmet_start_month, 3);
+    EXPECT_EQ(f.s->et.hmet_start_day, 1);
+    EXPECT_EQ(f.s->et.hmet_start_hour, 0);
+    EXPECT_EQ(f.s->et.decimal_day_stamps, 1);
 }
 
 TEST(HmetRuvo, BadRecordsStopTheRun) {
@@ -168,24 +168,24 @@ TEST(HmetSamson, ScanCountsRecordsAndDeliversEveryOne) {
         f.start();
         const model_state& s = *f.s;
         ASSERT_EQ(err_rec.fatal, 0);
-        EXPECT_EQ(s.hmet_station, "BIG CREEK STATION     ");
-        EXPECT_DOUBLE_EQ(s.hmet_station_lat, 40.5);
-        EXPECT_DOUBLE_EQ(s.hmet_station_lon, 105.25);
-        EXPECT_EQ(s.hmet_nrecords, 3);
-        EXPECT_EQ(s.hmet_start_year, 1900);
+        EXPECT_EQ(s.et.hmet_station, "BIG CREEK STATION     ");
+        EXPECT_DOUBLE_EQ(s.et.hmet_station_lat, 40.5);
+        EXPECT_DOUBLE_EQ(s.et.hmet_station_lon, 105.25);
+        EXPECT_EQ(s.et.hmet_nrecords, 3);
+        EXPECT_EQ(s.et.hmet_start_year, 1900);
 
         EXPECT_EQ(f.next(), 1);
-        EXPECT_DOUBLE_EQ(s.hmet_temperature, 12.5);
-        EXPECT_DOUBLE_EQ(s.hmet_wind_speed, 3.25);
+        EXPECT_DOUBLE_EQ(s.et.hmet_temperature, 12.5);
+        EXPECT_DOUBLE_EQ(s.et.hmet_wind_speed, 3.25);
         EXPECT_EQ(f.next(), 1);  // hour 24 of 28 February 1900: (1900 - 1900) divisible by 4
-        EXPECT_EQ(s.hmet_start_month, 2);
-        EXPECT_EQ(s.hmet_start_day, 29);
-        EXPECT_EQ(s.hmet_start_hour, 0);
-        EXPECT_DOUBLE_EQ(s.hmet_direct_rad, 0.0);  // hour 24 has no good value yet
-        EXPECT_DOUBLE_EQ(s.hmet_temperature, 0.0);
-        EXPECT_DOUBLE_EQ(s.hmet_wind_speed, 3.25);
-        EXPECT_DOUBLE_EQ(s.hmet_pressure, 1000.0);
-        EXPECT_EQ(s.hmet_repaired, 4);
+        EXPECT_EQ(s.et.hmet_start_month, 2);
+        EXPECT_EQ(s.et.hmet_start_day, 29);
+        EXPECT_EQ(s.et.hmet_start_hour, 0);
+        EXPECT_DOUBLE_EQ(s.et.hmet_direct_rad, 0.0);  // hour 24 has no good value yet
+        EXPECT_DOUBLE_EQ(s.et.hmet_temperature, 0.0);
+        EXPECT_DOUBLE_EQ(s.et.hmet_wind_speed, 3.25);
+        EXPECT_DOUBLE_EQ(s.et.hmet_pressure, 1000.0);
+        EXPECT_EQ(s.et.hmet_repaired, 4);
         EXPECT_EQ(f.next(), 1);  // the last record is delivered
         EXPECT_EQ(f.next(), hmet_end_of_data);
     }
@@ -194,10 +194,10 @@ TEST(HmetSamson, ScanCountsRecordsAndDeliversEveryOne) {
 TEST(HmetSamson, Hour24OfFebruary28InAnOrdinaryYear) {
     hmet_fixture f(form::samson, samson_header() + samson_record(1, 2, 28, 24));
     f.start();
-    EXPECT_EQ(f.s->hmet_start_year, 1901);
-    EXPECT_EQ(f.s->hmet_start_month, 3);
-    EXPECT_EQ(f.s->hmet_start_day, 1);
-    EXPECT_EQ(f.s->hmet_end_hour, 0);
+    EXPECT_EQ(f.s->et.hmet_start_year, 1901);
+    EXPECT_EQ(f.s->et.hmet_start_month, 3);
+    EXPECT_EQ(f.s->et.hmet_start_day, 1);
+    EXPECT_EQ(f.s->et.hmet_end_hour, 0);
 }
 
 TEST(HmetSamson, BadFieldsNameTheLine) {
@@ -250,29 +250,29 @@ TEST(HmetSurfaways, DaysAreHandedOutHourByHour) {
     ASSERT_EQ(err_rec.fatal, 0) << out;
     EXPECT_EQ(out, "DRAD GRAD PRES RHUM TMPD TSKC WIND\n 2  0  2  2  2  2  2\n");
     const model_state& s = *f.s;
-    EXPECT_EQ(s.hmet_nrecords, 48);
-    EXPECT_EQ(s.hmet_end_day, 2);
+    EXPECT_EQ(s.et.hmet_nrecords, 48);
+    EXPECT_EQ(s.et.hmet_end_day, 2);
 
     EXPECT_EQ(f.next(), 0);
-    EXPECT_DOUBLE_EQ(s.hmet_direct_rad, 10.0);
-    EXPECT_DOUBLE_EQ(s.hmet_global_rad, 0.0);  // no GR line that day
-    EXPECT_DOUBLE_EQ(s.hmet_pressure, 29920 * 33.86530748663101 / 1000.0);
-    EXPECT_DOUBLE_EQ(s.hmet_temperature, 100.0);
-    EXPECT_DOUBLE_EQ(s.hmet_cloud_cover, 5.0);
-    EXPECT_DOUBLE_EQ(s.hmet_wind_speed, 10 * 0.514444);
-    EXPECT_EQ(s.hmet_start_hour, 0);
+    EXPECT_DOUBLE_EQ(s.et.hmet_direct_rad, 10.0);
+    EXPECT_DOUBLE_EQ(s.et.hmet_global_rad, 0.0);  // no GR line that day
+    EXPECT_DOUBLE_EQ(s.et.hmet_pressure, 29920 * 33.86530748663101 / 1000.0);
+    EXPECT_DOUBLE_EQ(s.et.hmet_temperature, 100.0);
+    EXPECT_DOUBLE_EQ(s.et.hmet_cloud_cover, 5.0);
+    EXPECT_DOUBLE_EQ(s.et.hmet_wind_speed, 10 * 0.514444);
+    EXPECT_EQ(s.et.hmet_start_hour, 0);
 
     EXPECT_EQ(f.next(), 0);  // hour 2: pressure, sky and wind repaired from any hour
-    EXPECT_DOUBLE_EQ(s.hmet_pressure, 29920 * 33.86530748663101 / 1000.0);
-    EXPECT_DOUBLE_EQ(s.hmet_rel_humidity, 0.0);
-    EXPECT_DOUBLE_EQ(s.hmet_cloud_cover, 5.0);
-    EXPECT_DOUBLE_EQ(s.hmet_wind_speed, 10 * 0.514444);
-    EXPECT_DOUBLE_EQ(s.hmet_temperature, 0.0);
+    EXPECT_DOUBLE_EQ(s.et.hmet_pressure, 29920 * 33.86530748663101 / 1000.0);
+    EXPECT_DOUBLE_EQ(s.et.hmet_rel_humidity, 0.0);
+    EXPECT_DOUBLE_EQ(s.et.hmet_cloud_cover, 5.0);
+    EXPECT_DOUBLE_EQ(s.et.hmet_wind_speed, 10 * 0.514444);
+    EXPECT_DOUBLE_EQ(s.et.hmet_temperature, 0.0);
 
     EXPECT_EQ(f.next(), 0);  // the next day
-    EXPECT_EQ(s.hmet_start_day, 2);
+    EXPECT_EQ(s.et.hmet_start_day, 2);
     EXPECT_EQ(f.next(), 0);
-    EXPECT_DOUBLE_EQ(s.hmet_temperature, 10.0);
+    EXPECT_DOUBLE_EQ(s.et.hmet_temperature, 10.0);
     EXPECT_EQ(f.next(), hmet_end_of_data);
 }
 
@@ -306,8 +306,8 @@ TEST(HmetRuvo, LastGoodValuesStartAfreshEachRun) {
     hmet_fixture second(form::ruvo, "2003 1 1 1 999.0 50 5 10 50 0 0\n");
     second.start();
     second.next();
-    EXPECT_DOUBLE_EQ(second.s->hmet_pressure, 0.0);
-    EXPECT_EQ(second.s->hmet_repaired, 1);
+    EXPECT_DOUBLE_EQ(second.s->et.hmet_pressure, 0.0);
+    EXPECT_EQ(second.s->et.hmet_repaired, 1);
 }
 
 }  // namespace

@@ -17,103 +17,103 @@ using zorva::err_rec;
 
 std::unique_ptr<zorva::model_state> redist_state() {
     auto s = grid_state(1, 3, 10.0);
-    s->inf_redist = 1;
-    s->options.water_table_given = 1;
-    s->soil_moist_depth_cm = 100.0;
-    make(*s, {&s->infil_rate, &s->ga_pulse_infil_depth, &s->ga_pulse_infil_prev, &s->recharge_depth, &s->infil_depth,
-              &s->ga_front_depth, &s->soil_column_depth_cm, &s->column_water_cm, &s->top_layer_water_cm,
-              &s->lower_layer_water_cm, &s->exfil_depth, &s->elevation, &s->water_table, &s->moisture, &s->porosity});
-    make_int(*s, {&s->ga_dry_mark, &s->ga_redist_start_mark, &s->ga_redist_state, &s->ga_last_wet_mark,
-                  &s->gw_surface_cell, &s->lake_cell});
+    s->soil.inf_redist = 1;
+    s->run.options.water_table_given = 1;
+    s->soil.soil_moist_depth_cm = 100.0;
+    make(*s, {&s->soil.infil_rate, &s->soil.ga_pulse_infil_depth, &s->soil.ga_pulse_infil_prev, &s->soil.recharge_depth, &s->soil.infil_depth,
+              &s->soil.ga_front_depth, &s->soil.soil_column_depth_cm, &s->soil.column_water_cm, &s->soil.top_layer_water_cm,
+              &s->soil.lower_layer_water_cm, &s->overland.exfil_depth, &s->grid.elevation, &s->groundwater.water_table, &s->soil.moisture, &s->soil.porosity});
+    make_int(*s, {&s->soil.ga_dry_mark, &s->soil.ga_redist_start_mark, &s->soil.ga_redist_state, &s->soil.ga_last_wet_mark,
+                  &s->groundwater.gw_surface_cell, &s->channel.lake_cell});
     for (int c = 1; c <= 3; ++c) {
-        s->elevation[c] = 100.0;
-        s->moisture[c] = 0.2;
-        s->porosity[c] = 0.45;
+        s->grid.elevation[c] = 100.0;
+        s->soil.moisture[c] = 0.2;
+        s->soil.porosity[c] = 0.45;
     }
-    s->water_table[1] = 99.7;   // 0.3 m below
-    s->water_table[2] = 100.0;  // at the surface
-    s->water_table[3] = 100.5;  // above, on a channel-lake cell
-    s->lakes_on = 1;
-    s->lake_cell[3] = 1;
+    s->groundwater.water_table[1] = 99.7;   // 0.3 m below
+    s->groundwater.water_table[2] = 100.0;  // at the surface
+    s->groundwater.water_table[3] = 100.5;  // above, on a channel-lake cell
+    s->channel.lakes_on = 1;
+    s->channel.lake_cell[3] = 1;
     return s;
 }
 
 TEST(InitialState, RedistributionColumnAgainstTheWaterTable) {
     auto s = redist_state();
     zorva::check_lake_levels(*s);
-    EXPECT_NEAR(s->soil_column_depth_cm[1], 30.0, 1e-9);
-    EXPECT_NEAR(s->column_water_cm[1], 6.0, 1e-9);
-    EXPECT_NEAR(s->top_layer_water_cm[1], 2.0, 1e-12);
-    EXPECT_NEAR(s->lower_layer_water_cm[1], 4.0, 1e-9);
-    EXPECT_DOUBLE_EQ(s->moisture[2], 0.45);
-    EXPECT_DOUBLE_EQ(s->soil_column_depth_cm[2], 0.0);
-    EXPECT_EQ(s->gw_surface_cell[2], 1);
-    EXPECT_EQ(s->gw_surface_cell[3], 0);
-    EXPECT_EQ(s->gw_surface_any, 1);
-    EXPECT_NEAR(s->soil_column_volume_init, 6.0 / 100.0 * 100.0, 1e-9);
-    EXPECT_NEAR(s->soil_volume_init, s->soil_column_volume_init, 1e-12);
+    EXPECT_NEAR(s->soil.soil_column_depth_cm[1], 30.0, 1e-9);
+    EXPECT_NEAR(s->soil.column_water_cm[1], 6.0, 1e-9);
+    EXPECT_NEAR(s->soil.top_layer_water_cm[1], 2.0, 1e-12);
+    EXPECT_NEAR(s->soil.lower_layer_water_cm[1], 4.0, 1e-9);
+    EXPECT_DOUBLE_EQ(s->soil.moisture[2], 0.45);
+    EXPECT_DOUBLE_EQ(s->soil.soil_column_depth_cm[2], 0.0);
+    EXPECT_EQ(s->groundwater.gw_surface_cell[2], 1);
+    EXPECT_EQ(s->groundwater.gw_surface_cell[3], 0);
+    EXPECT_EQ(s->groundwater.gw_surface_any, 1);
+    EXPECT_NEAR(s->soil.soil_column_volume_init, 6.0 / 100.0 * 100.0, 1e-9);
+    EXPECT_NEAR(s->soil.soil_volume_init, s->soil.soil_column_volume_init, 1e-12);
 }
 
 TEST(InitialState, NoInfiltrationLeavesTheSoilAlone) {
     auto s = grid_state(2, 2);
     zorva::check_lake_levels(*s);
-    EXPECT_DOUBLE_EQ(s->soil_volume_init, 0.0);
-    EXPECT_DOUBLE_EQ(s->soil_column_volume_init, 0.0);
+    EXPECT_DOUBLE_EQ(s->soil.soil_volume_init, 0.0);
+    EXPECT_DOUBLE_EQ(s->soil.soil_column_volume_init, 0.0);
 }
 
 TEST(InitialState, GroundwaterAndRichardsVolumes) {
     auto s = grid_state(1, 2, 10.0);
-    s->gw_simulation = 1;
-    s->inf_richards = 1;
-    make(*s, {&s->water_table, &s->aquifer_bottom, &s->gw_porosity, &s->gw_leak_rate, &s->infil_rate,
-              &s->ga_pulse_infil_depth, &s->ga_pulse_infil_prev, &s->recharge_depth, &s->infil_depth,
-              &s->net_infil_depth});
-    make_int(*s, {&s->richards_cell_on, &s->cell_soil_nodes});
-    s->richards_nodes.DZ = zorva::alloc_2d_double(2, 4, false);
-    s->richards_nodes.THETA = zorva::alloc_2d_double(2, 4, false);
+    s->groundwater.gw_simulation = 1;
+    s->soil.inf_richards = 1;
+    make(*s, {&s->groundwater.water_table, &s->groundwater.aquifer_bottom, &s->groundwater.gw_porosity, &s->groundwater.gw_leak_rate, &s->soil.infil_rate,
+              &s->soil.ga_pulse_infil_depth, &s->soil.ga_pulse_infil_prev, &s->soil.recharge_depth, &s->soil.infil_depth,
+              &s->soil.net_infil_depth});
+    make_int(*s, {&s->soil.richards_cell_on, &s->soil.cell_soil_nodes});
+    s->soil.richards_nodes.DZ = zorva::alloc_2d_double(2, 4, false);
+    s->soil.richards_nodes.THETA = zorva::alloc_2d_double(2, 4, false);
     for (int c = 1; c <= 2; ++c) {
-        s->water_table[c] = 5.0;
-        s->aquifer_bottom[c] = 3.0;
-        s->gw_porosity[c] = 0.25;
-        s->gw_leak_rate[c] = 7.0;
-        s->cell_soil_nodes[c] = 3;
+        s->groundwater.water_table[c] = 5.0;
+        s->groundwater.aquifer_bottom[c] = 3.0;
+        s->groundwater.gw_porosity[c] = 0.25;
+        s->groundwater.gw_leak_rate[c] = 7.0;
+        s->soil.cell_soil_nodes[c] = 3;
         for (int j = 1; j <= 3; ++j) {
-            s->richards_nodes.DZ[c][j] = 10.0;
-            s->richards_nodes.THETA[c][j] = 0.3;
+            s->soil.richards_nodes.DZ[c][j] = 10.0;
+            s->soil.richards_nodes.THETA[c][j] = 0.3;
         }
     }
     zorva::check_lake_levels(*s);
-    EXPECT_DOUBLE_EQ(s->gw_volume_init, 2 * 2.0 * 0.25 * 100.0);
-    EXPECT_DOUBLE_EQ(s->gw_leak_rate[1], 0.0);
-    EXPECT_EQ(s->richards_cell_on[2], 1);
-    EXPECT_NEAR(s->soil_volume_init, 2 * 2 * 10.0 * 0.3 / 100.0 * 100.0, 1e-9);  // last node not counted
+    EXPECT_DOUBLE_EQ(s->groundwater.gw_volume_init, 2 * 2.0 * 0.25 * 100.0);
+    EXPECT_DOUBLE_EQ(s->groundwater.gw_leak_rate[1], 0.0);
+    EXPECT_EQ(s->soil.richards_cell_on[2], 1);
+    EXPECT_NEAR(s->soil.soil_volume_init, 2 * 2 * 10.0 * 0.3 / 100.0 * 100.0, 1e-9);  // last node not counted
 }
 
 TEST(InitialState, SurfaceVolumeLeavesOutLakeCells) {
     auto s = grid_state(1, 3, 30.0);
-    make(*s, {&s->ov_depth});
-    make_int(*s, {&s->lake_cell});
-    s->ov_depth[1] = 0.1;
-    s->ov_depth[2] = 5.0;
-    s->lakes_on = 1;
-    s->lake_cell[2] = 1;
+    make(*s, {&s->overland.ov_depth});
+    make_int(*s, {&s->channel.lake_cell});
+    s->overland.ov_depth[1] = 0.1;
+    s->overland.ov_depth[2] = 5.0;
+    s->channel.lakes_on = 1;
+    s->channel.lake_cell[2] = 1;
     zorva::init_surface_volume(*s);
-    EXPECT_NEAR(s->initial_surface_volume, 90.0, 1e-9);
+    EXPECT_NEAR(s->run.initial_surface_volume, 90.0, 1e-9);
 }
 
 TEST(InitialState, ThetaLocations) {
     testing_support::TempDir dir;
     auto s = grid_state(2, 2);
-    s->options.in_theta_location_given = 1;
-    s->inf_richards = 1;
-    s->in_theta_location_fp = open_text(dir, "theta.txt", "2 3\n1 2 2 4 5\n2 2 3 1 2 3\n");
+    s->run.options.in_theta_location_given = 1;
+    s->soil.inf_richards = 1;
+    s->soil.in_theta_location_fp = open_text(dir, "theta.txt", "2 3\n1 2 2 4 5\n2 2 3 1 2 3\n");
     zorva::read_theta_locations(*s);
     EXPECT_EQ(err_rec.fatal, 0);
-    EXPECT_EQ(s->ntheta_locations, 2);
-    EXPECT_EQ(s->theta_location_cell[1], 2);
-    EXPECT_EQ(s->theta_location_cell[2], 4);
-    EXPECT_EQ(s->theta_location_ndepths[1], 2);
-    EXPECT_EQ(s->theta_location_nodes[2][3], 3);
+    EXPECT_EQ(s->soil.ntheta_locations, 2);
+    EXPECT_EQ(s->soil.theta_location_cell[1], 2);
+    EXPECT_EQ(s->soil.theta_location_cell[2], 4);
+    EXPECT_EQ(s->soil.theta_location_ndepths[1], 2);
+    EXPECT_EQ(s->soil.theta_location_nodes[2][3], 3);
 }
 
 // A node list of size zero cannot be made: its message is printed and the
@@ -121,16 +121,16 @@ TEST(InitialState, ThetaLocations) {
 TEST(InitialState, ThetaLocationsWithoutNodesGoOn) {
     testing_support::TempDir dir;
     auto s = grid_state(2, 2);
-    s->options.in_theta_location_given = 1;
-    s->inf_richards = 1;
-    s->in_theta_location_fp = open_text(dir, "theta.txt", "2 0\n1 2 0\n2 2 0\n");
+    s->run.options.in_theta_location_given = 1;
+    s->soil.inf_richards = 1;
+    s->soil.in_theta_location_fp = open_text(dir, "theta.txt", "2 0\n1 2 0\n2 2 0\n");
     const std::string out = console_of([&] { zorva::read_theta_locations(*s); });
     EXPECT_EQ(err_rec.fatal, 0) << out;
     EXPECT_NE(out.find("Error allocating memory for variable cell_num\n"), std::string::npos) << out;
-    EXPECT_EQ(s->ntheta_locations, 2);
-    EXPECT_EQ(s->theta_location_cell[1], 2);
-    EXPECT_EQ(s->theta_location_cell[2], 4);
-    EXPECT_EQ(s->theta_location_ndepths[2], 0);
+    EXPECT_EQ(s->soil.ntheta_locations, 2);
+    EXPECT_EQ(s->soil.theta_location_cell[1], 2);
+    EXPECT_EQ(s->soil.theta_location_cell[2], 4);
+    EXPECT_EQ(s->soil.theta_location_ndepths[2], 0);
 }
 
 TEST(InitialState, ThetaLocationFaults) {
@@ -148,10 +148,10 @@ TEST(InitialState, ThetaLocationFaults) {
     };
     for (const fault& f : cases) {
         auto s = grid_state(2, 2);
-        s->options.in_theta_location_given = 1;
-        s->inf_richards = f.richards;
-        s->options.in_theta_location = "theta.txt";
-        s->in_theta_location_fp = open_text(dir, "theta.txt", f.text);
+        s->run.options.in_theta_location_given = 1;
+        s->soil.inf_richards = f.richards;
+        s->run.options.in_theta_location = "theta.txt";
+        s->soil.in_theta_location_fp = open_text(dir, "theta.txt", f.text);
         const std::string out = console_of([&] { zorva::read_theta_locations(*s); });
         EXPECT_EQ(err_rec.fatal, 1) << f.text;
         EXPECT_NE(out.find(f.message), std::string::npos) << out;

@@ -29,13 +29,13 @@ struct project {
     TempDir dir;
     std::unique_ptr<model_state> s = make_state(2, 2, 10.0);
     project(const std::string& mask = "1 1\n0 1\n", const std::string& elevation = "3 2\n9 1\n") {
-        s->outrow = 2;
-        s->outcol = 2;
-        s->options.watershed_mask = "mask.asc";
-        s->watershed_mask_fp = open_text(dir, "mask.asc", header(2, 2) + mask);
-        s->options.elevation = "elev.asc";
-        s->elevation_fp = open_text(dir, "elev.asc", header(2, 2) + elevation);
-        s->options.manning_n = 0.04;
+        s->grid.outrow = 2;
+        s->grid.outcol = 2;
+        s->run.options.watershed_mask = "mask.asc";
+        s->grid.watershed_mask_fp = open_text(dir, "mask.asc", header(2, 2) + mask);
+        s->run.options.elevation = "elev.asc";
+        s->grid.elevation_fp = open_text(dir, "elev.asc", header(2, 2) + elevation);
+        s->run.options.manning_n = 0.04;
     }
     std::string run() {
         return console_of([&] { read_inputs(*s); });
@@ -46,12 +46,12 @@ TEST(InputSequence, ReadsASmallProjectThrough) {
     project p;
     const std::string out = p.run();
     EXPECT_EQ(err_rec.fatal, 0) << out;
-    EXPECT_EQ(p.s->ncells, 3);
-    EXPECT_DOUBLE_EQ(p.s->elevation[3], 1.0);
-    EXPECT_EQ(p.s->outlet_cell, 3);
-    EXPECT_DOUBLE_EQ(p.s->roughness[2], 0.04);
-    EXPECT_EQ(p.s->soil_type.rows(), 3u);  // rows 0..rows+1
-    EXPECT_FALSE(p.s->soil_gw_work);       // no Richards, groundwater or explicit channels
+    EXPECT_EQ(p.s->grid.ncells, 3);
+    EXPECT_DOUBLE_EQ(p.s->grid.elevation[3], 1.0);
+    EXPECT_EQ(p.s->grid.outlet_cell, 3);
+    EXPECT_DOUBLE_EQ(p.s->overland.roughness[2], 0.04);
+    EXPECT_EQ(p.s->soil.soil_type.rows(), 3u);  // rows 0..rows+1
+    EXPECT_FALSE(p.s->soil.soil_gw_work);       // no Richards, groundwater or explicit channels
     EXPECT_EQ(out,
               "reading watershed mask from file: mask.asc\n"
               "number of grid cells in watershed: 3\n"
@@ -63,17 +63,17 @@ TEST(InputSequence, StopsAtTheFirstFatalReaderAndEveryFileIsClosed) {
     const int before = open_descriptors();
     {
         project p;
-        p.s->options.reten_depth_given = 1;
-        p.s->options.reten_depth = "ret.asc";
-        p.s->reten_depth_fp = open_text(p.dir, "ret.asc", header(2, 2) + "1 1\n");  // one row short
-        p.s->roughness_given = 1;
-        p.s->options.roughness = "n.asc";
-        p.s->roughness_fp = open_text(p.dir, "n.asc", header(2, 2) + "0.1 0.1\n0.1 0.1\n");
+        p.s->run.options.reten_depth_given = 1;
+        p.s->run.options.reten_depth = "ret.asc";
+        p.s->overland.reten_depth_fp = open_text(p.dir, "ret.asc", header(2, 2) + "1 1\n");  // one row short
+        p.s->overland.roughness_given = 1;
+        p.s->run.options.roughness = "n.asc";
+        p.s->overland.roughness_fp = open_text(p.dir, "n.asc", header(2, 2) + "0.1 0.1\n0.1 0.1\n");
         const std::string out = p.run();
         EXPECT_EQ(err_rec.fatal, 1);
         EXPECT_NE(out.find("Unexpected end of file in file: ret.asc\n"), std::string::npos);
         EXPECT_EQ(out.find("roughness"), std::string::npos) << out;  // the next reader never ran
-        EXPECT_DOUBLE_EQ(p.s->roughness[1], 0.0);
+        EXPECT_DOUBLE_EQ(p.s->overland.roughness[1], 0.0);
         close_all_files(*p.s);
         free_all_arrays(*p.s);
         EXPECT_EQ(open_descriptors(), before);
@@ -85,14 +85,14 @@ TEST(InputSequence, StopsAtTheFirstFatalReaderAndEveryFileIsClosed) {
 // input still runs (here it fails to open its file); the elevation is not read.
 TEST(InputSequence, FailedMaskStillAllocatesAndStopsBeforeTheElevation) {
     project p;
-    p.s->gridsize = 30.0;  // the header says 10 m
-    p.s->options.storm_sewer_given = 1;
-    p.s->options.storm_sewer = (p.dir.path() / "pipes.txt").string();
+    p.s->grid.gridsize = 30.0;  // the header says 10 m
+    p.s->run.options.storm_sewer_given = 1;
+    p.s->run.options.storm_sewer = (p.dir.path() / "pipes.txt").string();
     const std::string out = p.run();
     EXPECT_EQ(err_rec.fatal, 1);
-    EXPECT_EQ(p.s->ncells, 0);
-    EXPECT_EQ(p.s->elevation.extent(), 1u);  // allocated for 0 cells
-    EXPECT_EQ(err_rec.text_arg2, p.s->options.storm_sewer);  // the pipe input tried its file
+    EXPECT_EQ(p.s->grid.ncells, 0);
+    EXPECT_EQ(p.s->grid.elevation.extent(), 1u);  // allocated for 0 cells
+    EXPECT_EQ(err_rec.text_arg2, p.s->run.options.storm_sewer);  // the pipe input tried its file
     EXPECT_EQ(out.find("reading elevation map"), std::string::npos) << out;
 }
 
@@ -102,7 +102,7 @@ TEST(InputSequence, FailedMaskStillAllocatesAndStopsBeforeTheElevation) {
 TEST(InputSequence, NutrientSetUpAppendsTheSpeciesAsConstituents) {
     project p;
     zorva::nutrient_model n;
-    p.s->options.transport.nutrients = 1;
+    p.s->run.options.transport.nutrients = 1;
     p.s->transport.nutrient_data = &n;
     p.dir.write("ids.asc", header(2, 2) + "1 1\n0 1\n");
     p.dir.write("aq.env", "AQUATIC_ENV_KVT10\nOV_MAP " + p.dir.file("ids.asc").string() + "\nNUM_IDS 1\n");
@@ -122,10 +122,10 @@ TEST(InputSequence, NutrientSetUpAppendsTheSpeciesAsConstituents) {
     // A file that cannot be opened stops the sequence before the channel network.
     project q;
     zorva::nutrient_model missing;
-    q.s->options.transport.nutrients = 1;
+    q.s->run.options.transport.nutrients = 1;
     q.s->transport.nutrient_data = &missing;
     missing.aq_env_file = q.dir.file("none.env").string();
-    q.s->chan_explic = 1;
+    q.s->channel.chan_explic = 1;
     const std::string stopped = q.run();
     EXPECT_EQ(err_rec.code, 76);
     EXPECT_EQ(err_rec.fatal, 1);
@@ -137,10 +137,10 @@ TEST(InputSequence, NutrientSetUpAppendsTheSpeciesAsConstituents) {
 // the sequence at once with its catalogue message.
 TEST(InputSequence, OverlandBoundaryWithoutItsTableStopsWithItsMessage) {
     project p;
-    p.s->options.ov_boundary = 1;  // no OVERLAND_BOUNDARY table in a mapping table
-    p.s->options.reten_depth_given = 1;
-    p.s->options.reten_depth = "ret.asc";
-    p.s->reten_depth_fp = open_text(p.dir, "ret.asc", header(2, 2) + "1 1\n1 1\n");
+    p.s->run.options.ov_boundary = 1;  // no OVERLAND_BOUNDARY table in a mapping table
+    p.s->run.options.reten_depth_given = 1;
+    p.s->run.options.reten_depth = "ret.asc";
+    p.s->overland.reten_depth_fp = open_text(p.dir, "ret.asc", header(2, 2) + "1 1\n1 1\n");
     const std::string out = p.run();
     EXPECT_EQ(err_rec.fatal, 1);
     EXPECT_NE(out.find("\nError: The OV_BOUNDARY card has been specified in the project file but the \n"
@@ -152,11 +152,11 @@ TEST(InputSequence, OverlandBoundaryWithoutItsTableStopsWithItsMessage) {
 
 TEST(InputSequence, MissingPipeNetworkFileStopsBeforeTheElevation) {
     project p;
-    p.s->options.storm_sewer_given = 1;
-    p.s->options.storm_sewer = (p.dir.path() / "none.pipe").string();
+    p.s->run.options.storm_sewer_given = 1;
+    p.s->run.options.storm_sewer = (p.dir.path() / "none.pipe").string();
     const std::string out = p.run();
     EXPECT_EQ(err_rec.fatal, 1);
-    EXPECT_NE(out.find("Error: Unable to open tile drain grid pipe file.\n  (File: " + p.s->options.storm_sewer + ")\n"),
+    EXPECT_NE(out.find("Error: Unable to open tile drain grid pipe file.\n  (File: " + p.s->run.options.storm_sewer + ")\n"),
               std::string::npos)
         << out;
     EXPECT_EQ(out.find("reading elevation map"), std::string::npos) << out;
@@ -175,9 +175,9 @@ TEST(InputSequence, PipeNetworkBeyondTheSolverLimitsStops) {
     for (const limit_case& c : cases) {
         clear_error(err_rec);
         auto s = make_state(1, 1, 10.0);
-        s->nsuperjunctions = c.junctions;
-        s->superlink_max_nodes = c.nodes;
-        s->nsuperlinks = c.links;
+        s->pipes.nsuperjunctions = c.junctions;
+        s->pipes.superlink_max_nodes = c.nodes;
+        s->pipes.nsuperlinks = c.links;
         bool fits = true;
         const std::string out = console_of([&] { fits = superlink_sizes_fit(*s); });
         EXPECT_FALSE(fits) << c.message;
@@ -186,9 +186,9 @@ TEST(InputSequence, PipeNetworkBeyondTheSolverLimitsStops) {
     }
     clear_error(err_rec);
     auto s = make_state(1, 1, 10.0);
-    s->nsuperjunctions = 1000;
-    s->superlink_max_nodes = 50;
-    s->nsuperlinks = 1000;
+    s->pipes.nsuperjunctions = 1000;
+    s->pipes.superlink_max_nodes = 50;
+    s->pipes.nsuperlinks = 1000;
     EXPECT_TRUE(superlink_sizes_fit(*s));
     EXPECT_EQ(err_rec.fatal, 0);
 }

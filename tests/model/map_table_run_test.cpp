@@ -99,23 +99,23 @@ TEST(MapTableRun, SoilTypeMapNameFromTheRichardsCard) {
         auto s = std::make_unique<zorva::model_state>();
         zorva::construct_model_state(*s);
         zorva::clear_error(zorva::err_rec);
-        s->options.watershed_mask = dir.file("mask.asc").string();
-        s->options.elevation = dir.file("elev.asc").string();
-        s->options.summary = dir.file("run.sum").string();
-        s->options.outlet_hydro = dir.file("run.otl").string();
-        s->inf_richards = 1;
-        s->options.richards_c_option = option;
-        s->options.mapping_table_given = 1;
-        s->options.mapping_table = dir.file("t.cmt").string();
-        s->mt_richards_brooks = 1;
+        s->run.options.watershed_mask = dir.file("mask.asc").string();
+        s->run.options.elevation = dir.file("elev.asc").string();
+        s->run.options.summary = dir.file("run.sum").string();
+        s->run.options.outlet_hydro = dir.file("run.otl").string();
+        s->soil.inf_richards = 1;
+        s->run.options.richards_c_option = option;
+        s->run.options.mapping_table_given = 1;
+        s->run.options.mapping_table = dir.file("t.cmt").string();
+        s->run.mt_richards_brooks = 1;
         zorva::open_run_files(*s);
         EXPECT_EQ(zorva::err_rec.fatal, 0) << option;
         if (option == 1) {
-            EXPECT_EQ(s->soil_type_map_path, dir.file("soil.idx").string());
-            EXPECT_TRUE(s->soil_type_map_fp);
+            EXPECT_EQ(s->soil.soil_type_map_path, dir.file("soil.idx").string());
+            EXPECT_TRUE(s->soil.soil_type_map_fp);
         } else {
-            EXPECT_EQ(s->soil_type_map_path, "");  // no Havercamp card
-            EXPECT_FALSE(s->soil_type_map_fp);
+            EXPECT_EQ(s->soil.soil_type_map_path, "");  // no Havercamp card
+            EXPECT_FALSE(s->soil.soil_type_map_fp);
         }
     }
     std::filesystem::current_path(old);

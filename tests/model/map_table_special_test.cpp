@@ -51,22 +51,22 @@ TEST_F(SpecialFixture, WetlandsAreNumberedInOrderOfFirstAppearance) {
     dir.write("t.cmt", table("WETLAND_PROPERTIES A\nNUM_IDS 3\nheader\n" + wetland_row(2, 1000) +
                              wetland_row(5, 2000) + wetland_row(9, 86400)));
     dir.write("a.idx", index_map(2, 3, {9, 0, 2, 5, 9, 2}));
-    s->wetland_id.assign_zero(6);
+    s->overland.wetland_id.assign_zero(6);
     console_of([&] { read_wetland_table(*s, path("t.cmt")); });
     ASSERT_EQ(err_rec.fatal, 0);
-    EXPECT_EQ(s->nwetlands, 3);
-    ASSERT_EQ(s->wetland_props.size(), 10u);
+    EXPECT_EQ(s->overland.nwetlands, 3);
+    ASSERT_EQ(s->overland.wetland_props.size(), 10u);
     const int expected[] = {0, 1, 0, 2, 3, 1, 2};  // 9 first, then 2, then 5
-    for (int c = 1; c <= 6; ++c) EXPECT_EQ(s->wetland_id[c], expected[c]) << c;
-    EXPECT_DOUBLE_EQ(s->wetland_props[1].values[0], 86.4);     // ID 9, column 1 / 1000
-    EXPECT_DOUBLE_EQ(s->wetland_props[2].values[2], 1000.0 / 86400.0);  // ID 2, column 3 / 86400
-    EXPECT_DOUBLE_EQ(s->wetland_props[3].values[6], 2000.0);   // ID 5, column 7 as read
+    for (int c = 1; c <= 6; ++c) EXPECT_EQ(s->overland.wetland_id[c], expected[c]) << c;
+    EXPECT_DOUBLE_EQ(s->overland.wetland_props[1].values[0], 86.4);     // ID 9, column 1 / 1000
+    EXPECT_DOUBLE_EQ(s->overland.wetland_props[2].values[2], 1000.0 / 86400.0);  // ID 2, column 3 / 86400
+    EXPECT_DOUBLE_EQ(s->overland.wetland_props[3].values[6], 2000.0);   // ID 5, column 7 as read
 }
 
 TEST_F(SpecialFixture, WetlandCountAndLargestIdChecks) {
     dir.write("t.cmt", table("WETLAND_PROPERTIES A\nNUM_IDS 2\nheader\n" + wetland_row(2, 1) + wetland_row(7, 1)));
     dir.write("a.idx", index_map(2, 3, {2, 2, 2, 5, 7, 0}));
-    s->wetland_id.assign_zero(6);
+    s->overland.wetland_id.assign_zero(6);
     std::string out = console_of([&] { read_wetland_table(*s, path("t.cmt")); });
     EXPECT_TRUE(stopped_with(out, 67));
     EXPECT_EQ(err_rec.int_arg1, 3);

@@ -104,8 +104,8 @@ TEST_F(TableFixture, EachCellGetsTheValuesOfItsClass) {
     // The later row of ID 3 wins; ID 4 has no row; IDs outside the watershed are dropped.
     const double expected[] = {0.0, 0.1, 0.2, 0.35, 0.1, 0.0, 0.35};
     for (int c = 1; c <= 6; ++c) EXPECT_DOUBLE_EQ(a[c], expected[c]) << c;
-    EXPECT_EQ(s->map_rows, 3);
-    EXPECT_DOUBLE_EQ(s->grid_north, 30.0);
+    EXPECT_EQ(s->grid.map_rows, 3);
+    EXPECT_DOUBLE_EQ(s->grid.grid_north, 30.0);
 }
 
 TEST_F(TableFixture, SixColumnCardWithKeywordLinesFillsTheWantedColumns) {
@@ -302,20 +302,20 @@ TEST_F(TableFixture, RainConcentrationLine) {
 TEST_F(TableFixture, InventoryMarksCardsWhoseMapsOpen) {
     const std::string cards = roughness_card() + "\nSEDIMENTS\nNUM_SED 1\nCONTAMINANT_TRANSPORT\n";
     write(cards, land_ids);
-    s->options.mapping_table = path("table.cmt");
-    s->mt_interception = 1;
+    s->run.options.mapping_table = path("table.cmt");
+    s->run.mt_interception = 1;
     map_table_inventory(*s);
     EXPECT_EQ(err_rec.fatal, 0);
-    EXPECT_EQ(s->mt_roughness, 1);
-    EXPECT_EQ(s->mt_interception, 0);  // absent cards are not usable
-    EXPECT_EQ(s->mt_sediments, 1);
-    EXPECT_EQ(s->mt_contaminant_transport, 1);
-    EXPECT_EQ(s->mt_retention, 0);
+    EXPECT_EQ(s->run.mt_roughness, 1);
+    EXPECT_EQ(s->run.mt_interception, 0);  // absent cards are not usable
+    EXPECT_EQ(s->run.mt_sediments, 1);
+    EXPECT_EQ(s->run.mt_contaminant_transport, 1);
+    EXPECT_EQ(s->run.mt_retention, 0);
 
-    s->options.mapping_table = path("none.cmt");
+    s->run.options.mapping_table = path("none.cmt");
     const std::string out = console_of([&] { map_table_inventory(*s); });
     EXPECT_TRUE(stopped_with(out, 64));
-    EXPECT_EQ(s->mt_roughness, 1);  // flags unchanged
+    EXPECT_EQ(s->run.mt_roughness, 1);  // flags unchanged
 }
 
 // A card that names an index map the file head does not give, or whose index
@@ -340,7 +340,7 @@ TEST_F(TableFixture, InventoryRefusesCardsWhoseMapsAreUnknownOrMissing) {
     for (const auto& c : cases) {
         clear_error(err_rec);
         write(c.cards, land_ids);  // soil.idx is not written
-        s->options.mapping_table = table_name;
+        s->run.options.mapping_table = table_name;
         const std::string out = console_of([&] { map_table_inventory(*s); });
         EXPECT_NE(out.find(c.message), std::string::npos) << out;
         EXPECT_EQ(err_rec.fatal, 1) << c.cards;

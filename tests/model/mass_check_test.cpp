@@ -21,16 +21,16 @@ using namespace zorva;
 // Four 10 m cells with 1 cm of water holding 5 g of one contaminant each.
 std::unique_ptr<model_state> tracer_plane() {
     auto s = grid_testing::make_state(2, 2, 10.0);
-    s->ncells = 4;
-    alloc_1d_double(s->ncells, s->ov_depth);
-    alloc_1d_double(s->ncells, s->infil_depth);
-    for (int i = 1; i <= 4; ++i) s->ov_depth[i] = 0.01;
+    s->grid.ncells = 4;
+    alloc_1d_double(s->grid.ncells, s->overland.ov_depth);
+    alloc_1d_double(s->grid.ncells, s->soil.infil_depth);
+    for (int i = 1; i <= 4; ++i) s->overland.ov_depth[i] = 0.01;
     transport_state& t = s->transport;
     t.ov_con_on = 1;
     t.nconstituents = 1;
     t.constituent_type.grow(1, 1);
     for (row_array* rows : {&t.ov_mass_cells, &t.ov_conc_cells, &t.precip_mass_cells})
-        rows->add_rows(s->ncells, 1, true, 0.0);
+        rows->add_rows(s->grid.ncells, 1, true, 0.0);
     for (checked_array<double>* a :
          {&t.ov_point_mass_run, &t.ov_exfil_mass_run, &t.ov_precip_mass_run, &t.ov_uptake_mass_run,
           &t.ov_infil_mass_run, &t.ov_qlat_mass_run, &t.ov_outlet_mass_run, &t.ov_decay_mass_run,

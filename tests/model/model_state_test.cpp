@@ -21,22 +21,22 @@ std::unique_ptr<model_state> made() {
 TEST(ModelState, ConstructionDefaults) {
     auto s = made();
     EXPECT_DOUBLE_EQ(s->transport.water_density_gm3, 998200.0);
-    EXPECT_DOUBLE_EQ(s->m3_to_ft3, 35.314667);
-    EXPECT_EQ(s->grass_float_maps, 1);
-    EXPECT_DOUBLE_EQ(s->top_layer_depth_cm, 10.0);
-    EXPECT_EQ(s->options.overtype, 1);
+    EXPECT_DOUBLE_EQ(s->run.m3_to_ft3, 35.314667);
+    EXPECT_EQ(s->grid.grass_float_maps, 1);
+    EXPECT_DOUBLE_EQ(s->soil.top_layer_depth_cm, 10.0);
+    EXPECT_EQ(s->run.options.overtype, 1);
     EXPECT_EQ(s->transport.chan_con_out_path, "con_output");
-    EXPECT_EQ(s->precip_read_status, 1);
+    EXPECT_EQ(s->precip.precip_read_status, 1);
     EXPECT_EQ(s->transport.sed_options.nsed_mass_slots, 4);
-    EXPECT_EQ(s->rain_parameters.rain_thiessen, 1);
+    EXPECT_EQ(s->run.rain_parameters.rain_thiessen, 1);
     EXPECT_EQ(s->transport.num_contam, -1);
-    EXPECT_EQ(s->options.x_freq, -1);
-    EXPECT_EQ(s->flush_buffer, 5000);
+    EXPECT_EQ(s->run.options.x_freq, -1);
+    EXPECT_EQ(s->run.flush_buffer, 5000);
     EXPECT_EQ(s->transport.ov_mass_init_run.name(), "ov_mass_init_run");
     EXPECT_EQ(s->transport.global_precip_mass_run.name(), "");
     EXPECT_EQ(s->transport.constituent_type.name(), "constituent_type");
-    EXPECT_DOUBLE_EQ(s->now, 0.0);
-    EXPECT_DOUBLE_EQ(s->time_tolerance, 0.0);
+    EXPECT_DOUBLE_EQ(s->clock.now, 0.0);
+    EXPECT_DOUBLE_EQ(s->clock.time_tolerance, 0.0);
 }
 
 TEST(ModelState, DestructionReportsEachMisusedBookOnce) {
@@ -60,30 +60,30 @@ TEST(ModelState, DestructionReportsEachMisusedBookOnce) {
 TEST(ModelState, TwoRecordsShareNothing) {
     auto first = made();
     first->transport.ov_mass_init_run.grow(3, 2.0);
-    first->dt = 17.0;
-    first->soil_types[5].value[4] = 1.0;
-    first->run_parameters.timestep = 9.0;
+    first->run.dt = 17.0;
+    first->soil.soil_types[5].value[4] = 1.0;
+    first->run.run_parameters.timestep = 9.0;
     zorva::destroy_model_state(*first);
     first.reset();
 
     auto second = made();
     EXPECT_EQ(second->transport.ov_mass_init_run.n(), 0);
-    EXPECT_DOUBLE_EQ(second->dt, 0.0);
-    EXPECT_DOUBLE_EQ(second->soil_types[5].value[4], 0.0);
-    EXPECT_DOUBLE_EQ(second->run_parameters.timestep, 0.0);
+    EXPECT_DOUBLE_EQ(second->run.dt, 0.0);
+    EXPECT_DOUBLE_EQ(second->soil.soil_types[5].value[4], 0.0);
+    EXPECT_DOUBLE_EQ(second->run.run_parameters.timestep, 0.0);
 }
 
 TEST(CalibResults, SizedFromEventsAndLocationsWithEverySlotUnset) {
     auto s = made();
     zorva::alloc_calib_results(*s);
-    EXPECT_EQ(s->run_results, nullptr);  // optimisation off: nothing made
+    EXPECT_EQ(s->run.run_results, nullptr);  // optimisation off: nothing made
 
-    s->optimize = 1;
-    s->nevents = 3;
-    s->nhyd_locations = 2;
+    s->run.optimize = 1;
+    s->precip.nevents = 3;
+    s->channel.nhyd_locations = 2;
     zorva::alloc_calib_results(*s);
-    ASSERT_NE(s->run_results, nullptr);
-    const auto& r = *s->run_results;
+    ASSERT_NE(s->run.run_results, nullptr);
+    const auto& r = *s->run.run_results;
     EXPECT_EQ(r.event_count, 3);
     EXPECT_EQ(r.slot_count, 3);
     EXPECT_EQ(r.sim_peak.size(), 10u);
@@ -98,15 +98,15 @@ TEST(CalibResults, SizedFromEventsAndLocationsWithEverySlotUnset) {
     // counts no events (uniform rain) still has the slots of its one event.
     zorva::calib_results mine;
     auto t = made();
-    t->optimize = 1;
-    t->run_results = &mine;
-    t->nevents = 0;
-    t->nhyd_locations = 1;
+    t->run.optimize = 1;
+    t->run.run_results = &mine;
+    t->precip.nevents = 0;
+    t->channel.nhyd_locations = 1;
     zorva::alloc_calib_results(*t);
-    EXPECT_EQ(t->run_results, &mine);
+    EXPECT_EQ(t->run.run_results, &mine);
     EXPECT_EQ(mine.event_count, 1);
     EXPECT_EQ(mine.sim_peak.size(), 3u);
-    EXPECT_EQ(t->nevents, 0);
+    EXPECT_EQ(t->precip.nevents, 0);
 }
 
 }  // namespace

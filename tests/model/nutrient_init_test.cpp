@@ -61,11 +61,11 @@ struct OverlandInit : NutrientInit {
     void SetUp() override {
         NutrientInit::SetUp();
         grid_testing::number_mask(*s, {{1, 1}, {1, 2}, {2, 2}});
-        alloc_1d_double(s->ncells, s->ov_depth);
-        alloc_1d_double(s->ncells, s->cell_work);
-        s->ov_depth[1] = 0.1;
-        s->ov_depth[3] = 0.2;
-        alloc_ov_species_set(n, s->ncells, s->ov_depth, s->gridsize);
+        alloc_1d_double(s->grid.ncells, s->overland.ov_depth);
+        alloc_1d_double(s->grid.ncells, s->overland.cell_work);
+        s->overland.ov_depth[1] = 0.1;
+        s->overland.ov_depth[3] = 0.2;
+        alloc_ov_species_set(n, s->grid.ncells, s->overland.ov_depth, s->grid.gridsize);
         grow_double_array(s->transport.precip_conc, 3);
         for (int c = 1; c <= 3; ++c) s->transport.precip_conc[c] = c;
         dir.write("a.idx", map_table_testing::index_map(2, 2, {1, 2, 0, 1}));
@@ -73,8 +73,8 @@ struct OverlandInit : NutrientInit {
                                " A\nKVT_N A\nNUM_IDS 2\nPRECIP_CONC 0.1 0.2 0.3 0.4\nheader\n" +
                                row(1, {1, 2, 3, 4}) + row(2, {10, 20, 30, 40}) + "KVT_C A\nNUM_IDS 2\nheader\n" +
                                row(1, {5, 0.5}) + row(2, {6, 0.6}));
-        s->options.mapping_table_given = 1;
-        s->options.mapping_table = path("t.cmt");
+        s->run.options.mapping_table_given = 1;
+        s->run.options.mapping_table = path("t.cmt");
     }
     void assign() {
         out = console_of([&] { assign_ov_nutrient_init(n, *s); });
@@ -85,7 +85,7 @@ struct OverlandInit : NutrientInit {
 };
 
 TEST_F(OverlandInit, EachModeGivesItsValuesMassesAndRainConcentrations) {
-    s->mt_kvt_n = s->mt_kvt_c = 1;
+    s->run.mt_kvt_n = s->run.mt_kvt_c = 1;
     dir.write("on.asc", header(2, 2) + "7 8\n-1 9\n");
     dir.write("disp.asc", header(2, 2) + "0.5 0.6\n0 0.7\n");
     set(NO3, nutrient_init_uniform, 0.5);
@@ -170,25 +170,25 @@ struct StreamInit : NutrientInit {
 
     void SetUp() override {
         NutrientInit::SetUp();
-        s->nlinks = 2;
-        s->max_nodes = 3;
-        alloc_1d_int(2, s->nx1);
-        s->nx1[1] = 3;
-        s->nx1[2] = 2;
-        alloc_1d_double(2, s->link_dx);
-        s->link_dx[1] = 100.0;
-        s->link_dx[2] = 50.0;
-        s->area = alloc_2d_double(3, 2, false);
-        s->yp = alloc_2d_double(3, 2, false);
+        s->channel.nlinks = 2;
+        s->channel.max_nodes = 3;
+        alloc_1d_int(2, s->channel.nx1);
+        s->channel.nx1[1] = 3;
+        s->channel.nx1[2] = 2;
+        alloc_1d_double(2, s->channel.link_dx);
+        s->channel.link_dx[1] = 100.0;
+        s->channel.link_dx[2] = 50.0;
+        s->channel.area = alloc_2d_double(3, 2, false);
+        s->channel.yp = alloc_2d_double(3, 2, false);
         for (int i = 1; i <= 2; ++i)
-            for (int j = 1; j <= s->nx1[i]; ++j) s->area[j][i] = j + 10.0 * i;
-        alloc_stream_species_set(n, s->nlinks, s->max_nodes, s->yp, s->area);
+            for (int j = 1; j <= s->channel.nx1[i]; ++j) s->channel.area[j][i] = j + 10.0 * i;
+        alloc_stream_species_set(n, s->channel.nlinks, s->channel.max_nodes, s->channel.yp, s->channel.area);
         dir.write("st.map", "STREAM_MAP\nNLINKS 2\nMAXNODES 3\n1 2 1\n2 1\n");
         dir.write("st.cmt", "ZORVA_STREAM_INDEX_MAP_TABLES\nST_INDEX_MAP " + path("st.map") +
                                 " Reaches\nKVT_N Reaches\nNUM_IDS 2\nheader\n" + row(1, {1, 2, 3, 4}) +
                                 row(2, {10, 20, 30, 40}) + "KVT_C Reaches\nNUM_IDS 2\nheader\n" +
                                 row(1, {5, 0.5}) + row(2, {6, 0.6}));
-        s->options.st_mapping_table = path("st.cmt");
+        s->run.options.st_mapping_table = path("st.cmt");
     }
     void set_st(int k, int mode, double value = 0.0, const std::string& file = "") {
         const auto j = static_cast<std::size_t>(k);
@@ -203,7 +203,7 @@ struct StreamInit : NutrientInit {
 };
 
 TEST_F(StreamInit, EachModeGivesNodeValuesAndMasses) {
-    s->st_kvt_n = s->st_kvt_c = 1;
+    s->run.st_kvt_n = s->run.st_kvt_c = 1;
     dir.write("do.map", "STREAM_MAP\nNLINKS 2\nMAXNODES 3\n0.5 1.5 2.5\n3.5 4.5\n");
     set_st(NO2, nutrient_init_uniform, 2.0);
     set_st(NH4, nutrient_init_mapping_table);
@@ -262,7 +262,7 @@ TEST_F(StreamInit, ChannelSetUpAllocatesThenAssigns) {
     m.st_init_mode[DO] = nutrient_init_uniform;
     m.st_init_value[DO] = 3.0;
     EXPECT_TRUE(setup_stream_nutrients(*s));
-    EXPECT_EQ(m.st_area_ref, &s->area);
+    EXPECT_EQ(m.st_area_ref, &s->channel.area);
     ASSERT_EQ(m.st_species[DO].mass.rows(), 3u);
     EXPECT_DOUBLE_EQ(m.st_species[DO].mass[2][2], 50.0 * 22 * 3.0);
     m.st_init_mode[NO2] = nutrient_init_mapping_table;  // no stream table

@@ -24,37 +24,37 @@ class NutrientOutputTest : public OutputTest {
 protected:
     void SetUp() override {
         OutputTest::SetUp();
-        s_.options.transport.nutrients = 1;
+        s_.run.options.transport.nutrients = 1;
         s_.transport.nutrient_data = &n_;
-        s_.elapsed_minutes = 30.0;
-        s_.dt = 60.0;
-        s_.tot_time = 120;
-        s_.year = 1996;
-        s_.month = s_.day = s_.day_of_year = 1;
+        s_.clock.elapsed_minutes = 30.0;
+        s_.run.dt = 60.0;
+        s_.run.tot_time = 120;
+        s_.clock.year = 1996;
+        s_.clock.month = s_.clock.day = s_.clock.day_of_year = 1;
         n_.ntr_sum_fp.reset(std::fopen("ntr.sum", "w"));
     }
     // One channel link of two nodes, 3 m apart: node 1 under 1 m of water
     // with a flow area of 2 m2, node 2 dry.
     void one_link() {
-        s_.nlinks = 1;
-        s_.max_nodes = s_.node_dim = 2;
-        for (auto* a : {&s_.nx1, &s_.nx1_og, &s_.link_type, &s_.link_lake}) a->assign_zero(1);
-        s_.nx1[1] = s_.nx1_og[1] = 2;
-        s_.link_type[1] = 1;
-        s_.link_dx.assign_zero(1);
-        s_.link_dx[1] = 3.0;
-        for (auto* a : {&s_.yp, &s_.bel, &s_.area, &s_.stdummy}) a->assign_zero(2, 1);
-        s_.bel[1][1] = s_.bel[2][1] = s_.yp[2][1] = 99.0;
-        s_.yp[1][1] = 100.0;
-        s_.area[1][1] = 2.0;
-        zorva::alloc_stream_species_set(n_, 1, 2, s_.yp, s_.area);
+        s_.channel.nlinks = 1;
+        s_.channel.max_nodes = s_.channel.node_dim = 2;
+        for (auto* a : {&s_.channel.nx1, &s_.channel.nx1_og, &s_.channel.link_type, &s_.channel.link_lake}) a->assign_zero(1);
+        s_.channel.nx1[1] = s_.channel.nx1_og[1] = 2;
+        s_.channel.link_type[1] = 1;
+        s_.channel.link_dx.assign_zero(1);
+        s_.channel.link_dx[1] = 3.0;
+        for (auto* a : {&s_.channel.yp, &s_.channel.bel, &s_.channel.area, &s_.channel.stdummy}) a->assign_zero(2, 1);
+        s_.channel.bel[1][1] = s_.channel.bel[2][1] = s_.channel.yp[2][1] = 99.0;
+        s_.channel.yp[1][1] = 100.0;
+        s_.channel.area[1][1] = 2.0;
+        zorva::alloc_stream_species_set(n_, 1, 2, s_.channel.yp, s_.channel.area);
     }
     zorva::nutrient_model n_;
 };
 
 TEST_F(NutrientOutputTest, HydrographRowsOfASpeciesInBothTimeForms) {
-    s_.hyd_write_interval = 1;
-    s_.step = 1;
+    s_.run.hyd_write_interval = 1;
+    s_.clock.step = 1;
     n_.out_hyd_on[1] = 1;
     n_.out_hyd_file[1] = "no3";
     n_.hyd_conc[1] = 2.5;
@@ -64,7 +64,7 @@ TEST_F(NutrientOutputTest, HydrographRowsOfASpeciesInBothTimeForms) {
         const char* time;
     };
     for (const row_case c : {row_case{0, "     30.00000000"}, row_case{1, "   1996.00273224"}}) {
-        s_.long_term = c.long_term;
+        s_.run.long_term = c.long_term;
         n_.out_hyd_conc_fp[1].reset(std::fopen("no3.conc", "w"));
         n_.out_hyd_mass_fp[1].reset(std::fopen("no3.mass", "w"));
         zorva::write_hydrograph_outputs(s_);
@@ -77,9 +77,9 @@ TEST_F(NutrientOutputTest, HydrographRowsOfASpeciesInBothTimeForms) {
 }
 
 TEST_F(NutrientOutputTest, MapPassWritesAnOverlandSpeciesAsDatasetSteps) {
-    s_.ov_depth.assign_zero(5);
-    s_.ov_depth[1] = 0.5;  // the other cells dry
-    zorva::alloc_ov_species_set(n_, s_.ncells, s_.ov_depth, s_.gridsize);
+    s_.overland.ov_depth.assign_zero(5);
+    s_.overland.ov_depth[1] = 0.5;  // the other cells dry
+    zorva::alloc_ov_species_set(n_, s_.grid.ncells, s_.overland.ov_depth, s_.grid.gridsize);
     zorva::ov_aquatic_species& on = n_.ov_species[3];
     for (int i = 1; i <= 5; ++i) {
         on.dmdt[i] = 10.0 * i;
@@ -88,13 +88,13 @@ TEST_F(NutrientOutputTest, MapPassWritesAnOverlandSpeciesAsDatasetSteps) {
     }
     n_.out_ov_on[3] = 1;
     n_.out_ov_file[3] = "on_ov";
-    s_.map_type = 1;  // numbered grid maps: the nutrient datasets are written all the same
-    s_.map_write_interval = 1;
-    s_.step = 1;
+    s_.run.map_type = 1;  // numbered grid maps: the nutrient datasets are written all the same
+    s_.run.map_write_interval = 1;
+    s_.clock.step = 1;
     zorva::open_dataset_files(s_);
     ASSERT_EQ(zorva::err_rec.code, 0);
     zorva::write_maps(s_);
-    EXPECT_EQ(s_.nutrient_linknode_ts, 10);  // every species takes a step number
+    EXPECT_EQ(s_.run.nutrient_linknode_ts, 10);  // every species takes a step number
     zorva::close_run_outputs(s_);
     EXPECT_FALSE(n_.species_files.ov_conc_fp[3]);
     zorva::close_transport(s_);
@@ -115,16 +115,16 @@ TEST_F(NutrientOutputTest, MapPassWritesAnOverlandSpeciesAsDatasetSteps) {
 
 TEST_F(NutrientOutputTest, MapPassWritesAStreamSpeciesAsLinkNodeSteps) {
     one_link();
-    s_.hyd_write_interval = 1;
+    s_.run.hyd_write_interval = 1;
     zorva::stream_aquatic_species& nh4 = n_.st_species[2];
     nh4.dmdt[1][1] = 6.0;
     nh4.dmdt[2][1] = 5.0;
     nh4.conc[1][1] = 1.5;
     n_.out_st_on[2] = 1;
     n_.out_st_file[2] = "nh4_st";
-    s_.map_type = 3;  // no grids at all: the stream files are written all the same
-    s_.map_write_interval = 1;
-    s_.step = 1;
+    s_.run.map_type = 3;  // no grids at all: the stream files are written all the same
+    s_.run.map_write_interval = 1;
+    s_.clock.step = 1;
     zorva::open_dataset_files(s_);
     ASSERT_EQ(zorva::err_rec.code, 0);
     zorva::write_maps(s_);
@@ -145,11 +145,11 @@ TEST_F(NutrientOutputTest, OutletAndStreamValuesFollowTheRoutedSpecies) {
     zorva::transport_state& t = s_.transport;
     t.nconstituents = 12;
     t.nnutrient_species = 10;
-    s_.nlinks = 2;
-    s_.node_dim = 4;
-    s_.nx1.assign_zero(2);
-    s_.nx1[1] = 3;
-    s_.nx1[2] = 2;
+    s_.channel.nlinks = 2;
+    s_.channel.node_dim = 4;
+    s_.channel.nx1.assign_zero(2);
+    s_.channel.nx1[1] = 3;
+    s_.channel.nx1[2] = 2;
     t.chan_node_conc.assign_zero(12, 12);
     t.chan_node_mass.assign_zero(12, 12);
     auto fill_nodes = [&](double mass_scale) {
@@ -159,7 +159,7 @@ TEST_F(NutrientOutputTest, OutletAndStreamValuesFollowTheRoutedSpecies) {
                 t.chan_node_mass[c][key] = mass_scale * (c + key / 100.0);
             }
     };
-    zorva::alloc_stream_species_set(n_, 2, 3, s_.yp, s_.area);
+    zorva::alloc_stream_species_set(n_, 2, 3, s_.channel.yp, s_.channel.area);
     fill_nodes(10.0);
     zorva::nutrient_values_from_channels(s_, 60.0);
     fill_nodes(40.0);  // the next step triples each node's mass
@@ -177,12 +177,12 @@ TEST_F(NutrientOutputTest, OutletAndStreamValuesFollowTheRoutedSpecies) {
 
     // Without channel routing the outlet cell's overland values are shown;
     // with it the overland step leaves the channel's values alone.
-    s_.ov_depth.assign_zero(5);
-    zorva::alloc_ov_species_set(n_, s_.ncells, s_.ov_depth, s_.gridsize);
-    s_.outlet_cell = 4;
+    s_.overland.ov_depth.assign_zero(5);
+    zorva::alloc_ov_species_set(n_, s_.grid.ncells, s_.overland.ov_depth, s_.grid.gridsize);
+    s_.grid.outlet_cell = 4;
     n_.ov_species[5].conc[4] = 0.75;
     n_.ov_species[5].mass[4] = 9.0;
-    s_.chan_explic = 1;
+    s_.channel.chan_explic = 1;
     s_.transport.chan_con_on = 1;
     zorva::nutrient_values_from_overland(s_, 30.0);
     EXPECT_DOUBLE_EQ(n_.hyd_conc[5], 8.1);

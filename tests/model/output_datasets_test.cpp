@@ -35,14 +35,14 @@ std::string le_ints(std::initializer_list<std::int32_t> values) {
 }
 
 TEST_F(OutputTest, AsciiDatasetHasHeaderStepsAndFlags) {
-    s_.options.depth_given = 1;
-    s_.options.depth = "depth.dat";
+    s_.run.options.depth_given = 1;
+    s_.run.options.depth = "depth.dat";
     zorva::open_dataset_files(s_);
     ASSERT_EQ(zorva::err_rec.code, 0);
     zorva::array1d<double> v;
     fill(v, 1.5, 1.0);
-    zorva::write_dataset_step(s_.depth_ds_fp.get(), 2, 3, s_.cell_number, v, 0, 30.0);
-    s_.depth_ds_fp.reset();
+    zorva::write_dataset_step(s_.run.depth_ds_fp.get(), 2, 3, s_.grid.cell_number, v, 0, 30.0);
+    s_.run.depth_ds_fp.reset();
     EXPECT_EQ(read("depth.dat"),
               "DATASET\nOBJTYPE grid2d\nBEGSCL\nOBJID 1010\nND 6\nNC 6\nNAME depth\n"
               "TS 1 30.000000\n1\n0\n1\n1\n1\n1\n"
@@ -50,15 +50,15 @@ TEST_F(OutputTest, AsciiDatasetHasHeaderStepsAndFlags) {
 }
 
 TEST_F(OutputTest, BinaryDatasetHasCardsStepsAndLittleEndianFields) {
-    s_.binary_datasets = 1;
-    s_.gw_output = 1;
-    s_.gw_output_path = "head.bin";
+    s_.run.binary_datasets = 1;
+    s_.groundwater.gw_output = 1;
+    s_.groundwater.gw_output_path = "head.bin";
     zorva::open_dataset_files(s_);
     ASSERT_EQ(zorva::err_rec.code, 0);
     zorva::array1d<double> v;
     fill(v, 1.5, 1.0);
-    zorva::write_dataset_step(s_.gw_output_fp.get(), 2, 3, s_.cell_number, v, 1, 60.0);
-    s_.gw_output_fp.reset();
+    zorva::write_dataset_step(s_.groundwater.gw_output_fp.get(), 2, 3, s_.grid.cell_number, v, 1, 60.0);
+    s_.groundwater.gw_output_fp.reset();
 
     std::string name = "groundwater head";
     name.resize(40, '\0');
@@ -71,12 +71,12 @@ TEST_F(OutputTest, BinaryDatasetHasCardsStepsAndLittleEndianFields) {
 }
 
 TEST_F(OutputTest, DatasetKindsOpenInOrderAndAFailureLeavesCode59) {
-    s_.options.discharge_given = s_.options.dis_rain_given = 1;
-    s_.options.discharge = "q.dat";
-    s_.options.dis_rain = "no_such_folder/rain.dat";
+    s_.run.options.discharge_given = s_.run.options.dis_rain_given = 1;
+    s_.run.options.discharge = "q.dat";
+    s_.run.options.dis_rain = "no_such_folder/rain.dat";
     zorva::open_dataset_files(s_);
-    EXPECT_TRUE(s_.discharge_ds_fp);
-    EXPECT_FALSE(s_.rain_ds_fp);
+    EXPECT_TRUE(s_.run.discharge_ds_fp);
+    EXPECT_FALSE(s_.run.rain_ds_fp);
     EXPECT_EQ(zorva::err_rec.code, 59);
     EXPECT_EQ(zorva::err_rec.fatal, 1);
     EXPECT_EQ(zorva::err_rec.text_arg2, "no_such_folder/rain.dat");

@@ -62,25 +62,25 @@ class Q5Test : public OutputTest {
 protected:
     void SetUp() override {
         OutputTest::SetUp();
-        s_.q5_options = &s_.options;
-        s_.options.q5_fluxes = 1;
-        s_.options.q5_segment_map = "segments.map";
-        s_.options.q5_nodes_to_segs = "nodes.txt";
-        s_.options.q5_segment_fluxes = "fluxes.txt";
+        s_.run.q5_options = &s_.run.options;
+        s_.run.options.q5_fluxes = 1;
+        s_.run.options.q5_segment_map = "segments.map";
+        s_.run.options.q5_nodes_to_segs = "nodes.txt";
+        s_.run.options.q5_segment_fluxes = "fluxes.txt";
         // Neighbours of the 2 x 3 grid (cell (1,2) outside): right and down.
-        s_.cell_right.assign_zero(5);
-        s_.cell_down.assign_zero(5);
-        s_.cell_down[1] = 3;
-        s_.cell_down[2] = 5;
-        s_.cell_right[3] = 4;
-        s_.cell_right[4] = 5;
-        fill(s_.ov_flux_x, 0.1, 0.0);
-        fill(s_.ov_flux_y, -0.2, 0.0);
-        s_.nlinks = 1;
-        s_.nx1.assign_zero(1);
-        s_.nx1[1] = 2;
-        s_.qp.assign_zero(2, 1);
-        s_.qp[2][1] = -3.0;
+        s_.grid.cell_right.assign_zero(5);
+        s_.grid.cell_down.assign_zero(5);
+        s_.grid.cell_down[1] = 3;
+        s_.grid.cell_down[2] = 5;
+        s_.grid.cell_right[3] = 4;
+        s_.grid.cell_right[4] = 5;
+        fill(s_.overland.ov_flux_x, 0.1, 0.0);
+        fill(s_.overland.ov_flux_y, -0.2, 0.0);
+        s_.channel.nlinks = 1;
+        s_.channel.nx1.assign_zero(1);
+        s_.channel.nx1[1] = 2;
+        s_.channel.qp.assign_zero(2, 1);
+        s_.channel.qp[2][1] = -3.0;
     }
     void segment_map(const char* rows) {
         dir_.write("segments.map",
@@ -92,16 +92,16 @@ protected:
 };
 
 TEST_F(Q5Test, InflowFileHeaderAndRows) {
-    s_.options.q5_fluxes = 0;
-    s_.options.q5_input_given = 1;
+    s_.run.options.q5_fluxes = 0;
+    s_.run.options.q5_input_given = 1;
     zorva::q5_open_inflow_file(s_, "q5.in");
-    s_.outlet_q = 12.34;
-    s_.day_of_year = 100;
-    s_.hour = 12;
-    s_.hyd_write_interval = 1;
-    s_.step = 1;
+    s_.run.outlet_q = 12.34;
+    s_.clock.day_of_year = 100;
+    s_.clock.hour = 12;
+    s_.run.hyd_write_interval = 1;
+    s_.clock.step = 1;
     zorva::write_hydrograph_outputs(s_);
-    s_.q5_inflow_fp.reset();
+    s_.run.q5_inflow_fp.reset();
     EXPECT_EQ(read("q5.in"), "  output from ZORVA\n\n    JDAY     QIN\n100.5    12.3   \n");
 }
 
@@ -109,7 +109,7 @@ TEST_F(Q5Test, InflowFileThatCannotBeOpenedIsReportedAndSkipped) {
     const std::string out = console_of([&] { zorva::q5_open_inflow_file(s_, "no_such_folder/q5.in"); });
     EXPECT_NE(out.find("no_such_folder/q5.in"), std::string::npos) << out;
     EXPECT_EQ(zorva::err_rec.fatal, 0);
-    s_.hyd_write_interval = s_.step = 1;
+    s_.run.hyd_write_interval = s_.clock.step = 1;
     zorva::write_hydrograph_outputs(s_);  // no file, no row
     EXPECT_EQ(zorva::err_rec.fatal, 0);
 }
@@ -120,15 +120,15 @@ TEST_F(Q5Test, SegmentFluxRowsAreMeansOfThePassesSinceTheLastRow) {
     dir_.write("nodes.txt", "1\n1 2 3\n");
     setup();
     ASSERT_EQ(zorva::err_rec.fatal, 0);
-    s_.chan_explic = 1;
-    s_.hyd_write_interval = 2;
-    s_.day_of_year = 10;
+    s_.channel.chan_explic = 1;
+    s_.run.hyd_write_interval = 2;
+    s_.clock.day_of_year = 10;
     for (const long step : {1L, 2L, 3L, 4L}) {
-        s_.step = step;
-        if (step == 4) s_.hour = 12;
+        s_.clock.step = step;
+        if (step == 4) s_.clock.hour = 12;
         zorva::write_hydrograph_outputs(s_);
     }
-    s_.q5_flux->flux_fp.reset();
+    s_.run.q5_flux->flux_fp.reset();
     // Segment 4 (cell 3): right face to cell 4 only, |0.1| x 10 = 1; the face
     // between cell 1 (segment 3) and cell 3 (segment 4) counts for neither.
     // Segment 3: cell 2 down to cell 5, |-0.2| x 10 = 2, plus |qp| 3 = 5.
@@ -180,27 +180,27 @@ protected:
     void SetUp() override {
         OutputTest::SetUp();
         std::filesystem::create_directory("exchange");
-        s_.options.pvk = s_.options.tulp_given = 1;
-        s_.tulp_exchange_due = 1;
-        s_.tulp_path = "exchange/tulp.dat";
-        s_.options.moist_to_tulp_given = s_.options.rough_to_tulp_given = 1;
-        s_.moist_to_tulp_path = "exchange/moist_out";
-        s_.rough_to_tulp_path = "exchange/rough_out";
-        s_.options.moist_from_tulp_given = s_.options.rough_from_tulp_given = 1;
-        s_.moist_from_tulp_path = "exchange/moist_in";
-        s_.rough_from_tulp_path = "exchange/rough_in";
-        fill(s_.infil_depth, 0.25, 1.0);
-        fill(s_.roughness, 0.03, 0.0);
-        fill(s_.moisture, 0.3, 0.0);
-        fill(s_.porosity, 0.45, 0.0);
-        fill(s_.residual_sat, 0.05, 0.0);
-        s_.year = 2001;
-        s_.nevents = 2;
-        s_.event_number = 1;
-        s_.event_starts[2] = zorva::date_to_julian(2002, 1, 2, 6, 0, 0.0);
-        s_.now = zorva::date_to_julian(2001, 1, 1, 0, 30, 0.0);  // 00:30 on 1 January
-        s_.dt_days = 30.0 / 86400.0;
-        s_.running = 1;
+        s_.run.options.pvk = s_.run.options.tulp_given = 1;
+        s_.run.tulp_exchange_due = 1;
+        s_.run.tulp_path = "exchange/tulp.dat";
+        s_.run.options.moist_to_tulp_given = s_.run.options.rough_to_tulp_given = 1;
+        s_.run.moist_to_tulp_path = "exchange/moist_out";
+        s_.run.rough_to_tulp_path = "exchange/rough_out";
+        s_.run.options.moist_from_tulp_given = s_.run.options.rough_from_tulp_given = 1;
+        s_.run.moist_from_tulp_path = "exchange/moist_in";
+        s_.run.rough_from_tulp_path = "exchange/rough_in";
+        fill(s_.soil.infil_depth, 0.25, 1.0);
+        fill(s_.overland.roughness, 0.03, 0.0);
+        fill(s_.soil.moisture, 0.3, 0.0);
+        fill(s_.soil.porosity, 0.45, 0.0);
+        fill(s_.soil.residual_sat, 0.05, 0.0);
+        s_.clock.year = 2001;
+        s_.precip.nevents = 2;
+        s_.precip.event_number = 1;
+        s_.precip.event_starts[2] = zorva::date_to_julian(2002, 1, 2, 6, 0, 0.0);
+        s_.clock.now = zorva::date_to_julian(2001, 1, 1, 0, 30, 0.0);  // 00:30 on 1 January
+        s_.clock.dt_days = 30.0 / 86400.0;
+        s_.run.running = 1;
         // TULP has returned its maps.
         const std::string head = "north: 120\nsouth: 100\neast: 530\nwest: 500\nrows: 2\ncols: 3\n";
         dir_.write("exchange/moist_in", head + "0.05 0 0.6\n0.3 0.3 0.3\n");
@@ -219,34 +219,34 @@ TEST_F(TulpTest, WritesMapsAndLineThenReadsTheReturnedMaps) {
               "north:    120.00\nsouth:    100.00\neast:    530.00\nwest:    500.00\nrows:     2\ncols:     3\n"
               "0.250000 0.000000 1.250000 \n2.250000 3.250000 4.250000 \n");
     EXPECT_NE(out.find("reading TULP exchange maps\n"), std::string::npos);
-    EXPECT_DOUBLE_EQ(s_.moisture[1], 0.1);     // below 0.1
-    EXPECT_DOUBLE_EQ(s_.moisture[2], 0.4455);  // above the porosity 0.45
-    EXPECT_DOUBLE_EQ(s_.roughness[1], 0.04);
-    EXPECT_DOUBLE_EQ(s_.roughness[2], 0.04);
-    EXPECT_DOUBLE_EQ(s_.roughness[3], 0.05);
+    EXPECT_DOUBLE_EQ(s_.soil.moisture[1], 0.1);     // below 0.1
+    EXPECT_DOUBLE_EQ(s_.soil.moisture[2], 0.4455);  // above the porosity 0.45
+    EXPECT_DOUBLE_EQ(s_.overland.roughness[1], 0.04);
+    EXPECT_DOUBLE_EQ(s_.overland.roughness[2], 0.04);
+    EXPECT_DOUBLE_EQ(s_.overland.roughness[3], 0.05);
     // The clocks jump to one pass before the next event.
-    EXPECT_EQ(s_.running, 1);
-    EXPECT_DOUBLE_EQ(s_.now, s_.event_starts[2] - s_.dt_days);
-    EXPECT_DOUBLE_EQ(s_.ov_clock.next_time, s_.event_starts[2]);
-    EXPECT_EQ(s_.tulp_exchange_due, 0);
-    EXPECT_EQ(s_.event_ended, 1);
+    EXPECT_EQ(s_.run.running, 1);
+    EXPECT_DOUBLE_EQ(s_.clock.now, s_.precip.event_starts[2] - s_.clock.dt_days);
+    EXPECT_DOUBLE_EQ(s_.overland.ov_clock.next_time, s_.precip.event_starts[2]);
+    EXPECT_EQ(s_.run.tulp_exchange_due, 0);
+    EXPECT_EQ(s_.clock.event_ended, 1);
 }
 
 TEST_F(TulpTest, LongTermMoistureIsBoundedByResidualSaturation) {
-    s_.long_term = 1;
+    s_.run.long_term = 1;
     step();
-    EXPECT_DOUBLE_EQ(s_.moisture[2], 0.05 + 0.99 * 0.4);
-    EXPECT_DOUBLE_EQ(s_.moisture[1], 0.05 + 0.01 * 0.4);
+    EXPECT_DOUBLE_EQ(s_.soil.moisture[2], 0.05 + 0.99 * 0.4);
+    EXPECT_DOUBLE_EQ(s_.soil.moisture[1], 0.05 + 0.01 * 0.4);
 }
 
 TEST_F(TulpTest, AfterTheLastEventTheLineIs999AndTheRunEnds) {
-    s_.event_number = 2;
-    s_.now = zorva::date_to_julian(2001, 1, 1, 1, 30, 0.0);
+    s_.precip.event_number = 2;
+    s_.clock.now = zorva::date_to_julian(2001, 1, 1, 1, 30, 0.0);
     const std::string out = step();
     EXPECT_EQ(read("exchange/tulp.dat"), "999 999\n");
-    EXPECT_EQ(s_.tulp_today, 1);
+    EXPECT_EQ(s_.run.tulp_today, 1);
     EXPECT_EQ(out.find("reading TULP"), std::string::npos);
-    EXPECT_EQ(s_.running, 0);
+    EXPECT_EQ(s_.run.running, 0);
 }
 
 TEST_F(TulpTest, MissingReturnedMapStopsTheRun) {
@@ -254,7 +254,7 @@ TEST_F(TulpTest, MissingReturnedMapStopsTheRun) {
     const std::string out = step();
     EXPECT_NE(out.find("2 Can't open roughness exchange file exchange/rough_in for reading\n"), std::string::npos);
     EXPECT_EQ(zorva::err_rec.fatal, 1);
-    EXPECT_EQ(s_.tulp_exchange_due, 1);
+    EXPECT_EQ(s_.run.tulp_exchange_due, 1);
 }
 
 }  // namespace

@@ -25,25 +25,25 @@ TEST(OutputFolders, EachCardWhoseFolderIsMissingIsNamed) {
     const folder_case cases[] = {
         {"TULP",
          [](zorva::model_state& s, const std::string& p) {
-             s.options.tulp_given = 1;
-             s.tulp_path = p;
+             s.run.options.tulp_given = 1;
+             s.run.tulp_path = p;
          }},
         {"KMX_HYDRO",
          [](zorva::model_state& s, const std::string& p) {
-             s.options.kmx_hydro_given = 1;
-             s.options.kmx_hydro = p;
+             s.run.options.kmx_hydro_given = 1;
+             s.run.options.kmx_hydro = p;
          }},
         {"FYSSI",
          [](zorva::model_state& s, const std::string& p) {
-             s.options.fyssi_given = 1;
-             s.options.fyssi = p;
+             s.run.options.fyssi_given = 1;
+             s.run.options.fyssi = p;
          }},
         {"WRITE_OV_HOTSTART",
          [](zorva::model_state& s, const std::string& p) {
-             s.options.write_ov_hotstart_given = 1;
-             s.options.write_ov_hotstart = p;
+             s.run.options.write_ov_hotstart_given = 1;
+             s.run.options.write_ov_hotstart = p;
          }},
-        {"Q5_SEGMENT_FLUXES", [](zorva::model_state& s, const std::string& p) { s.options.q5_segment_fluxes = p; }},
+        {"Q5_SEGMENT_FLUXES", [](zorva::model_state& s, const std::string& p) { s.run.options.q5_segment_fluxes = p; }},
     };
     for (const folder_case& c : cases) {
         SCOPED_TRACE(c.card);

@@ -22,11 +22,11 @@ bool gdal_present() { return std::system("command -v gdalinfo >/dev/null 2>&1 &&
 
 TEST_F(OutputTest, GdalReadsTheWrittenGridMap) {
     if (!gdal_present()) GTEST_SKIP() << "gdalinfo and gdal_translate (Debian gdal-bin) are not installed";
-    s_.map_type = 1;
-    s_.map_write_interval = 1;
-    s_.step = 1;
-    s_.options.dis_rain_given = 1;
-    fill(s_.rain_rate, 0.25, 1.0);
+    s_.run.map_type = 1;
+    s_.run.map_write_interval = 1;
+    s_.clock.step = 1;
+    s_.run.options.dis_rain_given = 1;
+    fill(s_.overland.rain_rate, 0.25, 1.0);
     console_of([&] { zorva::write_maps(s_); });
     ASSERT_EQ(zorva::err_rec.fatal, 0);
 

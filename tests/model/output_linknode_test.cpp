@@ -21,51 +21,51 @@ class LinknodeTest : public OutputTest {
 protected:
     void SetUp() override {
         OutputTest::SetUp();
-        s_.dt = 10.0;
-        s_.hyd_write_interval = 90;  // 15 minutes
-        s_.tot_time = 1440;
-        s_.day = 15;
-        s_.month = 7;
-        s_.year = 2004;
-        s_.hour = 6;
-        s_.minute = 30;
+        s_.run.dt = 10.0;
+        s_.run.hyd_write_interval = 90;  // 15 minutes
+        s_.run.tot_time = 1440;
+        s_.clock.day = 15;
+        s_.clock.month = 7;
+        s_.clock.year = 2004;
+        s_.clock.hour = 6;
+        s_.clock.minute = 30;
         // Link 1 shortened by a lake from 5 to 3 nodes, link 2 a lake, link 3 a structure.
-        s_.nlinks = 3;
-        for (auto* a : {&s_.nx1, &s_.nx1_og, &s_.link_type, &s_.link_lake}) a->assign_zero(3);
-        s_.nx1[1] = 3;
-        s_.nx1_og[1] = 5;
-        s_.link_type[1] = 1;
-        s_.link_type[2] = 4;
-        s_.link_type[3] = 40;
-        s_.link_lake[2] = 1;
-        s_.lake_elev.assign_zero(1);
-        s_.lake_elev[1] = 100.25;
-        for (auto* a : {&s_.yp, &s_.bel, &s_.qp, &s_.area}) a->assign_zero(5, 3);
+        s_.channel.nlinks = 3;
+        for (auto* a : {&s_.channel.nx1, &s_.channel.nx1_og, &s_.channel.link_type, &s_.channel.link_lake}) a->assign_zero(3);
+        s_.channel.nx1[1] = 3;
+        s_.channel.nx1_og[1] = 5;
+        s_.channel.link_type[1] = 1;
+        s_.channel.link_type[2] = 4;
+        s_.channel.link_type[3] = 40;
+        s_.channel.link_lake[2] = 1;
+        s_.channel.lake_elev.assign_zero(1);
+        s_.channel.lake_elev[1] = 100.25;
+        for (auto* a : {&s_.channel.yp, &s_.channel.bel, &s_.channel.qp, &s_.channel.area}) a->assign_zero(5, 3);
         for (int n = 1; n <= 3; ++n) {
-            s_.yp[n][1] = 10.0 + n;
-            s_.bel[n][1] = 10.0;
-            s_.qp[n][1] = 0.5 * n;
-            s_.area[n][1] = n == 2 ? 0.0 : 2.0;
+            s_.channel.yp[n][1] = 10.0 + n;
+            s_.channel.bel[n][1] = 10.0;
+            s_.channel.qp[n][1] = 0.5 * n;
+            s_.channel.area[n][1] = n == 2 ? 0.0 : 2.0;
         }
-        s_.qp[1][3] = 2.5;
+        s_.channel.qp[1][3] = 2.5;
     }
     std::string step_of(int mode, const zorva::array2d<double>& first, const zorva::array2d<double>* second) {
         {
             zorva::file_handle f(std::fopen("step.txt", "w"));
-            zorva::write_linknode_step(f.get(), 4, s_.nlinks, s_.nx1, s_.nx1_og, s_.link_type, first, second, mode,
-                                       s_.link_lake, s_.lake_elev);
+            zorva::write_linknode_step(f.get(), 4, s_.channel.nlinks, s_.channel.nx1, s_.channel.nx1_og, s_.channel.link_type, first, second, mode,
+                                       s_.channel.link_lake, s_.channel.lake_elev);
         }
         return read("step.txt");
     }
 };
 
 TEST_F(LinknodeTest, HeadersOfTheOpenChannelFiles) {
-    s_.chan_explic = 1;
-    s_.options.chan_discharge_given = 1;
-    s_.options.chan_discharge = "q.lnd";
-    s_.chan_discharge_fp.reset(std::fopen("q.lnd", "w"));
+    s_.channel.chan_explic = 1;
+    s_.run.options.chan_discharge_given = 1;
+    s_.run.options.chan_discharge = "q.lnd";
+    s_.channel.chan_discharge_fp.reset(std::fopen("q.lnd", "w"));
     zorva::write_linknode_headers(s_);
-    s_.chan_discharge_fp.reset();
+    s_.channel.chan_discharge_fp.reset();
     EXPECT_EQ(read("q.lnd"),
               "ZORVA_LINKNODE_STREAM_FLOW\nNUM_LINKS     3\nTIME_STEP     15\nNUM_TS        96\n"
               "START_TIME    15  7 2004  6 30  0\n");
@@ -78,26 +78,26 @@ TEST_F(LinknodeTest, ChannelStepsOfEveryLinkKind) {
         std::snprintf(text, sizeof text, short_link.c_str(), a, b, c);
         return std::string(text);
     };
-    EXPECT_EQ(step_of(zorva::linknode_value, s_.qp, nullptr),
+    EXPECT_EQ(step_of(zorva::linknode_value, s_.channel.qp, nullptr),
               "TS    4\n" + link1("0.50000", "1.00000", "1.50000") + "0  -999.999   \n-2  2.50000   \n\n");
-    EXPECT_EQ(step_of(zorva::linknode_difference, s_.yp, &s_.bel),
+    EXPECT_EQ(step_of(zorva::linknode_difference, s_.channel.yp, &s_.channel.bel),
               "TS    4\n" + link1("1.00000", "2.00000", "3.00000") + "-1 100.25000   \n0  -999.999   \n\n");
     // A node without flow area has velocity 0.
-    EXPECT_EQ(step_of(zorva::linknode_ratio, s_.qp, &s_.area),
+    EXPECT_EQ(step_of(zorva::linknode_ratio, s_.channel.qp, &s_.channel.area),
               "TS    4\n" + link1("0.25000", "0.00000", "0.75000") + "-1 100.25000   \n0  -999.999   \n\n");
 }
 
 TEST_F(LinknodeTest, PipeHeadStepsCarryOneValueMoreThanFlowSteps) {
-    s_.nsuperlinks = 1;
-    s_.superlink_nodes.assign_zero(1);
-    s_.superlink_nodes[1] = 4;
+    s_.pipes.nsuperlinks = 1;
+    s_.pipes.superlink_nodes.assign_zero(1);
+    s_.pipes.superlink_nodes[1] = 4;
     zorva::array2d<double> v;
     v.assign_zero(5, 1);
     for (int n = 1; n <= 5; ++n) v[n][1] = n;
     for (const int flow : {0, 1}) {
         {
             zorva::file_handle f(std::fopen("pipe.txt", "w"));
-            zorva::write_superlink_step(f.get(), 0, 1, s_.superlink_nodes, v, flow);
+            zorva::write_superlink_step(f.get(), 0, 1, s_.pipes.superlink_nodes, v, flow);
         }
         const std::string four = "1  1.00000   1  2.00000   1  3.00000   1  4.00000   ";
         EXPECT_EQ(read("pipe.txt"), "TS    0\n5   " + four + (flow ? "" : "1  5.00000   ") + "\n\n");
@@ -105,27 +105,27 @@ TEST_F(LinknodeTest, PipeHeadStepsCarryOneValueMoreThanFlowSteps) {
 }
 
 TEST_F(LinknodeTest, HydrographPassesNumberEachFileFromZero) {
-    s_.chan_explic = 1;
-    s_.options.chan_depth_given = 1;
-    s_.options.chan_depth = "d.lnd";
-    s_.chan_depth_fp.reset(std::fopen("d.lnd", "w"));
+    s_.channel.chan_explic = 1;
+    s_.run.options.chan_depth_given = 1;
+    s_.run.options.chan_depth = "d.lnd";
+    s_.channel.chan_depth_fp.reset(std::fopen("d.lnd", "w"));
     for (const long step : {90L, 180L}) {
-        s_.step = step;
+        s_.clock.step = step;
         zorva::write_hydrograph_outputs(s_);
     }
-    s_.chan_depth_fp.reset();
+    s_.channel.chan_depth_fp.reset();
     const std::string text = read("d.lnd");
     EXPECT_EQ(text.find("TS    0\n"), 0u);
     EXPECT_NE(text.find("TS    1\n"), std::string::npos);
-    EXPECT_EQ(s_.chan_depth_ts, 2);
+    EXPECT_EQ(s_.channel.chan_depth_ts, 2);
 }
 
 TEST_F(LinknodeTest, SubMinuteHydrographIntervalIsRefusedWhenAFileIsWritten) {
-    s_.hyd_write_interval = 5;  // 50 s
-    s_.chan_explic = 1;
-    s_.options.chan_velocity_given = 1;
-    s_.options.chan_velocity = "v.lnd";
-    s_.chan_velocity_fp.reset(std::fopen("v.lnd", "w"));
+    s_.run.hyd_write_interval = 5;  // 50 s
+    s_.channel.chan_explic = 1;
+    s_.run.options.chan_velocity_given = 1;
+    s_.run.options.chan_velocity = "v.lnd";
+    s_.channel.chan_velocity_fp.reset(std::fopen("v.lnd", "w"));
     const std::string out = console_of([&] { zorva::write_linknode_headers(s_); });
     EXPECT_EQ(zorva::err_rec.fatal, 1);
     EXPECT_NE(out.find("v.lnd"), std::string::npos) << out;

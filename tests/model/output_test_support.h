@@ -24,19 +24,19 @@ protected:
         std::filesystem::current_path(dir_.path());
         zorva::construct_model_state(s_);
         zorva::clear_error(zorva::err_rec);
-        s_.rows = s_.map_rows = 2;
-        s_.cols = s_.map_cols = 3;
-        s_.gridsize = 10.0;
-        s_.grid_north = 120.0;
-        s_.grid_south = 100.0;
-        s_.grid_east = 530.0;
-        s_.grid_west = 500.0;
-        s_.cell_number = zorva::alloc_2d_int(s_.rows + 1, s_.cols + 1);
+        s_.grid.rows = s_.grid.map_rows = 2;
+        s_.grid.cols = s_.grid.map_cols = 3;
+        s_.grid.gridsize = 10.0;
+        s_.grid.grid_north = 120.0;
+        s_.grid.grid_south = 100.0;
+        s_.grid.grid_east = 530.0;
+        s_.grid.grid_west = 500.0;
+        s_.grid.cell_number = zorva::alloc_2d_int(s_.grid.rows + 1, s_.grid.cols + 1);
         int k = 0;
         for (int i = 1; i <= 2; ++i)
             for (int j = 1; j <= 3; ++j)
-                if (!(i == 1 && j == 2)) s_.cell_number[i][j] = ++k;
-        s_.ncells = k;
+                if (!(i == 1 && j == 2)) s_.grid.cell_number[i][j] = ++k;
+        s_.grid.ncells = k;
     }
     void TearDown() override {
         std::filesystem::current_path(previous_);
@@ -45,8 +45,8 @@ protected:
 
     // A per-cell vector holding `first`, first + step, ... in cells 1..ncells.
     void fill(zorva::array1d<double>& a, double first, double step) {
-        a.assign_zero(static_cast<std::size_t>(s_.ncells));
-        for (int i = 1; i <= s_.ncells; ++i) a[i] = first + step * (i - 1);
+        a.assign_zero(static_cast<std::size_t>(s_.grid.ncells));
+        for (int i = 1; i <= s_.grid.ncells; ++i) a[i] = first + step * (i - 1);
     }
     std::string read(const std::string& name) const { return dir_.read(name); }
 

@@ -96,52 +96,52 @@ std::unique_ptr<zorva::model_state> state_of_plane() {
     auto s = std::make_unique<zorva::model_state>();
     zorva::construct_model_state(*s);
     test_plane p(1, 3, 0.01);
-    s->ncells = 3;
-    s->rows = 1;
-    s->cols = 3;
-    s->gridsize = 10.0;
-    s->outlet_cell = 3;
-    s->outslope = 0.01;
-    for (auto* a : {&s->cell_right, &s->cell_left, &s->cell_up, &s->cell_down, &s->ov_boundary_codes})
+    s->grid.ncells = 3;
+    s->grid.rows = 1;
+    s->grid.cols = 3;
+    s->grid.gridsize = 10.0;
+    s->grid.outlet_cell = 3;
+    s->grid.outslope = 0.01;
+    for (auto* a : {&s->grid.cell_right, &s->grid.cell_left, &s->grid.cell_up, &s->grid.cell_down, &s->overland.ov_boundary_codes})
         a->assign_zero(3);
-    for (auto* a : {&s->elevation, &s->slope_x, &s->slope_y, &s->reten_depth, &s->roughness, &s->ov_depth,
-                    &s->ov_flux_x, &s->ov_flux_y, &s->ov_boundary_value, &s->ov_boundary_value2})
+    for (auto* a : {&s->grid.elevation, &s->grid.slope_x, &s->grid.slope_y, &s->overland.reten_depth, &s->overland.roughness, &s->overland.ov_depth,
+                    &s->overland.ov_flux_x, &s->overland.ov_flux_y, &s->overland.ov_boundary_value, &s->overland.ov_boundary_value2})
         a->assign_zero(3);
     for (int i = 1; i <= 3; ++i) {
-        s->cell_right[i] = p.right[static_cast<std::size_t>(i)];
-        s->cell_left[i] = p.left[static_cast<std::size_t>(i)];
-        s->elevation[i] = p.z[static_cast<std::size_t>(i)];
-        s->slope_x[i] = p.sx[static_cast<std::size_t>(i)];
-        s->roughness[i] = 0.03;
+        s->grid.cell_right[i] = p.right[static_cast<std::size_t>(i)];
+        s->grid.cell_left[i] = p.left[static_cast<std::size_t>(i)];
+        s->grid.elevation[i] = p.z[static_cast<std::size_t>(i)];
+        s->grid.slope_x[i] = p.sx[static_cast<std::size_t>(i)];
+        s->overland.roughness[i] = 0.03;
     }
     return s;
 }
 
 TEST(OverlandEntry, BoundaryValueComesFromTheValueColumnAndIsBooked) {
     auto s = state_of_plane();
-    s->ov_boundary_codes[1] = 1;
-    s->ov_boundary_value[1] = 1.0;    // the type column
-    s->ov_boundary_value2[1] = 0.01;  // the boundary slope
-    s->ov_depth[1] = 0.02;
+    s->overland.ov_boundary_codes[1] = 1;
+    s->overland.ov_boundary_value[1] = 1.0;    // the type column
+    s->overland.ov_boundary_value2[1] = 0.01;  // the boundary slope
+    s->overland.ov_depth[1] = 0.02;
     zorva::ov_boundary_flux(*s, 10.0);  // cell 1 has three open edges
     const double expected = 3.0 * std::sqrt(0.01) * std::pow(0.02, 1.666667) * 10.0 / 0.03 * 10.0;
-    EXPECT_NEAR(s->slope_bound_volume_out, expected, 1e-12);
-    EXPECT_NEAR(s->ov_depth[1], 0.02 - expected / 100.0, 1e-15);
+    EXPECT_NEAR(s->overland.slope_bound_volume_out, expected, 1e-12);
+    EXPECT_NEAR(s->overland.ov_depth[1], 0.02 - expected / 100.0, 1e-15);
 }
 
 TEST(OverlandEntry, NegativeDepthsLeftByAStepAreFilledAndBookedAsTheirOwnTerm) {
     for (int overtype : {1, 3}) {
         auto s = state_of_plane();
-        s->options.overtype = overtype;
-        s->ov_depth[1] = -1e-3;  // upstream: nothing flows into it
-        s->ov_depth[2] = 0.01;
+        s->run.options.overtype = overtype;
+        s->overland.ov_depth[1] = -1e-3;  // upstream: nothing flows into it
+        s->overland.ov_depth[2] = 0.01;
         const double q = overtype == 1 ? zorva::explicit_overland_route(*s, {10.0})
                                        : zorva::ade_overland_route(*s, {10.0});
         EXPECT_TRUE(std::isfinite(q));
-        for (int i = 1; i <= 3; ++i) EXPECT_GE(s->ov_depth[i], 0.0) << overtype;
-        EXPECT_GE(s->ov_cleanup_volume, 1e-3 * 100.0 - 1e-9) << overtype;
-        const double stored = (s->ov_depth[1] + s->ov_depth[2] + s->ov_depth[3]) * 100.0;
-        EXPECT_NEAR(stored + q * 10.0, (0.01 - 1e-3) * 100.0 + s->ov_cleanup_volume, 1e-9) << overtype;
+        for (int i = 1; i <= 3; ++i) EXPECT_GE(s->overland.ov_depth[i], 0.0) << overtype;
+        EXPECT_GE(s->overland.ov_cleanup_volume, 1e-3 * 100.0 - 1e-9) << overtype;
+        const double stored = (s->overland.ov_depth[1] + s->overland.ov_depth[2] + s->overland.ov_depth[3]) * 100.0;
+        EXPECT_NEAR(stored + q * 10.0, (0.01 - 1e-3) * 100.0 + s->overland.ov_cleanup_volume, 1e-9) << overtype;
     }
 }
 

@@ -45,14 +45,14 @@ protected:
     // A 3 x 4 grid, every cell in the watershed, numbered row by row.
     void SetUp() override {
         state = grid_testing::make_state(3, 4, 10.0);
-        state->cell_number = zorva::alloc_2d_int(4, 5);
+        state->grid.cell_number = zorva::alloc_2d_int(4, 5);
         int n = 0;
         for (int r = 1; r <= 3; ++r)
-            for (int c = 1; c <= 4; ++c) state->cell_number[r][c] = ++n;
+            for (int c = 1; c <= 4; ++c) state->grid.cell_number[r][c] = ++n;
     }
     read_result read(const std::string& network, const std::string& grid_pipe) {
-        state->options.storm_sewer = dir.write("net.txt", network).string();
-        state->options.grid_pipe = dir.write("cells.gpi", grid_pipe).string();
+        state->run.options.storm_sewer = dir.write("net.txt", network).string();
+        state->run.options.grid_pipe = dir.write("cells.gpi", grid_pipe).string();
         auto a = model_testing::open_text(dir, "net.txt", network);
         auto b = model_testing::open_text(dir, "cells.gpi", grid_pipe);
         read_result r;
@@ -67,34 +67,34 @@ TEST_F(PipeInput, ReadsNetworkAndDrainCells) {
     const auto r = read(network_text, grid_pipe_text);
     ASSERT_EQ(zorva::err_rec.fatal, 0) << r.out;
     const auto& s = *state;
-    EXPECT_EQ(s.nsuperlinks, 1);
-    EXPECT_EQ(s.nsuperjunctions, 2);  // SJUNCTION is no SJUNC record
-    EXPECT_EQ(s.superlink_max_nodes, 2);
-    EXPECT_EQ(s.superlink_dim, 4);
-    EXPECT_EQ(s.superlink_down_junction[1], 2);
-    EXPECT_EQ(s.sjunc_inlet_flag[1], 0);
-    EXPECT_EQ(s.sjunc_inlet_flag[2], 1);
-    EXPECT_EQ(s.inlet_type[2][1], 3);
-    EXPECT_EQ(s.sec_type[1][1], 3);
-    EXPECT_DOUBLE_EQ(s.width[1][1], 2.0);
-    EXPECT_DOUBLE_EQ(s.slink_node_Zinv[3][1], 99.0);
-    EXPECT_EQ(s.superlink_node_i[3][1], 4);
-    EXPECT_EQ(s.tile_drains_present, 1);
+    EXPECT_EQ(s.pipes.nsuperlinks, 1);
+    EXPECT_EQ(s.pipes.nsuperjunctions, 2);  // SJUNCTION is no SJUNC record
+    EXPECT_EQ(s.pipes.superlink_max_nodes, 2);
+    EXPECT_EQ(s.pipes.superlink_dim, 4);
+    EXPECT_EQ(s.pipes.superlink_down_junction[1], 2);
+    EXPECT_EQ(s.pipes.sjunc_inlet_flag[1], 0);
+    EXPECT_EQ(s.pipes.sjunc_inlet_flag[2], 1);
+    EXPECT_EQ(s.pipes.inlet_type[2][1], 3);
+    EXPECT_EQ(s.pipes.sec_type[1][1], 3);
+    EXPECT_DOUBLE_EQ(s.pipes.width[1][1], 2.0);
+    EXPECT_DOUBLE_EQ(s.pipes.slink_node_Zinv[3][1], 99.0);
+    EXPECT_EQ(s.pipes.superlink_node_i[3][1], 4);
+    EXPECT_EQ(s.pipes.tile_drains_present, 1);
     EXPECT_NE(r.out.find("Warning: ground elevation less than 2.0m above node bottom. superjunction 1\n"),
               std::string::npos);
     EXPECT_NE(r.out.find("Finished reading gridpipe file.\n"), std::string::npos);
-    EXPECT_EQ(s.npipe_cells, 1);
-    EXPECT_EQ(s.cell_npipes[1], 2);
-    EXPECT_EQ(s.gpi_node[1][2], 1);
-    EXPECT_DOUBLE_EQ(s.gpi_pct[1][2], 0.25);
+    EXPECT_EQ(s.pipes.npipe_cells, 1);
+    EXPECT_EQ(s.pipes.cell_npipes[1], 2);
+    EXPECT_EQ(s.pipes.gpi_node[1][2], 1);
+    EXPECT_DOUBLE_EQ(s.pipes.gpi_pct[1][2], 0.25);
 }
 
 // CELLIJ i j names the cell at row j - 1, column i - 1 of the cell table.
 TEST_F(PipeInput, GridPipePositionIsOffsetByOne) {
     read(network_text, grid_pipe_text);
     ASSERT_EQ(zorva::err_rec.fatal, 0);
-    EXPECT_EQ(state->gpi_gnum[1][1], state->cell_number[1][3]);
-    EXPECT_EQ(state->gpi_gnum[1][2], 3);
+    EXPECT_EQ(state->pipes.gpi_gnum[1][1], state->grid.cell_number[1][3]);
+    EXPECT_EQ(state->pipes.gpi_gnum[1][2], 3);
 }
 
 TEST_F(PipeInput, OversizedNetworkIsNotRead) {
@@ -102,7 +102,7 @@ TEST_F(PipeInput, OversizedNetworkIsNotRead) {
     EXPECT_EQ(r.status, 9);
     EXPECT_NE(r.out.find("MAX dimension of superlink arrays too big.  Problem with read routine.\n"),
               std::string::npos);
-    EXPECT_EQ(state->superlink_max_nodes, 2001);
+    EXPECT_EQ(state->pipes.superlink_max_nodes, 2001);
 }
 
 struct bad_case {

@@ -24,21 +24,21 @@ int no_head_difference(zorva::model_state&) {
 // the rest of the run, whatever the water table did next.
 TEST(PipeNetworkStep, DrainsStayOnAfterAnIntervalInWhichNoneTakesWater) {
     auto s = std::make_unique<zorva::model_state>();
-    s->options.storm_sewer_given = 1;
-    s->tile_drains_present = 1;
-    s->slink_clock.set_interval(60.0);
-    s->slink_clock.start_at(0.0);
+    s->run.options.storm_sewer_given = 1;
+    s->pipes.tile_drains_present = 1;
+    s->pipes.slink_clock.set_interval(60.0);
+    s->pipes.slink_clock.start_at(0.0);
     zorva::physics_table t = zorva::real_physics();
     t.superlink_solve = solved;
     t.tile_drain_inflow = no_head_difference;
     zorva::physics_override use(t);
     drain_calls = 0;
     for (int step = 1; step <= 3; ++step) {
-        s->now = step * s->slink_clock.interval_days;
+        s->clock.now = step * s->pipes.slink_clock.interval_days;
         zorva::superlink_step(*s);
     }
     EXPECT_EQ(drain_calls, 3);
-    EXPECT_EQ(s->tile_drains_present, 1);
+    EXPECT_EQ(s->pipes.tile_drains_present, 1);
 }
 
 }  // namespace

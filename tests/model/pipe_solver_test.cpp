@@ -49,17 +49,17 @@ protected:
     void load(const std::string& network, const std::string& grid_pipe) {
         state = grid_testing::make_state(2, 3, 10.0);
         auto& s = *state;
-        s.ncells = 6;
-        s.cell_number = zorva::alloc_2d_int(3, 4);
+        s.grid.ncells = 6;
+        s.grid.cell_number = zorva::alloc_2d_int(3, 4);
         for (int r = 1, n = 0; r <= 2; ++r)
-            for (int c = 1; c <= 3; ++c) s.cell_number[r][c] = ++n;
-        s.ov_depth.assign_zero(6);
-        s.water_table.assign_zero(6);
-        s.options.storm_sewer_given = 1;
-        s.chan_explic = 1;  // outfalls of inlet type 999 hand their water to a channel node
-        s.options.water_table_given = 1;  // for the drains
-        s.options.storm_sewer = dir.write("net.txt", network).string();
-        s.options.grid_pipe = dir.write("cells.gpi", grid_pipe).string();
+            for (int c = 1; c <= 3; ++c) s.grid.cell_number[r][c] = ++n;
+        s.overland.ov_depth.assign_zero(6);
+        s.groundwater.water_table.assign_zero(6);
+        s.run.options.storm_sewer_given = 1;
+        s.channel.chan_explic = 1;  // outfalls of inlet type 999 hand their water to a channel node
+        s.run.options.water_table_given = 1;  // for the drains
+        s.run.options.storm_sewer = dir.write("net.txt", network).string();
+        s.run.options.grid_pipe = dir.write("cells.gpi", grid_pipe).string();
         const std::string out = console_of([&] { zorva::read_superlink_input(s); });
         ASSERT_EQ(zorva::err_rec.fatal, 0) << out;
     }
@@ -95,9 +95,9 @@ std::string long_pipe(int pipes, double length, double diameter = 1.0) {
 
 // One interval as the pipe step runs it: the inlet cell holds q dt of water.
 void pipe_interval(zorva::model_state& s, int cell, double q, double dt, int call) {
-    s.ov_depth[cell] = q * dt / (s.gridsize * s.gridsize);
-    s.flow_to_superlink[0][1] = 1.0;
-    for (int j = 1; j <= s.nsuperjunctions; ++j) s.sjunc_inflow[j] = 0.0;
+    s.overland.ov_depth[cell] = q * dt / (s.grid.gridsize * s.grid.gridsize);
+    s.pipes.flow_to_superlink[0][1] = 1.0;
+    for (int j = 1; j <= s.pipes.nsuperjunctions; ++j) s.pipes.sjunc_inflow[j] = 0.0;
     zorva::superlink_solve(s, {dt, call});
 }
 
@@ -110,8 +110,8 @@ TEST_F(PipeSolver, LongPipeSettlesToManningNormalDepth) {
         for (int call = 0; call < 2000; ++call) pipe_interval(s, 1, q, dt, call);
     });
     const double expected = manning_circle_depth(1.0, 0.005, 0.013, q);
-    EXPECT_NEAR(s.slink_node_depth[2][1], expected, 0.02 * expected);
-    EXPECT_NEAR(s.sjunc_outlet_q[2], q, 0.01 * q);
+    EXPECT_NEAR(s.pipes.slink_node_depth[2][1], expected, 0.02 * expected);
+    EXPECT_NEAR(s.channel.sjunc_outlet_q[2], q, 0.01 * q);
     double depth = 0.0;
     ASSERT_EQ(zorva::superlink_norm_calc(1, 1.0, 0.0, 0.013, q, 0.005, depth), 0);
     EXPECT_NEAR(depth, expected, 1e-6);
@@ -128,32 +128,32 @@ TEST_F(PipeSolver, SurchargedPipeKeepsItsWater) {
     constexpr double q = 0.15, dt = 30.0;
     load(long_pipe(3, 200.0, 0.3), one_cell_grid_pipe);
     auto& s = *state;
-    const double cell_area = s.gridsize * s.gridsize;
+    const double cell_area = s.grid.gridsize * s.grid.gridsize;
     auto surface = [&] {
         double v = 0.0;
-        for (int c = 1; c <= s.ncells; ++c) v += s.ov_depth[c] * cell_area;
+        for (int c = 1; c <= s.grid.ncells; ++c) v += s.overland.ov_depth[c] * cell_area;
         return v;
     };
     double in = 0.0, out = 0.0, deepest = 0.0, full_in = 0.0, worst = 0.0;
     console_of([&] {
         for (int call = 0; call < 1000; ++call) {
-            s.ov_depth[1] += q * dt / cell_area;
-            s.flow_to_superlink[0][1] = 1.0;
-            const double before = surface(), stored_before = s.slink_volume_end;
+            s.overland.ov_depth[1] += q * dt / cell_area;
+            s.pipes.flow_to_superlink[0][1] = 1.0;
+            const double before = surface(), stored_before = s.pipes.slink_volume_end;
             zorva::superlink_solve(s, {dt, call});
-            const double step_in = before - surface(), step_out = s.sjunc_outlet_q[2] * dt;
+            const double step_in = before - surface(), step_out = s.channel.sjunc_outlet_q[2] * dt;
             in += step_in;
             out += step_out;
-            for (int k = 2; k <= 3; ++k) deepest = std::max(deepest, s.slink_node_depth[k][1]);
+            for (int k = 2; k <= 3; ++k) deepest = std::max(deepest, s.pipes.slink_node_depth[k][1]);
             if (call < 100) continue;
             full_in += std::fabs(step_in);
-            worst = std::max(worst, std::fabs(s.slink_volume_end - stored_before - (step_in - step_out)));
+            worst = std::max(worst, std::fabs(s.pipes.slink_volume_end - stored_before - (step_in - step_out)));
         }
     });
     ASSERT_EQ(zorva::err_rec.fatal, 0);
     EXPECT_GT(deepest, 10.0 * 0.3);
     EXPECT_LT(worst, 1e-9 * full_in);
-    const double stored = s.slink_volume_end - s.slink_volume_start;
+    const double stored = s.pipes.slink_volume_end - s.pipes.slink_volume_start;
     EXPECT_NEAR(out + stored, in, 0.01 * in) << "out " << out << " stored " << stored;
 }
 
@@ -208,13 +208,13 @@ report_terms last_report(const std::string& text) {
 // and the inlet junction and the manhole over their plan areas.
 double water_in_network(const zorva::model_state& s) {
     double total = 0.0;
-    for (int l = 1; l <= s.nsuperlinks; ++l)
-        for (int k = 1; k <= s.superlink_nodes[l]; ++k) {
-            const double D = s.diameter[k][l], mean = 0.5 * (s.slink_node_depth[k][l] + s.slink_node_depth[k + 1][l]);
+    for (int l = 1; l <= s.pipes.nsuperlinks; ++l)
+        for (int k = 1; k <= s.pipes.superlink_nodes[l]; ++k) {
+            const double D = s.pipes.diameter[k][l], mean = 0.5 * (s.pipes.slink_node_depth[k][l] + s.pipes.slink_node_depth[k + 1][l]);
             const double area = zorva::superlink_section_geom(1, D, std::min(mean, D), 0.0).area;
-            total += (area + 0.01 * D * std::max(mean - D, 0.0)) * s.dx[k][l];
+            total += (area + 0.01 * D * std::max(mean - D, 0.0)) * s.pipes.dx[k][l];
         }
-    for (int j = 1; j <= 2; ++j) total += (s.sjunc_head[j] - s.sjunc_invert_elev[j]) * s.sjunc_area[j];
+    for (int j = 1; j <= 2; ++j) total += (s.pipes.sjunc_head[j] - s.pipes.sjunc_invert_elev[j]) * s.pipes.sjunc_area[j];
     return total;
 }
 
@@ -237,14 +237,14 @@ TEST_P(FedNetwork, PrintedTermsClose) {
     const fed_case c = GetParam();
     load(manhole_between_superlinks(c.diameter, c.cover), one_cell_grid_pipe);
     auto& s = *state;
-    const double cell_area = s.gridsize * s.gridsize;
+    const double cell_area = s.grid.gridsize * s.grid.gridsize;
     std::string last;
     double deepest = 0.0;
     for (int call = 0; call < c.calls; ++call) {
-        s.ov_depth[1] += c.q * c.dt / cell_area;
-        s.flow_to_superlink[0][1] = 1.0;
+        s.overland.ov_depth[1] += c.q * c.dt / cell_area;
+        s.pipes.flow_to_superlink[0][1] = 1.0;
         last = console_of([&] { zorva::superlink_solve(s, {c.dt, call}); });
-        for (int l = 1; l <= 2; ++l) deepest = std::max(deepest, s.slink_node_depth[2][l]);
+        for (int l = 1; l <= 2; ++l) deepest = std::max(deepest, s.pipes.slink_node_depth[2][l]);
     }
     ASSERT_EQ(zorva::err_rec.fatal, 0) << last;
     EXPECT_EQ(deepest > c.diameter, c.pressurised) << deepest;
@@ -269,12 +269,12 @@ INSTANTIATE_TEST_SUITE_P(PipeSolver, FedNetwork,
 TEST_F(PipeSolver, DepthThatIsNotAFiniteNumberStopsTheRunNamingThePipe) {
     load(long_pipe(3, 200.0, 0.3), one_cell_grid_pipe);
     auto& s = *state;
-    s.diameter[2][1] = 0.0;
+    s.pipes.diameter[2][1] = 0.0;
     std::string out;
     int result = 0;
     for (int call = 0; call < 5 && zorva::err_rec.fatal == 0; ++call) {
-        s.ov_depth[1] = 0.01;
-        s.flow_to_superlink[0][1] = 1.0;
+        s.overland.ov_depth[1] = 0.01;
+        s.pipes.flow_to_superlink[0][1] = 1.0;
         out = console_of([&] { result = zorva::superlink_solve(s, {30.0, call}); });
     }
     EXPECT_EQ(result, -1);
@@ -307,23 +307,23 @@ struct balance {
 // the water taken from the cells and the drains and let out at the outfall.
 balance run_branched(zorva::model_state& s, int calls, double dt) {
     balance b;
-    const double cell_area = s.gridsize * s.gridsize;
+    const double cell_area = s.grid.gridsize * s.grid.gridsize;
     const int inlet_cells[] = {1, 2, 4};
     for (int call = 0; call < calls; ++call) {
-        s.ov_depth[1] = 0.005, s.ov_depth[2] = 0.0075, s.ov_depth[4] = 0.003;
+        s.overland.ov_depth[1] = 0.005, s.overland.ov_depth[2] = 0.0075, s.overland.ov_depth[4] = 0.003;
         double before = 0.0;
-        for (int c : inlet_cells) before += s.ov_depth[c] * cell_area;
-        s.flow_to_superlink[0][1] = s.flow_to_superlink[0][2] = s.flow_to_superlink[2][3] = 1.0;
-        for (int l = 1; l <= s.nsuperlinks; ++l)
-            for (int k = 1; k <= s.superlink_nodes[l]; ++k) b.in += s.superlink_tile_flow[k][l] * dt;
+        for (int c : inlet_cells) before += s.overland.ov_depth[c] * cell_area;
+        s.pipes.flow_to_superlink[0][1] = s.pipes.flow_to_superlink[0][2] = s.pipes.flow_to_superlink[2][3] = 1.0;
+        for (int l = 1; l <= s.pipes.nsuperlinks; ++l)
+            for (int k = 1; k <= s.pipes.superlink_nodes[l]; ++k) b.in += s.pipes.superlink_tile_flow[k][l] * dt;
         const std::string out = console_of([&] { zorva::superlink_solve(s, {dt, call}); });
         if (call == 0) b.first_report = out;
         double after = 0.0;
-        for (int c : inlet_cells) after += s.ov_depth[c] * cell_area;
+        for (int c : inlet_cells) after += s.overland.ov_depth[c] * cell_area;
         b.in += before - after;
-        b.out += s.sjunc_outlet_q[4] * dt;
-        for (int l = 1; l <= s.nsuperlinks; ++l)
-            for (int k = 1; k <= s.superlink_nodes[l]; ++k) s.superlink_tile_flow[k][l] = 0.0;
+        b.out += s.channel.sjunc_outlet_q[4] * dt;
+        for (int l = 1; l <= s.pipes.nsuperlinks; ++l)
+            for (int k = 1; k <= s.pipes.superlink_nodes[l]; ++k) s.pipes.superlink_tile_flow[k][l] = 0.0;
         zorva::tile_drain_inflow(s);
     }
     return b;
@@ -332,12 +332,12 @@ balance run_branched(zorva::model_state& s, int calls, double dt) {
 TEST_F(PipeSolver, BranchedNetworkKeepsItsWaterBalance) {
     load(branched_network, one_cell_grid_pipe);
     auto& s = *state;
-    s.water_table[1] = 102.0;  // above the drain of superlink 1, node 2 (cell 1)
+    s.groundwater.water_table[1] = 102.0;  // above the drain of superlink 1, node 2 (cell 1)
     const balance b = run_branched(s, 12000, 5.0);
-    const double stored = s.slink_volume_end - s.slink_volume_start;
+    const double stored = s.pipes.slink_volume_end - s.pipes.slink_volume_start;
     ASSERT_GT(b.in, 100.0);
     EXPECT_NEAR(b.in, b.out + stored, 0.001 * b.in);
-    EXPECT_GT(s.tile_flow_rate[1], 0.0);
+    EXPECT_GT(s.pipes.tile_flow_rate[1], 0.0);
 }
 
 // A second run of the process starts its totals afresh.

@@ -12,24 +12,24 @@ namespace {
 // node 1 under grid cell 1; `listings` SPIPE lines name that node.
 std::unique_ptr<zorva::model_state> drain_state(int listings) {
     auto s = grid_testing::make_state(1, 2, 10.0);
-    s->nsuperlinks = 1, s->nsuperjunctions = 2, s->superlink_max_nodes = 1;
-    s->superlink_nodes.assign_zero(1);
-    s->superlink_nodes[1] = 1;
-    s->sjunc_inflow.assign_zero(2);
-    for (auto* a : {&s->slink_node_Zinv, &s->slink_node_depth, &s->diameter, &s->dx, &s->superlink_pipe_conductivity,
-                    &s->superlink_tile_flow, &s->Q_node})
+    s->pipes.nsuperlinks = 1, s->pipes.nsuperjunctions = 2, s->pipes.superlink_max_nodes = 1;
+    s->pipes.superlink_nodes.assign_zero(1);
+    s->pipes.superlink_nodes[1] = 1;
+    s->pipes.sjunc_inflow.assign_zero(2);
+    for (auto* a : {&s->pipes.slink_node_Zinv, &s->pipes.slink_node_depth, &s->pipes.diameter, &s->pipes.dx, &s->pipes.superlink_pipe_conductivity,
+                    &s->pipes.superlink_tile_flow, &s->pipes.Q_node})
         a->assign_zero(3, 2);
-    s->slink_node_Zinv[1][1] = 10.0, s->slink_node_depth[1][1] = 0.1;
-    s->diameter[1][1] = 0.2, s->dx[1][1] = 50.0, s->superlink_pipe_conductivity[1][1] = 2.0;
-    s->npipe_cells = 1;
-    s->cell_npipes.assign_zero(1);
-    s->cell_npipes[1] = listings;
-    for (auto* a : {&s->gpi_link, &s->gpi_node, &s->gpi_gnum}) a->assign_zero(1, 2);
-    s->gpi_pct.assign_zero(1, 2);
-    for (int p = 1; p <= listings; ++p) s->gpi_link[1][p] = 1, s->gpi_node[1][p] = 1, s->gpi_gnum[1][p] = 1;
-    s->gpi_pct[1][1] = 0.5, s->gpi_pct[1][2] = 0.25;
-    s->water_table.assign_zero(2);
-    s->tile_flow_rate.assign_zero(2);
+    s->pipes.slink_node_Zinv[1][1] = 10.0, s->pipes.slink_node_depth[1][1] = 0.1;
+    s->pipes.diameter[1][1] = 0.2, s->pipes.dx[1][1] = 50.0, s->pipes.superlink_pipe_conductivity[1][1] = 2.0;
+    s->pipes.npipe_cells = 1;
+    s->pipes.cell_npipes.assign_zero(1);
+    s->pipes.cell_npipes[1] = listings;
+    for (auto* a : {&s->pipes.gpi_link, &s->pipes.gpi_node, &s->pipes.gpi_gnum}) a->assign_zero(1, 2);
+    s->pipes.gpi_pct.assign_zero(1, 2);
+    for (int p = 1; p <= listings; ++p) s->pipes.gpi_link[1][p] = 1, s->pipes.gpi_node[1][p] = 1, s->pipes.gpi_gnum[1][p] = 1;
+    s->pipes.gpi_pct[1][1] = 0.5, s->pipes.gpi_pct[1][2] = 0.25;
+    s->groundwater.water_table.assign_zero(2);
+    s->pipes.tile_flow_rate.assign_zero(2);
     return s;
 }
 
@@ -49,13 +49,13 @@ TEST(TileDrain, SeepsOnlyWhenTheWaterTableStandsAboveThePipe) {
     };
     for (const auto& c : cases) {
         auto s = drain_state(c.listings);
-        s->water_table[1] = 10.1 + c.head;
-        s->Q_node[1][1] = 3.0, s->sjunc_inflow[2] = 4.0;
+        s->groundwater.water_table[1] = 10.1 + c.head;
+        s->pipes.Q_node[1][1] = 3.0, s->pipes.sjunc_inflow[2] = 4.0;
         EXPECT_EQ(zorva::tile_drain_inflow(*s), c.flag) << c.head;
-        EXPECT_NEAR(s->superlink_tile_flow[1][1], c.rate, 1e-12) << c.head;
-        EXPECT_NEAR(s->tile_flow_rate[1], c.rate, 1e-12) << c.head;
-        EXPECT_EQ(s->Q_node[1][1], 0.0);
-        EXPECT_EQ(s->sjunc_inflow[2], 0.0);
+        EXPECT_NEAR(s->pipes.superlink_tile_flow[1][1], c.rate, 1e-12) << c.head;
+        EXPECT_NEAR(s->pipes.tile_flow_rate[1], c.rate, 1e-12) << c.head;
+        EXPECT_EQ(s->pipes.Q_node[1][1], 0.0);
+        EXPECT_EQ(s->pipes.sjunc_inflow[2], 0.0);
     }
 }
 
@@ -63,18 +63,18 @@ TEST(TileDrain, SeepsOnlyWhenTheWaterTableStandsAboveThePipe) {
 // is the solver's to move); without an aquifer it enters at the boundary.
 TEST(TileDrain, DrainedWaterLeavesTheAquiferOrEntersAtTheBoundary) {
     auto s = drain_state(1);
-    s->water_table[1] = 12.0;
-    s->gw_simulation = 1;
-    s->tile_cell_work.assign_zero(2);
+    s->groundwater.water_table[1] = 12.0;
+    s->groundwater.gw_simulation = 1;
+    s->pipes.tile_cell_work.assign_zero(2);
     zorva::book_tile_drain_volume(*s, 1, 5.0);
     zorva::book_tile_drain_volume(*s, 1, 1.0);
-    EXPECT_DOUBLE_EQ(s->water_table[1], 12.0);
-    EXPECT_DOUBLE_EQ(s->tile_cell_work[1], 6.0);
-    EXPECT_DOUBLE_EQ(s->tile_aquifer_volume_run, 6.0);
-    s->gw_simulation = 0;
+    EXPECT_DOUBLE_EQ(s->groundwater.water_table[1], 12.0);
+    EXPECT_DOUBLE_EQ(s->pipes.tile_cell_work[1], 6.0);
+    EXPECT_DOUBLE_EQ(s->pipes.tile_aquifer_volume_run, 6.0);
+    s->groundwater.gw_simulation = 0;
     zorva::book_tile_drain_volume(*s, 1, 2.0);
-    EXPECT_DOUBLE_EQ(s->tile_cell_work[1], 6.0);
-    EXPECT_DOUBLE_EQ(s->tile_boundary_volume_run, 2.0);
+    EXPECT_DOUBLE_EQ(s->pipes.tile_cell_work[1], 6.0);
+    EXPECT_DOUBLE_EQ(s->pipes.tile_boundary_volume_run, 2.0);
     EXPECT_DOUBLE_EQ(zorva::tile_drain_volume_run(*s), 8.0);
 }
 
@@ -96,18 +96,18 @@ TEST(TileDrain, NoCellGivesMoreThanItHolds) {
     };
     for (const auto& c : cases) {
         auto s = drain_state(2);
-        s->water_table[1] = 10.6;
-        s->gw_simulation = 1;
-        s->aquifer_bottom.assign_zero(2);
-        s->aquifer_bottom[1] = c.bottom;
-        s->gw_storage_coef.assign_zero(2);
-        s->gw_storage_coef[1] = 0.3;
-        s->tile_cell_work.assign_zero(2);
-        s->tile_cell_work[1] = c.pending;
-        s->slink_clock.set_interval(60.0);
+        s->groundwater.water_table[1] = 10.6;
+        s->groundwater.gw_simulation = 1;
+        s->groundwater.aquifer_bottom.assign_zero(2);
+        s->groundwater.aquifer_bottom[1] = c.bottom;
+        s->groundwater.gw_storage_coef.assign_zero(2);
+        s->groundwater.gw_storage_coef[1] = 0.3;
+        s->pipes.tile_cell_work.assign_zero(2);
+        s->pipes.tile_cell_work[1] = c.pending;
+        s->pipes.slink_clock.set_interval(60.0);
         EXPECT_EQ(zorva::tile_drain_inflow(*s), 1);
-        EXPECT_NEAR(s->tile_flow_rate[1], c.rate, 1e-12) << c.bottom << " " << c.pending;
-        EXPECT_NEAR(s->superlink_tile_flow[1][1], s->tile_flow_rate[1], 1e-12) << c.bottom << " " << c.pending;
+        EXPECT_NEAR(s->pipes.tile_flow_rate[1], c.rate, 1e-12) << c.bottom << " " << c.pending;
+        EXPECT_NEAR(s->pipes.superlink_tile_flow[1][1], s->pipes.tile_flow_rate[1], 1e-12) << c.bottom << " " << c.pending;
     }
 }
 

@@ -26,9 +26,9 @@ struct precip_fixture {
     std::unique_ptr<model_state> s = grid_testing::make_state(2, 2, 10.0);
 
     void open(const std::string& text) {
-        s->precip_path = "rain.gag";
-        s->precip_fp = open_text(dir, "rain.gag", text);
-        s->precip_line = 1;
+        s->precip.precip_path = "rain.gag";
+        s->precip.precip_fp = open_text(dir, "rain.gag", text);
+        s->precip.precip_line = 1;
     }
     // Reads one event; the console goes to `out`.
     int read(std::string& out) {
@@ -50,39 +50,39 @@ TEST(PrecipFile, GageEventIsReadWithDatesAndValues) {
     ASSERT_EQ(f.read(out), 1) << out;
     const model_state& s = *f.s;
     EXPECT_EQ(err_rec.fatal, 0);
-    EXPECT_EQ(s.ngages, 2);
-    EXPECT_EQ(s.nrecords, 3);
-    EXPECT_EQ(s.precip_depths, 1);
-    EXPECT_EQ(s.precip_rates + s.precip_accum + s.precip_type, 0);
-    EXPECT_DOUBLE_EQ(s.gage_x[1], 100.0);
-    EXPECT_DOUBLE_EQ(s.gage_y[2], 400.0);
+    EXPECT_EQ(s.precip.ngages, 2);
+    EXPECT_EQ(s.precip.nrecords, 3);
+    EXPECT_EQ(s.precip.precip_depths, 1);
+    EXPECT_EQ(s.precip.precip_rates + s.precip.precip_accum + s.precip.precip_type, 0);
+    EXPECT_DOUBLE_EQ(s.precip.gage_x[1], 100.0);
+    EXPECT_DOUBLE_EQ(s.precip.gage_y[2], 400.0);
     // Value of gage g in record r at r x ngages + g; values may run over lines.
-    EXPECT_DOUBLE_EQ(s.gage_values[1 * 2 + 2], 0.5);
-    EXPECT_DOUBLE_EQ(s.gage_values[2 * 2 + 1], 1.0);
-    EXPECT_DOUBLE_EQ(s.gage_values[2 * 2 + 2], 2.5);
+    EXPECT_DOUBLE_EQ(s.precip.gage_values[1 * 2 + 2], 0.5);
+    EXPECT_DOUBLE_EQ(s.precip.gage_values[2 * 2 + 1], 1.0);
+    EXPECT_DOUBLE_EQ(s.precip.gage_values[2 * 2 + 2], 2.5);
     const std::array<std::int32_t, 6> second = {1904, 6, 1, 12, 30, 0};  // two-digit year completed
-    EXPECT_EQ(s.record_dates[2], second);
+    EXPECT_EQ(s.precip.record_dates[2], second);
     EXPECT_EQ(f.read(out), 0);  // no further event
     EXPECT_EQ(err_rec.fatal, 0);
-    EXPECT_EQ(f.s->nrecords, 0);  // the record count is cleared for each event
-    EXPECT_EQ(f.s->precip_depths, 0);
+    EXPECT_EQ(f.s->precip.nrecords, 0);  // the record count is cleared for each event
+    EXPECT_EQ(f.s->precip.precip_depths, 0);
 }
 
 TEST(PrecipFile, CountsInEitherOrderAndEveryRecordKind) {
     struct kind_case {
         const char* word;
-        int model_state::*flag;
+        int state_precip::*flag;
     };
-    for (const kind_case& k : {kind_case{"RATES", &model_state::precip_rates},
-                               kind_case{"accum", &model_state::precip_accum},
-                               kind_case{"Gages", &model_state::precip_depths}}) {
+    for (const kind_case& k : {kind_case{"RATES", &state_precip::precip_rates},
+                               kind_case{"accum", &state_precip::precip_accum},
+                               kind_case{"Gages", &state_precip::precip_depths}}) {
         precip_fixture f;
         f.open(std::string("junk words\nevent lower case title\nNRPDS 2 and NRGAG 1\nCOORD 0 0\n") + k.word +
                " 2004 1 1 0 0 1.0\n" + k.word + " 2004 1 1 1 0 2.0\n");
         std::string out;
         EXPECT_EQ(f.read(out), 1) << k.word << out;
-        EXPECT_EQ((*f.s).*k.flag, 1) << k.word;
-        EXPECT_EQ(f.s->nrecords, 2);
+        EXPECT_EQ(f.s->precip.*k.flag, 1) << k.word;
+        EXPECT_EQ(f.s->precip.nrecords, 2);
     }
 }
 
@@ -162,15 +162,15 @@ TEST(PrecipFile, RadarFileEventNamesOneGridPerRecord) {
     std::string out;
     ASSERT_EQ(f.read(out), 1) << out;
     const model_state& s = *f.s;
-    EXPECT_EQ(s.precip_type, 2);
-    EXPECT_EQ(s.ngages, 1);
-    ASSERT_EQ(s.radar_filenames.size(), 3u);
-    EXPECT_EQ(s.radar_filenames[0], r1);
-    EXPECT_EQ(s.radar_filenames[1], r2);
-    EXPECT_EQ(s.radar_filenames[2], r2);
-    EXPECT_EQ(s.radar_grid.radar_cols, 2);
-    EXPECT_EQ(s.radar_grid.radar_rows, 1);
-    EXPECT_DOUBLE_EQ(s.radar_grid.radar_north, 10.0);
+    EXPECT_EQ(s.precip.precip_type, 2);
+    EXPECT_EQ(s.precip.ngages, 1);
+    ASSERT_EQ(s.precip.radar_filenames.size(), 3u);
+    EXPECT_EQ(s.precip.radar_filenames[0], r1);
+    EXPECT_EQ(s.precip.radar_filenames[1], r2);
+    EXPECT_EQ(s.precip.radar_filenames[2], r2);
+    EXPECT_EQ(s.precip.radar_grid.radar_cols, 2);
+    EXPECT_EQ(s.precip.radar_grid.radar_rows, 1);
+    EXPECT_DOUBLE_EQ(s.precip.radar_grid.radar_north, 10.0);
 }
 
 TEST(PrecipFile, RadarFileEventFailures) {
@@ -201,20 +201,20 @@ TEST(PrecipEvents, StartUpPassCountsEventsAndRewinds) {
         EXPECT_NE(out.find("using precipitation data from file: rain.gag\nEnd of precipitation input file reached.\n"),
                   std::string::npos)
             << out;
-        EXPECT_DOUBLE_EQ(f.s->event_starts[1], date_to_julian(2004, 7, 1, 6, 30, 0.0));
-        EXPECT_DOUBLE_EQ(f.s->event_starts[3], date_to_julian(2004, 7, 3, 0, 0, 0.0));
-        EXPECT_EQ(f.s->event_start_day, 3);
+        EXPECT_DOUBLE_EQ(f.s->precip.event_starts[1], date_to_julian(2004, 7, 1, 6, 30, 0.0));
+        EXPECT_DOUBLE_EQ(f.s->precip.event_starts[3], date_to_julian(2004, 7, 3, 0, 0, 0.0));
+        EXPECT_EQ(f.s->precip.event_start_day, 3);
         EXPECT_NE(out.find("Precip. file contains 3 events, simulating first event only\n"
                            "because LONG_TERM project file card not set in project file.\n"),
                   std::string::npos)
             << out;
-        EXPECT_EQ(f.s->nevents, 1);
-        EXPECT_EQ(f.s->hmet_nrecords, 1);
+        EXPECT_EQ(f.s->precip.nevents, 1);
+        EXPECT_EQ(f.s->et.hmet_nrecords, 1);
         // The pass rewinds the file for the precipitation steps of the loop.
         EXPECT_EQ(err_rec.fatal, 0) << out;
         std::string again;
         EXPECT_EQ(f.read(again), 1);
-        EXPECT_EQ(f.s->record_dates[1][2], 1);
+        EXPECT_EQ(f.s->precip.record_dates[1][2], 1);
     }
 }
 
@@ -239,11 +239,11 @@ TEST(PrecipEvents, LongTermRunWarnsOfEventsOutsideTheWeatherData) {
     for (const auto& c : cases) {
         precip_fixture f;
         f.open(c.events);
-        f.s->long_term = 1;
-        f.s->quiet = 1;
-        f.s->options.hmet_ruvo_given = 1;
-        f.s->options.hmet_file = "w.ruvo";
-        f.s->hmet_fp = open_text(f.dir, "w.ruvo", ruvo);
+        f.s->run.long_term = 1;
+        f.s->run.quiet = 1;
+        f.s->run.options.hmet_ruvo_given = 1;
+        f.s->run.options.hmet_file = "w.ruvo";
+        f.s->et.hmet_fp = open_text(f.dir, "w.ruvo", ruvo);
         const std::string out = console_of([&] { init_precip_events(*f.s); });
         EXPECT_EQ(err_rec.fatal, 0) << out;
         if (c.warning.empty()) {
@@ -271,7 +271,7 @@ TEST(PrecipEvents, TooManyEventsAreRefused) {
     std::string text;
     for (int k = 0; k < 2000; ++k) text += "EVENT e\nNRGAG 0\nNRPDS 1\nRATES 2004 7 1 6 30\n";
     f.open(text);
-    f.s->quiet = 1;
+    f.s->run.quiet = 1;
     const std::string out = console_of([&] { init_precip_events(*f.s); });
     EXPECT_NE(out.find("Error: precipitation file rain.gag holds more than 1999 events.\n"), std::string::npos)
         << out.substr(0, 300);

@@ -45,7 +45,7 @@ struct gage_fixture {
         }
         return {static_cast<int>(n), x, y, values};
     }
-    rain_grid grid() const { return {s->cell_number, 1, 3, 10.0, 0.0, 10.0}; }
+    rain_grid grid() const { return {s->grid.cell_number, 1, 3, 10.0, 0.0, 10.0}; }
 };
 
 TEST(PrecipGages, OneGageGivesEveryCellItsValueUnderBothMethods) {

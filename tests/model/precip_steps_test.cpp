@@ -52,16 +52,16 @@ protected:
         free_time_series_list();
         s = grid_testing::make_state(1, ncells, 10.0);
         grid_testing::number_mask(*s, {{1, 1}, {1, 2}, {1, 3}});
-        s->grid_north = 10.0;
-        s->grid_west = 0.0;
-        s->map_rows = 1;
-        s->map_cols = ncells;
-        s->timestep = 120.0;
-        s->dt = s->dt_copy = 60.0;
-        s->options.super_quiet = 1;
-        s->event_min_q = 0.05;
-        for (auto* a : {&s->ov_depth, &s->ov_depth_start, &s->ov_flux_x, &s->ov_flux_y, &s->ov_depth_change,
-                        &s->rain_rate, &s->net_rain_rate, &s->max_ov_depth, &s->snow_water_equiv, &s->infil_depth})
+        s->grid.grid_north = 10.0;
+        s->grid.grid_west = 0.0;
+        s->grid.map_rows = 1;
+        s->grid.map_cols = ncells;
+        s->run.timestep = 120.0;
+        s->run.dt = s->run.dt_copy = 60.0;
+        s->run.options.super_quiet = 1;
+        s->run.event_min_q = 0.05;
+        for (auto* a : {&s->overland.ov_depth, &s->overland.ov_depth_start, &s->overland.ov_flux_x, &s->overland.ov_flux_y, &s->overland.ov_depth_change,
+                        &s->overland.rain_rate, &s->overland.net_rain_rate, &s->overland.max_ov_depth, &s->et.snow_water_equiv, &s->soil.infil_depth})
             a->assign_zero(ncells);
         start = date_to_julian(2020, 6, 1, 0, 0, 0.0);
     }
@@ -72,12 +72,12 @@ protected:
 
     // Reads the events of `text` as the precipitation file and starts the clocks.
     void file_run(const std::string& text, int tot_time) {
-        s->precip_path = dir.write("rain.gag", text).string();
-        s->precip_fp = open_file(s->precip_path, "r");
-        ASSERT_TRUE(s->precip_fp);
-        s->precip_started = 1;
-        s->gage_inv_distance = 1;
-        s->tot_time = tot_time;
+        s->precip.precip_path = dir.write("rain.gag", text).string();
+        s->precip.precip_fp = open_file(s->precip.precip_path, "r");
+        ASSERT_TRUE(s->precip.precip_fp);
+        s->precip.precip_started = 1;
+        s->precip.gage_inv_distance = 1;
+        s->run.tot_time = tot_time;
         console_of([&] { init_precip_events(*s); });
         ASSERT_EQ(err_rec.fatal, 0);
         init_clocks(*s);
@@ -85,14 +85,14 @@ protected:
     }
 
     void uniform_run(double mm_per_hour, double minutes, int tot_time) {
-        s->precip_unif = 1;
-        s->rain_intensity = mm_per_hour;
-        s->rain_duration = minutes;
-        s->start_julian = s->event_start = s->event_starts[1] = start;
-        s->year = 2020;
-        s->rain_this_event = 1;
-        s->tot_time = tot_time;
-        s->nevents = 1;
+        s->precip.precip_unif = 1;
+        s->precip.rain_intensity = mm_per_hour;
+        s->precip.rain_duration = minutes;
+        s->clock.start_julian = s->clock.event_start = s->precip.event_starts[1] = start;
+        s->clock.year = 2020;
+        s->precip.rain_this_event = 1;
+        s->run.tot_time = tot_time;
+        s->precip.nevents = 1;
         init_clocks(*s);
         ASSERT_EQ(err_rec.fatal, 0);
     }
@@ -104,7 +104,7 @@ protected:
 
     double surface_volume() const {
         double depth = 0.0;
-        for (int c = 1; c <= ncells; ++c) depth += s->ov_depth[c];
+        for (int c = 1; c <= ncells; ++c) depth += s->overland.ov_depth[c];
         return depth * cell_area_m2;
     }
 
@@ -138,10 +138,10 @@ TEST_F(PrecipSteps, EveryRecordKindDeliversItsWholeRain) {
         run();
         EXPECT_EQ(end, loop_end::run_ended) << k.card;
         const double expected = 0.009 * ncells * cell_area_m2;
-        EXPECT_NEAR(s->rain_volume, expected, rel * expected) << k.card;
-        EXPECT_NEAR(s->precip_volume_total, expected, rel * expected) << k.card;
+        EXPECT_NEAR(s->run.rain_volume, expected, rel * expected) << k.card;
+        EXPECT_NEAR(s->books.precip_volume_total, expected, rel * expected) << k.card;
         EXPECT_NEAR(surface_volume(), expected, rel * expected) << k.card;
-        EXPECT_EQ(s->rain_this_event, 0) << k.card;
+        EXPECT_EQ(s->precip.rain_this_event, 0) << k.card;
         TearDown();
     }
 }
@@ -158,29 +158,29 @@ TEST_F(PrecipSteps, RadarFilesGiveTheRatesOfTheirGrids) {
     run();
     // 25.4 mm/h over ten minutes on three cells, 12.7 mm/h on two.
     const double expected = (25.4 * 3 + 12.7 * 2) / 6.0 / 1000.0 * cell_area_m2;
-    EXPECT_NEAR(s->rain_volume, expected, rel * expected);
-    EXPECT_NEAR(surface_volume(), s->rain_volume, 1e-12);
+    EXPECT_NEAR(s->run.rain_volume, expected, rel * expected);
+    EXPECT_NEAR(surface_volume(), s->run.rain_volume, 1e-12);
 }
 
 TEST_F(PrecipSteps, RainHoldsFromEachRecordTimeUntilTheNext) {
     file_run(event("RATES", "36.0 18.0 0.00"), 40);
     run(10);  // passes 0..9 (one minute each): five overland intervals of 36 mm/h
     const double first_ten_minutes = 0.006 * ncells * cell_area_m2;
-    EXPECT_NEAR(s->rain_volume, first_ten_minutes, rel * first_ten_minutes);
-    EXPECT_DOUBLE_EQ(s->rain_rate[2], 36.0);
+    EXPECT_NEAR(s->run.rain_volume, first_ten_minutes, rel * first_ten_minutes);
+    EXPECT_DOUBLE_EQ(s->overland.rain_rate[2], 36.0);
     run(10);  // to 00:19
-    EXPECT_DOUBLE_EQ(s->rain_rate[2], 18.0);
+    EXPECT_DOUBLE_EQ(s->overland.rain_rate[2], 18.0);
     run(1);  // 00:20 ends the event's rain
-    EXPECT_DOUBLE_EQ(s->rain_rate[2], 0.0);
-    EXPECT_EQ(s->rain_this_event, 0);
-    EXPECT_EQ(s->event_status, 0);  // the next event is due
+    EXPECT_DOUBLE_EQ(s->overland.rain_rate[2], 0.0);
+    EXPECT_EQ(s->precip.rain_this_event, 0);
+    EXPECT_EQ(s->clock.event_status, 0);  // the next event is due
 }
 
 TEST_F(PrecipSteps, SingleRecordEventBringsNoRain) {
     file_run("EVENT one\nNRGAG 1\nNRPDS 1\nCOORD 15 5\nGAGES 2020 6 1 0 0 5.0\n", 20);
     run();
     EXPECT_EQ(end, loop_end::run_ended);
-    EXPECT_DOUBLE_EQ(s->rain_volume, 0.0);
+    EXPECT_DOUBLE_EQ(s->run.rain_volume, 0.0);
 }
 
 TEST_F(PrecipSteps, RecordsSharingATimeStopTheRun) {
@@ -202,20 +202,20 @@ TEST_F(PrecipSteps, GagesAreSpreadByTheChosenMethod) {
     const std::string two =
         "EVENT two\nNRGAG 2\nNRPDS 2\nCOORD 5 5\nCOORD 25 5\nRATES 2020 6 1 0 0 60.0 30.0\n"
         "RATES 2020 6 1 0 10 0.0 0.0\n";
-    s->gage_thiessen = 1;
+    s->precip.gage_thiessen = 1;
     file_run(two, 20);
-    s->gage_inv_distance = 0;
+    s->precip.gage_inv_distance = 0;
     run(2);
-    EXPECT_DOUBLE_EQ(s->rain_rate[1], 60.0);
-    EXPECT_DOUBLE_EQ(s->rain_rate[2], 60.0);
-    EXPECT_DOUBLE_EQ(s->rain_rate[3], 30.0);
+    EXPECT_DOUBLE_EQ(s->overland.rain_rate[1], 60.0);
+    EXPECT_DOUBLE_EQ(s->overland.rain_rate[2], 60.0);
+    EXPECT_DOUBLE_EQ(s->overland.rain_rate[3], 30.0);
     TearDown();
     SetUp();
     file_run(two, 20);
     run(2);
-    EXPECT_DOUBLE_EQ(s->rain_rate[1], 60.0);
-    EXPECT_DOUBLE_EQ(s->rain_rate[2], 45.0);  // equal weights
-    EXPECT_DOUBLE_EQ(s->rain_rate[3], 30.0);
+    EXPECT_DOUBLE_EQ(s->overland.rain_rate[1], 60.0);
+    EXPECT_DOUBLE_EQ(s->overland.rain_rate[2], 45.0);  // equal weights
+    EXPECT_DOUBLE_EQ(s->overland.rain_rate[3], 30.0);
 }
 
 TEST_F(PrecipSteps, UniformRainFallsForItsWholeOverlandIntervals) {
@@ -232,9 +232,9 @@ TEST_F(PrecipSteps, UniformRainFallsForItsWholeOverlandIntervals) {
         run();
         EXPECT_EQ(end, loop_end::run_ended);
         const double expected = c.depth_mm / 1000.0 * ncells * cell_area_m2;
-        EXPECT_NEAR(s->rain_volume, expected, rel * expected) << c.minutes;
-        EXPECT_NEAR(surface_volume(), s->rain_volume, 1e-12) << c.minutes;
-        EXPECT_EQ(s->event_status, 3) << c.minutes;
+        EXPECT_NEAR(s->run.rain_volume, expected, rel * expected) << c.minutes;
+        EXPECT_NEAR(surface_volume(), s->run.rain_volume, 1e-12) << c.minutes;
+        EXPECT_EQ(s->clock.event_status, 3) << c.minutes;
         TearDown();
     }
 }
@@ -243,42 +243,42 @@ TEST_F(PrecipSteps, UniformRainFallsForItsWholeOverlandIntervals) {
 // it as the interval's volume (not the event's cell rain), a channel lake in
 // its volume.
 TEST_F(PrecipSteps, RainOnLakesGoesToTheLakes) {
-    s->options.overland_lake_map_given = 1;
-    s->olake_cell.assign_zero(ncells);
-    s->olake_map_id.assign_zero(ncells);
-    s->olake_cell[1] = s->olake_map_id[1] = 1;
-    s->noverland_lakes = 1;
-    s->overland_lakes.assign(2, lake_row{});
-    lake_row& olake = s->overland_lakes[1];
+    s->run.options.overland_lake_map_given = 1;
+    s->overland.olake_cell.assign_zero(ncells);
+    s->overland.olake_map_id.assign_zero(ncells);
+    s->overland.olake_cell[1] = s->overland.olake_map_id[1] = 1;
+    s->overland.noverland_lakes = 1;
+    s->overland.overland_lakes.assign(2, lake_row{});
+    lake_row& olake = s->overland.overland_lakes[1];
     olake.cell_count = 1;
     olake.init_stage = olake.stage = 0.5;
     olake.volume = 0.5 * cell_area_m2;
-    for (auto* a : {&s->cell_up, &s->cell_down, &s->cell_left, &s->cell_right}) a->assign_zero(ncells);
-    s->elevation.assign_zero(ncells);
-    s->elevation[2] = s->elevation[3] = 5.0;
-    s->cell_right[1] = s->cell_left[3] = 2;
-    s->cell_left[2] = 1;
-    s->cell_right[2] = 3;
-    s->lakes_on = 1;
-    s->nlakes = 1;
-    s->lake_cell.assign_zero(ncells);
-    s->lake_cell[3] = 1;
-    for (auto* a : {&s->lake_volume, &s->lake_inflow_event, &s->lake_outflow_event}) a->assign_zero(1);
+    for (auto* a : {&s->grid.cell_up, &s->grid.cell_down, &s->grid.cell_left, &s->grid.cell_right}) a->assign_zero(ncells);
+    s->grid.elevation.assign_zero(ncells);
+    s->grid.elevation[2] = s->grid.elevation[3] = 5.0;
+    s->grid.cell_right[1] = s->grid.cell_left[3] = 2;
+    s->grid.cell_left[2] = 1;
+    s->grid.cell_right[2] = 3;
+    s->channel.lakes_on = 1;
+    s->channel.nlakes = 1;
+    s->channel.lake_cell.assign_zero(ncells);
+    s->channel.lake_cell[3] = 1;
+    for (auto* a : {&s->channel.lake_volume, &s->channel.lake_inflow_event, &s->channel.lake_outflow_event}) a->assign_zero(1);
     uniform_run(36.0, 4.0, 10);
     run(3);  // two intervals of 1.2 mm
     const double one = 0.0012 * cell_area_m2;
-    EXPECT_EQ(s->olake_inflow_pending, 1);
+    EXPECT_EQ(s->overland.olake_inflow_pending, 1);
     // The lake step spread both intervals' rain and booked it once.
     EXPECT_NEAR(olake.volume, 0.5 * cell_area_m2 + 2 * one, rel * (0.5 * cell_area_m2 + 2 * one));
     EXPECT_NEAR(olake.stage, 0.5 + 0.0024, rel * (0.5 + 0.0024));
-    EXPECT_NEAR(s->olake_inflow_volume, 2 * one, rel * (2 * one));
-    EXPECT_NEAR(s->lake_volume[1], 2 * one, rel * (2 * one));
-    EXPECT_NEAR(s->lake_inflow_volume, 2 * one, rel * (2 * one));
+    EXPECT_NEAR(s->books.olake_inflow_volume, 2 * one, rel * (2 * one));
+    EXPECT_NEAR(s->channel.lake_volume[1], 2 * one, rel * (2 * one));
+    EXPECT_NEAR(s->books.lake_inflow_volume, 2 * one, rel * (2 * one));
     // Rain on the lakes is the event's rain too: the event balance weighs the lakes' water.
-    EXPECT_NEAR(s->rain_volume, 6 * one, rel * (6 * one));
-    EXPECT_NEAR(s->precip_volume_total, 6 * one, rel * (6 * one));
-    EXPECT_DOUBLE_EQ(s->ov_depth[1], 0.0);
-    EXPECT_DOUBLE_EQ(s->ov_depth[3], 0.0);
+    EXPECT_NEAR(s->run.rain_volume, 6 * one, rel * (6 * one));
+    EXPECT_NEAR(s->books.precip_volume_total, 6 * one, rel * (6 * one));
+    EXPECT_DOUBLE_EQ(s->overland.ov_depth[1], 0.0);
+    EXPECT_DOUBLE_EQ(s->overland.ov_depth[3], 0.0);
 }
 
 TEST_F(PrecipSteps, FreezingLongTermRainGoesToTheSnowPack) {
@@ -286,19 +286,19 @@ TEST_F(PrecipSteps, FreezingLongTermRainGoesToTheSnowPack) {
     for (double t : temperatures) {
         SetUp();
         uniform_run(36.0, 2.0, 2);
-        s->long_term = 1;
-        s->hmet_temperature = t;
-        s->ov_clock.next_time = s->now = start;
-        s->ov_clock.last_time = start - s->ov_clock.interval_days;
-        s->rain_rate[2] = 36.0;
-        s->steps_started = 1;
-        s->event_status = 1;
+        s->run.long_term = 1;
+        s->et.hmet_temperature = t;
+        s->overland.ov_clock.next_time = s->clock.now = start;
+        s->overland.ov_clock.last_time = start - s->overland.ov_clock.interval_days;
+        s->overland.rain_rate[2] = 36.0;
+        s->clock.steps_started = 1;
+        s->clock.event_status = 1;
         physics_override use(held_surface());
         physics().add_precip_step(*s);
         const double depth = 0.0012;
-        EXPECT_NEAR(s->ov_depth[2], t >= 0.0 ? depth : 0.0, rel * depth) << t;
-        EXPECT_NEAR(s->snow_water_equiv[2], t >= 0.0 ? 0.0 : depth, rel * depth) << t;
-        EXPECT_EQ(s->snow_present, t >= 0.0 ? 0 : 1) << t;
+        EXPECT_NEAR(s->overland.ov_depth[2], t >= 0.0 ? depth : 0.0, rel * depth) << t;
+        EXPECT_NEAR(s->et.snow_water_equiv[2], t >= 0.0 ? 0.0 : depth, rel * depth) << t;
+        EXPECT_EQ(s->et.snow_present, t >= 0.0 ? 0 : 1) << t;
         TearDown();
     }
 }
@@ -317,7 +317,7 @@ TEST_F(PrecipSteps, DepthNotANumberStopsTheRunAtTheFirstSuchCell) {
     for (const auto& c : cases) {
         SetUp();
         uniform_run(36.0, c.rain_minutes, 20);
-        s->ov_depth[2] = s->ov_depth[3] = std::nan("");
+        s->overland.ov_depth[2] = s->overland.ov_depth[3] = std::nan("");
         const std::string out = run(4);
         EXPECT_EQ(end, loop_end::fatal) << c.rain_minutes;
         EXPECT_NE(out.find(c.message), std::string::npos) << out;

@@ -28,9 +28,9 @@ TEST(ProjectFile, RefusesHeadersThatAreNotExact) {
             << text;
         EXPECT_EQ(err_rec.fatal, 1);
         EXPECT_EQ(err_rec.code, 0);  // reported at once
-        EXPECT_EQ(p.state->run_parameters.rows, 0);
-        EXPECT_EQ(p.state->run_parameters.latitude, 32.0);  // constructor values kept
-        EXPECT_EQ(p.state->options.calib_obj_func, 1);
+        EXPECT_EQ(p.state->run.run_parameters.rows, 0);
+        EXPECT_EQ(p.state->run.run_parameters.latitude, 32.0);  // constructor values kept
+        EXPECT_EQ(p.state->run.options.calib_obj_func, 1);
     }
 }
 
@@ -41,7 +41,7 @@ TEST(ProjectFile, HeaderOnlyGivesTheReaderDefaults) {
         EXPECT_EQ(err_rec.fatal, 0);
         EXPECT_EQ(err_rec.fatal, 0);
         EXPECT_EQ(p.out, "");
-        const project_options& o = p.state->options;
+        const project_options& o = p.state->run.options;
         EXPECT_EQ(o.m_river, 1.0);
         EXPECT_EQ(o.overtype, 2);
         EXPECT_EQ(o.richards_k_option, 2);
@@ -65,10 +65,10 @@ TEST(ProjectFile, HeaderOnlyGivesTheReaderDefaults) {
         EXPECT_EQ(o.transport.soil_erosion, 1);
         EXPECT_EQ(o.calib_comp_data, 2);
         EXPECT_EQ(o.calib_obj_func, 2);
-        EXPECT_EQ(p.state->run_parameters.latitude, 0.0);  // the reset clears the constructor values
-        EXPECT_EQ(p.state->run_parameters.longitude, 0.0);
-        EXPECT_EQ(p.state->rain_parameters.rain_thiessen, 0);
-        EXPECT_EQ(p.state->run_parameters.project_open_failed, 0);
+        EXPECT_EQ(p.state->run.run_parameters.latitude, 0.0);  // the reset clears the constructor values
+        EXPECT_EQ(p.state->run.run_parameters.longitude, 0.0);
+        EXPECT_EQ(p.state->run.rain_parameters.rain_thiessen, 0);
+        EXPECT_EQ(p.state->run.run_parameters.project_open_failed, 0);
     }
 }
 
@@ -76,12 +76,12 @@ TEST(ProjectFile, ResetClearsWhatAnEarlierReadSet) {
     loaded_project p;
     read_cards(p, project("ROWS 7\nSUMMARY a.sum\nLONG_TERM\nPRECIP_FILE rain.dat\nOVERTYPE 3\n"));
     read_cards(p, project(""));
-    EXPECT_EQ(p.state->run_parameters.rows, 0);
-    EXPECT_EQ(p.state->options.summary, "");
-    EXPECT_EQ(p.state->options.long_term, 0);
-    EXPECT_EQ(p.state->rain_parameters.precip_file, "");
-    EXPECT_EQ(p.state->rain_parameters.precip_from_file, 0);
-    EXPECT_EQ(p.state->options.overtype, 2);
+    EXPECT_EQ(p.state->run.run_parameters.rows, 0);
+    EXPECT_EQ(p.state->run.options.summary, "");
+    EXPECT_EQ(p.state->run.options.long_term, 0);
+    EXPECT_EQ(p.state->run.rain_parameters.precip_file, "");
+    EXPECT_EQ(p.state->run.rain_parameters.precip_from_file, 0);
+    EXPECT_EQ(p.state->run.options.overtype, 2);
 }
 
 TEST(ProjectFile, SkipsBlankCommentAndIgnoredLinesSilently) {
@@ -89,7 +89,7 @@ TEST(ProjectFile, SkipsBlankCommentAndIgnoredLinesSilently) {
     read_cards(p, project("\n   \n\t\n# a comment\n   #rows 9\n#ROWS 9\nKMX\nmetric 3\nROWS 4\n"));
     EXPECT_EQ(p.out, "");
     EXPECT_EQ(err_rec.fatal, 0);
-    EXPECT_EQ(p.state->run_parameters.rows, 4);
+    EXPECT_EQ(p.state->run.run_parameters.rows, 4);
 }
 
 TEST(ProjectFile, UnknownWordsWarnAndReadingGoesOn) {
@@ -98,7 +98,7 @@ TEST(ProjectFile, UnknownWordsWarnAndReadingGoesOn) {
     EXPECT_EQ(p.out,
               "Warning: unknown card found in the project file: units,1\n"
               "Warning: unknown card found in the project file: no_such_card\n");
-    EXPECT_EQ(p.state->run_parameters.cols, 3);
+    EXPECT_EQ(p.state->run.run_parameters.cols, 3);
     EXPECT_EQ(err_rec.fatal, 0);
     EXPECT_EQ(err_rec.fatal, 0);
 }
@@ -107,7 +107,7 @@ TEST(ProjectFile, CardWordsAreCaseInsensitiveAndValuesSeparatedByBlanksTabsComma
     for (const std::string line : {"UNITS 1", "Units 1", "units\t1", "  uNiTs 1,2", "UNITS ,1"}) {
         loaded_project p;
         read_cards(p, project(line + "\n"));
-        EXPECT_EQ(p.state->run_parameters.units, 1) << line;
+        EXPECT_EQ(p.state->run.run_parameters.units, 1) << line;
         EXPECT_EQ(p.out, "Units flag = 1\n") << line;
     }
 }
@@ -125,17 +125,17 @@ TEST(ProjectFile, CrlfLineEndsGiveTheSameSettingsAsLf) {
     }
     read_cards(crlf, with_cr);
     EXPECT_EQ(crlf.out, lf.out);
-    const auto& a = lf.state->options;
-    const auto& b = crlf.state->options;
+    const auto& a = lf.state->run.options;
+    const auto& b = crlf.state->run.options;
     EXPECT_EQ(b.summary, a.summary);
     EXPECT_EQ(b.depth, "dep.map");
     EXPECT_EQ(b.depth_given, 1);
-    EXPECT_EQ(crlf.state->rain_parameters.precip_file, "rain.dat");
-    EXPECT_EQ(crlf.state->run_parameters.rows, 12);
-    EXPECT_EQ(crlf.state->run_parameters.cols, 9);
-    EXPECT_EQ(crlf.state->run_parameters.timestep, 30.0);
-    EXPECT_EQ(crlf.state->run_parameters.start_day, 15);
-    EXPECT_EQ(crlf.state->run_parameters.quiet, 1);
+    EXPECT_EQ(crlf.state->run.rain_parameters.precip_file, "rain.dat");
+    EXPECT_EQ(crlf.state->run.run_parameters.rows, 12);
+    EXPECT_EQ(crlf.state->run.run_parameters.cols, 9);
+    EXPECT_EQ(crlf.state->run.run_parameters.timestep, 30.0);
+    EXPECT_EQ(crlf.state->run.run_parameters.start_day, 15);
+    EXPECT_EQ(crlf.state->run.run_parameters.quiet, 1);
 }
 
 TEST(ProjectFile, OverlongNameIsRefusedNamingCardAndLine) {
@@ -146,8 +146,8 @@ TEST(ProjectFile, OverlongNameIsRefusedNamingCardAndLine) {
     EXPECT_EQ(p.out, "Error: the value of card SUMMARY on line 3 of project file " + file +
                          " is longer than 127 characters.\n\n");
     EXPECT_EQ(err_rec.fatal, 1);
-    EXPECT_EQ(p.state->options.summary, "");  // never cut
-    EXPECT_EQ(p.state->run_parameters.cols, 0);  // reading ended
+    EXPECT_EQ(p.state->run.options.summary, "");  // never cut
+    EXPECT_EQ(p.state->run.run_parameters.cols, 0);  // reading ended
 }
 
 TEST(ProjectFile, NameOfExactly127CharactersIsKept) {
@@ -155,7 +155,7 @@ TEST(ProjectFile, NameOfExactly127CharactersIsKept) {
     const std::string name(127, 'b');
     read_cards(p, project("OUTLET_HYDRO " + name + "\n"));
     EXPECT_EQ(err_rec.fatal, 0);
-    EXPECT_EQ(p.state->options.outlet_hydro, name);
+    EXPECT_EQ(p.state->run.options.outlet_hydro, name);
 }
 
 TEST(ProjectFile, OverlongCardWordIsRefused) {
@@ -163,8 +163,8 @@ TEST(ProjectFile, OverlongCardWordIsRefused) {
     read_cards(p, project("ROWS 3\n" + std::string(max_card_word_length + 1, 'x') + " 1\nCOLS 4\n"));
     EXPECT_NE(p.out.find("Error: the card word on line 3 of project file"), std::string::npos) << p.out;
     EXPECT_EQ(err_rec.fatal, 1);
-    EXPECT_EQ(p.state->run_parameters.rows, 3);
-    EXPECT_EQ(p.state->run_parameters.cols, 0);
+    EXPECT_EQ(p.state->run.run_parameters.rows, 3);
+    EXPECT_EQ(p.state->run.run_parameters.cols, 0);
 }
 
 TEST(ProjectFile, OpenFailureSetsTheFlagAndPrintsOnTheErrorStream) {
@@ -181,13 +181,13 @@ TEST(ProjectFile, OpenFailureSetsTheFlagAndPrintsOnTheErrorStream) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.given);
         loaded_project p;
-        p.state->run_parameters.rows = 5;
+        p.state->run.run_parameters.rows = 5;
         testing::internal::CaptureStderr();
-        read_project_file(c.given, p.state->options, p.state->run_parameters, p.state->rain_parameters);
+        read_project_file(c.given, p.state->run.options, p.state->run.run_parameters, p.state->run.rain_parameters);
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
                   std::string("Error opening project file named: ") + c.shown + "\n");
-        EXPECT_EQ(p.state->run_parameters.project_open_failed, 1);
-        EXPECT_EQ(p.state->run_parameters.rows, 5);
+        EXPECT_EQ(p.state->run.run_parameters.project_open_failed, 1);
+        EXPECT_EQ(p.state->run.run_parameters.rows, 5);
     }
 }
 
@@ -207,7 +207,7 @@ TEST(ProjectFile, SeriesFileThatDoesNotOpenLetsReadingGoOn) {
     loaded_project p;
     read_cards(p, project("TIME_SERIES_FILE missing.ts\nELEV_SERIES_FILE missing.es\nROWS 6\n"));
     EXPECT_EQ(err_rec.fatal, 0);
-    EXPECT_EQ(p.state->run_parameters.rows, 6);
+    EXPECT_EQ(p.state->run.run_parameters.rows, 6);
 }
 
 }  // namespace

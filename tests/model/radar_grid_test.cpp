@@ -23,15 +23,15 @@ using testing_support::TempDir;
 struct radar_fixture {
     TempDir dir;
     std::unique_ptr<model_state> s = grid_testing::make_state(2, 3, 10.0);
-    radar_grid_rec& g = s->radar_grid;
+    radar_grid_rec& g = s->precip.radar_grid;
 
     radar_fixture() {
         grid_testing::number_mask(*s, {{1, 1}, {1, 3}, {2, 1}, {2, 2}, {2, 3}});
-        s->map_rows = 2;
-        s->map_cols = 3;
-        s->grid_west = 0.0;
-        s->grid_north = 20.0;
-        s->rain_rate.assign_zero(static_cast<std::size_t>(s->ncells));
+        s->grid.map_rows = 2;
+        s->grid.map_cols = 3;
+        s->grid.grid_west = 0.0;
+        s->grid.grid_north = 20.0;
+        s->overland.rain_rate.assign_zero(static_cast<std::size_t>(s->grid.ncells));
     }
     std::string file(const std::string& name, const std::string& text) const { return dir.write(name, text).string(); }
 };
@@ -48,7 +48,7 @@ TEST(RadarGrid, IdenticalGridsPairCellsWithTheirRadarCells) {
     ASSERT_EQ(read_radar_header(f.g, name), 0);
     EXPECT_DOUBLE_EQ(f.g.radar_north, 20.0);
     init_cell_grid_record(*f.s, f.g);
-    map_cells_to_radar(f.g, f.s->cell_number);
+    map_cells_to_radar(f.g, f.s->grid.cell_number);
     EXPECT_EQ(err_rec.fatal, 0);
     // Cells 1..5 at (1,1), (1,3), (2,1), (2,2), (2,3).
     const int expected[] = {0, 0, 2, 3, 4, 5};
@@ -61,7 +61,7 @@ TEST(RadarGrid, IdenticalGridsPairCellsWithTheirRadarCells) {
     out = console_of([&] { radar_to_cells(f.g); });
     EXPECT_EQ(out, "Peak rainfall applied to watershed: 50.800000 mm/hr\n");
     const double rain[] = {0.0, 25.4, 12.7, 50.8, 0.0, 0.0};
-    for (int c = 1; c <= 5; ++c) EXPECT_DOUBLE_EQ(f.s->rain_rate[c], rain[c]) << c;
+    for (int c = 1; c <= 5; ++c) EXPECT_DOUBLE_EQ(f.s->overland.rain_rate[c], rain[c]) << c;
 }
 
 TEST(RadarGrid, CoarseGridPairsByCellCentres) {
@@ -71,7 +71,7 @@ TEST(RadarGrid, CoarseGridPairsByCellCentres) {
     const std::string name = f.file("r.asc", radar_text(2, 1, -5, 0, 20, "1 2\n"));
     ASSERT_EQ(read_radar_header(f.g, name), 0);
     init_cell_grid_record(*f.s, f.g);
-    map_cells_to_radar(f.g, f.s->cell_number);
+    map_cells_to_radar(f.g, f.s->grid.cell_number);
     const int expected[] = {0, 0, 1, 0, 1, 1};  // centres x = 5, 25, 5, 15, 25
     for (int c = 1; c <= 5; ++c) EXPECT_EQ(f.g.cell_radar_index[static_cast<std::size_t>(c)], expected[c]) << c;
 }
@@ -81,7 +81,7 @@ TEST(RadarGrid, CellSouthOfTheRadarGridStopsTheRun) {
     const std::string name = f.file("r.asc", radar_text(3, 1, 0, 10, 10, "1 2 3\n"));
     ASSERT_EQ(read_radar_header(f.g, name), 0);
     init_cell_grid_record(*f.s, f.g);
-    const std::string out = console_of([&] { map_cells_to_radar(f.g, f.s->cell_number); });
+    const std::string out = console_of([&] { map_cells_to_radar(f.g, f.s->grid.cell_number); });
     EXPECT_NE(out.find("Error!! p_I=1, p_J=0\n"), std::string::npos) << out;
     EXPECT_TRUE(model_testing::stopped_with(out, 102));
 }
@@ -92,7 +92,7 @@ TEST(RadarGrid, CellIndexPastTheIntRangeStopsTheRun) {
                                              "NODATA_value -999\n1 1 1\n1 1 1\n");
     ASSERT_EQ(read_radar_header(f.g, name), 0);
     init_cell_grid_record(*f.s, f.g);
-    const std::string out = console_of([&] { map_cells_to_radar(f.g, f.s->cell_number); });
+    const std::string out = console_of([&] { map_cells_to_radar(f.g, f.s->grid.cell_number); });
     EXPECT_NE(out.find("Error!! p_I=2147483647, p_J=2147483647\n"), std::string::npos) << out;
     EXPECT_TRUE(model_testing::stopped_with(out, 102));
 }
@@ -100,7 +100,7 @@ TEST(RadarGrid, CellIndexPastTheIntRangeStopsTheRun) {
 TEST(RadarGrid, PairingBeforeAnyHeaderStopsTheRun) {
     radar_fixture f;
     init_cell_grid_record(*f.s, f.g);
-    const std::string out = console_of([&] { map_cells_to_radar(f.g, f.s->cell_number); });
+    const std::string out = console_of([&] { map_cells_to_radar(f.g, f.s->grid.cell_number); });
     EXPECT_NE(out.find("Error: precip data not allocated\n"), std::string::npos);
     EXPECT_EQ(err_rec.fatal, 1);
 }

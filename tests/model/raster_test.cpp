@@ -21,7 +21,7 @@ using testing_support::TempDir;
 std::string read_real(model_state& s, const std::string& text, array1d<double>& out, int mode = raster_reals_first) {
     TempDir dir;
     auto f = open_text(dir, "map.asc", text);
-    alloc_1d_double(s.ncells, out);
+    alloc_1d_double(s.grid.ncells, out);
     return console_of([&] { read_cell_map(s, f.get(), "map.asc", mode, &out, nullptr); });
 }
 
@@ -38,10 +38,10 @@ TEST(RasterReader, RealRowsAreCompactedOverTheMaskWithLineRules) {
         "7 8 9 10\n";
     const std::string out = read_real(*s, text, v);
     EXPECT_EQ(err_rec.fatal, 0);
-    EXPECT_DOUBLE_EQ(s->grid_north, 30.0);
-    EXPECT_DOUBLE_EQ(s->grid_east, 30.0);
-    EXPECT_EQ(s->map_rows, 3);
-    EXPECT_EQ(s->map_cols, 3);
+    EXPECT_DOUBLE_EQ(s->grid.grid_north, 30.0);
+    EXPECT_DOUBLE_EQ(s->grid.grid_east, 30.0);
+    EXPECT_EQ(s->grid.map_rows, 3);
+    EXPECT_EQ(s->grid.map_cols, 3);
     const double expected[] = {0.0, 1.5, 3.25, 5.0, 7.0, 8.0, 9.0};
     for (int k = 0; k <= 6; ++k) EXPECT_DOUBLE_EQ(v[k], expected[k]) << k;
     EXPECT_EQ(out, "");
@@ -131,7 +131,7 @@ TEST(RasterReader, IntegerMapsReadAsAFreeStream) {
         EXPECT_EQ(grid[1][4], 0);
 
         array1d<int> cells;
-        alloc_1d_int(s->ncells, cells);
+        alloc_1d_int(s->grid.ncells, cells);
         auto g = open_text(dir, "c.asc", header(2, 3) + body);
         read_cell_map(*s, g.get(), "c.asc", raster_int_cells, nullptr, &cells);
         EXPECT_EQ(cells[1], 2);
@@ -182,16 +182,16 @@ TEST(RasterReader, FailuresPrintTheirMessageAndAreFatal) {
     for (const auto& c : cases) {
         auto s = make_state(3, 3, 1.0);
         number_mask(*s, {{1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 2}, {2, 3}, {3, 1}, {3, 2}, {3, 3}});
-        s->grid_north = -5.0;
+        s->grid.grid_north = -5.0;
         array1d<double> reals;
         array1d<int> ints;
-        alloc_1d_double(s->ncells, reals);
-        alloc_1d_int(s->ncells, ints);
+        alloc_1d_double(s->grid.ncells, reals);
+        alloc_1d_int(s->grid.ncells, ints);
         TempDir dir;
         auto f = open_text(dir, "bad.asc", c.text);
         const std::string out = console_of([&] {
             if (c.mode == 2)
-                read_grid_map(*s, f.get(), "bad.asc", s->cell_number);
+                read_grid_map(*s, f.get(), "bad.asc", s->grid.cell_number);
             else
                 read_cell_map(*s, f.get(), "bad.asc", c.mode, c.mode == 4 ? nullptr : &reals,
                               c.mode == 4 ? &ints : nullptr);
@@ -200,10 +200,10 @@ TEST(RasterReader, FailuresPrintTheirMessageAndAreFatal) {
         EXPECT_EQ(err_rec.fatal, 1) << c.name;
         EXPECT_EQ(err_rec.code, 0) << c.name;
         // The border of the grid is never written.
-        for (int j = 0; j <= 4; ++j) EXPECT_EQ(s->cell_number[4][j], 0) << c.name;
-        for (int i = 0; i <= 4; ++i) EXPECT_EQ(s->cell_number[i][4], 0) << c.name;
+        for (int j = 0; j <= 4; ++j) EXPECT_EQ(s->grid.cell_number[4][j], 0) << c.name;
+        for (int i = 0; i <= 4; ++i) EXPECT_EQ(s->grid.cell_number[i][4], 0) << c.name;
         if (std::string(c.name) == "unconvertible header") {
-            EXPECT_DOUBLE_EQ(s->grid_north, -5.0);
+            EXPECT_DOUBLE_EQ(s->grid.grid_north, -5.0);
         }
     }
 }

@@ -28,10 +28,10 @@ std::unique_ptr<model_state> state_in(const TempDir& dir) {
     zorva::clear_error(err_rec);
     dir.write("mask.asc", "mask\n");
     dir.write("elev.asc", "elev\n");
-    s->options.watershed_mask = dir.file("mask.asc").string();
-    s->options.elevation = dir.file("elev.asc").string();
-    s->options.summary = dir.file("run.sum").string();
-    s->options.outlet_hydro = dir.file("run.otl").string();
+    s->run.options.watershed_mask = dir.file("mask.asc").string();
+    s->run.options.elevation = dir.file("elev.asc").string();
+    s->run.options.summary = dir.file("run.sum").string();
+    s->run.options.outlet_hydro = dir.file("run.otl").string();
     return s;
 }
 
@@ -40,7 +40,7 @@ TEST(RunFiles, AlwaysOpenedFilesAndTheirDescriptions) {
     auto s = state_in(dir);
     zorva::open_run_files(*s);
     EXPECT_EQ(err_rec.fatal, 0);
-    EXPECT_TRUE(s->watershed_mask_fp && s->elevation_fp && s->summary_fp && s->outlet_hydro_fp);
+    EXPECT_TRUE(s->grid.watershed_mask_fp && s->grid.elevation_fp && s->run.summary_fp && s->run.outlet_hydro_fp);
 
     struct Case {
         std::string zorva::project_options::*path;
@@ -52,7 +52,7 @@ TEST(RunFiles, AlwaysOpenedFilesAndTheirDescriptions) {
                           {&zorva::project_options::outlet_hydro, "output hydrograph"}};
     for (const auto& c : cases) {
         auto t = state_in(dir);
-        (*t).options.*c.path = dir.file("no_such_folder/x.dat").string();
+        (*t).run.options.*c.path = dir.file("no_such_folder/x.dat").string();
         const std::string out = testing_support::console_of([&] { zorva::open_run_files(*t); });
         EXPECT_TRUE(model_testing::stopped_with(out, 4)) << c.description;
         EXPECT_EQ(err_rec.fatal, 1);
@@ -64,18 +64,18 @@ TEST(RunFiles, AlwaysOpenedFilesAndTheirDescriptions) {
 TEST(RunFiles, MappingTableStandsInForMissingGreenAmptMaps) {
     TempDir dir;
     auto s = state_in(dir);
-    s->green_ampt_on = 1;
-    s->conductivity_given = 1;
-    s->options.conductivity = dir.file("missing_ks.asc").string();
-    s->mt_green_ampt_infiltration = 1;
+    s->soil.green_ampt_on = 1;
+    s->soil.conductivity_given = 1;
+    s->run.options.conductivity = dir.file("missing_ks.asc").string();
+    s->run.mt_green_ampt_infiltration = 1;
     zorva::open_run_files(*s);
     EXPECT_EQ(err_rec.fatal, 0);
-    EXPECT_FALSE(s->conductivity_fp);
+    EXPECT_FALSE(s->soil.conductivity_fp);
 
     auto t = state_in(dir);
-    t->green_ampt_on = 1;
-    t->conductivity_given = 1;
-    t->options.conductivity = dir.file("missing_ks.asc").string();
+    t->soil.green_ampt_on = 1;
+    t->soil.conductivity_given = 1;
+    t->run.options.conductivity = dir.file("missing_ks.asc").string();
     const std::string out = testing_support::console_of([&] { zorva::open_run_files(*t); });
     EXPECT_TRUE(model_testing::stopped_with(out, 4));
     EXPECT_EQ(err_rec.text_arg1, "Ks");
@@ -85,27 +85,27 @@ TEST(RunFiles, LocationOutputFailureNamesOutputThenLocationFile) {
     TempDir dir;
     auto s = state_in(dir);
     dir.write("locs.txt", "0\n");
-    s->options.in_hyd_location_given = 1;
-    s->options.in_hyd_location = dir.file("locs.txt").string();
-    s->options.out_hyd_location = dir.file("nowhere/out.txt").string();
+    s->run.options.in_hyd_location_given = 1;
+    s->run.options.in_hyd_location = dir.file("locs.txt").string();
+    s->run.options.out_hyd_location = dir.file("nowhere/out.txt").string();
     const std::string out = testing_support::console_of([&] { zorva::open_run_files(*s); });
     EXPECT_TRUE(model_testing::stopped_with(out, 51));
-    EXPECT_EQ(err_rec.text_arg1, s->options.out_hyd_location);
-    EXPECT_EQ(err_rec.text_arg2, s->options.in_hyd_location);
+    EXPECT_EQ(err_rec.text_arg1, s->run.options.out_hyd_location);
+    EXPECT_EQ(err_rec.text_arg2, s->run.options.in_hyd_location);
 }
 
 TEST(RunFiles, MissingOverlandHotstartIsFatalButLaterFilesStillOpen) {
     TempDir dir;
     auto s = state_in(dir);
-    s->options.ov_init_depth_given = 1;
-    s->options.ov_init_depth = dir.file("missing_hotstart.asc").string();
-    s->options.lake_output_given = 1;
-    s->options.lake_output = dir.file("lakes.out").string();
+    s->run.options.ov_init_depth_given = 1;
+    s->run.options.ov_init_depth = dir.file("missing_hotstart.asc").string();
+    s->run.options.lake_output_given = 1;
+    s->run.options.lake_output = dir.file("lakes.out").string();
     const std::string out = testing_support::console_of([&] { zorva::open_run_files(*s); });
     EXPECT_TRUE(model_testing::stopped_with(out, 4));
     EXPECT_EQ(err_rec.fatal, 1);
     EXPECT_EQ(err_rec.text_arg1, "overland hotstart");
-    EXPECT_TRUE(s->lake_output_fp);
+    EXPECT_TRUE(s->channel.lake_output_fp);
 }
 
 TEST(RunFiles, EvaporationOutputHeader) {
@@ -113,10 +113,10 @@ TEST(RunFiles, EvaporationOutputHeader) {
     const auto old = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
     auto s = state_in(dir);
-    s->inf_redist = 1;
+    s->soil.inf_redist = 1;
     zorva::open_run_files(*s);
     EXPECT_EQ(err_rec.fatal, 0);
-    s->evap_out_fp.reset();
+    s->et.evap_out_fp.reset();
     std::filesystem::current_path(old);
     EXPECT_EQ(dir.read("evap_out"),
               "year/month/day hour avgsomo avgsomoL1 avgsomoL2 avg_pot  avgetrate  avgfav  avgbottomfav  CFGI "
@@ -130,7 +130,7 @@ TEST(RunFiles, NutrientHydrographFilesAreAnnouncedAndOpened) {
     nutrients.ntr_sum_fp.reset(std::fopen(dir.file("ntr.sum").string().c_str(), "w"));
     nutrients.out_hyd_on[1] = 1;
     nutrients.out_hyd_file[1] = dir.file("res").string();
-    s->options.transport.nutrients = 1;
+    s->run.options.transport.nutrients = 1;
     s->transport.nutrient_data = &nutrients;
     zorva::open_run_files(*s);
     EXPECT_EQ(err_rec.fatal, 0);
@@ -146,8 +146,8 @@ TEST(RunFiles, CalibrationRunsPrefixOutputsOnly) {
     const auto old = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
     auto s = state_in(dir);
-    s->options.summary = "run.sum";
-    s->options.outlet_hydro = "run.otl";
+    s->run.options.summary = "run.sum";
+    s->run.options.outlet_hydro = "run.otl";
     zorva::calib_file_prefix = 1;
     zorva::open_run_files(*s);
     zorva::calib_file_prefix = 0;
@@ -164,7 +164,7 @@ TEST(RunFiles, StartupLinesInTheSummaryFile) {
     auto s = state_in(dir);
     zorva::open_run_files(*s);
     zorva::print_startup_info(*s, "basin.prj");
-    s->summary_fp.reset();
+    s->run.summary_fp.reset();
     EXPECT_EQ(dir.read("run.sum"),
               "\n\n_________ZORVA start-up information________\nRun parameters read from KMX project file: basin.prj\n");
 }

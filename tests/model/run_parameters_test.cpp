@@ -29,7 +29,7 @@ TEST(RunParameters, QarnMapTypeGivesCode5AndStopsTheSetUp) {
     loaded_project p;
     set_up(p, project("MAP_TYPE 4\nQ5_INPUT q5.in\nSUMMARY s.sum\n"));
     EXPECT_TRUE(model_testing::stopped_with(p.out, 5));
-    EXPECT_EQ(p.state->soil_moist_depth_cm, 0.0);  // the rest skipped
+    EXPECT_EQ(p.state->soil.soil_moist_depth_cm, 0.0);  // the rest skipped
     EXPECT_EQ(p.out.find("Q5_INPUT"), std::string::npos);  // the Q5 file is not opened
 }
 
@@ -59,9 +59,9 @@ TEST(RunParameters, NutrientSummaryFileIsOpenedAndHeaded) {
     const std::string sum = (p.dir.path() / "ntr.sum").string();
     set_up(p, project("NUTRIENTS\nNTR_SUM " + sum + "\n"));
     ASSERT_EQ(err_rec.fatal, 0);
-    EXPECT_EQ(p.state->options.transport.nutrients, 1);
+    EXPECT_EQ(p.state->run.options.transport.nutrients, 1);
     ASSERT_NE(p.state->transport.nutrient_data, nullptr);
-    EXPECT_EQ(p.state->transport.nutrient_data, p.state->options.transport.nutrient_data.get());
+    EXPECT_EQ(p.state->transport.nutrient_data, p.state->run.options.transport.nutrient_data.get());
     p.state->transport.nutrient_data->ntr_sum_fp.reset();
     EXPECT_EQ(p.dir.read("ntr.sum"),
               "\n\n     ***** Nutrient Mass Balance and Summary File *****\n\n"
@@ -72,7 +72,7 @@ TEST(RunParameters, NutrientSummaryFileThatDoesNotOpenGivesCode130) {
     loaded_project p;
     set_up(p, project("NUTRIENTS\nNTR_SUM no_such_dir/ntr.sum\nSUMMARY s.sum\n"));
     EXPECT_TRUE(model_testing::stopped_with(p.out, 130));
-    EXPECT_EQ(p.state->soil_moist_depth_cm, 0.0);  // the rest skipped
+    EXPECT_EQ(p.state->soil.soil_moist_depth_cm, 0.0);  // the rest skipped
 }
 
 TEST(RunParameters, ChannelMethodFlags) {
@@ -89,13 +89,13 @@ TEST(RunParameters, ChannelMethodFlags) {
         loaded_project p;
         set_up(p, project(std::string(c.card) + "\nK_RIVER 0.5\nM_RIVER 3\nSTREAM_CELL g.stm\n"));
         const model_state& s = *p.state;
-        EXPECT_EQ(s.chan_explic, c.explic);
-        EXPECT_EQ(s.chan_init_run, c.init_run);
-        EXPECT_EQ(s.chan_drain, c.drain);
-        EXPECT_EQ(s.chan_mesh, c.mesh);
-        EXPECT_EQ(s.k_river, c.explic ? 0.5 : 0.0);
-        EXPECT_EQ(s.m_river, c.explic ? 3.0 : 1.0);  // the construction value without explicit routing
-        EXPECT_EQ(s.stream_cell_path, "");            // only with NON_ORTHO_CHANNELS
+        EXPECT_EQ(s.channel.chan_explic, c.explic);
+        EXPECT_EQ(s.channel.chan_init_run, c.init_run);
+        EXPECT_EQ(s.channel.chan_drain, c.drain);
+        EXPECT_EQ(s.channel.chan_mesh, c.mesh);
+        EXPECT_EQ(s.channel.k_river, c.explic ? 0.5 : 0.0);
+        EXPECT_EQ(s.channel.m_river, c.explic ? 3.0 : 1.0);  // the construction value without explicit routing
+        EXPECT_EQ(s.channel.stream_cell_path, "");            // only with NON_ORTHO_CHANNELS
     }
 }
 
@@ -115,41 +115,41 @@ TEST(RunParameters, InfiltrationMethodFlags) {
         loaded_project p;
         set_up(p, project(std::string(c.cards) + "\n"));
         const model_state& s = *p.state;
-        EXPECT_EQ(s.green_ampt_on, c.green_ampt);
-        EXPECT_EQ(s.inf_redist, c.redist);
-        EXPECT_EQ(s.inf_layered_soil, c.layered);
-        EXPECT_EQ(s.inf_richards, c.richards);
-        EXPECT_EQ(s.cont_inf_redist, c.cont);
+        EXPECT_EQ(s.soil.green_ampt_on, c.green_ampt);
+        EXPECT_EQ(s.soil.inf_redist, c.redist);
+        EXPECT_EQ(s.soil.inf_layered_soil, c.layered);
+        EXPECT_EQ(s.soil.inf_richards, c.richards);
+        EXPECT_EQ(s.soil.cont_inf_redist, c.cont);
     }
 }
 
 TEST(RunParameters, GroundwaterBlockNeedsWaterTableAndSimulation) {
     loaded_project without;
     set_up(without, project("GW_SIMULATION\nGW_TIMESTEP 60\n"));
-    EXPECT_EQ(without.state->gw_simulation, 0);
-    EXPECT_EQ(without.state->gw_timestep, 0.0);
+    EXPECT_EQ(without.state->groundwater.gw_simulation, 0);
+    EXPECT_EQ(without.state->groundwater.gw_timestep, 0.0);
 
     loaded_project with;
     set_up(with, project("WATER_TABLE wt.map\nGW_SIMULATION\nGW_TIMESTEP 60\nGW_OUTPUT head.out\n"));
     const model_state& s = *with.state;
-    EXPECT_EQ(s.gw_simulation, 1);
-    EXPECT_EQ(s.stream_loss, 1);
-    EXPECT_EQ(s.gw_timestep, 60.0);
-    EXPECT_EQ(s.options.water_table, "wt.map");
-    EXPECT_EQ(s.gw_output, 1);
-    EXPECT_EQ(s.gw_output_path, "head.out");
-    EXPECT_EQ(s.aquifer_delta_z, -999.9);
+    EXPECT_EQ(s.groundwater.gw_simulation, 1);
+    EXPECT_EQ(s.channel.stream_loss, 1);
+    EXPECT_EQ(s.groundwater.gw_timestep, 60.0);
+    EXPECT_EQ(s.run.options.water_table, "wt.map");
+    EXPECT_EQ(s.groundwater.gw_output, 1);
+    EXPECT_EQ(s.groundwater.gw_output_path, "head.out");
+    EXPECT_EQ(s.groundwater.aquifer_delta_z, -999.9);
 }
 
 TEST(RunParameters, ExchangePathsCarryTheFolderPrefix) {
     loaded_project p;
     set_up(p, project("TULP " + std::string(66, 't') + "\nMOIST_TO_TULP m.asc\nET_DEMAND_FROM_TULP e.asc\n"));
     ASSERT_EQ(err_rec.fatal, 0);
-    EXPECT_EQ(p.state->options.tulp_given, 1);
-    EXPECT_EQ(p.state->tulp_path.size(), 75u);
-    EXPECT_EQ(p.state->options.moist_to_tulp_given, 1);
-    EXPECT_EQ(p.state->moist_to_tulp_path, "exchange/m.asc");
-    EXPECT_EQ(p.state->et_demand_from_tulp_path, "exchange/e.asc");
+    EXPECT_EQ(p.state->run.options.tulp_given, 1);
+    EXPECT_EQ(p.state->run.tulp_path.size(), 75u);
+    EXPECT_EQ(p.state->run.options.moist_to_tulp_given, 1);
+    EXPECT_EQ(p.state->run.moist_to_tulp_path, "exchange/m.asc");
+    EXPECT_EQ(p.state->run.et_demand_from_tulp_path, "exchange/e.asc");
 }
 
 TEST(RunParameters, ReadersSettingsAreCopiedIntoWorkingFields) {
@@ -159,19 +159,19 @@ TEST(RunParameters, ReadersSettingsAreCopiedIntoWorkingFields) {
                       "CHAN_DISCHARGE q.out\nCHAN_VELOCITY v.out\nSTORM_SEWER net.txt\nPIPE_HEAD h.out\n"
                       "PIPE_TILE t.out\nPIPE_FLOW f.out\nWATER_TABLE wt.map\nUSE_WELLS\n"));
     const model_state& s = *p.state;
-    EXPECT_EQ(s.options.ov_init_depth_given, 1);
-    EXPECT_EQ(s.options.ov_init_depth, "hot.asc");
-    EXPECT_EQ(s.options.init_elev_head_given, 1);
-    EXPECT_DOUBLE_EQ(s.options.init_elev_head, 2.5);
-    EXPECT_EQ(s.options.area_reduction, "ar.asc");
-    EXPECT_EQ(s.options.chan_depth, "d.out");
-    EXPECT_EQ(s.options.chan_discharge, "q.out");
-    EXPECT_EQ(s.options.chan_velocity, "v.out");
-    EXPECT_EQ(s.options.pipe_head_given + s.options.pipe_tile_given + s.options.pipe_flow_given, 3);
-    EXPECT_EQ(s.options.pipe_head, "h.out");
-    EXPECT_EQ(s.options.pipe_tile, "t.out");
-    EXPECT_EQ(s.options.pipe_flow, "f.out");
-    EXPECT_EQ(s.options.use_wells, 1);
+    EXPECT_EQ(s.run.options.ov_init_depth_given, 1);
+    EXPECT_EQ(s.run.options.ov_init_depth, "hot.asc");
+    EXPECT_EQ(s.run.options.init_elev_head_given, 1);
+    EXPECT_DOUBLE_EQ(s.run.options.init_elev_head, 2.5);
+    EXPECT_EQ(s.run.options.area_reduction, "ar.asc");
+    EXPECT_EQ(s.run.options.chan_depth, "d.out");
+    EXPECT_EQ(s.run.options.chan_discharge, "q.out");
+    EXPECT_EQ(s.run.options.chan_velocity, "v.out");
+    EXPECT_EQ(s.run.options.pipe_head_given + s.run.options.pipe_tile_given + s.run.options.pipe_flow_given, 3);
+    EXPECT_EQ(s.run.options.pipe_head, "h.out");
+    EXPECT_EQ(s.run.options.pipe_tile, "t.out");
+    EXPECT_EQ(s.run.options.pipe_flow, "f.out");
+    EXPECT_EQ(s.run.options.use_wells, 1);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ std::unique_ptr<model_state> fresh_state() {
     auto s = std::make_unique<model_state>();
     zorva::construct_model_state(*s);
     zorva::clear_error(err_rec);
-    auto& rp = s->run_parameters;
+    auto& rp = s->run.run_parameters;
     rp.timestep = 30.0;
     rp.hyd_freq = 60.0;
     rp.map_freq = 60;
@@ -44,15 +44,15 @@ TEST(RunSettings, WorkingTimeStep) {
     const Case cases[] = {{30, 10, 10, 10}, {30, 60, 30, 60}, {30, 0, 30, 30}, {30, 0.005, 30, 30}};
     for (const auto& c : cases) {
         auto s = fresh_state();
-        s->run_parameters.timestep = c.timestep;
-        s->run_parameters.st_time_step = c.st_time_step;
+        s->run.run_parameters.timestep = c.timestep;
+        s->run.run_parameters.st_time_step = c.st_time_step;
         settle(*s);
         EXPECT_EQ(err_rec.fatal, 0);
-        EXPECT_DOUBLE_EQ(s->dt, c.dt);
-        EXPECT_DOUBLE_EQ(s->dt_copy, c.dt);
-        EXPECT_DOUBLE_EQ(s->run_parameters.st_time_step, c.st_after);
-        EXPECT_EQ(s->cell_row, 3);
-        EXPECT_EQ(s->cell_col, 4);
+        EXPECT_DOUBLE_EQ(s->run.dt, c.dt);
+        EXPECT_DOUBLE_EQ(s->run.dt_copy, c.dt);
+        EXPECT_DOUBLE_EQ(s->run.run_parameters.st_time_step, c.st_after);
+        EXPECT_EQ(s->grid.cell_row, 3);
+        EXPECT_EQ(s->grid.cell_col, 4);
     }
 }
 
@@ -63,23 +63,23 @@ TEST(RunSettings, FatalChecksStopWithTheirCode) {
         const char* message;
     };
     const Case cases[] = {
-        {"time step at the exclusive limit", [](model_state& s) { s.run_parameters.timestep = 0.001; },
+        {"time step at the exclusive limit", [](model_state& s) { s.run.run_parameters.timestep = 0.001; },
          "Error: Time step is 0 seconds.\n"},
-        {"no outlet slope", [](model_state& s) { s.run_parameters.outslope = 0.0; },
+        {"no outlet slope", [](model_state& s) { s.run.run_parameters.outslope = 0.0; },
          "Error: Outlet slope not specified.\n"},
         {"long-term run west of Greenwich",
          [](model_state& s) {
-             s.long_term = 1;
-             s.run_parameters.latitude = 35.0;
-             s.run_parameters.longitude = -90.0;
-             s.run_parameters.gmt_given = 1;
+             s.run.long_term = 1;
+             s.run.run_parameters.latitude = 35.0;
+             s.run.run_parameters.longitude = -90.0;
+             s.run.run_parameters.gmt_given = 1;
          },
          nullptr},
         {"long-term run without GMT",
          [](model_state& s) {
-             s.long_term = 1;
-             s.run_parameters.latitude = 35.0;
-             s.run_parameters.longitude = 90.0;
+             s.run.long_term = 1;
+             s.run.run_parameters.latitude = 35.0;
+             s.run.run_parameters.longitude = 90.0;
          },
          nullptr},
     };
@@ -99,25 +99,25 @@ TEST(RunSettings, FatalChecksStopWithTheirCode) {
 
 TEST(RunSettings, MissingHydrographFrequencyWarnsAndUsesOneHour) {
     auto s = fresh_state();
-    s->run_parameters.timestep = 7.0;
-    s->run_parameters.hyd_freq = 0.0;
+    s->run.run_parameters.timestep = 7.0;
+    s->run.run_parameters.hyd_freq = 0.0;
     const std::string out = settle(*s);
     EXPECT_EQ(err_rec.fatal, 0);
     EXPECT_EQ(err_rec.fatal, 0);
     EXPECT_EQ(out, "\nWarning: Write hydrograph time step not specified, defaulting to 1 hour.\n");
-    EXPECT_EQ(s->hyd_write_interval, 514);
+    EXPECT_EQ(s->run.hyd_write_interval, 514);
 }
 
 TEST(RunSettings, MissingMapFrequencyDefaultsToSixHours) {
     auto s = fresh_state();
-    s->run_parameters.timestep = 7.0;
-    s->run_parameters.map_freq = 0;
+    s->run.run_parameters.timestep = 7.0;
+    s->run.run_parameters.map_freq = 0;
     EXPECT_EQ(settle(*s), "Warning: Write solution time step not specified, defaulting to 6 hours.\n");
-    EXPECT_EQ(s->map_write_interval, 21600 / 7);
+    EXPECT_EQ(s->run.map_write_interval, 21600 / 7);
 
     auto quiet = fresh_state();
-    quiet->options.super_quiet = 1;
-    quiet->run_parameters.map_freq = 0;
+    quiet->run.options.super_quiet = 1;
+    quiet->run.run_parameters.map_freq = 0;
     EXPECT_EQ(settle(*quiet), "");
 }
 
@@ -130,9 +130,9 @@ TEST(RunSettings, IntervalShorterThanOneStepIsRefusedNamingTheCard) {
     const Case cases[] = {{120, 1, 60, "HYD_FREQ"}, {120, 60, 1, "MAP_FREQ"}};
     for (const auto& c : cases) {
         auto s = fresh_state();
-        s->run_parameters.timestep = c.timestep;
-        s->run_parameters.hyd_freq = c.hyd_freq;
-        s->run_parameters.map_freq = c.map_freq;
+        s->run.run_parameters.timestep = c.timestep;
+        s->run.run_parameters.hyd_freq = c.hyd_freq;
+        s->run.run_parameters.map_freq = c.map_freq;
         const std::string out = settle(*s);
         EXPECT_EQ(err_rec.fatal, 1) << c.card;
         EXPECT_NE(out.find(c.card), std::string::npos) << out;
@@ -141,11 +141,11 @@ TEST(RunSettings, IntervalShorterThanOneStepIsRefusedNamingTheCard) {
 
 TEST(RunSettings, LongIntervalsCountInSixtyFourBits) {
     auto s = fresh_state();
-    s->run_parameters.timestep = 0.01;
-    s->run_parameters.hyd_freq = 1.0e9;  // minutes
+    s->run.run_parameters.timestep = 0.01;
+    s->run.run_parameters.hyd_freq = 1.0e9;  // minutes
     settle(*s);
     EXPECT_EQ(err_rec.fatal, 0);
-    EXPECT_EQ(s->hyd_write_interval, 6000000000000LL);
+    EXPECT_EQ(s->run.hyd_write_interval, 6000000000000LL);
 }
 
 }  // namespace

@@ -18,23 +18,23 @@ using zorva::err_rec;
 // node spacing 10 m and 30 m; topographic indices as given.
 std::unique_ptr<zorva::model_state> stream_state(double index1, double index2) {
     auto s = channel_testing::network_state(2, 3, 2, 2);
-    s->options.sacramento_given = s->chan_explic = s->non_ortho_channels = s->sacramento_pars_given = 1;
-    s->link_dx[1] = 10.0;
-    s->link_dx[2] = 30.0;
-    soil_testing::make(*s, {&s->cell_topo_index});
-    s->cell_topo_index[1] = index1;
-    s->cell_topo_index[2] = index2;
-    s->nstream_cells = 2;
-    zorva::alloc_1d_int(2, s->stream_cell_nnodes);
-    s->gst_gnum = zorva::alloc_2d_int(2, 1);
-    s->gst_link = zorva::alloc_2d_int(2, 1);
-    s->gst_pct = zorva::alloc_2d_double(2, 1, false);
-    s->gst_sac_weight = zorva::alloc_2d_double(2, 1, false);
+    s->run.options.sacramento_given = s->channel.chan_explic = s->channel.non_ortho_channels = s->soil.sacramento_pars_given = 1;
+    s->channel.link_dx[1] = 10.0;
+    s->channel.link_dx[2] = 30.0;
+    soil_testing::make(*s, {&s->soil.cell_topo_index});
+    s->soil.cell_topo_index[1] = index1;
+    s->soil.cell_topo_index[2] = index2;
+    s->channel.nstream_cells = 2;
+    zorva::alloc_1d_int(2, s->channel.stream_cell_nnodes);
+    s->channel.gst_gnum = zorva::alloc_2d_int(2, 1);
+    s->channel.gst_link = zorva::alloc_2d_int(2, 1);
+    s->channel.gst_pct = zorva::alloc_2d_double(2, 1, false);
+    s->channel.gst_sac_weight = zorva::alloc_2d_double(2, 1, false);
     for (int c = 1; c <= 2; ++c) {
-        s->stream_cell_nnodes[c] = 1;
-        s->gst_gnum[c][1] = c;
-        s->gst_link[c][1] = c;
-        s->gst_pct[c][1] = 1.0;
+        s->channel.stream_cell_nnodes[c] = 1;
+        s->channel.gst_gnum[c][1] = c;
+        s->channel.gst_link[c][1] = c;
+        s->channel.gst_pct[c][1] = 1.0;
     }
     return s;
 }
@@ -42,10 +42,10 @@ std::unique_ptr<zorva::model_state> stream_state(double index1, double index2) {
 TEST(SacChannelWeights, EntriesShareLengthAndIndex) {
     auto s = stream_state(2.0, 6.0);
     const std::string out = console_of([&] { EXPECT_TRUE(zorva::check_sacramento_weights(*s)); });
-    EXPECT_DOUBLE_EQ(s->stream_cell_topo_index[1], 0.25);
-    EXPECT_DOUBLE_EQ(s->stream_cell_topo_index[2], 0.75);
-    EXPECT_NEAR(s->gst_sac_weight[1][1], 0.1, 1e-15);
-    EXPECT_NEAR(s->gst_sac_weight[2][1], 0.9, 1e-15);
+    EXPECT_DOUBLE_EQ(s->channel.stream_cell_topo_index[1], 0.25);
+    EXPECT_DOUBLE_EQ(s->channel.stream_cell_topo_index[2], 0.75);
+    EXPECT_NEAR(s->channel.gst_sac_weight[1][1], 0.1, 1e-15);
+    EXPECT_NEAR(s->channel.gst_sac_weight[2][1], 0.9, 1e-15);
     EXPECT_EQ(out, "Sac Weights: 1.000000\n");
 }
 
@@ -64,8 +64,8 @@ TEST(SacChannelWeights, FailuresStopTheRun) {
     };
     for (const failure_case& c : cases) {
         auto s = stream_state(c.index1, 6.0);
-        s->sacramento_pars_given = c.pars_given;
-        s->gst_gnum[1][1] = c.entry_cell;
+        s->soil.sacramento_pars_given = c.pars_given;
+        s->channel.gst_gnum[1][1] = c.entry_cell;
         const std::string out = console_of([&] { EXPECT_FALSE(zorva::check_sacramento_weights(*s)); });
         EXPECT_EQ(err_rec.fatal, 1) << c.name;
         EXPECT_NE(out.find(c.message), std::string::npos) << c.name << ": " << out;
@@ -75,19 +75,19 @@ TEST(SacChannelWeights, FailuresStopTheRun) {
 TEST(SacChannelWeights, ChannelCellsOnTheGrid) {
     for (const double first : {1.0, 0.0}) {
         auto s = stream_state(first, 3.0);
-        s->non_ortho_channels = 0;
-        s->map_rows = s->map_cols = 2;
-        soil_testing::make_int(*s, {&s->connect_index_a});
-        s->connect_index_a[1] = s->connect_index_a[2] = 1;
-        s->cell_topo_index[4] = 5.0;  // not a channel cell
+        s->channel.non_ortho_channels = 0;
+        s->grid.map_rows = s->grid.map_cols = 2;
+        soil_testing::make_int(*s, {&s->channel.connect_index_a});
+        s->channel.connect_index_a[1] = s->channel.connect_index_a[2] = 1;
+        s->soil.cell_topo_index[4] = 5.0;  // not a channel cell
         if (first > 0.0) {
             EXPECT_TRUE(zorva::check_sacramento_weights(*s));
-            EXPECT_DOUBLE_EQ(s->cell_topo_index[1], 0.25);
-            EXPECT_DOUBLE_EQ(s->cell_topo_index[2], 0.75);
-            EXPECT_DOUBLE_EQ(s->cell_topo_index[4], 5.0);
+            EXPECT_DOUBLE_EQ(s->soil.cell_topo_index[1], 0.25);
+            EXPECT_DOUBLE_EQ(s->soil.cell_topo_index[2], 0.75);
+            EXPECT_DOUBLE_EQ(s->soil.cell_topo_index[4], 5.0);
             continue;
         }
-        s->cell_topo_index[2] = 0.0;
+        s->soil.cell_topo_index[2] = 0.0;
         const std::string out = console_of([&] { EXPECT_FALSE(zorva::check_sacramento_weights(*s)); });
         EXPECT_NE(out.find("Problem, sum of the topographic indices in all channel-containing grids is <=0.0\n"),
                   std::string::npos)

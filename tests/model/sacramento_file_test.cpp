@@ -28,7 +28,7 @@ std::string cards(const std::string& uztwc = "0.5", const std::string& tail = ""
 struct SacFixture : ::testing::Test {
     TempDir dir;
     std::unique_ptr<model_state> s = make_state(1, 1, 10.0);
-    void SetUp() override { s->options.sacramento = dir.file("sac.txt").string(); }
+    void SetUp() override { s->run.options.sacramento = dir.file("sac.txt").string(); }
 
     // Standard output and standard error of one read.
     std::string read(const std::string& text) {
@@ -44,12 +44,12 @@ TEST_F(SacFixture, CompleteFileGivesDepthsAndThePercolationBase) {
     const std::string out = read("ZORVA_SACRAMENTO_FILE v1\n# note\nnum_basins 3\nbasin 1\n" + cards());
     EXPECT_EQ(err_rec.fatal, 0);
     EXPECT_EQ(out, "");
-    EXPECT_EQ(s->num_basins, 3);
-    EXPECT_DOUBLE_EQ(s->sac.uzfwm, 50.0);
-    EXPECT_DOUBLE_EQ(s->sac.uztwc, 50.0);
-    EXPECT_DOUBLE_EQ(s->sac.lzfpc, 100.0);
-    EXPECT_DOUBLE_EQ(s->sac.saved, 10.0);
-    EXPECT_DOUBLE_EQ(s->sac.sac_pbase, 0.05 * 60 + 0.01 * 200);
+    EXPECT_EQ(s->soil.num_basins, 3);
+    EXPECT_DOUBLE_EQ(s->soil.sac.uzfwm, 50.0);
+    EXPECT_DOUBLE_EQ(s->soil.sac.uztwc, 50.0);
+    EXPECT_DOUBLE_EQ(s->soil.sac.lzfpc, 100.0);
+    EXPECT_DOUBLE_EQ(s->soil.sac.saved, 10.0);
+    EXPECT_DOUBLE_EQ(s->soil.sac.sac_pbase, 0.05 * 60 + 0.01 * 200);
 }
 
 TEST_F(SacFixture, OutOfRangeValuesAreLimitedWithWarnings) {
@@ -72,10 +72,10 @@ TEST_F(SacFixture, OutOfRangeValuesAreLimitedWithWarnings) {
          100.0, "WARNING:saved changed!\n"},
     };
     for (const Case& c : cases) {
-        s->sac = sac_params{};
+        s->soil.sac = sac_params{};
         const std::string out = read(c.text);
         EXPECT_EQ(err_rec.fatal, 0) << c.text;
-        EXPECT_DOUBLE_EQ(s->sac.*c.field, c.value) << c.text;
+        EXPECT_DOUBLE_EQ(s->soil.sac.*c.field, c.value) << c.text;
         EXPECT_EQ(out, c.warning) << c.text;
     }
 }
@@ -114,8 +114,8 @@ TEST_F(SacFixture, RefusedFilesPrintTheirLines) {
 TEST_F(SacFixture, CardsAfterTheSeventeenthAreNotRead) {
     const std::string out = read("ZORVA_SACRAMENTO\nuztwmx 5\n" + cards() + "num_basins 7\nuztwm 1\n");
     EXPECT_EQ(err_rec.fatal, 0) << out;
-    EXPECT_EQ(s->num_basins, 0);
-    EXPECT_DOUBLE_EQ(s->sac.uztwm, 100.0);
+    EXPECT_EQ(s->soil.num_basins, 0);
+    EXPECT_DOUBLE_EQ(s->soil.sac.uztwm, 100.0);
 }
 
 TEST(SacramentoCardId, WordRemovedAndMatchedWhole) {
@@ -139,20 +139,20 @@ struct TopoGrid {
             for (int j = 1; j <= cols; ++j)
                 if (elev[static_cast<std::size_t>((i - 1) * cols + j - 1)] > -1.0) cells.emplace_back(i, j);
         number_mask(*s, cells);
-        s->elevation.assign_zero(static_cast<std::size_t>(s->ncells));
-        s->cell_topo_index.assign_zero(static_cast<std::size_t>(s->ncells));
-        for (auto [i, j] : cells) s->elevation[s->cell_number[i][j]] = elev[static_cast<std::size_t>((i - 1) * cols + j - 1)];
+        s->grid.elevation.assign_zero(static_cast<std::size_t>(s->grid.ncells));
+        s->soil.cell_topo_index.assign_zero(static_cast<std::size_t>(s->grid.ncells));
+        for (auto [i, j] : cells) s->grid.elevation[s->grid.cell_number[i][j]] = elev[static_cast<std::size_t>((i - 1) * cols + j - 1)];
     }
-    void run() { calc_topodex(s->elevation, s->cell_number, s->cell_topo_index, s->rows, s->cols, s->gridsize); }
+    void run() { calc_topodex(s->grid.elevation, s->grid.cell_number, s->soil.cell_topo_index, s->grid.rows, s->grid.cols, s->grid.gridsize); }
 };
 
 TEST(TopoIndex, FlatGridAndLoneCellGetTheFixedValue) {
     TopoGrid flat(2, 3, {5, 5, 5, 5, 5, 5});
     flat.run();
-    for (int c = 1; c <= 6; ++c) EXPECT_DOUBLE_EQ(flat.s->cell_topo_index[c], 0.333) << c;
+    for (int c = 1; c <= 6; ++c) EXPECT_DOUBLE_EQ(flat.s->soil.cell_topo_index[c], 0.333) << c;
     TopoGrid lone(3, 3, {-5, -5, -5, -5, 2, -5, -5, -5, -5});
     lone.run();
-    EXPECT_DOUBLE_EQ(lone.s->cell_topo_index[1], 0.333);
+    EXPECT_DOUBLE_EQ(lone.s->soil.cell_topo_index[1], 0.333);
 }
 
 TEST(TopoIndex, EvenSlopeGrowsDownhill) {
@@ -161,7 +161,7 @@ TEST(TopoIndex, EvenSlopeGrowsDownhill) {
     clear_error(err_rec);
     plane.run();
     EXPECT_EQ(err_rec.fatal, 0);
-    const auto& ti = plane.s->cell_topo_index;
+    const auto& ti = plane.s->soil.cell_topo_index;
     for (int r = 0; r < 3; ++r) EXPECT_LT(ti[r * 3 + 2], ti[(r + 1) * 3 + 2]) << r;
     // A top-row middle cell passes its whole area to its three lower neighbours.
     const double d = 10.0;

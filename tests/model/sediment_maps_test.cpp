@@ -18,9 +18,9 @@ class SedimentMapsTest : public OutputTest {
 protected:
     void SetUp() override {
         OutputTest::SetUp();
-        s_.map_write_interval = 1;
-        s_.step = 1;
-        s_.elapsed_minutes = 2.0;
+        s_.run.map_write_interval = 1;
+        s_.clock.step = 1;
+        s_.clock.elapsed_minutes = 2.0;
         zorva::sediment_options& o = s_.transport.sed_options;
         o.erosion_on = o.max_sed_flux_on = 1;
         zorva::sediment_set& sed = s_.transport.sediments;
@@ -41,11 +41,11 @@ protected:
 };
 
 TEST_F(SedimentMapsTest, DatasetStepsUnderOneHeaderAndTheEndCard) {
-    s_.datasets_on = 1;
-    s_.map_type = 0;
+    s_.run.datasets_on = 1;
+    s_.run.map_type = 0;
     zorva::write_maps(s_);
-    s_.step = 2;
-    s_.elapsed_minutes = 4.0;
+    s_.clock.step = 2;
+    s_.clock.elapsed_minutes = 4.0;
     zorva::write_maps(s_);
     zorva::write_sediment_dataset_ends(s_);
     const std::string flags = "1\n0\n1\n1\n1\n1\n";
@@ -57,7 +57,7 @@ TEST_F(SedimentMapsTest, DatasetStepsUnderOneHeaderAndTheEndCard) {
 }
 
 TEST_F(SedimentMapsTest, GridMapsAppendOneGridPerPass) {
-    s_.map_type = 1;
+    s_.run.map_type = 1;
     zorva::write_maps(s_);
     zorva::write_maps(s_);
     const std::string grid = "ncols \t3\nnrows \t2\nxllcenter    505.00\nyllcenter    105.00\ncellsize     10.00\n"
@@ -66,9 +66,9 @@ TEST_F(SedimentMapsTest, GridMapsAppendOneGridPerPass) {
 }
 
 TEST_F(SedimentMapsTest, NothingWithoutErosionOrAMapForm) {
-    s_.map_type = 3;
+    s_.run.map_type = 3;
     zorva::write_maps(s_);
-    s_.map_type = 1;
+    s_.run.map_type = 1;
     s_.transport.sed_options.erosion_on = 0;
     zorva::write_maps(s_);
     EXPECT_EQ(close_and_read(), "");

@@ -17,15 +17,15 @@ class SedimentSeriesTest : public OutputTest {
 protected:
     void SetUp() override {
         OutputTest::SetUp();
-        s_.hyd_write_interval = 1;
-        s_.step = 1;
-        s_.outlet_q = 1.0;
-        s_.elapsed_minutes = 30.0;
-        s_.now = 2450000.5;
-        s_.year = 1996;
-        s_.month = s_.day = s_.day_of_year = 1;
+        s_.run.hyd_write_interval = 1;
+        s_.clock.step = 1;
+        s_.run.outlet_q = 1.0;
+        s_.clock.elapsed_minutes = 30.0;
+        s_.clock.now = 2450000.5;
+        s_.clock.year = 1996;
+        s_.clock.month = s_.clock.day = s_.clock.day_of_year = 1;
         s_.transport.sed_options.erosion_on = 1;
-        s_.ov_clock.set_interval(10.0);
+        s_.overland.ov_clock.set_interval(10.0);
         s_.transport.sediments.outlet_sed_volume = 0.5;  // 0.05 m3/s over the 10 s step
         s_.transport.nwash_classes = 2;
         s_.transport.nsand_classes = 1;
@@ -65,9 +65,9 @@ TEST_F(SedimentSeriesTest, OutletRowInEveryTimeFormUnitAndRouting) {
     };
     for (const row_case& c : cases) {
         s_.transport.chan_sed_routing = c.routing;
-        s_.qout_cfs = c.cfs;
-        s_.long_term = c.long_term;
-        s_.options.strict_julian_date = c.strict;
+        s_.run.qout_cfs = c.cfs;
+        s_.run.long_term = c.long_term;
+        s_.run.options.strict_julian_date = c.strict;
         EXPECT_EQ(pass(), c.row) << c.routing << c.cfs << c.long_term << c.strict;
     }
 }
@@ -91,7 +91,7 @@ TEST_F(SedimentSeriesTest, NoRowWithoutErosionOrOffTheInterval) {
     s_.transport.sed_options.erosion_on = 0;
     EXPECT_EQ(pass(), "");
     s_.transport.sed_options.erosion_on = 1;
-    s_.hyd_write_interval = 2;
+    s_.run.hyd_write_interval = 2;
     EXPECT_EQ(pass(), "");
 }
 
@@ -99,8 +99,8 @@ TEST_F(SedimentSeriesTest, NoRowWithoutErosionOrOffTheInterval) {
 TEST_F(SedimentSeriesTest, LocationRowsCarryTheNodeRatesOfNonOrthogonalChannels) {
     s_.transport.chan_sed_routing = 1;
     s_.transport.in_sed_loc_on = 1;
-    s_.non_ortho_channels = 1;
-    s_.node_dim = 4;
+    s_.channel.non_ortho_channels = 1;
+    s_.channel.node_dim = 4;
     s_.transport.nsed_locations = 2;
     s_.transport.sed_location_link.assign_zero(2);
     s_.transport.sed_location_node.assign_zero(2);
@@ -113,18 +113,18 @@ TEST_F(SedimentSeriesTest, LocationRowsCarryTheNodeRatesOfNonOrthogonalChannels)
     s_.transport.qsmax[9][0] = 1.5;   // link 2, node 1
     s_.transport.qsmax[9][1] = 99.0;  // a class column, not the node total
     auto locations = [&] {
-        s_.step_values_fp.reset(std::fopen("sed.loc", "w"));
+        s_.channel.step_values_fp.reset(std::fopen("sed.loc", "w"));
         zorva::write_hydrograph_outputs(s_);
-        s_.step_values_fp.reset();
+        s_.channel.step_values_fp.reset();
         return read("sed.loc");
     };
     EXPECT_EQ(locations(), "   30.00000000  0.2000000  1.5000000 \n");
-    s_.qout_cfs = 1;
-    s_.long_term = 1;
+    s_.run.qout_cfs = 1;
+    s_.run.long_term = 1;
     EXPECT_EQ(locations(), "   1996.00273224  7.0629334 52.9720005 \n");
     // Without non-orthogonal channels the nodes have no rows of their own:
     // nothing is written (the start-up refuses such locations).
-    s_.non_ortho_channels = 0;
+    s_.channel.non_ortho_channels = 0;
     EXPECT_EQ(locations(), "");
 }
 

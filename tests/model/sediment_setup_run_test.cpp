@@ -39,14 +39,14 @@ struct SedimentProject : ::testing::Test {
 
     void SetUp() override {
         s = make_state(2, 2, 10.0);
-        s->outrow = 2;
-        s->outcol = 2;
-        s->options.watershed_mask = "mask.asc";
-        s->watershed_mask_fp = open_text(dir, "mask.asc", header(2, 2) + "1 1\n0 1\n");
-        s->options.elevation = "elev.asc";
-        s->elevation_fp = open_text(dir, "elev.asc", header(2, 2) + "3 2\n9 1\n");
-        s->options.manning_n = 0.04;
-        transport_options& o = s->options.transport;
+        s->grid.outrow = 2;
+        s->grid.outcol = 2;
+        s->run.options.watershed_mask = "mask.asc";
+        s->grid.watershed_mask_fp = open_text(dir, "mask.asc", header(2, 2) + "1 1\n0 1\n");
+        s->run.options.elevation = "elev.asc";
+        s->grid.elevation_fp = open_text(dir, "elev.asc", header(2, 2) + "3 2\n9 1\n");
+        s->run.options.manning_n = 0.04;
+        transport_options& o = s->run.options.transport;
         o.soil_erosion = 6;
         o.soil_erosion_given = 1;
         o.outlet_sed_flux = path("sed.out");
@@ -54,10 +54,10 @@ struct SedimentProject : ::testing::Test {
         o.water_temp = 20.0;
         o.sed_porosity = 0.4;
         s->transport.sed_options.erosion_on = 1;
-        s->options.mapping_table_given = 1;
-        s->options.mapping_table = path("t.cmt");
-        s->mt_sediments = 1;
-        s->mt_soil_erosion_props = 1;
+        s->run.options.mapping_table_given = 1;
+        s->run.options.mapping_table = path("t.cmt");
+        s->run.mt_sediments = 1;
+        s->run.mt_soil_erosion_props = 1;
         write_table(true, true);
         dir.write("a.idx", index_map(2, 2, {1, 1, 1, 1}));
     }
@@ -85,9 +85,9 @@ TEST_F(SedimentProject, BothErosionModesPassTheSetUp) {
     for (const Case& c : {Case{6, 1, 6, 0}, Case{12, 2, 2, 3}}) {
         SCOPED_TRACE(c.card);
         SetUp();
-        s->options.transport.soil_erosion = c.card;
-        s->options.transport.max_sed_flux_given = 1;
-        s->options.transport.max_sed_flux = path("flux.out");
+        s->run.options.transport.soil_erosion = c.card;
+        s->run.options.transport.max_sed_flux_given = 1;
+        s->run.options.transport.max_sed_flux = path("flux.out");
         const std::string out = run();
         ASSERT_EQ(err_rec.fatal, 0) << out;
         const transport_state& t = s->transport;
@@ -130,7 +130,7 @@ TEST_F(SedimentProject, CapacityMethodOutsideOneToSixIsRefused) {
     for (const Case& c : {Case{0, 0}, Case{7, 7}, Case{10, 0}, Case{17, 7}}) {
         SCOPED_TRACE(c.card);
         SetUp();
-        s->options.transport.soil_erosion = c.card;
+        s->run.options.transport.soil_erosion = c.card;
         const std::string out = run();
         EXPECT_EQ(err_rec.fatal, 1);
         const std::string said = "SOIL_EROSION card gives " + std::to_string(c.card) +
@@ -142,20 +142,20 @@ TEST_F(SedimentProject, CapacityMethodOutsideOneToSixIsRefused) {
 
 TEST_F(SedimentProject, MissingMappingTableCardStopsWithItsCode) {
     write_table(false, true);
-    s->mt_sediments = 0;  // as the mapping table's inventory finds it
+    s->run.mt_sediments = 0;  // as the mapping table's inventory finds it
     std::string out = run();
     EXPECT_TRUE(stopped_with(out, 92));
     EXPECT_EQ(out.find("soil erosion properties"), std::string::npos) << out;
 
     SetUp();
     write_table(true, false);
-    s->mt_soil_erosion_props = 0;
+    s->run.mt_soil_erosion_props = 0;
     out = run();
     EXPECT_TRUE(stopped_with(out, 93));
     EXPECT_DOUBLE_EQ(s->transport.sediments.tc_coef[1], 0.0);  // created, left zero
 
     SetUp();
-    s->options.mapping_table_given = 0;
+    s->run.options.mapping_table_given = 0;
     EXPECT_TRUE(stopped_with(run(), 92));
 }
 
@@ -164,7 +164,7 @@ TEST_F(SedimentProject, MissingMappingTableCardStopsWithItsCode) {
 // its card and its name; without an OUTLET_SED_FLUX card the file has no name, and the
 // message names the card.
 TEST_F(SedimentProject, OutletSedimentFileThatDoesNotOpenStopsBeforeTheTables) {
-    s->options.transport.outlet_sed_flux = "no_such_folder/out.sed";
+    s->run.options.transport.outlet_sed_flux = "no_such_folder/out.sed";
     std::string out = run();
     EXPECT_EQ(err_rec.fatal, 1);
     EXPECT_EQ(err_rec.code, 4);
@@ -173,7 +173,7 @@ TEST_F(SedimentProject, OutletSedimentFileThatDoesNotOpenStopsBeforeTheTables) {
     EXPECT_EQ(out.find("Reading sediments table"), std::string::npos) << out;
 
     SetUp();
-    s->options.transport.outlet_sed_flux.clear();
+    s->run.options.transport.outlet_sed_flux.clear();
     out = run();
     EXPECT_EQ(err_rec.fatal, 1);
     EXPECT_NE(out.find("Error: the outlet sediment hydrograph file has no name: the project file needs the "
@@ -189,7 +189,7 @@ TEST_F(SedimentProject, SettlingVelocitiesFollowTheRunsWater) {
     for (double temp : {20.0, -5.0, 30.0}) {
         SCOPED_TRACE(temp);
         SetUp();
-        s->options.transport.water_temp = temp;
+        s->run.options.transport.water_temp = temp;
         const std::string out = run();
         ASSERT_EQ(err_rec.fatal, 0) << out;
         const double nu = water_kin_viscosity(temp);

@@ -23,13 +23,13 @@ std::string bc_layer(double thick, double bp, double dz) {
 
 std::unique_ptr<zorva::model_state> richards_state(int option, bool water_table) {
     auto s = grid_state(1, 2);
-    s->inf_richards = 1;
-    s->options.richards_c_option = option;
-    s->options.water_table_given = water_table ? 1 : 0;
-    make_int(*s, {&s->cell_soil_type, &s->cell_soil_nodes, &s->cell_wt_node});
-    make(*s, {&s->elevation, &s->aquifer_bottom});
-    s->cell_soil_type[1] = 5;
-    s->cell_soil_type[2] = 5;
+    s->soil.inf_richards = 1;
+    s->run.options.richards_c_option = option;
+    s->run.options.water_table_given = water_table ? 1 : 0;
+    make_int(*s, {&s->soil.cell_soil_type, &s->soil.cell_soil_nodes, &s->soil.cell_wt_node});
+    make(*s, {&s->grid.elevation, &s->groundwater.aquifer_bottom});
+    s->soil.cell_soil_type[1] = 5;
+    s->soil.cell_soil_type[2] = 5;
     return s;
 }
 
@@ -42,12 +42,12 @@ TEST(SoilTables, BrooksCoreyNodeLayoutWithoutWaterTable) {
                                              bc_layer(50, 25, 5));
     const int dim = zorva::read_soil_table(fp.get(), "soil.txt", false, *s);
     EXPECT_EQ(err_rec.fatal, 0);
-    EXPECT_EQ(s->layer1_last_node[5], 15);
-    EXPECT_EQ(s->layer2_last_node[5], 25);
-    EXPECT_EQ(s->layer3_last_node[5], 36);
-    EXPECT_EQ(s->cell_soil_nodes[2], 36);
+    EXPECT_EQ(s->soil.layer1_last_node[5], 15);
+    EXPECT_EQ(s->soil.layer2_last_node[5], 25);
+    EXPECT_EQ(s->soil.layer3_last_node[5], 36);
+    EXPECT_EQ(s->soil.cell_soil_nodes[2], 36);
     EXPECT_EQ(dim, 38);
-    const auto& v = s->soil_types[5].value;
+    const auto& v = s->soil.soil_types[5].value;
     EXPECT_DOUBLE_EQ(v[zorva::soil_slot_bp], -25.0);
     EXPECT_DOUBLE_EQ(v[zorva::soil_slot_bp + 1], -25.0);
     EXPECT_DOUBLE_EQ(v[zorva::soil_slot_ks], 1.2);
@@ -59,19 +59,19 @@ TEST(SoilTables, BrooksCoreyNodeLayoutWithoutWaterTable) {
 TEST(SoilTables, WaterTableAddsNodesDownToTheAquiferBottom) {
     testing_support::TempDir dir;
     auto s = richards_state(1, true);
-    s->aquifer_delta_z = 0.1;
+    s->groundwater.aquifer_delta_z = 0.1;
     // Layers 100 cm in all: soil base 0.27 m above the aquifer bottom in cell 1, below it in cell 2.
-    s->elevation[1] = 10.0;
-    s->aquifer_bottom[1] = 8.73;
-    s->elevation[2] = 10.0;
-    s->aquifer_bottom[2] = 9.5;
+    s->grid.elevation[1] = 10.0;
+    s->groundwater.aquifer_bottom[1] = 8.73;
+    s->grid.elevation[2] = 10.0;
+    s->groundwater.aquifer_bottom[2] = 9.5;
     auto fp = open_text(dir, "soil.txt", two_classes_header + bc_layer(30, 25, 2) + bc_layer(20, 25, 2) +
                                              bc_layer(50, 25, 5));
     const int dim = zorva::read_soil_table(fp.get(), "soil.txt", false, *s);
-    EXPECT_EQ(s->layer3_last_node[5], 35);
-    EXPECT_EQ(s->cell_wt_node[1], 39);
-    EXPECT_EQ(s->cell_soil_nodes[1], 48);
-    EXPECT_EQ(s->cell_wt_node[2], 36);
+    EXPECT_EQ(s->soil.layer3_last_node[5], 35);
+    EXPECT_EQ(s->soil.cell_wt_node[1], 39);
+    EXPECT_EQ(s->soil.cell_soil_nodes[1], 48);
+    EXPECT_EQ(s->soil.cell_wt_node[2], 36);
     EXPECT_EQ(dim, 50);
 }
 
@@ -85,10 +85,10 @@ TEST(SoilTables, HavercampFromMappingTableLine) {
                         "NUM_IDS 1\nNUM_SOMETHING 0\nNUM_IDS again\nID  description  values\n" + line + layer + layer);
     const int dim = zorva::read_soil_table(fp.get(), "table.txt", true, *s);
     EXPECT_EQ(err_rec.fatal, 0);
-    EXPECT_EQ(s->layer3_last_node[5], 16);
+    EXPECT_EQ(s->soil.layer3_last_node[5], 16);
     EXPECT_EQ(dim, 18);
-    EXPECT_DOUBLE_EQ(s->soil_types[5].value[zorva::soil_slot_bhav], 0.8);
-    EXPECT_DOUBLE_EQ(s->soil_types[5].value[zorva::soil_slot_alpha + 2], 0.5);
+    EXPECT_DOUBLE_EQ(s->soil.soil_types[5].value[zorva::soil_slot_bhav], 0.8);
+    EXPECT_DOUBLE_EQ(s->soil.soil_types[5].value[zorva::soil_slot_alpha + 2], 0.5);
 }
 
 TEST(SoilTables, UnknownOptionReadsNoClass) {
@@ -100,8 +100,8 @@ TEST(SoilTables, UnknownOptionReadsNoClass) {
     const std::string out = console_of([&] { zorva::read_soil_table(fp.get(), "soil.txt", false, *s); });
     EXPECT_EQ(err_rec.fatal, 1);
     EXPECT_NE(out.find("soil class 5 of the soil-type map"), std::string::npos) << out;
-    EXPECT_EQ(s->layer3_last_node[5], 0);
-    EXPECT_DOUBLE_EQ(s->soil_types[5].value[zorva::soil_slot_ks], 0.0);
+    EXPECT_EQ(s->soil.layer3_last_node[5], 0);
+    EXPECT_DOUBLE_EQ(s->soil.soil_types[5].value[zorva::soil_slot_ks], 0.0);
 }
 
 TEST(SoilTables, LayeredTableReadsTheHeaderCount) {
@@ -114,13 +114,13 @@ TEST(SoilTables, LayeredTableReadsTheHeaderCount) {
     text += "4\n 9 9 9 9 9\n";  // beyond the count: not read
     auto fp = open_text(dir, "layers.txt", text);
     EXPECT_TRUE(zorva::read_layered_soil_table(fp.get(), "layers.txt", *s));
-    const auto& v = s->soil_types[150].value;
+    const auto& v = s->soil.soil_types[150].value;
     EXPECT_DOUBLE_EQ(v[zorva::soil_slot_ks], 1.0);
     EXPECT_DOUBLE_EQ(v[zorva::soil_slot_capillary + 1], 4.0);
     EXPECT_DOUBLE_EQ(v[zorva::soil_slot_thetas + 2], 0.6);
     EXPECT_DOUBLE_EQ(v[zorva::soil_slot_theta + 2], 0.35);
     EXPECT_DOUBLE_EQ(v[zorva::soil_slot_thickness + 1], 20.0);
-    EXPECT_DOUBLE_EQ(s->soil_types[4].value[zorva::soil_slot_ks], 0.0);
+    EXPECT_DOUBLE_EQ(s->soil.soil_types[4].value[zorva::soil_slot_ks], 0.0);
 }
 
 TEST(SoilTables, RefusesBadClassesSpacingsAndShortLines) {
@@ -171,27 +171,27 @@ namespace {
 TEST(RichardsSetup, RootDepthThenTheColumnsAreBuilt) {
     testing_support::TempDir dir;
     auto s = richards_state(1, false);
-    s->long_term = 1;
-    s->options.et_calc_penman = 1;
-    s->soil_moist_depth_cm = 100.0;
-    make(*s, {&s->vheight, &s->moisture, &s->soil_mean_ks, &s->soil_column_depth});
-    make_int(*s, {&s->gw_surface_cell});
-    s->cell_soil_type[2] = 6;
+    s->run.long_term = 1;
+    s->run.options.et_calc_penman = 1;
+    s->soil.soil_moist_depth_cm = 100.0;
+    make(*s, {&s->et.vheight, &s->soil.moisture, &s->soil.soil_mean_ks, &s->soil.soil_column_depth});
+    make_int(*s, {&s->groundwater.gw_surface_cell});
+    s->soil.cell_soil_type[2] = 6;
     const std::string layers = bc_layer(30, 25, 2) + bc_layer(20, 25, 2) + bc_layer(50, 25, 5);
     // The long-term values of the soil-layer file give each cell its vegetation height.
-    s->soil_layer_input_fp =
+    s->soil.soil_layer_input_fp =
         open_text(dir, "soil.txt", "2 0\n5\n0.2 0.5 0.3 50\n" + layers + "6\n0.2 2.0 0.3 50\n" + layers);
-    s->options.super_quiet = 1;
+    s->run.options.super_quiet = 1;
     const std::string out = console_of([&] { zorva::read_richards_soils(*s); });
     EXPECT_EQ(out.substr(0, 8), "   Done\n");
-    EXPECT_EQ(s->richards_node_dim, 38);
-    EXPECT_DOUBLE_EQ(s->root_depth[1], 0.5);
-    EXPECT_DOUBLE_EQ(s->root_depth[2], 1.0);
-    EXPECT_TRUE(s->richards_nodes.BChc);
-    EXPECT_FALSE(s->richards_nodes.AHAV);
+    EXPECT_EQ(s->soil.richards_node_dim, 38);
+    EXPECT_DOUBLE_EQ(s->et.root_depth[1], 0.5);
+    EXPECT_DOUBLE_EQ(s->et.root_depth[2], 1.0);
+    EXPECT_TRUE(s->soil.richards_nodes.BChc);
+    EXPECT_FALSE(s->soil.richards_nodes.AHAV);
     EXPECT_EQ(err_rec.fatal, 0) << out;
-    EXPECT_DOUBLE_EQ(s->soil_column_depth[2], 100.0);
-    EXPECT_DOUBLE_EQ(s->richards_nodes.DZ[1][1], 2.0);
+    EXPECT_DOUBLE_EQ(s->soil.soil_column_depth[2], 100.0);
+    EXPECT_DOUBLE_EQ(s->soil.richards_nodes.DZ[1][1], 2.0);
 }
 
 TEST(RichardsSetup, NoSoilTableIsRefusedBeforeSizing) {
@@ -199,7 +199,7 @@ TEST(RichardsSetup, NoSoilTableIsRefusedBeforeSizing) {
     const std::string out = console_of([&] { zorva::read_richards_soils(*s); });
     EXPECT_EQ(err_rec.fatal, 1);
     EXPECT_NE(out.find("SOIL_LAYER_INPUT_FILE"), std::string::npos);
-    EXPECT_FALSE(s->richards_nodes.PHEAD);
+    EXPECT_FALSE(s->soil.richards_nodes.PHEAD);
 }
 
 }  // namespace

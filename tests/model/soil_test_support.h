@@ -26,14 +26,14 @@ inline std::string header(int rows, int cols) {
 inline std::unique_ptr<zorva::model_state> grid_state(int rows, int cols, double gridsize = 10.0) {
     auto s = std::make_unique<zorva::model_state>();
     zorva::construct_model_state(*s);
-    s->rows = rows;
-    s->cols = cols;
-    s->gridsize = gridsize;
-    s->cell_number = zorva::alloc_2d_int(rows + 1, cols + 1);
+    s->grid.rows = rows;
+    s->grid.cols = cols;
+    s->grid.gridsize = gridsize;
+    s->grid.cell_number = zorva::alloc_2d_int(rows + 1, cols + 1);
     int k = 0;
     for (int i = 1; i <= rows; ++i)
-        for (int j = 1; j <= cols; ++j) s->cell_number[i][j] = ++k;
-    s->ncells = k;
+        for (int j = 1; j <= cols; ++j) s->grid.cell_number[i][j] = ++k;
+    s->grid.ncells = k;
     zorva::clear_error(zorva::err_rec);
     return s;
 }
@@ -57,10 +57,10 @@ inline std::string uniform_map(int rows, int cols, double value) {
 }
 
 inline void make(zorva::model_state& s, std::initializer_list<zorva::array1d<double>*> arrays) {
-    for (auto* a : arrays) zorva::alloc_1d_double(s.ncells, *a);
+    for (auto* a : arrays) zorva::alloc_1d_double(s.grid.ncells, *a);
 }
 inline void make_int(zorva::model_state& s, std::initializer_list<zorva::array1d<int>*> arrays) {
-    for (auto* a : arrays) zorva::alloc_1d_int(s.ncells, *a);
+    for (auto* a : arrays) zorva::alloc_1d_int(s.grid.ncells, *a);
 }
 
 }  // namespace soil_testing

@@ -122,15 +122,15 @@ TEST_F(StreamFixture, Inventory) {
     write("1 1 1\n1 1\n", "KVT_P Reaches\nNUM_IDS 1\nROUGHNESS Reaches\n");
     auto state = grid_testing::make_state(1, 1, 1.0);
     model_state& s = *state;
-    s.options.st_mapping_table = path("st.cmt");
-    s.st_kvt_n = 1;
+    s.run.options.st_mapping_table = path("st.cmt");
+    s.run.st_kvt_n = 1;
     st_map_table_inventory(s);
     EXPECT_EQ(err_rec.fatal, 0);
-    EXPECT_EQ(s.st_kvt_p, 1);
-    EXPECT_EQ(s.st_roughness, 1);
-    EXPECT_EQ(s.st_kvt_n, 0);
-    EXPECT_EQ(s.st_code6, 0);
-    s.options.st_mapping_table = path("none.cmt");
+    EXPECT_EQ(s.run.st_kvt_p, 1);
+    EXPECT_EQ(s.run.st_roughness, 1);
+    EXPECT_EQ(s.run.st_kvt_n, 0);
+    EXPECT_EQ(s.run.st_code6, 0);
+    s.run.options.st_mapping_table = path("none.cmt");
     EXPECT_TRUE(stopped_with(console_of([&] { st_map_table_inventory(s); }), 64));
 }
 
@@ -140,7 +140,7 @@ TEST_F(StreamFixture, Inventory) {
 TEST_F(StreamFixture, InventoryRefusesCardsWhoseMapsAreUnknownOrMissing) {
     auto state = grid_testing::make_state(1, 1, 1.0);
     model_state& s = *state;
-    s.options.st_mapping_table = path("st.cmt");
+    s.run.options.st_mapping_table = path("st.cmt");
     const std::pair<std::string, std::string> cases[] = {
         {"KVT_N Other\nNUM_IDS 1\n", "the KVT_N card on line 3 of table file " + path("st.cmt") +
                                           " names the index map \"Other\""},

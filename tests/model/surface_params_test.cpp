@@ -23,7 +23,7 @@ using testing_support::TempDir;
 std::unique_ptr<model_state> full_2x2() {
     auto s = make_state(2, 2, 10.0);
     number_mask(*s, {{1, 1}, {1, 2}, {2, 1}, {2, 2}});
-    alloc_1d_double(s->ncells, s->elevation);
+    alloc_1d_double(s->grid.ncells, s->grid.elevation);
     alloc_cell_arrays(*s);
     return s;
 }
@@ -32,100 +32,100 @@ TEST(OverlandHotstart, MapAndInitialWaterSurfaceTogether) {
     auto s = full_2x2();
     TempDir dir;
     const double elev[] = {0.0, 1.0, 2.0, 3.0, 0.5};
-    for (int c = 1; c <= 4; ++c) s->elevation[c] = elev[c];
-    s->options.ov_init_depth_given = 1;
-    s->options.ov_init_depth = "hot.asc";
-    s->ov_init_depth_fp = open_text(dir, "hot.asc", header(2, 2) + "0.1 0.2\n0 0.3\n");
-    s->options.init_elev_head_given = 1;
-    s->options.init_elev_head = 2.5;
+    for (int c = 1; c <= 4; ++c) s->grid.elevation[c] = elev[c];
+    s->run.options.ov_init_depth_given = 1;
+    s->run.options.ov_init_depth = "hot.asc";
+    s->overland.ov_init_depth_fp = open_text(dir, "hot.asc", header(2, 2) + "0.1 0.2\n0 0.3\n");
+    s->run.options.init_elev_head_given = 1;
+    s->run.options.init_elev_head = 2.5;
     console_of([&] { read_overland_hotstart(*s); });
     EXPECT_EQ(err_rec.fatal, 0);
     const double expected[] = {0.0, 1.5, 0.5, 0.0, 2.0};  // cells below 2.5 filled up to it
     for (int c = 1; c <= 4; ++c) {
-        EXPECT_DOUBLE_EQ(s->ov_depth[c], expected[c]) << c;
-        EXPECT_DOUBLE_EQ(s->ov_depth_start[c], expected[c]) << c;
+        EXPECT_DOUBLE_EQ(s->overland.ov_depth[c], expected[c]) << c;
+        EXPECT_DOUBLE_EQ(s->overland.ov_depth_start[c], expected[c]) << c;
     }
-    EXPECT_EQ(s->event_mode, 1);
+    EXPECT_EQ(s->clock.event_mode, 1);
 }
 
 TEST(OverlandHotstart, EventModeOnlyWithWaterAboveTheThreshold) {
     for (auto [text, mode] : {std::pair{std::string("0 0\n0 0\n"), 0}, std::pair{std::string("0 0\n1e-15 0\n"), 1}}) {
         auto s = full_2x2();
         TempDir dir;
-        s->options.ov_init_depth_given = 1;
-        s->options.ov_init_depth = "hot.asc";
-        s->ov_init_depth_fp = open_text(dir, "hot.asc", header(2, 2) + text);
+        s->run.options.ov_init_depth_given = 1;
+        s->run.options.ov_init_depth = "hot.asc";
+        s->overland.ov_init_depth_fp = open_text(dir, "hot.asc", header(2, 2) + text);
         console_of([&] { read_overland_hotstart(*s); });
-        EXPECT_EQ(s->event_mode, mode);
+        EXPECT_EQ(s->clock.event_mode, mode);
     }
 }
 
 TEST(Retention, MapInMillimetresUniformOrNone) {
     auto s = full_2x2();
     TempDir dir;
-    s->options.reten_depth_given = 1;
-    s->options.reten_depth = "ret.asc";
-    s->reten_depth_fp = open_text(dir, "ret.asc", header(2, 2) + "5 5\n10 0.5\n");
+    s->run.options.reten_depth_given = 1;
+    s->run.options.reten_depth = "ret.asc";
+    s->overland.reten_depth_fp = open_text(dir, "ret.asc", header(2, 2) + "5 5\n10 0.5\n");
     const std::string out = console_of([&] { read_retention(*s); });
     EXPECT_EQ(out, "reading retention storage map from file: ret.asc\n");
-    EXPECT_DOUBLE_EQ(s->reten_depth[1], 0.005);
-    EXPECT_DOUBLE_EQ(s->reten_depth[3], 0.01);
-    EXPECT_FALSE(s->reten_depth_fp);  // closed after reading
+    EXPECT_DOUBLE_EQ(s->overland.reten_depth[1], 0.005);
+    EXPECT_DOUBLE_EQ(s->overland.reten_depth[3], 0.01);
+    EXPECT_FALSE(s->overland.reten_depth_fp);  // closed after reading
 
     auto u = full_2x2();
-    u->options.retention_given = 1;
-    u->retention = 2.0;
+    u->run.options.retention_given = 1;
+    u->overland.retention = 2.0;
     read_retention(*u);
-    EXPECT_DOUBLE_EQ(u->reten_depth[4], 0.002);
+    EXPECT_DOUBLE_EQ(u->overland.reten_depth[4], 0.002);
 
     auto n = full_2x2();
-    n->reten_depth[2] = 9.0;
+    n->overland.reten_depth[2] = 9.0;
     read_retention(*n);
-    EXPECT_DOUBLE_EQ(n->reten_depth[2], 0.0);
+    EXPECT_DOUBLE_EQ(n->overland.reten_depth[2], 0.0);
 }
 
 TEST(Roughness, MapWithAZeroCellStopsNamingTheCell) {
     auto s = full_2x2();
     TempDir dir;
-    s->roughness_given = 1;
-    s->options.roughness = "n.asc";
-    s->roughness_fp = open_text(dir, "n.asc", header(2, 2) + "0.03 0.04\n0 0.05\n");
+    s->overland.roughness_given = 1;
+    s->run.options.roughness = "n.asc";
+    s->overland.roughness_fp = open_text(dir, "n.asc", header(2, 2) + "0.03 0.04\n0 0.05\n");
     const std::string out = console_of([&] { read_roughness(*s); });
     EXPECT_NE(out.find("Overland Manning n=0 at grid cell 3.  Program terminating.\n"), std::string::npos) << out;
     EXPECT_EQ(err_rec.fatal, 1);
-    EXPECT_FALSE(s->roughness_fp);
+    EXPECT_FALSE(s->overland.roughness_fp);
 }
 
 TEST(Roughness, UniformValue) {
     auto s = full_2x2();
-    s->options.manning_n = -0.1;
+    s->run.options.manning_n = -0.1;
     EXPECT_NE(console_of([&] { read_roughness(*s); })
                   .find("\nInvalid spatially uniform overland flow Manning n value=-0.100000\nZORVA exiting.\n"),
               std::string::npos);
     EXPECT_EQ(err_rec.fatal, 1);
 
     auto u = full_2x2();
-    u->options.manning_n = 0.035;
+    u->run.options.manning_n = 0.035;
     read_roughness(*u);
     EXPECT_EQ(err_rec.fatal, 0);
-    for (int c = 1; c <= 4; ++c) EXPECT_DOUBLE_EQ(u->roughness[c], 0.035);
+    for (int c = 1; c <= 4; ++c) EXPECT_DOUBLE_EQ(u->overland.roughness[c], 0.035);
 }
 
 TEST(DikeMap, ReadIntoMaskCellsOrRefusedWhenMissing) {
     auto s = full_2x2();
     TempDir dir;
-    s->options.dike_map_given = 1;
-    s->options.dike_map = dir.write("dikes.asc", header(2, 2) + "0 4\n1 0\n").string();
+    s->run.options.dike_map_given = 1;
+    s->run.options.dike_map = dir.write("dikes.asc", header(2, 2) + "0 4\n1 0\n").string();
     console_of([&] { read_dike_map(*s); });
     EXPECT_EQ(err_rec.fatal, 0);
-    EXPECT_EQ(s->dike_cells[2], 4);
-    EXPECT_EQ(s->dike_cells[3], 1);
+    EXPECT_EQ(s->overland.dike_cells[2], 4);
+    EXPECT_EQ(s->overland.dike_cells[3], 1);
 
     auto m = full_2x2();
-    m->options.dike_map_given = 1;
-    m->options.dike_map = dir.file("none.asc").string();
+    m->run.options.dike_map_given = 1;
+    m->run.options.dike_map = dir.file("none.asc").string();
     const std::string out = console_of([&] { read_dike_map(*m); });
-    EXPECT_NE(out.find("Can't open input dike mask file named: " + m->options.dike_map + "\n"), std::string::npos);
+    EXPECT_NE(out.find("Can't open input dike mask file named: " + m->run.options.dike_map + "\n"), std::string::npos);
     EXPECT_EQ(err_rec.fatal, 1);
 }
 
@@ -135,22 +135,22 @@ struct lowspot_fixture {
     std::unique_ptr<model_state> s = make_state(3, 3, 10.0);
     lowspot_fixture() {
         number_mask(*s, {{1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 2}, {2, 3}, {3, 1}, {3, 2}, {3, 3}});
-        alloc_1d_double(s->ncells, s->elevation);
+        alloc_1d_double(s->grid.ncells, s->grid.elevation);
         alloc_cell_arrays(*s);
-        alloc_1d_int(s->ncells, s->dike_cells);
-        s->dike_cells[5] = 1;
-        s->dike_cells[2] = 4;
-        for (int c = 1; c <= 9; ++c) s->elevation[c] = 1.0;
-        s->map_rows = 3;
-        s->map_cols = 3;
-        s->options.dike_map_given = 1;
-        s->options.lowspot_file_given = 1;
-        s->options.lowspot_file = "spots.txt";
+        alloc_1d_int(s->grid.ncells, s->overland.dike_cells);
+        s->overland.dike_cells[5] = 1;
+        s->overland.dike_cells[2] = 4;
+        for (int c = 1; c <= 9; ++c) s->grid.elevation[c] = 1.0;
+        s->grid.map_rows = 3;
+        s->grid.map_cols = 3;
+        s->run.options.dike_map_given = 1;
+        s->run.options.lowspot_file_given = 1;
+        s->run.options.lowspot_file = "spots.txt";
     }
     std::string check(low_spot spot) {
-        s->lowspots.assign(2, low_spot{});
-        s->lowspots[1] = spot;
-        s->nlowspots = 1;
+        s->overland.lowspots.assign(2, low_spot{});
+        s->overland.lowspots[1] = spot;
+        s->overland.nlowspots = 1;
         clear_error(err_rec);
         return console_of([&] { build_connectivity(*s); });
     }
@@ -187,12 +187,12 @@ TEST(LowSpots, ChecksAgainstTheDikes) {
     };
     for (const auto& c : cases) {
         lowspot_fixture f;
-        f.s->dike_cells[2] = c.neighbour_code;
+        f.s->overland.dike_cells[2] = c.neighbour_code;
         const std::string out = f.check(c.spot);
         if (c.message.empty()) {
             EXPECT_EQ(out, connect);
             EXPECT_EQ(err_rec.fatal, 0);
-            EXPECT_DOUBLE_EQ(f.s->lowspots[1].routing_value, 0.0);
+            EXPECT_DOUBLE_EQ(f.s->overland.lowspots[1].routing_value, 0.0);
         } else {
             EXPECT_NE(out.find(c.message), std::string::npos) << out;
             EXPECT_EQ(err_rec.fatal, 1) << c.message;
@@ -202,7 +202,7 @@ TEST(LowSpots, ChecksAgainstTheDikes) {
 
 TEST(LowSpots, NotCheckedWithoutADikeMap) {
     lowspot_fixture f;
-    f.s->options.dike_map_given = 0;
+    f.s->run.options.dike_map_given = 0;
     f.check({99, 99, 3, 9.0, 0.0, 0.0});
     EXPECT_EQ(err_rec.fatal, 0);
 }

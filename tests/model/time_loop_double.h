@@ -47,27 +47,27 @@ inline double_script& script() {
 }
 
 inline void record(const model_state& s, const char* routine, double dt) {
-    script().calls.push_back({routine, s.step, dt});
+    script().calls.push_back({routine, s.clock.step, dt});
 }
 
-inline double rain_minutes_into_event(const model_state& s) { return (s.now - s.event_start) * 1440.0; }
+inline double rain_minutes_into_event(const model_state& s) { return (s.clock.now - s.clock.event_start) * 1440.0; }
 
 // Events start at their listed time; the rain of the event stops after the scripted minutes.
 inline void precip_event(model_state& s) {
-    const int next = s.event_number + 1;
-    if (next <= s.nevents && std::fabs(s.now - s.event_starts[static_cast<std::size_t>(next)]) < s.time_tolerance &&
-        (s.event_number == 0 || s.event_continue == 0)) {
+    const int next = s.precip.event_number + 1;
+    if (next <= s.precip.nevents && std::fabs(s.clock.now - s.precip.event_starts[static_cast<std::size_t>(next)]) < s.clock.time_tolerance &&
+        (s.precip.event_number == 0 || s.clock.event_continue == 0)) {
         record(s, "precip_event_step", 0.0);
-        s.event_number = next;
-        s.event_start = s.now;
-        s.event_continue = 1;
-        s.event_status = 0;
-        s.event_ended = 0;
-        s.rain_this_event = 1;
+        s.precip.event_number = next;
+        s.clock.event_start = s.clock.now;
+        s.clock.event_continue = 1;
+        s.clock.event_status = 0;
+        s.clock.event_ended = 0;
+        s.precip.rain_this_event = 1;
     }
-    if (s.rain_this_event && rain_minutes_into_event(s) >= script().rain_minutes - 1e-6) {
-        s.rain_this_event = 0;
-        s.event_status = 3;
+    if (s.precip.rain_this_event && rain_minutes_into_event(s) >= script().rain_minutes - 1e-6) {
+        s.precip.rain_this_event = 0;
+        s.clock.event_status = 3;
     }
 }
 
@@ -75,34 +75,34 @@ inline void precip_update(model_state&) {}
 
 // Uniform rain on every cell at each overland interval of the event's rain.
 inline void add_precip(model_state& s) {
-    if (!s.rain_this_event || !s.ov_clock.due(s.now)) return;
-    const double depth = script().rain_mm_per_hour / 1000.0 * s.ov_clock.interval / 3600.0;
-    for (int i = 1; i <= s.ncells; ++i) s.ov_depth[i] += depth;
-    s.rain_volume += depth * s.ncells * s.gridsize * s.gridsize;
-    s.precip_volume_total += depth * s.ncells * s.gridsize * s.gridsize;
+    if (!s.precip.rain_this_event || !s.overland.ov_clock.due(s.clock.now)) return;
+    const double depth = script().rain_mm_per_hour / 1000.0 * s.overland.ov_clock.interval / 3600.0;
+    for (int i = 1; i <= s.grid.ncells; ++i) s.overland.ov_depth[i] += depth;
+    s.run.rain_volume += depth * s.grid.ncells * s.grid.gridsize * s.grid.gridsize;
+    s.books.precip_volume_total += depth * s.grid.ncells * s.grid.gridsize * s.grid.gridsize;
 }
 
 inline double route(model_state& s, const zorva::overland_route_args& a) {
     record(s, "overland_route", a.dt);
     double out = 0.0;
-    for (int i = 1; i <= s.ncells; ++i) {
-        double moved = s.ov_depth[i] * script().drain_share;
-        if (s.ov_depth[i] - moved < 1e-4) moved = s.ov_depth[i];
-        s.ov_depth[i] -= moved;
-        out += moved * s.gridsize * s.gridsize;
-        s.ov_flux_x[i] = moved > 0.0 ? 1.0 : 0.0;
+    for (int i = 1; i <= s.grid.ncells; ++i) {
+        double moved = s.overland.ov_depth[i] * script().drain_share;
+        if (s.overland.ov_depth[i] - moved < 1e-4) moved = s.overland.ov_depth[i];
+        s.overland.ov_depth[i] -= moved;
+        out += moved * s.grid.gridsize * s.grid.gridsize;
+        s.overland.ov_flux_x[i] = moved > 0.0 ? 1.0 : 0.0;
     }
     return out / a.dt;
 }
 
 inline void green_ampt(model_state& s, const zorva::infiltration_args& a) {
     record(s, "green_ampt_infil", a.dt);
-    for (int i = 1; i <= s.ncells; ++i) s.ga_pulse_infil_depth[i] += 0.001;
+    for (int i = 1; i <= s.grid.ncells; ++i) s.soil.ga_pulse_infil_depth[i] += 0.001;
 }
 
 inline int read_hmet(model_state& s) {
     record(s, "read_hmet", 0.0);
-    return s.hmet_clock.next_time > 0.0 && s.hmet_call_count < script().hmet_records ? 0 : -1;
+    return s.et.hmet_clock.next_time > 0.0 && s.et.hmet_call_count < script().hmet_records ? 0 : -1;
 }
 inline void evapo_trans(model_state& s) { record(s, "evapo_trans", 0.0); }
 inline void frozen_ground(model_state&, double) {}
@@ -160,14 +160,14 @@ protected:
         script() = double_script{};
         s = std::make_unique<model_state>();
         zorva::construct_model_state(*s);
-        s->ncells = grid_cells;
-        s->gridsize = 10.0;
-        s->timestep = 120.0;
-        s->dt = s->dt_copy = 60.0;
-        s->event_min_q = 0.05;
-        for (auto* a : {&s->ov_depth, &s->ov_depth_start, &s->ov_flux_x, &s->ov_flux_y, &s->ov_depth_change,
-                        &s->ga_pulse_infil_depth, &s->ga_pulse_infil_prev, &s->infil_depth, &s->infil_rate,
-                        &s->max_ov_depth})
+        s->grid.ncells = grid_cells;
+        s->grid.gridsize = 10.0;
+        s->run.timestep = 120.0;
+        s->run.dt = s->run.dt_copy = 60.0;
+        s->run.event_min_q = 0.05;
+        for (auto* a : {&s->overland.ov_depth, &s->overland.ov_depth_start, &s->overland.ov_flux_x, &s->overland.ov_flux_y, &s->overland.ov_depth_change,
+                        &s->soil.ga_pulse_infil_depth, &s->soil.ga_pulse_infil_prev, &s->soil.infil_depth, &s->soil.infil_rate,
+                        &s->overland.max_ov_depth})
             a->assign_zero(grid_cells);
         start = zorva::date_to_julian(2020, 6, 1, 0, 0, 0.0);
     }
@@ -175,41 +175,41 @@ protected:
 
     // One channel link of two nodes, 100 m apart.
     void one_link_network() {
-        s->chan_explic = 1;
-        s->nlinks = 1;
-        s->node_dim = 3;
-        for (auto* a : {&s->nx1, &s->link_type}) a->assign_zero(1);
-        s->link_dx.assign_zero(1);
-        for (auto* a : {&s->qp, &s->yp, &s->bel, &s->area, &s->chan_depth}) a->assign_zero(2, 1);
-        s->nx1[1] = 2;
-        s->link_type[1] = 1;
-        s->link_dx[1] = 100.0;
+        s->channel.chan_explic = 1;
+        s->channel.nlinks = 1;
+        s->channel.node_dim = 3;
+        for (auto* a : {&s->channel.nx1, &s->channel.link_type}) a->assign_zero(1);
+        s->channel.link_dx.assign_zero(1);
+        for (auto* a : {&s->channel.qp, &s->channel.yp, &s->channel.bel, &s->channel.area, &s->channel.chan_depth}) a->assign_zero(2, 1);
+        s->channel.nx1[1] = 2;
+        s->channel.link_type[1] = 1;
+        s->channel.link_dx[1] = 100.0;
     }
 
     // One uniform-rain event of tot_time minutes.
     void uniform_rain_run(int tot_time) {
-        s->precip_unif = 1;
-        s->start_julian = start;
-        s->year = 2020;
-        s->tot_time = tot_time;
-        s->rain_intensity = script().rain_mm_per_hour;
-        s->rain_duration = script().rain_minutes;
-        s->nevents = 1;
-        s->event_starts[1] = start;
+        s->precip.precip_unif = 1;
+        s->clock.start_julian = start;
+        s->clock.year = 2020;
+        s->run.tot_time = tot_time;
+        s->precip.rain_intensity = script().rain_mm_per_hour;
+        s->precip.rain_duration = script().rain_minutes;
+        s->precip.nevents = 1;
+        s->precip.event_starts[1] = start;
         zorva::init_clocks(*s);
-        s->event_number = 0;  // the precipitation event step starts the event
+        s->precip.event_number = 0;  // the precipitation event step starts the event
         ASSERT_EQ(zorva::err_rec.fatal, 0);
     }
 
     // A long-term run with events at the given hours after the start of the hydro-met data.
     void long_term_run(const std::vector<double>& event_hours, int hmet_hours) {
-        s->long_term = 1;
-        s->hmet_start_year = 2020;
-        s->hmet_start_month = 6;
-        s->hmet_start_day = 1;
-        s->hmet_start_hour = 0;
-        s->nevents = static_cast<int>(event_hours.size());
-        for (std::size_t e = 0; e < event_hours.size(); ++e) s->event_starts[e + 1] = start + event_hours[e] / 24.0;
+        s->run.long_term = 1;
+        s->et.hmet_start_year = 2020;
+        s->et.hmet_start_month = 6;
+        s->et.hmet_start_day = 1;
+        s->et.hmet_start_hour = 0;
+        s->precip.nevents = static_cast<int>(event_hours.size());
+        for (std::size_t e = 0; e < event_hours.size(); ++e) s->precip.event_starts[e + 1] = start + event_hours[e] / 24.0;
         script().hmet_records = hmet_hours;
         zorva::init_clocks(*s);
         ASSERT_EQ(zorva::err_rec.fatal, 0);

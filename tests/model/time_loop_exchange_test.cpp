@@ -28,16 +28,16 @@ void count_sections(model_state&, int) { ++section_calls; }
 
 // Node 1 would lose 2.4 times what it holds; node 2 gains.
 int exchange_through_entries(model_state& s, const gw_solve_args&) {
-    s.qriv[1][1] = -0.04;
-    s.gst_qriv[1][1] = -0.06;
-    s.gst_qriv[2][1] = -0.02;
-    s.qriv[2][1] = 0.001;
-    s.gst_qriv[2][2] = 0.001;
+    s.channel.qriv[1][1] = -0.04;
+    s.channel.gst_qriv[1][1] = -0.06;
+    s.channel.gst_qriv[2][1] = -0.02;
+    s.channel.qriv[2][1] = 0.001;
+    s.channel.gst_qriv[2][2] = 0.001;
     return 2;
 }
 
 int drain_half(model_state& s) {
-    s.tile_flow_rate[2] = 0.5;
+    s.pipes.tile_flow_rate[2] = 0.5;
     return 1;
 }
 int no_pipes(model_state&, const superlink_args&) { return 0; }
@@ -64,27 +64,27 @@ protected:
         prop_calls = section_calls = 0;
         s = std::make_unique<model_state>();
         construct_model_state(*s);
-        s->time_tolerance = clock_tolerance_days;
-        s->now = date_to_julian(2021, 7, 1, 0, 0, 0.0);
-        s->gridsize = 10.0;
+        s->clock.time_tolerance = clock_tolerance_days;
+        s->clock.now = date_to_julian(2021, 7, 1, 0, 0, 0.0);
+        s->grid.gridsize = 10.0;
     }
     // One link of two nodes 100 m apart, each holding 1 m2 of flow area.
     void one_link() {
-        s->nlinks = 1;
-        s->node_dim = 3;
-        for (auto* a : {&s->nx1, &s->link_type}) a->assign_zero(1);
-        s->link_dx.assign_zero(1);
-        for (auto* a : {&s->qp, &s->yp, &s->bel, &s->area, &s->area_old, &s->qp_vol, &s->qriv, &s->gst_Vp})
+        s->channel.nlinks = 1;
+        s->channel.node_dim = 3;
+        for (auto* a : {&s->channel.nx1, &s->channel.link_type}) a->assign_zero(1);
+        s->channel.link_dx.assign_zero(1);
+        for (auto* a : {&s->channel.qp, &s->channel.yp, &s->channel.bel, &s->channel.area, &s->channel.area_old, &s->channel.qp_vol, &s->channel.qriv, &s->channel.gst_Vp})
             a->assign_zero(2, 1);
-        s->nx1[1] = 2;
-        s->link_type[1] = 1;
-        s->link_dx[1] = 100.0;
-        s->area[1][1] = s->area[2][1] = 1.0;
+        s->channel.nx1[1] = 2;
+        s->channel.link_type[1] = 1;
+        s->channel.link_dx[1] = 100.0;
+        s->channel.area[1][1] = s->channel.area[2][1] = 1.0;
     }
     void due(process_clock& c, double seconds) {
         c.set_interval(seconds);
-        c.next_time = s->now;
-        c.last_time = s->now - seconds / day_s;
+        c.next_time = s->clock.now;
+        c.last_time = s->clock.now - seconds / day_s;
     }
     std::unique_ptr<model_state> s;
     physics_table table = doubles();
@@ -95,65 +95,65 @@ protected:
 TEST_F(Exchange, GroundwaterStepLimitsNodeLossesThroughTheGridStreamEntries) {
     physics_override use(table);
     one_link();
-    s->ncells = 2;
-    for (auto* a : {&s->stream_gw_work, &s->recharge_depth, &s->richards_dt_hours, &s->gw_leak_rate,
-                    &s->gw_pump_rate, &s->water_table_work})
+    s->grid.ncells = 2;
+    for (auto* a : {&s->groundwater.stream_gw_work, &s->soil.recharge_depth, &s->soil.richards_dt_hours, &s->groundwater.gw_leak_rate,
+                    &s->groundwater.gw_pump_rate, &s->groundwater.water_table_work})
         a->assign_zero(2);
-    for (auto* a : {&s->gw_boundary, &s->gw_surface_cell}) a->assign_zero(2);
-    s->gw_boundary[1] = s->gw_boundary[2] = 4;
-    s->richards_dt_hours[1] = 1.0;
-    s->richards_dt_hours[2] = 0.001;
-    s->nstream_cells = 2;
-    s->stream_cell_nnodes.assign_zero(2);
-    s->stream_cell_nnodes[1] = 1;
-    s->stream_cell_nnodes[2] = 2;
-    for (auto* a : {&s->gst_link, &s->gst_node, &s->gst_gnum}) a->assign_zero(2, 2);
-    for (auto* a : {&s->gst_pct, &s->gst_qriv, &s->gst_qriv_vol}) a->assign_zero(2, 2);
+    for (auto* a : {&s->groundwater.gw_boundary, &s->groundwater.gw_surface_cell}) a->assign_zero(2);
+    s->groundwater.gw_boundary[1] = s->groundwater.gw_boundary[2] = 4;
+    s->soil.richards_dt_hours[1] = 1.0;
+    s->soil.richards_dt_hours[2] = 0.001;
+    s->channel.nstream_cells = 2;
+    s->channel.stream_cell_nnodes.assign_zero(2);
+    s->channel.stream_cell_nnodes[1] = 1;
+    s->channel.stream_cell_nnodes[2] = 2;
+    for (auto* a : {&s->channel.gst_link, &s->channel.gst_node, &s->channel.gst_gnum}) a->assign_zero(2, 2);
+    for (auto* a : {&s->channel.gst_pct, &s->channel.gst_qriv, &s->channel.gst_qriv_vol}) a->assign_zero(2, 2);
     const int entries[][5] = {{1, 1, 1, 1, 50}, {2, 1, 1, 1, 50}, {2, 2, 2, 1, 100}};  // cell, entry, node, link, %
     for (const auto& e : entries) {
-        s->gst_node[e[0]][e[1]] = e[2];
-        s->gst_link[e[0]][e[1]] = e[3];
-        s->gst_gnum[e[0]][e[1]] = e[0];
-        s->gst_pct[e[0]][e[1]] = e[4] / 100.0;
+        s->channel.gst_node[e[0]][e[1]] = e[2];
+        s->channel.gst_link[e[0]][e[1]] = e[3];
+        s->channel.gst_gnum[e[0]][e[1]] = e[0];
+        s->channel.gst_pct[e[0]][e[1]] = e[4] / 100.0;
     }
-    s->gw_simulation = s->inf_richards = s->chan_explic = s->stream_loss = s->non_ortho_channels = 1;
-    due(s->gw_clock, 60.0);
-    const double dt = (s->gw_clock.next_time - s->gw_clock.last_time) * day_s;  // 60 s at Julian rounding
+    s->groundwater.gw_simulation = s->soil.inf_richards = s->channel.chan_explic = s->channel.stream_loss = s->channel.non_ortho_channels = 1;
+    due(s->groundwater.gw_clock, 60.0);
+    const double dt = (s->groundwater.gw_clock.next_time - s->groundwater.gw_clock.last_time) * day_s;  // 60 s at Julian rounding
     const double scale = 100.0 / (0.04 * dt * 100.0);
 
     groundwater_step(*s);
 
     ASSERT_EQ(err_rec.fatal, 0);
     // Node 1 gives exactly what it holds: each loss scaled by what it holds over its loss.
-    EXPECT_NEAR(s->gst_qriv[1][1], -0.06 * scale, 1e-12);
-    EXPECT_NEAR(s->gst_qriv[2][1], -0.02 * scale, 1e-12);
-    EXPECT_NEAR(s->area[1][1], 0.0, 1e-12);
-    EXPECT_GE(s->area[1][1], 0.0);
-    EXPECT_NEAR(s->area[2][1], 1.0 + 0.001 * dt, 1e-12);
-    EXPECT_NEAR(s->stream_gw_work[1], -0.06 * scale * dt * 100.0 * 0.5, 1e-9);
-    EXPECT_NEAR(s->stream_gw_work[2], -0.02 * scale * dt * 100.0 * 0.5 + 0.001 * dt * 100.0, 1e-9);
+    EXPECT_NEAR(s->channel.gst_qriv[1][1], -0.06 * scale, 1e-12);
+    EXPECT_NEAR(s->channel.gst_qriv[2][1], -0.02 * scale, 1e-12);
+    EXPECT_NEAR(s->channel.area[1][1], 0.0, 1e-12);
+    EXPECT_GE(s->channel.area[1][1], 0.0);
+    EXPECT_NEAR(s->channel.area[2][1], 1.0 + 0.001 * dt, 1e-12);
+    EXPECT_NEAR(s->groundwater.stream_gw_work[1], -0.06 * scale * dt * 100.0 * 0.5, 1e-9);
+    EXPECT_NEAR(s->groundwater.stream_gw_work[2], -0.02 * scale * dt * 100.0 * 0.5 + 0.001 * dt * 100.0, 1e-9);
     EXPECT_EQ(section_calls, 1);  // the new areas give the sections
     // Richards columns: time step capped at 10 s, properties from the new heads.
-    EXPECT_DOUBLE_EQ(s->richards_dt_hours[1], 1.0 / 360.0);
-    EXPECT_DOUBLE_EQ(s->richards_dt_hours[2], 0.001);
+    EXPECT_DOUBLE_EQ(s->soil.richards_dt_hours[1], 1.0 / 360.0);
+    EXPECT_DOUBLE_EQ(s->soil.richards_dt_hours[2], 0.001);
     EXPECT_EQ(prop_calls, 2);
 }
 
 TEST_F(Exchange, ChannelStepKeepsTheHighestStageOfBreakLinks) {
     physics_override use(table);
     one_link();
-    s->link_type[1] = 21;
-    s->nbreak_erode_links = 1;
-    s->break_erode_index.assign_zero(1);
-    s->break_erode_index[1] = 1;
-    s->max_yp.assign_zero(1, 3);
-    s->max_yp[1][1] = 5.0;
-    s->yp[1][1] = 4.0;
-    s->yp[2][1] = 6.0;
-    due(s->chan_clock, 60.0);
+    s->channel.link_type[1] = 21;
+    s->channel.nbreak_erode_links = 1;
+    s->channel.break_erode_index.assign_zero(1);
+    s->channel.break_erode_index[1] = 1;
+    s->channel.max_yp.assign_zero(1, 3);
+    s->channel.max_yp[1][1] = 5.0;
+    s->channel.yp[1][1] = 4.0;
+    s->channel.yp[2][1] = 6.0;
+    due(s->channel.chan_clock, 60.0);
     channel_step(*s);
-    EXPECT_EQ(s->max_yp[1][1], 5.0);
-    EXPECT_EQ(s->max_yp[1][2], 6.0);
+    EXPECT_EQ(s->channel.max_yp[1][1], 5.0);
+    EXPECT_EQ(s->channel.max_yp[1][2], 6.0);
 }
 
 // Rain on a channel lake loads its constituents on the water-quality passes
@@ -161,22 +161,22 @@ TEST_F(Exchange, ChannelStepKeepsTheHighestStageOfBreakLinks) {
 TEST_F(Exchange, LakeRainLoadingWaitsForTheWaterQualityPass) {
     physics_override use(table);
     one_link();
-    s->transport.chan_con_on = s->lakes_on = 1;
+    s->transport.chan_con_on = s->channel.lakes_on = 1;
     s->transport.nconstituents = 1;
-    s->nlakes = 1;
+    s->channel.nlakes = 1;
     s->transport.precip_conc.grow(1);
     s->transport.precip_conc[1] = 2.0;
     s->transport.lake_precip_mass.assign_zero(1, 1);
     s->transport.lake_precip_volume.assign_zero(1);
     s->transport.lake_precip_volume[1] = 3.0;
-    s->transport.chan_wq_clock.next_time = s->now + 60.0 / day_s;
+    s->transport.chan_wq_clock.next_time = s->clock.now + 60.0 / day_s;
     chan_constituent_step(*s);
     EXPECT_EQ(s->transport.lake_precip_mass[1][1], 0.0);
     EXPECT_EQ(s->transport.lake_precip_volume[1], 3.0);
 
     due(s->transport.chan_wq_clock, 60.0);
-    s->qp_vol[1][1] = 7.0;
-    s->area[2][1] = 4.0;
+    s->channel.qp_vol[1][1] = 7.0;
+    s->channel.area[2][1] = 4.0;
     chan_constituent_step(*s);
     EXPECT_EQ(s->transport.lake_precip_mass[1][1], 6.0);
     EXPECT_EQ(s->transport.lake_precip_volume[1], 0.0);
@@ -190,8 +190,8 @@ TEST_F(Exchange, LakeRainLoadingWaitsForTheWaterQualityPass) {
           &s->transport.global_decay_mass_run})
         a->grow(1);
     chan_quality_step(*s);
-    EXPECT_EQ(s->area_old[2][1], 4.0);
-    EXPECT_EQ(s->qp_vol[1][1], 0.0);
+    EXPECT_EQ(s->channel.area_old[2][1], 4.0);
+    EXPECT_EQ(s->channel.qp_vol[1][1], 0.0);
 }
 
 // Tile drains: the flow of each pipe cell's grid cell, worked out after one
@@ -199,33 +199,33 @@ TEST_F(Exchange, LakeRainLoadingWaitsForTheWaterQualityPass) {
 // volume for the aquifer's next solve, and cleared.
 TEST_F(Exchange, PipeStepKeepsTheTileDrainVolumeOfEachPipeCell) {
     physics_override use(table);
-    s->ncells = 3;
-    s->options.storm_sewer_given = s->tile_drains_present = 1;
-    s->gw_simulation = 1;
-    s->tile_flow_rate.assign_zero(3);
-    s->tile_cell_work.assign_zero(3);
-    s->npipe_cells = 1;
-    s->cell_npipes.assign_zero(1);
-    s->cell_npipes[1] = 1;
-    s->gpi_gnum.assign_zero(1, 1);
-    s->gpi_gnum[1][1] = 2;
-    due(s->slink_clock, 30.0);
+    s->grid.ncells = 3;
+    s->run.options.storm_sewer_given = s->pipes.tile_drains_present = 1;
+    s->groundwater.gw_simulation = 1;
+    s->pipes.tile_flow_rate.assign_zero(3);
+    s->pipes.tile_cell_work.assign_zero(3);
+    s->pipes.npipe_cells = 1;
+    s->pipes.cell_npipes.assign_zero(1);
+    s->pipes.cell_npipes[1] = 1;
+    s->pipes.gpi_gnum.assign_zero(1, 1);
+    s->pipes.gpi_gnum[1][1] = 2;
+    due(s->pipes.slink_clock, 30.0);
     superlink_step(*s);
-    EXPECT_EQ(s->tile_cell_work[2], 0.0);
-    EXPECT_EQ(s->tile_flow_rate[2], 0.5);
-    due(s->slink_clock, 30.0);
-    s->tile_flow_rate[2] = 0.25;  // the rate drain_half set, changed to show which one is taken
+    EXPECT_EQ(s->pipes.tile_cell_work[2], 0.0);
+    EXPECT_EQ(s->pipes.tile_flow_rate[2], 0.5);
+    due(s->pipes.slink_clock, 30.0);
+    s->pipes.tile_flow_rate[2] = 0.25;  // the rate drain_half set, changed to show which one is taken
     superlink_step(*s);
-    EXPECT_NEAR(s->tile_cell_work[2], 0.25 * 30.0, 1e-6);
-    EXPECT_NEAR(s->tile_aquifer_volume_run, 0.25 * 30.0, 1e-6);
-    EXPECT_EQ(s->tile_flow_rate[2], 0.5);
+    EXPECT_NEAR(s->pipes.tile_cell_work[2], 0.25 * 30.0, 1e-6);
+    EXPECT_NEAR(s->pipes.tile_aquifer_volume_run, 0.25 * 30.0, 1e-6);
+    EXPECT_EQ(s->pipes.tile_flow_rate[2], 0.5);
 }
 
 // Water leaving a water table at the surface carries the groundwater's
 // concentration; water going down carries the surface water's. The erosion
 // transport books both into the overland and watershed totals.
 TEST_F(Exchange, WaterTableExchangeCarriesConstituentMass) {
-    s->ncells = 2;
+    s->grid.ncells = 2;
     s->transport.nconstituents = 1;
     s->transport.exfil_volume_cells.assign_zero(2);
     for (auto* rows : {&s->transport.exfil_mass_cells, &s->transport.ov_conc_cells, &s->transport.gw_conc})
@@ -240,7 +240,7 @@ TEST_F(Exchange, WaterTableExchangeCarriesConstituentMass) {
 
     physics_override use(table);
     s->transport.ov_con_on = s->transport.sed_options.erosion_on = 1;
-    for (auto* a : {&s->ov_depth, &s->ov_depth_start}) a->assign_zero(2);
+    for (auto* a : {&s->overland.ov_depth, &s->overland.ov_depth_start}) a->assign_zero(2);
     for (auto* a :
          {&s->transport.ov_outlet_mass_step, &s->transport.ov_qlat_mass_step, &s->transport.ov_point_mass_step,
           &s->transport.ov_decay_mass_step, &s->transport.ov_infil_mass_step, &s->transport.ov_uptake_mass_step,

@@ -50,22 +50,22 @@ protected:
         calls = 0;
         s = std::make_unique<model_state>();
         construct_model_state(*s);
-        s->time_tolerance = clock_tolerance_days;
-        s->now = date_to_julian(2021, 3, 1, 0, 0, 0.0);
+        s->clock.time_tolerance = clock_tolerance_days;
+        s->clock.now = date_to_julian(2021, 3, 1, 0, 0, 0.0);
     }
     // A network of `nlinks` links of `nodes` nodes each, type 1, 100 m node spacing.
     void network(int nlinks, int nodes) {
-        s->nlinks = nlinks;
-        s->node_dim = nodes + 1;
-        s->nx1.assign_zero(static_cast<std::size_t>(nlinks));
-        s->link_type.assign_zero(static_cast<std::size_t>(nlinks));
-        s->link_dx.assign_zero(static_cast<std::size_t>(nlinks));
-        for (auto* a : {&s->qp, &s->yp, &s->bel, &s->area, &s->chan_depth})
+        s->channel.nlinks = nlinks;
+        s->channel.node_dim = nodes + 1;
+        s->channel.nx1.assign_zero(static_cast<std::size_t>(nlinks));
+        s->channel.link_type.assign_zero(static_cast<std::size_t>(nlinks));
+        s->channel.link_dx.assign_zero(static_cast<std::size_t>(nlinks));
+        for (auto* a : {&s->channel.qp, &s->channel.yp, &s->channel.bel, &s->channel.area, &s->channel.chan_depth})
             a->assign_zero(static_cast<std::size_t>(nodes), static_cast<std::size_t>(nlinks));
         for (int l = 1; l <= nlinks; ++l) {
-            s->nx1[l] = nodes;
-            s->link_type[l] = 1;
-            s->link_dx[l] = 100.0;
+            s->channel.nx1[l] = nodes;
+            s->channel.link_type[l] = 1;
+            s->channel.link_dx[l] = 100.0;
         }
     }
     std::unique_ptr<model_state> s;
@@ -81,30 +81,30 @@ TEST_F(Steps, DueWithinTheTolerancePointSourcesAlsoWhenPast) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gap_s);
         process_clock clock;
-        clock.next_time = s->now + c.gap_s / day_s;
-        EXPECT_EQ(clock.due(s->now), c.due);
-        EXPECT_EQ(clock.due_or_past(s->now), c.due_or_past);
+        clock.next_time = s->clock.now + c.gap_s / day_s;
+        EXPECT_EQ(clock.due(s->clock.now), c.due);
+        EXPECT_EQ(clock.due_or_past(s->clock.now), c.due_or_past);
     }
 }
 
 TEST_F(Steps, PastConstituentClockRunsPointSourcesButNotTheTransport) {
     physics_override use(table);
-    s->ncells = 1;
-    s->gridsize = 10.0;
-    s->ov_depth.assign_zero(1);
-    s->ov_depth_start.assign_zero(1);
+    s->grid.ncells = 1;
+    s->grid.gridsize = 10.0;
+    s->overland.ov_depth.assign_zero(1);
+    s->overland.ov_depth_start.assign_zero(1);
     s->transport.source_flux.assign_zero(1);
     s->transport.source_flux[1] = 0.5;  // m3/s
-    s->transport.ov_con_on = s->options.transport.ov_point_source_given = 1;
-    s->ov_clock.set_interval(60.0);
-    s->ov_clock.next_time = s->infil_clock.next_time = s->now + 1.0;
-    s->transport.con_clock.last_time = s->now - 120.0 / day_s;
-    s->transport.con_clock.next_time = s->now - 60.0 / day_s;  // a minute past
+    s->transport.ov_con_on = s->run.options.transport.ov_point_source_given = 1;
+    s->overland.ov_clock.set_interval(60.0);
+    s->overland.ov_clock.next_time = s->soil.infil_clock.next_time = s->clock.now + 1.0;
+    s->transport.con_clock.last_time = s->clock.now - 120.0 / day_s;
+    s->transport.con_clock.next_time = s->clock.now - 60.0 / day_s;  // a minute past
     ov_point_source_step(*s);
     ov_constituent_transport_step(*s);
-    EXPECT_NEAR(s->ov_point_volume_run, 0.5 * 120.0, 1e-4);  // dt from Julian dates
-    EXPECT_NEAR(s->ov_depth[1], 0.5 * 120.0 / 100.0, 1e-6);
-    EXPECT_NEAR(s->ov_clock.next_time, s->now + 60.0 / day_s, 1e-12);  // pulled forward
+    EXPECT_NEAR(s->books.ov_point_volume_run, 0.5 * 120.0, 1e-4);  // dt from Julian dates
+    EXPECT_NEAR(s->overland.ov_depth[1], 0.5 * 120.0 / 100.0, 1e-6);
+    EXPECT_NEAR(s->overland.ov_clock.next_time, s->clock.now + 60.0 / day_s, 1e-12);  // pulled forward
     EXPECT_EQ(calls, 0);
 }
 
@@ -112,34 +112,34 @@ TEST_F(Steps, ErosionTransportTakesTheSharedClockFromTheConstituentTransport) {
     physics_override use(table);
     s->transport.ov_con_on = 1;
     s->transport.sed_options.erosion_on = 1;
-    s->ov_clock.set_interval(60.0);
-    s->ov_clock.start_at(s->now);
-    s->transport.con_clock = s->ov_clock;
-    s->transport.con_clock.next_time = s->now;
+    s->overland.ov_clock.set_interval(60.0);
+    s->overland.ov_clock.start_at(s->clock.now);
+    s->transport.con_clock = s->overland.ov_clock;
+    s->transport.con_clock.next_time = s->clock.now;
     table.ov_contaminant_transport = [](model_state&, const overland_transport_args&) { return 0.0; };
     physics_override erosion(table);
     ov_transport_step(*s);
     ov_constituent_transport_step(*s);
     EXPECT_EQ(calls, 0);  // the step 14 transport is not due after the erosion transport
-    EXPECT_NEAR(s->transport.con_clock.next_time, s->now + 60.0 / day_s, 1e-12);
+    EXPECT_NEAR(s->transport.con_clock.next_time, s->clock.now + 60.0 / day_s, 1e-12);
 }
 
 TEST_F(Steps, PipeClockStaysDueOverManyStepsAtJulianMagnitudes) {
     physics_override use(table);
-    s->options.storm_sewer_given = 1;
-    s->dt = s->dt_copy = 7.0;
-    s->dt_days = 7.0 / day_s;
-    s->start_time = s->now;
-    s->slink_clock.set_interval(7.0);
-    s->slink_clock.start_at(s->now - 7.0 / day_s);
-    s->steps_started = 0;
+    s->run.options.storm_sewer_given = 1;
+    s->run.dt = s->run.dt_copy = 7.0;
+    s->clock.dt_days = 7.0 / day_s;
+    s->clock.start_time = s->clock.now;
+    s->pipes.slink_clock.set_interval(7.0);
+    s->pipes.slink_clock.start_at(s->clock.now - 7.0 / day_s);
+    s->clock.steps_started = 0;
     const int passes = 50000;
     for (int p = 0; p < passes; ++p) {
         advance_clock(*s);
         superlink_step(*s);
     }
     EXPECT_EQ(calls, passes);
-    EXPECT_EQ(s->slink_call_count, passes);
+    EXPECT_EQ(s->pipes.slink_call_count, passes);
 }
 
 TEST_F(Steps, PeakTrackerAddsTheLocationDischargeOverOneBaseStepPerPass) {
@@ -147,16 +147,16 @@ TEST_F(Steps, PeakTrackerAddsTheLocationDischargeOverOneBaseStepPerPass) {
     calib_results r;
     r.running_peak.assign(2, 0.0);
     r.running_volume.assign(2, 0.0);
-    s->run_results = &r;
-    s->optimize = s->options.in_hyd_location_given = s->chan_explic = 1;
-    s->nhyd_locations = 1;
-    s->hyd_location_node.assign_zero(1);
-    s->hyd_location_link.assign_zero(1);
-    s->hyd_location_node[1] = 2;
-    s->hyd_location_link[1] = 1;
-    s->qp[2][1] = 2.0;
-    s->dt = 60.0;
-    s->chan_clock.set_interval(600.0);
+    s->run.run_results = &r;
+    s->run.optimize = s->run.options.in_hyd_location_given = s->channel.chan_explic = 1;
+    s->channel.nhyd_locations = 1;
+    s->channel.hyd_location_node.assign_zero(1);
+    s->channel.hyd_location_link.assign_zero(1);
+    s->channel.hyd_location_node[1] = 2;
+    s->channel.hyd_location_link[1] = 1;
+    s->channel.qp[2][1] = 2.0;
+    s->run.dt = 60.0;
+    s->channel.chan_clock.set_interval(600.0);
     for (int p = 0; p < 10; ++p) track_peaks(*s);
     EXPECT_DOUBLE_EQ(r.running_volume[1], 2.0 * 60.0 * 10);
     EXPECT_DOUBLE_EQ(r.running_peak[1], 2.0);
@@ -164,36 +164,36 @@ TEST_F(Steps, PeakTrackerAddsTheLocationDischargeOverOneBaseStepPerPass) {
 
 // A long-term channel step between events with the stream-aquifer exchange busy.
 void dry_channel_pass(model_state& s) {
-    s.chan_explic = 1;
-    s.long_term = 1;
-    s.chan_clock.set_interval(120.0);
-    s.chan_clock.next_time = s.now;
-    s.chan_clock.last_time = s.now - 120.0 / day_s;
-    s.gw_clock.set_interval(900.0);
-    s.gw_simulation = 1;
+    s.channel.chan_explic = 1;
+    s.run.long_term = 1;
+    s.channel.chan_clock.set_interval(120.0);
+    s.channel.chan_clock.next_time = s.clock.now;
+    s.channel.chan_clock.last_time = s.clock.now - 120.0 / day_s;
+    s.groundwater.gw_clock.set_interval(900.0);
+    s.groundwater.gw_simulation = 1;
     channel_step(s);
-    s.chan_exchange_state = 1;
+    s.channel.chan_exchange_state = 1;
 }
 
 TEST_F(Steps, DryChannelCounterStartsAtZeroInEveryRun) {
     physics_override use(table);
     network(1, 2);
-    s->chan_exchange_state = 1;
+    s->channel.chan_exchange_state = 1;
     table.ex_flow_route = [](model_state&, const channel_route_args&) { return 1; };
     physics_override busy(table);
     dry_channel_pass(*s);
-    EXPECT_DOUBLE_EQ(s->chan_clock.interval, 56.25);
-    EXPECT_EQ(s->dry_chan_steps, 1);
+    EXPECT_DOUBLE_EQ(s->channel.chan_clock.interval, 56.25);
+    EXPECT_EQ(s->channel.dry_chan_steps, 1);
 
     auto next_run = std::make_unique<model_state>();  // a second run in the same process
     construct_model_state(*next_run);
-    next_run->time_tolerance = clock_tolerance_days;
-    next_run->now = s->now;
+    next_run->clock.time_tolerance = clock_tolerance_days;
+    next_run->clock.now = s->clock.now;
     std::swap(s, next_run);
     network(1, 2);
     dry_channel_pass(*s);
-    EXPECT_DOUBLE_EQ(s->chan_clock.interval, 56.25);  // lengthened again, not skipped
-    EXPECT_EQ(s->dry_chan_steps, 1);
+    EXPECT_DOUBLE_EQ(s->channel.chan_clock.interval, 56.25);  // lengthened again, not skipped
+    EXPECT_EQ(s->channel.dry_chan_steps, 1);
 }
 
 // The outlet mass reaches the run, event and watershed totals once, when the
@@ -206,13 +206,13 @@ TEST_F(Steps, OutletConstituentMassIsBookedOnceAtItsRelease) {
     };
     physics_override use(table);
     network(2, 3);
-    s->link_type[2] = 4;  // a lake link: left out of the node sums
-    s->chan_explic = s->transport.chan_sed_routing = s->transport.chan_con_on = 1;
+    s->channel.link_type[2] = 4;  // a lake link: left out of the node sums
+    s->channel.chan_explic = s->transport.chan_sed_routing = s->transport.chan_con_on = 1;
     s->transport.nconstituents = 1;
     for (auto* a : {&s->transport.chan_point_mass_flux, &s->transport.qriv_mass, &s->transport.chan_qlat_mass,
                     &s->transport.chan_mass, &s->transport.q_node_mass})
-        a->assign_zero(1, static_cast<std::size_t>(s->node_dim * 3));
-    for (auto* a : {&s->area_old, &s->qp_vol}) a->assign_zero(3, 2);
+        a->assign_zero(1, static_cast<std::size_t>(s->channel.node_dim * 3));
+    for (auto* a : {&s->channel.area_old, &s->channel.qp_vol}) a->assign_zero(3, 2);
     for (auto* a :
          {&s->transport.chan_outlet_mass_step, &s->transport.chan_point_mass_step, &s->transport.chan_decay_mass_step,
           &s->transport.chan_ov_mass_step, &s->transport.chan_gw_mass_step, &s->transport.chan_outlet_mass_run,
@@ -222,12 +222,12 @@ TEST_F(Steps, OutletConstituentMassIsBookedOnceAtItsRelease) {
           &s->transport.global_outlet_mass_run, &s->transport.global_gw_mass_run, &s->transport.global_point_mass_run,
           &s->transport.global_decay_mass_run})
         a->grow(1);
-    s->transport.q_node_mass[1][s->node_dim * 1 + 3] = 7.0;  // last node of link 1, the last link summed
-    s->transport.q_node_mass[1][s->node_dim * 2 + 3] = 5.0;  // last node of the last link
-    for (process_clock* c : {&s->chan_clock, &s->transport.chan_wq_clock}) {
+    s->transport.q_node_mass[1][s->channel.node_dim * 1 + 3] = 7.0;  // last node of link 1, the last link summed
+    s->transport.q_node_mass[1][s->channel.node_dim * 2 + 3] = 5.0;  // last node of the last link
+    for (process_clock* c : {&s->channel.chan_clock, &s->transport.chan_wq_clock}) {
         c->set_interval(100.0);
-        c->next_time = s->now;
-        c->last_time = s->now - 100.0 / day_s;
+        c->next_time = s->clock.now;
+        c->last_time = s->clock.now - 100.0 / day_s;
     }
     chan_quality_step(*s);
     channel_step(*s);
@@ -238,7 +238,7 @@ TEST_F(Steps, OutletConstituentMassIsBookedOnceAtItsRelease) {
     // A release the channel step finds waits for the water-quality step,
     // which books it for the run and the event alike.
     s->transport.chan_outlet_mass_step[1] = 300.0;
-    s->chan_clock.next_time = s->now;
+    s->channel.chan_clock.next_time = s->clock.now;
     channel_step(*s);
     EXPECT_DOUBLE_EQ(s->transport.chan_outlet_mass_run[1], 0.5);
     EXPECT_DOUBLE_EQ(s->transport.chan_outlet_mass_step[1], 300.0);
@@ -248,11 +248,11 @@ TEST_F(Steps, EventStartClearsEveryHydrographLocation) {
     calib_results r;
     r.running_peak.assign(152, 3.0);
     r.running_volume.assign(152, 4.0);
-    s->run_results = &r;
-    s->optimize = s->options.in_hyd_location_given = 1;
-    s->nhyd_locations = 151;
-    s->event_start = s->now;
-    s->options.super_quiet = 1;
+    s->run.run_results = &r;
+    s->run.optimize = s->run.options.in_hyd_location_given = 1;
+    s->channel.nhyd_locations = 151;
+    s->clock.event_start = s->clock.now;
+    s->run.options.super_quiet = 1;
     event_start_step(*s);
     for (std::size_t h = 1; h <= 151; ++h) {
         EXPECT_EQ(r.running_peak[h], 0.0) << h;
@@ -262,35 +262,35 @@ TEST_F(Steps, EventStartClearsEveryHydrographLocation) {
 
 TEST_F(Steps, BadChannelAreaAtEventStartStopsTheRunNamingNodeAndLink) {
     network(2, 3);
-    s->chan_explic = 1;
-    s->event_start = s->now;
-    s->options.super_quiet = 1;
-    s->area[2][1] = std::nan("");
-    s->area[1][2] = 5.0;
+    s->channel.chan_explic = 1;
+    s->clock.event_start = s->clock.now;
+    s->run.options.super_quiet = 1;
+    s->channel.area[2][1] = std::nan("");
+    s->channel.area[1][2] = 5.0;
     const std::string out = console_of([&] { event_start_step(*s); });
     EXPECT_NE(out.find("Negative Area Computed At Startup for [Node][Link]: [2][1] ltype: 1\n"), std::string::npos)
         << out;
     EXPECT_EQ(err_rec.fatal, 1);
     clear_error(err_rec);
-    s->area[2][1] = -1.0;
+    s->channel.area[2][1] = -1.0;
     console_of([&] { event_start_step(*s); });
     EXPECT_EQ(err_rec.fatal, 1);
 }
 
 TEST_F(Steps, StreamExtremesScanTheLastLinkToo) {
     network(2, 2);
-    s->chan_explic = 1;
-    s->options.stream_info = 1;
-    s->chan_clock.last_time = s->now;
-    s->qp[1][1] = 1.0;
-    s->qp[2][2] = 9.0;  // largest discharge, on the last link
-    s->yp[1][2] = 3.0;  // deepest, on the last link
+    s->channel.chan_explic = 1;
+    s->run.options.stream_info = 1;
+    s->channel.chan_clock.last_time = s->clock.now;
+    s->channel.qp[1][1] = 1.0;
+    s->channel.qp[2][2] = 9.0;  // largest discharge, on the last link
+    s->channel.yp[1][2] = 3.0;  // deepest, on the last link
     const std::string out = console_of([&] { print_progress(*s); });
     EXPECT_NE(out.find("    ==> Max Qp (N 2, L 2) = 9.000000\n"), std::string::npos) << out;
     EXPECT_NE(out.find("    ==> Max Yp (N 1, L 2) = 3.000000\n"), std::string::npos) << out;
     EXPECT_NE(out.find("    ==> Min Qp (N 2, L 1) = 0.000000\n"), std::string::npos) << out;
 
-    s->quiet = 1;  // quiet: no line and no extremes
+    s->run.quiet = 1;  // quiet: no line and no extremes
     EXPECT_EQ(console_of([&] { print_progress(*s); }), "");
 }
 

@@ -26,7 +26,7 @@ std::size_t count_of(const std::string& text, const std::string& what) {
 // First pass whose master clock lies after the single-event end time.
 std::int64_t first_pass_after(const model_state& s, double end_time) {
     std::int64_t p = 0;
-    while (!(end_time < s.start_time + static_cast<double>(p) * s.dt_days)) ++p;
+    while (!(end_time < s.clock.start_time + static_cast<double>(p) * s.clock.dt_days)) ++p;
     return p;
 }
 
@@ -34,8 +34,8 @@ class UniformRain : public LoopRun {
 protected:
     void SetUp() override {
         LoopRun::SetUp();
-        s->gridsize = 100.0;
-        s->green_ampt_on = 1;
+        s->grid.gridsize = 100.0;
+        s->soil.green_ampt_on = 1;
     }
 };
 
@@ -46,12 +46,12 @@ TEST_F(UniformRain, StepsActOnTheirPassesWithTheirLengthsAndTheRunEndsAtItsEndTi
     ASSERT_EQ(how, loop_end::run_ended) << out;
     EXPECT_EQ(zorva::err_rec.fatal, 0);
 
-    const std::int64_t last = first_pass_after(*s, s->start_julian + 30.0 / 1440.0);
-    EXPECT_EQ(s->step, last);
-    EXPECT_EQ(s->running, 0);
+    const std::int64_t last = first_pass_after(*s, s->clock.start_julian + 30.0 / 1440.0);
+    EXPECT_EQ(s->clock.step, last);
+    EXPECT_EQ(s->run.running, 0);
     // The end rules raised the event-ended flag and the same pass closed the event.
-    EXPECT_EQ(s->event_ended, 0);
-    EXPECT_EQ(s->event_limit, 1);
+    EXPECT_EQ(s->clock.event_ended, 0);
+    EXPECT_EQ(s->run.event_limit, 1);
 
     // The router runs every second pass from the first while water lies on the
     // surface, always over the 120 s overland interval.
@@ -66,7 +66,7 @@ TEST_F(UniformRain, StepsActOnTheirPassesWithTheirLengthsAndTheRunEndsAtItsEndTi
     ASSERT_EQ(infil.size(), static_cast<std::size_t>(last / 2));
     for (std::size_t i = 0; i < infil.size(); ++i) EXPECT_EQ(infil[i], static_cast<std::int64_t>(2 * i + 2));
     for (double dt : lengths_of("green_ampt_infil")) EXPECT_NEAR(dt, 120.0, 1e-4);
-    EXPECT_NEAR(s->infil_volume_run, 0.001 * 4 * 1e4 * static_cast<double>(infil.size()), 1e-6);
+    EXPECT_NEAR(s->books.infil_volume_run, 0.001 * 4 * 1e4 * static_cast<double>(infil.size()), 1e-6);
 
     // One progress line per overland pass, none on the passes between.
     EXPECT_EQ(count_of(out, "event  1 elapsed time"), static_cast<std::size_t>(last / 2 + 1));
@@ -90,9 +90,9 @@ TEST_F(UniformRain, ProgressLineInCfsAndSilencedByTheQuietOptions) {
         SCOPED_TRACE(c.quiet * 10 + c.super_quiet + c.cfs * 100);
         TearDown();
         SetUp();
-        s->qout_cfs = c.cfs;
-        s->quiet = c.quiet;
-        s->options.super_quiet = c.super_quiet;
+        s->run.qout_cfs = c.cfs;
+        s->run.quiet = c.quiet;
+        s->run.options.super_quiet = c.super_quiet;
         uniform_rain_run(10);
         loop_end how = loop_end::fatal;
         const std::string out = console_of([&] { how = run(pass_limit); });
@@ -107,11 +107,11 @@ TEST_F(UniformRain, ProgressLineInCfsAndSilencedByTheQuietOptions) {
 
 TEST_F(UniformRain, PassLimitStopsALoopWhoseEndRulesNeverFire) {
     uniform_rain_run(30);
-    s->tot_time = 100000;  // set again after the start: the event start step reads it
+    s->run.tot_time = 100000;  // set again after the start: the event start step reads it
     loop_end how = loop_end::fatal;
     console_of([&] { how = run(10); });
     EXPECT_EQ(how, loop_end::pass_limit);
-    EXPECT_EQ(s->step, 9);
+    EXPECT_EQ(s->clock.step, 9);
 }
 
 TEST_F(UniformRain, WithChannelRoutingADrySurfaceAfterTheRainIsToldOnceAndTheRunGoesOnToItsEnd) {
@@ -130,18 +130,18 @@ TEST_F(UniformRain, WithChannelRoutingADrySurfaceAfterTheRainIsToldOnceAndTheRun
     // end rules close the event at the end time.
     const auto surface = passes_of("overland_route");
     ASSERT_FALSE(surface.empty());
-    const std::int64_t last = first_pass_after(*s, s->start_julian + 600.0 / 1440.0);
+    const std::int64_t last = first_pass_after(*s, s->clock.start_julian + 600.0 / 1440.0);
     EXPECT_LT(surface.back() + 2, last);
-    EXPECT_EQ(s->step, last);
+    EXPECT_EQ(s->clock.step, last);
     EXPECT_GE(routed.back(), last - 1);
-    EXPECT_EQ(s->event_limit, 1);
+    EXPECT_EQ(s->run.event_limit, 1);
 }
 
 class LongTerm : public LoopRun {
 protected:
     void SetUp() override {
         LoopRun::SetUp();
-        s->gridsize = 100.0;
+        s->grid.gridsize = 100.0;
     }
 };
 
@@ -153,7 +153,7 @@ TEST_F(LongTerm, TwoEventsStartSleepBetweenAndEndByTheEventRules) {
     EXPECT_EQ(zorva::err_rec.fatal, 0);
     EXPECT_EQ(count_of(out, "simulation ended normally at point 2\n"), 1u) << out;
     EXPECT_EQ(out.find("End of meteorology data"), std::string::npos);
-    EXPECT_EQ(s->event_number, 2);
+    EXPECT_EQ(s->precip.event_number, 2);
 
     EXPECT_EQ(passes_of("precip_event_step"), (std::vector<std::int64_t>{60, 180}));
     // The overland router works only from each event's start until its surface dries.
@@ -171,8 +171,8 @@ TEST_F(LongTerm, TwoEventsStartSleepBetweenAndEndByTheEventRules) {
     const auto hours = passes_of("read_hmet");
     for (std::size_t i = 0; i < hours.size(); ++i) EXPECT_EQ(hours[i], static_cast<std::int64_t>(60 * i));
     // The last event ends on the pass whose outlet discharge falls below the event minimum.
-    EXPECT_EQ(s->step, routed.back());
-    EXPECT_LT(s->outlet_q, s->event_min_q);
+    EXPECT_EQ(s->clock.step, routed.back());
+    EXPECT_LT(s->run.outlet_q, s->run.event_min_q);
 }
 
 TEST_F(LongTerm, EndOfMeteorologicalDataEndsTheRunUnlessTheLastEventRuns) {
@@ -181,7 +181,7 @@ TEST_F(LongTerm, EndOfMeteorologicalDataEndsTheRunUnlessTheLastEventRuns) {
     std::string out = console_of([&] { how = run(pass_limit); });
     ASSERT_EQ(how, loop_end::run_ended);
     EXPECT_EQ(count_of(out, "End of meteorology data reached.  ZORVA terminated\n"), 1u);
-    EXPECT_EQ(s->step, 60);
+    EXPECT_EQ(s->clock.step, 60);
 
     TearDown();
     SetUp();
@@ -189,7 +189,7 @@ TEST_F(LongTerm, EndOfMeteorologicalDataEndsTheRunUnlessTheLastEventRuns) {
     out = console_of([&] { how = run(pass_limit); });
     ASSERT_EQ(how, loop_end::run_ended);
     EXPECT_EQ(out.find("End of meteorology data"), std::string::npos);
-    EXPECT_DOUBLE_EQ(s->hmet_clock.next_time, -10.0);
+    EXPECT_DOUBLE_EQ(s->et.hmet_clock.next_time, -10.0);
     EXPECT_EQ(count_of(out, "simulation ended normally at point 2\n"), 1u) << out;
 }
 

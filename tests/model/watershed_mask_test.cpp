@@ -20,9 +20,9 @@ using testing_support::TempDir;
 // Reads `text` as the watershed mask of `s` (its grid allocated as the
 // input sequence does); gives the console output.
 std::string read_mask(model_state& s, const TempDir& dir, const std::string& text) {
-    s.cell_number = alloc_2d_int(s.rows + 1, s.cols + 1);
-    s.options.watershed_mask = "mask.asc";
-    s.watershed_mask_fp = open_text(dir, "mask.asc", text);
+    s.grid.cell_number = alloc_2d_int(s.grid.rows + 1, s.grid.cols + 1);
+    s.run.options.watershed_mask = "mask.asc";
+    s.grid.watershed_mask_fp = open_text(dir, "mask.asc", text);
     return console_of([&] { read_watershed_mask(s); });
 }
 
@@ -35,42 +35,42 @@ TEST(WatershedMask, NumbersMaskCellsRowByRowAndBuildsNeighbours) {
     EXPECT_EQ(out,
               "reading watershed mask from file: mask.asc\n"
               "number of grid cells in watershed: 4\n");
-    EXPECT_EQ(s->ncells, 4);
-    EXPECT_DOUBLE_EQ(s->watershed_area, 400.0);
-    EXPECT_EQ(s->cell_number[1][2], 1);
-    EXPECT_EQ(s->cell_number[1][3], 2);
-    EXPECT_EQ(s->cell_number[2][1], 3);
-    EXPECT_EQ(s->cell_number[3][4], 4);
-    EXPECT_EQ(s->cell_number[1][1], 0);
+    EXPECT_EQ(s->grid.ncells, 4);
+    EXPECT_DOUBLE_EQ(s->grid.watershed_area, 400.0);
+    EXPECT_EQ(s->grid.cell_number[1][2], 1);
+    EXPECT_EQ(s->grid.cell_number[1][3], 2);
+    EXPECT_EQ(s->grid.cell_number[2][1], 3);
+    EXPECT_EQ(s->grid.cell_number[3][4], 4);
+    EXPECT_EQ(s->grid.cell_number[1][1], 0);
 
-    for (auto* a : {&s->cell_right, &s->cell_down, &s->cell_up, &s->cell_left}) alloc_1d_int(s->ncells, *a);
-    build_cell_neighbors(s->cell_number, s->map_rows, s->map_cols, s->cell_right, s->cell_down, s->cell_up,
-                         s->cell_left);
-    EXPECT_EQ(s->cell_right[1], 2);
-    EXPECT_EQ(s->cell_left[1], 0);
-    EXPECT_EQ(s->cell_left[2], 1);
-    EXPECT_EQ(s->cell_up[3], 0);
-    EXPECT_EQ(s->cell_down[3], 0);
+    for (auto* a : {&s->grid.cell_right, &s->grid.cell_down, &s->grid.cell_up, &s->grid.cell_left}) alloc_1d_int(s->grid.ncells, *a);
+    build_cell_neighbors(s->grid.cell_number, s->grid.map_rows, s->grid.map_cols, s->grid.cell_right, s->grid.cell_down, s->grid.cell_up,
+                         s->grid.cell_left);
+    EXPECT_EQ(s->grid.cell_right[1], 2);
+    EXPECT_EQ(s->grid.cell_left[1], 0);
+    EXPECT_EQ(s->grid.cell_left[2], 1);
+    EXPECT_EQ(s->grid.cell_up[3], 0);
+    EXPECT_EQ(s->grid.cell_down[3], 0);
     // A cell in the last row and column: no neighbour beyond the edge.
-    EXPECT_EQ(s->cell_right[4], 0);
-    EXPECT_EQ(s->cell_down[4], 0);
+    EXPECT_EQ(s->grid.cell_right[4], 0);
+    EXPECT_EQ(s->grid.cell_down[4], 0);
 }
 
 TEST(WatershedMask, NeighboursInsideAFullBlockAndAtItsEdges) {
     auto s = make_state(3, 3, 10.0);
     TempDir dir;
     read_mask(*s, dir, header(3, 3) + "1 1 0\n1 1 1\n0 1 1\n");
-    ASSERT_EQ(s->ncells, 7);
-    for (auto* a : {&s->cell_right, &s->cell_down, &s->cell_up, &s->cell_left}) alloc_1d_int(s->ncells, *a);
-    build_cell_neighbors(s->cell_number, 3, 3, s->cell_right, s->cell_down, s->cell_up, s->cell_left);
+    ASSERT_EQ(s->grid.ncells, 7);
+    for (auto* a : {&s->grid.cell_right, &s->grid.cell_down, &s->grid.cell_up, &s->grid.cell_left}) alloc_1d_int(s->grid.ncells, *a);
+    build_cell_neighbors(s->grid.cell_number, 3, 3, s->grid.cell_right, s->grid.cell_down, s->grid.cell_up, s->grid.cell_left);
     // cell: right, down, up, left
     const int expected[8][4] = {{0, 0, 0, 0}, {2, 3, 0, 0}, {0, 4, 0, 1}, {4, 0, 1, 0}, {5, 6, 2, 3},
                                 {0, 7, 0, 4}, {7, 0, 4, 0}, {0, 0, 5, 6}};
     for (int k = 1; k <= 7; ++k) {
-        EXPECT_EQ(s->cell_right[k], expected[k][0]) << k;
-        EXPECT_EQ(s->cell_down[k], expected[k][1]) << k;
-        EXPECT_EQ(s->cell_up[k], expected[k][2]) << k;
-        EXPECT_EQ(s->cell_left[k], expected[k][3]) << k;
+        EXPECT_EQ(s->grid.cell_right[k], expected[k][0]) << k;
+        EXPECT_EQ(s->grid.cell_down[k], expected[k][1]) << k;
+        EXPECT_EQ(s->grid.cell_up[k], expected[k][2]) << k;
+        EXPECT_EQ(s->grid.cell_left[k], expected[k][3]) << k;
     }
 }
 
@@ -90,7 +90,7 @@ TEST(WatershedMask, CellSizeCheckInBothDirections) {
     for (const auto& c : cases) {
         for (int quiet : {0, 1}) {
             auto s = make_state(2, 2, 30.0);
-            s->options.super_quiet = quiet;
+            s->run.options.super_quiet = quiet;
             TempDir dir;
             char head[200];
             std::snprintf(head, sizeof head, "north: %g\nsouth: 0\neast: %g\nwest: 0\nrows: 2\ncols: 2\n", c.north,
@@ -98,12 +98,12 @@ TEST(WatershedMask, CellSizeCheckInBothDirections) {
             const std::string out = read_mask(*s, dir, std::string(head) + "1 1\n1 1\n");
             if (c.lines.empty()) {
                 EXPECT_EQ(err_rec.fatal, 0);
-                EXPECT_EQ(s->ncells, 4);
+                EXPECT_EQ(s->grid.ncells, 4);
                 continue;
             }
             EXPECT_EQ(err_rec.fatal, 1);
-            EXPECT_EQ(s->ncells, 0);  // not numbered
-            EXPECT_EQ(s->cell_number[1][1], 1);
+            EXPECT_EQ(s->grid.ncells, 0);  // not numbered
+            EXPECT_EQ(s->grid.cell_number[1][1], 1);
             // The lines are silenced by super-quiet, the error is not.
             EXPECT_EQ(out, quiet ? "\n" : "reading watershed mask from file: mask.asc\n" + c.lines + "\n");
         }
@@ -116,21 +116,21 @@ struct elevation_fixture {
     std::unique_ptr<model_state> s = make_state(2, 3, 10.0);
     std::string read(const std::string& elevation_text) {
         read_mask(*s, dir, header(2, 3) + "1 1 0\n0 1 1\n");
-        alloc_1d_double(s->ncells, s->elevation);
-        s->options.elevation = "elev.asc";
-        s->elevation_fp = open_text(dir, "elev.asc", elevation_text);
+        alloc_1d_double(s->grid.ncells, s->grid.elevation);
+        s->run.options.elevation = "elev.asc";
+        s->grid.elevation_fp = open_text(dir, "elev.asc", elevation_text);
         return console_of([&] { read_elevation(*s); });
     }
 };
 
 TEST(Elevation, OutletCellInsideTheMask) {
     elevation_fixture f;
-    f.s->outrow = 2;
-    f.s->outcol = 3;
+    f.s->grid.outrow = 2;
+    f.s->grid.outcol = 3;
     const std::string out = f.read(header(2, 3) + "5 4 9\n9 3 2\n");
     EXPECT_EQ(err_rec.fatal, 0);
-    EXPECT_EQ(f.s->outlet_cell, 4);
-    EXPECT_DOUBLE_EQ(f.s->elevation[3], 3.0);
+    EXPECT_EQ(f.s->grid.outlet_cell, 4);
+    EXPECT_DOUBLE_EQ(f.s->grid.elevation[3], 3.0);
     EXPECT_EQ(out, "reading elevation map from file: elev.asc\noutlet is in grid cell: 4\n");
 }
 
@@ -142,27 +142,27 @@ TEST(Elevation, OutletOutsideTheMaskOrTheGrid) {
         "OUTROW and OUTCOL project file cards.  ZORVA terminating.\n\n";
     for (auto [row, col] : {std::pair{1, 3}, std::pair{99, 1}, std::pair{1, 99}, std::pair{-4, 2}}) {
         elevation_fixture f;
-        f.s->outrow = row;
-        f.s->outcol = col;
-        f.s->options.super_quiet = 1;  // the refusal prints whatever the quiet options
+        f.s->grid.outrow = row;
+        f.s->grid.outcol = col;
+        f.s->run.options.super_quiet = 1;  // the refusal prints whatever the quiet options
         const std::string out = f.read(header(2, 3) + "5 4 9\n9 3 2\n");
         EXPECT_EQ(err_rec.fatal, 1);
-        EXPECT_EQ(f.s->outlet_cell, 0);
+        EXPECT_EQ(f.s->grid.outlet_cell, 0);
         EXPECT_EQ(out, refusal + "\n");
     }
     // With explicit channel routing the run goes on with cell 0.
     elevation_fixture f;
-    f.s->outrow = 1;
-    f.s->outcol = 3;
-    f.s->chan_explic = 1;
+    f.s->grid.outrow = 1;
+    f.s->grid.outcol = 3;
+    f.s->channel.chan_explic = 1;
     EXPECT_NE(f.read(header(2, 3) + "5 4 9\n9 3 2\n").find("outlet is in grid cell: 0\n"), std::string::npos);
     EXPECT_EQ(err_rec.fatal, 0);
 }
 
 TEST(Elevation, FailedReadEndsBeforeTheOutletSearch) {
     elevation_fixture f;
-    f.s->outrow = 1;
-    f.s->outcol = 3;
+    f.s->grid.outrow = 1;
+    f.s->grid.outcol = 3;
     const std::string out = f.read(header(2, 3) + "5 4 9\n");
     EXPECT_EQ(err_rec.fatal, 1);
     EXPECT_EQ(out.find("outlet"), std::string::npos) << out;
@@ -176,32 +176,32 @@ TEST(CellSlopes, DropPerMetreWithTheRulesForMissingNeighbours) {
     auto s = make_state(3, 3, 10.0);
     TempDir dir;
     read_mask(*s, dir, header(3, 3) + "1 1 0\n1 0 1\n0 1 1\n");
-    ASSERT_EQ(s->ncells, 6);
-    for (auto* a : {&s->cell_right, &s->cell_down, &s->cell_up, &s->cell_left}) alloc_1d_int(s->ncells, *a);
-    alloc_1d_double(s->ncells, s->slope_x);
-    alloc_1d_double(s->ncells, s->slope_y);
-    alloc_1d_double(s->ncells, s->elevation);
+    ASSERT_EQ(s->grid.ncells, 6);
+    for (auto* a : {&s->grid.cell_right, &s->grid.cell_down, &s->grid.cell_up, &s->grid.cell_left}) alloc_1d_int(s->grid.ncells, *a);
+    alloc_1d_double(s->grid.ncells, s->grid.slope_x);
+    alloc_1d_double(s->grid.ncells, s->grid.slope_y);
+    alloc_1d_double(s->grid.ncells, s->grid.elevation);
     const double elev[] = {0.0, 10.0, 8.0, 7.0, 6.0, 4.0, 3.0};
-    for (int c = 1; c <= 6; ++c) s->elevation[c] = elev[c];
-    s->map_rows = 3;
-    s->map_cols = 3;
+    for (int c = 1; c <= 6; ++c) s->grid.elevation[c] = elev[c];
+    s->grid.map_rows = 3;
+    s->grid.map_cols = 3;
     console_of([&] { build_connectivity(*s); });
     compute_cell_slopes(*s);
     // slope_x: toward the east neighbour, else the value of the cell numbered before.
-    EXPECT_DOUBLE_EQ(s->slope_x[1], 0.2);  // (10 - 8) / 10
-    EXPECT_DOUBLE_EQ(s->slope_x[2], 0.2);  // no east neighbour: cell 1's value
-    EXPECT_DOUBLE_EQ(s->slope_x[3], 0.2);  // no east neighbour: cell 2's, from the row above
-    EXPECT_DOUBLE_EQ(s->slope_x[4], 0.2);
-    EXPECT_DOUBLE_EQ(s->slope_x[5], 0.1);  // (4 - 3) / 10
-    EXPECT_DOUBLE_EQ(s->slope_x[6], 0.1);
+    EXPECT_DOUBLE_EQ(s->grid.slope_x[1], 0.2);  // (10 - 8) / 10
+    EXPECT_DOUBLE_EQ(s->grid.slope_x[2], 0.2);  // no east neighbour: cell 1's value
+    EXPECT_DOUBLE_EQ(s->grid.slope_x[3], 0.2);  // no east neighbour: cell 2's, from the row above
+    EXPECT_DOUBLE_EQ(s->grid.slope_x[4], 0.2);
+    EXPECT_DOUBLE_EQ(s->grid.slope_x[5], 0.1);  // (4 - 3) / 10
+    EXPECT_DOUBLE_EQ(s->grid.slope_x[6], 0.1);
     // slope_y: toward the south neighbour; a south neighbour without one of
     // its own takes the same value; cells without either keep 0.
-    EXPECT_DOUBLE_EQ(s->slope_y[1], 0.3);  // (10 - 7) / 10
-    EXPECT_DOUBLE_EQ(s->slope_y[3], 0.3);  // cell 3 has no south neighbour
-    EXPECT_DOUBLE_EQ(s->slope_y[2], 0.0);  // no south neighbour, none above
-    EXPECT_DOUBLE_EQ(s->slope_y[4], 0.3);  // (6 - 3) / 10
-    EXPECT_DOUBLE_EQ(s->slope_y[6], 0.3);
-    EXPECT_DOUBLE_EQ(s->slope_y[5], 0.0);
+    EXPECT_DOUBLE_EQ(s->grid.slope_y[1], 0.3);  // (10 - 7) / 10
+    EXPECT_DOUBLE_EQ(s->grid.slope_y[3], 0.3);  // cell 3 has no south neighbour
+    EXPECT_DOUBLE_EQ(s->grid.slope_y[2], 0.0);  // no south neighbour, none above
+    EXPECT_DOUBLE_EQ(s->grid.slope_y[4], 0.3);  // (6 - 3) / 10
+    EXPECT_DOUBLE_EQ(s->grid.slope_y[6], 0.3);
+    EXPECT_DOUBLE_EQ(s->grid.slope_y[5], 0.0);
 }
 
 TEST(CellSlopes, FirstCellWithoutEastNeighbourTakesZero) {
@@ -210,16 +210,16 @@ TEST(CellSlopes, FirstCellWithoutEastNeighbourTakesZero) {
     char head[200];
     std::snprintf(head, sizeof head, "north: 10\nsouth: 0\neast: 5\nwest: 0\nrows: 2\ncols: 1\n");
     read_mask(*s, dir, std::string(head) + "1\n1\n");
-    ASSERT_EQ(s->ncells, 2);
-    for (auto* a : {&s->cell_right, &s->cell_down, &s->cell_up, &s->cell_left}) alloc_1d_int(2, *a);
-    for (auto* a : {&s->slope_x, &s->slope_y, &s->elevation}) alloc_1d_double(2, *a);
-    s->elevation[1] = 2.0;
-    s->elevation[2] = 1.0;
+    ASSERT_EQ(s->grid.ncells, 2);
+    for (auto* a : {&s->grid.cell_right, &s->grid.cell_down, &s->grid.cell_up, &s->grid.cell_left}) alloc_1d_int(2, *a);
+    for (auto* a : {&s->grid.slope_x, &s->grid.slope_y, &s->grid.elevation}) alloc_1d_double(2, *a);
+    s->grid.elevation[1] = 2.0;
+    s->grid.elevation[2] = 1.0;
     console_of([&] { build_connectivity(*s); });
     compute_cell_slopes(*s);
-    EXPECT_DOUBLE_EQ(s->slope_x[1], 0.0);
-    EXPECT_DOUBLE_EQ(s->slope_y[1], 0.2);
-    EXPECT_DOUBLE_EQ(s->slope_y[2], 0.2);
+    EXPECT_DOUBLE_EQ(s->grid.slope_x[1], 0.0);
+    EXPECT_DOUBLE_EQ(s->grid.slope_y[1], 0.2);
+    EXPECT_DOUBLE_EQ(s->grid.slope_y[2], 0.2);
 }
 
 }  // namespace

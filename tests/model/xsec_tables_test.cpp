@@ -83,25 +83,25 @@ TEST(XsecTables, RowsMatchHandComputedGeometry) {
     for (const row_case& c : cases) {
         auto s = channel_testing::network_state(1, 3);
         channel_testing::make_tables(*s, 1, c.num_interp);
-        s->chan_mesh = 1;
+        s->channel.chan_mesh = 1;
         auto ls = make_link(1, 20, 3, {{2, c.points}}, {c.num_interp});
         int counter = 0;
         ASSERT_TRUE(build(*s, ls, counter)) << c.name;
         EXPECT_EQ(counter, 1);
-        EXPECT_DOUBLE_EQ(s->table_dy[1], c.dy) << c.name;
-        EXPECT_EQ(s->table_npairs[1], static_cast<int>(c.points.size()));
-        for (int n = 1; n <= 3; ++n) EXPECT_EQ(s->table_num[n][1], 1);
+        EXPECT_DOUBLE_EQ(s->channel.table_dy[1], c.dy) << c.name;
+        EXPECT_EQ(s->channel.table_npairs[1], static_cast<int>(c.points.size()));
+        for (int n = 1; n <= 3; ++n) EXPECT_EQ(s->channel.table_num[n][1], 1);
         for (int j = 1; j <= c.num_interp; ++j) {
             const auto r = static_cast<std::size_t>(j - 1);
-            EXPECT_NEAR(s->xarea[j][1], c.area[r], 1e-12) << c.name << " row " << j;
-            EXPECT_NEAR(s->xtw[j][1], c.top_width[r], 1e-12) << c.name << " row " << j;
-            EXPECT_NEAR(s->xp[j][1], c.perimeter[r], 1e-12) << c.name << " row " << j;
-            EXPECT_NEAR(s->xk[j][1], conveyance(c.area[r], c.perimeter[r]), 1e-9) << c.name << " row " << j;
+            EXPECT_NEAR(s->channel.xarea[j][1], c.area[r], 1e-12) << c.name << " row " << j;
+            EXPECT_NEAR(s->channel.xtw[j][1], c.top_width[r], 1e-12) << c.name << " row " << j;
+            EXPECT_NEAR(s->channel.xp[j][1], c.perimeter[r], 1e-12) << c.name << " row " << j;
+            EXPECT_NEAR(s->channel.xk[j][1], conveyance(c.area[r], c.perimeter[r]), 1e-9) << c.name << " row " << j;
         }
         // Mesh: xi1[2] = xtw[1] dy dy; xdkda[1] is the first forward quotient.
-        EXPECT_NEAR(s->xi1[1][1], 0.5 * c.dy * c.dy * c.top_width[0], 1e-12);
-        EXPECT_NEAR(s->xi1[2][1], c.top_width[0] * c.dy * c.dy, 1e-12);
-        EXPECT_NEAR(s->xdkda[1][1], (s->xk[2][1] - s->xk[1][1]) / (s->xarea[2][1] - s->xarea[1][1]), 1e-12);
+        EXPECT_NEAR(s->channel.xi1[1][1], 0.5 * c.dy * c.dy * c.top_width[0], 1e-12);
+        EXPECT_NEAR(s->channel.xi1[2][1], c.top_width[0] * c.dy * c.dy, 1e-12);
+        EXPECT_NEAR(s->channel.xdkda[1][1], (s->channel.xk[2][1] - s->channel.xk[1][1]) / (s->channel.xarea[2][1] - s->channel.xarea[1][1]), 1e-12);
     }
 }
 
@@ -116,15 +116,15 @@ TEST(XsecTables, NodesBetweenSectionsInterpolateTheirTables) {
     ASSERT_TRUE(build(*s, first, counter));
     ASSERT_TRUE(build(*s, second, counter));
     EXPECT_EQ(counter, 4);
-    EXPECT_EQ(s->table_num[1][2], 2);
-    EXPECT_EQ(s->table_num[2][2], 3);
-    EXPECT_EQ(s->table_num[3][2], 4);
-    EXPECT_EQ(s->table_num[4][2], 4);  // after the last section: the last section's table
+    EXPECT_EQ(s->channel.table_num[1][2], 2);
+    EXPECT_EQ(s->channel.table_num[2][2], 3);
+    EXPECT_EQ(s->channel.table_num[3][2], 4);
+    EXPECT_EQ(s->channel.table_num[4][2], 4);  // after the last section: the last section's table
     for (int j = 1; j <= 4; ++j) {
         const double y = 0.25 * j;
-        EXPECT_NEAR(s->xarea[j][3], 3.0 * y, 1e-12);
-        EXPECT_NEAR(s->xtw[j][3], 3.0, 1e-12);
-        EXPECT_NEAR(s->xp[j][3], 3.0 + 2.0 * y, 1e-12);
+        EXPECT_NEAR(s->channel.xarea[j][3], 3.0 * y, 1e-12);
+        EXPECT_NEAR(s->channel.xtw[j][3], 3.0, 1e-12);
+        EXPECT_NEAR(s->channel.xp[j][3], 3.0 + 2.0 * y, 1e-12);
     }
 }
 
@@ -140,8 +140,8 @@ TEST(XsecTables, TwoSectionsOfDifferentLengthsUseTheShorterCount) {
     EXPECT_NE(out.find("which they are not for link 1."), std::string::npos) << out;
     EXPECT_NE(out.find("Disregarding the last 2 pairs of the first cross-section."), std::string::npos) << out;
     EXPECT_NE(out.find("for both cross-section in link 1."), std::string::npos) << out;
-    EXPECT_EQ(s->table_npairs[1], 10);
-    EXPECT_EQ(s->table_npts[2], 20);
+    EXPECT_EQ(s->channel.table_npairs[1], 10);
+    EXPECT_EQ(s->channel.table_npts[2], 20);
 }
 
 TEST(XsecTables, AllNegativeSectionTakesItsOwnExtremes) {
@@ -150,8 +150,8 @@ TEST(XsecTables, AllNegativeSectionTakesItsOwnExtremes) {
     auto ls = make_link(1, 20, 2, {{1, {{-2, -1}, {-1, -2}, {0, -1}}}}, {2});
     int counter = 0;
     ASSERT_TRUE(build(*s, ls, counter));
-    EXPECT_DOUBLE_EQ(s->table_dy[1], 0.5);
-    EXPECT_NEAR(s->xarea[2][1], 1.0, 1e-12);
+    EXPECT_DOUBLE_EQ(s->channel.table_dy[1], 0.5);
+    EXPECT_NEAR(s->channel.xarea[2][1], 1.0, 1e-12);
 }
 
 struct refusal_case {
@@ -182,11 +182,11 @@ TEST(XsecTables, BadSectionsAreRefused) {
     for (const refusal_case& c : cases) {
         auto s = channel_testing::network_state(1, 3);
         channel_testing::make_tables(*s, 3, 30001);
-        s->max_npairs = 101;
-        s->nbreak_erode_links = 1;
-        s->break_erode_index[1] = 1;
-        s->xbp_lnn = zorva::alloc_3d_double(1, 4, 101);
-        s->ybp_lnn = zorva::alloc_3d_double(1, 4, 101);
+        s->channel.max_npairs = 101;
+        s->channel.nbreak_erode_links = 1;
+        s->channel.break_erode_index[1] = 1;
+        s->channel.xbp_lnn = zorva::alloc_3d_double(1, 4, 101);
+        s->channel.ybp_lnn = zorva::alloc_3d_double(1, 4, 101);
         auto ls = make_link(1, c.type, 3, c.sections, c.num_interp);
         int counter = 0;
         const std::string out = console_of([&] { EXPECT_FALSE(build(*s, ls, counter)) << c.name; });
@@ -208,12 +208,12 @@ TEST(XsecTables, StepAtTheSmallestAllowedPasses) {
 std::unique_ptr<zorva::model_state> erodible_state(link_sections& ls) {
     auto s = channel_testing::network_state(1, 3);
     channel_testing::make_tables(*s, 3, 4);
-    s->link_type[1] = 21;
-    s->max_npairs = 5;
-    s->nbreak_erode_links = 1;
-    s->break_erode_index[1] = 1;
-    s->xbp_lnn = zorva::alloc_3d_double(1, 4, 5);
-    s->ybp_lnn = zorva::alloc_3d_double(1, 4, 5);
+    s->channel.link_type[1] = 21;
+    s->channel.max_npairs = 5;
+    s->channel.nbreak_erode_links = 1;
+    s->channel.break_erode_index[1] = 1;
+    s->channel.xbp_lnn = zorva::alloc_3d_double(1, 4, 5);
+    s->channel.ybp_lnn = zorva::alloc_3d_double(1, 4, 5);
     const section lower = {{0, 11}, {1, 10}, {2, 10}, {4, 11}};
     const section upper = {{0, 13}, {2, 12}, {4, 13}, {6, 13}};
     ls = make_link(1, 21, 3, {{1, lower}, {3, upper}}, {4, 4});
@@ -226,18 +226,18 @@ TEST(XsecTables, ErodibleNodesGetResampledAndInterpolatedPoints) {
     int counter = 0;
     ASSERT_TRUE(build(*s, ls, counter));
     EXPECT_EQ(counter, 3);
-    for (int n = 1; n <= 3; ++n) EXPECT_EQ(s->table_num[n][1], n);
+    for (int n = 1; n <= 3; ++n) EXPECT_EQ(s->channel.table_num[n][1], n);
     // Node 1: stations 0, 4/3, 8/3, 4 with elevations interpolated along the section.
-    EXPECT_NEAR(s->xbp_lnn[1][1][2], 4.0 / 3.0, 1e-12);
-    EXPECT_NEAR(s->ybp_lnn[1][1][2], 10.0, 1e-12);
-    EXPECT_NEAR(s->ybp_lnn[1][1][3], 10.0 + 1.0 / 3.0, 1e-12);
+    EXPECT_NEAR(s->channel.xbp_lnn[1][1][2], 4.0 / 3.0, 1e-12);
+    EXPECT_NEAR(s->channel.ybp_lnn[1][1][2], 10.0, 1e-12);
+    EXPECT_NEAR(s->channel.ybp_lnn[1][1][3], 10.0 + 1.0 / 3.0, 1e-12);
     // Node 2 lies halfway between the section nodes.
     for (int k = 1; k <= 4; ++k) {
-        EXPECT_NEAR(s->xbp_lnn[1][2][k], 0.5 * (s->xbp_lnn[1][1][k] + s->xbp_lnn[1][3][k]), 1e-12);
-        EXPECT_NEAR(s->ybp_lnn[1][2][k], 0.5 * (s->ybp_lnn[1][1][k] + s->ybp_lnn[1][3][k]), 1e-12);
+        EXPECT_NEAR(s->channel.xbp_lnn[1][2][k], 0.5 * (s->channel.xbp_lnn[1][1][k] + s->channel.xbp_lnn[1][3][k]), 1e-12);
+        EXPECT_NEAR(s->channel.ybp_lnn[1][2][k], 0.5 * (s->channel.ybp_lnn[1][1][k] + s->channel.ybp_lnn[1][3][k]), 1e-12);
     }
-    EXPECT_NEAR(s->table_dy[1], 0.25, 1e-12);
-    EXPECT_GT(s->xarea[4][2], 0.0);
+    EXPECT_NEAR(s->channel.table_dy[1], 0.25, 1e-12);
+    EXPECT_GT(s->channel.xarea[4][2], 0.0);
 }
 
 // The erodible link built, with the bed-update arrays made.
@@ -247,7 +247,7 @@ std::unique_ptr<zorva::model_state> built_erodible_state() {
     int counter = 0;
     EXPECT_TRUE(build(*s, ls, counter));
     s->transport.ch_sand_vol = zorva::alloc_3d_double(3, 1, 1);
-    s->max_yp = zorva::alloc_2d_double(1, 3, false);
+    s->channel.max_yp = zorva::alloc_2d_double(1, 3, false);
     s->transport.ch_sand_vol0 = zorva::alloc_2d_double(1, 3, false);
     return s;
 }
@@ -256,42 +256,42 @@ TEST(XsecTables, BedUpdateWithoutVolumeChangeMovesNothing) {
     auto s = built_erodible_state();
     s->transport.sed_porosity_value = 0.4;
     for (int n = 1; n <= 2; ++n) {
-        s->bel[n][1] = 10.0;
-        s->max_yp[1][n] = 10.5;
+        s->channel.bel[n][1] = 10.0;
+        s->channel.max_yp[1][n] = 10.5;
         s->transport.ch_sand_vol0[1][n] = 3.0;
         s->transport.ch_sand_vol[n][1][0] = 3.0;
     }
-    const double before = s->ybp_lnn[1][1][2];
+    const double before = s->channel.ybp_lnn[1][1][2];
     EXPECT_TRUE(zorva::xsec_update(*s));
-    EXPECT_DOUBLE_EQ(s->ybp_lnn[1][1][2], before);
-    EXPECT_DOUBLE_EQ(s->bel[1][1], 10.0);
+    EXPECT_DOUBLE_EQ(s->channel.ybp_lnn[1][1][2], before);
+    EXPECT_DOUBLE_EQ(s->channel.bel[1][1], 10.0);
 }
 
 TEST(XsecTables, BedUpdateErodesTheVolumeLost) {
     auto s = built_erodible_state();
     s->transport.sed_porosity_value = 0.5;
-    s->nx1[1] = 1;
-    s->bel[1][1] = 10.0;
-    s->max_yp[1][1] = 11.0;
+    s->channel.nx1[1] = 1;
+    s->channel.bel[1][1] = 10.0;
+    s->channel.max_yp[1][1] = 11.0;
     s->transport.ch_sand_vol0[1][1] = 0.2;  // 0.2 m3 of sand lost: 0.4 m3 of bed
-    const std::vector<double> before = {s->ybp_lnn[1][1][1], s->ybp_lnn[1][1][2], s->ybp_lnn[1][1][3],
-                                        s->ybp_lnn[1][1][4]};
+    const std::vector<double> before = {s->channel.ybp_lnn[1][1][1], s->channel.ybp_lnn[1][1][2], s->channel.ybp_lnn[1][1][3],
+                                        s->channel.ybp_lnn[1][1][4]};
     ASSERT_TRUE(zorva::xsec_update(*s));
     double volume = 0.0;
     for (int k = 2; k <= 4; ++k) {
-        const double dx = s->xbp_lnn[1][1][k] - s->xbp_lnn[1][1][k - 1];
+        const double dx = s->channel.xbp_lnn[1][1][k] - s->channel.xbp_lnn[1][1][k - 1];
         volume += 0.5 * dx *
-                  ((before[static_cast<std::size_t>(k - 1)] - s->ybp_lnn[1][1][k]) +
-                   (before[static_cast<std::size_t>(k - 2)] - s->ybp_lnn[1][1][k - 1]));
+                  ((before[static_cast<std::size_t>(k - 1)] - s->channel.ybp_lnn[1][1][k]) +
+                   (before[static_cast<std::size_t>(k - 2)] - s->channel.ybp_lnn[1][1][k - 1]));
     }
     EXPECT_NEAR(volume, 0.4, 0.4e-5);
-    EXPECT_LT(s->bel[1][1], 10.0);
+    EXPECT_LT(s->channel.bel[1][1], 10.0);
 }
 
 TEST(XsecTables, BedUpdateRefusesANegativeDepth) {
     auto s = built_erodible_state();
-    s->bel[1][1] = 10.0;
-    s->max_yp[1][1] = 9.0;
+    s->channel.bel[1][1] = 10.0;
+    s->channel.max_yp[1][1] = 9.0;
     const std::string out = console_of([&] { EXPECT_FALSE(zorva::xsec_update(*s)); });
     EXPECT_NE(out.find("program stopped for negative depth, node 1, link 1"), std::string::npos) << out;
     EXPECT_EQ(err_rec.fatal, 1);

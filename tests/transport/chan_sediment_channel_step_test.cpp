@@ -18,28 +18,28 @@ constexpr double dt = 60.0;
 // set), with stream cell 5 feeding node 2 of link 1 (share 0.25) and node 3 (0.75).
 std::unique_ptr<zorva::model_state> stepping_network() {
     auto s = network(1, 3);
-    s->chan_explic = 0;
-    s->non_ortho_channels = 1;
-    s->chan_clock.set_interval(dt);
-    s->now = 1.0;
-    s->chan_clock.last_time = s->now - dt / 86400.0;
-    s->chan_clock.next_time = s->now;
-    s->nstream_cells = 1;
-    zorva::alloc_1d_int(1, s->stream_cell_nnodes);
-    s->stream_cell_nnodes[1] = 2;
-    s->gst_gnum = zorva::alloc_2d_int(1, 2);
-    s->gst_link = zorva::alloc_2d_int(1, 2);
-    s->gst_node = zorva::alloc_2d_int(1, 2);
-    s->gst_pct = zorva::alloc_2d_double(1, 2, false);
+    s->channel.chan_explic = 0;
+    s->channel.non_ortho_channels = 1;
+    s->channel.chan_clock.set_interval(dt);
+    s->clock.now = 1.0;
+    s->channel.chan_clock.last_time = s->clock.now - dt / 86400.0;
+    s->channel.chan_clock.next_time = s->clock.now;
+    s->channel.nstream_cells = 1;
+    zorva::alloc_1d_int(1, s->channel.stream_cell_nnodes);
+    s->channel.stream_cell_nnodes[1] = 2;
+    s->channel.gst_gnum = zorva::alloc_2d_int(1, 2);
+    s->channel.gst_link = zorva::alloc_2d_int(1, 2);
+    s->channel.gst_node = zorva::alloc_2d_int(1, 2);
+    s->channel.gst_pct = zorva::alloc_2d_double(1, 2, false);
     for (int e = 1; e <= 2; ++e) {
-        s->gst_gnum[1][e] = 5;
-        s->gst_link[1][e] = 1;
-        s->gst_node[1][e] = e + 1;
-        s->gst_pct[1][e] = e == 1 ? 0.25 : 0.75;
+        s->channel.gst_gnum[1][e] = 5;
+        s->channel.gst_link[1][e] = 1;
+        s->channel.gst_node[1][e] = e + 1;
+        s->channel.gst_pct[1][e] = e == 1 ? 0.25 : 0.75;
     }
-    s->ov_depth[5] = 0.01;
+    s->overland.ov_depth[5] = 0.01;
     zorva::sediment_set& sed = s->transport.sediments;
-    sed.mass_sed.assign_zero_extents(static_cast<std::size_t>(s->ncells) + 1, 4, 5);
+    sed.mass_sed.assign_zero_extents(static_cast<std::size_t>(s->grid.ncells) + 1, 4, 5);
     for (int k = 1; k <= 3; ++k) {
         sed.mass_sed[5][k][1] = 9.0;  // eroded: never delivered
         sed.mass_sed[5][k][2] = 4.0;  // suspended
@@ -56,7 +56,7 @@ protected:
 
 TEST_F(ChanSedimentChannelStep, StreamCellSedimentReachesTheNodesAndTheOutletIsBooked) {
     auto s = stepping_network();
-    s->yp[2][1] = s->bel[2][1] + 2e-6;  // a node too shallow to move sand still takes its share
+    s->channel.yp[2][1] = s->channel.bel[2][1] + 2e-6;  // a node too shallow to move sand still takes its share
     zorva::channel_step(*s);
     ASSERT_FALSE(zorva::err_rec.fatal);
     zorva::transport_state& t = s->transport;
@@ -78,8 +78,8 @@ TEST_F(ChanSedimentChannelStep, StreamCellSedimentReachesTheNodesAndTheOutletIsB
     EXPECT_GT(s->transport.outlet_wash_volume, 0.0);
     EXPECT_NEAR(s->transport.outlet_wash_volume, t.chan_sed_out_run[silt] + t.chan_sed_out_run[clay], 1e-12);
     // The next step starts from fresh lateral volumes.
-    s->ov_depth[5] = 0.0;
-    s->chan_clock.next_time = s->now;
+    s->overland.ov_depth[5] = 0.0;
+    s->channel.chan_clock.next_time = s->clock.now;
     zorva::channel_step(*s);
     EXPECT_EQ(t.qlat_sed[3][1][sand], 0.0);
 }
@@ -95,7 +95,7 @@ TEST_F(ChanSedimentChannelStep, ErosionModeTwoAndTheConstituentMasses) {
     zorva::transport_state& t = s->transport;
     t.erosion_mode = 2;
     t.nconstituents = 1;
-    const int f = s->node_dim * 1 + 2, outlet = s->node_dim * 1 + 3;
+    const int f = s->channel.node_dim * 1 + 2, outlet = s->channel.node_dim * 1 + 3;
     for (auto* a : {&t.chan_point_mass_flux, &t.qriv_mass, &t.chan_qlat_mass, &t.chan_mass, &t.q_node_mass})
         *a = zorva::alloc_2d_double(1, outlet, false);
     for (auto* a : {&t.chan_outlet_mass_step, &t.chan_point_mass_step, &t.chan_decay_mass_step, &t.chan_ov_mass_step,
@@ -104,9 +104,9 @@ TEST_F(ChanSedimentChannelStep, ErosionModeTwoAndTheConstituentMasses) {
                     &t.chan_decay_mass_event, &t.chan_ov_mass_event, &t.chan_gw_mass_event, &t.global_gw_mass_run,
                     &t.global_outlet_mass_run, &t.global_point_mass_run, &t.global_decay_mass_run})
         a->grow(1);
-    s->area_old = zorva::alloc_2d_double(s->node_dim, s->link_dim, false);
+    s->channel.area_old = zorva::alloc_2d_double(s->channel.node_dim, s->channel.link_dim, false);
     s->transport.chan_con_on = 1;
-    t.chan_wq_clock = s->chan_clock;
+    t.chan_wq_clock = s->channel.chan_clock;
     t.chan_point_mass_flux[1][f] = 2.0;  // g/s
     t.chan_qlat_mass[1][f] = 5.0;        // pending pools: booked when released
     t.chan_mass[1][f] = 7.0;

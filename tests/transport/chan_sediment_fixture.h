@@ -27,13 +27,13 @@ constexpr double full_layer = (1.0 - porosity) * max_eros * bottom * cell;
 // The channel sediment arrays of a network, its links made erodible
 // trapezoids with a full erodible layer of bed sand at every node.
 inline void add_sediment(zorva::model_state& s) {
-    s.gridsize = cell;
+    s.grid.gridsize = cell;
     s.transport.sed_porosity_value = porosity;
-    s.max_eros = zorva::alloc_2d_double(s.node_dim, s.link_dim, false);
-    s.con_vect = zorva::alloc_2d_int(s.node_dim, s.link_dim);
-    s.transport.ch_sand_vol = zorva::alloc_3d_double(s.node_dim, s.link_dim, 1);
-    s.transport.ch_wash_vol = zorva::alloc_3d_double(s.node_dim, s.link_dim, 2);
-    s.transport.qlat_tot_sed = zorva::alloc_3d_double(s.node_dim, s.link_dim, 3);
+    s.channel.max_eros = zorva::alloc_2d_double(s.channel.node_dim, s.channel.link_dim, false);
+    s.channel.con_vect = zorva::alloc_2d_int(s.channel.node_dim, s.channel.link_dim);
+    s.transport.ch_sand_vol = zorva::alloc_3d_double(s.channel.node_dim, s.channel.link_dim, 1);
+    s.transport.ch_wash_vol = zorva::alloc_3d_double(s.channel.node_dim, s.channel.link_dim, 2);
+    s.transport.qlat_tot_sed = zorva::alloc_3d_double(s.channel.node_dim, s.channel.link_dim, 3);
     zorva::transport_state& t = s.transport;
     t.sed_options.nsed_classes = 3;
     t.sed_options.water_kin_viscosity = 1.0e-6;
@@ -41,8 +41,8 @@ inline void add_sediment(zorva::model_state& s) {
     t.nwash_classes = 2;
     t.sand_threshold = 0.2;
     t.chan_sed_routing = 1;
-    t.qlat_sed = zorva::alloc_3d_double(s.node_dim, s.link_dim, 3);
-    t.new_bel = zorva::alloc_2d_double(s.node_dim, s.link_dim, false);
+    t.qlat_sed = zorva::alloc_3d_double(s.channel.node_dim, s.channel.link_dim, 3);
+    t.new_bel = zorva::alloc_2d_double(s.channel.node_dim, s.channel.link_dim, false);
     t.outlet_sand_rate.assign_zero(2);
     t.outlet_wash_rate.assign_zero(2);
     t.sediments.class_order.assign_zero(3);
@@ -53,12 +53,12 @@ inline void add_sediment(zorva::model_state& s) {
     t.sediments.class_diameter[sand] = 0.5;
     t.sediments.class_diameter[silt] = 0.02;
     t.sediments.class_diameter[clay] = 0.001;
-    for (int l = 1; l <= s.nlinks; ++l) {
-        s.link_type[l] = s.link_type_og[l] = 30;
-        for (int n = 1; n <= s.nx1[l]; ++n) {
-            s.max_eros[n][l] = max_eros;
+    for (int l = 1; l <= s.channel.nlinks; ++l) {
+        s.channel.link_type[l] = s.channel.link_type_og[l] = 30;
+        for (int n = 1; n <= s.channel.nx1[l]; ++n) {
+            s.channel.max_eros[n][l] = max_eros;
             s.transport.ch_sand_vol[n][l][0] = full_layer;
-            s.con_vect[n][l] = 1;
+            s.channel.con_vect[n][l] = 1;
         }
     }
 }
@@ -73,8 +73,8 @@ inline std::unique_ptr<zorva::model_state> network(int links = 2, int nodes = 4)
     add_sediment(*s);
     for (int l = 1; l <= links; ++l)
         for (int n = 1; n <= nodes; ++n) {
-            s->yp[n][l] = s->bel[n][l] + 0.5;
-            s->qp[n][l] = 2.0;
+            s->channel.yp[n][l] = s->channel.bel[n][l] + 0.5;
+            s->channel.qp[n][l] = 2.0;
         }
     return s;
 }
@@ -82,8 +82,8 @@ inline std::unique_ptr<zorva::model_state> network(int links = 2, int nodes = 4)
 // Sum over every node of the network of entry c of a sediment table.
 inline double total(const zorva::model_state& s, const zorva::array3d<double>& table, int c) {
     double v = 0.0;
-    for (int l = 1; l <= s.nlinks; ++l)
-        for (int n = 1; n <= s.nx1[l]; ++n) v += table[n][l][c];
+    for (int l = 1; l <= s.channel.nlinks; ++l)
+        for (int n = 1; n <= s.channel.nx1[l]; ++n) v += table[n][l][c];
     return v;
 }
 

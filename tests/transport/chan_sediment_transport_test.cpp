@@ -42,15 +42,15 @@ TEST_F(ChanSedimentTransport, OutletSandAtTheCapacityAndBooked) {
     EXPECT_NEAR(s->transport.ch_sand_vol[3][1][0], full_layer, 1e-10);
     // The first node's bed fell by the volume taken away.
     const double lowered = qs * dt / (cell * (1.0 - porosity) * bottom);
-    EXPECT_NEAR(t.new_bel[1][1], s->bel[1][1] - lowered, 1e-12);
-    EXPECT_NEAR(t.new_bel[3][1], s->bel[3][1], 1e-12);
+    EXPECT_NEAR(t.new_bel[1][1], s->channel.bel[1][1] - lowered, 1e-12);
+    EXPECT_NEAR(t.new_bel[3][1], s->channel.bel[3][1], 1e-12);
 }
 
 TEST_F(ChanSedimentTransport, OutletRatesOfAnEarlierStepNeverRemain) {
     auto s = network(1, 3);
     zorva::transport_state& t = s->transport;
     for (int c = 0; c <= 2; ++c) t.outlet_sand_rate[c] = t.outlet_wash_rate[c] = 5.0;
-    s->yp[3][1] = s->bel[3][1];  // a dry outlet moves nothing
+    s->channel.yp[3][1] = s->channel.bel[3][1];  // a dry outlet moves nothing
     step(*s, dt);
     for (int c = 0; c <= 2; ++c) {
         EXPECT_EQ(t.outlet_sand_rate[c], 0.0) << c;
@@ -61,8 +61,8 @@ TEST_F(ChanSedimentTransport, OutletRatesOfAnEarlierStepNeverRemain) {
 TEST_F(ChanSedimentTransport, LateralSedimentAtShallowAndDryNodesIsKept) {
     auto s = network(1, 3);
     zorva::transport_state& t = s->transport;
-    s->yp[2][1] = s->bel[2][1] + 5e-6;  // shallower than any source that moves sand
-    s->yp[1][1] = s->bel[1][1];         // dry
+    s->channel.yp[2][1] = s->channel.bel[2][1] + 5e-6;  // shallower than any source that moves sand
+    s->channel.yp[1][1] = s->channel.bel[1][1];         // dry
     for (int n = 1; n <= 2; ++n) {
         t.qlat_sed[n][1][sand] = 3.0;
         t.qlat_sed[n][1][silt] = 2.0;
@@ -74,7 +74,7 @@ TEST_F(ChanSedimentTransport, LateralSedimentAtShallowAndDryNodesIsKept) {
     EXPECT_DOUBLE_EQ(s->transport.ch_sand_vol[2][1][1], 3.0);
     EXPECT_DOUBLE_EQ(s->transport.ch_sand_vol[2][1][0], full_layer + 3.0);
     EXPECT_DOUBLE_EQ(s->transport.ch_wash_vol[2][1][0], 3.5);
-    EXPECT_GT(t.new_bel[2][1], s->bel[2][1]);
+    EXPECT_GT(t.new_bel[2][1], s->channel.bel[2][1]);
     // Node 1 is dry: the sand and all the wash load go into its bed.
     EXPECT_DOUBLE_EQ(s->transport.ch_sand_vol[1][1][1], 3.0);
     EXPECT_DOUBLE_EQ(s->transport.ch_sand_vol[1][1][0], full_layer + 3.0 + 3.5);
@@ -88,11 +88,11 @@ TEST_F(ChanSedimentTransport, NonErodibleSourceAndOutletLinks) {
     // Link 1 erodible drains into a plain trapezoid outlet link 2.
     auto s = network(2, 3);
     zorva::transport_state& t = s->transport;
-    s->link_type[2] = s->link_type_og[2] = 1;
+    s->channel.link_type[2] = s->channel.link_type_og[2] = 1;
     s->transport.ch_sand_vol[1][2][0] = 7.0;
     s->transport.ch_wash_vol[1][2][1] = 4.0;
     s->transport.ch_wash_vol[3][2][1] = 2.0;  // silt at the outlet node
-    s->qp[3][1] = -2.0;             // reverse flow at link 1's last node: the source is node 1 of link 2
+    s->channel.qp[3][1] = -2.0;             // reverse flow at link 1's last node: the source is node 1 of link 2
     step(*s, dt);
     ASSERT_FALSE(zorva::err_rec.fatal);
     // Nothing comes out of the node of the non-erodible link.
@@ -116,8 +116,8 @@ TEST_F(ChanSedimentTransport, SandAndWashCloseByClassOverManySteps) {
             for (int n = 1; n <= 4; ++n) {
                 const double phase = 0.37 * call + 1.3 * n + 0.7 * l;
                 const double depth = 0.6 + 0.5 * std::sin(phase);
-                s->yp[n][l] = s->bel[n][l] + (depth > 0.15 ? depth : (call % 3 == 0 ? 0.0 : 5e-5));
-                s->qp[n][l] = (call % 7 == 0 && n == 4 && l == 1 ? -1.0 : 1.0) * (1.0 + 4.0 * depth * depth);
+                s->channel.yp[n][l] = s->channel.bel[n][l] + (depth > 0.15 ? depth : (call % 3 == 0 ? 0.0 : 5e-5));
+                s->channel.qp[n][l] = (call % 7 == 0 && n == 4 && l == 1 ? -1.0 : 1.0) * (1.0 + 4.0 * depth * depth);
                 t.qlat_sed[n][l][sand] = 0.02 * (1.0 + std::cos(phase));
                 t.qlat_sed[n][l][silt] = 0.05 * (1.0 + std::sin(2.0 * phase));
                 t.qlat_sed[n][l][clay] = 0.01 * n;
@@ -154,26 +154,26 @@ TEST_F(ChanSedimentTransport, SandAndWashCloseByClassOverManySteps) {
     for (int l = 1; l <= 2; ++l)
         for (int n = 1; n <= 4; ++n)
             EXPECT_DOUBLE_EQ(t.new_bel[n][l],
-                             zorva::chan_sed::bed_elevation(s->transport.ch_sand_vol[n][l][0], s->bel[n][l], bottom,
+                             zorva::chan_sed::bed_elevation(s->transport.ch_sand_vol[n][l][0], s->channel.bel[n][l], bottom,
                                                             side, max_eros, cell, porosity));
 }
 
 // Link 1 drains into link 2, a lake link whose lake stands at `level`.
 void make_lake_below(zorva::model_state& s, double level) {
-    s.lakes_on = 1;
-    s.link_type[2] = s.link_type_og[2] = 4;
-    s.link_lake[2] = 1;
-    s.lake_elev.assign_zero(1);
-    s.lake_elev[1] = level;
-    for (int n = 1; n <= s.nx1[2]; ++n) s.transport.ch_sand_vol[n][2][0] = 0.0;
+    s.channel.lakes_on = 1;
+    s.channel.link_type[2] = s.channel.link_type_og[2] = 4;
+    s.channel.link_lake[2] = 1;
+    s.channel.lake_elev.assign_zero(1);
+    s.channel.lake_elev[1] = level;
+    for (int n = 1; n <= s.channel.nx1[2]; ++n) s.transport.ch_sand_vol[n][2][0] = 0.0;
 }
 
 // Sand of every node of the erodible links.
 double erodible_sand(const zorva::model_state& s) {
     double v = 0.0;
-    for (int l = 1; l <= s.nlinks; ++l)
-        if (s.link_type_og[l] == 30)
-            for (int n = 1; n <= s.nx1_og[l]; ++n) v += s.transport.ch_sand_vol[n][l][0];
+    for (int l = 1; l <= s.channel.nlinks; ++l)
+        if (s.channel.link_type_og[l] == 30)
+            for (int n = 1; n <= s.channel.nx1_og[l]; ++n) v += s.transport.ch_sand_vol[n][l][0];
     return v;
 }
 
@@ -181,7 +181,7 @@ TEST_F(ChanSedimentTransport, SedimentThatReachesALakeSettlesThereAndIsBooked) {
     auto s = network(2, 3);
     zorva::transport_state& t = s->transport;
     // The lake stands 0.25 m below link 1's last water surface.
-    make_lake_below(*s, s->yp[3][1] - 0.25);
+    make_lake_below(*s, s->channel.yp[3][1] - 0.25);
     s->transport.ch_wash_vol[3][1][1] = 2.0;  // silt at link 1's last node
     const double bed0 = erodible_sand(*s);
     step(*s, dt);
@@ -209,7 +209,7 @@ TEST_F(ChanSedimentTransport, StructuresPassSedimentOnAndLakesTakeTheNodesTheyCo
         // Link 1 -> structure link 2 -> link 3: what link 1's last node
         // passes on reaches node 1 of link 3.
         auto s = network(3, 3);
-        s->link_type[2] = s->link_type_og[2] = 40;
+        s->channel.link_type[2] = s->channel.link_type_og[2] = 40;
         for (int n = 1; n <= 3; ++n) s->transport.ch_sand_vol[n][2][0] = 0.0;
         s->transport.ch_wash_vol[3][1][1] = 2.0;
         const double bed0 = erodible_sand(*s);
@@ -226,8 +226,8 @@ TEST_F(ChanSedimentTransport, StructuresPassSedimentOnAndLakesTakeTheNodesTheyCo
         // A lake has taken link 1's last node: its wash load and what its
         // cell hands it settle in the lake; its bed sand stays where it is.
         auto s = network(2, 3);
-        make_lake_below(*s, s->yp[3][1]);
-        s->nx1[1] = 2;
+        make_lake_below(*s, s->channel.yp[3][1]);
+        s->channel.nx1[1] = 2;
         s->transport.ch_wash_vol[3][1][1] = 2.0;
         s->transport.ch_wash_vol[3][1][0] = 2.0;
         s->transport.qlat_sed[3][1][clay] = 0.5;
@@ -260,7 +260,7 @@ TEST_F(ChanSedimentTransport, FaultsStopTheRun) {
         auto s = network(1, 3);
         s->transport.ch_sand_vol[3][1][0] = 0.001;
         s->transport.ch_sand_vol[3][1][1] = 0.002;
-        s->yp[2][1] = s->bel[2][1];  // nothing comes from upstream
+        s->channel.yp[2][1] = s->channel.bel[2][1];  // nothing comes from upstream
         testing::internal::CaptureStdout();
         step(*s, dt);
         EXPECT_NE(testing::internal::GetCapturedStdout().find(
@@ -283,15 +283,15 @@ TEST_F(ChanSedimentTransport, SeveralSandClassesLeaveTheOutletWhole) {
     t.sediments.class_order[1] = clay;
     t.sediments.class_order[2] = sand;
     t.sediments.class_order[3] = silt;
-    t.ch_sand_vol = zorva::alloc_3d_double(s->node_dim, s->link_dim, 2);
-    t.ch_wash_vol = zorva::alloc_3d_double(s->node_dim, s->link_dim, 1);
+    t.ch_sand_vol = zorva::alloc_3d_double(s->channel.node_dim, s->channel.link_dim, 2);
+    t.ch_wash_vol = zorva::alloc_3d_double(s->channel.node_dim, s->channel.link_dim, 1);
     t.outlet_sand_rate.assign_zero(3);
     const double coarse = 0.1, fine = 0.2;
     t.ch_sand_vol[3][1][1] = coarse;
     t.ch_sand_vol[3][1][2] = fine;
     t.ch_sand_vol[3][1][0] = std::nextafter(coarse + fine, 0.0);
-    s->yp[2][1] = s->bel[2][1];  // nothing comes from upstream
-    s->qp[3][1] = 60.0;          // a capacity above all the outlet holds
+    s->channel.yp[2][1] = s->channel.bel[2][1];  // nothing comes from upstream
+    s->channel.qp[3][1] = 60.0;          // a capacity above all the outlet holds
     step(*s, dt);
     ASSERT_FALSE(zorva::err_rec.fatal);
     EXPECT_DOUBLE_EQ(t.outlet_sand_rate[1] * dt, coarse);

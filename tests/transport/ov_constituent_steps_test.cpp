@@ -27,18 +27,18 @@ protected:
         clear_error(err_rec);
         s = std::make_unique<model_state>();
         construct_model_state(*s);
-        s->ncells = ncells;
-        s->gridsize = dx;
-        s->time_tolerance = clock_tolerance_days;
-        s->now = date_to_julian(2021, 5, 1, 12, 0, 0.0);
-        s->outlet_cell = ncells;
-        for (auto* a : {&s->cell_up, &s->cell_down, &s->cell_left, &s->cell_right}) a->assign_zero(ncells);
+        s->grid.ncells = ncells;
+        s->grid.gridsize = dx;
+        s->clock.time_tolerance = clock_tolerance_days;
+        s->clock.now = date_to_julian(2021, 5, 1, 12, 0, 0.0);
+        s->grid.outlet_cell = ncells;
+        for (auto* a : {&s->grid.cell_up, &s->grid.cell_down, &s->grid.cell_left, &s->grid.cell_right}) a->assign_zero(ncells);
         for (int i = 1; i < ncells; ++i) {
-            s->cell_right[i] = i + 1;
-            s->cell_left[i + 1] = i;
+            s->grid.cell_right[i] = i + 1;
+            s->grid.cell_left[i + 1] = i;
         }
-        for (auto* a : {&s->ov_depth, &s->ov_depth_start, &s->ov_flux_x, &s->ov_flux_y, &s->rain_rate,
-                        &s->net_rain_rate})
+        for (auto* a : {&s->overland.ov_depth, &s->overland.ov_depth_start, &s->overland.ov_flux_x, &s->overland.ov_flux_y, &s->overland.rain_rate,
+                        &s->overland.net_rain_rate})
             a->assign_zero(ncells);
         transport_state& t = s->transport;
         t.ov_con_on = 1;
@@ -62,18 +62,18 @@ protected:
                         &t.con_work_source})
             a->assign_zero(ncells);
         for (int i = 1; i <= ncells; ++i) {
-            s->ov_depth[i] = s->ov_depth_start[i] = depth;
+            s->overland.ov_depth[i] = s->overland.ov_depth_start[i] = depth;
             t.ov_conc_cells.row(1)[i] = conc;
             t.ov_mass_cells.row(1)[i] = conc * depth * area;
         }
-        const double last = s->now - 60.0 / day;
-        s->ov_clock.last_time = s->now;
-        s->ov_clock.next_time = s->now + 60.0 / day;
-        s->infil_clock.next_time = s->now + 60.0 / day;
+        const double last = s->clock.now - 60.0 / day;
+        s->overland.ov_clock.last_time = s->clock.now;
+        s->overland.ov_clock.next_time = s->clock.now + 60.0 / day;
+        s->soil.infil_clock.next_time = s->clock.now + 60.0 / day;
         for (process_clock* c : {&t.con_clock, &t.ntr_clock, &t.src_mass_clock, &t.ov_outlet_mass_clock,
                                  &t.chan_ov_exchange_clock}) {
             c->last_time = last;
-            c->next_time = s->now;
+            c->next_time = s->clock.now;
         }
     }
 
@@ -93,11 +93,11 @@ protected:
 
 TEST_F(OvConstituentSteps, RainInfiltrationAndOutletMassesReachTheBooksAndTheWaterKeepsTheRest) {
     transport_state& t = s->transport;
-    s->rain_this_event = 1;
+    s->precip.rain_this_event = 1;
     t.precip_conc[1] = 2.0;
-    for (int i = 1; i <= ncells; ++i) s->rain_rate[i] = 36.0;  // 1e-5 m/s
+    for (int i = 1; i <= ncells; ++i) s->overland.rain_rate[i] = 36.0;  // 1e-5 m/s
     t.infil_volume[1] = 1.0;                                    // m3 gone into the soil since the last pass
-    s->ov_outlet_water_volume = 2.0;                            // m3 gone through the outlet
+    s->books.ov_outlet_water_volume = 2.0;                            // m3 gone through the outlet
     one_interval();
 
     const double rain = 2.0 * 1e-5 * area * 60.0;  // g per cell
@@ -115,11 +115,11 @@ TEST_F(OvConstituentSteps, RainInfiltrationAndOutletMassesReachTheBooksAndTheWat
     EXPECT_EQ(t.ov_infil_mass_step[1], 0.0);
     EXPECT_EQ(t.infil_volume[1], 0.0);
     EXPECT_EQ(t.ov_exit_mass[1], 0.0);
-    EXPECT_EQ(s->ov_outlet_water_volume, 0.0);
+    EXPECT_EQ(s->books.ov_outlet_water_volume, 0.0);
     // The maps' concentration is the first constituent's, and the next interval sweeps the other way.
     for (int i = 1; i <= ncells; ++i) EXPECT_EQ(t.ov_conc[i], t.ov_conc_cells.row(1)[i]);
-    EXPECT_EQ(s->con_sweep, 2);
-    EXPECT_NEAR(t.con_clock.next_time, s->ov_clock.next_time, 1e-12);
+    EXPECT_EQ(s->overland.con_sweep, 2);
+    EXPECT_NEAR(t.con_clock.next_time, s->overland.ov_clock.next_time, 1e-12);
 }
 
 TEST_F(OvConstituentSteps, TalliesAreReleasedInProportionOnlyBeyondATenthOfASecond) {
@@ -130,8 +130,8 @@ TEST_F(OvConstituentSteps, TalliesAreReleasedInProportionOnlyBeyondATenthOfASeco
         SetUp();
         transport_state& t = s->transport;
         t.infil_mass_cells.row(1)[2] = 4.0;
-        t.src_mass_clock.last_time = s->now - span / day;
-        t.src_mass_clock.next_time = s->now + 1.0;  // not due: the tally waits from earlier passes
+        t.src_mass_clock.last_time = s->clock.now - span / day;
+        t.src_mass_clock.next_time = s->clock.now + 1.0;  // not due: the tally waits from earlier passes
         one_interval();
         const double share = span < 61.0 ? 1.0 : 0.5;
         EXPECT_NEAR(t.ov_infil_mass_run[1], 4.0 * share / 1000.0, 1e-9);
@@ -141,8 +141,8 @@ TEST_F(OvConstituentSteps, TalliesAreReleasedInProportionOnlyBeyondATenthOfASeco
 
 TEST_F(OvConstituentSteps, SnowmeltEntersTheWaterAndTheBooksOnAPassWithoutRain) {
     transport_state& t = s->transport;
-    s->rain_this_event = 0;
-    t.ntr_clock.last_time = s->now - 3600.0 / day;  // no rain loading for an hour
+    s->precip.rain_this_event = 0;
+    t.ntr_clock.last_time = s->clock.now - 3600.0 / day;  // no rain loading for an hour
     t.melt_mass_cells.row(1)[2] = 7.0;                // what the snow step left: in the water tally
     t.precip_mass_cells.row(1)[2] = 7.0;              // and in the books' tally
     one_interval();
@@ -156,11 +156,11 @@ TEST_F(OvConstituentSteps, SnowfallBringsNoMassUntilItMelts) {
     // A long-term run below freezing: the precipitation lies in the snow pack,
     // so its contaminant waits for the melt; melt mass already waiting enters.
     transport_state& t = s->transport;
-    s->long_term = 1;
-    s->hmet_temperature = -5.0;
-    s->rain_this_event = 1;
+    s->run.long_term = 1;
+    s->et.hmet_temperature = -5.0;
+    s->precip.rain_this_event = 1;
     t.precip_conc[1] = 2.0;
-    for (int i = 1; i <= ncells; ++i) s->rain_rate[i] = 36.0;
+    for (int i = 1; i <= ncells; ++i) s->overland.rain_rate[i] = 36.0;
     t.melt_mass_cells.row(1)[2] = 7.0;
     t.precip_mass_cells.row(1)[2] = 7.0;
     one_interval();
@@ -170,25 +170,25 @@ TEST_F(OvConstituentSteps, SnowfallBringsNoMassUntilItMelts) {
 
 TEST_F(OvConstituentSteps, WaterToChannelsWithoutChannelConstituentsIsBookedAsLossToStream) {
     transport_state& t = s->transport;
-    s->chan_explic = 1;
-    s->nlinks = 1;
-    s->node_dim = 3;
-    s->link_type.assign_zero(1);
-    s->link_type[1] = 1;
-    s->nstream_cells = 1;
-    s->stream_cell_nnodes.assign_zero(1);
-    s->stream_cell_nnodes[1] = 1;
-    for (auto* a : {&s->gst_gnum, &s->gst_link, &s->gst_node}) a->assign_zero(1, 1);
-    s->gst_Vlat.assign_zero(1, 1);
-    s->gst_gnum[1][1] = 2;
-    s->gst_link[1][1] = 1;
-    s->gst_node[1][1] = 1;
-    s->gst_Vlat[1][1] = 3.0;  // m3 the cell gave the channel
+    s->channel.chan_explic = 1;
+    s->channel.nlinks = 1;
+    s->channel.node_dim = 3;
+    s->channel.link_type.assign_zero(1);
+    s->channel.link_type[1] = 1;
+    s->channel.nstream_cells = 1;
+    s->channel.stream_cell_nnodes.assign_zero(1);
+    s->channel.stream_cell_nnodes[1] = 1;
+    for (auto* a : {&s->channel.gst_gnum, &s->channel.gst_link, &s->channel.gst_node}) a->assign_zero(1, 1);
+    s->channel.gst_Vlat.assign_zero(1, 1);
+    s->channel.gst_gnum[1][1] = 2;
+    s->channel.gst_link[1][1] = 1;
+    s->channel.gst_node[1][1] = 1;
+    s->channel.gst_Vlat[1][1] = 3.0;  // m3 the cell gave the channel
     one_interval();
     EXPECT_NEAR(t.ov_qlat_mass_run[1], conc * 3.0 / 1000.0, 1e-12);
     EXPECT_NEAR(t.ov_qlat_mass_event[1], t.ov_qlat_mass_run[1], 1e-15);
     EXPECT_NEAR(water_mass(), 3.0 * conc * depth * area - conc * 3.0, 1e-9);
-    EXPECT_EQ(s->gst_Vlat[1][1], 0.0);
+    EXPECT_EQ(s->channel.gst_Vlat[1][1], 0.0);
 }
 
 }  // namespace

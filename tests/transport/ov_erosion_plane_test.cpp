@@ -43,31 +43,31 @@ std::unique_ptr<model_state> bare_plane(int method) {
     for (int r = 1; r <= side; ++r)
         for (int c = 1; c <= side; ++c) cells.emplace_back(r, c);
     grid_testing::number_mask(*s, cells);
-    const int n = s->ncells;
-    for (auto* a : {&s->ov_depth, &s->ov_flux_x, &s->ov_flux_y, &s->slope_x, &s->slope_y, &s->rain_rate,
-                    &s->ov_depth_change, &s->max_ov_depth})
+    const int n = s->grid.ncells;
+    for (auto* a : {&s->overland.ov_depth, &s->overland.ov_flux_x, &s->overland.ov_flux_y, &s->grid.slope_x, &s->grid.slope_y, &s->overland.rain_rate,
+                    &s->overland.ov_depth_change, &s->overland.max_ov_depth})
         a->assign_zero(static_cast<std::size_t>(n));
-    for (auto* a : {&s->cell_right, &s->cell_down, &s->cell_left, &s->cell_up})
+    for (auto* a : {&s->grid.cell_right, &s->grid.cell_down, &s->grid.cell_left, &s->grid.cell_up})
         a->assign_zero(static_cast<std::size_t>(n));
     for (int i = 1; i <= n; ++i) {
         const int col = (i - 1) % side + 1, row = (i - 1) / side + 1;
-        if (col < side) s->cell_right[i] = i + 1;
-        if (row < side) s->cell_down[i] = i + side;
-        s->ov_depth[i] = 0.01;
-        s->ov_flux_x[i] = s->cell_right[i] ? outlet_discharge : 0.0;
-        s->ov_flux_y[i] = s->cell_down[i] ? outlet_discharge : 0.0;
-        s->slope_x[i] = s->slope_y[i] = 0.01;
-        s->rain_rate[i] = 100.0;
+        if (col < side) s->grid.cell_right[i] = i + 1;
+        if (row < side) s->grid.cell_down[i] = i + side;
+        s->overland.ov_depth[i] = 0.01;
+        s->overland.ov_flux_x[i] = s->grid.cell_right[i] ? outlet_discharge : 0.0;
+        s->overland.ov_flux_y[i] = s->grid.cell_down[i] ? outlet_discharge : 0.0;
+        s->grid.slope_x[i] = s->grid.slope_y[i] = 0.01;
+        s->overland.rain_rate[i] = 100.0;
     }
-    s->outlet_cell = n;
-    s->outslope = 0.01;
-    s->options.overtype = 1;
-    s->chan_explic = 0;
-    s->rain_this_event = 1;
-    s->now = 2450000.0;
-    s->ov_clock.set_interval(60.0);
-    s->ov_clock.last_time = s->now - s->ov_clock.interval_days;
-    s->ov_clock.next_time = s->now;
+    s->grid.outlet_cell = n;
+    s->grid.outslope = 0.01;
+    s->run.options.overtype = 1;
+    s->channel.chan_explic = 0;
+    s->precip.rain_this_event = 1;
+    s->clock.now = 2450000.0;
+    s->overland.ov_clock.set_interval(60.0);
+    s->overland.ov_clock.last_time = s->clock.now - s->overland.ov_clock.interval_days;
+    s->overland.ov_clock.next_time = s->clock.now;
 
     sediment_options& o = s->transport.sed_options;
     o.erosion_on = 1;
@@ -102,7 +102,7 @@ std::unique_ptr<model_state> bare_plane(int method) {
 // Pool p of class k over the plane.
 double pool_total(model_state& s, int k, int p) {
     double t = 0.0;
-    for (int i = 1; i <= s.ncells; ++i) t += s.transport.sediments.mass_sed[i][k][p];
+    for (int i = 1; i <= s.grid.ncells; ++i) t += s.transport.sediments.mass_sed[i][k][p];
     return t;
 }
 
@@ -114,11 +114,11 @@ TEST(OvErosionPlane, RainErodesTheBarePlaneAndSedimentLeavesThroughTheOutlet) {
         physics_override use(still_surface());
         for (int step = 0; step < 5; ++step) {
             overland_step(*s);
-            s->now = s->ov_clock.next_time;
+            s->clock.now = s->overland.ov_clock.next_time;
         }
         ASSERT_FALSE(err_rec.fatal);
         sediment_set& sed = s->transport.sediments;
-        const int o = s->outlet_cell;
+        const int o = s->grid.outlet_cell;
         double out = 0.0, outlet_eroded = 0.0;
         for (int k = 1; k <= classes; ++k) {
             SCOPED_TRACE(k);

@@ -28,19 +28,19 @@ protected:
         clear_error(err_rec);
         s = std::make_unique<model_state>();
         construct_model_state(*s);
-        s->ncells = ncells;
-        s->gridsize = dx;
-        s->time_tolerance = clock_tolerance_days;
-        s->now = date_to_julian(2021, 5, 1, 12, 0, 0.0);
-        s->outlet_cell = ncells;
-        for (auto* a : {&s->cell_up, &s->cell_down, &s->cell_left, &s->cell_right}) a->assign_zero(ncells);
+        s->grid.ncells = ncells;
+        s->grid.gridsize = dx;
+        s->clock.time_tolerance = clock_tolerance_days;
+        s->clock.now = date_to_julian(2021, 5, 1, 12, 0, 0.0);
+        s->grid.outlet_cell = ncells;
+        for (auto* a : {&s->grid.cell_up, &s->grid.cell_down, &s->grid.cell_left, &s->grid.cell_right}) a->assign_zero(ncells);
         for (int i = 1; i < ncells; ++i) {
-            s->cell_right[i] = i + 1;
-            s->cell_left[i + 1] = i;
+            s->grid.cell_right[i] = i + 1;
+            s->grid.cell_left[i + 1] = i;
         }
-        for (auto* a : {&s->ov_depth, &s->ov_depth_start, &s->ov_flux_x, &s->ov_flux_y, &s->rain_rate,
-                        &s->net_rain_rate, &s->slope_x, &s->slope_y, &s->cell_work, &s->melt_volume,
-                        &s->cell_lateral_volume})
+        for (auto* a : {&s->overland.ov_depth, &s->overland.ov_depth_start, &s->overland.ov_flux_x, &s->overland.ov_flux_y, &s->overland.rain_rate,
+                        &s->overland.net_rain_rate, &s->grid.slope_x, &s->grid.slope_y, &s->overland.cell_work, &s->et.melt_volume,
+                        &s->channel.cell_lateral_volume})
             a->assign_zero(ncells);
         transport_state& t = s->transport;
         t.ov_con_on = 1;
@@ -67,15 +67,15 @@ protected:
         for (auto* a : {&t.infil_volume, &t.exfil_volume_cells, &t.gw_exchange_volume, &t.chan_exchange_volume})
             a->assign_zero(ncells);
         for (int i = 1; i <= ncells; ++i) {
-            s->ov_depth[i] = s->ov_depth_start[i] = depth;
+            s->overland.ov_depth[i] = s->overland.ov_depth_start[i] = depth;
             set_water(1, i, conc);
             set_water(2, i, 2.0);
             t.ov_decay_coef_cells.row(2)[i] = 1e-4;
             for (int k = 1; k <= 2; ++k) t.ov_equil_conc_cells.row(k)[i] = 1e6;
         }
         t.con_clock.set_interval(60.0);
-        t.con_clock.last_time = s->now - 60.0 / day;
-        t.con_clock.next_time = s->now;
+        t.con_clock.last_time = s->clock.now - 60.0 / day;
+        t.con_clock.next_time = s->clock.now;
     }
 
     void set_water(int k, int i, double c) {
@@ -97,15 +97,15 @@ protected:
 
 TEST_F(OvSedClassesStep, BooksTheIntervalClearsItsWaterVolumesAndMovesTheClockOn) {
     transport_state& t = s->transport;
-    s->ov_outlet_water_volume = 2.0;
+    s->books.ov_outlet_water_volume = 2.0;
     t.infil_volume[1] = 0.5;
-    s->melt_volume[2] = 0.3;
+    s->et.melt_volume[2] = 0.3;
     t.exfil_volume_cells[3] = 0.2;
     t.gw_exchange_volume[1] = 0.1;
     t.chan_exchange_volume[2] = 0.1;
-    s->cell_lateral_volume[3] = 0.4;
+    s->channel.cell_lateral_volume[3] = 0.4;
     const double contaminant = water_mass(1);
-    s->outlet_sed_volume = t.sediments.outlet_sed_volume = 0.25;  // the overland erosion's, in mode 1
+    s->run.outlet_sed_volume = t.sediments.outlet_sed_volume = 0.25;  // the overland erosion's, in mode 1
     step();
 
     // Half the outlet water leaves in each of the two passes at the outlet
@@ -119,17 +119,17 @@ TEST_F(OvSedClassesStep, BooksTheIntervalClearsItsWaterVolumesAndMovesTheClockOn
     EXPECT_EQ(t.ov_outlet_mass_event[1], t.ov_outlet_mass_run[1]);
     EXPECT_EQ(t.ov_outlet_mass_step[1], 0.0);
     // The contaminants that left are no sediment volume.
-    EXPECT_EQ(s->outlet_sed_volume, 0.25);
+    EXPECT_EQ(s->run.outlet_sed_volume, 0.25);
     EXPECT_EQ(t.sediments.outlet_sed_volume, 0.25);
     for (int i = 1; i <= ncells; ++i) {
         SCOPED_TRACE(i);
-        for (auto* a : {&t.infil_volume, &s->melt_volume, &t.exfil_volume_cells, &t.gw_exchange_volume,
-                        &t.chan_exchange_volume, &s->cell_lateral_volume})
+        for (auto* a : {&t.infil_volume, &s->et.melt_volume, &t.exfil_volume_cells, &t.gw_exchange_volume,
+                        &t.chan_exchange_volume, &s->channel.cell_lateral_volume})
             EXPECT_EQ((*a)[i], 0.0);
     }
-    EXPECT_EQ(s->con_sweep, 2);
-    EXPECT_EQ(t.con_clock.last_time, s->now);
-    EXPECT_NEAR(t.con_clock.next_time, s->now + 60.0 / day, 1e-12);
+    EXPECT_EQ(s->overland.con_sweep, 2);
+    EXPECT_EQ(t.con_clock.last_time, s->clock.now);
+    EXPECT_NEAR(t.con_clock.next_time, s->clock.now + 60.0 / day, 1e-12);
 }
 
 TEST_F(OvSedClassesStep, RainAlreadyInTheWaterIsBookedButNotAddedAgainWhileWaitingSnowmeltIs) {
