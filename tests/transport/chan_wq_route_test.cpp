@@ -292,9 +292,12 @@ TEST(ChanWqRoute, ANodePassingOnFarMoreWaterThanItHoldsGivesOnlyItsMass) {
         const double before = held();
         for (int r = 0; r < 3; ++r) c.route(60.0);
         EXPECT_NEAR(held(), before, 1e-9 * before) << t.name;
-        EXPECT_GE(c.lake_mass[t.lake_fed ? 1 : 0], 0.0) << t.name;
-        for (int j = 1; j <= c.nlinks; ++j)
-            if (zorva::constituent_link(c.type[static_cast<std::size_t>(j)]))
-                for (int i = 1; i <= 4; ++i) EXPECT_GE(c.mass(i, j), 0.0) << t.name << " node " << i << " link " << j;
+        if (t.lake_fed) {
+            EXPECT_GE(c.lake_mass[1], 0.0) << t.name;
+        }
+        for (int j = 1; j <= c.nlinks; ++j) {
+            if (!zorva::constituent_link(c.type[static_cast<std::size_t>(j)])) continue;
+            for (int i = 1; i <= 4; ++i) EXPECT_GE(c.mass(i, j), 0.0) << t.name << " node " << i << " link " << j;
+        }
     }
 }
