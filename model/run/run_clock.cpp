@@ -182,12 +182,12 @@ void set_channel_clock(model_state& s, double sj, double e1) {
     if (s.lakes_on == 1) {
         for (int l = 1; l <= s.nlakes; ++l) {
             if (!lake_starts_above_min(s, l)) continue;
-            // Channel constituents need the channels at the base step; between
-            // long-term events the channel clock falls to it at its first step,
-            // so it starts there: a first step of a minute would pour the
-            // lake's first minute into one hydrograph row.
-            const bool base_step = s.long_term && s.transport.chan_con_on;
-            chan.set_interval(base_step ? s.dt : std::max(lake_chan_interval, s.dt));
+            // A lake draining from above its minimum keeps the channels at
+            // the base step between long-term events (the dry-weather rule of
+            // the channel step), so they start there: a first step of a
+            // minute would pour the lake's first minute into one hydrograph
+            // row, or let it pass between two rows unseen.
+            chan.set_interval(s.long_term ? s.dt : std::max(lake_chan_interval, s.dt));
             s.chan_event_clock = 1;
             s.lake_above_min = 1;
             chan.start_at(s.now);

@@ -143,19 +143,15 @@ double halved_to_a_minute(double interval) {
     return interval;
 }
 
-// The channel clock only acts on the passes of the time step: an interval
-// that is no whole number of steps would never come due again.
-double whole_steps(double interval, double dt) {
-    if (!(dt > 0.0)) return interval;
-    return std::max(1.0, std::floor(interval / dt + 1e-9)) * dt;
-}
-
 void lengthen_dry_interval(model_state& s) {
     process_clock& c = s.chan_clock;
     if (s.lake_above_min == 1) {
-        const double halved = halved_to_a_minute(s.gw_simulation ? s.gw_clock.interval : shortest_dry_interval);
-        c.interval = whole_steps(halved, s.dt);
-        if (s.transport.chan_con_on && s.dt < c.interval) c.interval = s.dt;
+        // A lake above its minimum drains through its outlet for hours: the
+        // channels stay at the base step, so that every hydrograph row is a
+        // discharge routed on its own pass. Each row of a longer interval
+        // would repeat the end of the last channel step and miss what the
+        // lake let out within it.
+        c.interval = s.dt;
         c.interval_days = c.interval / clock_seconds_per_day;
         c.next_time = s.now + c.interval_days;
     } else if (s.chan_exchange_state == exchange_code::channels_gain) {

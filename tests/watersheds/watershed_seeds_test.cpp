@@ -43,6 +43,7 @@ const std::vector<std::uint64_t> seeds = {
     1797576998, 1797579092,  // mass with lakes, third round: channel lake outflow leaving what its debt to the plane takes
     1797576995, 1797577810, 1797578539, 1797777683, 1797878121, 1797990037,  // groundwater, third round
     1797576624, 1797650049,  // mass step check: channel nodes giving more than they hold across a junction or upstream
+    1797584887, 1797578975,  // outlet series: a long-term lake draining between the rows of a minute's channel step
 };
 
 class DrawnWatershed : public ::testing::TestWithParam<std::uint64_t> {};
