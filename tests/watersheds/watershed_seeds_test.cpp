@@ -42,6 +42,8 @@ const std::vector<std::uint64_t> seeds = {
     1797576948, 1797611416,  // groundwater: a long-term run whose aquifer clock is due with no time behind it
     1797576998, 1797579092,  // mass with lakes, third round: channel lake outflow leaving what its debt to the plane takes
     1797576995, 1797577810, 1797578539, 1797777683, 1797878121, 1797990037,  // groundwater, third round
+    1797584846, 1797650032,  // groundwater: an aquifer clock due with no time behind it under Penman weather
+    1797630261, 1797630262,  // groundwater: the water the floor puts back; Richards coefficients that cycled
 };
 
 class DrawnWatershed : public ::testing::TestWithParam<std::uint64_t> {};
