@@ -4,9 +4,11 @@
 // fault is mended.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,47 @@ TEST(WatershedGenerator, SameSeedSameProject) {
         if (!entry.is_regular_file()) continue;
         const std::string name = entry.path().filename().string();
         EXPECT_EQ(a.read(name), b.read(name)) << name;
+    }
+}
+
+// FNV-1a digest of a drawn project's files, names and contents, in name order.
+std::uint64_t project_digest(const testing_support::TempDir& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::uint64_t h = 14695981039346656037ull;
+    const auto add = [&h](const std::string& text) {
+        for (unsigned char ch : text) h = (h ^ ch) * 1099511628211ull;
+        h = (h ^ 0xffu) * 1099511628211ull;
+    };
+    for (const std::string& name : names) {
+        add(name);
+        add(dir.read(name));
+    }
+    return h;
+}
+
+// A seed draws one project whichever compiler built the generator: the
+// operands of + are evaluated in an order each compiler chooses, so draws
+// made inside one expression once gave the sanitizer build (clang) other
+// weather, soils, structures and tables than the gcc build for the same seed,
+// and its failures could not be reproduced. The seeds between them draw every
+// weather kind, structure, lake, pipes, groundwater and transport table.
+TEST(WatershedGenerator, ASeedDrawsTheSameProjectWithEveryCompiler) {
+    const struct {
+        std::uint64_t seed;
+        std::uint64_t digest;
+    } cases[] = {
+        {6533, 4997924555463987327ull},       {1797585528, 9439727600208309754ull},
+        {1797650121, 6526282774179997977ull}, {1797600051, 13009400291080145579ull},
+        {1797586625, 14058206524921768268ull}, {1797576938, 16978814539265441419ull},
+        {1797600255, 727687003849137452ull},  {1797630239, 9442560850166821593ull},
+    };
+    for (const auto& c : cases) {
+        testing_support::TempDir dir;
+        const drawn_project p = draw_watershed(c.seed, dir.path());
+        EXPECT_EQ(project_digest(dir), c.digest) << "seed " << c.seed << " [" << p.cards << "]";
     }
 }
 
