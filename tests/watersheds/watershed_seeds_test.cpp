@@ -42,6 +42,7 @@ const std::vector<std::uint64_t> seeds = {
     1797576948, 1797611416,  // groundwater: a long-term run whose aquifer clock is due with no time behind it
     1797576998, 1797579092,  // mass with lakes, third round: channel lake outflow leaving what its debt to the plane takes
     1797576995, 1797577810, 1797578539, 1797777683, 1797878121, 1797990037,  // groundwater, third round
+    1797650032, 1797630261,  // groundwater: an aquifer clock due with no time behind it (Penman); the floor's water
 };
 
 class DrawnWatershed : public ::testing::TestWithParam<std::uint64_t> {};
