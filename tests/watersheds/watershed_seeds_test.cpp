@@ -46,8 +46,6 @@ const std::vector<std::uint64_t> seeds = {
     1797576995, 1797577810, 1797578539, 1797777683, 1797878121, 1797990037,  // groundwater, third round
     1797576624, 1797650049,  // mass step check: channel nodes giving more than they hold across a junction or upstream
     1797584887, 1797578975,  // outlet series: a long-term lake draining between the rows of a minute's channel step
-    1797584846, 1797650032,  // groundwater: an aquifer clock due with no time behind it under Penman weather
-    1797630261, 1797630262,  // groundwater: the water the floor puts back; Richards coefficients that cycled
     1797578260, 1797611423,  // pipes4: explicit routing beside an overland lake, a pass taking more than a cell held
     1797650032, 1797630261,  // groundwater: an aquifer clock due with no time behind it (Penman); the floor's water
 };
