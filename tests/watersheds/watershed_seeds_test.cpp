@@ -43,6 +43,7 @@ const std::vector<std::uint64_t> seeds = {
     1797576998, 1797579092,  // mass with lakes, third round: channel lake outflow leaving what its debt to the plane takes
     1797576995, 1797577810, 1797578539, 1797777683, 1797878121, 1797990037,  // groundwater, third round
     1797700321,  // mass with lakes, fourth round: a lake block holding only the rounding of a trace given back
+    1797610146, 1797630107,  // mass with lakes, fourth round: lake decay and lake blocks that once did not close
 };
 
 class DrawnWatershed : public ::testing::TestWithParam<std::uint64_t> {};
