@@ -48,6 +48,8 @@ const std::vector<std::uint64_t> seeds = {
     1797584887, 1797578975,  // outlet series: a long-term lake draining between the rows of a minute's channel step
     1797578260, 1797611423,  // pipes4: explicit routing beside an overland lake, a pass taking more than a cell held
     1797650032, 1797630261,  // groundwater: an aquifer clock due with no time behind it (Penman); the floor's water
+    1797700321,  // mass with lakes, fourth round: a lake block holding only the rounding of a trace given back
+    1797610146, 1797630107,  // mass with lakes, fourth round: lake decay and lake blocks that once did not close
 };
 
 class DrawnWatershed : public ::testing::TestWithParam<std::uint64_t> {};
