@@ -13,6 +13,7 @@
 #include "model/core/budget_terms.h"
 #include "model/core/error_record.h"
 #include "model/core/link_kinds.h"
+#include "model/core/method_codes.h"
 #include "model/core/model_state.h"
 #include "model/core/nutrient_names.h"
 #include "model/core/sediment_pools.h"
@@ -185,7 +186,7 @@ constexpr double storage_floor = 1e-9;       // of the store's mass, for the rou
 int first_nutrient(const model_state& s) {
     const model_state& w = books_of(s);
     for (int c = 1; c <= s.transport.nconstituents && c <= s.transport.constituent_type.n(); ++c)
-        if (const_cast<model_state&>(w).transport.constituent_type[c] == 2) return c;
+        if (const_cast<model_state&>(w).transport.constituent_type[c] == constituent_code::nutrient) return c;
     return 0;
 }
 
@@ -196,9 +197,9 @@ std::string constituent_label(const model_state& s, int c) {
     if (size_class_constituent(s, c)) return label + " (size class " + std::to_string(c - t.ncontaminants) + ")";
     const int kind = c <= t.constituent_type.n() ? books_of(s).transport.constituent_type[c] : 0;
     const auto ci = static_cast<std::size_t>(c);
-    if (kind == 1 && ci < t.contamdescriptions.size() && !t.contamdescriptions[ci].empty())
+    if (kind == constituent_code::contaminant && ci < t.contamdescriptions.size() && !t.contamdescriptions[ci].empty())
         return label + " (" + t.contamdescriptions[ci] + ")";
-    if (kind == 2) {
+    if (kind == constituent_code::nutrient) {
         const std::string name = constituent_display_name(c - first_nutrient(s));
         if (!name.empty()) return label + " (" + name + ")";
     }
@@ -239,11 +240,12 @@ bool sediment_pools_weighed(const model_state& s) {
     const transport_state& t = s.transport;
     const auto n = static_cast<std::size_t>(t.sed_options.nsed_classes);
     if (t.sed_options.erosion_on != 1 || t.sediments.mass_sed.empty() || t.sed_soil_eroded_run.extent() <= n) return false;
-    if (t.erosion_mode == 2) return t.ov_con_on != 0 && t.ov_mass_cells.row(t.ncontaminants + 1) != nullptr;
-    return t.erosion_mode == 1 && t.sed_outlet_volume_run.extent() > n;
+    if (t.erosion_mode == erosion_code::class_constituents)
+        return t.ov_con_on != 0 && t.ov_mass_cells.row(t.ncontaminants + 1) != nullptr;
+    return t.erosion_mode == erosion_code::cell_soil && t.sed_outlet_volume_run.extent() > n;
 }
 
-bool mode2_pools(const model_state& s) { return s.transport.erosion_mode == 2; }
+bool mode2_pools(const model_state& s) { return s.transport.erosion_mode == erosion_code::class_constituents; }
 
 double sediment_on_plane(const model_state& s, int k) {
     double v = 0.0;
@@ -367,7 +369,8 @@ bool sediment_check_step(const model_state& s, std::string_view step, long step_
 bool channel_sediment_weighed(const model_state& s) {
     const transport_state& t = s.transport;
     const auto n = static_cast<std::size_t>(t.sed_options.nsed_classes);
-    return t.sed_options.erosion_on == 1 && t.erosion_mode == 1 && t.chan_sed_routing == 1 && t.ch_sand_vol &&
+    return t.sed_options.erosion_on == 1 && t.erosion_mode == erosion_code::cell_soil && t.chan_sed_routing == 1 &&
+           t.ch_sand_vol &&
            t.ch_wash_vol && s.nx1 && t.sediments.class_order.extent() > n;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "model/core/error_record.h"
+#include "model/core/method_codes.h"
 #include "model/core/model_state.h"
 #include "model/core/sediment_pools.h"
 #include "model/output/dataset_files.h"
@@ -60,7 +61,7 @@ bool write_one_map(model_state& s, const sediment_map& m, array1d<double>& value
 
 void write_sediment_maps(model_state& s) {
     if (!s.transport.sed_options.erosion_on || err_rec.fatal) return;
-    if (s.map_type != 1 && !s.datasets_on) return;
+    if (s.map_type != map_code::datasets && !s.datasets_on) return;
     array1d<double> values;
     values.assign_zero(static_cast<std::size_t>(s.ncells));
     bool written = true;

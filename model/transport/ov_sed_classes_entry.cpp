@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/core/books.h"
+#include "model/core/method_codes.h"
 #include "model/core/model_state.h"
 #include "model/transport/ov_constituent_kernels.h"
 #include "model/transport/ov_sed_classes_kernels.h"
@@ -86,7 +87,7 @@ void fill_constituents(model_state& s, ov_sed_view& v) {
     v.nconstituents = n;
     v.ncontaminants = t.ncontaminants;
     // Only erosion mode 2 carries its size classes as constituents.
-    v.nclasses = t.erosion_mode == 2 ? t.sed_options.nsed_classes : 0;
+    v.nclasses = t.erosion_mode == erosion_code::class_constituents ? t.sed_options.nsed_classes : 0;
     v.table_contaminants = t.contaminants_from_table != 0;
     v.ov_conc = row_table(w.conc, t.ov_conc_cells, n);
     v.ov_mass = row_table(w.mass, t.ov_mass_cells, n);
