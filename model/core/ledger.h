@@ -86,8 +86,12 @@ void balance_check_start(const model_state& s);
 // when an account's change differs from its booked transfers.
 bool balance_check_step(const model_state& s, std::string_view step);
 // A pass of the loop checked whole.
-void balance_check_pass_done();
+void balance_check_pass_done(const model_state& s);
 // At the normal end of the run: the line that says the check held.
-void balance_check_report();
+void balance_check_report(const model_state& s);
+
+// What the check keeps between the steps of a run (ledger.cpp): made by
+// balance_check_start, held by the run's state.
+struct water_check_record;
 
 }  // namespace zorva

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <vector>
 
 #include "model/core/link_kinds.h"
 #include "model/transport/chan_wq_kernels.h"
@@ -37,14 +36,6 @@ void each_routed_node(const wq_network& net, Fn fn) {
 }
 
 double below_zero_to_zero(double v) { return v < -wq_tiny ? 0.0 : v; }
-
-// Mass each node's last update dropped below zero (what its sinks asked of it
-// beyond what it held), kept for the sub-step's result.
-std::vector<double>& dropped_store() {
-    static std::vector<double> dropped;
-    return dropped;
-}
-double* dropped_row() { return dropped_store().data(); }
 
 // The dispersion product of two neighbouring nodes, or dry_pair when either
 // had no water at the start of the interval.
@@ -413,8 +404,8 @@ bool update_nodes(const wq_network& net, const wq_nodes& w, const flux_out& o, c
             dm += G[up] * dt + F[up];
         }
         limit_node_outflow(start, p, first, last, dt, dm);
-        moved |= settle_substep(w.volume, start, conc, mass, dropped_row(), first, dm);
-        moved |= inner_update(w.source_rate, w.volume, p, start, conc, mass, dropped_row(), first, last, dt);
+        moved |= settle_substep(w.volume, start, conc, mass, w.dropped, first, dm);
+        moved |= inner_update(w.source_rate, w.volume, p, start, conc, mass, w.dropped, first, last, dt);
     }
     return moved;
 }
@@ -518,7 +509,8 @@ wq_route_stats chan_wq_route(const wq_network& net, const wq_nodes& w, const wq_
     double dt = D;
     double R = D;
     hoist_water(net, w);
-    dropped_store().assign(static_cast<std::size_t>(net.node_dim) * static_cast<std::size_t>(net.nlinks + 2), 0.0);
+    for (int j = 1; j <= net.nlinks; ++j)
+        for (int i = 1; i <= net.nx1[j]; ++i) w.dropped[net.key(i, j)] = 0.0;
     const int outlet = net.last(net.nlinks);
     if (lakes.on)
         for (int l = 1; l <= lakes.nlakes; ++l) lakes.volume_adt[l] = lakes.volume_old[l];
@@ -550,7 +542,7 @@ wq_route_stats chan_wq_route(const wq_network& net, const wq_nodes& w, const wq_
             w.conc[k] = w.conc_iter[k];
             w.mass[k] = w.mass_iter[k];
         });
-        stats.outlet_unfilled += dropped_row()[outlet];
+        stats.outlet_unfilled += w.dropped[outlet];
         if (lakes.on) chan_wq_lakes(net, lakes, w.adv_flux_iter, step);
         ++stats.substeps;
     }

@@ -129,11 +129,9 @@ void fill_lakes(model_state& s, ov_sed_view& v) {
     v.lake_cell = plain(s.lake_cell);
     v.lake_conc = lake_rows(w.lake_conc, t.lake_conc, t.nconstituents);
     v.lake_ov_inflow_mass = lake_rows(w.lake_ov_inflow_mass, t.lake_ov_inflow_mass, t.nconstituents);
-    // Process-wide rows, as the other work of this transport.
-    static std::vector<double*> mass_rows;
     if (!t.lake_mass.empty() && t.lake_wq_work.ov_outflow.extent() >= static_cast<std::size_t>(s.nlakes) + 1) {
         v.nlakes = s.nlakes;
-        v.lake_mass = lake_rows(mass_rows, t.lake_mass, t.nconstituents);
+        v.lake_mass = lake_rows(w.lake_mass, t.lake_mass, t.nconstituents);
         v.lake_scratch = plain(t.lake_wq_work.ov_outflow);
     }
 }
