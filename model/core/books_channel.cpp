@@ -56,13 +56,17 @@ void book_chan_sediment(model_state& s, const chan_sed::tally& moved) {
 // Sediment stays wherever the channel step left it: in the bed and water of
 // the erodible links, at the nodes of other links that received it, and in
 // the bed of the nodes a lake has taken. Lakes and structures hold none.
+int sediment_nodes(const model_state& s, int l) {
+    const bool taken = s.lakes_on && s.nx1_og && s.link_type_og;
+    const int type = taken ? s.link_type_og[l] : s.link_type[l];
+    if (!routable_link(type)) return 0;
+    return taken ? std::max(s.nx1[l], s.nx1_og[l]) : s.nx1[l];
+}
+
 void channel_sediment_held(const model_state& s, double& sand, double& wash) {
     sand = wash = 0.0;
-    const bool taken = s.lakes_on && s.nx1_og && s.link_type_og;
     for (int l = 1; l <= s.nlinks; ++l) {
-        const int type = taken ? s.link_type_og[l] : s.link_type[l];
-        if (!routable_link(type)) continue;
-        const int last = taken ? std::max(s.nx1[l], s.nx1_og[l]) : s.nx1[l];
+        const int last = sediment_nodes(s, l);
         for (int n = 1; n <= last; ++n) {
             sand += s.transport.ch_sand_vol[n][l][class_sum];
             if (s.transport.ch_wash_vol) wash += s.transport.ch_wash_vol[n][l][class_sum];

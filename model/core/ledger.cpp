@@ -41,10 +41,8 @@ double interception_volume_now(const model_state& s) {
     return mm * cell_area(s) / 1000.0;
 }
 
-// The redistribution's single-layer soil of cell i: its column, the water
-// infiltrated since the column's last update and, over a simulated aquifer,
-// the soil between the accounting depth and the water table at the specific
-// yield, as the run's final storages measure it.
+}  // namespace
+
 double redist_soil_volume(const model_state& s, int i, double a) {
     double v = s.column_water_cm[i] / 100.0 * a;
     if (!s.infil_since_et.empty()) v += s.infil_since_et[i] * a;
@@ -54,6 +52,8 @@ double redist_soil_volume(const model_state& s, int i, double a) {
     }
     return v;
 }
+
+namespace {
 
 // Recharge a column handed down and the aquifer has not taken yet is still the soil's.
 double soil_volume_now(const model_state& s) {

@@ -31,6 +31,12 @@ const char* water_account_name(water_account a);
 double water_account_volume(const model_state& s, water_account a);
 // The account holds water the run measures (the check compares its change).
 bool water_account_measured(const model_state& s, water_account a);
+// The redistribution's single-layer soil of cell i (m3, a the cell's area):
+// its column, the water infiltrated since the column's last update and, over
+// a simulated aquifer, the soil between the accounting depth and the water
+// table at the specific yield. The soil account and the run's final storage
+// both measure it so.
+double redist_soil_volume(const model_state& s, int i, double a);
 
 // One flux of the books: its name, the accounts it moves water from and to,
 // and its run total so far (m3) as the books keep it.

@@ -13,7 +13,6 @@
 #include "model/core/books.h"
 #include "model/core/budget_terms.h"
 #include "model/core/error_record.h"
-#include "model/core/link_kinds.h"
 #include "model/core/method_codes.h"
 #include "model/core/model_state.h"
 #include "model/core/nutrient_names.h"
@@ -405,11 +404,8 @@ void weigh_channel_sediment(const model_state& s, std::vector<channel_class_book
     const int n = t.sed_options.nsed_classes, nwash = t.nwash_classes, nsand = t.nsand_classes;
     b.assign(static_cast<std::size_t>(n) + 1, {});
     const int* order = t.sediments.class_order.data();
-    const bool taken = s.lakes_on && s.nx1_og && s.link_type_og;
     for (int l = 1; l <= s.nlinks; ++l) {
-        const int type = taken ? s.link_type_og[l] : s.link_type[l];
-        if (!routable_link(type)) continue;
-        const int last = taken ? std::max(s.nx1[l], s.nx1_og[l]) : s.nx1[l];
+        const int last = sediment_nodes(s, l);
         for (int node = 1; node <= last; ++node) {
             const double* wash = t.ch_wash_vol[node][l];
             const double* sand = t.ch_sand_vol[node][l];
