@@ -116,8 +116,9 @@ TEST(RepeatRuns, SecondRunOfATransportProjectWritesWhatTheFirstWrote) {
         const auto second_files = outputs_of(dir.path());
         ASSERT_EQ(first_files.size(), second_files.size());
         for (const auto& [file, text] : first_files) EXPECT_EQ(text, second_files.at(file)) << file;
-        if (zorva::balance_check_requested())
+        if (zorva::balance_check_requested()) {
             EXPECT_NE(first.find("Mass checked at every step"), std::string::npos) << first;
+        }
     }
 }
 
