@@ -98,10 +98,10 @@ void channel_sediment_maps(model_state& s) {
         for (int n = 1; n < s.nx1[l]; ++n) {
             const int g = s.con_vect[n][l];
             if (net)
-                sed.ov_qsvol[g][0] = s.transport.ch_sand_vol[n][l][0] - (1.0 - s.transport.sed_porosity_value) *
-                                                                            s.bottom[n][l] * s.link_dx[l] *
-                                                                            s.max_eros[n][l];
-            if (suspended) sed.ov_qsconc[g][0] = s.transport.ch_wash_vol[n][l][0];
+                sed.ov_qsvol[g][class_sum] = s.transport.ch_sand_vol[n][l][class_sum] -
+                                             (1.0 - s.transport.sed_porosity_value) * s.bottom[n][l] * s.link_dx[l] *
+                                                 s.max_eros[n][l];
+            if (suspended) sed.ov_qsconc[g][class_sum] = s.transport.ch_wash_vol[n][l][class_sum];
         }
     }
 }

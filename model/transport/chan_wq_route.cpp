@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <vector>
 
 #include "model/core/link_kinds.h"
 #include "model/transport/chan_wq_kernels.h"
@@ -37,14 +36,6 @@ void each_routed_node(const wq_network& net, Fn fn) {
 }
 
 double below_zero_to_zero(double v) { return v < -wq_tiny ? 0.0 : v; }
-
-// Mass each node's last update dropped below zero (what its sinks asked of it
-// beyond what it held), kept for the sub-step's result.
-std::vector<double>& dropped_store() {
-    static std::vector<double> dropped;
-    return dropped;
-}
-double* dropped_row() { return dropped_store().data(); }
 
 // The dispersion product of two neighbouring nodes, or dry_pair when either
 // had no water at the start of the interval.
@@ -347,13 +338,6 @@ struct pass_fluxes {
     double* G_mirror;
 };
 
-// The mass change of each routed node over the sub-step, node-keyed.
-std::vector<double>& change_store() {
-    static std::vector<double> change;
-    return change;
-}
-double* change_row() { return change_store().data(); }
-
 // Cuts the outflow a flux carries out of a node (the flux times `sign` is
 // the mass leaving per `scale`: 1 for advective mass, dt for a dispersive
 // rate) by at most the shortfall; both arrays of an iteration keep the cut
@@ -458,7 +442,7 @@ bool update_nodes(const wq_network& net, const wq_nodes& w, const flux_out& o, c
         if (!constituent_link(net.link_type[j]) || net.nx1[j] < 1) continue;
         inner_fluxes<averaging>(c, w.qp, w.pair_disp, F, G, net.key(1, j), net.last(j), net.link_dx[j], share);
     }
-    double* dm = change_row();
+    double* dm = w.change;
     bool weigh_again = false;
     each_routed_node_down(net, [&](int j, int k) {
         dm[k] = node_change(net, w, p, j, k, dt);
@@ -475,7 +459,7 @@ bool update_nodes(const wq_network& net, const wq_nodes& w, const flux_out& o, c
     }
     bool moved = false;
     each_routed_node_down(net, [&](int, int k) {
-        moved = settle_substep(w.volume, start, conc, mass, dropped_row(), k, dm[k]) || moved;
+        moved = settle_substep(w.volume, start, conc, mass, w.dropped, k, dm[k]) || moved;
     });
     return moved;
 }
@@ -579,9 +563,8 @@ wq_route_stats chan_wq_route(const wq_network& net, const wq_nodes& w, const wq_
     double dt = D;
     double R = D;
     hoist_water(net, w);
-    const auto keys = static_cast<std::size_t>(net.node_dim) * static_cast<std::size_t>(net.nlinks + 2);
-    dropped_store().assign(keys, 0.0);
-    change_store().assign(keys, 0.0);
+    for (int j = 1; j <= net.nlinks; ++j)
+        for (int i = 1; i <= net.nx1[j]; ++i) w.dropped[net.key(i, j)] = w.change[net.key(i, j)] = 0.0;
     const int outlet = net.last(net.nlinks);
     if (lakes.on)
         for (int l = 1; l <= lakes.nlakes; ++l) lakes.volume_adt[l] = lakes.volume_old[l];
@@ -613,7 +596,7 @@ wq_route_stats chan_wq_route(const wq_network& net, const wq_nodes& w, const wq_
             w.conc[k] = w.conc_iter[k];
             w.mass[k] = w.mass_iter[k];
         });
-        stats.outlet_unfilled += dropped_row()[outlet];
+        stats.outlet_unfilled += w.dropped[outlet];
         if (lakes.on) chan_wq_lakes(net, lakes, w.adv_flux_iter, step);
         ++stats.substeps;
     }
