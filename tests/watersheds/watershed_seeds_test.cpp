@@ -49,7 +49,6 @@ const std::vector<std::uint64_t> seeds = {
     1797584846, 1797650032,  // groundwater: an aquifer clock due with no time behind it under Penman weather
     1797630261, 1797630262,  // groundwater: the water the floor puts back; Richards coefficients that cycled
     1797578260, 1797611423,  // pipes4: explicit routing beside an overland lake, a pass taking more than a cell held
-    1797650032, 1797630261,  // groundwater: an aquifer clock due with no time behind it (Penman); the floor's water
     1797650121, 1797585528,  // culvert: reverse flow emptying the node below it, whose own outflow then ran it dry
 };
 
