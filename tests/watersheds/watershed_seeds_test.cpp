@@ -50,6 +50,7 @@ const std::vector<std::uint64_t> seeds = {
     1797630261, 1797630262,  // groundwater: the water the floor puts back; Richards coefficients that cycled
     1797578260, 1797611423,  // pipes4: explicit routing beside an overland lake, a pass taking more than a cell held
     1797650032, 1797630261,  // groundwater: an aquifer clock due with no time behind it (Penman); the floor's water
+    6533,  // outlet5: a long-term channel lake above its weir letting out most of its water within the first step
 };
 
 class DrawnWatershed : public ::testing::TestWithParam<std::uint64_t> {};
