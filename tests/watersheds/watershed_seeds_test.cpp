@@ -51,6 +51,7 @@ const std::vector<std::uint64_t> seeds = {
     1797700321,  // mass with lakes, fourth round: a lake block holding only the rounding of a trace given back
     1797610146, 1797630107,  // mass with lakes, fourth round: lake decay and lake blocks that once did not close
     1797650121, 1797585528,  // culvert: reverse flow emptying the node below it, whose own outflow then ran it dry
+    6533,  // outlet5: a long-term channel lake above its weir letting out most of its water within the first step
 };
 
 class DrawnWatershed : public ::testing::TestWithParam<std::uint64_t> {};
