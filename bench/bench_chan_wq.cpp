@@ -48,7 +48,8 @@ constexpr int intervals = 60;
 // Node-keyed arrays of every constituent and the shared work arrays.
 struct constituents {
     std::vector<std::vector<double>> conc, mass;
-    std::array<std::vector<double>, 16> work;  // disp, source, fluxes, iterates, start copies, area_adt, hoisted water
+    // disp, source, fluxes, iterates, start copies, area_adt, hoisted water, dropped, change
+    std::array<std::vector<double>, 18> work;
 
     constituents(int n, std::size_t keys) {
         conc.assign(static_cast<std::size_t>(n), std::vector<double>(keys, 0.0));
@@ -59,7 +60,7 @@ struct constituents {
     wq_nodes view(std::size_t k) {
         auto p = [this](int i) { return work[static_cast<std::size_t>(i)].data(); };
         return {conc[k].data(), mass[k].data(), p(0), p(1), p(2), p(3), p(4),  p(5),  p(6),
-                p(7),           p(8),           p(9), p(10), p(11), p(12), p(13), p(14), p(15)};
+                p(7),           p(8),           p(9), p(10), p(11), p(12), p(13), p(14), p(15), p(16), p(17)};
     }
 };
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "model/core/model_state.h"
+#include "model/core/sediment_pools.h"
 #include "model/core/step_support.h"
 
 namespace zorva {
@@ -17,7 +18,7 @@ void book_outlet_volume(model_state& s, double volume) {
 
 void book_outlet_sediment(model_state& s, int k, double* pool, double volume) {
     *pool -= volume;
-    s.transport.sediments.tot_sed[k][1] += volume;  // the first of the class's four totals
+    s.transport.sediments.tot_sed[k][through_outlet] += volume;
     if (static_cast<std::size_t>(k) < s.transport.sed_outlet_volume_run.extent())
         s.transport.sed_outlet_volume_run[k] += volume;
 }

@@ -250,6 +250,9 @@ void book_chan_sediment(model_state& s, const chan_sed::tally& moved);
 void book_chan_sediment_outlet(model_state& s, double dt);
 // The sand and the wash-load volumes (m3) the channels hold now.
 void channel_sediment_held(const model_state& s, double& sand, double& wash);
+// The nodes 1..n of link l that hold channel sediment (0 for lakes and
+// structures): the walk of every sediment measure.
+int sediment_nodes(const model_state& s, int l);
 
 // Water in the channel nodes (m3), skipping lake, structure and lake-structure
 // links and the nodes a lake took over. With `mass` given, adds each

@@ -7,6 +7,7 @@
 #include "model/core/books.h"
 #include "model/core/link_kinds.h"
 #include "model/core/model_state.h"
+#include "model/core/sediment_pools.h"
 #include "model/core/step_support.h"
 #include "model/core/transport_tallies.h"
 
@@ -19,17 +20,17 @@ constexpr double coarsest_clay_mm = 0.002;  // wash-load classes finer than this
 }  // namespace
 
 // The report's inflow slots follow the channel routing's split of the
-// classes: 1 every sand class (at or above the sand threshold), 0 all the
-// wash load, and within it 2 the silt and 3 the clay classes.
+// classes: every sand class (at or above the sand threshold), all the wash
+// load, and within it the silt and the clay classes.
 void book_sediment_into_channel(model_state& s, int k, double volume) {
     auto& into = s.transport.sed_into_chan;
     const double d = s.transport.sediments.class_diameter[k];
     if (d >= s.transport.sand_threshold) {
-        into[1] += volume;
+        into[sand_into_channels] += volume;
         return;
     }
-    into[0] += volume;
-    into[d < coarsest_clay_mm ? 3 : 2] += volume;
+    into[wash_into_channels] += volume;
+    into[d < coarsest_clay_mm ? clay_into_channels : silt_into_channels] += volume;
 }
 
 void book_chan_sediment(model_state& s, const chan_sed::tally& moved) {
@@ -55,16 +56,20 @@ void book_chan_sediment(model_state& s, const chan_sed::tally& moved) {
 // Sediment stays wherever the channel step left it: in the bed and water of
 // the erodible links, at the nodes of other links that received it, and in
 // the bed of the nodes a lake has taken. Lakes and structures hold none.
+int sediment_nodes(const model_state& s, int l) {
+    const bool taken = s.channel.lakes_on && s.channel.nx1_og && s.channel.link_type_og;
+    const int type = taken ? s.channel.link_type_og[l] : s.channel.link_type[l];
+    if (!routable_link(type)) return 0;
+    return taken ? std::max(s.channel.nx1[l], s.channel.nx1_og[l]) : s.channel.nx1[l];
+}
+
 void channel_sediment_held(const model_state& s, double& sand, double& wash) {
     sand = wash = 0.0;
-    const bool taken = s.channel.lakes_on && s.channel.nx1_og && s.channel.link_type_og;
     for (int l = 1; l <= s.channel.nlinks; ++l) {
-        const int type = taken ? s.channel.link_type_og[l] : s.channel.link_type[l];
-        if (!routable_link(type)) continue;
-        const int last = taken ? std::max(s.channel.nx1[l], s.channel.nx1_og[l]) : s.channel.nx1[l];
+        const int last = sediment_nodes(s, l);
         for (int n = 1; n <= last; ++n) {
-            sand += s.transport.ch_sand_vol[n][l][0];
-            if (s.transport.ch_wash_vol) wash += s.transport.ch_wash_vol[n][l][0];
+            sand += s.transport.ch_sand_vol[n][l][class_sum];
+            if (s.transport.ch_wash_vol) wash += s.transport.ch_wash_vol[n][l][class_sum];
         }
     }
 }

@@ -3,6 +3,7 @@
 // masses the rain and the water table brought, the event-start clearing, and
 // the mass the plane holds at an event's start and end and at the run's end.
 #include "model/core/books.h"
+#include "model/core/method_codes.h"
 #include "model/core/model_state.h"
 #include "model/core/step_support.h"
 #include "model/core/transport_tallies.h"
@@ -206,7 +207,7 @@ void book_lake_pools_in(model_state& s) {
 
 bool size_class_constituent(const model_state& s, int c) {
     const transport_state& t = s.transport;
-    return t.sed_options.erosion_on == 1 && t.erosion_mode == 2 && c > t.ncontaminants &&
+    return t.sed_options.erosion_on == 1 && t.erosion_mode == erosion_code::class_constituents && c > t.ncontaminants &&
            c <= t.ncontaminants + t.sed_options.nsed_classes;
 }
 

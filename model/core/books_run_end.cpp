@@ -32,14 +32,10 @@ void final_surface_and_soil(model_state& s) {
             s.soil.soil_volume_final += richards_soil_volume(s, i);
         } else if (s.soil.inf_redist) {
             // The water infiltrated since the column's last update is the
-            // soil's already: the infiltration total counts it.
-            const double column = s.soil.column_water_cm[i] / 100.0 * a + (s.soil.infil_since_et ? s.soil.infil_since_et[i] * a : 0.0);
-            s.soil.soil_volume_final += column;
-            const double x = s.grid.elevation[i] - (s.groundwater.water_table ? s.groundwater.water_table[i] : 0.0);
-            const double d = s.soil.soil_moist_depth_cm / 100.0;
-            // The soil below the accounting depth is measured where the
-            // aquifer is simulated, as at the start of the run.
-            if (s.groundwater.gw_simulation && x > d) s.soil.soil_volume_final += (x - d) * s.soil.cell_specific_yield[i] * a;
+            // soil's already: the infiltration total counts it. The soil below
+            // the accounting depth is measured where the aquifer is
+            // simulated, as at the start of the run.
+            s.soil.soil_volume_final += redist_soil_volume(s, i, a);
         }
     }
 }

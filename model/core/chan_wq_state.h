@@ -35,6 +35,8 @@ struct chan_wq_lake_work {
 struct transport_chan_wq {
     array1d<double> wq_conc_work, wq_mass_work, area_adt;
     array1d<double> wq_qp, wq_pair_disp, wq_gain, wq_full, wq_volume;
+    array1d<double> wq_dropped;  // what each node's last update dropped below zero
+    array1d<double> wq_change;   // each routed node's mass change over a sub-step
 };
 
 }  // namespace zorva

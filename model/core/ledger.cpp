@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "common/print_format.h"
@@ -40,10 +41,8 @@ double interception_volume_now(const model_state& s) {
     return mm * cell_area(s) / 1000.0;
 }
 
-// The redistribution's single-layer soil of cell i: its column, the water
-// infiltrated since the column's last update and, over a simulated aquifer,
-// the soil between the accounting depth and the water table at the specific
-// yield, as the run's final storages measure it.
+}  // namespace
+
 double redist_soil_volume(const model_state& s, int i, double a) {
     double v = s.soil.column_water_cm[i] / 100.0 * a;
     if (!s.soil.infil_since_et.empty()) v += s.soil.infil_since_et[i] * a;
@@ -53,6 +52,8 @@ double redist_soil_volume(const model_state& s, int i, double a) {
     }
     return v;
 }
+
+namespace {
 
 // Recharge a column handed down and the aquifer has not taken yet is still the soil's.
 double soil_volume_now(const model_state& s) {
@@ -210,11 +211,24 @@ struct check_state {
     double largest = 0.0;
     acct largest_account = acct::surface;
 };
-check_state checked;
 
 constexpr double relative_tolerance = 1e-6;  // of the account's throughput in the step
 constexpr double absolute_floor = 1e-6;      // m3
 constexpr double storage_floor = 1e-9;       // of the account's storage, for the rounding of its sum
+
+}  // namespace
+
+struct water_check_record {
+    check_state checked;
+};
+
+namespace {
+
+// The run's check record, made at the check's start.
+check_state& check_of(const model_state& s) {
+    if (!s.water_check) s.water_check = std::make_shared<water_check_record>();
+    return s.water_check->checked;
+}
 
 }  // namespace
 
@@ -360,7 +374,8 @@ int balance_check_level() {
 bool balance_check_requested() { return balance_check_level() > 0; }
 
 void balance_check_start(const model_state& s) {
-    checked = check_state{};
+    s.water_check = std::make_shared<water_check_record>();
+    check_state& checked = s.water_check->checked;
     for (std::size_t a = 1; a < accounts; ++a) checked.volume[a] = water_account_volume(s, static_cast<acct>(a));
     for (std::size_t t = 0; t < transfer_count; ++t) checked.booked[t] = all_transfers[t].booked(s);
     checked.gw_slack = s.books.gw_solve_slack_run;
@@ -375,6 +390,7 @@ struct account_step {
 
 void report_residual(const model_state& s, std::string_view step, acct a, double change, double residual,
                      const std::array<double, transfer_count>& moved) {
+    const check_state& checked = check_of(s);
     rt::print("Error: water balance check failed at step %ld (steps run: %s), model time %.6f days (%.2f min): "
               "account %s changed by %.6e m3, booked %.6e m3, residual %.6e m3\n",
               checked.steps + 1, std::string(step).c_str(), s.clock.now, s.clock.elapsed_minutes,
@@ -390,6 +406,7 @@ void report_residual(const model_state& s, std::string_view step, acct a, double
 }  // namespace
 
 bool balance_check_step(const model_state& s, std::string_view step) {
+    check_state& checked = check_of(s);
     std::array<double, transfer_count> moved{};
     std::array<account_step, accounts> flows{};
     for (std::size_t t = 0; t < transfer_count; ++t) {
@@ -428,12 +445,13 @@ bool balance_check_step(const model_state& s, std::string_view step) {
     return mass_check_step(s, step, checked.steps + 1);
 }
 
-void balance_check_pass_done() { ++checked.steps; }
+void balance_check_pass_done(const model_state& s) { ++check_of(s).steps; }
 
-void balance_check_report() {
+void balance_check_report(const model_state& s) {
+    const check_state& checked = check_of(s);
     rt::print("Balance checked at every step: %ld steps, largest residual %.3e m3 (%s)\n", checked.steps,
               std::fabs(checked.largest), water_account_name(checked.largest_account));
-    mass_check_report();
+    mass_check_report(s);
 }
 
 }  // namespace zorva

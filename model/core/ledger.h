@@ -31,6 +31,12 @@ const char* water_account_name(water_account a);
 double water_account_volume(const model_state& s, water_account a);
 // The account holds water the run measures (the check compares its change).
 bool water_account_measured(const model_state& s, water_account a);
+// The redistribution's single-layer soil of cell i (m3, a the cell's area):
+// its column, the water infiltrated since the column's last update and, over
+// a simulated aquifer, the soil between the accounting depth and the water
+// table at the specific yield. The soil account and the run's final storage
+// both measure it so.
+double redist_soil_volume(const model_state& s, int i, double a);
 
 // One flux of the books: its name, the accounts it moves water from and to,
 // and its run total so far (m3) as the books keep it.
@@ -86,8 +92,12 @@ void balance_check_start(const model_state& s);
 // when an account's change differs from its booked transfers.
 bool balance_check_step(const model_state& s, std::string_view step);
 // A pass of the loop checked whole.
-void balance_check_pass_done();
+void balance_check_pass_done(const model_state& s);
 // At the normal end of the run: the line that says the check held.
-void balance_check_report();
+void balance_check_report(const model_state& s);
+
+// What the check keeps between the steps of a run (ledger.cpp): made by
+// balance_check_start, held by the run's state.
+struct water_check_record;
 
 }  // namespace zorva

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,7 @@
 #include "model/core/books.h"
 #include "model/core/budget_terms.h"
 #include "model/core/error_record.h"
-#include "model/core/link_kinds.h"
+#include "model/core/method_codes.h"
 #include "model/core/model_state.h"
 #include "model/core/nutrient_names.h"
 #include "model/core/sediment_pools.h"
@@ -176,7 +177,6 @@ struct check_state {
     int largest_constituent = 1;
     store largest_store = store::overland_water;
 };
-check_state checked;
 
 constexpr double relative_tolerance = 1e-6;  // of the store's throughput in the step
 constexpr double absolute_floor = 1e-9;      // kg
@@ -185,7 +185,7 @@ constexpr double storage_floor = 1e-9;       // of the store's mass, for the rou
 int first_nutrient(const model_state& s) {
     const model_state& w = books_of(s);
     for (int c = 1; c <= s.transport.nconstituents && c <= s.transport.constituent_type.n(); ++c)
-        if (const_cast<model_state&>(w).transport.constituent_type[c] == 2) return c;
+        if (const_cast<model_state&>(w).transport.constituent_type[c] == constituent_code::nutrient) return c;
     return 0;
 }
 
@@ -196,9 +196,9 @@ std::string constituent_label(const model_state& s, int c) {
     if (size_class_constituent(s, c)) return label + " (size class " + std::to_string(c - t.ncontaminants) + ")";
     const int kind = c <= t.constituent_type.n() ? books_of(s).transport.constituent_type[c] : 0;
     const auto ci = static_cast<std::size_t>(c);
-    if (kind == 1 && ci < t.contamdescriptions.size() && !t.contamdescriptions[ci].empty())
+    if (kind == constituent_code::contaminant && ci < t.contamdescriptions.size() && !t.contamdescriptions[ci].empty())
         return label + " (" + t.contamdescriptions[ci] + ")";
-    if (kind == 2) {
+    if (kind == constituent_code::nutrient) {
         const std::string name = constituent_display_name(c - first_nutrient(s));
         if (!name.empty()) return label + " (" + name + ")";
     }
@@ -239,11 +239,12 @@ bool sediment_pools_weighed(const model_state& s) {
     const transport_state& t = s.transport;
     const auto n = static_cast<std::size_t>(t.sed_options.nsed_classes);
     if (t.sed_options.erosion_on != 1 || t.sediments.mass_sed.empty() || t.sed_soil_eroded_run.extent() <= n) return false;
-    if (t.erosion_mode == 2) return t.ov_con_on != 0 && t.ov_mass_cells.row(t.ncontaminants + 1) != nullptr;
-    return t.erosion_mode == 1 && t.sed_outlet_volume_run.extent() > n;
+    if (t.erosion_mode == erosion_code::class_constituents)
+        return t.ov_con_on != 0 && t.ov_mass_cells.row(t.ncontaminants + 1) != nullptr;
+    return t.erosion_mode == erosion_code::cell_soil && t.sed_outlet_volume_run.extent() > n;
 }
 
-bool mode2_pools(const model_state& s) { return s.transport.erosion_mode == 2; }
+bool mode2_pools(const model_state& s) { return s.transport.erosion_mode == erosion_code::class_constituents; }
 
 double sediment_on_plane(const model_state& s, int k) {
     double v = 0.0;
@@ -291,32 +292,56 @@ sediment_books weigh_sediment(const model_state& s, int k) {
 
 constexpr double sediment_floor = 1e-12;  // m3
 
-std::vector<sediment_books> sediment_checked;
-bool sediment_in_grams = false;  // erosion mode 2 keeps the pools in g
-double sediment_largest = 0.0;
-int sediment_largest_class = 1;
-const char* sediment_largest_store = "overland sediment";
+struct channel_class_books {
+    double held = 0.0, in = 0.0, out = 0.0;
+};
+
+// What the sediment checks keep between steps: the overland pools and the
+// channel classes last weighed, and the largest residual of either.
+struct sediment_check_state {
+    std::vector<sediment_books> sediment_checked;
+    bool sediment_in_grams = false;  // erosion mode 2 keeps the pools in g
+    double sediment_largest = 0.0;
+    int sediment_largest_class = 1;
+    const char* sediment_largest_store = "overland sediment";
+    std::vector<channel_class_books> channel_checked, channel_now;
+};
+
+}  // namespace
+
+struct mass_check_record {
+    check_state checked;
+    sediment_check_state sediment;
+};
+
+namespace {
+
+// The run's check record, made at the check's start.
+mass_check_record& record_of(const model_state& s) {
+    if (!s.transport.mass_check) s.transport.mass_check = std::make_shared<mass_check_record>();
+    return *s.transport.mass_check;
+}
 
 void sediment_check_start(const model_state& s) {
-    sediment_checked.clear();
-    sediment_in_grams = mode2_pools(s);
-    sediment_largest = 0.0;
-    sediment_largest_class = 1;
-    sediment_largest_store = sediment_in_grams ? "deposited sediment" : "overland sediment";
+    sediment_check_state& c = record_of(s).sediment;
+    c = sediment_check_state{};
+    c.sediment_in_grams = mode2_pools(s);
+    c.sediment_largest_store = c.sediment_in_grams ? "deposited sediment" : "overland sediment";
     if (!sediment_pools_weighed(s)) return;
     const int n = s.transport.sed_options.nsed_classes;
-    sediment_checked.resize(static_cast<std::size_t>(n) + 1);
-    for (int k = 1; k <= n; ++k) sediment_checked[static_cast<std::size_t>(k)] = weigh_sediment(s, k);
+    c.sediment_checked.resize(static_cast<std::size_t>(n) + 1);
+    for (int k = 1; k <= n; ++k) c.sediment_checked[static_cast<std::size_t>(k)] = weigh_sediment(s, k);
 }
 
 const char* sediment_unit(const model_state& s) { return mode2_pools(s) ? "g" : "m3"; }
 
 bool sediment_check_step(const model_state& s, std::string_view step, long step_number) {
-    if (sediment_checked.empty()) return true;
-    const int n = static_cast<int>(sediment_checked.size()) - 1;
+    sediment_check_state& c = record_of(s).sediment;
+    if (c.sediment_checked.empty()) return true;
+    const int n = static_cast<int>(c.sediment_checked.size()) - 1;
     const char* unit = sediment_unit(s);
     for (int k = 1; k <= n; ++k) {
-        sediment_books& before = sediment_checked[static_cast<std::size_t>(k)];
+        sediment_books& before = c.sediment_checked[static_cast<std::size_t>(k)];
         const sediment_books now = weigh_sediment(s, k);
         const std::string name = "size class " + std::to_string(k);
         if (!std::isfinite(now.held + now.soil + now.settled + now.outlet + now.channels)) {
@@ -336,10 +361,10 @@ bool sediment_check_step(const model_state& s, std::string_view step, long step_
                                                        std::fabs(into_channels)) +
                                  (mode2_pools(s) ? 1000.0 * absolute_floor : sediment_floor) +
                                  storage_floor * std::fabs(now.held);
-        if (std::fabs(residual) > std::fabs(sediment_largest)) {
-            sediment_largest = residual;
-            sediment_largest_class = k;
-            sediment_largest_store = sediment_in_grams ? "deposited sediment" : "overland sediment";
+        if (std::fabs(residual) > std::fabs(c.sediment_largest)) {
+            c.sediment_largest = residual;
+            c.sediment_largest_class = k;
+            c.sediment_largest_store = c.sediment_in_grams ? "deposited sediment" : "overland sediment";
         }
         if (std::fabs(residual) <= tolerance) continue;
         const char* store_name = mode2_pools(s) ? "deposited sediment" : "overland sediment";
@@ -367,13 +392,10 @@ bool sediment_check_step(const model_state& s, std::string_view step, long step_
 bool channel_sediment_weighed(const model_state& s) {
     const transport_state& t = s.transport;
     const auto n = static_cast<std::size_t>(t.sed_options.nsed_classes);
-    return t.sed_options.erosion_on == 1 && t.erosion_mode == 1 && t.chan_sed_routing == 1 && t.ch_sand_vol &&
+    return t.sed_options.erosion_on == 1 && t.erosion_mode == erosion_code::cell_soil && t.chan_sed_routing == 1 &&
+           t.ch_sand_vol &&
            t.ch_wash_vol && s.channel.nx1 && t.sediments.class_order.extent() > n;
 }
-
-struct channel_class_books {
-    double held = 0.0, in = 0.0, out = 0.0;
-};
 
 // Slot 0 the unclassified bed sand, 1..n the classes. The channel step sizes
 // its books at its first step: until then nothing has moved.
@@ -382,11 +404,8 @@ void weigh_channel_sediment(const model_state& s, std::vector<channel_class_book
     const int n = t.sed_options.nsed_classes, nwash = t.nwash_classes, nsand = t.nsand_classes;
     b.assign(static_cast<std::size_t>(n) + 1, {});
     const int* order = t.sediments.class_order.data();
-    const bool taken = s.channel.lakes_on && s.channel.nx1_og && s.channel.link_type_og;
     for (int l = 1; l <= s.channel.nlinks; ++l) {
-        const int type = taken ? s.channel.link_type_og[l] : s.channel.link_type[l];
-        if (!routable_link(type)) continue;
-        const int last = taken ? std::max(s.channel.nx1[l], s.channel.nx1_og[l]) : s.channel.nx1[l];
+        const int last = sediment_nodes(s, l);
         for (int node = 1; node <= last; ++node) {
             const double* wash = t.ch_wash_vol[node][l];
             const double* sand = t.ch_sand_vol[node][l];
@@ -408,19 +427,19 @@ void weigh_channel_sediment(const model_state& s, std::vector<channel_class_book
     b[0].out = t.chan_sand_unclassified_out_run + t.chan_sand_unclassified_to_lake_run;
 }
 
-std::vector<channel_class_books> channel_checked, channel_now;
-
 void channel_sediment_check_start(const model_state& s) {
-    channel_checked.clear();
-    if (channel_sediment_weighed(s)) weigh_channel_sediment(s, channel_checked);
+    sediment_check_state& c = record_of(s).sediment;
+    c.channel_checked.clear();
+    if (channel_sediment_weighed(s)) weigh_channel_sediment(s, c.channel_checked);
 }
 
 bool channel_sediment_check_step(const model_state& s, std::string_view step, long step_number) {
-    if (channel_checked.empty()) return true;
-    weigh_channel_sediment(s, channel_now);
-    for (std::size_t k = 0; k < channel_now.size() && k < channel_checked.size(); ++k) {
-        const channel_class_books& now = channel_now[k];
-        channel_class_books& before = channel_checked[k];
+    sediment_check_state& c = record_of(s).sediment;
+    if (c.channel_checked.empty()) return true;
+    weigh_channel_sediment(s, c.channel_now);
+    for (std::size_t k = 0; k < c.channel_now.size() && k < c.channel_checked.size(); ++k) {
+        const channel_class_books& now = c.channel_now[k];
+        channel_class_books& before = c.channel_checked[k];
         const std::string name = k == 0 ? std::string("the unclassified bed sand") : "size class " + std::to_string(k);
         if (!std::isfinite(now.held + now.in + now.out)) {
             refuse_input("Error: mass balance check at step %ld, model time %.6f days (%.2f min): the channel "
@@ -433,10 +452,10 @@ bool channel_sediment_check_step(const model_state& s, std::string_view step, lo
         const double residual = change - in + out;
         const double tolerance =
             relative_tolerance * (std::fabs(in) + std::fabs(out)) + sediment_floor + storage_floor * std::fabs(now.held);
-        if (std::fabs(residual) > std::fabs(sediment_largest)) {
-            sediment_largest = residual;
-            sediment_largest_class = static_cast<int>(k);
-            sediment_largest_store = "channel sediment";
+        if (std::fabs(residual) > std::fabs(c.sediment_largest)) {
+            c.sediment_largest = residual;
+            c.sediment_largest_class = static_cast<int>(k);
+            c.sediment_largest_store = "channel sediment";
         }
         if (std::fabs(residual) <= tolerance) continue;
         rt::print("Error: mass balance check failed at step %ld (steps run: %s), model time %.6f days (%.2f min): "
@@ -494,7 +513,8 @@ double mass_store_mass(const model_state& s, mass_store m, int c) {
 }
 
 void mass_check_start(const model_state& s) {
-    checked = check_state{};
+    s.transport.mass_check = std::make_shared<mass_check_record>();
+    check_state& checked = s.transport.mass_check->checked;
     const int n = s.transport.nconstituents;
     checked.nconstituents = n;
     checked.held.assign(static_cast<std::size_t>(n) + 1, {});
@@ -510,6 +530,7 @@ void mass_check_start(const model_state& s) {
 }
 
 bool mass_check_step(const model_state& s, std::string_view step, long step_number) {
+    check_state& checked = record_of(s).checked;
     const int n = std::min(checked.nconstituents, s.transport.nconstituents);
     if (n > 0 && channels_carry(s, 1)) {
         for (int c = 0; c <= n; ++c) checked.channel_mass[c] = 0.0;
@@ -562,13 +583,16 @@ bool mass_check_step(const model_state& s, std::string_view step, long step_numb
     return sediment_check_step(s, step, step_number) && channel_sediment_check_step(s, step, step_number);
 }
 
-void mass_check_report() {
-    if (!sediment_checked.empty() || !channel_checked.empty())
-        rt::print("Sediment checked at every step: largest residual %.3e %s (%s, %s)\n", std::fabs(sediment_largest),
-                  sediment_in_grams ? "g" : "m3",
-                  sediment_largest_class == 0 ? "unclassified bed sand"
-                                              : ("size class " + std::to_string(sediment_largest_class)).c_str(),
-                  sediment_largest_store);
+void mass_check_report(const model_state& s) {
+    const mass_check_record& r = record_of(s);
+    const check_state& checked = r.checked;
+    const sediment_check_state& c = r.sediment;
+    if (!c.sediment_checked.empty() || !c.channel_checked.empty())
+        rt::print("Sediment checked at every step: largest residual %.3e %s (%s, %s)\n", std::fabs(c.sediment_largest),
+                  c.sediment_in_grams ? "g" : "m3",
+                  c.sediment_largest_class == 0 ? "unclassified bed sand"
+                                                : ("size class " + std::to_string(c.sediment_largest_class)).c_str(),
+                  c.sediment_largest_store);
     if (!checked.weighed) return;
     rt::print("Mass checked at every step: largest residual %.3e kg (constituent %d, %s)\n",
               std::fabs(checked.largest), checked.largest_constituent, mass_store_name(checked.largest_store));

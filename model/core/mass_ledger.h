@@ -51,6 +51,10 @@ double mass_store_mass(const model_state& s, mass_store m, int c);
 // the line with the largest residual, when any constituent was weighed.
 void mass_check_start(const model_state& s);
 bool mass_check_step(const model_state& s, std::string_view step, long step_number);
-void mass_check_report();
+void mass_check_report(const model_state& s);
+
+// What the check keeps between the steps of a run (mass_ledger.cpp): made by
+// mass_check_start, held by the run's transport state.
+struct mass_check_record;
 
 }  // namespace zorva

@@ -2,9 +2,9 @@
 // set them, and as the steps, readers and writers test them: the channel
 // routing and infiltration methods, the overland router, the erosion mode and
 // transport capacity method, the Richards soil-water options, the map output
-// form, the rain form of an event and the result of the stream-aquifer
-// exchange. Named as the link kinds are (link_kinds.h); included by every
-// file that sets or tests one.
+// form, the rain form of an event, the result of the stream-aquifer exchange
+// and the kind of a constituent. Named as the link kinds are (link_kinds.h);
+// included by every file that sets or tests one.
 #pragma once
 
 namespace zorva {
@@ -47,13 +47,26 @@ inline constexpr int class_constituents = 2;  // size classes carried as constit
 
 }  // namespace erosion_code
 
-// The transport capacity methods of SOIL_EROSION (sed_options.capacity_method)
-// that code outside the erosion kernels tests by name.
+// The transport capacity methods of SOIL_EROSION (sed_options.capacity_method,
+// the card's number, less 10 in erosion mode 2).
 namespace capacity_code {
 
+inline constexpr int size_classes = 1;       // summed over the size classes of the source soil
 inline constexpr int kilinc_richardson = 2;  // capacity from slope and unit discharge
+inline constexpr int stream_power = 3;       // a x (shear x velocity)^b
+inline constexpr int stream_power_1_5 = 4;   // a x ((shear x velocity)^1.5)^b
+inline constexpr int unit_stream_power = 5;  // a x |velocity x friction slope|^b
+inline constexpr int shear_stress = 6;       // a x shear^b
 
 }  // namespace capacity_code
+
+// The kind of a constituent (transport.constituent_type).
+namespace constituent_code {
+
+inline constexpr int contaminant = 1;  // a contaminant of the contaminant cards
+inline constexpr int nutrient = 2;     // a species of the nutrient model
+
+}  // namespace constituent_code
 
 // The Richards soil-column options (options.richards_*_option and the
 // solver's copies of them).
@@ -81,9 +94,10 @@ inline constexpr int qarn = 4;             // the QARN exchange, which this buil
 
 }  // namespace map_code
 
-// The radar form of the rain of an event (precip_type); 0 for gage records.
+// The radar form of the rain of an event (precip_type).
 namespace precip_code {
 
+inline constexpr int gages = 0;          // gage records
 inline constexpr int radar_values = 1;  // RADAR: radar values in the rain file's records
 inline constexpr int radar_files = 2;   // one radar grid file per record
 

@@ -747,6 +747,9 @@ struct model_state {
     state_channel channel;
     state_pipe pipes;
     transport_state transport;  // sediment and constituents
+    // The balance check's record between steps (none while the check is off);
+    // the check reads the state only, so it keeps its record from const calls.
+    mutable std::shared_ptr<water_check_record> water_check;
 
     model_state() = default;
     model_state(const model_state&) = delete;

@@ -15,7 +15,7 @@ struct ov_sed_classes_work {
     std::vector<double*> conc, mass, equil_conc, decay_coef, disp_coef, uptake_rate, mass_load, point_conc,
         melt_mass, gw_exchange_mass, chan_exchange_mass;
     // The channel lakes' rows by constituent (null where the lakes carry none).
-    std::vector<double*> lake_conc, lake_ov_inflow_mass;
+    std::vector<double*> lake_conc, lake_ov_inflow_mass, lake_mass;
     // Masses (g) of one interval by constituent (nconstituents + 1), handed to the books.
     std::vector<double> out, point, decay, infil, qlat, uptake;
 };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "model/core/chan_wq_state.h"
 #include "model/core/checked_array.h"
 #include "model/core/file_handle.h"
+#include "model/core/mass_ledger.h"
 #include "model/core/model_arrays.h"
 #include "model/core/ov_sed_classes_work.h"
 #include "model/core/process_clock.h"
@@ -166,6 +168,13 @@ struct transport_switches {
     int chan_sed_routing = 0;  // channel sediment routing is on
 };
 
+// The mass ledger's record between the steps of a run (none while the balance
+// check is off); the check reads the state only, so it keeps its record from
+// const calls.
+struct transport_mass_check {
+    mutable std::shared_ptr<mass_check_record> mass_check;
+};
+
 struct transport_state : transport_overland,
                          transport_channel,
                          transport_chan_books,
@@ -175,7 +184,8 @@ struct transport_state : transport_overland,
                          transport_clocks,
                          transport_switches,
                          transport_sed_classes,
-                         transport_chan_sed_books {};
+                         transport_chan_sed_books,
+                         transport_mass_check {};
 
 // The channel and lake constituent arrays, one list for each kind: the
 // channel constituent set-up sizes them from these lists and the transport's

@@ -227,7 +227,7 @@ int card_type_error(const event_reading& e, bool several) {
 // Sets the flag of the record's card word; 0 when the card set is wrong.
 int set_card_flag(event_reading& e, card c) {
     model_state& s = e.s;
-    const int before = (s.precip.precip_type != 0) + s.precip.precip_depths + s.precip.precip_rates + s.precip.precip_accum;
+    const int before = (s.precip.precip_type != precip_code::gages) + s.precip.precip_depths + s.precip.precip_rates + s.precip.precip_accum;
     switch (c) {
         case card::radar: s.precip.precip_type = precip_code::radar_values; break;
         case card::gages: s.precip.precip_depths = 1; break;
@@ -240,7 +240,7 @@ int set_card_flag(event_reading& e, card c) {
                 return refuse_at(e.in, "a record's card word is not RADAR, GAGES, RATES or ACCUM", e.word);
             break;
     }
-    const int set = (s.precip.precip_type != 0) + s.precip.precip_depths + s.precip.precip_rates + s.precip.precip_accum;
+    const int set = (s.precip.precip_type != precip_code::gages) + s.precip.precip_depths + s.precip.precip_rates + s.precip.precip_accum;
     if (set != 1) return card_type_error(e, set > 1);
     if (e.files_form && c != card::radar)
         return refuse_at(e.in, "a record of a radar-file event is not a RADAR record", e.word);

@@ -305,8 +305,12 @@ bool stopped_on_non_finite(model_state& s, const block_layout& b, int c, int c0)
 mass_balance weigh_balance(double in, double out, double floor) {
     mass_balance m;
     m.imbalance = in - out;
-    m.no_input = !(in > floor) && std::max(std::fabs(in), std::fabs(out)) > unbalanced_mass;
-    m.error = m.no_input ? m.imbalance : mass_percent_error(in, out, floor);
+    // Neither side holds what counts as mass: what is left is the rounding of
+    // fluxes that ran both ways (a lake that took from the plane and gave it
+    // all back), and no percentage of it says anything.
+    const bool nothing_held = !(std::max(std::fabs(in), std::fabs(out)) > unbalanced_mass);
+    m.no_input = !(in > floor) && !nothing_held;
+    m.error = m.no_input ? m.imbalance : nothing_held ? 0.0 : mass_percent_error(in, out, floor);
     return m;
 }
 

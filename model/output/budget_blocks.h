@@ -24,7 +24,8 @@ constexpr double unbalanced_mass = 1e-12;
 constexpr const char* no_input_flag = ", NO INPUT OR INITIAL MASS";
 
 // The balance of inputs `in` and outputs `out`; the percentage is 0 when `in`
-// is not above `floor` and nothing is out either.
+// is not above `floor` and nothing is out either, or when neither side
+// reaches `unbalanced_mass`.
 mass_balance weigh_balance(double in, double out, double floor);
 
 // Writes an error line from its percent format (one %lf and the word

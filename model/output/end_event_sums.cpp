@@ -5,6 +5,7 @@
 #include "common/print_format.h"
 #include "model/core/books.h"
 #include "model/core/link_kinds.h"
+#include "model/core/method_codes.h"
 #include "model/core/model_state.h"
 #include "model/core/nutrient_names.h"
 #include "model/core/step_support.h"
@@ -14,7 +15,7 @@ namespace zorva {
 
 int first_nutrient(model_state& s) {
     for (int c = 1; c <= s.transport.nconstituents && c <= s.transport.constituent_type.n(); ++c)
-        if (s.transport.constituent_type[c] == 2) return c;
+        if (s.transport.constituent_type[c] == constituent_code::nutrient) return c;
     return 0;
 }
 

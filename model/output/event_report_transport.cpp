@@ -97,7 +97,7 @@ class_volumes class_books(model_state& s, int c, int k, double density) {
     v.current = vol[k][suspended_pool];
     v.lateral = class_lateral_volume(s, k);
     const bool outlet_total = sed.tot_sed && static_cast<std::size_t>(k) <= sed.tot_sed.rows();
-    v.exiting = vol[k][exited_pool] + (outlet_total ? sed.tot_sed[k][1] : 0.0);
+    v.exiting = vol[k][exited_pool] + (outlet_total ? sed.tot_sed[k][through_outlet] : 0.0);
     const double eroded = vol[k][eroded_pool];
     v.balance = weigh_balance(eroded + v.initial_suspended + v.initial_deposited, vol[k][suspended_pool] + vol[k][deposited_pool] + v.lateral + v.exiting, 0.0);
     return v;
@@ -134,14 +134,17 @@ mass_balance channel_balance(double inflow, double initial, double out) {
 }
 
 void channel_sediment(const model_state& s) {
-    const double wash = s.transport.sed_into_chan[0], sand = s.transport.sed_into_chan[1];
+    const double wash = s.transport.sed_into_chan[wash_into_channels],
+                 sand = s.transport.sed_into_chan[sand_into_channels];
     summary(s, "Channel sediment routing mass quantities:\n");
     summary(s, "Initial quantity of sand in channels:      %10.1lf m3\n", s.transport.chan_sand_volume_init);
     summary(s, "Total sand transported into channels:      %10.1lf m3\n", sand);
     summary(s, "Final volume of sand in channels:          %10.1lf m3\n", s.transport.chan_sand_volume_final);
     summary(s, "Total sand runoff at watershed outlet:     %10.1lf m3\n", s.transport.outlet_sand_volume);
-    summary(s, "Total clay transported into channels:      %10.1lf m3\n", s.transport.sed_into_chan[3]);
-    summary(s, "Total silt transported into channels:      %10.1lf m3\n", s.transport.sed_into_chan[2]);
+    const double clay = s.transport.sed_into_chan[clay_into_channels];
+    const double silt = s.transport.sed_into_chan[silt_into_channels];
+    summary(s, "Total clay transported into channels:      %10.1lf m3\n", clay);
+    summary(s, "Total silt transported into channels:      %10.1lf m3\n", silt);
     // An event of a run of several starts with the wash load the ones before left in suspension.
     const bool events = s.run.long_term || s.run.options.pvk;
     const double wash_init = events ? s.transport.chan_wash_volume_init : 0.0;

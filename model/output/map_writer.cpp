@@ -8,6 +8,7 @@
 #include "common/print_format.h"
 #include "model/core/error_record.h"
 #include "model/core/file_open.h"
+#include "model/core/method_codes.h"
 #include "model/core/model_state.h"
 #include "model/output/dataset_files.h"
 #include "model/output/grid_writers.h"
@@ -141,7 +142,7 @@ void write_dataset_maps(model_state& s) {
 
 void write_maps(model_state& s) {
     if (s.run.map_write_interval <= 0 || (s.clock.step - 1) % s.run.map_write_interval != 0) return;
-    if (s.run.map_type == 1) {
+    if (s.run.map_type == map_code::datasets) {
         write_grid_maps(s);
     } else if (s.run.datasets_on) {
         write_dataset_maps(s);

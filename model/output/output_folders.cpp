@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "model/core/error_record.h"
+#include "model/core/method_codes.h"
 #include "model/core/model_state.h"
 #include "model/output/run_outputs.h"
 
@@ -42,7 +43,7 @@ void check_output_folders(model_state& state) {
         std::string path;
     };
     const written outputs[] = {
-        {"DEPTH", o.depth_given && s.run.map_type == 1, "depth/depth.01"},
+        {"DEPTH", o.depth_given && s.run.map_type == map_code::datasets, "depth/depth.01"},
         {"TULP", o.tulp_given != 0, s.run.tulp_path},
         {"KMX_HYDRO", o.kmx_hydro_given != 0, o.kmx_hydro},
         {"FYSSI", o.fyssi_given != 0, o.fyssi},

@@ -8,7 +8,9 @@
 #include <cstdio>
 
 #include "model/core/error_record.h"
+#include "model/core/method_codes.h"
 #include "model/core/model_state.h"
+#include "model/core/sediment_pools.h"
 #include "model/output/dataset_files.h"
 #include "model/output/grid_writers.h"
 #include "model/output/output_check.h"
@@ -42,7 +44,7 @@ void for_each_map(model_state& s, F f) {
 
 bool write_one_map(model_state& s, const sediment_map& m, array1d<double>& values) {
     for (int i = 1; i <= s.grid.ncells; ++i)
-        values[i] = static_cast<std::size_t>(i) <= m.rates.rows() ? m.rates[i][0] : 0.0;
+        values[i] = static_cast<std::size_t>(i) <= m.rates.rows() ? m.rates[i][class_sum] : 0.0;
     std::FILE* out = m.file.get();
     if (s.run.datasets_on) {
         if (std::ftell(out) == 0) write_kind_header(out, m.kind, s.run.binary_datasets, s.grid.map_rows, s.grid.map_cols);
@@ -59,7 +61,7 @@ bool write_one_map(model_state& s, const sediment_map& m, array1d<double>& value
 
 void write_sediment_maps(model_state& s) {
     if (!s.transport.sed_options.erosion_on || err_rec.fatal) return;
-    if (s.run.map_type != 1 && !s.run.datasets_on) return;
+    if (s.run.map_type != map_code::datasets && !s.run.datasets_on) return;
     array1d<double> values;
     values.assign_zero(static_cast<std::size_t>(s.grid.ncells));
     bool written = true;

@@ -6,6 +6,7 @@
 #include "common/print_format.h"
 #include "model/core/method_codes.h"
 #include "model/core/model_state.h"
+#include "model/core/sediment_pools.h"
 #include "model/output/location_series.h"
 #include "model/output/output_check.h"
 #include "model/output/sediment_outputs.h"
@@ -110,7 +111,7 @@ void write_sediment_location_row(model_state& s) {
     for (int k = 1; k <= s.transport.nsed_locations; ++k) {
         const int key = s.transport.sed_location_link[k] * s.channel.node_dim + s.transport.sed_location_node[k];
         const bool held = key >= 0 && static_cast<std::size_t>(key) <= qsmax.rows();
-        const double rate = qsmax && held ? qsmax[key][0] : 0.0;
+        const double rate = qsmax && held ? qsmax[key][class_sum] : 0.0;
         rt::fprint(out, "%10.7lf ", rate * factor);
     }
     rt::fprint(out, "\n");

@@ -12,6 +12,7 @@
 #include "model/core/julian_dates.h"
 #include "model/core/link_kinds.h"
 #include "model/core/model_state.h"
+#include "model/core/sediment_pools.h"
 #include "model/input/raster.h"
 #include "model/input/xsec_tables.h"
 #include "model/output/grid_writers.h"
@@ -199,7 +200,7 @@ bool refresh_erodible_sections(model_state& s) {
         const int b = s.channel.break_erode_index[link];
         for (int node = 1; node <= s.channel.link_nodes[link]; ++node)
             if (s.channel.yp[node][link] > s.channel.max_yp[b][node])
-                s.transport.ch_sand_vol0[b][node] = s.transport.ch_sand_vol[node][link][0];
+                s.transport.ch_sand_vol0[b][node] = s.transport.ch_sand_vol[node][link][class_sum];
     }
     return true;
 }

@@ -171,6 +171,17 @@ double node_one_gain(const channel_view& s, int link, int skip) {
     return q;
 }
 
+// Node 1 of routed link `link`, emptied by the reverse draw of a structure,
+// would still lose `short_by` m3/s (negative) through its own outflow: the
+// outflow averaged with that of the sub-step's start, when the node held
+// water. It passes on no more than it holds, or its area goes below zero by a
+// share of the sub-step however short that is.
+void keep_node_one(const channel_view& s, int link, double short_by) {
+    if (link < 1 || !routable_link(s.link_type[link]) || s.nx1[link] < 1) return;
+    double& out = s.qp[1][link];
+    if (out > 0.0) out = std::max(out + short_by, 0.0);
+}
+
 // A structure passes no more in a sub-step of h seconds than the water held at
 // the start of it on the side it draws from; the upstream link's last node
 // gives up what the structure takes.
@@ -183,8 +194,10 @@ void limit_structure_flows(const channel_view& s, const channel_work& w, double 
             const double most = water_beside(s, w, up, up >= 1 ? s.nx1[up] : 0) / h;
             q = q < most ? q : most;
         } else if (q < 0.0) {
-            const double most = std::max(water_beside(s, w, down, 1) + node_one_gain(s, down, l) * h, 0.0) / h;
+            const double held = water_beside(s, w, down, 1) + node_one_gain(s, down, l) * h;
+            const double most = std::max(held, 0.0) / h;
             q = -q < most ? q : -most;
+            if (held < 0.0) keep_node_one(s, down, held / h);
         }
         s.qp[1][l] = s.qp[2][l] = q;
         if (up >= 1 && routable_link(s.link_type[up]) && s.nx1[up] >= 1) s.qp[s.nx1[up]][up] = q;

@@ -45,6 +45,8 @@ private:
     void save_start();
     void restore_start();
     void single_pass(double dt);
+    bool pass_took_too_much() const;
+    void overland_lake_route(double dt);
     bool sweeps_from_start(double dt);
     void substep_loop(double dt);
     void plain_route(double dt);
@@ -78,6 +80,7 @@ private:
     bool header_printed_ = false;
     double cleanup_ = 0.0;
     double cleared_ = 0.0;        // depth the single pass added to raise negative depths, m
+    bool checked_ = false;        // the faces are tested and the call may be divided into sub-steps
     bool fluxes_scaled_ = false;  // the face fluxes are already in m3/s
 };
 
@@ -98,6 +101,12 @@ void explicit_router::save_start() {
     const auto n = static_cast<std::size_t>(g_.ncells) + 1;
     if (mem_.saved_depth.size() < n) mem_.saved_depth.resize(n);
     std::copy(io_.depth, io_.depth + n, mem_.saved_depth.begin());
+    if (io_.lakes.mode == ov_lake_mode::overland) {
+        const auto no = static_cast<std::size_t>(io_.lakes.nolakes) + 1;
+        if (mem_.saved_olake_added.size() < no) mem_.saved_olake_added.resize(no);
+        for (int m = 1; m <= io_.lakes.nolakes; ++m)
+            mem_.saved_olake_added[static_cast<std::size_t>(m)] = io_.lakes.olakes[m].added_volume;
+    }
     if (io_.lakes.mode != ov_lake_mode::channel) return;
     const auto nl = static_cast<std::size_t>(io_.lakes.nlakes) + 1;
     if (mem_.saved_lake_volume.size() < nl) mem_.saved_lake_volume.resize(nl);
@@ -110,6 +119,10 @@ void explicit_router::restore_start() {
     std::copy(mem_.saved_depth.begin(), mem_.saved_depth.begin() + static_cast<std::ptrdiff_t>(n), io_.depth);
     std::fill(io_.change, io_.change + n, 0.0);
     cleanup_ = 0.0;
+    if (io_.lakes.mode == ov_lake_mode::overland) {
+        for (int m = 1; m <= io_.lakes.nolakes; ++m)
+            io_.lakes.olakes[m].added_volume = mem_.saved_olake_added[static_cast<std::size_t>(m)];
+    }
     if (io_.lakes.mode != ov_lake_mode::channel) return;
     std::fill(io_.flux_x, io_.flux_x + n, 0.0);
     std::fill(io_.flux_y, io_.flux_y + n, 0.0);
@@ -233,7 +246,6 @@ bool explicit_router::unstable(int i, double q, double t, const face_set& f) {
 
 step_outcome explicit_router::sweep(const face_set& f) {
     const bool channel = io_.lakes.mode == ov_lake_mode::channel;
-    const bool checked = io_.lakes.mode != ov_lake_mode::overland;
     const double per_dx = sub_ / g_.dx;
     for (int i = 1; i <= g_.ncells; ++i) {
         if (channel && io_.depth[i] < 0.0) {
@@ -258,7 +270,7 @@ step_outcome explicit_router::sweep(const face_set& f) {
         }
         if (!f.column && std::isnan(t) && is_wetland(i) && io_.lakes.mode == ov_lake_mode::plain && !io_.quiet)
             rt::print("uh oh...   dhh[%d]: %lf\n", i, t);
-        if (!checked || !flow.tested || keep_going_ || !unstable(i, flow.q, t, f)) continue;
+        if (!checked_ || !flow.tested || keep_going_ || !unstable(i, flow.q, t, f)) continue;
         if (divide_substep()) return step_outcome::restart;
     }
     return step_outcome::go_on;
@@ -359,6 +371,29 @@ void explicit_router::single_pass(double dt) {
     apply();
 }
 
+// Whether the single pass took from an ordinary cell more than it held: its
+// step was too long for the faces, whose fluxes are not tested in it.
+bool explicit_router::pass_took_too_much() const {
+    for (int i = 1; i <= g_.ncells; ++i)
+        if (io_.lakes.lake_of(i) == 0 && io_.depth[i] < -0.0001) return true;
+    return false;
+}
+
+// Beside overland lakes the call is routed in one unchecked pass over the
+// whole step as long as no ordinary cell gives more than it holds. A pass
+// that takes more is unstable (a cell left far below empty, its neighbour
+// far above its water): the call is routed again from its start, the lakes'
+// step volumes put back, in tested sub-steps as on a grid without lakes,
+// their stages standing where they stood at the start of the step.
+void explicit_router::overland_lake_route(double dt) {
+    single_pass(dt);
+    if (!pass_took_too_much()) return;
+    checked_ = true;
+    restore_start();
+    divide();
+    substep_loop(dt);
+}
+
 // Routes the call with the two sweeps from the start. False when a face
 // failed and the sub-step was divided: the routing must start again.
 bool explicit_router::sweeps_from_start(double dt) {
@@ -444,8 +479,8 @@ bool explicit_router::cleanup_too_large(double cleanup) {
 double explicit_router::route_call(double dt, bool plain) {
     fluxes_scaled_ = false;
     cleared_ = 0.0;
-    if (io_.lakes.mode == ov_lake_mode::overland) {
-        single_pass(dt);
+    if (io_.lakes.mode == ov_lake_mode::overland && !checked_) {
+        overland_lake_route(dt);
     } else if (plain) {
         plain_route(dt);
     } else {
@@ -465,10 +500,10 @@ ov_route_result explicit_router::run(double dt) {
     sub_ = initial_substep(dt);
     save_start();
     ov_route_result r;
-    const bool checked = io_.lakes.mode != ov_lake_mode::overland;
+    checked_ = io_.lakes.mode != ov_lake_mode::overland;
     do {
         r.cleanup_volume = route_call(dt, plain);
-    } while (checked && cleanup_too_large(r.cleanup_volume));
+    } while (checked_ && cleanup_too_large(r.cleanup_volume));
     if (io_.lowspots.count > 0) lowspot_flow(io_.lowspots, g_.elevation, io_.depth, dt, g_.dx);
     if (io_.outlet_drains) {
         const int o = io_.outlet_cell;
@@ -490,6 +525,7 @@ void start_new_run(explicit_router_memory& mem) {
     mem.reduced_dt_active = 0;
     mem.saved_depth.clear();
     mem.saved_lake_volume.clear();
+    mem.saved_olake_added.clear();
     mem.lake_given.clear();
     mem.inflow_ring.clear();
 }

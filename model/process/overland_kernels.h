@@ -101,6 +101,7 @@ struct explicit_router_memory {
     int reduced_dt_active = 0;
     std::vector<double> saved_depth;
     std::vector<double> saved_lake_volume;
+    std::vector<double> saved_olake_added;  // per overland lake: its step volume at the start of the call, m3
     std::vector<double> lake_given;   // per channel lake: water its faces give the surface in a sub-step, m3
     std::vector<double> inflow_ring;  // single-pass inflows over the left and upper faces; zero between calls
 };

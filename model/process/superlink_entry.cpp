@@ -149,27 +149,20 @@ void print_report(const model_state& s, const superlink_work& w) {
     rt::print("Total tile flow taken: %8.2lf\n", w.tile_volume);
 }
 
-// The depths of the overland lake cells before the network's exchange with
-// the surface (empty without overland lakes); kept for the life of the process.
-std::vector<double>& lake_cell_depths() {
-    static std::vector<double> depths;
-    return depths;
-}
-
 bool has_overland_lakes(const model_state& s) { return s.run.options.overland_lake_map_given == 1 && s.overland.olake_cell; }
 
-void hold_lake_cell_depths(const model_state& s) {
+void hold_lake_cell_depths(const model_state& s, superlink_work& w) {
     if (!has_overland_lakes(s)) return;
-    std::vector<double>& d = lake_cell_depths();
+    std::vector<double>& d = w.lake_cell_depths;
     d.assign(s.overland.ov_depth.data(), s.overland.ov_depth.data() + s.grid.ncells + 1);
 }
 
 // An overland lake holds the water of its cells at its stage: what the
 // network gave a lake cell (surcharge, an outfall) or took from it joins the
 // lake's step volume, and the cell keeps its depth.
-void pass_lake_cell_water_to_lakes(model_state& s) {
+void pass_lake_cell_water_to_lakes(model_state& s, const superlink_work& w) {
     if (!has_overland_lakes(s)) return;
-    const std::vector<double>& d = lake_cell_depths();
+    const std::vector<double>& d = w.lake_cell_depths;
     const double area = s.grid.gridsize * s.grid.gridsize;
     for (int i = 1; i <= s.grid.ncells; ++i) {
         const int m = s.overland.olake_cell[i];
@@ -233,7 +226,7 @@ int superlink_solve(model_state& s, const superlink_args& args) {
     if (args.call_count == 0) superlink_start_run(v, w);
     const double inlets = w.inlet_volume, tiles = w.tile_volume, surcharge = w.surcharge_volume;
     const double outfalls = w.outfall_volume, into_channels = w.channel_outfall_volume;
-    hold_lake_cell_depths(s);
+    hold_lake_cell_depths(s, w);
     superlink_surface_exchange(v, w, args.dt);
     if (superlink_advance(v, w, args.dt) != 0) return -1;
     // The report shows the water the network holds at its depths and heads;
@@ -242,7 +235,7 @@ int superlink_solve(model_state& s, const superlink_args& args) {
     const double prev_held = args.call_count == 0 ? w.start_volume : s.pipes.pipe_water_volume;
     cut_outflows_to_held(s, w, held, prev_held, w.inlet_volume - inlets + w.tile_volume - tiles, surcharge, outfalls,
                          into_channels);
-    pass_lake_cell_water_to_lakes(s);
+    pass_lake_cell_water_to_lakes(s, w);
     book_superlink_volumes(s, w.start_volume, w.tile_volume + w.inlet_volume, w.outfall_volume, held);
     pipe_step_exchange moved;
     moved.inlets = w.inlet_volume - inlets;

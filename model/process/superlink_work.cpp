@@ -30,7 +30,7 @@ void start_new_run(superlink_work& w) {
           w.F.col_start);
     empty(w.pipe_held, w.node_held, w.pipe_surface, w.unbooked, w.y_start, w.Q_start, w.dy, w.next_surface, w.q_leave,
           w.q_up_start, w.q_down_start, w.lin_q_up, w.lin_q_down, w.sjunc_held, w.H_start, w.closed_down,
-          w.closed_slope, w.closed_base);
+          w.closed_slope, w.closed_base, w.lake_cell_depths);
     w.F.m = -1;  // sized afresh by fit
     w.F.parity = 1;
     w.inlet_volume = w.tile_volume = w.surcharge_volume = w.outfall_volume = w.channel_outfall_volume = 0.0;

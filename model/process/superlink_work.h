@@ -55,6 +55,9 @@ struct superlink_work {
     // give water back to it; the closed end's depth is then
     // closed_slope * y[1] + closed_base.
     std::vector<double> closed_down, closed_slope, closed_base;
+    // Per cell: the depths of the overland lake cells before the network's
+    // exchange with the surface (empty without overland lakes).
+    std::vector<double> lake_cell_depths;
     lu_system F;
     // Volumes (m3) of the run: taken in by inlets, by tile drains, returned by
     // surcharge, let out at the outfalls; stored at the first interval and now.

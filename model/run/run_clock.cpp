@@ -182,12 +182,12 @@ void set_channel_clock(model_state& s, double sj, double e1) {
     if (s.channel.lakes_on == 1) {
         for (int l = 1; l <= s.channel.nlakes; ++l) {
             if (!lake_starts_above_min(s, l)) continue;
-            // Channel constituents need the channels at the base step; between
-            // long-term events the channel clock falls to it at its first step,
-            // so it starts there: a first step of a minute would pour the
-            // lake's first minute into one hydrograph row.
-            const bool base_step = s.run.long_term && s.transport.chan_con_on;
-            chan.set_interval(base_step ? s.run.dt : std::max(lake_chan_interval, s.run.dt));
+            // A lake draining from above its minimum keeps the channels at
+            // the base step between long-term events (the dry-weather rule of
+            // the channel step), so they start there: a first step of a
+            // minute would pour the lake's first minute into one hydrograph
+            // row, or let it pass between two rows unseen.
+            chan.set_interval(s.run.long_term ? s.run.dt : std::max(lake_chan_interval, s.run.dt));
             s.channel.chan_event_clock = 1;
             s.channel.lake_above_min = 1;
             chan.start_at(s.clock.now);

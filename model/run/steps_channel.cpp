@@ -98,10 +98,10 @@ void channel_sediment_maps(model_state& s) {
         for (int n = 1; n < s.channel.nx1[l]; ++n) {
             const int g = s.channel.con_vect[n][l];
             if (net)
-                sed.ov_qsvol[g][0] = s.transport.ch_sand_vol[n][l][0] - (1.0 - s.transport.sed_porosity_value) *
-                                                                            s.channel.bottom[n][l] * s.channel.link_dx[l] *
-                                                                            s.channel.max_eros[n][l];
-            if (suspended) sed.ov_qsconc[g][0] = s.transport.ch_wash_vol[n][l][0];
+                sed.ov_qsvol[g][class_sum] = s.transport.ch_sand_vol[n][l][class_sum] -
+                                             (1.0 - s.transport.sed_porosity_value) * s.channel.bottom[n][l] * s.channel.link_dx[l] *
+                                                 s.channel.max_eros[n][l];
+            if (suspended) sed.ov_qsconc[g][class_sum] = s.transport.ch_wash_vol[n][l][class_sum];
         }
     }
 }
@@ -143,19 +143,15 @@ double halved_to_a_minute(double interval) {
     return interval;
 }
 
-// The channel clock only acts on the passes of the time step: an interval
-// that is no whole number of steps would never come due again.
-double whole_steps(double interval, double dt) {
-    if (!(dt > 0.0)) return interval;
-    return std::max(1.0, std::floor(interval / dt + 1e-9)) * dt;
-}
-
 void lengthen_dry_interval(model_state& s) {
     process_clock& c = s.channel.chan_clock;
     if (s.channel.lake_above_min == 1) {
-        const double halved = halved_to_a_minute(s.groundwater.gw_simulation ? s.groundwater.gw_clock.interval : shortest_dry_interval);
-        c.interval = whole_steps(halved, s.run.dt);
-        if (s.transport.chan_con_on && s.run.dt < c.interval) c.interval = s.run.dt;
+        // A lake above its minimum drains through its outlet for hours: the
+        // channels stay at the base step, so that every hydrograph row is a
+        // discharge routed on its own pass. Each row of a longer interval
+        // would repeat the end of the last channel step and miss what the
+        // lake let out within it.
+        c.interval = s.run.dt;
         c.interval_days = c.interval / clock_seconds_per_day;
         c.next_time = s.clock.now + c.interval_days;
     } else if (s.channel.chan_exchange_state == exchange_code::channels_gain) {

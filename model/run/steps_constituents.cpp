@@ -3,6 +3,7 @@
 // the overland, infiltration or channel clock.
 #include "model/core/books.h"
 #include "model/core/error_record.h"
+#include "model/core/method_codes.h"
 #include "model/core/model_state.h"
 #include "model/run/physics_table.h"
 #include "model/run/run_steps.h"
@@ -15,7 +16,7 @@ namespace {
 using overland_routine = void (*)(model_state&, const overland_transport_args&);
 using channel_routine = void (*)(model_state&, const channel_transport_args&);
 
-bool type_one(model_state& s, int k) { return s.transport.constituent_type[k] == 1; }
+bool type_one(model_state& s, int k) { return s.transport.constituent_type[k] == constituent_code::contaminant; }
 
 // Runs an overland sub-step for every constituent (or only those of type 1)
 // when its clock is due, then lets the clock follow its master; true when it ran.

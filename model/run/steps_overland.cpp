@@ -196,7 +196,7 @@ void move_outlet_sediment(model_state& s, double dt) {
     const double out = std::min(sed.outlet_available, sed.outlet_capacity);
     sed.outlet_sed_volume = sed.outlet_sed_volume_saved = out;
     if (s.transport.sed_options.max_sed_flux_on && !sed.ov_qsmax.empty()) {
-        double& rate = sed.ov_qsmax[s.grid.outlet_cell][0];
+        double& rate = sed.ov_qsmax[s.grid.outlet_cell][class_sum];
         rate = std::max(rate, out / dt);
     }
     if (suspended >= out) {

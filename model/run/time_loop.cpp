@@ -153,7 +153,7 @@ bool loop_plan::run_checked_pass(model_state& s) const {
     // Some steps book what an earlier step of the same pass moved: the
     // stores are weighed once the whole pass is done.
     if (!balance_check_step(s, ran_)) return false;
-    balance_check_pass_done();
+    balance_check_pass_done(s);
     return true;
 }
 
@@ -181,7 +181,7 @@ loop_end run_time_loop(model_state& s, std::int64_t pass_limit) {
         if (!plan.run_pass(s)) return loop_end::fatal;
         ++passes;
     } while (s.run.running);
-    if (check) balance_check_report();
+    if (check) balance_check_report(s);
     return loop_end::run_ended;
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "common/print_format.h"
+#include "model/core/sediment_pools.h"
 #include "model/transport/chan_sediment_kernels.h"
 
 namespace zorva::chan_sed {
@@ -211,7 +212,7 @@ bool transport_node(const network_view& net, const sediment_view& sed, const fal
         if (short_class != 0) return false;
         m.total_rate = avail / dt;
     }
-    if (sed.recording) sed.qsmax[total_row(sed, net, i, j)][0] = m.total_rate;
+    if (sed.recording) sed.qsmax[total_row(sed, net, i, j)][class_sum] = m.total_rate;
     return true;
 }
 
@@ -238,7 +239,7 @@ void update_beds(const network_view& net, const sediment_view& sed) {
     for (int j = 1; j <= net.nlinks; ++j) {
         if (!erodible_link(net.link_type[j])) continue;
         for (int i = 1; i <= net.nx1[j]; ++i)
-            sed.new_bel[i][j] = bed_elevation(sed.ch_sand_vol[i][j][0], net.bel[i][j], net.bottom[i][j],
+            sed.new_bel[i][j] = bed_elevation(sed.ch_sand_vol[i][j][class_sum], net.bel[i][j], net.bottom[i][j],
                                               net.sslope[i][j], net.max_eros[i][j], sed.gridsize, sed.porosity);
     }
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "model/core/link_kinds.h"
+#include "model/core/sediment_pools.h"
 #include "model/transport/chan_sediment_kernels.h"
 
 namespace zorva::chan_sed {
@@ -131,7 +132,7 @@ namespace {
 bool wash_readable(const network_view& net, const sediment_view& sed, outcome& out) {
     for (int j = 1; j <= net.nlinks; ++j)
         for (int i = 1; i <= net.nx1[j]; ++i)
-            if (std::isnan(sed.ch_wash_vol[i][j][0])) {
+            if (std::isnan(sed.ch_wash_vol[i][j][class_sum])) {
                 out = {fault::wash_not_a_number, i, j};
                 return false;
             }

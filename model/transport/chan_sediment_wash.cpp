@@ -8,6 +8,7 @@
 
 #include "common/print_format.h"
 #include "model/core/link_kinds.h"
+#include "model/core/sediment_pools.h"
 #include "model/transport/chan_sediment_kernels.h"
 
 namespace zorva::chan_sed {
@@ -40,8 +41,8 @@ void wash_out_at_outlet(const network_view& net, const sediment_view& sed, int i
         moved.outflow[sed.class_order[c]] += v;
         if (sed.recording) sed.qsmax[key][c] = v / dt;
     }
-    sed.outlet_wash_rate[0] = total / dt;
-    if (sed.recording) sed.qsmax[total_row(sed, net, i, j)][0] += total / dt;
+    sed.outlet_wash_rate[class_sum] = total / dt;
+    if (sed.recording) sed.qsmax[total_row(sed, net, i, j)][class_sum] += total / dt;
 }
 
 void carry_wash(const network_view& net, const sediment_view& sed, int i, int j, double dt, tally& moved) {
@@ -68,10 +69,10 @@ void carry_wash(const network_view& net, const sediment_view& sed, int i, int j,
         const double v = std::fabs(share) < src[c] ? std::fabs(share) : src[c];
         if (sed.recording) {
             if (sed.non_ortho_channels == 0) {
-                sed.qsmax[sed.cell_lookup[i][j]][0] += v / dt;
+                sed.qsmax[sed.cell_lookup[i][j]][class_sum] += v / dt;
             } else {
                 sed.qsmax[key][c] = v / dt;
-                sed.qsmax[key][0] += v / dt;
+                sed.qsmax[key][class_sum] += v / dt;
             }
         }
         if (!received) continue;

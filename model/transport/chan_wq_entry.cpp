@@ -50,7 +50,9 @@ wq_nodes node_work_of(model_state& s) {
     const int keys = s.channel.node_dim * s.channel.link_dim;
     grow_work(t.wq_conc_work, keys);
     grow_work(t.wq_mass_work, keys);
-    for (auto* a : {&t.area_adt, &t.wq_qp, &t.wq_pair_disp, &t.wq_gain, &t.wq_full, &t.wq_volume}) grow_work(*a, keys);
+    for (auto* a : {&t.area_adt, &t.wq_qp, &t.wq_pair_disp, &t.wq_gain, &t.wq_full, &t.wq_volume, &t.wq_dropped,
+                    &t.wq_change})
+        grow_work(*a, keys);
     chan_wq_node_work& w = t.chan_wq_work;
     wq_nodes n;
     n.conc = plain(w.conc);
@@ -71,6 +73,8 @@ wq_nodes node_work_of(model_state& s) {
     n.gain = plain(t.wq_gain);
     n.full = plain(t.wq_full);
     n.volume = plain(t.wq_volume);
+    n.dropped = plain(t.wq_dropped);
+    n.change = plain(t.wq_change);
     return n;
 }
 

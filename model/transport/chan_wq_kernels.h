@@ -57,6 +57,11 @@ struct wq_nodes {
     double* gain = nullptr;       // m2 the flow area grows over the interval
     double* full = nullptr;       // m3 in the node at the end of the interval
     double* volume = nullptr;     // m3, area_adt x link_dx
+    // Mass each node's last update dropped below zero (what its sinks asked
+    // of it beyond what it held), kept for the sub-step's result.
+    double* dropped = nullptr;
+    // The mass change of each routed node over the sub-step.
+    double* change = nullptr;
 };
 
 // The channel-network lakes of one constituent k (used only when on).

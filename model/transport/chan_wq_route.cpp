@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <vector>
 
 #include "model/core/link_kinds.h"
 #include "model/transport/chan_wq_kernels.h"
@@ -37,14 +36,6 @@ void each_routed_node(const wq_network& net, Fn fn) {
 }
 
 double below_zero_to_zero(double v) { return v < -wq_tiny ? 0.0 : v; }
-
-// Mass each node's last update dropped below zero (what its sinks asked of it
-// beyond what it held), kept for the sub-step's result.
-std::vector<double>& dropped_store() {
-    static std::vector<double> dropped;
-    return dropped;
-}
-double* dropped_row() { return dropped_store().data(); }
 
 // The dispersion product of two neighbouring nodes, or dry_pair when either
 // had no water at the start of the interval.
@@ -347,52 +338,98 @@ struct pass_fluxes {
     double* G_mirror;
 };
 
-// A node never passes the node below it in its link more than it holds:
-// where its advective and dispersive outflows would take it below zero they
-// are cut by the shortfall, advection first (in both arrays of an
-// iteration), so the node below receives what left and no mass is made by
-// clearing a negative node. The node's mass change dm is corrected to match.
-inline void limit_node_outflow(const double* __restrict start, const pass_fluxes& p, int k, int last, double dt,
-                               double& dm) {
-    double short_of = -(start[k] + dm);
-    if (!(short_of > wq_tiny) || k >= last) return;
-    if (p.F[k] > 0.0) {
-        const double cut = std::min(p.F[k], short_of);
+// Cuts the outflow a flux carries out of a node (the flux times `sign` is
+// the mass leaving per `scale`: 1 for advective mass, dt for a dispersive
+// rate) by at most the shortfall; both arrays of an iteration keep the cut
+// value. Returns the mass cut.
+double cut_flux(double* flux, double* mirror, int k, double sign, double scale, double short_of) {
+    const double out = sign * flux[k] * scale;
+    if (!(out > 0.0) || !(short_of > 0.0)) return 0.0;
+    const double cut = std::min(out, short_of);
+    flux[k] -= sign * cut / scale;
+    if (mirror) mirror[k] = flux[k];
+    return cut;
+}
+
+// A structure that passes on what enters it carries a cut of its inflow on
+// to whatever lies below it, down a chain of such structures.
+void carry_cut_through(const wq_network& net, const wq_nodes& w, const pass_fluxes& p, int j, double cut) {
+    for (int d = net.dslink[j]; d >= 1 && passes_through(net, w, d); d = net.dslink[d]) {
+        const int k = net.last(d);
         p.F[k] -= cut;
         if (p.F_mirror) p.F_mirror[k] = p.F[k];
-        dm += cut;
-        short_of -= cut;
-    }
-    if (short_of > 0.0 && p.G[k] > 0.0 && dt > 0.0) {
-        const double cut = std::min(p.G[k] * dt, short_of);
-        p.G[k] -= cut / dt;
-        if (p.G_mirror) p.G_mirror[k] = p.G[k];
-        dm += cut;
     }
 }
 
-// The mass change over the sub-step of the nodes first + 1..last of one
-// routed link; true when a concentration moved by more than the tolerance.
-bool inner_update(const double* __restrict S, const double* __restrict V, const pass_fluxes& p,
-                  const double* __restrict start, double* __restrict conc, double* __restrict mass,
-                  double* __restrict dropped, int first, int last, double dt) {
+// The mass change over the sub-step of node k, the first or a later node of
+// routed link j, from the fluxes as they stand.
+double node_change(const wq_network& net, const wq_nodes& w, const pass_fluxes& p, int j, int k, double dt) {
     const double* F = p.F;
     const double* G = p.G;
-    int moved = 0;
-    for (int k = first + 1; k <= last; ++k) {
-        double dm = (S[k] - G[k]) * dt - F[k];
-        dm += G[k - 1] * dt + F[k - 1];
-        limit_node_outflow(start, p, k, last, dt, dm);
-        moved |= settle_substep(V, start, conc, mass, dropped, k, dm) ? 1 : 0;
+    double dm = (w.source_rate[k] - G[k]) * dt - F[k];
+    if (k > net.key(1, j)) return dm + (G[k - 1] * dt + F[k - 1]);
+    for (int n = 1; n <= net.nuslinks[j]; ++n) {
+        const int up = net.last(net.uslinks[j][n]);
+        dm += G[up] * dt + F[up];
     }
-    return moved != 0;
+    return dm;
+}
+
+// A node never gives more than it holds: where its outflows would take it
+// below zero they are cut by the shortfall (in both arrays of an
+// iteration), so its neighbours and the lakes receive what left and no mass
+// is made by clearing a negative node. The flow down the link goes first
+// (from the last node into the link, lake or structure below), advection
+// before dispersion; then the flow back up the link or, from the first node,
+// into the links above. The node's mass change dm is corrected to match.
+// Returns true when a cut flux may have reached a node this pass has
+// already weighed.
+bool limit_node_outflow(const wq_network& net, const wq_nodes& w, const double* __restrict start,
+                        const pass_fluxes& p, int j, int k, double dt, double& dm) {
+    double short_of = -(start[k] + dm);
+    if (!(short_of > wq_tiny)) return false;
+    const auto cut = [&](double* flux, double* mirror, int at, double sign, double scale) {
+        if (!(short_of > 0.0) || !(scale > 0.0)) return false;
+        const double c = cut_flux(flux, mirror, at, sign, scale, short_of);
+        dm += c;
+        short_of -= c;
+        return c > 0.0;
+    };
+    const int first = net.key(1, j);
+    const bool at_end = k == net.last(j);
+    const double before = p.F[k];
+    bool weighed = cut(p.F, p.F_mirror, k, 1.0, 1.0);
+    if (at_end && weighed) carry_cut_through(net, w, p, j, before - p.F[k]);
+    weighed = cut(p.G, p.G_mirror, k, 1.0, dt) || weighed;
+    weighed = weighed && at_end;  // down the link the node below is still to be weighed
+    if (k > first) {
+        weighed = cut(p.F, p.F_mirror, k - 1, -1.0, 1.0) || weighed;
+        return cut(p.G, p.G_mirror, k - 1, -1.0, dt) || weighed;
+    }
+    for (int n = 1; n <= net.nuslinks[j]; ++n) {
+        const int u = net.uslinks[j][n];
+        if (passes_through(net, w, u)) continue;  // it carries nothing back up
+        weighed = cut(p.F, p.F_mirror, net.last(u), -1.0, 1.0) || weighed;
+        weighed = cut(p.G, p.G_mirror, net.last(u), -1.0, dt) || weighed;
+    }
+    return weighed;
+}
+
+constexpr int most_limit_passes = 100;  // a cut reaching back through the network, node by node
+
+template <class Fn>
+void each_routed_node_down(const wq_network& net, Fn fn) {
+    for (int j = net.nlinks; j >= 1; --j) {
+        if (!constituent_link(net.link_type[j]) || net.nx1[j] < 1) continue;
+        for (int k = net.key(1, j); k <= net.last(j); ++k) fn(j, k);
+    }
 }
 
 // One pass over the routed links: the fluxes between the nodes of each link
 // from the concentrations c, averaged with those before when `o` holds them,
 // and each node's mass change over the sub-step from the masses `start` into
-// `mass` and `conc` (which may be c itself: a link's concentrations are
-// rewritten once its fluxes are made). Values below zero are dropped.
+// `mass` and `conc` (which may be c itself: every flux is made before a
+// concentration is rewritten). Values below zero are dropped.
 // Returns true when a concentration moved by more than the tolerance.
 template <bool averaging>
 bool update_nodes(const wq_network& net, const wq_nodes& w, const flux_out& o, const double* c, const double* start,
@@ -401,21 +438,29 @@ bool update_nodes(const wq_network& net, const wq_nodes& w, const flux_out& o, c
     double* F = averaging ? o.prev_adv : o.adv;
     double* G = averaging ? o.prev_disp : o.disp;
     const pass_fluxes p{F, G, averaging ? o.adv : nullptr, averaging ? o.disp : nullptr};
-    bool moved = false;
     for (int j = net.nlinks; j >= 1; --j) {
         if (!constituent_link(net.link_type[j]) || net.nx1[j] < 1) continue;
-        const int first = net.key(1, j);
-        const int last = net.last(j);
-        inner_fluxes<averaging>(c, w.qp, w.pair_disp, F, G, first, last, net.link_dx[j], share);
-        double dm = (w.source_rate[first] - G[first]) * dt - F[first];
-        for (int n = 1; n <= net.nuslinks[j]; ++n) {
-            const int up = net.last(net.uslinks[j][n]);
-            dm += G[up] * dt + F[up];
-        }
-        limit_node_outflow(start, p, first, last, dt, dm);
-        moved |= settle_substep(w.volume, start, conc, mass, dropped_row(), first, dm);
-        moved |= inner_update(w.source_rate, w.volume, p, start, conc, mass, dropped_row(), first, last, dt);
+        inner_fluxes<averaging>(c, w.qp, w.pair_disp, F, G, net.key(1, j), net.last(j), net.link_dx[j], share);
     }
+    double* dm = w.change;
+    bool weigh_again = false;
+    each_routed_node_down(net, [&](int j, int k) {
+        dm[k] = node_change(net, w, p, j, k, dt);
+        weigh_again = limit_node_outflow(net, w, start, p, j, k, dt, dm[k]) || weigh_again;
+    });
+    // A cut that reached a node already weighed: weigh them all again until none does.
+    for (int pass = 1; weigh_again; ++pass) {
+        weigh_again = false;
+        const bool limit = pass < most_limit_passes;
+        each_routed_node_down(net, [&](int j, int k) {
+            dm[k] = node_change(net, w, p, j, k, dt);
+            if (limit) weigh_again = limit_node_outflow(net, w, start, p, j, k, dt, dm[k]) || weigh_again;
+        });
+    }
+    bool moved = false;
+    each_routed_node_down(net, [&](int, int k) {
+        moved = settle_substep(w.volume, start, conc, mass, w.dropped, k, dm[k]) || moved;
+    });
     return moved;
 }
 
@@ -518,7 +563,8 @@ wq_route_stats chan_wq_route(const wq_network& net, const wq_nodes& w, const wq_
     double dt = D;
     double R = D;
     hoist_water(net, w);
-    dropped_store().assign(static_cast<std::size_t>(net.node_dim) * static_cast<std::size_t>(net.nlinks + 2), 0.0);
+    for (int j = 1; j <= net.nlinks; ++j)
+        for (int i = 1; i <= net.nx1[j]; ++i) w.dropped[net.key(i, j)] = w.change[net.key(i, j)] = 0.0;
     const int outlet = net.last(net.nlinks);
     if (lakes.on)
         for (int l = 1; l <= lakes.nlakes; ++l) lakes.volume_adt[l] = lakes.volume_old[l];
@@ -550,7 +596,7 @@ wq_route_stats chan_wq_route(const wq_network& net, const wq_nodes& w, const wq_
             w.conc[k] = w.conc_iter[k];
             w.mass[k] = w.mass_iter[k];
         });
-        stats.outlet_unfilled += dropped_row()[outlet];
+        stats.outlet_unfilled += w.dropped[outlet];
         if (lakes.on) chan_wq_lakes(net, lakes, w.adv_flux_iter, step);
         ++stats.substeps;
     }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "model/core/allocators.h"
+#include "model/core/method_codes.h"
 #include "model/core/model_state.h"
 #include "model/core/nutrient_model.h"
 
@@ -131,7 +132,7 @@ void init_constituent_mass(model_state& state) {
         double* decay = t.ov_decay_coef_cells.row(k);
         double* uptake = t.ov_uptake_rate_cells.row(k);
         if (!conc || !mass || !load || !equil || !decay || !uptake) continue;  // species never allocated
-        const bool contaminant = t.constituent_type[k] == 1;
+        const bool contaminant = t.constituent_type[k] == constituent_code::contaminant;
         t.ov_mass_init_run[k] = 0.0;
         t.ov_land_mass_init_run[k] = 0.0;
         for (int i = 1; i <= s.grid.ncells; ++i) {

@@ -4,6 +4,7 @@
 // and books what the kernel returns. Called by the constituent steps
 // (model/run/steps_constituents.cpp).
 #include "model/core/books.h"
+#include "model/core/method_codes.h"
 #include "model/core/model_state.h"
 #include "model/transport/ov_constituent_kernels.h"
 #include "model/transport/overland_transport.h"
@@ -112,7 +113,7 @@ ov_kernels::ov_removal_clocks removal_clocks(model_state& s, int k, double dt) {
     c.outlet_cell = s.grid.outlet_cell;
     c.chan_explic = s.channel.chan_explic != 0;
     c.uptake_and_decay = t.contaminants_from_table != 0 && k <= t.constituent_type.n() &&
-                         t.constituent_type[k] == 1;
+                         t.constituent_type[k] == constituent_code::contaminant;
     return c;
 }
 

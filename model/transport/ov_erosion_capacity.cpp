@@ -2,6 +2,7 @@
 // ov_erosion_kernels.h); the erosion pass and the outlet computation call it.
 #include <cmath>
 
+#include "model/core/method_codes.h"
 #include "model/transport/ov_erosion_kernels.h"
 
 namespace zorva::erosion_kernels {
@@ -44,17 +45,19 @@ double sed_transport_capacity(const capacity_inputs& c, double sf, double h, dou
     const double velocity = q / h;
     const double stream_power = std::fabs(velocity * sf);  // unit stream power, m/s
     if (c.crit > stream_power) return 0.0;
-    if (c.method == 1) return class_sum_rate(c, h, sf, velocity) * c.dt;
+    if (c.method == capacity_code::size_classes) return class_sum_rate(c, h, sf, velocity) * c.dt;
     const double excess = (stream_power - c.crit) / stream_power;
     const double shear = water_unit_weight * h * std::fabs(sf);
     const double power = shear * std::fabs(velocity);
     double f = 0.0;
     switch (c.method) {
-        case 2: f = 25500.0 * 1000.0 * std::pow(std::fabs(sf), 1.6667) * std::pow(std::fabs(q), 2.035); break;
-        case 3: f = c.a * std::pow(power, c.b); break;
-        case 4: f = c.a * std::pow(std::pow(power, 1.5), c.b); break;
-        case 5: f = c.a * std::pow(stream_power, c.b); break;
-        case 6: f = c.a * std::pow(shear, c.b); break;
+        case capacity_code::kilinc_richardson:
+            f = 25500.0 * 1000.0 * std::pow(std::fabs(sf), 1.6667) * std::pow(std::fabs(q), 2.035);
+            break;
+        case capacity_code::stream_power: f = c.a * std::pow(power, c.b); break;
+        case capacity_code::stream_power_1_5: f = c.a * std::pow(std::pow(power, 1.5), c.b); break;
+        case capacity_code::unit_stream_power: f = c.a * std::pow(stream_power, c.b); break;
+        case capacity_code::shear_stress: f = c.a * std::pow(shear, c.b); break;
         default: return 0.0;  // refused at set-up
     }
     return f * c.factor * excess * c.dt * c.dx / sediment_density;

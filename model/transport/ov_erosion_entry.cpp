@@ -4,6 +4,7 @@
 // kernels (ov_erosion_kernels.h).
 #include "model/core/books.h"
 #include "model/core/error_record.h"
+#include "model/core/method_codes.h"
 #include "model/core/model_state.h"
 #include "model/transport/ov_erosion_kernels.h"
 #include "model/transport/overland_transport.h"
@@ -106,7 +107,7 @@ void overland_erosion(model_state& s, const overland_transport_args& a) {
     fill_sediment(s, v);
     erosion_kernels::overland_erosion(v);
     book_soil_erosion(s);
-    if (v.capacity_method != 2) sed.outlet_capacity = outlet_capacity(s, v);
+    if (v.capacity_method != capacity_code::kilinc_richardson) sed.outlet_capacity = outlet_capacity(s, v);
 }
 
 }  // namespace zorva

@@ -159,17 +159,17 @@ void route_cell(const erosion_view& v, int i, const face& across, const face& do
 void fill_outputs(const erosion_view& v, int c) {
     if (v.ov_qsmax) {
         double* row = v.out_row(v.ov_qsmax, c);
-        row[0] = 0.0;
-        for (int k = 1; k <= v.nclasses; ++k) row[0] += row[k];
+        row[class_sum] = 0.0;
+        for (int k = 1; k <= v.nclasses; ++k) row[class_sum] += row[k];
     }
     double* vol = v.ov_qsvol ? v.out_row(v.ov_qsvol, c) : nullptr;
     double* susp = v.ov_qsconc ? v.out_row(v.ov_qsconc, c) : nullptr;
-    if (vol) vol[0] = 0.0;
-    if (susp) susp[0] = 0.0;
+    if (vol) vol[class_sum] = 0.0;
+    if (susp) susp[class_sum] = 0.0;
     for (int k = 1; k <= v.nclasses; ++k) {
         const double* pool = v.pools(c, k);
-        if (vol) vol[0] += vol[k] = pool[eroded_pool] + pool[deposited_pool];
-        if (susp) susp[0] += susp[k] = pool[suspended_pool];
+        if (vol) vol[class_sum] += vol[k] = pool[eroded_pool] + pool[deposited_pool];
+        if (susp) susp[class_sum] += susp[k] = pool[suspended_pool];
     }
 }
 

@@ -6,6 +6,7 @@
 // fills an erosion_view from the run record.
 #pragma once
 
+#include "model/core/method_codes.h"
 #include "model/core/sediment_pools.h"
 
 namespace zorva::erosion_kernels {
@@ -30,7 +31,7 @@ using zorva::suspended_pool;
 struct erosion_view {
     int ncells = 0;
     int nclasses = 0;
-    int capacity_method = 2;  // 1..6
+    int capacity_method = capacity_code::kilinc_richardson;  // capacity_code
     int event_steps = 0;
     double dx = 0.0;  // cell size, m
     double dt = 0.0;  // step, s

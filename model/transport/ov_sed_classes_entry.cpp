@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/core/books.h"
+#include "model/core/method_codes.h"
 #include "model/core/model_state.h"
 #include "model/transport/ov_constituent_kernels.h"
 #include "model/transport/ov_sed_classes_kernels.h"
@@ -86,7 +87,7 @@ void fill_constituents(model_state& s, ov_sed_view& v) {
     v.nconstituents = n;
     v.ncontaminants = t.ncontaminants;
     // Only erosion mode 2 carries its size classes as constituents.
-    v.nclasses = t.erosion_mode == 2 ? t.sed_options.nsed_classes : 0;
+    v.nclasses = t.erosion_mode == erosion_code::class_constituents ? t.sed_options.nsed_classes : 0;
     v.table_contaminants = t.contaminants_from_table != 0;
     v.ov_conc = row_table(w.conc, t.ov_conc_cells, n);
     v.ov_mass = row_table(w.mass, t.ov_mass_cells, n);
@@ -128,11 +129,9 @@ void fill_lakes(model_state& s, ov_sed_view& v) {
     v.lake_cell = plain(s.channel.lake_cell);
     v.lake_conc = lake_rows(w.lake_conc, t.lake_conc, t.nconstituents);
     v.lake_ov_inflow_mass = lake_rows(w.lake_ov_inflow_mass, t.lake_ov_inflow_mass, t.nconstituents);
-    // Process-wide rows, as the other work of this transport.
-    static std::vector<double*> mass_rows;
     if (!t.lake_mass.empty() && t.lake_wq_work.ov_outflow.extent() >= static_cast<std::size_t>(s.channel.nlakes) + 1) {
         v.nlakes = s.channel.nlakes;
-        v.lake_mass = lake_rows(mass_rows, t.lake_mass, t.nconstituents);
+        v.lake_mass = lake_rows(w.lake_mass, t.lake_mass, t.nconstituents);
         v.lake_scratch = plain(t.lake_wq_work.ov_outflow);
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/core/method_codes.h"
 #include "model/transport/ov_sed_classes_kernels.h"
 
 namespace zorva::sed_classes {
@@ -99,9 +100,9 @@ cell_capacity capacities(const ov_sed_view& v, int i, double Sf, double h, doubl
         return sed_transport_capacity_class(v, method, c, Sf, h, q, v.dx, v.tc_coef[i], v.tc_exp[i],
                                             v.crit_stream_power[i], v.tc_factor[i]);
     };
-    if (v.capacity_method == 1) {
+    if (v.capacity_method == capacity_code::size_classes) {
         for (int c = 1; c <= v.nclasses; ++c) {
-            const double k = of_class(1, c);
+            const double k = of_class(capacity_code::size_classes, c);
             v.ov_uptake_rate[v.ncontaminants + c][i] = k;
             cap.volume += k * area_time / (water_density_g * v.specific_gravity[c]);
             cap.concentration += v.sed_fract[i][c][soil_fraction] * k;
@@ -153,19 +154,19 @@ double sed_transport_capacity_class(const ov_sed_view& v, int method, int c, dou
     const double tau = unit_weight_water * h * std::fabs(Sf);
     const double omega = tau * std::fabs(V);
     switch (method) {
-    case 1: {
+    case capacity_code::size_classes: {
         const double G = v.specific_gravity[c];
         return sed_capacity_term(V, dx, Sf, v.class_diameter[c], G, h) * G * water_density_g / (dx * dx) * factor * R;
     }
-    case 2:
+    case capacity_code::kilinc_richardson:
         return 25500.0 * std::pow(std::fabs(Sf), 1.6667) * std::pow(std::fabs(q), 2.035) / (dx * 1.102e-06) * factor * R;
-    case 3:
+    case capacity_code::stream_power:
         return a * std::pow(omega, b) * 1000.0 / dx * factor * R;
-    case 4:
+    case capacity_code::stream_power_1_5:
         return a * std::pow(std::pow(omega, 1.5), b) * 1000.0 / dx * factor * R;
-    case 5:
+    case capacity_code::unit_stream_power:
         return a * std::pow(power, b) * factor * R;
-    case 6:
+    case capacity_code::shear_stress:
         return a * std::pow(tau, b) * 1000.0 / dx * factor * R;
     default:
         return 0.0;
@@ -203,7 +204,7 @@ void ov_sed_cell(const ov_sed_view& v, int i, double dt, double S) {
     for (int c = 1; c <= v.nclasses; ++c) {
         if (Vdep <= dry_depth) v.sed_fract[i][c][deposit_share] = 0.0;
         double* rate = &v.ov_uptake_rate[v.ncontaminants + c][i];
-        const double k = v.capacity_method == 1 ? *rate : cap.one;
+        const double k = v.capacity_method == capacity_code::size_classes ? *rate : cap.one;
         *rate = (v.sed_fract[i][c][soil_fraction] * (1.0 - r2) + v.sed_fract[i][c][deposit_share] * r2) * k;
     }
 }

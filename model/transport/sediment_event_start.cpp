@@ -53,7 +53,7 @@ void restart_sediment_totals(model_state& s) {
     }
     sediment_set& set = t.sediments;
     const int held = static_cast<int>(set.tot_sed.rows());
-    for (int c = 1; c <= t.sed_options.nsed_classes && c <= held; ++c) set.tot_sed[c][1] = 0.0;
+    for (int c = 1; c <= t.sed_options.nsed_classes && c <= held; ++c) set.tot_sed[c][through_outlet] = 0.0;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "model/core/error_record.h"
+#include "model/core/method_codes.h"
 #include "model/core/model_state.h"
 #include "model/transport/sediment_setup.h"
 #include "model/transport/sediment_setup_records.h"
@@ -101,7 +102,7 @@ void setup_size_classes(model_state& state, const transport_tables& tables) {
     transport_state& t = s.transport;
     if (t.sed_options.erosion_on != 1) return;
     const int n = take_size_classes(s, tables.classes);
-    if (t.erosion_mode == 2) {
+    if (t.erosion_mode == erosion_code::class_constituents) {
         t.nconstituents += n;
         t.ov_con_on = 1;
     }

@@ -5,6 +5,7 @@
 // setup_sediments (transport_setup.h) call them in order.
 #pragma once
 
+#include "model/core/method_codes.h"
 #include "model/core/model_arrays.h"
 
 namespace zorva {
@@ -15,14 +16,14 @@ struct sediment_set;
 // The SOIL_EROSION card value: 10 and above selects erosion mode 2 (size
 // classes carried as constituents) with method value - 10, below it mode 1.
 struct erosion_choice {
-    int mode = 1;
+    int mode = erosion_code::cell_soil;
     int method = 0;
 };
 erosion_choice erosion_choice_of(int soil_erosion);
 
 // The transport capacity methods the erosion computes (1..6).
-inline constexpr int first_capacity_method = 1;
-inline constexpr int last_capacity_method = 6;
+inline constexpr int first_capacity_method = capacity_code::size_classes;
+inline constexpr int last_capacity_method = capacity_code::shear_stress;
 
 // Classes with a diameter at or above sand_threshold_mm are sand, the others
 // wash load. Fills class_order (1..n): the wash classes in class order, then

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "model/core/allocators.h"
+#include "model/core/method_codes.h"
 #include "model/core/sediment_set.h"
 #include "model/transport/sediment_settling.h"
 #include "model/transport/sediment_setup.h"
@@ -17,8 +18,8 @@ constexpr int mode2_card_offset = 10;
 }  // namespace
 
 erosion_choice erosion_choice_of(int soil_erosion) {
-    if (soil_erosion >= mode2_card_offset) return {2, soil_erosion - mode2_card_offset};
-    return {1, soil_erosion};
+    if (soil_erosion >= mode2_card_offset) return {erosion_code::class_constituents, soil_erosion - mode2_card_offset};
+    return {erosion_code::cell_soil, soil_erosion};
 }
 
 class_split split_size_classes(const array1d<double>& diameter_mm, int n, double sand_threshold_mm,

@@ -32,7 +32,7 @@ struct channel_net {
     std::vector<const int*> us_ptrs;
     std::vector<double> dx;
     node_link_table area, area_old, qp_vol;
-    std::array<std::vector<double>, 18> node_work;
+    std::array<std::vector<double>, 20> node_work;
     std::vector<double> lake_volume, lake_volume_old, lake_work_volume, lake_conc, lake_mass, lake_source, lake_in,
         lake_out;
     double lake_in_total = 0.0, lake_out_total = 0.0;
@@ -114,7 +114,7 @@ struct channel_net {
     wq_nodes nodes_view() {
         auto p = [this](int i) { return node_work[static_cast<std::size_t>(i)].data(); };
         return {p(0),  p(1),  p(2),  p(3),  p(4),  p(5),  p(6),  p(7),  p(8),
-                p(9),  p(10), p(11), p(12), p(13), p(14), p(15), p(16), p(17)};
+                p(9),  p(10), p(11), p(12), p(13), p(14), p(15), p(16), p(17), p(18), p(19)};
     }
 
     wq_lakes lakes_view() {

@@ -254,3 +254,50 @@ TEST(ChanWqRoute, ReverseFlowOutOfALakeThroughAStructureKeepsTheMass) {
 }
 
 }  // namespace
+
+TEST(ChanWqRoute, ANodePassingOnFarMoreWaterThanItHoldsGivesOnlyItsMass) {
+    // One node holds a hundredth of a litre and passes 0.2 m3/s: even the
+    // smallest sub-step asks it for far more mass than it holds, whichever
+    // way the water runs and whatever lies beyond it.
+    struct tiny_node_case {
+        const char* name;
+        std::vector<int> types, downstream;
+        double q;        // m3/s at every routed node
+        int link, node;  // the tiny node
+        bool lake_fed;   // link 2 is a lake
+    } cases[] = {
+        {"last node into the link below", {routed, routed}, {2, 0}, 0.2, 1, 4, false},
+        {"last node into a lake", {routed, lake, routed}, {2, 3, 0}, 0.2, 1, 4, true},
+        {"last node through a structure", {routed, 2, routed}, {2, 3, 0}, 0.2, 1, 4, false},
+        {"back up its link", {routed, routed}, {2, 0}, -0.2, 2, 3, false},
+        {"back up into the link above", {routed, routed}, {2, 0}, -0.2, 2, 1, false},
+        {"back up into a lake", {lake, routed}, {2, 0}, -0.2, 2, 1, true},
+    };
+    for (const auto& t : cases) {
+        const int lake_link_number = t.lake_fed ? (t.types[0] == lake ? 1 : 2) : 0;
+        channel_net c(t.types, t.downstream, 4, 10.0, t.lake_fed ? 1 : 0);
+        c.steady(2.0, t.q, 60.0);
+        for (int j = 1; j <= c.nlinks; ++j)
+            if (zorva::structure_link(c.type[static_cast<std::size_t>(j)]))
+                for (int i = 1; i <= 4; ++i) c.qp_vol.at(i, j) = t.q * 60.0;
+        if (lake_link_number > 0) {
+            c.lake_of[static_cast<std::size_t>(lake_link_number)] = 1;
+            c.lake_volume[1] = c.lake_volume_old[1] = 1000.0;
+        }
+        c.area.at(t.node, t.link) = c.area_old.at(t.node, t.link) = 1e-6;
+        for (int j = 1; j <= c.nlinks; ++j)
+            if (zorva::constituent_link(c.type[static_cast<std::size_t>(j)]))
+                for (int i = 1; i <= 4; ++i) c.put(i, j, i == t.node && j == t.link ? 0.0 : 20.0);
+        auto held = [&] { return c.node_mass() + (t.lake_fed ? c.lake_mass[1] : 0.0); };
+        const double before = held();
+        for (int r = 0; r < 3; ++r) c.route(60.0);
+        EXPECT_NEAR(held(), before, 1e-9 * before) << t.name;
+        if (t.lake_fed) {
+            EXPECT_GE(c.lake_mass[1], 0.0) << t.name;
+        }
+        for (int j = 1; j <= c.nlinks; ++j) {
+            if (!zorva::constituent_link(c.type[static_cast<std::size_t>(j)])) continue;
+            for (int i = 1; i <= 4; ++i) EXPECT_GE(c.mass(i, j), 0.0) << t.name << " node " << i << " link " << j;
+        }
+    }
+}

@@ -2,7 +2,11 @@
 // terrain and mask, soils and land uses, a channel network, pipes, an aquifer
 // and a valid set of water and transport cards. Every draw goes through a
 // fixed 64-bit Mersenne twister and draws of our own, so a seed gives the same
-// project on every platform and standard library.
+// project on every platform and standard library. No expression makes two
+// draws: compilers evaluate the operands of + (and a call's arguments) in
+// orders of their own, so draws are taken in statements of their own, in the
+// order the fixed seeds' projects were first drawn (often the last written
+// first).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -315,15 +319,19 @@ std::string structure_text(draws& d, writer& w, const network& n) {
     std::string text = "LINK " + str(n.structure_link) + "\nSTRUCTURE\nNUMSTRUCTS 1\n";
     const double crest = n.lake_floor + d.real(0.02, 0.4);
     switch (d.integer(0, 2)) {
-    case 0:
+    case 0: {
         w.word("weir");
-        return text + "STRUCTTYPE WEIR\nCREST_LENGTH " + num(d.real(0.5, 4.0), 2) + "\nCREST_LOW_ELEV " + num(crest) +
-               "\nDISCHARGE_COEFF_FORWARD " + num(d.real(1.5, 3.2), 2) + "\n";
-    case 1:
+        const double coeff = d.real(1.5, 3.2), crest_length = d.real(0.5, 4.0);
+        return text + "STRUCTTYPE WEIR\nCREST_LENGTH " + num(crest_length, 2) + "\nCREST_LOW_ELEV " + num(crest) +
+               "\nDISCHARGE_COEFF_FORWARD " + num(coeff, 2) + "\n";
+    }
+    case 1: {
         w.word("culvert");
+        const double diameter = d.real(0.3, 1.0), length = d.real(8.0, 20.0);
         return text + "STRUCTTYPE ROUND_CULVERT\nUPINVERT " + num(crest) + "\nDOWNINVERT " + num(crest - 0.3) +
-               "\nSLOPE 0.02\nLENGTH " + num(d.real(8.0, 20.0), 1) + "\nDIAMETER " + num(d.real(0.3, 1.0), 2) +
+               "\nSLOPE 0.02\nLENGTH " + num(length, 1) + "\nDIAMETER " + num(diameter, 2) +
                "\nROUGH_COEFF 0.013\nINLET_DISCH_COEFF 0.60\nREV_FLOW_DISCH_COEFF 0.50\n";
+    }
     default: {
         w.word("rating");
         std::string es = "ZORVA_ES\nlake_outlet_rc\n" + num(n.lake_floor - 0.1, 3) + " 0.0\n" + num(crest, 3) + " 0.0\n";
@@ -414,16 +422,17 @@ void write_network(draws& d, draws& x, writer& w, plan& p, network& n, bool erod
     } else if (n.kind == 2) {
         text += "CONNECT 1 3 0\nCONNECT 2 3 0\nCONNECT 3 0 2 1 2\n";
         const double junction_bed = p.z(p.orow, n.routed[2].cells[0].c) + 0.03 - 1.3;
-        links = routed_text(d, p, n.routed[0], erodible, junction_bed, nullptr, rows) +
-                routed_text(d, p, n.routed[1], erodible, junction_bed, nullptr, rows) +
-                routed_text(d, p, n.routed[2], erodible, -1e9, &n.outlet_link_bed, rows);
+        const std::string outlet_link = routed_text(d, p, n.routed[2], erodible, -1e9, &n.outlet_link_bed, rows);
+        const std::string second = routed_text(d, p, n.routed[1], erodible, junction_bed, nullptr, rows);
+        links = routed_text(d, p, n.routed[0], erodible, junction_bed, nullptr, rows) + second + outlet_link;
         w.word("chanjunction");
     } else if (n.kind == 4) {
         text += "CONNECT 1 5 0\nCONNECT 2 3 0\nCONNECT 3 4 1 2\nCONNECT 4 5 1 3\nCONNECT 5 0 2 1 4\n";
         const double junction_bed = p.z(p.orow, n.routed[2].cells[0].c) + 0.03 - 1.3;
-        links = routed_text(d, p, n.routed[0], erodible, junction_bed, nullptr, rows) +
-                routed_text(d, p, n.routed[1], erodible, n.lake_floor, nullptr, rows) + lake_text(x, w, p, n, gw) +
-                routed_text(d, p, n.routed[2], erodible, -1e9, &n.outlet_link_bed, rows);
+        const std::string outlet_link = routed_text(d, p, n.routed[2], erodible, -1e9, &n.outlet_link_bed, rows);
+        const std::string lake = lake_text(x, w, p, n, gw);
+        const std::string second = routed_text(d, p, n.routed[1], erodible, n.lake_floor, nullptr, rows);
+        links = routed_text(d, p, n.routed[0], erodible, junction_bed, nullptr, rows) + second + lake + outlet_link;
         w.word("sidelake");
     } else {
         const bool tributary = n.routed.size() == 3;
@@ -639,9 +648,10 @@ void write_soils(draws& d, writer& w, plan& p, const options& o, const zones& z,
         std::string t = str(z.soils) + " 0\n";
         for (int k = 0; k < z.soils; ++k) {
             const soil_class& s = soils[static_cast<std::size_t>(k)];
+            const double second = d.real(10, 30), first = d.real(5, 20);
             t += str(k + 1) + "\n" + num(s.ks, 3) + " " + num(s.cap, 2) + " " + num(s.por, 3) + " " + num(s.moist, 3) +
-                 " " + num(d.real(5, 20), 1) + "\n" + num(s.ks * 0.7, 3) + " " + num(s.cap * 1.2, 2) + " " +
-                 num(s.por - 0.02, 3) + " " + num(s.moist + 0.01, 3) + " " + num(d.real(10, 30), 1) + "\n" +
+                 " " + num(first, 1) + "\n" + num(s.ks * 0.7, 3) + " " + num(s.cap * 1.2, 2) + " " +
+                 num(s.por - 0.02, 3) + " " + num(s.moist + 0.01, 3) + " " + num(second, 1) + "\n" +
                  num(s.ks * 0.4, 3) + " " + num(s.cap * 1.5, 2) + " " + num(s.por - 0.04, 3) + " " +
                  num(s.moist + 0.02, 3) + "\n";
         }
@@ -656,8 +666,10 @@ void write_soils(draws& d, writer& w, plan& p, const options& o, const zones& z,
         for (int k = 0; k < z.soils; ++k) {
             const soil_class& s = soils[static_cast<std::size_t>(k)];
             t += str(k + 1) + "\n";
-            if (o.weather >= cb::long_term_penman)
-                t += num(d.real(0.15, 0.3), 2) + " " + num(d.real(0.1, 1.0), 2) + " 0.50 " + num(d.real(50, 150), 0) + "\n";
+            if (o.weather >= cb::long_term_penman) {
+                const double c = d.real(50, 150), b = d.real(0.1, 1.0), a = d.real(0.15, 0.3);
+                t += num(a, 2) + " " + num(b, 2) + " 0.50 " + num(c, 0) + "\n";
+            }
             const std::string layer = num(s.ks, 3) + " " + num(s.por, 3) + " " + num(s.resid, 3) + " " +
                                       num(s.moist, 3) + " " + num(s.resid + 0.05, 3) + " " + num(s.moist + 0.05, 3);
             const std::string bc = " " + num(s.pore, 2) + " " + num(d.real(5, 25), 1);
@@ -680,8 +692,10 @@ std::string date_of(int hours) { return "2004 7 " + str(1 + hours / 24) + " " + 
 
 std::string gage_event(draws& d, plan& p, int hour, int gages, int minutes_per_record, int records) {
     std::string text = "EVENT random storm\nNRGAG " + str(gages) + "\nNRPDS " + str(records + 1) + "\n";
-    for (int g = 0; g < gages; ++g)
-        text += "COORD " + num(d.real(0.0, p.cols * p.size), 1) + " " + num(d.real(0.0, p.rows * p.size), 1) + "\n";
+    for (int g = 0; g < gages; ++g) {
+        const double y = d.real(0.0, p.rows * p.size), x = d.real(0.0, p.cols * p.size);
+        text += "COORD " + num(x, 1) + " " + num(y, 1) + "\n";
+    }
     for (int k = 0; k <= records; ++k) {
         const int minute = k * minutes_per_record;
         text += "RATES " + date_of(hour + minute / 60) + " " + str(minute % 60);
@@ -703,8 +717,10 @@ int write_weather(draws& d, draws& y, writer& w, plan& p, const options& o, draw
     if (o.weather == cb::uniform_rain) {
         const int duration = d.integer(10, 60);
         const int total = duration + d.integer(10, 60);
-        w.cards += "PRECIP_UNIF\nRAIN_INTENSITY " + num(d.real(5.0, 90.0), 1) + "\nRAIN_DURATION " + str(duration) +
-                   "\nSTART_DATE 2004 7 15\nSTART_TIME " + str(d.integer(0, 20)) + " 0\n";
+        const int start_hour = d.integer(0, 20);
+        const double intensity = d.real(5.0, 90.0);
+        w.cards += "PRECIP_UNIF\nRAIN_INTENSITY " + num(intensity, 1) + "\nRAIN_DURATION " + str(duration) +
+                   "\nSTART_DATE 2004 7 15\nSTART_TIME " + str(start_hour) + " 0\n";
         w.word("unif");
         return total;
     }
@@ -739,8 +755,9 @@ int write_weather(draws& d, draws& y, writer& w, plan& p, const options& o, draw
         // stream: the main stream draws as many hours as before.
         draws& m = h <= last - dry_hours ? d : y;
         const int f = o.snow && h <= first + 2 ? m.integer(15, 30) : m.integer(55, 85);
-        met += date_of(h) + " 29.92 " + str(m.integer(40, 90)) + " " + str(m.integer(0, 9)) + " " +
-               str(m.integer(1, 8)) + " " + str(f) + " 300.0 500.0\n";
+        const int cloud = m.integer(1, 8), wind = m.integer(0, 9), humidity = m.integer(40, 90);
+        met += date_of(h) + " 29.92 " + str(humidity) + " " + str(wind) + " " + str(cloud) + " " + str(f) +
+               " 300.0 500.0\n";
     }
     w.file("PRECIP_FILE", "run.gag", gag);
     w.file("HMET_RUVO", "run.met", met);
@@ -758,10 +775,10 @@ void write_et(draws& d, writer& w, plan& p, const options& o, std::string& table
     if (o.weather < cb::long_term_penman) return;
     if (o.roughness_table && d.chance(0.5)) {
         table += "EVAPOTRANSPIRATION \"LANDUSE\"\nNUM_IDS " + str(z.uses) + "\nid description values\n";
-        for (int k = 1; k <= z.uses; ++k)
-            table += table_row(k, "cover " + str(k),
-                               num(d.real(0.15, 0.3), 2) + " " + num(d.real(0.05, 0.15), 2) + " " +
-                                   num(d.real(0.1, 1.5), 2) + " 0.50 " + num(d.real(50, 150), 0));
+        for (int k = 1; k <= z.uses; ++k) {
+            const double e = d.real(50, 150), c = d.real(0.1, 1.5), b = d.real(0.05, 0.15), a = d.real(0.15, 0.3);
+            table += table_row(k, "cover " + str(k), num(a, 2) + " " + num(b, 2) + " " + num(c, 2) + " 0.50 " + num(e, 0));
+        }
         w.cards += o.weather == cb::long_term_deardorff ? "ET_CALC_DEARDORFF\n" : "ET_CALC_PENMAN\n";
         w.word("ettable");
         return;
@@ -821,13 +838,16 @@ void write_groundwater(draws& d, draws& y, writer& w, plan& p, const options& o,
         for (const cell& c : flux_cells) t += str(c.r) + " " + str(c.c) + " " + num(d.real(-30.0, 30.0), 2) + "\n";
         w.file("GW_FLUXBOUNDTABLE", "gwflux.tab", t);
     }
-    w.cards += "GW_SIMULATION\nGW_TIMESTEP " + str(d.integer(1, 10) * 60) + "\nAQUIFER_DELTA_Z " +
-               num(d.real(0.2, 1.0), 2) + "\nGW_RELAX_COEFF " + num(d.real(1.0, 1.5), 2) + "\n";
+    const double relax = d.real(1.0, 1.5), delta_z = d.real(0.2, 1.0);
+    const int gw_minutes = d.integer(1, 10) * 60;
+    w.cards += "GW_SIMULATION\nGW_TIMESTEP " + str(gw_minutes) + "\nAQUIFER_DELTA_Z " + num(delta_z, 2) +
+               "\nGW_RELAX_COEFF " + num(relax, 2) + "\n";
     if (d.chance(0.3)) {
         w.file("GW_POROSITY_MAP", "gwporo.map", uniform(p, num(d.real(0.1, 0.35), 3)));
         w.file("GW_HYCOND_MAP", "gwcond.map", uniform(p, num(d.real(0.1, 50.0), 2)));
     } else {
-        w.cards += "GW_UNIF_POROSITY " + num(d.real(0.1, 0.35), 3) + "\nGW_UNIF_HYCOND " + num(d.real(0.1, 50.0), 2) + "\n";
+        const double hycond = d.real(0.1, 50.0), porosity = d.real(0.1, 0.35);
+        w.cards += "GW_UNIF_POROSITY " + num(porosity, 3) + "\nGW_UNIF_HYCOND " + num(hycond, 2) + "\n";
     }
     if (d.chance(0.2)) w.cards += "GW_LEAKAGE_RATE " + num(d.real(0.0001, 0.01), 4) + "\n";
     if (o.wells) {
@@ -849,8 +869,11 @@ std::string contaminant_cards(draws& d, writer& w, const options& o, std::string
     w.cards += "OV_CON_TRANS\n";
     if (o.contaminants == 1) {
         w.word("contamunif");
-        w.cards += "OV_DISP_COEF " + num(d.real(0.0, 0.5), 2) + "\nOV_DECAY_COEF " + (o.decay ? num(d.real(0.01, 0.5), 2) : "0") +
-                   "\nOV_MASS_LOAD " + num(d.real(0.0, 2.0), 2) + "\nOV_UPTAKE_RATE " + num(d.real(0.0, 0.5), 2) + "\n";
+        const double uptake = d.real(0.0, 0.5), load = d.real(0.0, 2.0);
+        const std::string decay = o.decay ? num(d.real(0.01, 0.5), 2) : "0";
+        const double dispersion = d.real(0.0, 0.5);
+        w.cards += "OV_DISP_COEF " + num(dispersion, 2) + "\nOV_DECAY_COEF " + decay + "\nOV_MASS_LOAD " + num(load, 2) +
+                   "\nOV_UPTAKE_RATE " + num(uptake, 2) + "\n";
         return {};
     }
     const int n = o.contaminants == 2 ? 1 : 2;
@@ -859,11 +882,15 @@ std::string contaminant_cards(draws& d, writer& w, const options& o, std::string
         t += "\"C" + str(k) + "\" \"LANDUSE\" \"c" + str(k) + ".out\"\nPRECIP_CONC " + num(d.real(0.0, 5.0), 2) +
              "\nNUM_IDS " + str(z.uses) + "\nid description values\n";
         const bool store = k == 2;
-        for (int id = 1; id <= z.uses; ++id)
+        for (int id = 1; id <= z.uses; ++id) {
+            const std::string initial = o.initial ? num(d.real(0.5, 5.0), 2) : "0";
+            const std::string exchange = store ? num(d.real(0.01, 0.5), 3) : "0";
+            const std::string capacity = store ? num(d.real(0.1, 1.0), 2) : "0";
+            const std::string decay = o.decay ? num(d.real(0.01, 0.5), 2) : "0";
+            const double dispersion = d.real(0.0, 0.5);
             t += table_row(id, "use " + str(id),
-                           num(d.real(0.0, 0.5), 2) + " " + (o.decay ? num(d.real(0.01, 0.5), 2) : "0") + " " +
-                               (store ? num(d.real(0.1, 1.0), 2) : "0") + " " + (store ? num(d.real(0.01, 0.5), 3) : "0") +
-                               " 0 " + (o.initial ? num(d.real(0.5, 5.0), 2) : "0"));
+                           num(dispersion, 2) + " " + decay + " " + capacity + " " + exchange + " 0 " + initial);
+        }
     }
     table += t;
     w.word(n == 1 ? "contam" : "contam2store");
@@ -894,9 +921,11 @@ void erosion_cards(draws& d, writer& w, const options& o, std::string& table, co
         std::vector<double> f;
         double sum = 0.0;
         for (int k = 0; k < n; ++k) sum += f.emplace_back(d.real(0.1, 1.0));
-        std::string v = num(d.real(0.005, 0.5), 3) + " " + num(d.real(1.0, 2.0), 2) + " " + num(d.real(0.0, 0.0005), 5) +
-                        " " + num(d.real(20, 150), 0) + " " + num(d.real(1e-5, 8e-5), 6) + " " + num(d.real(1.0, 2.0), 2) +
-                        " " + num(d.real(0.0, 0.03), 3) + " " + num(d.real(0.5, 1.5), 2);
+        double r[8];
+        r[7] = d.real(0.5, 1.5), r[6] = d.real(0.0, 0.03), r[5] = d.real(1.0, 2.0), r[4] = d.real(1e-5, 8e-5);
+        r[3] = d.real(20, 150), r[2] = d.real(0.0, 0.0005), r[1] = d.real(1.0, 2.0), r[0] = d.real(0.005, 0.5);
+        std::string v = num(r[0], 3) + " " + num(r[1], 2) + " " + num(r[2], 5) + " " + num(r[3], 0) + " " + num(r[4], 6) +
+                        " " + num(r[5], 2) + " " + num(r[6], 3) + " " + num(r[7], 2);
         double given = 0.0;
         for (int k = 0; k < n; ++k) {
             const double x = k == n - 1 ? 1.0 - given : std::floor(1000.0 * f[static_cast<std::size_t>(k)] / sum) / 1000.0;
@@ -907,8 +936,9 @@ void erosion_cards(draws& d, writer& w, const options& o, std::string& table, co
     }
     table += t;
     const int value = (o.erosion_mode == 2 ? 10 : 0) + o.erosion_method;
+    const double porosity = d.real(0.3, 0.5), temperature = d.real(5, 25);
     w.cards += "SOIL_EROSION " + str(value) + "\nOUTLET_SED_FLUX sed.otl\nSAND_SIZE " + num(sand, 4) + "\nWATER_TEMP " +
-               num(d.real(5, 25), 1) + "\nSED_POROSITY " + num(d.real(0.3, 0.5), 2) + "\n";
+               num(temperature, 1) + "\nSED_POROSITY " + num(porosity, 2) + "\n";
     w.word("ero" + str(value) + "x" + str(n) + (sands > 1 ? "sands" : ""));
 }
 
@@ -919,10 +949,10 @@ void nutrient_cards(draws& d, writer& w, plan& p, const options& o, std::string&
     w.file("AQ_ENV", "run.aqe", "AQUATIC_ENV_KVT10\nOV_MAP aqenv.map\nNUM_IDS 1\nID 1\nDEFAULT\n");
     table += "KVT_N \"LANDUSE\"\nNUM_IDS " + str(z.uses) + "\nPRECIP_CONC 0.01 " + num(d.real(0.1, 1.0), 2) +
              " 0.3 0.2\nid description values\n";
-    for (int id = 1; id <= z.uses; ++id)
-        table += table_row(id, "use " + str(id),
-                           "0.01 " + num(d.real(0.5, 3.0), 2) + " " + num(d.real(0.1, 1.0), 2) + " " +
-                               num(d.real(0.2, 1.5), 2));
+    for (int id = 1; id <= z.uses; ++id) {
+        const double c = d.real(0.2, 1.5), b = d.real(0.1, 1.0), a = d.real(0.5, 3.0);
+        table += table_row(id, "use " + str(id), "0.01 " + num(a, 2) + " " + num(b, 2) + " " + num(c, 2));
+    }
     if (o.initial)
         w.cards += "OV_INIT_NO3 " + num(d.real(0.5, 3.0), 2) + "\nOV_INIT_NH4\nOV_INIT_PO4 0.2\nOV_INIT_DO 8.0\n"
                    "ST_INIT_NO3 1.0\nST_INIT_DO 8.0\n";
@@ -1015,8 +1045,8 @@ void write_dike(draws& x, writer& w, plan& p, int pipe_col) {
     for (int r : rows) {
         if (spots.size() > 8 && !x.chance(0.5)) continue;
         const double top = std::max(p.z(r, c), p.z(r, c + 1));
-        spots += "SPOT " + str(r) + " " + str(c) + " 2 " + num(x.real(0.05, 1.5), 2) + " " + num(top + x.real(0.0, 0.1)) +
-                 "\n";
+        const double rise = x.real(0.0, 0.1), volume = x.real(0.05, 1.5);
+        spots += "SPOT " + str(r) + " " + str(c) + " 2 " + num(volume, 2) + " " + num(top + rise) + "\n";
     }
     w.file("LOWSPOT_FILE", "lowspot.txt", spots);
     w.word("lowspot");
@@ -1050,9 +1080,10 @@ void write_infiltration_options(draws& x, writer& w, const options& o) {
         w.cards += "NO_CONT_INF_REDIST\n";
         w.word("nocont");
     }
-    if ((o.infiltration == cb::green_ampt || o.infiltration == cb::redistribution) && x.chance(0.3))
-        w.cards += "SOIL_MOIST_DEPTH " + num(x.real(0.2, 1.5), 2) + "\nTOP_LAYER_DEPTH " + num(x.real(0.05, 0.2), 2) +
-                   "\n";
+    if ((o.infiltration == cb::green_ampt || o.infiltration == cb::redistribution) && x.chance(0.3)) {
+        const double top_layer = x.real(0.05, 0.2), moist_depth = x.real(0.2, 1.5);
+        w.cards += "SOIL_MOIST_DEPTH " + num(moist_depth, 2) + "\nTOP_LAYER_DEPTH " + num(top_layer, 2) + "\n";
+    }
     if (o.infiltration == cb::richards && x.chance(0.5)) {
         static const char* const k_options[] = {"geometric", "arithmetic"};
         static const char* const upper[] = {"", "green_ampt", "average"};

@@ -107,9 +107,11 @@ std::string hydrograph_faults(const drawn_project& p, const std::string& hydrogr
         // of its step: of the water between two rows (the first row against
         // no flow, as no row prints the starting discharge) only so much is
         // known as the rows' spread times the interval, half of it either way
-        // while the discharge does not turn between them. Long-term rows stand
-        // alone.
-        if (!p.long_term) sampling += 0.5 * std::fabs(q - previous_q) * dt * 60.0;
+        // while the discharge does not turn between them. Long-term rows are
+        // instants too: a channel lake that starts above its outlet can let
+        // out most of its water within the first step, ending it at a
+        // fraction of the discharge it began with.
+        sampling += 0.5 * std::fabs(q - previous_q) * dt * 60.0;
         previous_q = q;
         previous = t;
         ++rows;

@@ -4,9 +4,11 @@
 // fault is mended.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,14 @@ const std::vector<std::uint64_t> seeds = {
     1797576948, 1797611416,  // groundwater: a long-term run whose aquifer clock is due with no time behind it
     1797576998, 1797579092,  // mass with lakes, third round: channel lake outflow leaving what its debt to the plane takes
     1797576995, 1797577810, 1797578539, 1797777683, 1797878121, 1797990037,  // groundwater, third round
+    1797576624, 1797650049,  // mass step check: channel nodes giving more than they hold across a junction or upstream
+    1797584887, 1797578975,  // outlet series: a long-term lake draining between the rows of a minute's channel step
+    1797578260, 1797611423,  // pipes4: explicit routing beside an overland lake, a pass taking more than a cell held
+    1797650032, 1797630261,  // groundwater: an aquifer clock due with no time behind it (Penman); the floor's water
+    1797700321,  // mass with lakes, fourth round: a lake block holding only the rounding of a trace given back
+    1797610146, 1797630107,  // mass with lakes, fourth round: lake decay and lake blocks that once did not close
+    1797650121, 1797585528,  // culvert: reverse flow emptying the node below it, whose own outflow then ran it dry
+    6533,  // outlet5: a long-term channel lake above its weir letting out most of its water within the first step
 };
 
 class DrawnWatershed : public ::testing::TestWithParam<std::uint64_t> {};
@@ -74,6 +84,47 @@ TEST(WatershedGenerator, SameSeedSameProject) {
         if (!entry.is_regular_file()) continue;
         const std::string name = entry.path().filename().string();
         EXPECT_EQ(a.read(name), b.read(name)) << name;
+    }
+}
+
+// FNV-1a digest of a drawn project's files, names and contents, in name order.
+std::uint64_t project_digest(const testing_support::TempDir& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::uint64_t h = 14695981039346656037ull;
+    const auto add = [&h](const std::string& text) {
+        for (unsigned char ch : text) h = (h ^ ch) * 1099511628211ull;
+        h = (h ^ 0xffu) * 1099511628211ull;
+    };
+    for (const std::string& name : names) {
+        add(name);
+        add(dir.read(name));
+    }
+    return h;
+}
+
+// A seed draws one project whichever compiler built the generator: the
+// operands of + are evaluated in an order each compiler chooses, so draws
+// made inside one expression once gave the sanitizer build (clang) other
+// weather, soils, structures and tables than the gcc build for the same seed,
+// and its failures could not be reproduced. The seeds between them draw every
+// weather kind, structure, lake, pipes, groundwater and transport table.
+TEST(WatershedGenerator, ASeedDrawsTheSameProjectWithEveryCompiler) {
+    const struct {
+        std::uint64_t seed;
+        std::uint64_t digest;
+    } cases[] = {
+        {6533, 4997924555463987327ull},       {1797585528, 9439727600208309754ull},
+        {1797650121, 6526282774179997977ull}, {1797600051, 13009400291080145579ull},
+        {1797586625, 14058206524921768268ull}, {1797576938, 16978814539265441419ull},
+        {1797600255, 727687003849137452ull},  {1797630239, 9442560850166821593ull},
+    };
+    for (const auto& c : cases) {
+        testing_support::TempDir dir;
+        const drawn_project p = draw_watershed(c.seed, dir.path());
+        EXPECT_EQ(project_digest(dir), c.digest) << "seed " << c.seed << " [" << p.cards << "]";
     }
 }
 

@@ -31,7 +31,7 @@ TEST(BalanceCheck, BookedMovesPassAndUnbookedWaterStopsTheRun) {
     s->overland.ov_depth[1] -= 0.003;
     book_ov_outlet_volume(*s, 0.3);
     EXPECT_TRUE(balance_check_step(*s, "overland_step"));
-    balance_check_pass_done();
+    balance_check_pass_done(*s);
     EXPECT_TRUE(water_account_measured(*s, water_account::surface));
     EXPECT_NEAR(water_account_volume(*s, water_account::surface), 4.4 - 0.3, 1e-9);
 
@@ -68,12 +68,12 @@ TEST(BalanceCheck, TheCanopyStoreIsWeighedAndItsEmptyingBooked) {
     for (int i = 1; i <= 4; ++i) s->overland.interception_store[i] = 2.0;
     book_interception_volume(*s, 0.8);
     EXPECT_TRUE(balance_check_step(*s, "rain_step"));
-    balance_check_pass_done();
+    balance_check_pass_done(*s);
     EXPECT_NEAR(water_account_volume(*s, water_account::interception), 0.8, 1e-12);
     for (int i = 1; i <= 3; ++i) book_interception_emptied(*s, i);
     EXPECT_EQ(s->overland.interception_store[2], 0.0);
     EXPECT_TRUE(balance_check_step(*s, "event_start_step"));
-    balance_check_pass_done();
+    balance_check_pass_done(*s);
     s->overland.interception_store[4] = 0.0;
     std::string out = testing_support::console_of([&] { EXPECT_FALSE(balance_check_step(*s, "event_start_step")); });
     EXPECT_NE(out.find("account interception"), std::string::npos) << out;
@@ -104,7 +104,7 @@ TEST(BalanceCheck, RichardsColumnsOverAnAquiferAreWeighed) {
     s->soil.cell_wt_node[1] = 4;
     book_gw_trickle_volume(*s, 0.075 * 100.0);
     EXPECT_TRUE(balance_check_step(*s, "groundwater_step"));
-    balance_check_pass_done();
+    balance_check_pass_done(*s);
     r.THETA[2][1] = 0.1;  // 5 cm gone from cell 2, nothing booked
     std::string out = testing_support::console_of([&] { EXPECT_FALSE(balance_check_step(*s, "richards_step")); });
     EXPECT_NE(out.find("account soil"), std::string::npos) << out;

@@ -68,6 +68,26 @@ TEST(OverlandStepRun, SteepStripBelowALakeRoutesInSubStepsToItsEnd) {
     EXPECT_LT(largest_discharge(dir.read("strip.otl")), 1.0);
 }
 
+// The explicit router beside an overland lake routes each step in one pass,
+// unchecked; on the steep strip draining into a lake at its foot that pass
+// took from a cell more than it held and the run broke down at its fourth
+// step. Such a step is routed again in tested sub-steps: the run ends, and
+// the lake takes all the rain the strip got.
+TEST(OverlandStepRun, SteepStripIntoAnOverlandLakeRoutesExplicitlyToItsEnd) {
+    TempDir dir;
+    write_strip(dir, "OVERLAND_LAKE_MAP lake.map\nOVERLAND_LAKE_FILE lake.txt\nOVERTYPE explicit\n");
+    dir.write("lake.map", strip_header + "0 0 0 0 0 0 0 0 0 1\n");
+    dir.write("lake.txt", "ZORVA_OVERLAND_LAKE_FILE\nLAKE 1 55.5 0\n");
+    const auto result = run_program(ZORVA_BIN, "strip.prj", dir.path());
+    EXPECT_EQ(result.exit_code, 0) << result.out;
+    EXPECT_EQ(result.out.find("Error:"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("Balance checked at every step"), std::string::npos) << result.out;
+    // 50 mm of rain on ten cells of 100 m2.
+    const std::string summary = dir.read("strip.sum");
+    EXPECT_NEAR(number_after(summary, "Volume of flow into overland lakes:"), 50.0, 0.05) << summary;
+    EXPECT_NEAR(number_after(summary, "Overall mass balance error ="), 0.0, 1e-4) << summary;
+}
+
 // 5 x 5 cells of 30 m falling 10 m from cell to cell toward the south-east
 // corner under 200 mm/h for half an hour (1.25 m3/s), routed by the
 // predictor-corrector in one-minute steps.

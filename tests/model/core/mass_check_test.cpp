@@ -59,7 +59,7 @@ TEST(MassCheck, BookedMovesPassAndUnbookedMassStopsTheRun) {
         t.precip_mass_cells.row(1)[i] += 2.0;
     }
     EXPECT_TRUE(balance_check_step(*s, "ov_constituent_source_step"));
-    balance_check_pass_done();
+    balance_check_pass_done(*s);
     // The interval: the rain tally into the books, 3 g out at the outlet.
     for (int i = 1; i <= 4; ++i) t.precip_mass_cells.row(1)[i] = 0.0;
     t.ov_precip_mass_step[1] += 8.0;
@@ -67,7 +67,7 @@ TEST(MassCheck, BookedMovesPassAndUnbookedMassStopsTheRun) {
     t.ov_outlet_mass_step[1] += 3.0;
     book_overland_step_masses(*s, 1);
     EXPECT_TRUE(balance_check_step(*s, "ov_constituent_transport_step"));
-    balance_check_pass_done();
+    balance_check_pass_done(*s);
     EXPECT_NEAR(t.ov_outlet_mass_run[1], 0.003, 1e-15);
 
     // 1.5 g leave cell 4 with nothing booked.

@@ -175,6 +175,41 @@ TEST_F(EndOfRun, BlocksWithoutInputPrintTheirImbalanceAsAMassFlagged) {
     EXPECT_EQ(t.ov_mass_error[1], -1442.0);
 }
 
+// A block whose sides both stay below what counts as mass holds only the
+// rounding of fluxes that ran both ways (a lake that took a trace from the
+// plane and gave it all back): it reads as closed, not as 100 percent lost.
+// Mass that counts keeps its percentage, and mass out of nowhere its flag.
+TEST_F(EndOfRun, BlocksBelowWhatCountsAsMassReadAsClosed) {
+    struct block_case {
+        double precip, outlet;  // kg
+        const char* error_line;
+    };
+    const block_case cases[] = {
+        {5.8e-14, 0.0, "Contam mass balance error               0.00 percent \n"},
+        {4e-13, 1e-13, "Contam mass balance error               0.00 percent \n"},
+        {2e-9, 1e-9, "Contam mass balance error              50.00 percent \n"},
+        {0.0, 3e-9, "Contam mass balance error              -0.00 kg, NO INPUT OR INITIAL MASS \n"},
+    };
+    auto& t = s->transport;
+    t.ov_con_on = 1;
+    t.nconstituents = 1;
+    t.constituent_type.grow(1);
+    t.constituent_type[1] = 1;
+    for (auto* a :
+         {&t.ov_mass_init_run, &t.ov_point_mass_run, &t.ov_exfil_mass_run, &t.ov_precip_mass_run, &t.ov_uptake_mass_run,
+          &t.ov_land_mass_init_run, &t.ov_land_mass_final, &t.ov_mass_final, &t.ov_infil_mass_run, &t.ov_qlat_mass_run,
+          &t.ov_outlet_mass_run, &t.ov_decay_mass_run, &t.ov_mass_error, &t.global_mass_final_run})
+        a->grow(1);
+    for (const block_case& c : cases) {
+        t.ov_precip_mass_run[1] = c.precip;
+        t.ov_outlet_mass_run[1] = c.outlet;
+        s->run.summary_fp.reset(std::fopen(dir.file("run.sum").string().c_str(), "w"));
+        zorva::write_transport_summaries(*s);
+        const std::string text = summary_text();
+        EXPECT_NE(text.find(c.error_line), std::string::npos) << c.precip << " in, " << c.outlet << " out:\n" << text;
+    }
+}
+
 TEST_F(EndOfRun, SaturatedSourceMapMarksTheCellsWhereTheWaterTableReachedTheSurface) {
     s->grid.rows = s->grid.cols = 2;
     s->grid.map_rows = s->grid.map_cols = 2;
