@@ -46,12 +46,12 @@ const std::vector<std::uint64_t> seeds = {
     1797576995, 1797577810, 1797578539, 1797777683, 1797878121, 1797990037,  // groundwater, third round
     1797576624, 1797650049,  // mass step check: channel nodes giving more than they hold across a junction or upstream
     1797584887, 1797578975,  // outlet series: a long-term lake draining between the rows of a minute's channel step
-    1797578260, 1797611423,  // pipes4: explicit routing beside an overland lake, a pass taking more than a cell held
+    1797578260, 1797611423,  // overland lakes: explicit routing beside one, a pass taking more than a cell held
     1797650032, 1797630261,  // groundwater: an aquifer clock due with no time behind it (Penman); the floor's water
     1797700321,  // mass with lakes, fourth round: a lake block holding only the rounding of a trace given back
     1797610146, 1797630107,  // mass with lakes, fourth round: lake decay and lake blocks that once did not close
     1797650121, 1797585528,  // culvert: reverse flow emptying the node below it, whose own outflow then ran it dry
-    6533,  // outlet5: a long-term channel lake above its weir letting out most of its water within the first step
+    6533,  // outlet series: a long-term channel lake above its weir letting out most of its water within the first step
 };
 
 class DrawnWatershed : public ::testing::TestWithParam<std::uint64_t> {};
