@@ -19,6 +19,7 @@
 #include "model/process/channel_section.h"
 #include "model/process/channel_work.h"
 #include "model/transport/channel_transport.h"
+#include "model/run/channel_neighbours.h"
 #include "tests/model/channel_routing_support.h"
 #include "tests/transport/chan_sediment_fixture.h"
 
@@ -74,7 +75,8 @@ double seconds_since(std::chrono::steady_clock::time_point t0) {
 void BM_chan_sediment_against_routing(benchmark::State& state) {
     auto s = sediment_tree();
     zorva::channel_work& w = zorva::route_work();
-    zorva::ex_flow_route(*s, {interval});  // the router's first call sizes its work storage
+    // The router's first call sizes its work storage.
+    zorva::ex_flow_route(*s, zorva::channel_route_args_for(*s, interval));
     zorva::chan_sediment_transport(*s, {interval, 0});  // and the sediment step its tally
     double route_seconds = 0.0, sediment_seconds = 0.0, passes = 0.0;
     long sediment_allocations = 0;
@@ -82,7 +84,7 @@ void BM_chan_sediment_against_routing(benchmark::State& state) {
         for (int i = 0; i < intervals; ++i) {
             const long long passes0 = w.passes;
             const auto t0 = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(zorva::ex_flow_route(*s, {interval}));
+            benchmark::DoNotOptimize(zorva::ex_flow_route(*s, zorva::channel_route_args_for(*s, interval)));
             route_seconds += seconds_since(t0);
             passes += static_cast<double>(w.passes - passes0);
             s->clock.now += interval / 86400.0;

@@ -21,6 +21,7 @@
 #include "model/process/channel_section.h"
 #include "model/process/channel_work.h"
 #include "model/transport/chan_wq_kernels.h"
+#include "model/run/channel_neighbours.h"
 
 namespace {
 std::atomic<long long> allocations{0};
@@ -85,7 +86,8 @@ void BM_chan_wq_hour(benchmark::State& state) {
     const int nconst = static_cast<int>(state.range(0));
     auto s = tree_network();
     if (s->channel.link_lake.empty()) s->channel.link_lake.assign_zero(static_cast<std::size_t>(s->channel.link_dim));
-    const auto rows = static_cast<std::size_t>(s->channel.node_dim), cols = static_cast<std::size_t>(s->channel.link_dim);
+    const auto rows = static_cast<std::size_t>(s->channel.node_dim);
+    const auto cols = static_cast<std::size_t>(s->channel.link_dim);
     if (s->channel.area_old.empty()) s->channel.area_old.assign_zero(rows, cols);
     if (s->channel.qp_vol.empty()) s->channel.qp_vol.assign_zero(rows, cols);
     zorva::channel_work& rw = zorva::route_work();
@@ -107,7 +109,7 @@ void BM_chan_wq_hour(benchmark::State& state) {
                 for (int j = 1; j <= s->channel.nx1[l]; ++j) s->channel.area_old[j][l] = s->channel.area[j][l];
             const long long passes0 = rw.passes;
             const auto t0 = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(zorva::ex_flow_route(*s, {interval}));
+            benchmark::DoNotOptimize(zorva::ex_flow_route(*s, zorva::channel_route_args_for(*s, interval)));
             route_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             routed += static_cast<double>(links) * nodes * static_cast<double>(rw.passes - passes0);
             s->clock.now += interval / 86400.0;

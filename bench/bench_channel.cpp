@@ -12,6 +12,7 @@
 #include "model/process/channel_routing.h"
 #include "model/process/channel_section.h"
 #include "model/process/channel_work.h"
+#include "model/run/channel_neighbours.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ void BM_route_hour(benchmark::State& state) {
         const auto t0 = std::chrono::steady_clock::now();
         const std::clock_t c0 = std::clock();
         for (int i = 0; i < intervals; ++i) {
-            benchmark::DoNotOptimize(zorva::ex_flow_route(*s, {interval}));
+            benchmark::DoNotOptimize(zorva::ex_flow_route(*s, zorva::channel_route_args_for(*s, interval)));
             s->clock.now += interval / 86400.0;
         }
         const auto t1 = std::chrono::steady_clock::now();

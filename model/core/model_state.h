@@ -651,16 +651,15 @@ struct state_channel {
     int lakes_on = 0;
     int chan_mesh = 0, chan_init_run = 0, chan_explic = 0, chan_drain = 0;
     int trap_slot_xsecs = 0, table_slot_xsecs = 0, xsec_tables_read = 0;
-    int overbank_flow = 0, non_ortho_channels = 0, head_bound = 0, m_lake_mode = 0;
-    double bound_depth = 0.0, k_river = 0.0, m_lake = 0.0, m_river = 1.0;
-    int explic_backwater = 0, explic_hotstart = 0, stream_loss = 0;
-    int write_chan_hotstart = 0, read_chan_hotstart = 0;
+    // Copied from the cards only with explicit routing (copy_explicit_channel),
+    // as code of any run reads them: without explicit routing they stay off.
+    // The router's other cards are read from the options.
+    int overbank_flow = 0, non_ortho_channels = 0;
+    int explic_backwater = 0, explic_hotstart = 0;
+    int write_chan_hotstart = 0;  // the hotstart writer also runs with the mesh router
     double first_order_chan_q = 0.0;
-    int map_chan_discharge_given = 0;
-
-    // Working file names.
-    std::string stream_cell_path;
-    std::string write_chan_hotstart_path, read_chan_hotstart_path;
+    int stream_loss = 0;  // also set by the groundwater cards (copy_groundwater)
+    int map_chan_discharge_given = 0;  // cleared by the card checks without explicit routing
 
     // Kept between passes of the time loop.
     int dry_chan_steps = 0;  // dry channel steps of this run's dry period

@@ -134,11 +134,11 @@ void init_channel_depths(model_state& state) {
         read_water_surface_profile(s);
         if (err_rec.fatal) return;
     }
-    if (s.channel.head_bound && s.channel.nlinks > 0) {
+    if (s.channel.options->head_bound && s.channel.nlinks > 0) {
         const int l = s.channel.nlinks;
         const int n = s.channel.nx1[l];
-        s.channel.yp[n][l] = s.channel.bel[n][l] + s.channel.bound_depth;
-        s.channel.chan_depth[n][l] = s.channel.bound_depth;
+        s.channel.yp[n][l] = s.channel.bel[n][l] + s.channel.options->bound_depth;
+        s.channel.chan_depth[n][l] = s.channel.options->bound_depth;
         s.channel.chan_event_clock = 1;
     }
     if (s.channel.chan_explic) {

@@ -81,8 +81,8 @@ bool read_location_list(model_state& s, std::FILE* in, const std::string& path, 
 
 bool read_channel_hotstart(model_state& state) {
     model_state& s = state;
-    if (!s.channel.read_chan_hotstart) return true;
-    std::string path = s.channel.read_chan_hotstart_path;
+    if (!s.channel.options->read_chan_hotstart_given) return true;
+    std::string path = s.channel.options->read_chan_hotstart;
     s.channel.read_chan_hotstart_fp = open_file(path, "r");
     if (!s.channel.read_chan_hotstart_fp) return stop_printed("Can't open channel hotstart file named %s\n", path);
     number_scanner scan(s.channel.read_chan_hotstart_fp.get());

@@ -142,8 +142,8 @@ void set_bed_properties(chan_reader& r, int l) {
     if (!s.channel.Krb || !s.channel.Mrb) return;
     const bool per_link = r.gw_cards > 0;
     for (int n = 1; n <= s.channel.link_nodes[l]; ++n) {
-        s.channel.Krb[n][l] = per_link ? r.link_k_river[l] : s.channel.k_river;
-        s.channel.Mrb[n][l] = per_link ? r.link_m_river[l] : s.channel.m_river;
+        s.channel.Krb[n][l] = per_link ? r.link_k_river[l] : s.channel.options->k_river;
+        s.channel.Mrb[n][l] = per_link ? r.link_m_river[l] : s.channel.options->m_river;
     }
 }
 

@@ -214,16 +214,19 @@ void read_node_line(positional_read& p, int n, int l) {
     double m = 0.0, krb = 0.0, mrb = 0.0;
     const int type = s.channel.link_type[l];
     if (type == link_code::subsurface_trapezoid)
-        scan_all(in, m, s.channel.bottom[n][l], s.channel.bankfull_dep[n][l], s.channel.sslope[n][l], s.channel.bel[n][l], krb, mrb);
+        scan_all(in, m, s.channel.bottom[n][l], s.channel.bankfull_dep[n][l], s.channel.sslope[n][l],
+                 s.channel.bel[n][l], krb, mrb);
     else if (type == link_code::erodible_trapezoid)
-        scan_all(in, m, s.channel.bottom[n][l], s.channel.bankfull_dep[n][l], s.channel.sslope[n][l], s.channel.max_eros[n][l], s.channel.bel[n][l]);
+        scan_all(in, m, s.channel.bottom[n][l], s.channel.bankfull_dep[n][l], s.channel.sslope[n][l],
+                 s.channel.max_eros[n][l], s.channel.bel[n][l]);
     else
-        scan_all(in, m, s.channel.bottom[n][l], s.channel.bankfull_dep[n][l], s.channel.sslope[n][l], s.channel.bel[n][l]);
+        scan_all(in, m, s.channel.bottom[n][l], s.channel.bankfull_dep[n][l], s.channel.sslope[n][l],
+                 s.channel.bel[n][l]);
     p.last_m = m;
     if (!s.channel.stream_loss) return;
     const bool own_bed = type == link_code::subsurface_trapezoid;
-    s.channel.Krb[n][l] = own_bed ? krb : s.channel.k_river;
-    s.channel.Mrb[n][l] = own_bed ? mrb : s.channel.m_river;
+    s.channel.Krb[n][l] = own_bed ? krb : s.channel.options->k_river;
+    s.channel.Mrb[n][l] = own_bed ? mrb : s.channel.options->m_river;
 }
 
 bool read_node_block(positional_read& p, int l) {

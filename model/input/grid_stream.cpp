@@ -35,7 +35,7 @@ bool next_gst_card(gst_reader& r, chan_card_code& code) {
 
 void refuse_gst_line(const gst_reader& r, const std::string& what) {
     refuse_input("Error: %s (line %d of the grid-stream file %s).\n", what.c_str(), r.line_number,
-                 r.s.channel.stream_cell_path.c_str());
+                 r.s.channel.options->stream_cell.c_str());
 }
 
 bool gridstream_header(gst_reader& r) {
@@ -52,14 +52,14 @@ bool read_stream_cell_count(gst_reader& r) {
     if (!next_gst_card(r, code) || code != card_streamcells) {
         rt::print("The second card in the grid-stream file must be STREAMCELLS\n");
         rt::print("File format error, program terminating.\n");
-        refuse_input("(%s, line %d)\n", s.channel.stream_cell_path.c_str(), r.line_number);
+        refuse_input("(%s, line %d)\n", s.channel.options->stream_cell.c_str(), r.line_number);
         return false;
     }
     next_int(r.line, s.channel.nstream_cells);
     if (s.channel.nstream_cells <= 0) {
         rt::print("The number of STREAMCELLS in the grid-stream (.gst) file\n");
         rt::print("must be greater than 0.  File format error, program terminating\n");
-        refuse_input("(%s, line %d)\n", s.channel.stream_cell_path.c_str(), r.line_number);
+        refuse_input("(%s, line %d)\n", s.channel.options->stream_cell.c_str(), r.line_number);
         return false;
     }
     const long long grid_cells = static_cast<long long>(s.grid.rows) * s.grid.cols;
@@ -197,7 +197,7 @@ bool read_entries(gst_reader& r) {
 
 void read_grid_stream_file(model_state& state, std::FILE* in) {
     if (!in) {
-        refuse_input("Error: the grid-stream file %s is not open.\n", state.channel.stream_cell_path.c_str());
+        refuse_input("Error: the grid-stream file %s is not open.\n", state.channel.options->stream_cell.c_str());
         return;
     }
     gst_reader r{state, in, {}, 0};
@@ -207,7 +207,8 @@ void read_grid_stream_file(model_state& state, std::FILE* in) {
         alloc_entries(state);
         if (!read_entries(r)) return;
     }
-    if (!state.run.options.super_quiet) rt::print("Finished reading non-orthogonal channel information from gst file.\n");
+    if (!state.run.options.super_quiet)
+        rt::print("Finished reading non-orthogonal channel information from gst file.\n");
 }
 
 void alloc_gst_arrays(model_state& state) {

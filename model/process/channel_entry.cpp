@@ -1,5 +1,6 @@
 // The explicit channel entry points of the physics table and the steps: they
-// fill the channel view (channel_kernels.h) from the run record, call the
+// fill the channel view (channel_kernels.h) from the channel member and what
+// the caller passes of the other members (channel_neighbours), call the
 // kernels and book what the kernels return. Called through the physics table
 // by the channel step (model/run/steps_channel.cpp), the end of an event
 // (model/run/steps_event_end.cpp), the hourly step (lake evaporation,
@@ -19,7 +20,6 @@
 #include "model/process/channel_routing.h"
 #include "model/process/channel_section.h"
 #include "model/process/channel_work.h"
-#include "model/process/evapotranspiration.h"
 
 namespace zorva {
 
@@ -29,9 +29,7 @@ constexpr double no_time = 1e-16;
 
 // The overland constituents need the water each cell gave the channels as
 // much as the channel constituents do.
-int books_lateral_volumes(const model_state& s) {
-    return s.transport.chan_con_on != 0 || s.transport.ov_con_on != 0 ? 1 : 0;
-}
+int books_lateral_volumes(const channel_neighbours& o) { return o.chan_con_on != 0 || o.ov_con_on != 0 ? 1 : 0; }
 
 void fill_network(model_state& s, channel_view& v) {
     v.nlinks = s.channel.nlinks;
@@ -49,7 +47,7 @@ void fill_network(model_state& s, channel_view& v) {
     v.inv_mannings_n = plain(s.channel.inv_mannings_n);
 }
 
-void fill_nodes(model_state& s, channel_view& v) {
+void fill_nodes(model_state& s, const channel_neighbours& o, channel_view& v) {
     v.area = plain(s.channel.area);
     v.chan_depth = plain(s.channel.chan_depth);
     v.yp = plain(s.channel.yp);
@@ -62,7 +60,7 @@ void fill_nodes(model_state& s, channel_view& v) {
     v.qp_vol = plain(s.channel.qp_vol);
     v.bankfull_dep = plain(s.channel.bankfull_dep);
     v.pct_flooded = plain(s.channel.pct_flooded);
-    v.chan_point_Q = plain(s.transport.chan_point_Q);
+    v.chan_point_Q = o.chan_point_Q;
     v.stream_pointsource = plain(s.channel.stream_pointsource);
 }
 
@@ -81,7 +79,7 @@ void fill_sections(model_state& s, channel_view& v) {
     v.nlink_structs = s.channel.link_structs.size();
 }
 
-void fill_lakes(model_state& s, channel_view& v) {
+void fill_lakes(model_state& s, const channel_neighbours& o, channel_view& v) {
     v.lakes_on = s.channel.lakes_on;
     v.nlakes = s.channel.nlakes;
     v.lake_volume = plain(s.channel.lake_volume);
@@ -97,24 +95,24 @@ void fill_lakes(model_state& s, channel_view& v) {
     v.lake_search_npts = plain(s.channel.lake_search_npts);
     v.lake_seepage_rate = plain(s.channel.lake_seepage_rate);
     v.lake_seepage_cell_volume = plain(s.channel.lake_seepage_cell_volume);
-    if (s.groundwater.gw_simulation == 1 && s.channel.lakes_on && s.channel.chan_gw_exchange == 1 && !s.channel.lake_stream_loss_work.empty() &&
-        !s.groundwater.water_table.empty() && !s.groundwater.aquifer_bottom.empty() && !s.groundwater.gw_storage_coef.empty()) {
+    if (o.gw_simulation == 1 && s.channel.lakes_on && s.channel.chan_gw_exchange == 1 &&
+        !s.channel.lake_stream_loss_work.empty() && o.water_table && o.aquifer_bottom && o.gw_storage_coef) {
         v.lake_aquifer_work = plain(s.channel.lake_stream_loss_work);
-        v.water_table = plain(s.groundwater.water_table);
-        v.aquifer_bottom = plain(s.groundwater.aquifer_bottom);
-        v.gw_storage_coef = plain(s.groundwater.gw_storage_coef);
+        v.water_table = o.water_table;
+        v.aquifer_bottom = o.aquifer_bottom;
+        v.gw_storage_coef = o.gw_storage_coef;
     }
     v.lake_cell = plain(s.channel.lake_cell);
     v.lake_cell_flag = plain(s.channel.lake_cell_flag);
-    v.gw_simulation = s.groundwater.gw_simulation;
-    v.gw_boundary = plain(s.groundwater.gw_boundary);
+    v.gw_simulation = o.gw_simulation;
+    v.gw_boundary = o.gw_boundary;
     v.gw_boundary_og = plain(s.channel.gw_boundary_og);
-    v.hmet_temperature = s.et.hmet_temperature;
-    v.hmet_wind_speed = s.et.hmet_wind_speed;
-    v.hmet_rel_humidity = s.et.hmet_rel_humidity;
+    v.hmet_temperature = o.hmet_temperature;
+    v.hmet_wind_speed = o.hmet_wind_speed;
+    v.hmet_rel_humidity = o.hmet_rel_humidity;
 }
 
-void fill_cells(model_state& s, channel_view& v) {
+void fill_cells(model_state& s, const channel_neighbours& o, channel_view& v) {
     v.ncells = s.grid.ncells;
     v.gridsize = s.grid.gridsize;
     v.cell_number = plain(s.grid.cell_number);
@@ -128,29 +126,29 @@ void fill_cells(model_state& s, channel_view& v) {
     v.gst_qriv = plain(s.channel.gst_qriv);
     v.gst_qriv_vol = plain(s.channel.gst_qriv_vol);
     v.gst_Vlat = plain(s.channel.gst_Vlat);
-    v.stream_gw_work = plain(s.groundwater.stream_gw_work);
-    v.ov_depth = plain(s.overland.ov_depth);
+    v.stream_gw_work = o.stream_gw_work;
+    v.ov_depth = o.ov_depth;
     v.elevation = plain(s.grid.elevation);
     v.cell_lateral_volume = plain(s.channel.cell_lateral_volume);
 }
 
-void fill_rest(model_state& s, channel_view& v) {
+void fill_rest(model_state& s, const channel_neighbours& o, channel_view& v) {
     v.storm_sewer = s.run.options.storm_sewer_given;
-    v.nsuperjunctions = s.pipes.nsuperjunctions;
+    v.nsuperjunctions = o.nsuperjunctions;
     v.sjunc_outlet_node = plain(s.channel.sjunc_outlet_node);
     v.sjunc_outlet_link = plain(s.channel.sjunc_outlet_link);
     v.sjunc_outlet_q = plain(s.channel.sjunc_outlet_q);
-    v.chan_con_trans = s.transport.chan_con_on;
-    v.lateral_volumes_booked = books_lateral_volumes(s);
-    v.nconstituents = s.transport.nconstituents;
-    v.chan_node_mass = plain(s.transport.chan_node_mass);
-    v.chan_node_conc = plain(s.transport.chan_node_conc);
-    v.lake_conc = plain(s.transport.lake_conc);
-    v.lake_mass = plain(s.transport.lake_mass);
-    v.lake_chan_exchange_mass = plain(s.transport.lake_chan_exchange_mass);
-    v.lake_ov_inflow_mass = plain(s.transport.lake_ov_inflow_mass);
-    v.ov_mass_cells = &s.transport.ov_mass_cells;
-    v.ov_conc_cells = &s.transport.ov_conc_cells;
+    v.chan_con_trans = o.chan_con_on;
+    v.lateral_volumes_booked = books_lateral_volumes(o);
+    v.nconstituents = o.nconstituents;
+    v.chan_node_mass = o.chan_node_mass;
+    v.chan_node_conc = o.chan_node_conc;
+    v.lake_conc = o.lake_conc;
+    v.lake_mass = o.lake_mass;
+    v.lake_chan_exchange_mass = o.lake_chan_exchange_mass;
+    v.lake_ov_inflow_mass = o.lake_ov_inflow_mass;
+    v.ov_mass_cells = o.ov_mass_cells;
+    v.ov_conc_cells = o.ov_conc_cells;
     v.optimize = s.run.optimize;
     v.nhyd_locations = s.channel.nhyd_locations;
     v.hyd_location_node = plain(s.channel.hyd_location_node);
@@ -161,10 +159,10 @@ void fill_rest(model_state& s, channel_view& v) {
     v.first_order_chan_q = s.channel.first_order_chan_q;
     v.stream_loss = s.channel.stream_loss;
     v.chan_gw_exchange = s.channel.chan_gw_exchange;
-    v.head_bound = s.channel.head_bound;
+    v.head_bound = s.channel.options->head_bound;
     v.overbank_flow = s.channel.overbank_flow;
     v.sacramento = s.run.options.sacramento_given;
-    v.sac_channel_q = s.soil.sac_channel_q;
+    v.sac_channel_q = o.sac_channel_q;
 }
 
 int exchange_hook(void* context, double h) {
@@ -203,7 +201,8 @@ struct filled_view {
     channel_flags flags;
     channel_view view;
 
-    explicit filled_view(model_state& state) : s(state), view(channel_view_of(state, flags)) {}
+    filled_view(model_state& state, const channel_neighbours& others)
+        : s(state), view(channel_view_of(state, others, flags)) {}
     ~filled_view() {
         if (flags.table_exceeded) s.channel.xsec_table_exceeded = 1;
     }
@@ -223,14 +222,14 @@ void clear_lateral_inflow(model_state& s) {
 
 }  // namespace
 
-channel_view channel_view_of(model_state& s, channel_flags& flags) {
+channel_view channel_view_of(model_state& s, const channel_neighbours& others, channel_flags& flags) {
     channel_view v;
     fill_network(s, v);
-    fill_nodes(s, v);
+    fill_nodes(s, others, v);
     fill_sections(s, v);
-    fill_lakes(s, v);
-    fill_cells(s, v);
-    fill_rest(s, v);
+    fill_lakes(s, others, v);
+    fill_cells(s, others, v);
+    fill_rest(s, others, v);
     v.flags = &flags;
     v.hooks.context = &s;
     v.hooks.exchange = exchange_hook;
@@ -238,13 +237,15 @@ channel_view channel_view_of(model_state& s, channel_flags& flags) {
     return v;
 }
 
+channel_view channel_view_of(model_state& s, channel_flags& flags) { return channel_view_of(s, {}, flags); }
+
 int ex_flow_route(model_state& s, const channel_route_args& args) {
-    if (!prepare_route_work(s)) return -1;
+    if (!prepare_route_work(s, args.others)) return -1;
     channel_work& w = route_work();
     int status = 0;
     double outlet = 0.0;
     {
-        filled_view f(s);
+        filled_view f(s, args.others);
         route_context context{&s, args.aquifer_exchange};
         f.view.hooks = {&context, routed_exchange_hook, routed_book_hook};
         if (s.channel.lakes_on && (!capture_release_nodes(f.view, w, args.dt) || err_rec.fatal)) return -1;
@@ -259,47 +260,48 @@ int ex_flow_route(model_state& s, const channel_route_args& args) {
     return status;
 }
 
-void capture_and_release(model_state& s) {
-    if (!prepare_route_work(s)) return;
-    const filled_view f(s);
+void capture_and_release(model_state& s, const channel_neighbours& others) {
+    if (!prepare_route_work(s, others)) return;
+    const filled_view f(s, others);
     capture_release_nodes(f.view, route_work());
 }
 
 double lateral_inflow(model_state& s, const channel_route_args& args) {
-    if (books_lateral_volumes(s) && s.channel.cell_lateral_volume.empty())
+    if (books_lateral_volumes(args.others) && s.channel.cell_lateral_volume.empty())
         alloc_1d_double(s.grid.ncells, s.channel.cell_lateral_volume);
-    const filled_view f(s);
+    const filled_view f(s, args.others);
     return lateral_exchange(f.view, args.dt);
 }
 
-int chan_flows(model_state& s, array2d<double>& q, double now) {
-    const filled_view f(s);
+int chan_flows(model_state& s, const channel_neighbours& others, array2d<double>& q, double now) {
+    const filled_view f(s, others);
     return chan_flows(f.view, q.rows_table(), now);
 }
 
-void update_lake_extent(model_state& s) {
-    const filled_view f(s);
+void update_lake_extent(model_state& s, const channel_neighbours& others) {
+    const filled_view f(s, others);
     update_lake_extent(f.view);
     book_lake_taken_cell_water(s, f.flags.lake_taken_water);
 }
 
-void gather_lake_cell_water(model_state& s) {
-    const filled_view f(s);
+void gather_lake_cell_water(model_state& s, const channel_neighbours& others) {
+    const filled_view f(s, others);
     gather_lake_cell_water(f.view);
     book_lake_taken_cell_water(s, f.flags.lake_taken_water);
 }
 
 // The hour's evaporation of every lake, lake by lake, then the lakes' extent.
-void lake_evaporation(model_state& s) {
-    const filled_view f(s);
-    for (int lake = 1; lake <= s.channel.nlakes; ++lake) book_lake_evaporation(s, lake, evaporate_lake(f.view, lake));
+void lake_evaporation(model_state& s, const channel_neighbours& others) {
+    const filled_view f(s, others);
+    for (int lake = 1; lake <= s.channel.nlakes; ++lake)
+        book_lake_evaporation(s, lake, evaporate_lake(f.view, lake));
     update_lake_extent(f.view);
     book_lake_taken_cell_water(s, f.flags.lake_taken_water);
 }
 
 // Mode 1 books the water it adds where it raises small negative areas to zero.
 void ex_section(model_state& s, int mode) {
-    const filled_view f(s);
+    const filled_view f(s, {});
     if (mode == 1) {
         double raised = 0.0;
         section_from_areas(f.view, f.view.area, raised);

@@ -9,6 +9,7 @@
 #include "model/core/error_record.h"
 #include "model/core/model_state.h"
 #include "model/core/process_memory.h"
+#include "model/process/channel_routing.h"
 #include "model/process/channel_section.h"
 
 namespace zorva {
@@ -97,10 +98,10 @@ void trapezoid_constants(const model_state& s, channel_work& w) {
     }
 }
 
-void run_arrays(model_state& s) {
+void run_arrays(model_state& s, int chan_con_on) {
     if (s.run.optimize && s.channel.nhyd_locations > 0 && s.channel.hyd_location_volume.empty())
         alloc_1d_double(s.channel.nhyd_locations, s.channel.hyd_location_volume);
-    if (s.channel.lakes_on && s.transport.chan_con_on && s.channel.lake_volume_start.empty())
+    if (s.channel.lakes_on && chan_con_on && s.channel.lake_volume_start.empty())
         alloc_1d_double(s.channel.nlakes, s.channel.lake_volume_start);
     if (s.channel.lakes_on && s.channel.chan_gw_exchange == 1 && s.channel.lake_seepage_rate.empty()) {
         alloc_1d_double(s.grid.ncells, s.channel.lake_seepage_rate);
@@ -130,14 +131,14 @@ void start_new_run(channel_work& w) {
     w.substeps = w.passes = w.full_sweeps = w.depth_sweeps = w.conveyance_sweeps = 0;
 }
 
-bool prepare_route_work(model_state& s) {
+bool prepare_route_work(model_state& s, const channel_neighbours& others) {
     if (s.channel.chan_route_ready) return true;
     channel_work& w = route_work();
     if (!grow(s, w) || !complete(s, w)) return false;
     clear_status(w);
     reserve_plan(w);
     trapezoid_constants(s, w);
-    run_arrays(s);
+    run_arrays(s, others.chan_con_on);
     s.channel.chan_route_ready = 1;
     return true;
 }

@@ -13,6 +13,7 @@ namespace zorva {
 
 struct model_state;
 struct channel_view;
+struct channel_neighbours;
 
 // Section family of a routed link.
 enum class section_kind : unsigned char { none, trapezoid, table };
@@ -77,8 +78,9 @@ void start_new_run(channel_work& w);
 
 // Sizes the work storage and the run's routing arrays on the run's first
 // call; false with the run stopped when storage cannot be had. Called by the
-// entry adapter before it fills the view.
-bool prepare_route_work(model_state& s);
+// entry adapter before it fills the view; `others` tells whether the channel
+// constituents are on.
+bool prepare_route_work(model_state& s, const channel_neighbours& others);
 
 // Lists the routed nodes row by row for the interval, in the storage sized by prepare_route_work.
 void plan_routed_nodes(const channel_view& s, channel_work& w);

@@ -32,8 +32,6 @@ struct model_state;
 // Per-cell wet and dry evapotranspiration rates for the hour of the record
 // held in the state.
 void evapo_trans(model_state& state);
-// Removes the hour's evaporation from the channel-network lakes.
-void lake_evaporation(model_state& state);
 void frozen_ground_index_update(model_state& state, double temperature);
 // Melts snow over the hour; the result is the new snow-present flag.
 int snow_melt(model_state& state);

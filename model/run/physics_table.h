@@ -42,7 +42,7 @@ struct physics_table {
     // The next hourly hydro-meteorological record; -1 at the end of the data.
     int (*read_hmet)(model_state&);
     void (*evapo_trans)(model_state&);
-    void (*lake_evaporation)(model_state&);
+    void (*lake_evaporation)(model_state&, const channel_neighbours&);
     void (*frozen_ground_index_update)(model_state&, double);
     int (*snow_melt)(model_state&);
     void (*canopy_interception)(model_state&, double);
@@ -53,7 +53,7 @@ struct physics_table {
     int (*river_aquifer_exchange)(model_state&, const gw_solve_args&);
     // Channels and pipes.
     double (*lateral_inflow)(model_state&, const channel_route_args&);
-    void (*update_lake_extent)(model_state&);
+    void (*update_lake_extent)(model_state&, const channel_neighbours&);
     int (*ex_flow_route)(model_state&, const channel_route_args&);
     void (*ex_section)(model_state&, int);
     int (*superlink_solve)(model_state&, const superlink_args&);

@@ -173,13 +173,14 @@ bool open_long_term(model_state& s) {
 }
 
 bool open_channel_inputs(model_state& s) {
-    if (s.precip.precip_started && !open_or_fail(s.precip.precip_fp, s.precip.precip_path, "r", "raingage data")) return false;
+    if (s.precip.precip_started && !open_or_fail(s.precip.precip_fp, s.precip.precip_path, "r", "raingage data"))
+        return false;
     if (s.channel.chan_explic && !s.channel.non_ortho_channels) {
         if (!open_or_fail(s.channel.links_fp, s.run.options.links, "r", "channel link")) return false;
         if (!open_or_fail(s.channel.nodes_fp, s.run.options.nodes, "r", "channel node")) return false;
     }
     return !((s.channel.chan_explic || s.channel.chan_mesh) && s.channel.non_ortho_channels) ||
-           open_or_fail(s.channel.stream_cell_fp, s.channel.stream_cell_path, "r", "grid-stream connectivity");
+           open_or_fail(s.channel.stream_cell_fp, s.run.options.stream_cell, "r", "grid-stream connectivity");
 }
 
 bool open_surface_maps(model_state& s) {
@@ -210,15 +211,17 @@ bool open_channel_files(model_state& s) {
     if (s.channel.explic_backwater) {
         if (!open_or_fail(s.channel.wat_surf_profile_out_fp, s.run.options.wat_surf_profile_out, "w", "channel depth"))
             return false;
-        if (!open_or_fail(s.channel.dis_profile_out_fp, s.run.options.dis_profile_out, "w", "channel discharge")) return false;
+        if (!open_or_fail(s.channel.dis_profile_out_fp, s.run.options.dis_profile_out, "w", "channel discharge"))
+            return false;
     }
     // A missing overland hotstart map is fatal, but the remaining files are still opened.
     if (s.run.options.ov_init_depth_given) {
         s.overland.ov_init_depth_fp = open_file(s.run.options.ov_init_depth, "r");
-        if (!s.overland.ov_init_depth_fp) stop_run(error_code::cannot_open, "overland hotstart", s.run.options.ov_init_depth);
+        if (!s.overland.ov_init_depth_fp)
+            stop_run(error_code::cannot_open, "overland hotstart", s.run.options.ov_init_depth);
     }
     if ((s.channel.chan_explic || s.channel.chan_mesh) && s.channel.write_chan_hotstart &&
-        !open_or_fail(s.channel.write_chan_hotstart_fp, s.channel.write_chan_hotstart_path, "w", "channel hotstart"))
+        !open_or_fail(s.channel.write_chan_hotstart_fp, s.run.options.write_chan_hotstart, "w", "channel hotstart"))
         return false;
     if (s.channel.explic_hotstart) {
         if (!open_or_fail(s.channel.chan_depth_hotstart_fp, s.run.options.wat_surf_profile, "r", "channel depth",

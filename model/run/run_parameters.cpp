@@ -65,27 +65,21 @@ void copy_hmet_and_et(model_state& s) {
     s.transport.sed_options.erosion_on = o.transport.soil_erosion_given;
 }
 
+// The explicit router's cards act only with explicit routing. Those read by
+// code that runs in any run are copied here, only then, and stay off
+// otherwise; the router's other cards are read from the options.
 void copy_explicit_channel(model_state& s) {
     const project_options& o = s.run.options;
-    s.channel.overbank_flow = o.overbank_flow;
-    s.channel.non_ortho_channels = o.non_ortho_channels;
-    s.channel.head_bound = o.head_bound;
-    s.channel.bound_depth = o.bound_depth;
-    s.channel.k_river = o.k_river;
-    s.channel.m_river = o.m_river;
-    s.channel.m_lake_mode = o.m_lake_mode;
-    s.channel.m_lake = o.m_lake;
-    s.channel.explic_backwater = o.explic_backwater;
-    s.channel.explic_hotstart = o.explic_hotstart;
-    s.channel.stream_loss = o.stream_loss;
-    if (s.channel.non_ortho_channels) s.channel.stream_cell_path = o.stream_cell;
-    s.channel.write_chan_hotstart = o.write_chan_hotstart_given;
-    s.channel.write_chan_hotstart_path = o.write_chan_hotstart;
-    s.channel.read_chan_hotstart = o.read_chan_hotstart_given;
-    s.channel.read_chan_hotstart_path = o.read_chan_hotstart;
-    s.channel.first_order_chan_q = o.first_order_chan_q;
+    s.channel.overbank_flow = o.overbank_flow;  // the overland step reads it in any run
+    s.channel.non_ortho_channels = o.non_ortho_channels;  // the set-up, checks and writers read it in any run
+    s.channel.explic_backwater = o.explic_backwater;  // the file opener and final writer read it in any run
+    s.channel.explic_hotstart = o.explic_hotstart;  // the channel start and the file opener read it in any run
+    s.channel.stream_loss = o.stream_loss;  // copy_groundwater may switch it on as well
+    s.channel.write_chan_hotstart = o.write_chan_hotstart_given;  // the hotstart writer also runs with the mesh router
+    s.channel.first_order_chan_q = o.first_order_chan_q;  // the event and run reports read it in any run
 }
 
+// The router switches derive from the one channel method of the project.
 void set_channel_method(model_state& s) {
     s.channel.chan_mesh = s.channel.chan_init_run = s.channel.chan_explic = s.channel.chan_drain = 0;
     s.channel.trap_slot_xsecs = s.channel.table_slot_xsecs = s.channel.xsec_tables_read = 0;
@@ -244,7 +238,7 @@ void copy_map_flags(model_state& s) {
         default: break;
     }
     s.soil.inf_rate_map_on = (o.rate_of_infil_given && s.run.run_parameters.infiltration_method != 0) ? 1 : 0;
-    s.channel.map_chan_discharge_given = o.chan_discharge_given;
+    s.channel.map_chan_discharge_given = o.chan_discharge_given;  // state: the card checks clear it
     s.groundwater.gw_fluxboundtable = s.run.run_parameters.gw_fluxboundtable_given;
 }
 

@@ -9,6 +9,7 @@
 #include "model/core/method_codes.h"
 #include "model/core/model_state.h"
 #include "model/core/sediment_pools.h"
+#include "model/run/channel_neighbours.h"
 #include "model/run/physics_table.h"
 #include "model/run/run_steps.h"
 #include "model/core/step_support.h"
@@ -22,7 +23,7 @@ constexpr double shortest_dry_interval = 60.0;
 
 void keep_lakes(model_state& s) {
     book_lake_exchange(s);
-    physics().update_lake_extent(s);
+    physics().update_lake_extent(s, channel_neighbours_of(s));
     if (s.channel.lake_init_pending) {
         for (int i = 1; i <= s.grid.ncells; ++i)
             if (s.channel.lake_cell[i] > 0) s.channel.lake_cell_flag[i] = 1;
@@ -32,7 +33,7 @@ void keep_lakes(model_state& s) {
 }
 
 void route_network(model_state& s, double dt) {
-    s.channel.chan_exchange_state = physics().ex_flow_route(s, {dt, physics().river_aquifer_exchange});
+    s.channel.chan_exchange_state = physics().ex_flow_route(s, channel_route_args_for(s, dt));
     s.run.outlet_q = s.channel.qp[s.channel.nx1[s.channel.nlinks]][s.channel.nlinks];
 }
 
@@ -208,11 +209,46 @@ void take_pipe_outfalls(model_state& s, double dt) {
 
 }  // namespace
 
+channel_neighbours channel_neighbours_of(model_state& s) {
+    channel_neighbours o;
+    state_groundwater& gw = s.groundwater;
+    o.gw_simulation = gw.gw_simulation;
+    o.water_table = plain(gw.water_table);
+    o.aquifer_bottom = plain(gw.aquifer_bottom);
+    o.gw_storage_coef = plain(gw.gw_storage_coef);
+    o.gw_boundary = plain(gw.gw_boundary);
+    o.stream_gw_work = plain(gw.stream_gw_work);
+    o.hmet_temperature = s.et.hmet_temperature;
+    o.hmet_wind_speed = s.et.hmet_wind_speed;
+    o.hmet_rel_humidity = s.et.hmet_rel_humidity;
+    o.ov_depth = plain(s.overland.ov_depth);
+    o.sac_channel_q = s.soil.sac_channel_q;
+    o.nsuperjunctions = s.pipes.nsuperjunctions;
+    transport_state& t = s.transport;
+    o.chan_con_on = t.chan_con_on;
+    o.ov_con_on = t.ov_con_on;
+    o.nconstituents = t.nconstituents;
+    o.chan_point_Q = plain(t.chan_point_Q);
+    o.lake_mass = plain(t.lake_mass);
+    o.chan_node_mass = plain(t.chan_node_mass);
+    o.chan_node_conc = plain(t.chan_node_conc);
+    o.lake_conc = plain(t.lake_conc);
+    o.lake_chan_exchange_mass = plain(t.lake_chan_exchange_mass);
+    o.lake_ov_inflow_mass = plain(t.lake_ov_inflow_mass);
+    o.ov_mass_cells = &t.ov_mass_cells;
+    o.ov_conc_cells = &t.ov_conc_cells;
+    return o;
+}
+
+channel_route_args channel_route_args_for(model_state& s, double dt) {
+    return {dt, physics().river_aquifer_exchange, channel_neighbours_of(s)};
+}
+
 void channel_step(model_state& s) {
     if (!s.channel.chan_clock.due(s.clock.now)) return;
     const bool network = s.channel.chan_explic == 1 || s.channel.chan_mesh == 1;
     const double dt = channel_step_length(s);
-    if (network) book_lateral_inflow(s, physics().lateral_inflow(s, {dt}));
+    if (network) book_lateral_inflow(s, physics().lateral_inflow(s, channel_route_args_for(s, dt)));
     if (network && s.channel.lakes_on == 1) keep_lakes(s);
     if (err_rec.fatal) return;
     if (s.channel.chan_explic == 1) {
@@ -222,8 +258,10 @@ void channel_step(model_state& s) {
     if (s.channel.nbreak_erode_links > 0) keep_break_link_maxima(s);
     if (s.channel.lakes_on) book_lake_exchange(s);
     if (s.transport.chan_sed_routing == 1 && !channel_sediment(s, dt)) return;
-    if (s.groundwater.gw_simulation == 0 && (s.run.options.water_table_given || s.channel.stream_loss)) book_stream_exchange(s);
-    if (s.run.options.flood_stream_given) update_node_maxima(s.channel.nx1, s.channel.yp, s.channel.yp_max_flood, s.channel.nlinks);
+    if (s.groundwater.gw_simulation == 0 && (s.run.options.water_table_given || s.channel.stream_loss))
+        book_stream_exchange(s);
+    if (s.run.options.flood_stream_given)
+        update_node_maxima(s.channel.nx1, s.channel.yp, s.channel.yp_max_flood, s.channel.nlinks);
     book_outlet_volume(s, s.channel.chan_explic ? s.channel.chan_outlet_volume_step : dt * s.run.outlet_q);
     s.channel.chan_clock.advance(s.clock.now);
     ++s.clock.event_steps2;

@@ -9,6 +9,7 @@
 #include "model/core/books.h"
 #include "model/core/ledger.h"
 #include "model/core/model_state.h"
+#include "model/run/channel_neighbours.h"
 #include "model/run/physics_table.h"
 #include "model/run/run_steps.h"
 #include "model/core/soil_methods.h"
@@ -31,7 +32,7 @@ void total_infiltration(model_state& s) {
 
 void close_lake_inflow(model_state& s) {
     if (s.channel.lakes_on != 1) return;
-    physics().update_lake_extent(s);
+    physics().update_lake_extent(s, channel_neighbours_of(s));
     book_lake_inflow_close(s);
 }
 

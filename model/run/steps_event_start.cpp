@@ -276,16 +276,18 @@ void start_channel_clocks(model_state& s) {
 // The channels start empty of flow (their areas keep the water they hold).
 void reset_channel_flow(model_state& s) {
     const bool every_event = !s.soil.inf_richards && !s.groundwater.gw_simulation && !s.soil.inf_redist;
-    if (!(s.clock.steps_started == 1 || every_event) || s.channel.explic_hotstart || s.channel.read_chan_hotstart) return;
+    if (!(s.clock.steps_started == 1 || every_event) || s.channel.explic_hotstart ||
+        s.channel.options->read_chan_hotstart_given)
+        return;
     for (int l = 1; l <= s.channel.nlinks; ++l)
         for (int n = 1; n <= s.channel.nx1[l]; ++n) {
             s.channel.qp[n][l] = 0.0;
             s.channel.yp[n][l] = s.channel.bel[n][l];
         }
-    if (s.channel.head_bound && s.channel.nlinks > 0) {
+    if (s.channel.options->head_bound && s.channel.nlinks > 0) {
         const int n = s.channel.nx1[s.channel.nlinks];
-        s.channel.yp[n][s.channel.nlinks] = s.channel.bel[n][s.channel.nlinks] + s.channel.bound_depth;
-        s.channel.chan_depth[n][s.channel.nlinks] = s.channel.bound_depth;
+        s.channel.yp[n][s.channel.nlinks] = s.channel.bel[n][s.channel.nlinks] + s.channel.options->bound_depth;
+        s.channel.chan_depth[n][s.channel.nlinks] = s.channel.options->bound_depth;
     }
 }
 

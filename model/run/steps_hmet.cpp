@@ -6,6 +6,7 @@
 
 #include "common/print_format.h"
 #include "model/core/model_state.h"
+#include "model/run/channel_neighbours.h"
 #include "model/run/physics_table.h"
 #include "model/run/run_steps.h"
 #include "model/core/step_support.h"
@@ -119,7 +120,7 @@ void hmet_step(model_state& s) {
     }
     hourly_report(s);
     physics().evapo_trans(s);
-    if (s.channel.lakes_on) physics().lake_evaporation(s);
+    if (s.channel.lakes_on) physics().lake_evaporation(s, channel_neighbours_of(s));
     ++s.et.hmet_call_count;
     s.et.hmet_clock.advance(s.clock.now);
     frozen_ground_and_snow(s);

@@ -6,6 +6,7 @@
 #include "model/core/error_record.h"
 #include "model/core/method_codes.h"
 #include "model/core/model_state.h"
+#include "model/run/channel_neighbours.h"
 #include "model/run/physics_table.h"
 #include "model/run/run_steps.h"
 #include "model/transport/nutrient_outlet_values.h"
@@ -134,7 +135,7 @@ void superlink_step(model_state& s) {
     set_inlet_inflow(s);
     if (s.pipes.tile_drains_present) take_tile_water(s, dt);
     physics().superlink_solve(s, {dt, s.pipes.slink_call_count});
-    if (s.channel.lakes_on == 1) gather_lake_cell_water(s);
+    if (s.channel.lakes_on == 1) gather_lake_cell_water(s, channel_neighbours_of(s));
     ++s.pipes.slink_call_count;
     s.pipes.slink_clock.advance(s.clock.now);
     if (s.pipes.tile_drains_present) drain_tiles(s);

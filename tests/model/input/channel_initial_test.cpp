@@ -61,8 +61,8 @@ TEST(ChannelInitial, DryStartKeepsTheEventClockOff) {
 TEST(ChannelInitial, HeadBoundaryOverridesTheHotstart) {
     testing_support::TempDir dir;
     auto s = channel_state(dir, "1 1 10.0\n1 2 10.0\n");
-    s->channel.head_bound = 1;
-    s->channel.bound_depth = 1.5;
+    s->run.options.head_bound = 1;
+    s->run.options.bound_depth = 1.5;
     zorva::init_channel_depths(*s);
     EXPECT_DOUBLE_EQ(s->channel.yp[2][2], 11.5);
     EXPECT_DOUBLE_EQ(s->channel.chan_depth[2][2], 1.5);

@@ -25,8 +25,8 @@ const std::string four_links =
 TEST(ChannelPositional, ShortVariantLinksAndNodeLines) {
     channel_read r;
     r.s->channel.stream_loss = 1;
-    r.s->channel.k_river = 5.0;
-    r.s->channel.m_river = 6.0;
+    r.s->run.options.k_river = 5.0;
+    r.s->run.options.m_river = 6.0;
     r.run(four_links);
     ASSERT_EQ(err_rec.fatal, 0) << r.out;
     const zorva::model_state& s = *r.s;

@@ -120,8 +120,8 @@ TEST(ChannelInput, LaterXsecNodeAndStreamBedProperties) {
     text.insert(text.find("LINK 2"), "K_RIVER 0.5\nM_RIVER 2.0\nNODE 3\nXSEC\nBOTTOM_WIDTH 9.0\n");
     channel_read r;
     r.s->channel.stream_loss = 1;
-    r.s->channel.k_river = 7.0;
-    r.s->channel.m_river = 8.0;
+    r.s->run.options.k_river = 7.0;
+    r.s->run.options.m_river = 8.0;
     r.run(text);
     ASSERT_EQ(err_rec.fatal, 0) << r.out;
     EXPECT_DOUBLE_EQ(r.s->channel.bottom[1][1], 9.0);
@@ -131,8 +131,8 @@ TEST(ChannelInput, LaterXsecNodeAndStreamBedProperties) {
 
     channel_read project_values;
     project_values.s->channel.stream_loss = 1;
-    project_values.s->channel.k_river = 7.0;
-    project_values.s->channel.m_river = 8.0;
+    project_values.s->run.options.k_river = 7.0;
+    project_values.s->run.options.m_river = 8.0;
     project_values.run(two_link_network());
     EXPECT_DOUBLE_EQ(project_values.s->channel.Krb[2][2], 7.0);
     EXPECT_DOUBLE_EQ(project_values.s->channel.Mrb[1][1], 8.0);

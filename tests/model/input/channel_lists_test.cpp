@@ -26,9 +26,9 @@ std::unique_ptr<zorva::model_state> list_state() {
 TEST(ChannelLists, HotstartRowsSetSurfaceAndDischarge) {
     testing_support::TempDir dir;
     auto s = list_state();
-    s->channel.read_chan_hotstart = 1;
-    s->channel.read_chan_hotstart_path = dir.write("hot.txt", "3 2 0.5 1.2\n5 2 1.0 9.0\n1 0 1.0 9.0\n2 1\n0.25\n4.0\n3 2 0.7")
-                                     .string();
+    s->run.options.read_chan_hotstart_given = 1;
+    s->run.options.read_chan_hotstart =
+        dir.write("hot.txt", "3 2 0.5 1.2\n5 2 1.0 9.0\n1 0 1.0 9.0\n2 1\n0.25\n4.0\n3 2 0.7").string();
     ASSERT_TRUE(zorva::read_channel_hotstart(*s));
     EXPECT_DOUBLE_EQ(s->channel.yp[3][2], 10.5);  // the row cut short by the end of the file is dropped
     EXPECT_DOUBLE_EQ(s->channel.qp[3][2], 1.2);
@@ -42,22 +42,23 @@ TEST(ChannelLists, HotstartFailures) {
     testing_support::TempDir dir;
     {
         auto s = list_state();
-        s->channel.read_chan_hotstart = 1;
-        s->channel.read_chan_hotstart_path = dir.write("bad.txt", "3 2 0.5 1.2\n3 x 0.5 1.2\n").string();
+        s->run.options.read_chan_hotstart_given = 1;
+        s->run.options.read_chan_hotstart = dir.write("bad.txt", "3 2 0.5 1.2\n3 x 0.5 1.2\n").string();
         const std::string out = console_of([&] { EXPECT_FALSE(zorva::read_channel_hotstart(*s)); });
         EXPECT_EQ(err_rec.fatal, 1);
-        EXPECT_NE(out.find("a channel hotstart row in file " + s->channel.read_chan_hotstart_path +
+        EXPECT_NE(out.find("a channel hotstart row in file " + s->run.options.read_chan_hotstart +
                            " is not a number (line 2: \"x\")"),
                   std::string::npos)
             << out;
     }
     {
         auto s = list_state();
-        s->channel.read_chan_hotstart = 1;
-        s->channel.read_chan_hotstart_path = (dir.path() / "missing.txt").string();
+        s->run.options.read_chan_hotstart_given = 1;
+        s->run.options.read_chan_hotstart = (dir.path() / "missing.txt").string();
         const std::string out = console_of([&] { EXPECT_FALSE(zorva::read_channel_hotstart(*s)); });
         EXPECT_EQ(err_rec.fatal, 1);
-        EXPECT_NE(out.find("Can't open channel hotstart file named " + s->channel.read_chan_hotstart_path), std::string::npos);
+        const std::string named = "Can't open channel hotstart file named " + s->run.options.read_chan_hotstart;
+        EXPECT_NE(out.find(named), std::string::npos);
     }
 }
 

@@ -22,7 +22,7 @@ struct gst_read {
         zorva::alloc_1d_int(2, s->channel.nx1);
         s->channel.link_type[1] = s->channel.link_type[2] = 1;
         s->channel.nx1[1] = s->channel.nx1[2] = 3;  // four cross sections a link
-        s->channel.stream_cell_path = "net.gst";
+        s->run.options.stream_cell = "net.gst";
         s->channel.stream_cell_fp = model_testing::open_text(dir, "net.gst", text);
         out = testing_support::console_of([&] { zorva::read_grid_stream_file(*s, s->channel.stream_cell_fp.get()); });
     }
@@ -127,7 +127,7 @@ TEST(GridStream, NodeSpacingCheckAndExchangeArrays) {
 TEST(GridStream, ReadByTheChannelReaderWithNonOrthogonalChannels) {
     channel_read r;
     r.s->channel.non_ortho_channels = 1;
-    r.s->channel.stream_cell_path = "net.gst";
+    r.s->run.options.stream_cell = "net.gst";
     r.s->channel.stream_cell_fp = model_testing::open_text(r.dir, "net.gst", two_cells);
     r.run(channel_testing::two_link_network());
     ASSERT_EQ(err_rec.fatal, 0) << r.out;

@@ -13,6 +13,7 @@
 #include "model/core/time_series.h"
 #include "model/process/channel_routing.h"
 #include "model/process/channel_section.h"
+#include "model/run/channel_neighbours.h"
 
 namespace {
 
@@ -43,8 +44,8 @@ struct routed {
 routed route(zorva::model_state& s, int steps, double dt) {
     routed v;
     for (int i = 0; i < steps; ++i) {
-        v.lateral += zorva::lateral_inflow(s, {dt});
-        EXPECT_NE(zorva::ex_flow_route(s, {dt}), -1);
+        v.lateral += zorva::lateral_inflow(s, zorva::channel_route_args_for(s, dt));
+        EXPECT_NE(zorva::ex_flow_route(s, zorva::channel_route_args_for(s, dt)), -1);
         v.outlet += s.channel.chan_outlet_volume_step;
         s.clock.now += dt / 86400.0;
     }
@@ -130,7 +131,7 @@ TEST(ChannelRouting, ZeroIntervalRoutesNothingAndConsumesTheLateralInflow) {
     auto s = junction_network();
     const double before = s->channel.area[4][1];
     s->channel.qlat[4][1] = 0.3;
-    EXPECT_EQ(zorva::ex_flow_route(*s, {0.0}), 0);
+    EXPECT_EQ(zorva::ex_flow_route(*s, zorva::channel_route_args_for(*s, 0.0)), 0);
     EXPECT_EQ(s->channel.chan_outlet_volume_step, 0.0);
     EXPECT_EQ(s->channel.qlat[4][1], 0.0);
     EXPECT_EQ(s->channel.area[4][1], before);
@@ -138,7 +139,7 @@ TEST(ChannelRouting, ZeroIntervalRoutesNothingAndConsumesTheLateralInflow) {
 
 TEST(ChannelRouting, HeadBoundaryHoldsTheOutletArea) {
     auto s = junction_network();
-    s->channel.head_bound = 1;
+    s->run.options.head_bound = 1;
     const double held = s->channel.area[10][3];
     route(*s, 20, 30.0);
     EXPECT_EQ(s->channel.area[10][3], held);
@@ -151,7 +152,7 @@ TEST(ChannelRouting, NegativeOutletSlopeStopsTheRun) {
     s->channel.yp[10][3] = s->channel.bel[10][3] + 0.2;
     zorva::ex_section(*s, 2);
     testing::internal::CaptureStdout();
-    EXPECT_EQ(zorva::ex_flow_route(*s, {30.0}), -1);
+    EXPECT_EQ(zorva::ex_flow_route(*s, zorva::channel_route_args_for(*s, 30.0)), -1);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("The Outlet slope is negative."), std::string::npos);
     EXPECT_TRUE(zorva::err_rec.fatal);
@@ -242,7 +243,7 @@ TEST(ChannelRouting, CulvertInletCoefficientDoesNotDependOnTheDatum) {
         c.rough_coeff = 0.015;
         c.disch_coeff_forward = c.disch_coeff_reverse = 0.8;
         auto s = structure_network(c);
-        ASSERT_EQ(zorva::chan_flows(*s, s->channel.qp, 0.0), 0);
+        ASSERT_EQ(zorva::chan_flows(*s, zorva::channel_neighbours_of(*s), s->channel.qp, 0.0), 0);
         coefficient[i] = s->channel.structures[1].culvert_coeff;
     }
     EXPECT_GT(coefficient[0], 0.0);
@@ -258,7 +259,7 @@ TEST(ChannelRouting, OverbankInflowNeverTakesMoreThanTheCellHolds) {
     s->grid.elevation[cell] = s->channel.bel[4][1] + 0.8;  // ground above the channel's water
     s->overland.ov_depth[cell] = 0.01;
     for (int c : {s->channel.gst_gnum[2][1], s->channel.gst_gnum[3][1]}) s->overland.ov_depth[c] = 0.0;
-    const double moved = zorva::lateral_inflow(*s, {60.0});
+    const double moved = zorva::lateral_inflow(*s, zorva::channel_route_args_for(*s, 60.0));
     EXPECT_EQ(s->overland.ov_depth[cell], 0.0);
     EXPECT_NEAR(moved, 0.01 * 100.0, 1e-12);
     EXPECT_NEAR(s->channel.qlat[4][1] * s->channel.link_dx[1] * 60.0, moved, 1e-12);
@@ -288,7 +289,7 @@ double flood_peak(double dx, double at) {
     for (int i = 0; i < 150; ++i) {
         const double t = (i + 0.5) * dt / 1800.0;  // half hours
         s->channel.first_order_chan_q = t < 1.0 ? 10.0 + 90.0 * t : t < 2.0 ? 100.0 - 90.0 * (t - 1.0) : 10.0;
-        EXPECT_NE(zorva::ex_flow_route(*s, {dt}), -1);
+        EXPECT_NE(zorva::ex_flow_route(*s, zorva::channel_route_args_for(*s, dt)), -1);
         in += s->channel.first_order_chan_q * dt;
         out += s->channel.chan_outlet_volume_step;
         peak = std::max(peak, s->channel.qp[probe][1]);

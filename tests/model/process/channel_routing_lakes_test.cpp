@@ -12,6 +12,7 @@
 #include "model/process/channel_routing.h"
 #include "model/process/channel_section.h"
 #include "model/process/evapotranspiration.h"
+#include "model/run/channel_neighbours.h"
 
 namespace {
 
@@ -82,14 +83,14 @@ double route_lake_steps(zorva::model_state& s, int steps, double dt) {
     double outlet = 0.0;
     testing::internal::CaptureStdout();
     for (int i = 0; i < steps; ++i) {
-        zorva::update_lake_extent(s);
-        if (zorva::ex_flow_route(s, {dt}) == -1) {
+        zorva::update_lake_extent(s, zorva::channel_neighbours_of(s));
+        if (zorva::ex_flow_route(s, zorva::channel_route_args_for(s, dt)) == -1) {
             ADD_FAILURE() << "routing stopped at sub-step " << i;
             break;
         }
         outlet += s.channel.chan_outlet_volume_step;
     }
-    zorva::update_lake_extent(s);
+    zorva::update_lake_extent(s, zorva::channel_neighbours_of(s));
     testing::internal::GetCapturedStdout();
     return outlet;
 }
@@ -145,7 +146,7 @@ TEST(ChannelLakeRouting, ExtentGrowsOverCellsAndTakesTheirWater) {
     s->overland.ov_depth[2] = 0.02;
     testing::internal::CaptureStdout();
     s->channel.lake_volume[1] += 12.0;  // 0.12 m over one cell: reaches cell 2, then spreads
-    zorva::update_lake_extent(*s);
+    zorva::update_lake_extent(*s, zorva::channel_neighbours_of(*s));
     EXPECT_EQ(s->channel.lake_ncells[1], 2);
     EXPECT_EQ(s->channel.lake_cell[2], 1);
     EXPECT_EQ(s->channel.lake_cell_flag[2], 1);
@@ -154,7 +155,7 @@ TEST(ChannelLakeRouting, ExtentGrowsOverCellsAndTakesTheirWater) {
     EXPECT_NEAR(s->channel.lake_elev[1], 5.2 + (12.0 - 5.0 + 2.0) / 200.0, 1e-12);
 
     s->channel.lake_volume[1] -= 17.0;  // falls below cell 2
-    zorva::update_lake_extent(*s);
+    zorva::update_lake_extent(*s, zorva::channel_neighbours_of(*s));
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(s->channel.lake_ncells[1], 1);
     EXPECT_EQ(s->channel.lake_cell[2], 0);
@@ -182,7 +183,7 @@ TEST(ChannelLakeRouting, TakenCellsGiveTheLakeTheirMassWetOrDry) {
         s->transport.ov_mass_cells.row(1)[2] = 7.0;
         testing::internal::CaptureStdout();
         s->channel.lake_volume[1] += 12.0;
-        zorva::update_lake_extent(*s);
+        zorva::update_lake_extent(*s, zorva::channel_neighbours_of(*s));
         testing::internal::GetCapturedStdout();
         ASSERT_EQ(s->channel.lake_cell[2], 1) << depth;
         EXPECT_EQ(s->transport.ov_mass_cells.row(1)[2], 0.0) << depth;
@@ -202,7 +203,7 @@ TEST(ChannelLakeRouting, DryLakeHasNoConcentration) {
     s->et.hmet_wind_speed = 1000.0;
     s->et.hmet_rel_humidity = 0.0;
     testing::internal::CaptureStdout();
-    zorva::lake_evaporation(*s);
+    zorva::lake_evaporation(*s, zorva::channel_neighbours_of(*s));
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(s->channel.lake_volume[1], 0.0);
     EXPECT_NEAR(s->channel.lake_evap[1], 5.0, 1e-12);
@@ -216,7 +217,7 @@ TEST(ChannelLakeRouting, EvaporationOfAnHour) {
     s->et.hmet_temperature = 20.0;
     s->et.hmet_wind_speed = 3.0;
     s->et.hmet_rel_humidity = 50.0;
-    zorva::lake_evaporation(*s);
+    zorva::lake_evaporation(*s, zorva::channel_neighbours_of(*s));
     const double es = 6.11 * std::exp(17.3 * 20.0 / 293.3);
     const double hour = std::pow(0.0005, -0.05) * 0.000169 * 3.0 * 86.4 * 0.5 * es / 24.0 * 100.0 / 100.0;
     EXPECT_NEAR(s->channel.lake_evap[1], hour, 1e-12);
@@ -232,7 +233,7 @@ TEST(ChannelLakeRouting, ALakeBelowZeroEvaporatesNothing) {
     s->et.hmet_temperature = 20.0;
     s->et.hmet_wind_speed = 3.0;
     s->et.hmet_rel_humidity = 50.0;
-    zorva::lake_evaporation(*s);
+    zorva::lake_evaporation(*s, zorva::channel_neighbours_of(*s));
     EXPECT_EQ(s->channel.lake_evap[1], 0.0);
     EXPECT_EQ(s->books.lake_evap_volume, 0.0);
     EXPECT_EQ(s->channel.lake_volume[1], -2.0);
@@ -269,14 +270,14 @@ TEST(ChannelLakeRouting, FloodedNodesAreCapturedFromDownstreamAndReleasedToTheSa
     const double lake0 = s->channel.lake_volume[1];
     s->channel.lake_cell[8] = 1;  // only the last node's cell is flooded
     testing::internal::CaptureStdout();
-    zorva::capture_and_release(*s);
+    zorva::capture_and_release(*s, zorva::channel_neighbours_of(*s));
     EXPECT_EQ(s->channel.nx1[1], 2);
     EXPECT_EQ(s->channel.link_type[1], 1);
     EXPECT_EQ(s->channel.link_lake[1], 0);
     EXPECT_NEAR(s->channel.lake_volume[1], lake0 + node3, 1e-12);
 
     s->channel.lake_cell[8] = 0;  // the lake falls back
-    zorva::capture_and_release(*s);
+    zorva::capture_and_release(*s, zorva::channel_neighbours_of(*s));
     EXPECT_EQ(s->channel.nx1[1], 3);
     const double released = s->channel.area[3][1] * 50.0;
     EXPECT_GT(released, 0.0);
@@ -284,7 +285,7 @@ TEST(ChannelLakeRouting, FloodedNodesAreCapturedFromDownstreamAndReleasedToTheSa
     EXPECT_NEAR(s->channel.chan_depth[3][1], 12.0 - s->channel.bel[3][1], 1e-12);
 
     for (int c = 6; c <= 8; ++c) s->channel.lake_cell[c] = 1;  // the whole link floods
-    zorva::capture_and_release(*s);
+    zorva::capture_and_release(*s, zorva::channel_neighbours_of(*s));
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(s->channel.nx1[1], 0);
     EXPECT_EQ(s->channel.link_type[1], 44);

@@ -13,6 +13,7 @@
 #include "model/process/channel_routing.h"
 #include "model/process/channel_section.h"
 #include "model/process/channel_work.h"
+#include "model/run/channel_neighbours.h"
 
 namespace {
 
@@ -199,7 +200,7 @@ TEST(ChannelSection, RouterGeometryEqualsTheSectionsOfItsAreas) {
     zorva::ex_section(*s, 2);
     const zorva::channel_work& w = zorva::route_work();
     const long long second_passes = w.passes - w.substeps;
-    for (int i = 0; i < 20; ++i) ASSERT_NE(zorva::ex_flow_route(*s, {60.0}), -1);
+    for (int i = 0; i < 20; ++i) ASSERT_NE(zorva::ex_flow_route(*s, zorva::channel_route_args_for(*s, 60.0)), -1);
     EXPECT_GT(w.passes - w.substeps, second_passes);
     std::vector<double> routed;
     for (int l = 1; l <= s->channel.nlinks; ++l)
@@ -225,7 +226,8 @@ TEST(ChannelSection, AcceptedAreasRaisedToZeroBookTheWaterAdded) {
     auto s = network({link_shape{4, 50.0, 2.0, 1.0, 0.035, 0.002, 2}, link_shape{4, 40.0, 2.0, 1.0, 0.035, 0.002, 0}});
     routing_testing::fill_depth(*s, 0.2);
     zorva::ex_section(*s, 2);
-    ASSERT_NE(zorva::ex_flow_route(*s, {0.0}), -1);  // sizes the work storage and plans the nodes
+    // The first call sizes the work storage and plans the nodes.
+    ASSERT_NE(zorva::ex_flow_route(*s, zorva::channel_route_args_for(*s, 0.0)), -1);
     zorva::channel_flags flags;
     const zorva::channel_view v = zorva::channel_view_of(*s, flags);
     zorva::channel_work& w = zorva::route_work();

@@ -10,6 +10,7 @@
 #include "model/core/error_record.h"
 #include "model/process/channel_routing.h"
 #include "model/process/groundwater.h"
+#include "model/run/channel_neighbours.h"
 #include "support/test_support.h"
 
 namespace {
@@ -143,10 +144,12 @@ TEST(AquiferExchange, ChannelLakeLosesWhatItsBedLets) {
     s->channel.lakes_on = 1;
     s->channel.nlakes = 1;
     s->channel.chan_gw_exchange = 1;
-    for (auto* a : {&s->channel.lake_volume, &s->channel.lake_volume_prev, &s->channel.lake_area, &s->channel.lake_elev, &s->channel.lake_inflow_event,
-                    &s->channel.lake_outflow_event, &s->channel.lake_evap, &s->channel.lake_bed_thickness})
+    for (auto* a : {&s->channel.lake_volume, &s->channel.lake_volume_prev, &s->channel.lake_area, &s->channel.lake_elev,
+                    &s->channel.lake_inflow_event, &s->channel.lake_outflow_event, &s->channel.lake_evap,
+                    &s->channel.lake_bed_thickness})
         alloc_1d_double(1, *a);
-    for (auto* a : {&s->channel.lake_ncells, &s->channel.lake_search_npts, &s->channel.lake_losses}) alloc_1d_int(1, *a);
+    for (auto* a : {&s->channel.lake_ncells, &s->channel.lake_search_npts, &s->channel.lake_losses})
+        alloc_1d_int(1, *a);
     alloc_1d_double(s->grid.ncells, s->soil.conductivity);
     s->channel.lake_search = alloc_3d_int4(3, s->grid.ncells + 1);
     for (int c = 1; c <= 2; ++c) {
@@ -166,7 +169,7 @@ TEST(AquiferExchange, ChannelLakeLosesWhatItsBedLets) {
     routing_testing::fill_depth(*s, 0.0);
     const double dt = 60.0;
     testing::internal::CaptureStdout();
-    ASSERT_NE(ex_flow_route(*s, {dt}), -1);
+    ASSERT_NE(ex_flow_route(*s, channel_route_args_for(*s, dt)), -1);
     testing::internal::GetCapturedStdout();
     const double per_metre = 1e-6 * (1.0 + 0.8) / 0.5 * 10.0;  // m3/s per metre of cell width
     EXPECT_NEAR(s->channel.lake_seepage_rate[1], -1e-6 * 1.0 / 0.5 * 10.0, 1e-18);

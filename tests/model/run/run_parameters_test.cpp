@@ -93,9 +93,6 @@ TEST(RunParameters, ChannelMethodFlags) {
         EXPECT_EQ(s.channel.chan_init_run, c.init_run);
         EXPECT_EQ(s.channel.chan_drain, c.drain);
         EXPECT_EQ(s.channel.chan_mesh, c.mesh);
-        EXPECT_EQ(s.channel.k_river, c.explic ? 0.5 : 0.0);
-        EXPECT_EQ(s.channel.m_river, c.explic ? 3.0 : 1.0);  // the construction value without explicit routing
-        EXPECT_EQ(s.channel.stream_cell_path, "");            // only with NON_ORTHO_CHANNELS
     }
 }
 
