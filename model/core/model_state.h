@@ -380,7 +380,6 @@ struct state_soil {
     int green_ampt_on = 0, inf_redist = 0, inf_richards = 0, inf_layered_soil = 0, cont_inf_redist = 0;
     int moisture_given = 0;
     int conductivity_given = 0, capillary_given = 0, porosity_given = 0, pore_index_given = 0, residual_sat_given = 0;
-    int sacramento_pars_given = 0;
     int inf_rate_map_on = 0;
     double uniform_initial_moisture = 0.0;
 
@@ -409,7 +408,7 @@ struct state_soil {
     double sac_uztwc_init = 0.0, sac_uzfwc_init = 0.0, sac_lztwc_init = 0.0, sac_lzfpc_init = 0.0, sac_lzfsc_init = 0.0;
 
     // Working file names.
-    std::string soil_type_map_path;
+    std::string soil_type_map_path;  // the SOIL_TYPE_MAP card, else the mapping table's index map
 
     // Soil types.
     std::array<soil_type_rec, soil_type_count> soil_types{};

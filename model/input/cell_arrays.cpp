@@ -48,7 +48,7 @@ void alloc_soil(model_state& s, int n) {
                  &s.soil.top_layer_water_cm, &s.soil.lower_layer_water_cm});
         if (s.groundwater.gw_simulation) make(n, {&s.soil.cell_specific_yield});
     }
-    if (s.run.options.sacramento_given && s.soil.sacramento_pars_given) make(n, {&s.soil.cell_topo_index});
+    if (s.run.options.sacramento_given && s.soil.options->topo_index) make(n, {&s.soil.cell_topo_index});
     if (s.soil.inf_layered_soil != 1 && s.soil.inf_richards != 1) return;
     make_int(n, {&s.soil.cell_soil_type});
     if (s.soil.inf_layered_soil == 1) make(n, {&s.soil.layered_ga_state});

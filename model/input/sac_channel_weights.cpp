@@ -31,7 +31,7 @@ bool fail_index_sum() {
 
 // Channels on the grid: the index of every channel cell divided by their sum.
 bool normalise_channel_cells(model_state& s) {
-    if (!s.soil.sacramento_pars_given || !s.channel.connect_index_a) return true;
+    if (!s.soil.options->topo_index || !s.channel.connect_index_a) return true;
     const int rows = std::min(s.grid.map_rows, static_cast<int>(s.grid.cell_number.rows()) - 1);
     const int cols = std::min(s.grid.map_cols, static_cast<int>(s.grid.cell_number.cols()) - 1);
     double sum = 0.0;
@@ -68,7 +68,7 @@ bool gather_stream_cells(model_state& s, double& index_sum, double& length_sum) 
             const int g = s.channel.gst_gnum[c][e];
             const int link = s.channel.gst_link[c][e];
             if (g < 1 || g > s.grid.ncells || link < 1 || link > s.channel.nlinks) return refuse_entry(s, c, e);
-            if (s.channel.stream_cell_topo_index[g] < smallest_sum && s.soil.sacramento_pars_given) {
+            if (s.channel.stream_cell_topo_index[g] < smallest_sum && s.soil.options->topo_index) {
                 index_sum += s.soil.cell_topo_index[g];
                 s.channel.stream_cell_topo_index[g] = s.soil.cell_topo_index[g];
             }

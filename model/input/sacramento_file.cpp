@@ -147,7 +147,7 @@ void read_sacramento_input(std::FILE* in, model_state& state) {
         return;
     }
     limit_and_convert(s.soil.sac);
-    if (s.soil.sacramento_pars_given) {
+    if (s.soil.options->topo_index) {
         calc_topodex(s.grid.elevation, s.grid.cell_number, s.soil.cell_topo_index, s.grid.map_rows, s.grid.map_cols, s.grid.gridsize);
     }
 }

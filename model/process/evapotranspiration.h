@@ -41,6 +41,26 @@ void canopy_interception(model_state& state, double dt);
 struct et_update_args {
     double dt = 0.0;  // seconds since the ET step last acted
     double top_layer_depth_cm = 0.0;
+    // Read from the et member: the wet and dry rates (cm/s), the wilting
+    // point, the snow water equivalent and whether snow lies.
+    const double* et_rate_wet = nullptr;
+    const double* et_rate_dry = nullptr;
+    const double* wilting_point = nullptr;
+    const double* snow_water_equiv = nullptr;
+    int snow_present = 0;
+    // Written into the et member: the evapotranspired depth (cm).
+    double* cum_et_depth = nullptr;
+    // Written into the overland member: the surface water depth (m).
+    double* ov_depth = nullptr;
+    // Read from the overland member: the rain rate and the lake cells (null
+    // when no overland lake map is given).
+    const double* rain_rate = nullptr;
+    const int* olake_cell = nullptr;
+    // Read from the channel member: the lake cells (null when the channel lakes are off).
+    const int* lake_cell = nullptr;
+    // Read and written in the groundwater member: 1 where the water table
+    // reaches the surface (set where a cell's soil column has no depth).
+    int* gw_surface_cell = nullptr;
 };
 // Soil-moisture update of redistribution runs; returns the evapotranspired depth (m).
 double et_soil_moisture_update(model_state& state, const et_update_args& args);

@@ -36,32 +36,33 @@ void evapo_trans(model_state& state) {
 double et_soil_moisture_update(model_state& state, const et_update_args& args) {
     model_state& s = state;
     const soil_store_cells cells{s.grid.ncells,
-                                 s.et.et_rate_wet.data(),
-                                 s.et.et_rate_dry.data(),
-                                 s.overland.ov_depth.data(),
+                                 args.et_rate_wet,
+                                 args.et_rate_dry,
+                                 args.ov_depth,
                                  s.soil.soil_column_depth_cm.data(),
                                  s.soil.top_layer_water_cm.data(),
                                  s.soil.lower_layer_water_cm.data(),
                                  s.soil.column_water_cm.data(),
                                  s.soil.infil_since_et.data(),
                                  s.soil.recharge_depth.data(),
-                                 s.et.cum_et_depth.data(),
-                                 s.groundwater.gw_surface_cell.data(),
+                                 args.cum_et_depth,
+                                 args.gw_surface_cell,
                                  s.soil.porosity.data(),
                                  s.soil.residual_sat.data(),
                                  s.soil.conductivity.data(),
                                  s.soil.pore_index.data(),
-                                 s.et.wilting_point.data(),
+                                 args.wilting_point,
                                  s.soil.ga_column6.data(),
-                                 s.overland.rain_rate.data(),
-                                 s.et.snow_water_equiv.data(),
-                                 s.run.options.overland_lake_map_given ? s.overland.olake_cell.data() : nullptr,
-                                 s.channel.lakes_on ? s.channel.lake_cell.data() : nullptr};
+                                 args.rain_rate,
+                                 args.snow_water_equiv,
+                                 args.olake_cell,
+                                 args.lake_cell};
     // The store's own totals are not kept: its intake is the infiltration's
     // and what it draws from a water table at the surface leaves through the recharge.
     soil_store_totals totals;
-    return et_soil_moisture_update(
-        cells, {args.top_layer_depth_cm, s.run.long_term, s.run.options.et_calc_deardorff, s.et.snow_present}, args.dt, totals);
+    const soil_store_options opt{args.top_layer_depth_cm, s.run.long_term, s.run.options.et_calc_deardorff,
+                                 args.snow_present};
+    return et_soil_moisture_update(cells, opt, args.dt, totals);
 }
 
 }  // namespace zorva

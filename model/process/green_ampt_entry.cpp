@@ -1,6 +1,7 @@
 // Entry points of the Green-Ampt methods for the infiltration step: unpack
-// the model state into the kernels' arrays. Also the set-up check that every
-// cell has usable single-layer soil parameters.
+// the soil member and the arrays the driver passes from the other members
+// into the kernels' arrays. Also the set-up check that every cell has usable
+// single-layer soil parameters.
 #include <cmath>
 
 #include "common/print_format.h"
@@ -13,8 +14,8 @@ namespace zorva {
 
 namespace {
 
-infil_surface surface_of(model_state& s) {
-    return {s.grid.ncells, s.overland.ov_depth.data(), s.soil.ga_pulse_infil_depth.data(), s.soil.infil_rate.data()};
+infil_surface surface_of(model_state& s, const infiltration_args& args) {
+    return {s.grid.ncells, args.ov_depth, s.soil.ga_pulse_infil_depth.data(), s.soil.infil_rate.data()};
 }
 
 green_ampt_soil soil_of(const model_state& s) {
@@ -33,13 +34,13 @@ int soil_type_of(const model_state& s, int i) { return s.soil.cell_soil_type ? s
 }  // namespace
 
 void green_ampt_infil(model_state& state, const infiltration_args& args) {
-    green_ampt_infil(surface_of(state), soil_of(state), args.dt);
+    green_ampt_infil(surface_of(state, args), soil_of(state), args.dt);
 }
 
 void layered_green_ampt(model_state& state, const infiltration_args& args) {
-    const int missed = layered_green_ampt(surface_of(state),
-                                          {&state.soil.soil_types, state.soil.cell_soil_type.data(), state.soil.layered_ga_state.data()},
-                                          args.dt);
+    const layered_soil soil{&state.soil.soil_types, state.soil.cell_soil_type.data(),
+                            state.soil.layered_ga_state.data()};
+    const int missed = layered_green_ampt(surface_of(state, args), soil, args.dt);
     if (missed > 0)
         rt::print("Warning: the layered Green-Ampt iteration stopped after %d passes without converging in %d cells\n",
                   layered_newton_limit, missed);
@@ -48,12 +49,11 @@ void layered_green_ampt(model_state& state, const infiltration_args& args) {
 void green_ampt_redist(model_state& state, const infiltration_args& args) {
     model_state& s = state;
     const redist_soil soil{soil_of(s), s.soil.porosity.data(), s.soil.residual_sat.data(), s.soil.pore_index.data()};
-    const redist_state st{s.soil.ga_front_theta.data(),      s.soil.ga_front_depth.data(), s.soil.ga_redist_state.data(),
-                          s.soil.ga_redist_start_mark.data(), s.soil.ga_dry_mark.data(),    s.soil.ga_last_wet_mark.data()};
-    const redist_skips skip{s.run.options.overland_lake_map_given ? s.overland.olake_cell.data() : nullptr,
-                            s.channel.lakes_on ? s.channel.lake_cell.data() : nullptr, s.et.frozen_ground_index.data(),
-                            s.groundwater.gw_surface_cell.data()};
-    green_ampt_redist(surface_of(s), soil, st, skip, s.soil.ga_step_counter, args.dt);
+    const redist_state st{s.soil.ga_front_theta.data(),       s.soil.ga_front_depth.data(),
+                          s.soil.ga_redist_state.data(),      s.soil.ga_redist_start_mark.data(),
+                          s.soil.ga_dry_mark.data(),          s.soil.ga_last_wet_mark.data()};
+    const redist_skips skip{args.olake_cell, args.lake_cell, args.frozen_ground_index, args.gw_surface_cell};
+    green_ampt_redist(surface_of(s, args), soil, st, skip, s.soil.ga_step_counter, args.dt);
 }
 
 namespace {

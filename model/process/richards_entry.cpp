@@ -1,6 +1,7 @@
 // Entry point of the Richards method for the infiltration step: hands the
-// state's columns, settings and work vectors to the solver and counts what it
-// could not solve; the end of each event warns about the count.
+// state's columns and settings, and the arrays the driver passes from the
+// other members, to the solver and counts what it could not solve; the end of
+// each event warns about the count.
 #include <vector>
 
 #include "common/print_format.h"
@@ -33,26 +34,27 @@ double richards_solve(model_state& state, const infiltration_args& args) {
                                s.soil.richards_cell_on.data(),
                                s.soil.recharge_depth.data(),
                                s.soil.net_infil_depth.data(),
-                               s.et.root_depth.data(),
-                               s.overland.ov_depth.data(),
+                               args.root_depth,
+                               args.ov_depth,
                                s.soil.infil_rate.data(),
                                s.soil.ga_pulse_infil_depth.data(),
-                               s.et.et_rate_wet.data(),
-                               s.et.et_rate_dry.data(),
-                               s.et.cum_et_depth.data(),
-                               s.overland.rain_rate.data(),
-                               s.et.frozen_ground_index.data(),
-                               s.channel.lakes_on ? s.channel.lake_cell.data() : nullptr,
-                               s.run.options.water_table_given ? s.groundwater.gw_surface_cell.data() : nullptr,
+                               args.et_rate_wet,
+                               args.et_rate_dry,
+                               args.cum_et_depth,
+                               args.rain_rate,
+                               args.frozen_ground_index,
+                               args.lake_cell,
+                               s.run.options.water_table_given ? args.gw_surface_cell : nullptr,
                                s.soil.root_extraction_depth.empty() ? nullptr : s.soil.root_extraction_depth.data()};
-    const richards_options opt{s.run.options.richards_k_option, s.run.options.richards_c_option, s.run.options.richards_upper_option,
-                               s.run.options.richards_iter_max, s.run.options.richards_weight,   s.run.options.richards_dtheta_max,
-                               s.run.long_term,         s.run.options.water_table_given};
+    const project_options& o = s.run.options;
+    const richards_options opt{o.richards_k_option, o.richards_c_option,   o.richards_upper_option,
+                               o.richards_iter_max, o.richards_weight,     o.richards_dtheta_max,
+                               s.run.long_term,     o.water_table_given};
     const std::size_t nodes = s.soil.richards_kmean.extent();
-    const richards_work work{static_cast<int>(nodes),         s.soil.richards_kmean.data(),
-                             s.groundwater.gw_line_super.data(),           s.groundwater.gw_line_diag.data(),
-                             s.groundwater.gw_line_sub.data(),           s.groundwater.gw_line_rhs.data(),
-                             s.soil.soil_gw_work.data(),           s.soil.richards_head_prev.data(),
+    const richards_work work{static_cast<int>(nodes), s.soil.richards_kmean.data(),
+                             args.gw_line_super,       args.gw_line_diag,
+                             args.gw_line_sub,         args.gw_line_rhs,
+                             s.soil.soil_gw_work.data(), s.soil.richards_head_prev.data(),
                              theta_start_work(nodes).data()};
     richards_report report;
     const double et = richards_solve(cells, opt, work, args.dt, report);
@@ -64,16 +66,16 @@ double richards_solve(model_state& state, const infiltration_args& args) {
     return et;
 }
 
-void report_richards_troubles(model_state& state) {
+void report_richards_troubles(model_state& state, int event_number) {
     model_state& s = state;
     if (s.soil.richards_nan_solutions > 0)
         rt::print("Warning: up to the end of event %d the Richards solver found %ld head values that were not "
                   "numbers and kept the old heads\n",
-                  s.precip.event_number, s.soil.richards_nan_solutions);
+                  event_number, s.soil.richards_nan_solutions);
     if (s.soil.richards_unconverged > 0)
         rt::print("Warning: up to the end of event %d, %ld Richards sub-steps stopped at their iteration limit "
                   "without converging\n",
-                  s.precip.event_number, s.soil.richards_unconverged);
+                  event_number, s.soil.richards_unconverged);
     s.soil.richards_nan_solutions = s.soil.richards_unconverged = 0;
 }
 

@@ -2,15 +2,19 @@
 // parameter and storage record, called by the Sacramento step through the
 // physics table (model/run/physics_table.h).
 // The process as a whole:
-//   options: SACRAMENTO and its file name in project_options
-//            (model/core/project_options.h), read where used (sacramento_given);
-//            copy_soil_flags (model/run/run_parameters.cpp) derives
-//            sacramento_pars_given (model/core/model_state.h);
+//   options: SACRAMENTO, its file name and TOPO_INDEX in project_options
+//            (model/core/project_options.h), read where used: sacramento_given
+//            through the run's options and topo_index through the soil
+//            member's options pointer, the latter only where
+//            sacramento_given is on (model/core/project_options.h);
 //   state:   member soil: its Sacramento storages, sac_clock,
 //            sac_call_count, sac_evap_mm, sac_deep_recharge_mm,
 //            sac_channel_inflow_mm and sac_channel_q (model/core/model_state.h)
 //            and the sac_params record (model/core/sac_params.h); the sac_*
-//            water books (model/core/loop_state.h);
+//            water books (model/core/loop_state.h); the step hands the
+//            evaporation demand from member et: hmet_aet_cm
+//            (model/core/model_state.h) through sac_step_args
+//            (model/process/sacramento.h);
 //   set-up:  read_sacramento_params (model/input/pipe_sac_input.h), run by
 //            read_inputs (model/input/input_sequence.h); init_clocks
 //            (model/run/run_clock.h) sets its clock;
@@ -43,7 +47,7 @@ struct sac_step_args {
 // channel inflow of the step and the running water-balance residual.
 void sac_sma_step(sac_params& rec, double& pet, double& deep, double pxv);
 
-// Entry point of the Sacramento step: runs the kernel on state.sac.
+// Entry point of the Sacramento step: runs the kernel on state.soil.sac.
 void sac_sma_step(model_state& state, const sac_step_args& args);
 
 }  // namespace zorva

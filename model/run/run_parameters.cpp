@@ -58,6 +58,7 @@ void copy_hmet_and_et(model_state& s) {
     s.et.canopy_given = o.canopy_given || mt_et;
     s.et.wilting_point_given = o.wilting_point_given || mt_et;
     s.run.event_min_q = o.event_min_q < 0.00001 ? 0.05 : o.event_min_q;
+    // Copies for the unit: the soil-moisture column and its top layer in cm (cards in m).
     s.soil.soil_moist_depth_cm = o.soil_moist_depth * 100.0;
     s.soil.top_layer_depth_cm = o.top_layer_depth * 100.0;
     s.run.optimize = o.optimize_given;
@@ -96,6 +97,9 @@ void set_channel_method(model_state& s) {
     s.transport.chan_con_on = s.channel.chan_explic ? s.run.options.transport.chan_con_trans : 0;
 }
 
+// The method switches are derived from the method code, the continuous
+// redistribution from the method and NO_CONT_INF_REDIST, the moisture map
+// switch from its card or the mapping table.
 void set_infiltration_method(model_state& s) {
     s.soil.green_ampt_on = s.soil.inf_redist = s.soil.inf_richards = s.soil.inf_layered_soil = 0;
     switch (s.run.run_parameters.infiltration_method) {
@@ -143,10 +147,12 @@ void copy_groundwater(model_state& s) {
     s.groundwater.aquifer_delta_z = o.aquifer_delta_z;
 }
 
+// Each parameter map switch is derived: its card or the mapping table's
+// Green-Ampt entry (read for the Green-Ampt methods and long-term runs).
 void copy_soil_flags(model_state& s) {
     const project_options& o = s.run.options;
-    if (o.sacramento_given) s.soil.sacramento_pars_given = o.topo_index;
-    const int mt = (s.soil.green_ampt_on || s.soil.inf_redist || s.run.long_term) ? s.run.mt_green_ampt_infiltration : 0;
+    const bool green_ampt_run = s.soil.green_ampt_on || s.soil.inf_redist || s.run.long_term;
+    const int mt = green_ampt_run ? s.run.mt_green_ampt_infiltration : 0;
     s.soil.conductivity_given = o.conductivity_given || mt;
     s.soil.capillary_given = o.capillary_given || mt;
     s.soil.porosity_given = o.porosity_given || mt;
@@ -245,6 +251,7 @@ void copy_map_flags(model_state& s) {
 void copy_paths(model_state& s) {
     const project_options& o = s.run.options;
     s.precip.precip_path = s.run.rain_parameters.precip_file;
+    // Kept as state: without the card the run files take it from the mapping table.
     s.soil.soil_type_map_path = o.soil_type_map;
 }
 

@@ -153,7 +153,7 @@ void end_event(model_state& s) {
     s.soil.basin_soil_water_final = final_basin_soil_water(s);
     write_event_summary(s);
     carry_sediment_event(s);
-    report_richards_troubles(s);
+    report_richards_troubles(s, s.precip.event_number);
     if (s.run.summary_fp) std::fflush(s.run.summary_fp.get());
     ++s.run.event_limit;
     write_optimize_row(s);

@@ -11,6 +11,7 @@
 #include "model/core/model_state.h"
 #include "model/run/physics_table.h"
 #include "model/run/run_steps.h"
+#include "model/run/steps_soil.h"
 #include "model/core/step_support.h"
 #include "model/transport/transport_lifecycle.h"
 
@@ -35,7 +36,7 @@ double pulse_growth(const model_state& s) {
 
 // A long-term Richards run brings its soil columns over the dry period that ends here.
 void richards_catch_up(model_state& s, double dt) {
-    book_et_depth(s, physics().richards_solve(s, {dt}), false);
+    book_et_depth(s, physics().richards_solve(s, infiltration_args_for(s, dt)), false);
     summary_line(s, "Total evaporation at beginning of event %lf \n", s.books.et_volume_run);
     book_clear_event_et(s);
     book_infiltrated_volume(s, cell_area(s) * pulse_growth(s));

@@ -3,6 +3,7 @@
 #include "model/core/model_state.h"
 #include "model/run/physics_table.h"
 #include "model/run/run_steps.h"
+#include "model/run/steps_soil.h"
 #include "model/core/step_support.h"
 
 namespace zorva {
@@ -51,7 +52,7 @@ void exchange_with_water_table(model_state& s, double dt, bool exactly_one) {
 }
 
 void run_infiltration_method(model_state& s, double dt) {
-    const infiltration_args args{dt};
+    const infiltration_args args = infiltration_args_for(s, dt);
     if (s.soil.inf_redist == 1) {
         physics().green_ampt_redist(s, args);
         ++s.soil.ga_step_counter;
@@ -68,6 +69,23 @@ void run_infiltration_method(model_state& s, double dt) {
     }
 }
 
+// The soil-moisture update's arguments over dt seconds.
+et_update_args et_update_args_for(model_state& s, double dt) {
+    et_update_args args{dt, s.soil.top_layer_depth_cm};
+    args.et_rate_wet = s.et.et_rate_wet.data();
+    args.et_rate_dry = s.et.et_rate_dry.data();
+    args.wilting_point = s.et.wilting_point.data();
+    args.snow_water_equiv = s.et.snow_water_equiv.data();
+    args.snow_present = s.et.snow_present;
+    args.cum_et_depth = s.et.cum_et_depth.data();
+    args.ov_depth = s.overland.ov_depth.data();
+    args.rain_rate = s.overland.rain_rate.data();
+    args.olake_cell = s.run.options.overland_lake_map_given ? s.overland.olake_cell.data() : nullptr;
+    args.lake_cell = s.channel.lakes_on ? s.channel.lake_cell.data() : nullptr;
+    args.gw_surface_cell = s.groundwater.gw_surface_cell.data();
+    return args;
+}
+
 void book_infiltration(model_state& s) {
     if (s.soil.ga_pulse_infil_depth.empty()) return;
     for (int i = 1; i <= s.grid.ncells; ++i) {
@@ -79,6 +97,25 @@ void book_infiltration(model_state& s) {
 }
 
 }  // namespace
+
+infiltration_args infiltration_args_for(model_state& s, double dt) {
+    infiltration_args args{dt};
+    args.ov_depth = s.overland.ov_depth.data();
+    args.rain_rate = s.overland.rain_rate.data();
+    args.olake_cell = s.run.options.overland_lake_map_given ? s.overland.olake_cell.data() : nullptr;
+    args.root_depth = s.et.root_depth.data();
+    args.et_rate_wet = s.et.et_rate_wet.data();
+    args.et_rate_dry = s.et.et_rate_dry.data();
+    args.frozen_ground_index = s.et.frozen_ground_index.data();
+    args.cum_et_depth = s.et.cum_et_depth.data();
+    args.lake_cell = s.channel.lakes_on ? s.channel.lake_cell.data() : nullptr;
+    args.gw_surface_cell = s.groundwater.gw_surface_cell.data();
+    args.gw_line_super = s.groundwater.gw_line_super.data();
+    args.gw_line_diag = s.groundwater.gw_line_diag.data();
+    args.gw_line_sub = s.groundwater.gw_line_sub.data();
+    args.gw_line_rhs = s.groundwater.gw_line_rhs.data();
+    return args;
+}
 
 void ov_point_source_step(model_state& s) {
     if (!s.transport.ov_con_on || !s.run.options.transport.ov_point_source_given ||
@@ -130,7 +167,7 @@ void sacramento_step(model_state& s) {
 void et_step(model_state& s) {
     if (!s.soil.inf_redist || !s.et.et_clock.due(s.clock.now)) return;
     const double dt = s.et.et_clock.seconds_since_last(s.clock.now);
-    book_et_depth(s, physics().et_soil_moisture_update(s, {dt, s.soil.top_layer_depth_cm}), false);
+    book_et_depth(s, physics().et_soil_moisture_update(s, et_update_args_for(s, dt)), false);
     s.et.et_clock.advance(s.clock.now);
 }
 

@@ -18,7 +18,8 @@ using zorva::err_rec;
 // node spacing 10 m and 30 m; topographic indices as given.
 std::unique_ptr<zorva::model_state> stream_state(double index1, double index2) {
     auto s = channel_testing::network_state(2, 3, 2, 2);
-    s->run.options.sacramento_given = s->channel.chan_explic = s->channel.non_ortho_channels = s->soil.sacramento_pars_given = 1;
+    s->run.options.sacramento_given = s->run.options.topo_index = 1;
+    s->channel.chan_explic = s->channel.non_ortho_channels = 1;
     s->channel.link_dx[1] = 10.0;
     s->channel.link_dx[2] = 30.0;
     soil_testing::make(*s, {&s->soil.cell_topo_index});
@@ -64,7 +65,7 @@ TEST(SacChannelWeights, FailuresStopTheRun) {
     };
     for (const failure_case& c : cases) {
         auto s = stream_state(c.index1, 6.0);
-        s->soil.sacramento_pars_given = c.pars_given;
+        s->run.options.topo_index = c.pars_given;
         s->channel.gst_gnum[1][1] = c.entry_cell;
         const std::string out = console_of([&] { EXPECT_FALSE(zorva::check_sacramento_weights(*s)); });
         EXPECT_EQ(err_rec.fatal, 1) << c.name;
