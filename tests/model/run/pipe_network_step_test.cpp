@@ -21,17 +21,30 @@ int no_head_difference(zorva::model_state&, const zorva::tile_drain_args&) {
     return 0;
 }
 
-// An interval in which no drain took water once switched the drains off for
-// the rest of the run, whatever the water table did next.
-TEST(PipeNetworkStep, DrainsStayOnAfterAnIntervalInWhichNoneTakesWater) {
+// A run with pipes and drains whose pipe step acts every minute from time 0.
+std::unique_ptr<zorva::model_state> drained_network() {
     auto s = std::make_unique<zorva::model_state>();
     s->run.options.storm_sewer_given = 1;
     s->pipes.tile_drains_present = 1;
     s->pipes.slink_clock.set_interval(60.0);
     s->pipes.slink_clock.start_at(0.0);
+    return s;
+}
+
+// The real table with the solver and the drain inflow replaced.
+zorva::physics_table stand_ins(int (*solver)(zorva::model_state&, const zorva::superlink_args&),
+                               int (*drains)(zorva::model_state&, const zorva::tile_drain_args&)) {
     zorva::physics_table t = zorva::real_physics();
-    t.superlink_solve = solved;
-    t.tile_drain_inflow = no_head_difference;
+    t.superlink_solve = solver;
+    t.tile_drain_inflow = drains;
+    return t;
+}
+
+// An interval in which no drain took water once switched the drains off for
+// the rest of the run, whatever the water table did next.
+TEST(PipeNetworkStep, DrainsStayOnAfterAnIntervalInWhichNoneTakesWater) {
+    auto s = drained_network();
+    const zorva::physics_table t = stand_ins(solved, no_head_difference);
     zorva::physics_override use(t);
     drain_calls = 0;
     for (int step = 1; step <= 3; ++step) {
@@ -63,22 +76,16 @@ TEST(PipeNetworkStep, EntriesGetTheArraysOfTheOtherMembers) {
         int lake_map, gw_simulation;
     } cases[] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
     for (const auto& c : cases) {
-        auto s = std::make_unique<zorva::model_state>();
-        s->run.options.storm_sewer_given = 1;
+        auto s = drained_network();
         s->run.options.overland_lake_map_given = c.lake_map;
         s->groundwater.gw_simulation = c.gw_simulation;
-        s->pipes.tile_drains_present = 1;
-        s->pipes.slink_clock.set_interval(60.0);
-        s->pipes.slink_clock.start_at(0.0);
         s->pipes.slink_call_count = 4;
         for (auto* a : {&s->overland.ov_depth, &s->channel.sjunc_outlet_q, &s->channel.sjunc_outlet_pending,
                         &s->groundwater.water_table, &s->groundwater.aquifer_bottom, &s->groundwater.gw_storage_coef})
             a->assign_zero(2);
         s->overland.olake_cell.assign_zero(2);
         s->overland.overland_lakes.resize(2);
-        zorva::physics_table t = zorva::real_physics();
-        t.superlink_solve = record_solver;
-        t.tile_drain_inflow = record_drains;
+        const zorva::physics_table t = stand_ins(record_solver, record_drains);
         zorva::physics_override use(t);
         solver_got = {};
         drains_got = {};
