@@ -76,7 +76,9 @@ std::unique_ptr<zorva::model_state> chain_state() {
 void BM_PipeNetworkHour(benchmark::State& bs) {
     auto s = chain_state();
     zorva::superlink_work& w = zorva::superlink_storage();
-    const zorva::pipe_view v = zorva::pipe_view_of(*s);
+    zorva::pipe_view v = zorva::pipe_view_of(*s);
+    v.ov_depth = s->overland.ov_depth.data();
+    v.sjunc_outlet_q = s->channel.sjunc_outlet_q.data();
     constexpr int steps = 360;
     for (auto _ : bs) {
         w.fit(v);
@@ -88,7 +90,8 @@ void BM_PipeNetworkHour(benchmark::State& bs) {
         benchmark::DoNotOptimize(w.stored_volume);
     }
     bs.counters["pipe_updates_per_s"] =
-        benchmark::Counter(static_cast<double>(bs.iterations()) * steps * superlinks * pipes, benchmark::Counter::kIsRate);
+        benchmark::Counter(static_cast<double>(bs.iterations()) * steps * superlinks * pipes,
+                           benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PipeNetworkHour)->Unit(benchmark::kMillisecond);
 

@@ -1,9 +1,10 @@
-// The pipe-network entry point of the physics table: it unpacks the run
-// record into the view of the network (superlink_view.h), creates the report
-// files, calls the kernels, books the volumes they return and prints the
-// mass-balance report (the run goes on at once: nobody is asked for a key);
-// and the tile-drain
-// entry point, which hands the kernel the drains and their water table.
+// The pipe-network entry point of the physics table: it unpacks the pipes
+// member and the cell depths and channel outfalls its args carry into the
+// view of the network (superlink_view.h), creates the report files, calls the
+// kernels, books the volumes they return and prints the mass-balance report
+// (the run goes on at once: nobody is asked for a key); and the tile-drain
+// entry point, which hands the kernel the drains and the water table its args
+// carry.
 // Called by the pipe-network step (model/run/steps_pipe_transport.cpp).
 #include <algorithm>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "model/core/error_record.h"
 #include "model/core/model_state.h"
 #include "model/core/process_memory.h"
+#include "model/core/surface_records.h"
 #include "model/process/pipe_network.h"
 #include "model/process/superlink_view.h"
 #include "model/process/superlink_work.h"
@@ -90,18 +92,16 @@ pipe_view pipe_view_of(model_state& s) {
     v.dx = s.pipes.dx.rows_table();
     v.flow_to_superlink = s.pipes.flow_to_superlink.rows_table();
     v.superlink_tile_flow = s.pipes.superlink_tile_flow.rows_table();
-    v.ov_depth = s.overland.ov_depth.data();
     v.superlink_up_invert = s.pipes.superlink_up_invert.data();
     v.superlink_down_invert = s.pipes.superlink_down_invert.data();
     v.sjunc_head = s.pipes.sjunc_head.data();
     v.sjunc_inflow = s.pipes.sjunc_inflow.data();
-    v.sjunc_outlet_q = s.channel.sjunc_outlet_q.data();
     v.slink_node_depth = s.pipes.slink_node_depth.rows_table();
     v.Q_node = s.pipes.Q_node.rows_table();
     return v;
 }
 
-drain_view drain_view_of(model_state& s) {
+drain_view drain_view_of(model_state& s, const tile_drain_args& args) {
     drain_view d;
     d.npipe_cells = s.pipes.npipe_cells;
     d.cell_npipes = s.pipes.cell_npipes.data();
@@ -109,14 +109,13 @@ drain_view drain_view_of(model_state& s) {
     d.gpi_node = s.pipes.gpi_node.rows_table();
     d.gpi_gnum = s.pipes.gpi_gnum.rows_table();
     d.gpi_pct = s.pipes.gpi_pct.rows_table();
-    d.water_table = s.groundwater.water_table.data();
+    d.water_table = args.water_table;
     d.superlink_pipe_conductivity = s.pipes.superlink_pipe_conductivity.rows_table();
     d.superlink_tile_flow = s.pipes.superlink_tile_flow.rows_table();
     d.tile_flow_rate = s.pipes.tile_flow_rate.data();
-    if (s.groundwater.gw_simulation == 1 && !s.groundwater.aquifer_bottom.empty() && !s.groundwater.gw_storage_coef.empty() &&
-        !s.pipes.tile_cell_work.empty()) {
-        d.aquifer_bottom = s.groundwater.aquifer_bottom.data();
-        d.storage = s.groundwater.gw_storage_coef.data();
+    if (args.aquifer_bottom && args.gw_storage_coef && !s.pipes.tile_cell_work.empty()) {
+        d.aquifer_bottom = args.aquifer_bottom;
+        d.storage = args.gw_storage_coef;
         d.pending = s.pipes.tile_cell_work.data();
         d.cell_area = s.grid.gridsize * s.grid.gridsize;
         d.interval = s.pipes.slink_clock.interval;
@@ -149,27 +148,26 @@ void print_report(const model_state& s, const superlink_work& w) {
     rt::print("Total tile flow taken: %8.2lf\n", w.tile_volume);
 }
 
-bool has_overland_lakes(const model_state& s) { return s.run.options.overland_lake_map_given == 1 && s.overland.olake_cell; }
-
-void hold_lake_cell_depths(const model_state& s, superlink_work& w) {
-    if (!has_overland_lakes(s)) return;
-    std::vector<double>& d = w.lake_cell_depths;
-    d.assign(s.overland.ov_depth.data(), s.overland.ov_depth.data() + s.grid.ncells + 1);
+// The cell depths before the network's exchange, where overland lakes take
+// their cells' water.
+void hold_lake_cell_depths(const model_state& s, const superlink_args& a, superlink_work& w) {
+    if (!a.olake_cell) return;
+    w.lake_cell_depths.assign(a.ov_depth, a.ov_depth + s.grid.ncells + 1);
 }
 
 // An overland lake holds the water of its cells at its stage: what the
 // network gave a lake cell (surcharge, an outfall) or took from it joins the
 // lake's step volume, and the cell keeps its depth.
-void pass_lake_cell_water_to_lakes(model_state& s, const superlink_work& w) {
-    if (!has_overland_lakes(s)) return;
+void pass_lake_cell_water_to_lakes(const model_state& s, const superlink_args& a, const superlink_work& w) {
+    if (!a.olake_cell) return;
     const std::vector<double>& d = w.lake_cell_depths;
     const double area = s.grid.gridsize * s.grid.gridsize;
     for (int i = 1; i <= s.grid.ncells; ++i) {
-        const int m = s.overland.olake_cell[i];
+        const int m = a.olake_cell[i];
         const double before = d[static_cast<std::size_t>(i)];
-        if (m <= 0 || s.overland.ov_depth[i] == before) continue;
-        s.overland.overland_lakes[static_cast<std::size_t>(m)].added_volume += (s.overland.ov_depth[i] - before) * area;
-        s.overland.ov_depth[i] = before;
+        if (m <= 0 || a.ov_depth[i] == before) continue;
+        a.overland_lakes[m].added_volume += (a.ov_depth[i] - before) * area;
+        a.ov_depth[i] = before;
     }
 }
 
@@ -183,7 +181,7 @@ namespace {
 // outflows (surcharge onto the cells, the outfalls) are cut by it, as far as
 // they go; what they cannot cover waits for later calls' outflows, and water
 // the solver took away pays it back first.
-void cut_outflows_to_held(model_state& s, superlink_work& w, double held, double prev_held, double in,
+void cut_outflows_to_held(const pipe_view& v, superlink_work& w, double held, double prev_held, double in,
                           double surcharge_before, double outfalls_before, double channels_before) {
     const double surcharge = w.surcharge_volume - surcharge_before;
     const double outfalls = w.outfall_volume - outfalls_before;
@@ -194,9 +192,9 @@ void cut_outflows_to_held(model_state& s, superlink_work& w, double held, double
     const double keep = (out - cut) / out;
     w.created_unpaid -= cut;
     w.created_paid += cut;
-    const double cell_area = s.grid.gridsize * s.grid.gridsize;
-    for (const auto& [cell, volume] : w.given_cells) s.overland.ov_depth[cell] -= (1.0 - keep) * volume / cell_area;
-    for (int j = 1; j <= s.pipes.nsuperjunctions; ++j) s.channel.sjunc_outlet_q[j] *= keep;
+    const double cell_area = v.gridsize * v.gridsize;
+    for (const auto& [cell, volume] : w.given_cells) v.ov_depth[cell] -= (1.0 - keep) * volume / cell_area;
+    for (int j = 1; j <= v.nsuperjunctions; ++j) v.sjunc_outlet_q[j] *= keep;
     w.surcharge_volume = surcharge_before + keep * surcharge;
     w.outfall_volume = outfalls_before + keep * outfalls;
     w.channel_outfall_volume = channels_before + keep * (w.channel_outfall_volume - channels_before);
@@ -204,11 +202,11 @@ void cut_outflows_to_held(model_state& s, superlink_work& w, double held, double
 
 // What each channel outfall let out over the interval waits for the channels'
 // next step, which may come after another interval or none at all.
-void keep_channel_outfall_water(model_state& s, double dt) {
-    if (s.channel.sjunc_outlet_pending.empty()) return;
+void keep_channel_outfall_water(model_state& s, const superlink_args& a) {
+    if (!a.sjunc_outlet_pending) return;
     for (int j = 1; j <= s.pipes.nsuperjunctions; ++j)
-        if (s.pipes.inlet_type[0][j] == 999) s.channel.sjunc_outlet_pending[j] += s.channel.sjunc_outlet_q[j] * dt;
-    s.pipes.pipe_outfall_pending_seconds += dt;
+        if (s.pipes.inlet_type[0][j] == 999) a.sjunc_outlet_pending[j] += a.sjunc_outlet_q[j] * a.dt;
+    s.pipes.pipe_outfall_pending_seconds += a.dt;
     ++s.pipes.pipe_outfall_pending_intervals;
 }
 
@@ -221,21 +219,23 @@ int superlink_solve(model_state& s, const superlink_args& args) {
     w.available_volume = w.taken_volume = 0.0;
     w.given_cells.clear();
     if (args.call_count == 0 && !create_reports()) return -9;
-    const pipe_view v = pipe_view_of(s);
+    pipe_view v = pipe_view_of(s);
+    v.ov_depth = args.ov_depth;
+    v.sjunc_outlet_q = args.sjunc_outlet_q;
     w.fit(v);
     if (args.call_count == 0) superlink_start_run(v, w);
     const double inlets = w.inlet_volume, tiles = w.tile_volume, surcharge = w.surcharge_volume;
     const double outfalls = w.outfall_volume, into_channels = w.channel_outfall_volume;
-    hold_lake_cell_depths(s, w);
+    hold_lake_cell_depths(s, args, w);
     superlink_surface_exchange(v, w, args.dt);
     if (superlink_advance(v, w, args.dt) != 0) return -1;
     // The report shows the water the network holds at its depths and heads;
     // what its solver created beyond its inflows and outflows shows as error.
     const double held = superlink_water_volume(v, w);
     const double prev_held = args.call_count == 0 ? w.start_volume : s.pipes.pipe_water_volume;
-    cut_outflows_to_held(s, w, held, prev_held, w.inlet_volume - inlets + w.tile_volume - tiles, surcharge, outfalls,
+    cut_outflows_to_held(v, w, held, prev_held, w.inlet_volume - inlets + w.tile_volume - tiles, surcharge, outfalls,
                          into_channels);
-    pass_lake_cell_water_to_lakes(s, w);
+    pass_lake_cell_water_to_lakes(s, args, w);
     book_superlink_volumes(s, w.start_volume, w.tile_volume + w.inlet_volume, w.outfall_volume, held);
     pipe_step_exchange moved;
     moved.inlets = w.inlet_volume - inlets;
@@ -244,12 +244,14 @@ int superlink_solve(model_state& s, const superlink_args& args) {
     moved.to_channels = w.channel_outfall_volume - into_channels;
     moved.to_surface = w.outfall_volume - outfalls - moved.to_channels;
     book_pipe_water(s, held, moved);
-    keep_channel_outfall_water(s, args.dt);
+    keep_channel_outfall_water(s, args);
     print_report(s, w);
     std::fflush(stdout);
     return 0;
 }
 
-int tile_drain_inflow(model_state& s) { return tile_drain_kernel(pipe_view_of(s), drain_view_of(s)); }
+int tile_drain_inflow(model_state& s, const tile_drain_args& args) {
+    return tile_drain_kernel(pipe_view_of(s), drain_view_of(s, args));
+}
 
 }  // namespace zorva

@@ -1,13 +1,15 @@
 // The pipe network as the solver's kernels see it: plain 1-based arrays of
 // the superlinks, superjunctions, nodes and pipes, and of the grid cells the
 // inlets drain. [node][superlink] arrays are row tables, read as a[k][l].
-// The entry adapter (superlink_entry.cpp) fills the view from the run record;
+// The entry adapter (superlink_entry.cpp) fills the view from the pipes member
+// and the arrays of other members its caller hands it;
 // the kernels read and write no files and book nothing.
 #pragma once
 
 namespace zorva {
 
 struct model_state;
+struct tile_drain_args;
 
 struct pipe_view {
     // Sizes and switches.
@@ -78,10 +80,12 @@ struct drain_view {
     double interval = 0.0;                   // s
 };
 
-// The view of the pipe network of run record `s`.
+// The view of the pipe network of run record `s`, from its pipes member
+// only: the cell depths and the channel outfall flows (ov_depth,
+// sjunc_outlet_q) are left null for the caller to give.
 pipe_view pipe_view_of(model_state& s);
-// The view of its drain pipes.
-drain_view drain_view_of(model_state& s);
+// The view of its drain pipes over the water table the args carry.
+drain_view drain_view_of(model_state& s, const tile_drain_args& args);
 
 // Inflow of every drain pipe from the water table of its cell, added to the
 // node's tile flow and the cell's drain rate; the surface inflows of the

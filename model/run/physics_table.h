@@ -57,7 +57,7 @@ struct physics_table {
     int (*ex_flow_route)(model_state&, const channel_route_args&);
     void (*ex_section)(model_state&, int);
     int (*superlink_solve)(model_state&, const superlink_args&);
-    int (*tile_drain_inflow)(model_state&);
+    int (*tile_drain_inflow)(model_state&, const tile_drain_args&);
     // Sediment and constituents.
     void (*overland_erosion)(model_state&, const overland_transport_args&);
     double (*ov_contaminant_transport)(model_state&, const overland_transport_args&);

@@ -79,6 +79,30 @@ void set_inlet_inflow(model_state& s) {
     }
 }
 
+// What the pipe solver reads and writes of the overland and channel members.
+superlink_args superlink_args_for(model_state& s, double dt) {
+    superlink_args args{dt, s.pipes.slink_call_count};
+    args.ov_depth = s.overland.ov_depth.data();
+    if (s.run.options.overland_lake_map_given == 1) {
+        args.olake_cell = s.overland.olake_cell.data();
+        args.overland_lakes = s.overland.overland_lakes.data();
+    }
+    args.sjunc_outlet_q = s.channel.sjunc_outlet_q.data();
+    args.sjunc_outlet_pending = s.channel.sjunc_outlet_pending.data();
+    return args;
+}
+
+// What the drains read of the groundwater member.
+tile_drain_args tile_drain_args_for(const model_state& s) {
+    tile_drain_args args;
+    args.water_table = s.groundwater.water_table.data();
+    if (s.groundwater.gw_simulation == 1) {
+        args.aquifer_bottom = s.groundwater.aquifer_bottom.data();
+        args.gw_storage_coef = s.groundwater.gw_storage_coef.data();
+    }
+    return args;
+}
+
 // The drain water of this interval, at the rates worked out after the last
 // one: each pipe cell's water is taken from its water table (booked) as the
 // pipes take it in.
@@ -97,7 +121,7 @@ void take_tile_water(model_state& s, double dt) {
 void drain_tiles(model_state& s) {
     for (int l = 1; l <= s.pipes.nsuperlinks; ++l)
         for (int k = 1; k <= s.pipes.superlink_nodes[l]; ++k) s.pipes.superlink_tile_flow[k][l] = 0.0;
-    physics().tile_drain_inflow(s);
+    physics().tile_drain_inflow(s, tile_drain_args_for(s));
 }
 
 }  // namespace
@@ -134,7 +158,7 @@ void superlink_step(model_state& s) {
     const double dt = s.pipes.slink_clock.seconds_since_last(s.clock.now);
     set_inlet_inflow(s);
     if (s.pipes.tile_drains_present) take_tile_water(s, dt);
-    physics().superlink_solve(s, {dt, s.pipes.slink_call_count});
+    physics().superlink_solve(s, superlink_args_for(s, dt));
     if (s.channel.lakes_on == 1) gather_lake_cell_water(s, channel_neighbours_of(s));
     ++s.pipes.slink_call_count;
     s.pipes.slink_clock.advance(s.clock.now);

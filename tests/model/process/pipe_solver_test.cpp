@@ -93,12 +93,22 @@ std::string long_pipe(int pipes, double length, double diameter = 1.0) {
     return t;
 }
 
+// What the pipe step hands the solver of the overland and channel members
+// (no overland lakes here).
+zorva::superlink_args pipe_args(zorva::model_state& s, double dt, int call) {
+    zorva::superlink_args a{dt, call};
+    a.ov_depth = s.overland.ov_depth.data();
+    a.sjunc_outlet_q = s.channel.sjunc_outlet_q.data();
+    a.sjunc_outlet_pending = s.channel.sjunc_outlet_pending.data();
+    return a;
+}
+
 // One interval as the pipe step runs it: the inlet cell holds q dt of water.
 void pipe_interval(zorva::model_state& s, int cell, double q, double dt, int call) {
     s.overland.ov_depth[cell] = q * dt / (s.grid.gridsize * s.grid.gridsize);
     s.pipes.flow_to_superlink[0][1] = 1.0;
     for (int j = 1; j <= s.pipes.nsuperjunctions; ++j) s.pipes.sjunc_inflow[j] = 0.0;
-    zorva::superlink_solve(s, {dt, call});
+    zorva::superlink_solve(s, pipe_args(s, dt, call));
 }
 
 // The 6 km pipe fills its end halves too, so it settles after some hours.
@@ -140,7 +150,7 @@ TEST_F(PipeSolver, SurchargedPipeKeepsItsWater) {
             s.overland.ov_depth[1] += q * dt / cell_area;
             s.pipes.flow_to_superlink[0][1] = 1.0;
             const double before = surface(), stored_before = s.pipes.slink_volume_end;
-            zorva::superlink_solve(s, {dt, call});
+            zorva::superlink_solve(s, pipe_args(s, dt, call));
             const double step_in = before - surface(), step_out = s.channel.sjunc_outlet_q[2] * dt;
             in += step_in;
             out += step_out;
@@ -243,7 +253,7 @@ TEST_P(FedNetwork, PrintedTermsClose) {
     for (int call = 0; call < c.calls; ++call) {
         s.overland.ov_depth[1] += c.q * c.dt / cell_area;
         s.pipes.flow_to_superlink[0][1] = 1.0;
-        last = console_of([&] { zorva::superlink_solve(s, {c.dt, call}); });
+        last = console_of([&] { zorva::superlink_solve(s, pipe_args(s, c.dt, call)); });
         for (int l = 1; l <= 2; ++l) deepest = std::max(deepest, s.pipes.slink_node_depth[2][l]);
     }
     ASSERT_EQ(zorva::err_rec.fatal, 0) << last;
@@ -275,7 +285,7 @@ TEST_F(PipeSolver, DepthThatIsNotAFiniteNumberStopsTheRunNamingThePipe) {
     for (int call = 0; call < 5 && zorva::err_rec.fatal == 0; ++call) {
         s.overland.ov_depth[1] = 0.01;
         s.pipes.flow_to_superlink[0][1] = 1.0;
-        out = console_of([&] { result = zorva::superlink_solve(s, {30.0, call}); });
+        out = console_of([&] { result = zorva::superlink_solve(s, pipe_args(s, 30.0, call)); });
     }
     EXPECT_EQ(result, -1);
     EXPECT_EQ(zorva::err_rec.fatal, 1);
@@ -316,7 +326,7 @@ balance run_branched(zorva::model_state& s, int calls, double dt) {
         s.pipes.flow_to_superlink[0][1] = s.pipes.flow_to_superlink[0][2] = s.pipes.flow_to_superlink[2][3] = 1.0;
         for (int l = 1; l <= s.pipes.nsuperlinks; ++l)
             for (int k = 1; k <= s.pipes.superlink_nodes[l]; ++k) b.in += s.pipes.superlink_tile_flow[k][l] * dt;
-        const std::string out = console_of([&] { zorva::superlink_solve(s, {dt, call}); });
+        const std::string out = console_of([&] { zorva::superlink_solve(s, pipe_args(s, dt, call)); });
         if (call == 0) b.first_report = out;
         double after = 0.0;
         for (int c : inlet_cells) after += s.overland.ov_depth[c] * cell_area;
@@ -324,7 +334,7 @@ balance run_branched(zorva::model_state& s, int calls, double dt) {
         b.out += s.channel.sjunc_outlet_q[4] * dt;
         for (int l = 1; l <= s.pipes.nsuperlinks; ++l)
             for (int k = 1; k <= s.pipes.superlink_nodes[l]; ++k) s.pipes.superlink_tile_flow[k][l] = 0.0;
-        zorva::tile_drain_inflow(s);
+        zorva::tile_drain_inflow(s, {s.groundwater.water_table.data()});
     }
     return b;
 }
@@ -355,7 +365,7 @@ TEST_F(PipeSolver, ReportFileFailureStopsTheRun) {
     load(branched_network, one_cell_grid_pipe);
     dir.write("slink", "not a folder");
     int result = 0;
-    const std::string out = console_of([&] { result = zorva::superlink_solve(*state, {5.0, 0}); });
+    const std::string out = console_of([&] { result = zorva::superlink_solve(*state, pipe_args(*state, 5.0, 0)); });
     EXPECT_EQ(result, -9);
     EXPECT_EQ(zorva::err_rec.fatal, 1);
     EXPECT_NE(out.find("Can't open head file 'head.out'\n"), std::string::npos);
@@ -363,7 +373,7 @@ TEST_F(PipeSolver, ReportFileFailureStopsTheRun) {
 
 TEST_F(PipeSolver, ReportFilesHoldTheirHeaders) {
     load(branched_network, one_cell_grid_pipe);
-    console_of([&] { zorva::superlink_solve(*state, {5.0, 0}); });
+    console_of([&] { zorva::superlink_solve(*state, pipe_args(*state, 5.0, 0)); });
     EXPECT_EQ(dir.read("debug/debug2.out"), "  U      V       W        X       Y       Z\n");
     EXPECT_TRUE(dir.exists("slink/head.out"));
     EXPECT_TRUE(dir.exists("debug/mass.out"));

@@ -51,7 +51,7 @@ TEST(TileDrain, SeepsOnlyWhenTheWaterTableStandsAboveThePipe) {
         auto s = drain_state(c.listings);
         s->groundwater.water_table[1] = 10.1 + c.head;
         s->pipes.Q_node[1][1] = 3.0, s->pipes.sjunc_inflow[2] = 4.0;
-        EXPECT_EQ(zorva::tile_drain_inflow(*s), c.flag) << c.head;
+        EXPECT_EQ(zorva::tile_drain_inflow(*s, {s->groundwater.water_table.data()}), c.flag) << c.head;
         EXPECT_NEAR(s->pipes.superlink_tile_flow[1][1], c.rate, 1e-12) << c.head;
         EXPECT_NEAR(s->pipes.tile_flow_rate[1], c.rate, 1e-12) << c.head;
         EXPECT_EQ(s->pipes.Q_node[1][1], 0.0);
@@ -97,7 +97,6 @@ TEST(TileDrain, NoCellGivesMoreThanItHolds) {
     for (const auto& c : cases) {
         auto s = drain_state(2);
         s->groundwater.water_table[1] = 10.6;
-        s->groundwater.gw_simulation = 1;
         s->groundwater.aquifer_bottom.assign_zero(2);
         s->groundwater.aquifer_bottom[1] = c.bottom;
         s->groundwater.gw_storage_coef.assign_zero(2);
@@ -105,9 +104,12 @@ TEST(TileDrain, NoCellGivesMoreThanItHolds) {
         s->pipes.tile_cell_work.assign_zero(2);
         s->pipes.tile_cell_work[1] = c.pending;
         s->pipes.slink_clock.set_interval(60.0);
-        EXPECT_EQ(zorva::tile_drain_inflow(*s), 1);
+        const zorva::tile_drain_args aquifer{s->groundwater.water_table.data(), s->groundwater.aquifer_bottom.data(),
+                                             s->groundwater.gw_storage_coef.data()};
+        EXPECT_EQ(zorva::tile_drain_inflow(*s, aquifer), 1);
         EXPECT_NEAR(s->pipes.tile_flow_rate[1], c.rate, 1e-12) << c.bottom << " " << c.pending;
-        EXPECT_NEAR(s->pipes.superlink_tile_flow[1][1], s->pipes.tile_flow_rate[1], 1e-12) << c.bottom << " " << c.pending;
+        EXPECT_NEAR(s->pipes.superlink_tile_flow[1][1], s->pipes.tile_flow_rate[1], 1e-12)
+            << c.bottom << " " << c.pending;
     }
 }
 

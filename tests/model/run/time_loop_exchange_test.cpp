@@ -36,7 +36,7 @@ int exchange_through_entries(model_state& s, const gw_solve_args&) {
     return 2;
 }
 
-int drain_half(model_state& s) {
+int drain_half(model_state& s, const tile_drain_args&) {
     s.pipes.tile_flow_rate[2] = 0.5;
     return 1;
 }
