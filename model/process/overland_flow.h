@@ -16,7 +16,9 @@
 //            lakes_on, nlakes, lake_ncells, lake_search and lake_elev and
 //            its lake_cell, lake_volume, lake_inflow_event and
 //            lake_outflow_event, which they write; olake_extent_args carry
-//            its lake_cell (model/process/overland_flow.h);
+//            its lake_cell (model/process/overland_flow.h); the lakes'
+//            extent adds to the run totals olake_inflow_volume and
+//            olake_outflow_volume (model/core/loop_state.h) itself;
 //   set-up:  alloc_cell_arrays (model/input/cell_arrays.h), read_dike_map,
 //            read_wetlands, read_overland_boundary, read_overland_lakes,
 //            read_retention, read_roughness and read_overland_hotstart
@@ -34,9 +36,7 @@
 //   booking: book_ov_outlet_water, book_ov_outlet_volume,
 //            book_ov_boundary_volumes, book_ov_cleanup_volume,
 //            book_olake_cell_water, book_lake_cell_water,
-//            book_ov_lake_exchange (model/core/books.h); olake_extent adds
-//            to the run totals olake_inflow_volume and olake_outflow_volume
-//            (model/core/loop_state.h);
+//            book_ov_lake_exchange (model/core/books.h);
 //   close:   close_all_files and free_all_arrays (model/output/run_outputs.h)
 //            close the surface maps and release the group.
 #pragma once
