@@ -99,7 +99,8 @@ void add_precip_step(model_state& s) {
     if (s.run.options.interception_coeff_given) physics().canopy_interception(s, {dt, channel_lake_cells(s)});
     if (err_rec.fatal) return;
     if (s.run.options.overland_lake_map_given)
-        for (int l = 1; l <= s.overland.noverland_lakes; ++l) s.overland.overland_lakes[static_cast<std::size_t>(l)].added_volume = 0.0;
+        for (int l = 1; l <= s.overland.noverland_lakes; ++l)
+            s.overland.overland_lakes[static_cast<std::size_t>(l)].added_volume = 0.0;
     rain_on_lakes(s, dt);
     if (!rain_on_cells(s, dt)) return;
     if (s.precip.rain_rate_sum > 0.0) {
