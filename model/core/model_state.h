@@ -319,7 +319,6 @@ struct state_overland {
     // Effective switches and values derived from the cards.
     int roughness_given = 0;
     double retention = 0.0;  // uniform retention, 1.0 when none is given
-    int wetlands_on = 0;
 
     // Kept between passes of the time loop.
     int ov_routing_active = 0;  // some cell holds routable surface water

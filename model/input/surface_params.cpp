@@ -102,7 +102,7 @@ void read_dike_map(model_state& state) {
 }
 
 void read_wetlands(model_state& state) {
-    if (!state.overland.wetlands_on) return;
+    if (!state.run.mt_wetland_properties) return;
     alloc_1d_int(state.grid.ncells, state.overland.wetland_id);
     read_wetland_table(state, state.run.options.mapping_table);
     if (err_rec.fatal) return;

@@ -3,13 +3,19 @@
 // runs, called through the physics table (model/run/physics_table.h).
 // The process as a whole:
 //   options: the hydro-meteorology and evapotranspiration cards in
-//            project_options (model/core/project_options.h);
-//            copy_hmet_and_et (model/run/run_parameters.cpp) copies the
-//            long-term switch and the soil-moisture depths and derives the
-//            parameter switches (model/core/model_state.h);
+//            project_options (model/core/project_options.h), read where
+//            used through s.run.options; copy_hmet_and_et
+//            (model/run/run_parameters.cpp) copies the long-term switch and
+//            the soil-moisture depths and derives the parameter switches
+//            albedo_given, vheight_given, tcoeff_given, canopy_given and
+//            wilting_point_given (model/core/model_state.h);
 //   state:   member et, a state_et with the meteorological data,
 //            hmet_clock, et_clock and hmet_aet_cm (model/core/model_state.h);
 //            the et_* water books (model/core/loop_state.h);
+//            evapo_trans_args carry the soil member's area_reduction
+//            (model/process/evapotranspiration.h); the snow and
+//            interception args are in their own headers
+//            (model/process/snow.h, model/process/interception.h);
 //   set-up:  alloc_cell_arrays (model/input/cell_arrays.h) and read_et_params
 //            (model/input/soil_readers.h), run by read_inputs
 //            (model/input/input_sequence.h); init_clocks
@@ -25,18 +31,23 @@
 //            close the weather and parameter files and release the group.
 #pragma once
 
+#include "model/process/interception.h"
+#include "model/process/snow.h"
+
 namespace zorva {
 
 struct model_state;
 
+// What the hourly step hands the evapotranspiration rates besides the run record.
+struct evapo_trans_args {
+    // Read from the soil member: the share of each cell's area that
+    // evapotranspires; null without AREA_REDUCTION.
+    const double* area_reduction = nullptr;
+};
+
 // Per-cell wet and dry evapotranspiration rates for the hour of the record
 // held in the state.
-void evapo_trans(model_state& state);
-void frozen_ground_index_update(model_state& state, double temperature);
-// Melts snow over the hour; the result is the new snow-present flag.
-int snow_melt(model_state& state);
-// Canopy interception over dt seconds: fills net_rain_rate from rain_rate.
-void canopy_interception(model_state& state, double dt);
+void evapo_trans(model_state& state, const evapo_trans_args& args);
 
 struct et_update_args {
     double dt = 0.0;  // seconds since the ET step last acted

@@ -8,7 +8,7 @@
 
 namespace zorva {
 
-void evapo_trans(model_state& state) {
+void evapo_trans(model_state& state, const evapo_trans_args& args) {
     model_state& s = state;
     const et_cells cells{s.grid.ncells,
                          s.grid.slope_x.data(),
@@ -19,7 +19,7 @@ void evapo_trans(model_state& state) {
                          s.et.canopy.data(),
                          s.overland.ov_depth.data(),
                          s.et.snow_water_equiv.data(),
-                         s.run.options.area_reduction_given ? s.soil.area_reduction.data() : nullptr,
+                         args.area_reduction,
                          s.et.et_rate_wet.data(),
                          s.et.et_rate_dry.data(),
                          s.et.surface_temp.data()};
@@ -27,7 +27,8 @@ void evapo_trans(model_state& state) {
                     s.et.hmet_pressure,    s.et.hmet_global_rad,   s.clock.year,             s.clock.month,
                     s.clock.day,              s.clock.hour,              s.run.latitude,         s.run.longitude,
                     s.run.gmt};
-    const int missed = evapo_trans(cells, w, {s.run.options.et_calc_penman, s.run.options.seasonal_rs, s.et.snow_present});
+    const int missed =
+        evapo_trans(cells, w, {s.run.options.et_calc_penman, s.run.options.seasonal_rs, s.et.snow_present});
     if (missed > 0)
         rt::print("Warning: the surface temperature balance did not converge within %d passes in %d cells\n",
                   surface_temp_pass_limit, missed);

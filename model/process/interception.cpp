@@ -50,7 +50,7 @@ double canopy_interception(const canopy_cells& cells, double divisor, double dt)
     return caught_total;
 }
 
-void canopy_interception(model_state& state, double dt) {
+void canopy_interception(model_state& state, const interception_args& args) {
     model_state& s = state;
     const canopy_cells cells{s.grid.ncells,
                              s.overland.storage_capacity.data(),
@@ -58,8 +58,8 @@ void canopy_interception(model_state& state, double dt) {
                              s.overland.rain_rate.data(),
                              s.overland.net_rain_rate.data(),
                              s.overland.interception_store.data(),
-                             s.channel.lakes_on ? s.channel.lake_cell.data() : nullptr};
-    const double caught_mm = canopy_interception(cells, seasonal_divisor(s.clock.month, s.run.latitude), dt);
+                             args.lake_cell};
+    const double caught_mm = canopy_interception(cells, seasonal_divisor(s.clock.month, s.run.latitude), args.dt);
     book_interception_volume(s, caught_mm * s.grid.gridsize * s.grid.gridsize / 1000.0);
 }
 

@@ -4,14 +4,18 @@
 // and before the rain is added to the cells (the net rain is what falls).
 // The process as a whole:
 //   options: INTERCEPTION_COEFF and STORAGE_CAPACITY in project_options
-//            (model/core/project_options.h), read where used;
+//            (model/core/project_options.h), read where used through
+//            s.run.options;
 //   state:   member overland: interception_coeff, storage_capacity,
 //            interception_store, net_rain_rate and the interception_volume
 //            totals of state_overland (model/core/model_state.h);
+//            interception_args carry the channel member's lake_cell
+//            (model/process/interception.h);
 //   set-up:  read_interception (model/input/surface_params.h), run by
 //            read_inputs (model/input/input_sequence.h);
 //   steps:   add_precip_step (model/run/run_steps.h) calls
-//            canopy_interception (model/run/physics_table.h);
+//            canopy_interception (model/run/physics_table.h) with the
+//            channel_lake_cells (model/run/surface_step_args.h);
 //            event_start_step (model/run/run_steps.h) empties the store;
 //   booking: book_interception_volume, book_interception_emptied
 //            (model/core/books.h);
@@ -43,8 +47,16 @@ struct canopy_cells {
 // summed over the cells (mm).
 double canopy_interception(const canopy_cells& cells, double divisor, double dt);
 
+// What the rain step hands the interception besides the run record.
+struct interception_args {
+    double dt = 0.0;  // seconds of the rain interval
+    // Read from the channel member: the channel lake by cell (0 none), whose
+    // rain is not intercepted; null with channel lakes off.
+    const int* lake_cell = nullptr;
+};
+
 // Entry point for the rain step: fills net_rain_rate from rain_rate and books
 // the caught volume.
-void canopy_interception(model_state& state, double dt);
+void canopy_interception(model_state& state, const interception_args& args);
 
 }  // namespace zorva

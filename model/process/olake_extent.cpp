@@ -372,14 +372,20 @@ void report_drained_lake(const model_state& s, const olake_drain_stop& d) {
 
 }  // namespace
 
-void olake_extent(model_state& s) {
-    const olake_grid grid{s.grid.ncells,    s.grid.gridsize,     s.grid.elevation,
-                          s.grid.cell_up,   s.grid.cell_right,   s.grid.cell_down,
-                          s.grid.cell_left, s.overland.olake_map_id, s.run.options.dike_map_given ? &s.overland.dike_cells : nullptr,
-                          s.channel.lakes_on && s.channel.lake_cell ? &s.channel.lake_cell : nullptr};
+void olake_extent(model_state& s, const olake_extent_args& args) {
+    const olake_grid grid{s.grid.ncells,
+                          s.grid.gridsize,
+                          s.grid.elevation,
+                          s.grid.cell_up,
+                          s.grid.cell_right,
+                          s.grid.cell_down,
+                          s.grid.cell_left,
+                          s.overland.olake_map_id,
+                          s.run.options.dike_map_given ? &s.overland.dike_cells : nullptr,
+                          args.lake_cell};
     olake_drain_stop drained;
-    if (!olake_extent(grid, s.overland.ov_depth, s.overland.olake_cell, s.overland.overland_lakes, s.overland.noverland_lakes,
-                      {s.books.olake_inflow_volume, s.books.olake_outflow_volume},
+    if (!olake_extent(grid, s.overland.ov_depth, s.overland.olake_cell, s.overland.overland_lakes,
+                      s.overland.noverland_lakes, {s.books.olake_inflow_volume, s.books.olake_outflow_volume},
                       s.et.snow_water_equiv ? &s.et.snow_water_equiv : nullptr, &drained) &&
         drained.lake > 0)
         report_drained_lake(s, drained);

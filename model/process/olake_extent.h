@@ -1,8 +1,9 @@
 // Extent of the overland lakes: every overland step's volume delivered to a
 // lake is spread over its cells; neighbouring cells whose water surface lies
 // below the new stage join the lake, and cells above a falling stage leave.
-// The overland lake step calls the entry olake_extent(model_state&) through
-// the physics table; the kernel below takes the arrays it needs.
+// The overland lake step calls the entry olake_extent(model_state&,
+// const olake_extent_args&) (overland_flow.h) through the physics table; the
+// kernel below takes the arrays it needs.
 #pragma once
 
 #include <vector>

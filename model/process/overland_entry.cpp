@@ -41,28 +41,30 @@ ov_grid grid_of(const model_state& s) {
     g.reten = s.overland.reten_depth.data();
     g.rough = s.overland.roughness.data();
     if (s.run.options.dike_map_given && s.overland.dike_cells) g.dike = s.overland.dike_cells.data();
-    if (s.overland.wetlands_on && s.overland.wetland_id) {
+    if (s.run.mt_wetland_properties && s.overland.wetland_id) {
         g.wetland = s.overland.wetland_id.data();
         g.wetland_props = s.overland.wetland_props.data();
     }
     return g;
 }
 
-bool has_overland_lakes(const model_state& s) { return s.run.options.overland_lake_map_given != 0 && s.overland.olake_cell; }
-bool has_channel_lakes(const model_state& s) { return s.channel.lakes_on != 0 && s.channel.lake_cell && s.channel.nlakes > 0; }
+bool has_overland_lakes(const model_state& s) {
+    return s.run.options.overland_lake_map_given != 0 && s.overland.olake_cell;
+}
+bool has_channel_lakes(const overland_route_args& a) { return a.lakes_on != 0 && a.lake_cell && a.nlakes > 0; }
 
-void set_lake_arrays(model_state& s, ov_lakes& l) {
+void set_lake_arrays(model_state& s, const overland_route_args& a, ov_lakes& l) {
     if (l.mode == ov_lake_mode::overland) {
         l.olake_cell = s.overland.olake_cell.data();
         l.olakes = s.overland.overland_lakes.data();
         l.nolakes = s.overland.noverland_lakes;
     } else if (l.mode == ov_lake_mode::channel) {
-        l.lake_cell = s.channel.lake_cell.data();
-        l.lake_elev = s.channel.lake_elev.data();
-        l.lake_volume = s.channel.lake_volume.data();
-        l.lake_inflow = s.channel.lake_inflow_event.data();
-        l.lake_outflow = s.channel.lake_outflow_event.data();
-        l.nlakes = s.channel.nlakes;
+        l.lake_cell = a.lake_cell;
+        l.lake_elev = a.lake_elev;
+        l.lake_volume = a.lake_volume;
+        l.lake_inflow = a.lake_inflow_event;
+        l.lake_outflow = a.lake_outflow_event;
+        l.nlakes = a.nlakes;
     }
 }
 
@@ -81,14 +83,14 @@ ov_lowspots lowspots_of(model_state& s) {
     return spots;
 }
 
-ov_router_io router_io(model_state& s, ov_lake_mode mode) {
+ov_router_io router_io(model_state& s, const overland_route_args& a, ov_lake_mode mode) {
     ensure_cells(s.overland.ov_depth_change, s.grid.ncells);
     ensure_cells(s.overland.cell_work, s.grid.ncells);
     ensure_cells(s.overland.ov_flux_predictor, s.grid.ncells);
     ov_router_io io;
     io.grid = grid_of(s);
     io.lakes.mode = mode;
-    set_lake_arrays(s, io.lakes);
+    set_lake_arrays(s, a, io.lakes);
     io.lowspots = lowspots_of(s);
     io.depth = s.overland.ov_depth.data();
     io.change = s.overland.ov_depth_change.data();
@@ -98,19 +100,20 @@ ov_router_io router_io(model_state& s, ov_lake_mode mode) {
     io.predictor = s.overland.ov_flux_predictor.data();
     io.outlet_cell = s.grid.outlet_cell;
     io.outslope = s.grid.outslope;
-    io.outlet_drains = s.channel.chan_explic == 0 && s.grid.outlet_cell >= 1 && s.grid.outlet_cell <= s.grid.ncells;
+    io.outlet_drains = a.chan_explic == 0 && s.grid.outlet_cell >= 1 && s.grid.outlet_cell <= s.grid.ncells;
     io.quiet = s.run.quiet != 0;
     return io;
 }
 
 // The channel lakes take the first cells of their search order.
-void mark_lake_cells(model_state& s) {
-    for (int m = 1; m <= s.channel.nlakes; ++m) {
-        for (int k = 1; k <= s.channel.lake_ncells[m]; ++k) {
-            const int cell = s.grid.cell_number[s.channel.lake_search[m][1][k]][s.channel.lake_search[m][2][k]];
-            if (cell > 0) s.channel.lake_cell[cell] = m;
+void mark_lake_cells(const model_state& s, const overland_route_args& a) {
+    const array3d<int>& search = *a.lake_search;
+    for (int m = 1; m <= a.nlakes; ++m) {
+        for (int k = 1; k <= a.lake_ncells[m]; ++k) {
+            const int cell = s.grid.cell_number[search[m][1][k]][search[m][2][k]];
+            if (cell > 0) a.lake_cell[cell] = m;
         }
-        s.channel.lake_inflow_event[m] = s.channel.lake_outflow_event[m] = 0.0;
+        a.lake_inflow_event[m] = a.lake_outflow_event[m] = 0.0;
     }
 }
 
@@ -118,18 +121,18 @@ void mark_lake_cells(model_state& s) {
 // for ordinary cells: water they route onto such a cell is water of its lake,
 // handed to it after the sweeps (the overland lakes spread it over their
 // cells when they next update, the channel lakes take it into their volume).
-void hand_water_to_ignored_lakes(model_state& s, ov_lake_mode mode) {
+void hand_water_to_ignored_lakes(model_state& s, const overland_route_args& a, ov_lake_mode mode) {
     const double area = s.grid.gridsize * s.grid.gridsize;
     const bool overland = mode != ov_lake_mode::overland && has_overland_lakes(s);
-    const bool channel = mode != ov_lake_mode::channel && has_channel_lakes(s);
+    const bool channel = mode != ov_lake_mode::channel && has_channel_lakes(a);
     if (!overland && !channel) return;
     for (int i = 1; i <= s.grid.ncells; ++i) {
         if (!(s.overland.ov_depth[i] > 0.0)) continue;
         if (overland && s.overland.olake_cell[i] > 0) {
             book_olake_cell_water(s, s.overland.olake_cell[i], s.overland.ov_depth[i] * area);
             s.overland.ov_depth[i] = 0.0;
-        } else if (channel && s.channel.lake_cell[i] > 0) {
-            book_lake_cell_water(s, s.channel.lake_cell[i], s.overland.ov_depth[i] * area);
+        } else if (channel && a.lake_cell[i] > 0) {
+            book_lake_cell_water(s, a.lake_cell[i], s.overland.ov_depth[i] * area);
             s.overland.ov_depth[i] = 0.0;
         }
     }
@@ -146,13 +149,14 @@ void report_too_small_step() {
 }  // namespace
 
 double explicit_overland_route(model_state& s, const overland_route_args& args) {
+    const int olake_map = s.run.options.overland_lake_map_given;
     ov_lake_mode mode = ov_lake_mode::plain;
-    if (s.run.options.overland_lake_map_given == 1 && s.channel.lakes_on == 0 && has_overland_lakes(s)) mode = ov_lake_mode::overland;
-    if ((s.run.options.overland_lake_map_given != 0 || s.channel.lakes_on != 0) && has_channel_lakes(s)) mode = ov_lake_mode::channel;
-    if (mode == ov_lake_mode::channel) mark_lake_cells(s);
-    const ov_route_result r = explicit_route(router_io(s, mode), explicit_memory(), args.dt);
+    if (olake_map == 1 && args.lakes_on == 0 && has_overland_lakes(s)) mode = ov_lake_mode::overland;
+    if ((olake_map != 0 || args.lakes_on != 0) && has_channel_lakes(args)) mode = ov_lake_mode::channel;
+    if (mode == ov_lake_mode::channel) mark_lake_cells(s, args);
+    const ov_route_result r = explicit_route(router_io(s, args, mode), explicit_memory(), args.dt);
     book_ov_cleanup_volume(s, r.cleanup_volume);
-    hand_water_to_ignored_lakes(s, mode);
+    hand_water_to_ignored_lakes(s, args, mode);
     return r.outlet_q;
 }
 
@@ -162,20 +166,21 @@ double ade_overland_route(model_state& s, const overland_route_args& args) {
     if (s.run.options.overland_lake_map_given == 1) {
         mode = ov_lake_mode::overland;
         routes = routes && has_overland_lakes(s);
-    } else if (s.channel.lakes_on == 1) {
+    } else if (args.lakes_on == 1) {
         mode = ov_lake_mode::channel;
-        routes = routes && has_channel_lakes(s);
-    } else if (s.run.options.overland_lake_map_given != 0 || s.channel.lakes_on != 0) {
+        routes = routes && has_channel_lakes(args);
+    } else if (s.run.options.overland_lake_map_given != 0 || args.lakes_on != 0) {
         routes = false;
     }
-    const ov_router_io io = router_io(s, mode);
-    const ov_route_result r = ade_route(io, ade_saved_depth(), routes ? s.run.options.overtype : 0, s.overland.ade_sweep, args.dt);
+    const ov_router_io io = router_io(s, args, mode);
+    const int method = routes ? s.run.options.overtype : 0;
+    const ov_route_result r = ade_route(io, ade_saved_depth(), method, s.overland.ade_sweep, args.dt);
     if (r.too_small_step) {
         report_too_small_step();
         return -1.0;
     }
     book_ov_cleanup_volume(s, r.cleanup_volume);
-    hand_water_to_ignored_lakes(s, mode);
+    hand_water_to_ignored_lakes(s, args, mode);
     return r.outlet_q;
 }
 

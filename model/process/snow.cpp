@@ -7,9 +7,9 @@
 #include <cmath>
 #include <vector>
 
+#include "model/core/checked_array.h"
 #include "model/core/model_state.h"
 #include "model/core/process_memory.h"
-#include "model/process/evapotranspiration.h"
 
 namespace zorva {
 
@@ -70,9 +70,9 @@ void frozen_ground_index_update(int ncells, double* index, const double* snow_wa
     }
 }
 
-int snow_melt(model_state& state, int rain_flag, double dt) {
+int snow_melt(model_state& state, const snow_melt_args& args) {
     model_state& s = state;
-    const bool constituents = s.transport.ov_con_on != 0;
+    const bool constituents = args.ov_con_on != 0;
     // Row pointers of the constituent masses, kept for the process and grown
     // when a run has more constituents: the rain tallies in entries 0..ncon,
     // the melt rows after them.
@@ -80,40 +80,40 @@ int snow_melt(model_state& state, int rain_flag, double dt) {
     int ncon = 0;
     if (constituents) {
         if (s.et.melt_volume.empty()) s.et.melt_volume.assign_zero(static_cast<std::size_t>(s.grid.ncells));
-        ncon = std::min(s.transport.nconstituents, s.transport.precip_conc.n());
+        ncon = std::min(args.nconstituents, args.nprecip_conc);
         const auto width = static_cast<std::size_t>(ncon) + 1;
         if (rows.size() < 2 * width) rows.resize(2 * width);
         for (int k = 1; k <= ncon; ++k) {
-            rows[static_cast<std::size_t>(k)] = s.transport.precip_mass_cells.row(k);
-            rows[width + static_cast<std::size_t>(k)] = s.transport.melt_mass_cells.row(k);
+            rows[static_cast<std::size_t>(k)] = args.precip_mass_cells->row(k);
+            rows[width + static_cast<std::size_t>(k)] = args.melt_mass_cells->row(k);
         }
     }
     double* const* melt_rows = ncon > 0 ? rows.data() + ncon + 1 : nullptr;
     const double* rain = nullptr;
-    if (rain_flag) rain = s.run.options.interception_coeff_given == 1 ? s.overland.net_rain_rate.data() : s.overland.rain_rate.data();
+    if (args.rain_flag)
+        rain = s.run.options.interception_coeff_given == 1 ? s.overland.net_rain_rate.data()
+                                                           : s.overland.rain_rate.data();
     const snow_cells cells{s.grid.ncells,
                            s.et.snow_water_equiv.data(),
                            s.overland.ov_depth.data(),
                            constituents ? s.et.melt_volume.data() : nullptr,
                            rain,
                            s.run.options.overland_lake_map_given ? s.overland.olake_cell.data() : nullptr,
-                           s.channel.lakes_on ? s.channel.lake_cell.data() : nullptr,
+                           args.lake_cell,
                            s.grid.gridsize,
                            ncon,
                            rows.data(),
-                           ncon > 0 ? s.transport.precip_conc.data() : nullptr,
+                           ncon > 0 ? args.precip_conc : nullptr,
                            melt_rows};
     const snow_weather w{s.et.hmet_temperature, s.et.hmet_wind_speed, s.et.hmet_rel_humidity, s.et.hmet_pressure};
-    return snow_melt(cells, w, {s.et.snow_longwave_out, s.et.snow_latent_heat}, dt);
+    return snow_melt(cells, w, {s.et.snow_longwave_out, s.et.snow_latent_heat}, args.dt);
 }
 
-int snow_melt(model_state& state) { return snow_melt(state, 0, 3600.0); }
-
-void frozen_ground_index_update(model_state& state, double temperature) {
+void frozen_ground_index_update(model_state& state, const frozen_ground_args& args) {
     model_state& s = state;
     frozen_ground_index_update(s.grid.ncells, s.et.frozen_ground_index.data(), s.et.snow_water_equiv.data(),
                                s.run.options.overland_lake_map_given ? s.overland.olake_cell.data() : nullptr,
-                               s.channel.lakes_on ? s.channel.lake_cell.data() : nullptr, temperature);
+                               args.lake_cell, args.temperature);
 }
 
 }  // namespace zorva

@@ -3,17 +3,26 @@
 // lies on some cell; the frozen-ground index by the hourly step.
 // The process as a whole:
 //   options: the hydro-meteorology cards in project_options
-//            (model/core/project_options.h), read where used; the melt
-//            constants snow_latent_heat and snow_longwave_out
-//            (model/core/model_state.h);
+//            (model/core/project_options.h), read where used through
+//            s.run.options; the melt constants snow_latent_heat and
+//            snow_longwave_out (model/core/model_state.h);
 //   state:   member et: snow_water_equiv, frozen_ground_index,
 //            melt_volume, snow_volume_init, snow_volume_final and
-//            snow_present of state_et (model/core/model_state.h);
+//            snow_present of state_et (model/core/model_state.h); the melt
+//            works on the overland member's ov_depth, rain_rate,
+//            net_rain_rate and olake_cell (model/core/model_state.h);
+//            snow_melt_args carry the channel member's lake_cell and the
+//            transport member's ov_con_on, nconstituents and precip_conc
+//            and its precip_mass_cells and melt_mass_cells, which the melt
+//            writes; frozen_ground_args carry the channel member's lake_cell
+//            (model/process/snow.h);
 //   set-up:  alloc_cell_arrays (model/input/cell_arrays.h) sizes the arrays;
 //            event_start_step (model/run/run_steps.h) measures the pack;
 //   steps:   add_precip_step puts cold rain on the pack and, with hmet_step
 //            (model/run/run_steps.h), calls snow_melt and
-//            frozen_ground_index_update (model/run/physics_table.h);
+//            frozen_ground_index_update (model/run/physics_table.h), with
+//            the args of snow_melt_args_for and channel_lake_cells
+//            (model/run/surface_step_args.h);
 //            ov_constituent_transport_step (model/run/run_steps.h) hands
 //            the melt's mass on through add_melt_mass
 //            (model/run/physics_table.h);
@@ -29,6 +38,7 @@
 namespace zorva {
 
 struct model_state;
+class row_array;
 
 // The hour's weather the melt works from.
 struct snow_weather {
@@ -72,9 +82,40 @@ int snow_melt(const snow_cells& cells, const snow_weather& w, const snow_constan
 void frozen_ground_index_update(int ncells, double* index, const double* snow_water_equiv, const int* olake_cell,
                                 const int* lake_cell, double temperature);
 
-// Entry point of the rain step: melt over dt seconds, with rain heat when
-// rain_flag is set; adds the melt's rain-borne constituent mass. Returns the
-// new snow-present flag.
-int snow_melt(model_state& state, int rain_flag, double dt);
+// What the rain step and the hourly step hand the melt besides the run record.
+struct snow_melt_args {
+    int rain_flag = 0;   // add the heat of the rain reaching the pack
+    double dt = 3600.0;  // seconds of melt
+    // Read from the channel member: the channel lake by cell (0 none), whose
+    // pack does not melt; null with channel lakes off.
+    const int* lake_cell = nullptr;
+    // Read from the transport member: overland constituents on, their count
+    // and the rain's concentrations (1..nprecip_conc).
+    int ov_con_on = 0;
+    int nconstituents = 0;
+    const double* precip_conc = nullptr;
+    int nprecip_conc = 0;
+    // Written into the transport member with constituents on: the rain-borne
+    // mass the melt brings, by constituent and cell, for the books and for
+    // the water it enters.
+    row_array* precip_mass_cells = nullptr;
+    row_array* melt_mass_cells = nullptr;
+};
+
+// Entry point: melt over dt seconds, with rain heat when rain_flag is set;
+// adds the melt's rain-borne constituent mass. Returns the new snow-present
+// flag.
+int snow_melt(model_state& state, const snow_melt_args& args);
+
+// What the hourly step hands the frozen-ground index besides the run record.
+struct frozen_ground_args {
+    double temperature = 0.0;  // air temperature of the hour, degrees Celsius
+    // Read from the channel member: the channel lake by cell (0 none), whose
+    // ground is not indexed; null with channel lakes off.
+    const int* lake_cell = nullptr;
+};
+
+// Entry point: the hour's frozen-ground index of every cell outside lakes.
+void frozen_ground_index_update(model_state& state, const frozen_ground_args& args);
 
 }  // namespace zorva

@@ -31,7 +31,7 @@ struct physics_table {
     void (*update_ov_boundary_heads)(model_state&, double);
     void (*ov_boundary_flux)(model_state&, double);
     void (*apply_overland_pumps)(model_state&, double);
-    void (*olake_extent)(model_state&);
+    void (*olake_extent)(model_state&, const olake_extent_args&);
     // Soil water and evapotranspiration.
     void (*green_ampt_redist)(model_state&, const infiltration_args&);
     void (*green_ampt_infil)(model_state&, const infiltration_args&);
@@ -41,11 +41,11 @@ struct physics_table {
     void (*havercamp_props)(model_state&, int);
     // The next hourly hydro-meteorological record; -1 at the end of the data.
     int (*read_hmet)(model_state&);
-    void (*evapo_trans)(model_state&);
+    void (*evapo_trans)(model_state&, const evapo_trans_args&);
     void (*lake_evaporation)(model_state&, const channel_neighbours&);
-    void (*frozen_ground_index_update)(model_state&, double);
-    int (*snow_melt)(model_state&);
-    void (*canopy_interception)(model_state&, double);
+    void (*frozen_ground_index_update)(model_state&, const frozen_ground_args&);
+    int (*snow_melt)(model_state&, const snow_melt_args&);
+    void (*canopy_interception)(model_state&, const interception_args&);
     double (*et_soil_moisture_update)(model_state&, const et_update_args&);
     void (*sac_sma_step)(model_state&, const sac_step_args&);
     // Groundwater.

@@ -43,14 +43,16 @@ bool setup_nutrients(model_state& s) {
 
 void copy_overland(model_state& s) {
     const project_options& o = s.run.options;
+    // State, not a copy: the sediment and nutrient set-up also turn the overland constituents on.
     s.transport.ov_con_on = o.transport.ov_con_trans;
+    // Derived: the ROUGHNESS map or, without MANNING_N, the mapping table's roughness.
     s.overland.roughness_given = o.manning_n_given ? o.roughness_given : (o.roughness_given || s.run.mt_roughness);
 }
 
 void copy_hmet_and_et(model_state& s) {
     const project_options& o = s.run.options;
     s.run.long_term = o.long_term;
-    s.overland.wetlands_on = s.run.mt_wetland_properties;
+    // Derived: each parameter map is given by its own card or by the mapping table.
     const int mt_et = s.run.mt_evapotranspiration;
     s.et.albedo_given = o.albedo_given || mt_et;
     s.et.vheight_given = o.vheight_given || mt_et;

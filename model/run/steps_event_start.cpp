@@ -96,12 +96,12 @@ void start_wetland(model_state& s, int i, bool lower_ground) {
 // surface over from the last event.
 void start_surface(model_state& s, int i, bool lower_ground) {
     const bool depth_given = s.run.options.ov_init_depth_given || s.run.options.init_elev_head_given;
-    if (!depth_given && s.overland.wetlands_on) {
+    if (!depth_given && s.run.mt_wetland_properties) {
         start_wetland(s, i, lower_ground);
         return;
     }
     s.overland.ov_depth_change[i] = 0.0;
-    if (depth_given && s.overland.wetlands_on && !s.overland.wetland_id.empty() && s.overland.wetland_id[i] > 0)
+    if (depth_given && s.run.mt_wetland_properties && !s.overland.wetland_id.empty() && s.overland.wetland_id[i] > 0)
         start_wetland(s, i, lower_ground);
 }
 
@@ -159,7 +159,7 @@ void reset_cells(model_state& s) {
     // lowered once per run, not again at every later event.
     const bool lower_ground = !s.overland.wetland_ground_lowered;
     for (int i = 1; i <= s.grid.ncells; ++i) reset_cell(s, i, lower_ground);
-    if (s.overland.wetlands_on) s.overland.wetland_ground_lowered = 1;
+    if (s.run.mt_wetland_properties) s.overland.wetland_ground_lowered = 1;
 }
 
 void start_sacramento(model_state& s) {
@@ -193,8 +193,9 @@ void clear_event_totals(model_state& s) {
 }
 
 bool surface_starts_wet(const model_state& s) {
-    return s.soil.inf_richards || s.groundwater.gw_simulation || s.soil.inf_redist || s.run.options.overland_lake_map_given || s.overland.wetlands_on ||
-           s.run.options.ov_init_depth_given || s.run.options.init_elev_head_given;
+    return s.soil.inf_richards || s.groundwater.gw_simulation || s.soil.inf_redist ||
+           s.run.options.overland_lake_map_given || s.run.mt_wetland_properties || s.run.options.ov_init_depth_given ||
+           s.run.options.init_elev_head_given;
 }
 
 void set_initial_surface_volume(model_state& s) {

@@ -9,6 +9,7 @@
 #include "model/run/channel_neighbours.h"
 #include "model/run/physics_table.h"
 #include "model/run/run_steps.h"
+#include "model/run/surface_step_args.h"
 #include "model/core/step_support.h"
 
 namespace zorva {
@@ -100,8 +101,9 @@ void hourly_report(model_state& s) {
 
 // Frozen ground and snow follow every due hour, the end of the data included.
 void frozen_ground_and_snow(model_state& s) {
-    physics().frozen_ground_index_update(s, s.et.hmet_temperature);
-    if (s.et.snow_present && s.clock.event_continue == 0) s.et.snow_present = physics().snow_melt(s);
+    physics().frozen_ground_index_update(s, {s.et.hmet_temperature, channel_lake_cells(s)});
+    if (s.et.snow_present && s.clock.event_continue == 0)
+        s.et.snow_present = physics().snow_melt(s, snow_melt_args_for(s));
 }
 
 }  // namespace
@@ -119,7 +121,9 @@ void hmet_step(model_state& s) {
         return;
     }
     hourly_report(s);
-    physics().evapo_trans(s);
+    evapo_trans_args et_args;
+    if (s.run.options.area_reduction_given) et_args.area_reduction = s.soil.area_reduction.data();
+    physics().evapo_trans(s, et_args);
     if (s.channel.lakes_on) physics().lake_evaporation(s, channel_neighbours_of(s));
     ++s.et.hmet_call_count;
     s.et.hmet_clock.advance(s.clock.now);

@@ -106,8 +106,24 @@ void apply_boundaries(model_state& s, double dt) {
     if (s.overland.ov_pump_given) physics().apply_overland_pumps(s, dt);
 }
 
+// What a router reads of the channel member and writes into its lakes.
+overland_route_args overland_route_args_for(model_state& s, double dt) {
+    overland_route_args args{dt};
+    args.chan_explic = s.channel.chan_explic;
+    args.lakes_on = s.channel.lakes_on;
+    args.nlakes = s.channel.nlakes;
+    args.lake_ncells = s.channel.lake_ncells.data();
+    args.lake_search = &s.channel.lake_search;
+    args.lake_elev = s.channel.lake_elev.data();
+    args.lake_cell = s.channel.lake_cell.data();
+    args.lake_volume = s.channel.lake_volume.data();
+    args.lake_inflow_event = s.channel.lake_inflow_event.data();
+    args.lake_outflow_event = s.channel.lake_outflow_event.data();
+    return args;
+}
+
 void route_surface(model_state& s, double dt) {
-    const overland_route_args args{dt};
+    const overland_route_args args = overland_route_args_for(s, dt);
     const double q =
         s.run.options.overtype == overland_code::explicit_router ? physics().explicit_overland_route(s, args)
                                                              : physics().ade_overland_route(s, args);
@@ -116,7 +132,8 @@ void route_surface(model_state& s, double dt) {
     if (s.channel.chan_explic == 0 || q < 0.0) s.run.outlet_q = q;
     if (s.run.options.flood_grid_given) {
         for (int i = 1; i <= s.grid.ncells; ++i)
-            if (s.overland.ov_depth[i] > s.overland.max_ov_depth[i]) s.overland.max_ov_depth[i] = s.overland.ov_depth[i];
+            if (s.overland.ov_depth[i] > s.overland.max_ov_depth[i])
+                s.overland.max_ov_depth[i] = s.overland.ov_depth[i];
     }
     s.overland.ade_sweep = s.overland.ade_sweep == 1 ? 2 : 1;
 }
@@ -262,8 +279,11 @@ void overland_step(model_state& s) {
 
 void olake_step(model_state& s) {
     if (!s.run.options.overland_lake_map_given || !s.overland.olake_update_due) return;
-    physics().olake_extent(s);
-    for (int l = 1; l <= s.overland.noverland_lakes; ++l) s.overland.overland_lakes[static_cast<std::size_t>(l)].added_volume = 0.0;
+    olake_extent_args args;
+    if (s.channel.lakes_on && s.channel.lake_cell) args.lake_cell = &s.channel.lake_cell;
+    physics().olake_extent(s, args);
+    for (int l = 1; l <= s.overland.noverland_lakes; ++l)
+        s.overland.overland_lakes[static_cast<std::size_t>(l)].added_volume = 0.0;
     s.overland.olake_update_due = 0;
 }
 

@@ -10,6 +10,7 @@
 #include "model/run/physics_table.h"
 #include "model/core/step_support.h"
 #include "model/run/run_steps.h"
+#include "model/run/surface_step_args.h"
 
 namespace zorva {
 
@@ -95,10 +96,11 @@ void add_precip_step(model_state& s) {
     if (!s.overland.ov_clock.due(s.clock.now) || s.clock.event_status != 1) return;
     const double dt = s.overland.ov_clock.seconds_since_last(s.clock.now);
     if (s.precip.precip_unif) ++s.precip.precip_read_status;
-    if (s.run.options.interception_coeff_given) physics().canopy_interception(s, dt);
+    if (s.run.options.interception_coeff_given) physics().canopy_interception(s, {dt, channel_lake_cells(s)});
     if (err_rec.fatal) return;
     if (s.run.options.overland_lake_map_given)
-        for (int l = 1; l <= s.overland.noverland_lakes; ++l) s.overland.overland_lakes[static_cast<std::size_t>(l)].added_volume = 0.0;
+        for (int l = 1; l <= s.overland.noverland_lakes; ++l)
+            s.overland.overland_lakes[static_cast<std::size_t>(l)].added_volume = 0.0;
     rain_on_lakes(s, dt);
     if (!rain_on_cells(s, dt)) return;
     if (s.precip.rain_rate_sum > 0.0) {
@@ -108,7 +110,8 @@ void add_precip_step(model_state& s) {
             s.precip.first_rain_time = s.clock.elapsed_minutes;
         }
     }
-    if (s.et.snow_present && s.et.hmet_temperature > 0.0) s.et.snow_present = physics().snow_melt(s);
+    if (s.et.snow_present && s.et.hmet_temperature > 0.0)
+        s.et.snow_present = physics().snow_melt(s, snow_melt_args_for(s));
 }
 
 }  // namespace zorva

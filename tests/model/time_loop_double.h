@@ -104,8 +104,8 @@ inline int read_hmet(model_state& s) {
     record(s, "read_hmet", 0.0);
     return s.et.hmet_clock.next_time > 0.0 && s.et.hmet_call_count < script().hmet_records ? 0 : -1;
 }
-inline void evapo_trans(model_state& s) { record(s, "evapo_trans", 0.0); }
-inline void frozen_ground(model_state&, double) {}
+inline void evapo_trans(model_state& s, const zorva::evapo_trans_args&) { record(s, "evapo_trans", 0.0); }
+inline void frozen_ground(model_state&, const zorva::frozen_ground_args&) {}
 
 inline double lateral(model_state& s, const zorva::channel_route_args& a) {
     record(s, "lateral_inflow", a.dt);

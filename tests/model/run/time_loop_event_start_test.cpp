@@ -134,7 +134,7 @@ TEST_F(EventStart, RichardsColumnsStartTheEvent) {
 // once in the run, not again at every later event.
 TEST_F(EventStart, WetlandCellsStartAtTheirDepthAndSinkOnce) {
     cells(2);
-    s->overland.wetlands_on = 1;
+    s->run.mt_wetland_properties = 1;
     s->overland.wetland_id.assign_zero(2);
     s->overland.wetland_id[1] = 1;
     s->overland.wetland_props.resize(2);

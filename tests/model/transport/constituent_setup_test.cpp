@@ -11,6 +11,7 @@
 #include "model/core/nutrient_model.h"
 #include "model/input/transport_tables_read.h"
 #include "model/process/snow.h"
+#include "model/run/surface_step_args.h"
 #include "model/transport/constituent_setup.h"
 #include "model/transport/nutrient_species.h"
 #include "model/transport/transport_lifecycle.h"
@@ -235,7 +236,7 @@ TEST_F(ContaminantSetup, SnowmeltMassWaitsForTheWaterBesideTheRainTally) {
     s->et.hmet_wind_speed = 4.0;
     s->et.hmet_rel_humidity = 80.0;
     s->et.hmet_pressure = 950.0;
-    snow_melt(*s, 0, 3600.0);
+    snow_melt(*s, snow_melt_args_for(*s));
     const double melt_volume = s->overland.ov_depth[4] * 100.0;
     ASSERT_GT(melt_volume, 0.0);
     EXPECT_DOUBLE_EQ(s->et.melt_volume[4], melt_volume);
