@@ -21,7 +21,8 @@
 //            allocate_nutrient_species, finish_nutrient_setup
 //            (model/transport/transport_lifecycle.h), run by read_inputs
 //            (model/input/input_sequence.h); init_constituent_mass
-//            (model/transport/constituent_setup.h) and init_clocks
+//            (model/transport/constituent_setup.h), given the overland
+//            depths and the lakes' cells by its caller, and init_clocks
 //            (model/run/run_clock.h) before the time loop;
 //   steps:   overland_step, ov_transport_step, ov_constituent_source_step,
 //            ov_constituent_transport_step, channel_step,
@@ -31,6 +32,11 @@
 //            model/transport/channel_transport.h through the physics table;
 //            the event steps call start_sediment_event and
 //            carry_sediment_event (model/transport/transport_lifecycle.h);
+//            the constituent steps refresh the nutrient species' values
+//            through nutrient_masses_before_overland,
+//            nutrient_values_from_overland and nutrient_values_from_channels
+//            (model/transport/nutrient_outlet_values.h), given what they use
+//            of member channel by the step;
 //   booking: book_overland_step_masses, book_ov_interval_masses,
 //            book_cell_masses, book_ov_outlet_mass, book_channel_step_masses,
 //            book_lake_step_masses, book_lake_precip_mass, book_chan_sediment,
