@@ -54,6 +54,8 @@
 namespace zorva {
 
 struct model_state;
+template <class T>
+class array1d;
 
 // The set-up, in the input sequence's order, with the readers between its
 // phases (model/input/transport_tables_read.h) putting the mapping-table
@@ -71,12 +73,14 @@ bool setup_transport(model_state& state, transport_tables& tables);
 // calls the readers between them (after the overland hotstart, as the species
 // need the initial overland depths): start_nutrient_setup checks the nutrient
 // record (false after a refusal); then the aquatic-environment file is read;
-// allocate_nutrient_species makes the overland species; then their initial
-// values are read; finish_nutrient_setup adds the species' constituent
-// entries and turns the constituent transport on.
+// allocate_nutrient_species makes the overland species on the overland
+// member's depths ov_depth; then their initial values are read;
+// finish_nutrient_setup adds the species' constituent entries and turns the
+// constituent transport on, through the channels too when the channel
+// member routes them explicitly (chan_explic).
 bool start_nutrient_setup(model_state& state);
-void allocate_nutrient_species(model_state& state);
-void finish_nutrient_setup(model_state& state);
+void allocate_nutrient_species(model_state& state, const array1d<double>& ov_depth);
+void finish_nutrient_setup(model_state& state, bool chan_explic);
 
 // At each event start with soil erosion on (in a long-term run only at the
 // first): the watershed sums of the overland sediment pools the event's
