@@ -60,10 +60,10 @@ bool read_and_set_up_nutrients(model_state& s) {
     if (!start_nutrient_setup(s)) return false;
     read_aquatic_env_file(s);
     if (fatal()) return false;
-    allocate_nutrient_species(s);
+    allocate_nutrient_species(s, s.overland.ov_depth);
     assign_ov_nutrient_init(s);
     if (fatal()) return false;
-    finish_nutrient_setup(s);
+    finish_nutrient_setup(s, s.channel.chan_explic != 0);
     return true;
 }
 

@@ -43,7 +43,7 @@ bool setup_nutrients(model_state& s) {
 
 void copy_overland(model_state& s) {
     const project_options& o = s.run.options;
-    // State, not a copy: the sediment and nutrient set-up also turn the overland constituents on.
+    // A switch, not a copy: erosion mode 2's size classes and the nutrient species also turn it on.
     s.transport.ov_con_on = o.transport.ov_con_trans;
     // Derived: the ROUGHNESS map or, without MANNING_N, the mapping table's roughness.
     s.overland.roughness_given = o.manning_n_given ? o.roughness_given : (o.roughness_given || s.run.mt_roughness);
@@ -95,7 +95,9 @@ void set_channel_method(model_state& s) {
     }
     if (s.channel.chan_explic) copy_explicit_channel(s);
     // The channel constituent cards act only on explicitly routed channels:
-    // without them no channel constituent is set up, routed or reported.
+    // without them no channel constituent is set up, routed or reported. A
+    // switch, not a copy: channel sediment routing in erosion mode 2 and the
+    // nutrient species also turn it on.
     s.transport.chan_con_on = s.channel.chan_explic ? s.run.options.transport.chan_con_trans : 0;
 }
 

@@ -78,7 +78,7 @@ bool start_run(model_state& s, const std::string& project_file, calib_results* r
     time_series_to_absolute(s.clock.now);
     if (!run_may_continue()) return false;
     init_surface_volume(s);
-    init_constituent_mass(s);
+    init_constituent_mass(s, s.overland.ov_depth.data(), s.channel.lakes_on ? s.channel.lake_cell.data() : nullptr);
     init_clocks(s);
     return run_may_continue();
 }

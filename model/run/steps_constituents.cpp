@@ -18,14 +18,82 @@ using channel_routine = void (*)(model_state&, const channel_transport_args&);
 
 bool type_one(model_state& s, int k) { return s.transport.constituent_type[k] == constituent_code::contaminant; }
 
+// What the overland constituent entries read of the overland, channel and
+// evapotranspiration members, for an interval of dt seconds.
+overland_transport_args ov_constituent_args(model_state& s, double dt) {
+    overland_transport_args a{dt, 0};
+    const state_overland& ov = s.overland;
+    a.ov_depth = ov.ov_depth.data();
+    a.ov_depth_start = ov.ov_depth_start.data();
+    a.ov_flux_x = ov.ov_flux_x.data();
+    a.ov_flux_y = ov.ov_flux_y.data();
+    a.ground_rain_rate = s.run.options.interception_coeff_given == 1 ? ov.net_rain_rate.data() : ov.rain_rate.data();
+    a.con_sweep = ov.con_sweep;
+    a.chan_explic = s.channel.chan_explic != 0;
+    if (s.channel.lakes_on != 0 && !s.channel.lake_cell.empty()) a.lake_cell = s.channel.lake_cell.data();
+    a.nlakes = s.channel.nlakes;
+    a.nstream_cells = s.channel.nstream_cells;
+    a.stream_cell_nnodes = s.channel.stream_cell_nnodes.data();
+    a.gst_gnum = s.channel.gst_gnum.rows_table();
+    a.gst_link = s.channel.gst_link.rows_table();
+    a.gst_node = s.channel.gst_node.rows_table();
+    a.gst_Vlat = s.channel.gst_Vlat.rows_table();
+    a.node_dim = s.channel.node_dim;
+    a.link_type = s.channel.link_type.data();
+    a.air_temperature = s.et.hmet_temperature;
+    return a;
+}
+
+// What the channel water-quality entries read of the channel and groundwater
+// members (and the lakes' seepage volumes they clear), for dt seconds.
+channel_transport_args chan_constituent_args(model_state& s, double dt) {
+    state_channel& c = s.channel;
+    channel_transport_args a{dt, 0};
+    a.nlinks = c.nlinks;
+    a.link_dim = c.link_dim;
+    a.node_dim = c.node_dim;
+    a.nx1 = c.nx1.data();
+    a.link_type = c.link_type.data();
+    a.uslinks = c.uslinks.rows_table();
+    a.nuslinks = c.nuslinks.data();
+    a.dslink = c.dslink.data();
+    a.link_lake = c.link_lake.data();
+    a.link_dx = c.link_dx.data();
+    a.area = c.area.rows_table();
+    a.area_old = c.area_old.rows_table();
+    a.qp_vol = c.qp_vol.rows_table();
+    a.lakes_on = c.lakes_on != 0;
+    a.nlakes = c.nlakes;
+    a.lake_volume = c.lake_volume.data();
+    a.lake_volume_old = c.lake_volume_old.data();
+    a.nx1_og = c.nx1_og.data();
+    a.lake_losses = c.lake_losses.data();
+    a.lake_ncells = c.lake_ncells.data();
+    a.lake_search = &c.lake_search;
+    a.stream_loss = c.stream_loss != 0;
+    a.chan_gw_exchange = c.chan_gw_exchange != 0;
+    a.qriv = c.qriv.rows_table();
+    a.nstream_cells = c.nstream_cells;
+    a.stream_cell_nnodes = c.stream_cell_nnodes.data();
+    a.gst_link = c.gst_link.rows_table();
+    a.gst_node = c.gst_node.rows_table();
+    a.gst_gnum = c.gst_gnum.rows_table();
+    a.gst_qriv_vol = c.gst_qriv_vol.rows_table();
+    a.lake_seepage_cell_volume = c.lake_seepage_cell_volume.data();
+    a.gw_simulation = s.groundwater.gw_simulation != 0;
+    a.gw_boundary = s.groundwater.gw_boundary.data();
+    return a;
+}
+
 // Runs an overland sub-step for every constituent (or only those of type 1)
 // when its clock is due, then lets the clock follow its master; true when it ran.
 bool overland_sub_step(model_state& s, process_clock& c, const process_clock& master, overland_routine work,
                        bool type_one_only) {
     if (!c.due(s.clock.now)) return false;
     const double dt = c.seconds_since_last(s.clock.now);
-    for (int k = 1; k <= s.transport.nconstituents; ++k)
-        if (!type_one_only || type_one(s, k)) work(s, {dt, k});
+    overland_transport_args a = ov_constituent_args(s, dt);
+    for (a.k = 1; a.k <= s.transport.nconstituents; ++a.k)
+        if (!type_one_only || type_one(s, a.k)) work(s, a);
     c.follow(s.clock.now, master);
     return true;
 }
@@ -34,7 +102,8 @@ bool overland_sub_step(model_state& s, process_clock& c, const process_clock& ma
 // pass without rain loading it goes in alone before the transport interval.
 void melt_without_rain(model_state& s) {
     if (!s.transport.con_clock.due(s.clock.now)) return;
-    for (int k = 1; k <= s.transport.nconstituents; ++k) physics().add_melt_mass(s, {0.0, k});
+    overland_transport_args a = ov_constituent_args(s, 0.0);
+    for (a.k = 1; a.k <= s.transport.nconstituents; ++a.k) physics().add_melt_mass(s, a);
 }
 
 // The lateral volumes of the grid-stream entries start again after each exchange.
@@ -53,8 +122,9 @@ void show_first_constituent(model_state& s) {
 void channel_sub_step(model_state& s, process_clock& c, channel_routine work, bool type_one_only) {
     if (!c.due(s.clock.now)) return;
     const double dt = c.seconds_since_last(s.clock.now);
-    for (int k = 1; k <= s.transport.nconstituents; ++k)
-        if (!type_one_only || type_one(s, k)) work(s, {dt, k});
+    channel_transport_args a = chan_constituent_args(s, dt);
+    for (a.k = 1; a.k <= s.transport.nconstituents; ++a.k)
+        if (!type_one_only || type_one(s, a.k)) work(s, a);
     c.follow(s.clock.now, s.channel.chan_clock);
 }
 
@@ -115,12 +185,13 @@ void ov_constituent_transport_step(model_state& s) {
         return;
     }
     nutrient_masses_before_overland(s);
-    for (int k = 1; k <= s.transport.nconstituents; ++k) {
-        physics().ov_constituent_advect(s, {dt, k});
-        book_overland_step_masses(s, k);
+    overland_transport_args a = ov_constituent_args(s, dt);
+    for (a.k = 1; a.k <= s.transport.nconstituents; ++a.k) {
+        physics().ov_constituent_advect(s, a);
+        book_overland_step_masses(s, a.k);
     }
     show_first_constituent(s);
-    nutrient_values_from_overland(s, dt);
+    nutrient_values_from_overland(s, dt, a.chan_explic);
     s.transport.con_clock.follow(s.clock.now, s.overland.ov_clock);
     s.overland.con_sweep = s.overland.con_sweep == 1 ? 2 : 1;
     for (int i = 1; i <= s.grid.ncells; ++i) s.overland.ov_depth_start[i] = s.overland.ov_depth[i];
@@ -163,12 +234,13 @@ void chan_constituent_step(model_state& s) {
 void chan_quality_step(model_state& s) {
     if (!s.transport.chan_con_on || !s.transport.chan_wq_clock.due(s.clock.now)) return;
     const double dt = s.transport.chan_wq_clock.seconds_since_last(s.clock.now);
-    for (int k = 1; k <= s.transport.nconstituents; ++k) {
-        physics().chan_wq_route(s, {dt, k});
-        book_channel_step_masses(s, k);
-        if (s.channel.lakes_on && !s.transport.lake_mass.empty()) book_lake_step_masses(s, k);
+    channel_transport_args a = chan_constituent_args(s, dt);
+    for (a.k = 1; a.k <= s.transport.nconstituents; ++a.k) {
+        physics().chan_wq_route(s, a);
+        book_channel_step_masses(s, a.k);
+        if (s.channel.lakes_on && !s.transport.lake_mass.empty()) book_lake_step_masses(s, a.k);
     }
-    nutrient_values_from_channels(s, dt);
+    nutrient_values_from_channels(s, a);
     s.transport.chan_wq_clock.follow(s.clock.now, s.channel.chan_clock);
     start_next_quality_step(s);
 }

@@ -145,7 +145,7 @@ void ov_transport_step(model_state& s) {
     }
     s.overland.con_sweep = s.overland.con_sweep == 1 ? 2 : 1;
     for (int k = 1; k <= s.transport.nconstituents; ++k) book_overland_masses(s, k);
-    nutrient_values_from_overland(s, dt);
+    nutrient_values_from_overland(s, dt, s.channel.chan_explic != 0);
     clear_interval_volumes(s);
     for (int i = 1; i <= s.grid.ncells; ++i) s.overland.ov_depth_start[i] = s.overland.ov_depth[i];
     s.transport.con_clock.advance(s.clock.now);

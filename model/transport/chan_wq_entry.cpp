@@ -1,6 +1,7 @@
 // The channel water-quality entry points of the physics table: each fills the
-// views of chan_wq_kernels.h from the run record, calls its kernel and leaves
-// the masses it moved in the step accumulators that the constituent steps
+// views of chan_wq_kernels.h from the transport member and from the channel
+// and groundwater arrays its args carry, calls its kernel and leaves the
+// masses it moved in the step accumulators that the constituent steps
 // (model/run/steps_constituents.cpp) book.
 #include <algorithm>
 
@@ -19,24 +20,26 @@ using namespace chan_wq;
 
 double* row_of(array2d<double>& table, int k) { return table.empty() ? nullptr : table.rows_table()[k]; }
 
-wq_network network_of(model_state& s) {
+wq_network network_of(const channel_transport_args& a) {
     wq_network net;
-    net.nlinks = s.channel.nlinks;
-    net.node_dim = s.channel.node_dim;
-    net.nx1 = plain(s.channel.nx1);
-    net.link_type = plain(s.channel.link_type);
-    net.uslinks = plain(s.channel.uslinks);
-    net.nuslinks = plain(s.channel.nuslinks);
-    net.dslink = plain(s.channel.dslink);
-    net.link_lake = plain(s.channel.link_lake);
-    net.link_dx = plain(s.channel.link_dx);
-    net.area = plain(s.channel.area);
-    net.area_old = plain(s.channel.area_old);
-    net.qp_vol = plain(s.channel.qp_vol);
+    net.nlinks = a.nlinks;
+    net.node_dim = a.node_dim;
+    net.nx1 = a.nx1;
+    net.link_type = a.link_type;
+    net.uslinks = a.uslinks;
+    net.nuslinks = a.nuslinks;
+    net.dslink = a.dslink;
+    net.link_lake = a.link_lake;
+    net.link_dx = a.link_dx;
+    net.area = a.area;
+    net.area_old = a.area_old;
+    net.qp_vol = a.qp_vol;
     return net;
 }
 
-bool lakes_present(const model_state& s) { return s.channel.lakes_on != 0 && !s.transport.lake_mass.empty(); }
+bool lakes_present(const model_state& s, const channel_transport_args& a) {
+    return a.lakes_on && !s.transport.lake_mass.empty();
+}
 
 // Seconds since a pool's producing step last ran.
 double period_since(const model_state& s, const process_clock& c) { return c.seconds_since_last(s.clock.now); }
@@ -45,9 +48,9 @@ void grow_work(array1d<double>& a, int n) {
     if (a.extent() < static_cast<std::size_t>(n) + 1) alloc_1d_double(n, a);
 }
 
-wq_nodes node_work_of(model_state& s) {
+// The node work arrays, grown to `keys` node keys (node_dim x link_dim).
+wq_nodes node_work_of(model_state& s, int keys) {
     transport_state& t = s.transport;
-    const int keys = s.channel.node_dim * s.channel.link_dim;
     grow_work(t.wq_conc_work, keys);
     grow_work(t.wq_mass_work, keys);
     for (auto* a : {&t.area_adt, &t.wq_qp, &t.wq_pair_disp, &t.wq_gain, &t.wq_full, &t.wq_volume, &t.wq_dropped,
@@ -78,14 +81,15 @@ wq_nodes node_work_of(model_state& s) {
     return n;
 }
 
-wq_lakes lakes_of(model_state& s, int k) {
+wq_lakes lakes_of(model_state& s, const channel_transport_args& a) {
     transport_state& t = s.transport;
+    const int k = a.k;
     wq_lakes l;
-    if (!lakes_present(s)) return l;
+    if (!lakes_present(s, a)) return l;
     l.on = true;
-    l.nlakes = s.channel.nlakes;
-    l.volume = plain(s.channel.lake_volume);
-    l.volume_old = plain(s.channel.lake_volume_old);
+    l.nlakes = a.nlakes;
+    l.volume = a.lake_volume;
+    l.volume_old = a.lake_volume_old;
     l.conc = plain(t.lake_wq_work.conc);
     l.mass = plain(t.lake_wq_work.mass);
     l.source_rate = plain(t.lake_wq_work.source_rate);
@@ -98,20 +102,21 @@ wq_lakes lakes_of(model_state& s, int k) {
 }
 
 template <class Fn>
-void each_routed_node(const model_state& s, Fn fn) {
-    for (int j = s.channel.nlinks; j >= 1; --j) {
-        if (!constituent_link(s.channel.link_type[j])) continue;
-        const int top = s.channel.lakes_on && !s.channel.nx1_og.empty() ? std::min(s.channel.nx1[j], s.channel.nx1_og[j]) : s.channel.nx1[j];
-        for (int i = top; i >= 1; --i) fn(i, j, s.channel.node_dim * j + i);
+void each_routed_node(const channel_transport_args& a, Fn fn) {
+    for (int j = a.nlinks; j >= 1; --j) {
+        if (!constituent_link(a.link_type[j])) continue;
+        const int top = a.lakes_on && a.nx1_og != nullptr ? std::min(a.nx1[j], a.nx1_og[j]) : a.nx1[j];
+        for (int i = top; i >= 1; --i) fn(i, j, a.node_dim * j + i);
     }
 }
 
 // The nodes' state of constituent k into the work arrays, with the source
 // rate of each node's released pools and point input (its mass booked as it
 // enters).
-void load_nodes(model_state& s, int k, const wq_nodes& w, double D) {
+void load_nodes(model_state& s, const channel_transport_args& a, const wq_nodes& w, double D) {
     transport_state& t = s.transport;
-    const int outlet = s.channel.node_dim * s.channel.nlinks + s.channel.nx1[s.channel.nlinks];
+    const int k = a.k;
+    const int outlet = a.node_dim * a.nlinks + a.nx1[a.nlinks];
     wq_node_pools p;
     p.lateral = nullptr;
     p.outlet_period = period_since(s, t.chan_outlet_mass_clock);
@@ -123,21 +128,22 @@ void load_nodes(model_state& s, int k, const wq_nodes& w, double D) {
     p.gw_total = &t.chan_gw_mass_step[k];
     p.decay_total = &t.chan_decay_mass_step[k];
     p.point_total = &t.chan_point_mass_step[k];
-    each_routed_node(s, [&](int, int, int f) {
+    each_routed_node(a, [&](int, int, int f) {
         w.conc[f] = t.chan_node_conc[k][f];
         w.mass[f] = t.chan_node_mass[k][f];
         t.chan_wq_work.disp_coef[f] = t.chan_disp_coef[k][f];
         p.outlet = f == outlet ? &t.chan_wq_const_work[k] : nullptr;
         p.lateral = &t.chan_qlat_mass[k][f];
-        p.gw = s.channel.stream_loss ? &t.chan_gw_mass[k][f] : nullptr;
+        p.gw = a.stream_loss ? &t.chan_gw_mass[k][f] : nullptr;
         p.decay = t.contaminants_from_table ? &t.chan_mass[k][f] : nullptr;
         p.point_rate = t.chan_point_mass_flux[k][f];
         t.chan_wq_work.source_rate[f] = chan_node_pool_transfer(p, w.mass[f], D);
     });
 }
 
-void load_lakes(model_state& s, int k, const wq_lakes& l, double D) {
+void load_lakes(model_state& s, const channel_transport_args& a, const wq_lakes& l, double D) {
     transport_state& t = s.transport;
+    const int k = a.k;
     wq_lake_pools p;
     const double wq_period = period_since(s, t.chan_wq_clock);
     p.precip_period = p.exchange_period = wq_period;
@@ -149,11 +155,11 @@ void load_lakes(model_state& s, int k, const wq_lakes& l, double D) {
     p.decay_total = &t.lake_decay_mass_step[k];
     p.ov_total = &t.lake_ov_mass_step[k];
     p.exchange_total = &t.lake_exchange_mass_step[k];
-    for (int L = 1; L <= s.channel.nlakes; ++L) {
+    for (int L = 1; L <= a.nlakes; ++L) {
         l.conc[L] = t.lake_conc[k][L];
         l.mass[L] = t.lake_mass[k][L];
         p.precip = &t.lake_precip_mass[k][L];
-        p.gw = s.channel.chan_gw_exchange ? &t.lake_gw_mass[k][L] : nullptr;
+        p.gw = a.chan_gw_exchange ? &t.lake_gw_mass[k][L] : nullptr;
         p.decay = t.contaminants_from_table ? &t.lake_decay_mass[k][L] : nullptr;
         p.ov = &t.lake_ov_inflow_mass[k][L];
         p.exchange = &t.lake_chan_exchange_mass[k][L];
@@ -162,19 +168,21 @@ void load_lakes(model_state& s, int k, const wq_lakes& l, double D) {
 }
 
 // The routed state back into the run record.
-void store_nodes(model_state& s, int k, const wq_nodes& w) {
+void store_nodes(model_state& s, const channel_transport_args& a, const wq_nodes& w) {
     transport_state& t = s.transport;
-    each_routed_node(s, [&](int i, int j, int f) {
+    const int k = a.k;
+    each_routed_node(a, [&](int i, int j, int f) {
         double m = w.mass[f];
         double c = w.conc[f];
-        settle_node(m, c, s.channel.area[i][j]);
+        settle_node(m, c, a.area[i][j]);
         t.chan_node_mass[k][f] = m;
         t.chan_node_conc[k][f] = c;
     });
 }
 
-void store_lakes(model_state& s, int k, const wq_lakes& l) {
-    for (int L = 1; L <= s.channel.nlakes; ++L) {
+void store_lakes(model_state& s, const channel_transport_args& a, const wq_lakes& l) {
+    const int k = a.k;
+    for (int L = 1; L <= a.nlakes; ++L) {
         s.transport.lake_conc[k][L] = l.conc[L];
         s.transport.lake_mass[k][L] = l.mass[L];
     }
@@ -189,14 +197,14 @@ void chan_constituent_decay(model_state& s, const channel_transport_args& a) {
     v.conc = row_of(t.chan_node_conc, k);
     v.decay_coef = row_of(t.chan_decay_coef, k);
     v.pool = row_of(t.chan_mass, k);
-    if (lakes_present(s)) {
-        v.nlakes = s.channel.nlakes;
+    if (lakes_present(s, a)) {
+        v.nlakes = a.nlakes;
         v.lake_conc = row_of(t.lake_conc, k);
-        v.lake_volume = plain(s.channel.lake_volume);
+        v.lake_volume = a.lake_volume;
         v.lake_decay_coef = row_of(t.lake_decay_coef, k);
         v.lake_pool = row_of(t.lake_decay_mass, k);
     }
-    const wq_decay_faults faults = chan_wq::chan_constituent_decay(network_of(s), v, a.dt);
+    const wq_decay_faults faults = chan_wq::chan_constituent_decay(network_of(a), v, a.dt);
     for (int i = 0; i < faults.negative_areas; ++i) rt::print("area negative");
     for (int i = 0; i < faults.negative_pools; ++i) rt::print("decay negative");
 }
@@ -205,56 +213,56 @@ void stream_gw_constituent_exchange(model_state& s, const channel_transport_args
     transport_state& t = s.transport;
     wq_stream_gw_view v;
     v.water_table_given = s.run.options.water_table_given != 0;
-    v.gw_simulation = s.groundwater.gw_simulation != 0;
-    v.gw_boundary = plain(s.groundwater.gw_boundary);
-    v.qriv = plain(s.channel.qriv);
+    v.gw_simulation = a.gw_simulation;
+    v.gw_boundary = a.gw_boundary;
+    v.qriv = a.qriv;
     v.conc = row_of(t.chan_node_conc, a.k);
     v.gw_conc = t.gw_conc.row(a.k);
     v.pool = row_of(t.chan_gw_mass, a.k);
-    v.nstream_cells = s.channel.nstream_cells;
-    v.stream_cell_nnodes = plain(s.channel.stream_cell_nnodes);
-    v.gst_link = plain(s.channel.gst_link);
-    v.gst_node = plain(s.channel.gst_node);
-    v.gst_gnum = plain(s.channel.gst_gnum);
-    v.gst_qriv_vol = plain(s.channel.gst_qriv_vol);
-    chan_wq::stream_gw_constituent_exchange(network_of(s), v, a.dt);
+    v.nstream_cells = a.nstream_cells;
+    v.stream_cell_nnodes = a.stream_cell_nnodes;
+    v.gst_link = a.gst_link;
+    v.gst_node = a.gst_node;
+    v.gst_gnum = a.gst_gnum;
+    v.gst_qriv_vol = a.gst_qriv_vol;
+    chan_wq::stream_gw_constituent_exchange(network_of(a), v, a.dt);
 }
 
 void lake_gw_constituent_exchange(model_state& s, const channel_transport_args& a) {
-    if (!lakes_present(s) || s.channel.lake_seepage_cell_volume.empty()) return;
+    if (!lakes_present(s, a) || a.lake_seepage_cell_volume == nullptr) return;
     transport_state& t = s.transport;
     wq_lake_gw_view v;
-    v.nlakes = s.channel.nlakes;
-    v.gw_simulation = s.groundwater.gw_simulation != 0;
-    v.gw_boundary = plain(s.groundwater.gw_boundary);
-    v.lake_losses = plain(s.channel.lake_losses);
-    v.lake_ncells = plain(s.channel.lake_ncells);
-    v.lake_search = &s.channel.lake_search;
+    v.nlakes = a.nlakes;
+    v.gw_simulation = a.gw_simulation;
+    v.gw_boundary = a.gw_boundary;
+    v.lake_losses = a.lake_losses;
+    v.lake_ncells = a.lake_ncells;
+    v.lake_search = a.lake_search;
     v.cell_number = plain(s.grid.cell_number);
     v.lake_conc = row_of(t.lake_conc, a.k);
     v.gw_conc = t.gw_conc.row(a.k);
     v.pool = row_of(t.lake_gw_mass, a.k);
-    v.cell_volume = plain(s.channel.lake_seepage_cell_volume);
+    v.cell_volume = a.lake_seepage_cell_volume;
     v.last_constituent = a.k == t.nconstituents;
     chan_wq::lake_gw_constituent_exchange(v);
 }
 
 void chan_wq_route(model_state& s, const channel_transport_args& a) {
     if (!(a.dt > 0.0)) return;
-    const wq_nodes w = node_work_of(s);
-    const wq_lakes l = lakes_of(s, a.k);
+    const wq_nodes w = node_work_of(s, a.node_dim * a.link_dim);
+    const wq_lakes l = lakes_of(s, a);
     const double outlet_before = s.transport.chan_outlet_mass_step[a.k];
-    load_nodes(s, a.k, w, a.dt);
-    if (l.on) load_lakes(s, a.k, l, a.dt);
-    const wq_route_stats stats = chan_wq::chan_wq_route(network_of(s), w, l, a.dt);
+    load_nodes(s, a, w, a.dt);
+    if (l.on) load_lakes(s, a, l, a.dt);
+    const wq_route_stats stats = chan_wq::chan_wq_route(network_of(a), w, l, a.dt);
     // The outlet takes no more than its node held: mass its share of the
     // interval asked beyond that stayed in the channels (the node was held at
     // zero), so it did not leave through the outlet.
     const double booked = s.transport.chan_outlet_mass_step[a.k] - outlet_before;
     if (stats.outlet_unfilled > 0.0 && booked > 0.0)
         s.transport.chan_outlet_mass_step[a.k] -= std::min(stats.outlet_unfilled, booked);
-    store_nodes(s, a.k, w);
-    if (l.on) store_lakes(s, a.k, l);
+    store_nodes(s, a, w);
+    if (l.on) store_lakes(s, a, l);
 }
 
 }  // namespace zorva

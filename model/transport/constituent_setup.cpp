@@ -119,7 +119,7 @@ void alloc_constituent_arrays(model_state& state, int n, int ncells, constituent
         for (row_array* table : {&t.decay_mass_cells, &t.uptake_mass_cells}) fill_rows(*table, ncells, total);
 }
 
-void init_constituent_mass(model_state& state) {
+void init_constituent_mass(model_state& state, const double* ov_depth, const int* lake_cell) {
     model_state& s = state;
     ts& t = s.transport;
     if (!t.ov_con_on) return;
@@ -142,13 +142,13 @@ void init_constituent_mass(model_state& state) {
             }
             load[i] *= g_per_kg;
             equil[i] = uptake_equilibrium;
-            if (s.overland.ov_depth[i] > 0.0) {
-                mass[i] = conc[i] * s.overland.ov_depth[i] * area;
+            if (ov_depth[i] > 0.0) {
+                mass[i] = conc[i] * ov_depth[i] * area;
             } else {
                 mass[i] = 0.0;
                 conc[i] = 0.0;
             }
-            if (s.channel.lakes_on && s.channel.lake_cell[i] != 0) {
+            if (lake_cell != nullptr && lake_cell[i] != 0) {
                 mass[i] = 0.0;
                 conc[i] = 0.0;
             } else {

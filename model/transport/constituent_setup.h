@@ -25,8 +25,9 @@ void alloc_constituent_arrays(model_state& state, int n, int ncells, constituent
 // At the start of the run, with overland constituent transport on: rates of
 // the contaminants per day to per second, soil-store masses kg to g, the
 // uptake equilibrium, the masses of the overland water from its
-// concentrations and depths (none on dry and lake cells) and the initial
-// mass totals (kg).
-void init_constituent_mass(model_state& state);
+// concentrations and the overland member's depths ov_depth (none on dry
+// cells, nor on the cells a channel lake covers: lake_cell of the channel
+// member, null when the run has no lakes) and the initial mass totals (kg).
+void init_constituent_mass(model_state& state, const double* ov_depth, const int* lake_cell);
 
 }  // namespace zorva

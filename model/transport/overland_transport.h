@@ -11,7 +11,13 @@
 //   state:   member transport: its overland members and the sediment
 //            record, of transport_state (model/core/transport_state.h); it
 //            reads the overland water of member overland, a state_overland
-//            (model/core/model_state.h);
+//            (model/core/model_state.h); the constituent entries take what
+//            they use of member overland, member channel and member et from
+//            their overland_transport_args: the depths, flows and
+//            ground_rain_rate, con_sweep, chan_explic, the lakes, the
+//            grid-stream entries and the air_temperature
+//            (model/transport/overland_transport.h), filled by
+//            ov_constituent_args (model/run/steps_constituents.cpp);
 //   set-up:  setup_transport (model/transport/transport_lifecycle.h);
 //   steps:   overland_step, ov_transport_step, ov_constituent_source_step
 //            and ov_constituent_transport_step (model/run/run_steps.h) call
@@ -34,6 +40,35 @@ struct model_state;
 struct overland_transport_args {
     double dt = 0.0;  // seconds of the step
     int k = 0;        // constituent, where the routine works on one
+    // Constituents: what the overland constituent loading, sources and
+    // advection use of the other members, filled by the constituent steps.
+    // Read from the overland member: the water depth now and at the last
+    // transport interval (m), the flows through the cells' right and lower
+    // faces (m3/s), the rain reaching the ground (mm/h; the net rain with
+    // interception) and which of the two sweep orders the advection takes.
+    const double* ov_depth = nullptr;
+    const double* ov_depth_start = nullptr;
+    const double* ov_flux_x = nullptr;
+    const double* ov_flux_y = nullptr;
+    const double* ground_rain_rate = nullptr;
+    int con_sweep = 1;
+    // Read from the channel member: whether the channels are routed
+    // explicitly, the channel lakes (the lake covering each cell, null: no
+    // lakes, and their count) and the grid-stream entries with their nodes.
+    bool chan_explic = false;
+    const int* lake_cell = nullptr;
+    int nlakes = 0;
+    int nstream_cells = 0;
+    const int* stream_cell_nnodes = nullptr;
+    const int* const* gst_gnum = nullptr;
+    const int* const* gst_link = nullptr;
+    const int* const* gst_node = nullptr;
+    const double* const* gst_Vlat = nullptr;
+    int node_dim = 0;
+    const int* link_type = nullptr;
+    // Read from the evapotranspiration member: the air temperature (C) of the
+    // weather record, below freezing the rain falls as snow.
+    double air_temperature = 0.0;
 };
 
 // Detaches, transports and deposits soil per size class over dt.

@@ -58,16 +58,16 @@ bool start_nutrient_setup(model_state& s) {
     return false;
 }
 
-void allocate_nutrient_species(model_state& s) {
-    alloc_ov_species_set(*s.transport.nutrient_data, s.grid.ncells, s.overland.ov_depth, s.grid.gridsize);
+void allocate_nutrient_species(model_state& s, const array1d<double>& ov_depth) {
+    alloc_ov_species_set(*s.transport.nutrient_data, s.grid.ncells, ov_depth, s.grid.gridsize);
 }
 
-void finish_nutrient_setup(model_state& s) {
+void finish_nutrient_setup(model_state& s, bool chan_explic) {
     alloc_constituent_arrays(s, nutrient_species_count, s.grid.ncells, constituent_kind::nutrient_species);
     // The species travel as constituents over the cells and, when the run
     // has a channel network, through the channels.
     s.transport.ov_con_on = 1;
-    if (s.channel.chan_explic) s.transport.chan_con_on = 1;
+    if (chan_explic) s.transport.chan_con_on = 1;
 }
 
 void close_transport(model_state& s) {

@@ -21,7 +21,8 @@
 //            allocate_nutrient_species, finish_nutrient_setup
 //            (model/transport/transport_lifecycle.h), run by read_inputs
 //            (model/input/input_sequence.h); init_constituent_mass
-//            (model/transport/constituent_setup.h) and init_clocks
+//            (model/transport/constituent_setup.h), given the overland
+//            depths and the lakes' cells by its caller, and init_clocks
 //            (model/run/run_clock.h) before the time loop;
 //   steps:   overland_step, ov_transport_step, ov_constituent_source_step,
 //            ov_constituent_transport_step, channel_step,
@@ -31,6 +32,11 @@
 //            model/transport/channel_transport.h through the physics table;
 //            the event steps call start_sediment_event and
 //            carry_sediment_event (model/transport/transport_lifecycle.h);
+//            the constituent steps refresh the nutrient species' values
+//            through nutrient_masses_before_overland,
+//            nutrient_values_from_overland and nutrient_values_from_channels
+//            (model/transport/nutrient_outlet_values.h), given what they use
+//            of member channel by the step;
 //   booking: book_overland_step_masses, book_ov_interval_masses,
 //            book_cell_masses, book_ov_outlet_mass, book_channel_step_masses,
 //            book_lake_step_masses, book_lake_precip_mass, book_chan_sediment,
@@ -48,6 +54,8 @@
 namespace zorva {
 
 struct model_state;
+template <class T>
+class array1d;
 
 // The set-up, in the input sequence's order, with the readers between its
 // phases (model/input/transport_tables_read.h) putting the mapping-table
@@ -65,12 +73,14 @@ bool setup_transport(model_state& state, transport_tables& tables);
 // calls the readers between them (after the overland hotstart, as the species
 // need the initial overland depths): start_nutrient_setup checks the nutrient
 // record (false after a refusal); then the aquatic-environment file is read;
-// allocate_nutrient_species makes the overland species; then their initial
-// values are read; finish_nutrient_setup adds the species' constituent
-// entries and turns the constituent transport on.
+// allocate_nutrient_species makes the overland species on the overland
+// member's depths ov_depth; then their initial values are read;
+// finish_nutrient_setup adds the species' constituent entries and turns the
+// constituent transport on, through the channels too when the channel
+// member routes them explicitly (chan_explic).
 bool start_nutrient_setup(model_state& state);
-void allocate_nutrient_species(model_state& state);
-void finish_nutrient_setup(model_state& state);
+void allocate_nutrient_species(model_state& state, const array1d<double>& ov_depth);
+void finish_nutrient_setup(model_state& state, bool chan_explic);
 
 // At each event start with soil erosion on (in a long-term run only at the
 // first): the watershed sums of the overland sediment pools the event's

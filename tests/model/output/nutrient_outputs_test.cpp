@@ -160,10 +160,14 @@ TEST_F(NutrientOutputTest, OutletAndStreamValuesFollowTheRoutedSpecies) {
             }
     };
     zorva::alloc_stream_species_set(n_, 2, 3, s_.channel.yp, s_.channel.area);
+    zorva::channel_transport_args routed{60.0, 0};
+    routed.nlinks = s_.channel.nlinks;
+    routed.node_dim = s_.channel.node_dim;
+    routed.nx1 = s_.channel.nx1.data();
     fill_nodes(10.0);
-    zorva::nutrient_values_from_channels(s_, 60.0);
+    zorva::nutrient_values_from_channels(s_, routed);
     fill_nodes(40.0);  // the next step triples each node's mass
-    zorva::nutrient_values_from_channels(s_, 60.0);
+    zorva::nutrient_values_from_channels(s_, routed);
     for (int j = 0; j < 10; ++j) {
         const auto k = static_cast<std::size_t>(j);
         const double outlet = j + 3 + 10 / 100.0;  // key 4 x 2 + 2
@@ -182,12 +186,11 @@ TEST_F(NutrientOutputTest, OutletAndStreamValuesFollowTheRoutedSpecies) {
     s_.grid.outlet_cell = 4;
     n_.ov_species[5].conc[4] = 0.75;
     n_.ov_species[5].mass[4] = 9.0;
-    s_.channel.chan_explic = 1;
     s_.transport.chan_con_on = 1;
-    zorva::nutrient_values_from_overland(s_, 30.0);
+    zorva::nutrient_values_from_overland(s_, 30.0, true);
     EXPECT_DOUBLE_EQ(n_.hyd_conc[5], 8.1);
     s_.transport.chan_con_on = 0;
-    zorva::nutrient_values_from_overland(s_, 30.0);
+    zorva::nutrient_values_from_overland(s_, 30.0, true);
     EXPECT_DOUBLE_EQ(n_.hyd_conc[5], 0.75);
     EXPECT_DOUBLE_EQ(n_.hyd_mass[5], 9.0);
     EXPECT_DOUBLE_EQ(n_.hyd_conc[0], 0.0);
@@ -195,7 +198,7 @@ TEST_F(NutrientOutputTest, OutletAndStreamValuesFollowTheRoutedSpecies) {
     // The overland dmdt is the change of mass over the transport step, per second.
     zorva::nutrient_masses_before_overland(s_);
     n_.ov_species[5].mass[4] = 15.0;
-    zorva::nutrient_values_from_overland(s_, 30.0);
+    zorva::nutrient_values_from_overland(s_, 30.0, true);
     EXPECT_DOUBLE_EQ(n_.ov_species[5].dmdt[4], 0.2);
     EXPECT_DOUBLE_EQ(n_.ov_species[5].dmdt[3], 0.0);
 }

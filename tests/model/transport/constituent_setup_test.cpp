@@ -205,7 +205,7 @@ TEST_F(ContaminantSetup, InitialMassesFromConcentrationsOnWetCellsOutsideLakes) 
             t.ov_uptake_rate_cells.row(k)[i] = 0.864;
         }
     }
-    init_constituent_mass(*s);
+    init_constituent_mass(*s, s->overland.ov_depth.data(), s->channel.lake_cell.data());
     for (int k = 1; k <= 2; ++k) {
         SCOPED_TRACE(k);
         EXPECT_DOUBLE_EQ(t.ov_mass_cells.row(k)[1], 5.0 * 0.1 * 100.0);
