@@ -8,7 +8,8 @@
 //   state:   member transport: its channel and lake members, of
 //            transport_state (model/core/transport_state.h); it reads the
 //            channel network of member channel, a state_channel
-//            (model/core/model_state.h);
+//            (model/core/model_state.h): the sediment entry through its args,
+//            filled by chan_sediment_args_for (model/run/sediment_args.h);
 //   set-up:  setup_transport (model/transport/transport_lifecycle.h) and
 //            setup_channel_network (model/input/later_setups.h);
 //   steps:   channel_step (model/run/run_steps.h) calls
@@ -28,10 +29,18 @@
 namespace zorva {
 
 struct model_state;
+struct state_channel;
 
 struct channel_transport_args {
     double dt = 0.0;  // seconds of the step
     int k = 0;        // constituent, where the routine works on one
+    // Channel sediment. Read from the channel member: the network, its water
+    // after the routing, its sections and lakes, the cell of each node (many
+    // fields, so the member itself); and the flow area of the outlet node as
+    // the channel routing computes it, for an outlet link of a kind the
+    // sediment step has no section for (0: none).
+    const state_channel* channel = nullptr;
+    double routed_outlet_area = 0.0;
 };
 
 void chan_sediment_transport(model_state& state, const channel_transport_args& args);

@@ -2,16 +2,20 @@
 // overland, overland transport and constituent steps through the physics
 // table (model/run/physics_table.h). k numbers a constituent (1-based).
 // The process as a whole:
-//   options: the overland transport cards of options.transport
-//            (model/core/transport_options.h); the switches ov_con_on
-//            (model/core/transport_state.h) and erosion_on
-//            (model/core/sediment_options.h), derived as
+//   options: the overland transport cards of options.transport, the
+//            SOIL_EROSION switch soil_erosion_given read there
+//            (model/core/transport_options.h); the switch ov_con_on
+//            (model/core/transport_state.h), derived as
 //            model/transport/transport_lifecycle.h tells, and erosion_mode by
 //            erosion_code (model/core/method_codes.h);
 //   state:   member transport: its overland members and the sediment
 //            record, of transport_state (model/core/transport_state.h); it
 //            reads the overland water of member overland, a state_overland
-//            (model/core/model_state.h);
+//            (model/core/model_state.h): the entries of erosion runs take it
+//            through their args, the transport also the snowmelt of member
+//            et and the channel exchange and lakes of member channel, filled
+//            by overland_erosion_args_for and ov_contaminant_args_for
+//            (model/run/sediment_args.h);
 //   set-up:  setup_transport (model/transport/transport_lifecycle.h);
 //   steps:   overland_step, ov_transport_step, ov_constituent_source_step
 //            and ov_constituent_transport_step (model/run/run_steps.h) call
@@ -34,6 +38,28 @@ struct model_state;
 struct overland_transport_args {
     double dt = 0.0;  // seconds of the step
     int k = 0;        // constituent, where the routine works on one
+    // Sediment. Read from the overland member: the water depth (m) and the
+    // flows through the cells' right and lower faces (m3/s) after the routing,
+    // and the rain reaching the ground (mm/h; the net rain with interception).
+    const double* ov_depth = nullptr;
+    const double* ov_flux_x = nullptr;
+    const double* ov_flux_y = nullptr;
+    const double* ground_rain_rate = nullptr;
+    // The transport of erosion runs reads these too. Of the overland member:
+    // the depth at the interval's start (m; the channel exchange is taken off
+    // here), the transported depth (m, written here) and the sweep's order.
+    double* ov_depth_start = nullptr;
+    double* cell_work = nullptr;
+    int con_sweep = 1;
+    // Of the evapotranspiration member: the cells' snowmelt (m3; null: none).
+    const double* melt_volume = nullptr;
+    // Of the channel member: the water each cell gave the channels (m3; null:
+    // none), whether the channels are routed explicitly, and the channel
+    // lakes: the lake covering each cell (null: no lakes) and their count.
+    const double* chan_exchange_volume = nullptr;
+    bool chan_explic = false;
+    const int* lake_cell = nullptr;
+    int nlakes = 0;
 };
 
 // Detaches, transports and deposits soil per size class over dt.
