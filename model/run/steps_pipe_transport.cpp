@@ -114,7 +114,8 @@ overland_transport_args ov_contaminant_args_for(model_state& s, double dt) {
     args.cell_work = ov.cell_work.data();
     args.con_sweep = ov.con_sweep;
     if (s.et.melt_volume.extent() >= cells) args.melt_volume = s.et.melt_volume.data();
-    if (s.channel.cell_lateral_volume.extent() >= cells) args.chan_exchange_volume = s.channel.cell_lateral_volume.data();
+    const array1d<double>& lateral = s.channel.cell_lateral_volume;
+    if (lateral.extent() >= cells) args.chan_exchange_volume = lateral.data();
     args.chan_explic = s.channel.chan_explic != 0;
     if (s.channel.lakes_on != 0 && !s.channel.lake_cell.empty()) args.lake_cell = s.channel.lake_cell.data();
     args.nlakes = s.channel.nlakes;
