@@ -18,6 +18,7 @@
 #include "model/process/channel_routing.h"
 #include "model/process/channel_section.h"
 #include "model/process/channel_work.h"
+#include "model/run/sediment_args.h"
 #include "model/transport/channel_transport.h"
 #include "model/run/channel_neighbours.h"
 #include "tests/model/channel_routing_support.h"
@@ -75,9 +76,9 @@ double seconds_since(std::chrono::steady_clock::time_point t0) {
 void BM_chan_sediment_against_routing(benchmark::State& state) {
     auto s = sediment_tree();
     zorva::channel_work& w = zorva::route_work();
-    // The router's first call sizes its work storage.
+    // The router's first call sizes its work storage, and the sediment step's its tally.
     zorva::ex_flow_route(*s, zorva::channel_route_args_for(*s, interval));
-    zorva::chan_sediment_transport(*s, {interval, 0});  // and the sediment step its tally
+    zorva::chan_sediment_transport(*s, zorva::chan_sediment_args_for(*s, interval));
     double route_seconds = 0.0, sediment_seconds = 0.0, passes = 0.0;
     long sediment_allocations = 0;
     for (auto _ : state) {
@@ -90,7 +91,7 @@ void BM_chan_sediment_against_routing(benchmark::State& state) {
             s->clock.now += interval / 86400.0;
             const long a0 = allocations.load();
             const auto t1 = std::chrono::steady_clock::now();
-            zorva::chan_sediment_transport(*s, {interval, 0});
+            zorva::chan_sediment_transport(*s, zorva::chan_sediment_args_for(*s, interval));
             sediment_seconds += seconds_since(t1);
             sediment_allocations += allocations.load() - a0;
         }

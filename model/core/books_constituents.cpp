@@ -207,8 +207,8 @@ void book_lake_pools_in(model_state& s) {
 
 bool size_class_constituent(const model_state& s, int c) {
     const transport_state& t = s.transport;
-    return t.sed_options.erosion_on == 1 && t.erosion_mode == erosion_code::class_constituents && c > t.ncontaminants &&
-           c <= t.ncontaminants + t.sed_options.nsed_classes;
+    return s.run.options.transport.soil_erosion_given == 1 && t.erosion_mode == erosion_code::class_constituents &&
+           c > t.ncontaminants && c <= t.ncontaminants + t.sed_options.nsed_classes;
 }
 
 bool overland_holds(const model_state& s, int c, int i) {

@@ -69,7 +69,7 @@ bool check_channel(model_state& s) {
     if (s.channel.chan_init_run == 1) return refuse(ec::implicit_channel);
     if (s.channel.chan_explic == 1) {
         if (s.channel.chan_mesh == 1) return refuse(ec::explicit_and_mesh);
-        if (s.transport.sed_options.erosion_on == 1) s.transport.chan_sed_routing = 1;
+        if (s.run.options.transport.soil_erosion_given == 1) s.transport.chan_sed_routing = 1;
     } else {
         s.channel.map_chan_discharge_given = 0;
     }
@@ -191,8 +191,8 @@ bool check_transport(const model_state& s) {
 // channels; otherwise they are kept by grid cell and no location series can
 // be written.
 bool check_sediment_locations(const model_state& s) {
-    if (!s.transport.sed_options.erosion_on || !s.run.options.transport.in_sed_loc_given || !s.channel.chan_explic ||
-        s.channel.non_ortho_channels)
+    const transport_options& o = s.run.options.transport;
+    if (!o.soil_erosion_given || !o.in_sed_loc_given || !s.channel.chan_explic || s.channel.non_ortho_channels)
         return true;
     refuse_input("Error: the sediment hydrograph locations (card IN_SED_LOC) are written only for channels given "
                  "as non-orthogonal (card NON_ORTHO_CHANNELS), whose sediment rates are kept by node; remove "

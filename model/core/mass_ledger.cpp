@@ -238,7 +238,9 @@ void report_not_finite(const model_state& s, long step_number, int c, const std:
 bool sediment_pools_weighed(const model_state& s) {
     const transport_state& t = s.transport;
     const auto n = static_cast<std::size_t>(t.sed_options.nsed_classes);
-    if (t.sed_options.erosion_on != 1 || t.sediments.mass_sed.empty() || t.sed_soil_eroded_run.extent() <= n) return false;
+    if (s.run.options.transport.soil_erosion_given != 1 || t.sediments.mass_sed.empty() ||
+        t.sed_soil_eroded_run.extent() <= n)
+        return false;
     if (t.erosion_mode == erosion_code::class_constituents)
         return t.ov_con_on != 0 && t.ov_mass_cells.row(t.ncontaminants + 1) != nullptr;
     return t.erosion_mode == erosion_code::cell_soil && t.sed_outlet_volume_run.extent() > n;
@@ -392,9 +394,9 @@ bool sediment_check_step(const model_state& s, std::string_view step, long step_
 bool channel_sediment_weighed(const model_state& s) {
     const transport_state& t = s.transport;
     const auto n = static_cast<std::size_t>(t.sed_options.nsed_classes);
-    return t.sed_options.erosion_on == 1 && t.erosion_mode == erosion_code::cell_soil && t.chan_sed_routing == 1 &&
-           t.ch_sand_vol &&
-           t.ch_wash_vol && s.channel.nx1 && t.sediments.class_order.extent() > n;
+    return s.run.options.transport.soil_erosion_given == 1 && t.erosion_mode == erosion_code::cell_soil &&
+           t.chan_sed_routing == 1 && t.ch_sand_vol && t.ch_wash_vol && s.channel.nx1 &&
+           t.sediments.class_order.extent() > n;
 }
 
 // Slot 0 the unclassified bed sand, 1..n the classes. The channel step sizes

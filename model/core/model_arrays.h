@@ -80,6 +80,7 @@ public:
         return table_[static_cast<std::size_t>(i)];
     }
     T** rows_table() { return table_.empty() ? nullptr : table_.data(); }
+    const T* const* rows_table() const { return table_.empty() ? nullptr : table_.data(); }
     T* block() { return block_.empty() ? nullptr : block_.data(); }
     bool empty() const { return table_.empty(); }
     explicit operator bool() const { return !table_.empty(); }

@@ -1,5 +1,7 @@
-// The sediment option record of the run state: erosion switch, transport
-// capacity method, water properties, size-class count and output switches.
+// The sediment option record of the run state: transport capacity method,
+// water properties, size-class count and output switches. Whether the run
+// erodes at all is the card SOIL_EROSION, read where it lives
+// (soil_erosion_given of the options' transport record, transport_options.h).
 #pragma once
 
 #include <array>
@@ -10,7 +12,6 @@
 namespace zorva {
 
 struct sediment_options {
-    int erosion_on = 0;
     int capacity_method = 0;
     double water_temp_c = 0.0;
     double water_kin_viscosity = 0.0;

@@ -59,13 +59,14 @@ bool read_contaminants(model_state& s, contaminant_table& table) {
 }  // namespace
 
 bool read_size_class_table(model_state& state, transport_tables& tables) {
-    if (state.transport.sed_options.erosion_on != 1) return true;
+    if (state.run.options.transport.soil_erosion_given != 1) return true;
     return read_size_classes(state, tables.classes);
 }
 
 bool read_transport_tables(model_state& state, transport_tables& tables) {
     model_state& s = state;
-    if (s.transport.sed_options.erosion_on == 1 && !read_soil_erosion_props(s, tables.classes.count, tables.erosion))
+    if (s.run.options.transport.soil_erosion_given == 1 &&
+        !read_soil_erosion_props(s, tables.classes.count, tables.erosion))
         return false;
     // The table's contaminants are read when the project's own card asks for
     // them (not when only the size classes travel as constituents).

@@ -68,7 +68,7 @@ bool holds(const model_state& s, shown when, int c) {
             // Size classes travelling as constituents are taken up from the
             // soil (entrained) and decay (settle) in every erosion run of mode 2.
             return s.transport.contaminants_from_table != 0 ||
-                   (s.transport.sed_options.erosion_on == 1 &&
+                   (s.run.options.transport.soil_erosion_given == 1 &&
                     s.transport.erosion_mode == erosion_code::class_constituents);
         case shown::chan_explic: return s.channel.chan_explic != 0;
         case shown::no_chan_explic: return s.channel.chan_explic == 0;

@@ -18,7 +18,9 @@ namespace {
 constexpr double calib_cfs = 35.32;  // m3 to ft3 in the optimisation rows and calibration values
 
 void total_channel_sediment(model_state& s) {
-    if (!s.transport.sed_options.erosion_on || !s.transport.chan_sed_routing || !s.transport.ch_sand_vol || !s.channel.nx1) return;
+    if (!s.run.options.transport.soil_erosion_given || !s.transport.chan_sed_routing || !s.transport.ch_sand_vol ||
+        !s.channel.nx1)
+        return;
     channel_sediment_held(s, s.transport.chan_sand_volume_final, s.transport.chan_wash_volume_final);
 }
 

@@ -62,7 +62,7 @@ void inputs_and_processes(const model_state& s) {
     line_if(s, s.soil.green_ampt_on, "Green & Ampt infiltration.\n");
     line_if(s, s.soil.inf_richards, "Infiltration by Richards Eq.\n");
     line_if(s, s.soil.inf_layered_soil, "G&A Infiltration through layered soils.\n");
-    line_if(s, s.transport.sed_options.erosion_on, "Overland soil erosion.\n");
+    line_if(s, s.run.options.transport.soil_erosion_given, "Overland soil erosion.\n");
     line_if(s, channel_sediment_routed(s), "Sediment transport in channels using Yang's eqn. for sand.\n");
     line_if(s, s.run.options.sacramento_given, "Base flow using the Sacramento Soil Moisture Accounting Model.\n");
 }
@@ -90,7 +90,7 @@ void outputs(const model_state& s) {
             static_cast<int>(s.run.hyd_write_interval));
     summary(s, "     hydrograph at the catchment outlet.\n");
     line_if(s, s.run.options.in_hyd_location_given, "     hydrographs at selected locations.\n");
-    line_if(s, s.transport.sed_options.erosion_on, "     sediment outflow at the catchment outlet.\n");
+    line_if(s, s.run.options.transport.soil_erosion_given, "     sediment outflow at the catchment outlet.\n");
     line_if(s, s.transport.in_sed_loc_on, "     sediment hydrographs at selected locations.\n");
 }
 

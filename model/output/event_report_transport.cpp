@@ -197,7 +197,7 @@ void report_event_sediment(model_state& s) {
     const sediment_set& sed = s.transport.sediments;
     const bool sized = sed.mass_sed && sed.specific_gravity && s.transport.GLOBAL_MASS_SED &&
                        s.transport.GLOBAL_VOL_SED;
-    if (s.transport.sed_options.erosion_on && sized) {
+    if (s.run.options.transport.soil_erosion_given && sized) {
         const bool constituents = s.transport.erosion_mode == erosion_code::class_constituents;
         for (int k = 1; k <= nclasses; ++k) {
             const int c = s.transport.ncontaminants + k;

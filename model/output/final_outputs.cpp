@@ -81,7 +81,7 @@ bool saturated_source_map(model_state& s) {
 }
 
 void lateral_sediment_file(model_state& s) {
-    if (!s.transport.sed_options.erosion_on || !s.transport.chan_sed_routing || !s.run.options.fyssi_given ||
+    if (!s.run.options.transport.soil_erosion_given || !s.transport.chan_sed_routing || !s.run.options.fyssi_given ||
         !s.transport.qlat_tot_sed || !s.channel.nx1)
         return;
     file_handle f = open_file(s.run.options.fyssi, "a");

@@ -60,7 +60,7 @@ bool write_one_map(model_state& s, const sediment_map& m, array1d<double>& value
 }  // namespace
 
 void write_sediment_maps(model_state& s) {
-    if (!s.transport.sed_options.erosion_on || err_rec.fatal) return;
+    if (!s.run.options.transport.soil_erosion_given || err_rec.fatal) return;
     if (s.run.map_type != map_code::datasets && !s.run.datasets_on) return;
     array1d<double> values;
     values.assign_zero(static_cast<std::size_t>(s.grid.ncells));

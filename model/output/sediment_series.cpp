@@ -78,7 +78,7 @@ bool channel_sediment_routed(const model_state& s) {
 
 void write_outlet_sediment_row(model_state& s) {
     std::FILE* out = s.transport.sed_options.sed_output_fp.get();
-    if (!s.transport.sed_options.erosion_on || !out) return;
+    if (!s.run.options.transport.soil_erosion_given || !out) return;
     const bool dated = s.run.long_term || s.run.options.strict_julian_date;
     const double factor = volume_factor(s);
     if (!s.transport.chan_sed_routing) {

@@ -65,7 +65,6 @@ void copy_hmet_and_et(model_state& s) {
     s.soil.top_layer_depth_cm = o.top_layer_depth * 100.0;
     s.run.optimize = o.optimize_given;
     if (o.optimize_given) s.run.optimize_path = o.optimize;
-    s.transport.sed_options.erosion_on = o.transport.soil_erosion_given;
 }
 
 // The explicit router's cards act only with explicit routing. Those read by

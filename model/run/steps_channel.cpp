@@ -9,9 +9,13 @@
 #include "model/core/method_codes.h"
 #include "model/core/model_state.h"
 #include "model/core/sediment_pools.h"
+#include "model/process/channel_kernels.h"
+#include "model/process/channel_routing.h"
+#include "model/process/channel_section.h"
 #include "model/run/channel_neighbours.h"
 #include "model/run/physics_table.h"
 #include "model/run/run_steps.h"
+#include "model/run/sediment_args.h"
 #include "model/core/step_support.h"
 
 namespace zorva {
@@ -107,12 +111,27 @@ void channel_sediment_maps(model_state& s) {
     }
 }
 
+constexpr double shallowest_outlet = 1e-4;  // m: the outlet carries no wash load below this depth
+
+// Flow area of the outlet node from its section as the routing computes it,
+// for an outlet link of a kind the sediment step has no section for.
+double routed_outlet_area(model_state& s) {
+    const int j = s.channel.nlinks, i = s.channel.nx1[j];
+    if (erodible_link(s.channel.link_type[j])) return 0.0;
+    const double h = s.channel.yp[i][j] - s.channel.bel[i][j];
+    if (h < shallowest_outlet) return 0.0;
+    channel_flags flags;
+    node_section section;
+    if (!section_at_depth(channel_view_of(s, flags), j, i, h, section)) return 0.0;
+    return section.area;
+}
+
 // Channel sediment of erosion mode 1; with size classes carried as
 // constituents the channel constituents carry them. False after a fatal stop.
 bool channel_sediment(model_state& s, double dt) {
     if (s.transport.erosion_mode != erosion_code::cell_soil) return true;
     if (s.transport.qlat_sed && s.transport.sediments.mass_sed && !lateral_sediment(s)) return false;
-    physics().chan_sediment_transport(s, {dt, 0});
+    physics().chan_sediment_transport(s, chan_sediment_args_for(s, dt));
     if (err_rec.fatal) return false;
     book_chan_sediment_outlet(s, dt);
     channel_sediment_maps(s);
@@ -266,6 +285,13 @@ void channel_step(model_state& s) {
     s.channel.chan_clock.advance(s.clock.now);
     ++s.clock.event_steps2;
     dry_period_rule(s);
+}
+
+channel_transport_args chan_sediment_args_for(model_state& s, double dt) {
+    channel_transport_args args{dt, 0};
+    args.channel = &s.channel;
+    args.routed_outlet_area = routed_outlet_area(s);
+    return args;
 }
 
 void track_peaks(model_state& s) {

@@ -163,7 +163,7 @@ void ov_constituent_source_step(model_state& s) {
     overland_sub_step(s, s.transport.src_mass_clock, s.soil.infil_clock, p.add_cell_source_mass, false);
     // Erosion runs take the soil's uptake and the decay in their own
     // transport, so each is moved and booked once.
-    if (s.transport.contaminants_from_table && s.transport.sed_options.erosion_on != 1) {
+    if (s.transport.contaminants_from_table && s.run.options.transport.soil_erosion_given != 1) {
         overland_sub_step(s, s.transport.con_exchange_clock, s.overland.ov_clock, p.cell_constituent_exchange, true);
         overland_sub_step(s, s.transport.con_source_clock, s.overland.ov_clock, p.cell_constituent_source, true);
     }

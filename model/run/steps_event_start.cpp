@@ -353,7 +353,7 @@ void event_start_step(model_state& s) {
     write_run_totals(s);
     clear_event_totals(s);
     set_initial_surface_volume(s);
-    if (s.transport.sed_options.erosion_on == 1) start_sediment_event(s);
+    if (s.run.options.transport.soil_erosion_given == 1) start_sediment_event(s);
     set_single_event_end(s);
     if (s.soil.inf_redist) start_redistribution(s);
     if (s.channel.chan_explic == 1) {

@@ -10,6 +10,7 @@
 #include "model/core/sediment_pools.h"
 #include "model/run/physics_table.h"
 #include "model/run/run_steps.h"
+#include "model/run/sediment_args.h"
 #include "model/core/step_support.h"
 
 namespace zorva {
@@ -246,6 +247,16 @@ void outlet_sediment(model_state& s, double dt) {
 
 }  // namespace
 
+overland_transport_args overland_erosion_args_for(model_state& s, double dt) {
+    overland_transport_args args{dt, 0};
+    args.ov_depth = s.overland.ov_depth.data();
+    args.ov_flux_x = s.overland.ov_flux_x.data();
+    args.ov_flux_y = s.overland.ov_flux_y.data();
+    args.ground_rain_rate =
+        s.run.options.interception_coeff_given ? s.overland.net_rain_rate.data() : s.overland.rain_rate.data();
+    return args;
+}
+
 void overland_step(model_state& s) {
     if (!s.overland.ov_clock.due(s.clock.now)) return;
     const double dt = s.overland.ov_clock.seconds_since_last(s.clock.now);
@@ -264,15 +275,15 @@ void overland_step(model_state& s) {
     }
     if (s.run.options.overland_lake_map_given) s.overland.olake_update_due = 1;
     if (s.channel.lakes_on) book_ov_lake_exchange(s);
-    if (s.transport.sed_options.erosion_on == 1 && s.transport.erosion_mode == erosion_code::cell_soil)
-        physics().overland_erosion(s, {dt, 0});
+    if (s.run.options.transport.soil_erosion_given == 1 && s.transport.erosion_mode == erosion_code::cell_soil)
+        physics().overland_erosion(s, overland_erosion_args_for(s, dt));
     if (s.channel.chan_explic == 0) {
         book_ov_outlet_volume(s, s.run.outlet_q * dt);
         if (s.transport.ov_con_on) book_ov_outlet_water(s, s.run.outlet_q * dt);
     }
     s.overland.ov_clock.advance(s.clock.now);
     if (s.precip.rain_this_event == 0) after_rain(s);
-    if (!err_rec.fatal && s.channel.chan_explic == 0 && s.transport.sed_options.erosion_on &&
+    if (!err_rec.fatal && s.channel.chan_explic == 0 && s.run.options.transport.soil_erosion_given &&
         s.transport.erosion_mode == erosion_code::cell_soil)
         outlet_sediment(s, dt);
 }

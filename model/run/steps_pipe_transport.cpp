@@ -9,6 +9,7 @@
 #include "model/run/channel_neighbours.h"
 #include "model/run/physics_table.h"
 #include "model/run/run_steps.h"
+#include "model/run/sediment_args.h"
 #include "model/transport/nutrient_outlet_values.h"
 #include "model/core/step_support.h"
 #include "model/process/channel_routing.h"
@@ -126,8 +127,29 @@ void drain_tiles(model_state& s) {
 
 }  // namespace
 
+overland_transport_args ov_contaminant_args_for(model_state& s, double dt) {
+    overland_transport_args args{dt, 0};
+    const auto cells = static_cast<std::size_t>(s.grid.ncells) + 1;
+    state_overland& ov = s.overland;
+    args.ov_depth = ov.ov_depth.data();
+    args.ov_flux_x = ov.ov_flux_x.data();
+    args.ov_flux_y = ov.ov_flux_y.data();
+    args.ground_rain_rate = s.run.options.interception_coeff_given == 1 ? ov.net_rain_rate.data() : ov.rain_rate.data();
+    args.ov_depth_start = ov.ov_depth_start.data();
+    args.cell_work = ov.cell_work.data();
+    args.con_sweep = ov.con_sweep;
+    if (s.et.melt_volume.extent() >= cells) args.melt_volume = s.et.melt_volume.data();
+    const array1d<double>& lateral = s.channel.cell_lateral_volume;
+    if (lateral.extent() >= cells) args.chan_exchange_volume = lateral.data();
+    args.chan_explic = s.channel.chan_explic != 0;
+    if (s.channel.lakes_on != 0 && !s.channel.lake_cell.empty()) args.lake_cell = s.channel.lake_cell.data();
+    args.nlakes = s.channel.nlakes;
+    return args;
+}
+
 void ov_transport_step(model_state& s) {
-    if (!s.transport.ov_con_on || s.transport.sed_options.erosion_on != 1 || !s.transport.con_clock.due(s.clock.now))
+    if (!s.transport.ov_con_on || s.run.options.transport.soil_erosion_given != 1 ||
+        !s.transport.con_clock.due(s.clock.now))
         return;
     const double dt = (s.transport.con_clock.next_time - s.transport.con_clock.last_time) * clock_seconds_per_day;
     // An interval of no length moves nothing (overland point sources start
@@ -137,7 +159,7 @@ void ov_transport_step(model_state& s) {
         return;
     }
     nutrient_masses_before_overland(s);
-    physics().ov_contaminant_transport(s, {dt, 0});
+    physics().ov_contaminant_transport(s, ov_contaminant_args_for(s, dt));
     // In erosion mode 1 the overland step moves the eroded soil out itself.
     if (s.transport.erosion_mode == erosion_code::class_constituents) {
         s.run.outlet_sed_volume = size_class_volume_out(s);

@@ -63,7 +63,7 @@ bool long_term_on(const model_state& s) { return s.run.long_term != 0; }
 bool sacramento_on(const model_state& s) { return s.run.options.sacramento_given != 0; }
 bool redistribution_on(const model_state& s) { return s.soil.inf_redist != 0; }
 bool erosion_transport_on(const model_state& s) {
-    return s.transport.ov_con_on && s.transport.sed_options.erosion_on == 1;
+    return s.transport.ov_con_on && s.run.options.transport.soil_erosion_given == 1;
 }
 bool pipes_on(const model_state& s) { return s.run.options.storm_sewer_given != 0; }
 bool ov_constituents_on(const model_state& s) { return s.transport.ov_con_on != 0; }

@@ -16,7 +16,9 @@
 //            grid-stream entries, gw_simulation and gw_boundary, and the
 //            lake_seepage_cell_volume they clear
 //            (model/transport/channel_transport.h), filled by
-//            chan_constituent_args (model/run/steps_constituents.cpp);
+//            chan_constituent_args (model/run/steps_constituents.cpp); the
+//            sediment entry takes the member itself through its args, filled
+//            by chan_sediment_args_for (model/run/sediment_args.h);
 //   set-up:  setup_transport (model/transport/transport_lifecycle.h) and
 //            setup_channel_network (model/input/later_setups.h);
 //   steps:   channel_step (model/run/run_steps.h) calls
@@ -38,6 +40,7 @@ namespace zorva {
 struct model_state;
 template <class T>
 class array3d;
+struct state_channel;
 
 struct channel_transport_args {
     double dt = 0.0;  // seconds of the step
@@ -85,6 +88,13 @@ struct channel_transport_args {
     // Read from the groundwater member.
     bool gw_simulation = false;
     const int* gw_boundary = nullptr;
+    // Channel sediment. Read from the channel member: the network, its water
+    // after the routing, its sections and lakes, the cell of each node (many
+    // fields, so the member itself); and the flow area of the outlet node as
+    // the channel routing computes it, for an outlet link of a kind the
+    // sediment step has no section for (0: none).
+    const state_channel* channel = nullptr;
+    double routed_outlet_area = 0.0;
 };
 
 void chan_sediment_transport(model_state& state, const channel_transport_args& args);

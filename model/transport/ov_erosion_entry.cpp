@@ -1,7 +1,7 @@
 // The overland erosion entry point of the physics table (erosion mode 1),
 // called by the overland step after routing: fills an erosion_view from the
-// run record, settles the per-run settling velocities and runs the erosion
-// kernels (ov_erosion_kernels.h).
+// transport member and the overland water the args carry, settles the per-run
+// settling velocities and runs the erosion kernels (ov_erosion_kernels.h).
 #include "model/core/books.h"
 #include "model/core/error_record.h"
 #include "model/core/method_codes.h"
@@ -41,18 +41,18 @@ const double* settling_velocities(sediment_set& sed, const sediment_options& o) 
     return sed.settling_work.data();
 }
 
-void fill_water(model_state& s, erosion_view& v) {
+void fill_water(model_state& s, const overland_transport_args& a, erosion_view& v) {
     v.ncells = s.grid.ncells;
     v.dx = s.grid.gridsize;
     v.event_steps = s.clock.event_steps;
     v.cell_right = plain(s.grid.cell_right);
     v.cell_down = plain(s.grid.cell_down);
-    v.ov_depth = plain(s.overland.ov_depth);
-    v.ov_flux_x = plain(s.overland.ov_flux_x);
-    v.ov_flux_y = plain(s.overland.ov_flux_y);
+    v.ov_depth = a.ov_depth;
+    v.ov_flux_x = a.ov_flux_x;
+    v.ov_flux_y = a.ov_flux_y;
     v.slope_x = plain(s.grid.slope_x);
     v.slope_y = plain(s.grid.slope_y);
-    v.rain_rate = s.run.options.interception_coeff_given ? plain(s.overland.net_rain_rate) : plain(s.overland.rain_rate);
+    v.rain_rate = a.ground_rain_rate;
 }
 
 void fill_sediment(model_state& s, erosion_view& v) {
@@ -80,7 +80,8 @@ void fill_sediment(model_state& s, erosion_view& v) {
     v.ov_qsvol = output_block(sed.ov_qsvol, o.net_sed_volume_on, s.grid.ncells, v.nclasses);
     v.ov_qsconc = output_block(sed.ov_qsconc, o.vol_sed_susp_on, s.grid.ncells, v.nclasses);
     v.sed_exhausted_step = &t.sed_exhausted_step;
-    if (t.sed_soil_eroded_step.extent() > static_cast<std::size_t>(v.nclasses)) v.soil_eroded = t.sed_soil_eroded_step.data();
+    if (t.sed_soil_eroded_step.extent() > static_cast<std::size_t>(v.nclasses))
+        v.soil_eroded = t.sed_soil_eroded_step.data();
 }
 
 // Transport capacity over the outlet's face in the step, by the run's method.
@@ -88,7 +89,7 @@ double outlet_capacity(model_state& s, const erosion_view& v) {
     const int o = s.grid.outlet_cell;
     if (o < 1 || o > s.grid.ncells) return 0.0;
     return erosion_kernels::sed_transport_capacity(erosion_kernels::capacity_inputs_of(v, o), s.grid.outslope,
-                                                   s.overland.ov_depth[o], s.run.outlet_q / s.grid.gridsize);
+                                                   v.ov_depth[o], s.run.outlet_q / s.grid.gridsize);
 }
 
 }  // namespace
@@ -96,14 +97,14 @@ double outlet_capacity(model_state& s, const erosion_view& v) {
 void overland_erosion(model_state& s, const overland_transport_args& a) {
     sediment_set& sed = s.transport.sediments;
     const int n = s.transport.sed_options.nsed_classes;
-    if (n < 1 || !pools_laid_out(sed.mass_sed, s.grid.ncells, n) || !pools_laid_out(sed.sed_fract, s.grid.ncells, n)) {
-        refuse_input("Error: the overland sediment arrays do not hold %d grid cells and %d size classes.\n", s.grid.ncells,
-                     n);
+    const int ncells = s.grid.ncells;
+    if (n < 1 || !pools_laid_out(sed.mass_sed, ncells, n) || !pools_laid_out(sed.sed_fract, ncells, n)) {
+        refuse_input("Error: the overland sediment arrays do not hold %d grid cells and %d size classes.\n", ncells, n);
         return;
     }
     erosion_view v;
     v.dt = a.dt;
-    fill_water(s, v);
+    fill_water(s, a, v);
     fill_sediment(s, v);
     erosion_kernels::overland_erosion(v);
     book_soil_erosion(s);

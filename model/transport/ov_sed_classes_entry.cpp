@@ -1,5 +1,6 @@
 // The physics table's overland transport of erosion runs: fills the view of
-// the transport kernels (ov_sed_classes_kernels.h) from the run record, runs
+// the transport kernels (ov_sed_classes_kernels.h) from the transport member
+// and the overland, snowmelt and channel values the args carry, runs
 // one constituent interval and leaves its masses in the step accumulators,
 // which the overland transport step books through model/core/books.
 #include <algorithm>
@@ -52,7 +53,7 @@ void fill_work(model_state& s, ov_sed_view& v) {
     v.sed_mean_depth = w.sed_mean_depth.data();
 }
 
-void fill_water(model_state& s, ov_sed_view& v) {
+void fill_water(model_state& s, const overland_transport_args& a, ov_sed_view& v) {
     transport_state& t = s.transport;
     const int n = s.grid.ncells;
     v.ncells = n;
@@ -63,21 +64,21 @@ void fill_water(model_state& s, ov_sed_view& v) {
     v.cell_right = plain(s.grid.cell_right);
     v.slope_x = plain(s.grid.slope_x);
     v.slope_y = plain(s.grid.slope_y);
-    v.ov_depth = plain(s.overland.ov_depth);
-    v.ov_depth_start = plain(s.overland.ov_depth_start);
-    v.cell_work = plain(s.overland.cell_work);
-    v.ov_flux_x = plain(s.overland.ov_flux_x);
-    v.ov_flux_y = plain(s.overland.ov_flux_y);
+    v.ov_depth = a.ov_depth;
+    v.ov_depth_start = a.ov_depth_start;
+    v.cell_work = a.cell_work;
+    v.ov_flux_x = a.ov_flux_x;
+    v.ov_flux_y = a.ov_flux_y;
     v.source_flux = cells_or_null(t.source_flux, n);
-    v.melt_volume = cells_or_null(s.et.melt_volume, n);
+    v.melt_volume = a.melt_volume;
     v.gw_exchange_volume = cells_or_null(t.exfil_volume_cells, n);
-    v.chan_exchange_volume = cells_or_null(s.channel.cell_lateral_volume, n);
+    v.chan_exchange_volume = a.chan_exchange_volume;
     v.infil_volume = cells_or_null(t.infil_volume, n);
-    v.rain_rate = s.run.options.interception_coeff_given == 1 ? plain(s.overland.net_rain_rate) : plain(s.overland.rain_rate);
+    v.rain_rate = a.ground_rain_rate;
     v.outlet_volume = s.books.ov_outlet_water_volume;
     v.outlet_cell = s.grid.outlet_cell;
-    v.chan_explic = s.channel.chan_explic != 0;
-    v.con_sweep = s.overland.con_sweep;
+    v.chan_explic = a.chan_explic;
+    v.con_sweep = a.con_sweep;
 }
 
 void fill_constituents(model_state& s, ov_sed_view& v) {
@@ -122,15 +123,14 @@ double* const* lake_rows(std::vector<double*>& table, array2d<double>& lakes, in
 }
 
 // The channel lakes the surface water runs into, when the lakes carry constituents.
-void fill_lakes(model_state& s, ov_sed_view& v) {
-    transport_state& t = s.transport;
-    if (s.channel.lakes_on == 0 || s.channel.lake_cell.empty() || t.lake_conc.empty() || t.lake_ov_inflow_mass.empty()) return;
+void fill_lakes(transport_state& t, const overland_transport_args& a, ov_sed_view& v) {
+    if (!a.lake_cell || t.lake_conc.empty() || t.lake_ov_inflow_mass.empty()) return;
     ov_sed_classes_work& w = t.ov_sed_work;
-    v.lake_cell = plain(s.channel.lake_cell);
+    v.lake_cell = a.lake_cell;
     v.lake_conc = lake_rows(w.lake_conc, t.lake_conc, t.nconstituents);
     v.lake_ov_inflow_mass = lake_rows(w.lake_ov_inflow_mass, t.lake_ov_inflow_mass, t.nconstituents);
-    if (!t.lake_mass.empty() && t.lake_wq_work.ov_outflow.extent() >= static_cast<std::size_t>(s.channel.nlakes) + 1) {
-        v.nlakes = s.channel.nlakes;
+    if (!t.lake_mass.empty() && t.lake_wq_work.ov_outflow.extent() >= static_cast<std::size_t>(a.nlakes) + 1) {
+        v.nlakes = a.nlakes;
         v.lake_mass = lake_rows(w.lake_mass, t.lake_mass, t.nconstituents);
         v.lake_scratch = plain(t.lake_wq_work.ov_outflow);
     }
@@ -161,10 +161,10 @@ void fill_sediment(model_state& s, ov_sed_view& v) {
 // Returns the mass (g, every constituent) that left through the outlet cell.
 double ov_contaminant_transport(model_state& s, const overland_transport_args& a) {
     ov_sed_view v;
-    fill_water(s, v);
+    fill_water(s, a, v);
     fill_constituents(s, v);
     fill_sediment(s, v);
-    fill_lakes(s, v);
+    fill_lakes(s.transport, a, v);
     fill_work(s, v);
     const double out = sed_classes::ov_contaminant_transport(v, a.dt);
     book_soil_erosion(s);

@@ -2,10 +2,10 @@
 // overland, overland transport and constituent steps through the physics
 // table (model/run/physics_table.h). k numbers a constituent (1-based).
 // The process as a whole:
-//   options: the overland transport cards of options.transport
-//            (model/core/transport_options.h); the switches ov_con_on
-//            (model/core/transport_state.h) and erosion_on
-//            (model/core/sediment_options.h), derived as
+//   options: the overland transport cards of options.transport, the
+//            SOIL_EROSION switch soil_erosion_given read there
+//            (model/core/transport_options.h); the switch ov_con_on
+//            (model/core/transport_state.h), derived as
 //            model/transport/transport_lifecycle.h tells, and erosion_mode by
 //            erosion_code (model/core/method_codes.h);
 //   state:   member transport: its overland members and the sediment
@@ -17,7 +17,12 @@
 //            ground_rain_rate, con_sweep, chan_explic, the lakes, the
 //            grid-stream entries and the air_temperature
 //            (model/transport/overland_transport.h), filled by
-//            ov_constituent_args (model/run/steps_constituents.cpp);
+//            ov_constituent_args (model/run/steps_constituents.cpp); the
+//            entries of erosion runs take the overland water through the same
+//            args, the transport also the snowmelt of member et and the
+//            channel exchange and lakes of member channel, filled by
+//            overland_erosion_args_for and ov_contaminant_args_for
+//            (model/run/sediment_args.h);
 //   set-up:  setup_transport (model/transport/transport_lifecycle.h);
 //   steps:   overland_step, ov_transport_step, ov_constituent_source_step
 //            and ov_constituent_transport_step (model/run/run_steps.h) call
@@ -40,21 +45,25 @@ struct model_state;
 struct overland_transport_args {
     double dt = 0.0;  // seconds of the step
     int k = 0;        // constituent, where the routine works on one
-    // Constituents: what the overland constituent loading, sources and
-    // advection use of the other members, filled by the constituent steps.
-    // Read from the overland member: the water depth now and at the last
-    // transport interval (m), the flows through the cells' right and lower
-    // faces (m3/s), the rain reaching the ground (mm/h; the net rain with
-    // interception) and which of the two sweep orders the advection takes.
+    // Read from the overland member (constituents and sediment): the water
+    // depth now (m) and at the transport interval's start (m; the transport of
+    // erosion runs takes the channel exchange off it), the flows through the
+    // cells' right and lower faces (m3/s), the rain reaching the ground (mm/h;
+    // the net rain with interception) and which of the two sweep orders the
+    // advection takes.
     const double* ov_depth = nullptr;
-    const double* ov_depth_start = nullptr;
+    double* ov_depth_start = nullptr;
     const double* ov_flux_x = nullptr;
     const double* ov_flux_y = nullptr;
     const double* ground_rain_rate = nullptr;
     int con_sweep = 1;
+    // Written into the overland member by the transport of erosion runs: the
+    // transported depth (m).
+    double* cell_work = nullptr;
     // Read from the channel member: whether the channels are routed
     // explicitly, the channel lakes (the lake covering each cell, null: no
-    // lakes, and their count) and the grid-stream entries with their nodes.
+    // lakes, and their count), the grid-stream entries with their nodes, and
+    // the water each cell gave the channels (m3; null: none).
     bool chan_explic = false;
     const int* lake_cell = nullptr;
     int nlakes = 0;
@@ -66,9 +75,12 @@ struct overland_transport_args {
     const double* const* gst_Vlat = nullptr;
     int node_dim = 0;
     const int* link_type = nullptr;
+    const double* chan_exchange_volume = nullptr;
     // Read from the evapotranspiration member: the air temperature (C) of the
-    // weather record, below freezing the rain falls as snow.
+    // weather record, below freezing the rain falls as snow, and the cells'
+    // snowmelt (m3; null: none).
     double air_temperature = 0.0;
+    const double* melt_volume = nullptr;
 };
 
 // Detaches, transports and deposits soil per size class over dt.

@@ -75,7 +75,7 @@ void start_sediment_event(model_state& s) {
 }
 
 void carry_sediment_event(model_state& s) {
-    if (s.run.long_term && s.transport.sed_options.erosion_on == 1) restart_sediment_totals(s);
+    if (s.run.long_term && s.run.options.transport.soil_erosion_given == 1) restart_sediment_totals(s);
 }
 
 }  // namespace zorva

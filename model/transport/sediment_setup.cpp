@@ -89,7 +89,7 @@ void take_soil_erosion_props(model_state& s, int n, const soil_erosion_props& pr
 bool start_sediment_setup(model_state& state) {
     model_state& s = state;
     transport_state& t = s.transport;
-    if (t.sed_options.erosion_on != 1) return true;
+    if (s.run.options.transport.soil_erosion_given != 1) return true;
     init_sediment_set(t.sediments);
     if (!choose_erosion(s)) return false;
     copy_sediment_cards(s);
@@ -100,7 +100,7 @@ bool start_sediment_setup(model_state& state) {
 void setup_size_classes(model_state& state, const transport_tables& tables) {
     model_state& s = state;
     transport_state& t = s.transport;
-    if (t.sed_options.erosion_on != 1) return;
+    if (s.run.options.transport.soil_erosion_given != 1) return;
     const int n = take_size_classes(s, tables.classes);
     if (t.erosion_mode == erosion_code::class_constituents) {
         t.nconstituents += n;
@@ -113,7 +113,7 @@ void setup_size_classes(model_state& state, const transport_tables& tables) {
 void setup_sediments(model_state& state, const transport_tables& tables) {
     model_state& s = state;
     transport_state& t = s.transport;
-    if (t.sed_options.erosion_on != 1) return;
+    if (s.run.options.transport.soil_erosion_given != 1) return;
     const int n = t.sed_options.nsed_classes;
     take_soil_erosion_props(s, n, tables.erosion);
     const class_split split = split_size_classes(t.sediments.class_diameter, n, t.sand_threshold,

@@ -28,7 +28,7 @@ void open_sediment_outputs(model_state& state) {
     model_state& s = state;
     transport_state& t = s.transport;
     sediment_options& o = t.sed_options;
-    if (o.erosion_on != 1) return;
+    if (s.run.options.transport.soil_erosion_given != 1) return;
     const bool locations = t.in_sed_loc_on == 1 && t.chan_sed_routing == 1;
     const sediment_output outputs[] = {
         {o.vol_sed_susp_on == 1, &o.sed_output_names[3], "w", &o.sed_susp_ds_fp, "output suspended sediment",

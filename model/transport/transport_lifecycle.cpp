@@ -31,17 +31,17 @@ void close_nutrient_files(nutrient_model& n) {
 }  // namespace
 
 bool start_transport_setup(model_state& s) {
-    if (s.transport.sed_options.erosion_on) return start_sediment_setup(s);
+    if (s.run.options.transport.soil_erosion_given) return start_sediment_setup(s);
     return true;
 }
 
 bool setup_transport_classes(model_state& s, const transport_tables& tables) {
-    if (s.transport.sed_options.erosion_on) setup_size_classes(s, tables);
+    if (s.run.options.transport.soil_erosion_given) setup_size_classes(s, tables);
     return !fatal();
 }
 
 bool setup_transport(model_state& s, transport_tables& tables) {
-    if (s.transport.sed_options.erosion_on) {
+    if (s.run.options.transport.soil_erosion_given) {
         setup_sediments(s, tables);
         if (fatal()) return false;
     }

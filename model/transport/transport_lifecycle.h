@@ -4,11 +4,10 @@
 // the transport routines through the physics table.
 // The process as a whole:
 //   options: the transport cards, options.transport, a transport_options
-//            record (model/core/transport_options.h); copy_overland,
-//            set_channel_method and copy_hmet_and_et
-//            (model/run/run_parameters.cpp) derive the switches ov_con_on,
-//            chan_con_on (model/core/transport_state.h) and
-//            erosion_on of the sediment_options (model/core/sediment_options.h);
+//            record with the SOIL_EROSION switch soil_erosion_given, read
+//            there (model/core/transport_options.h); copy_overland and
+//            set_channel_method (model/run/run_parameters.cpp) derive the
+//            switches ov_con_on, chan_con_on (model/core/transport_state.h);
 //            copy_sediment_cards and choose_erosion
 //            (model/transport/sediment_setup.cpp) copy the sediment cards
 //            and set erosion_mode, by erosion_code

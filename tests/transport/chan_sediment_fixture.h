@@ -9,6 +9,7 @@
 
 #include "model/core/allocators.h"
 #include "model/core/model_state.h"
+#include "model/run/sediment_args.h"
 #include "model/transport/channel_transport.h"
 #include "tests/model/channel_routing_support.h"
 
@@ -87,7 +88,10 @@ inline double total(const zorva::model_state& s, const zorva::array3d<double>& t
     return v;
 }
 
-// One channel sediment step of dt seconds through the entry point.
-inline void step(zorva::model_state& s, double dt) { zorva::chan_sediment_transport(s, {dt, 0}); }
+// One channel sediment step of dt seconds through the entry point, its args
+// filled as the channel step fills them.
+inline void step(zorva::model_state& s, double dt) {
+    zorva::chan_sediment_transport(s, zorva::chan_sediment_args_for(s, dt));
+}
 
 }  // namespace chan_sediment_testing

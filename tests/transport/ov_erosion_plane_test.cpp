@@ -70,7 +70,7 @@ std::unique_ptr<model_state> bare_plane(int method) {
     s->overland.ov_clock.next_time = s->clock.now;
 
     sediment_options& o = s->transport.sed_options;
-    o.erosion_on = 1;
+    s->run.options.transport.soil_erosion_given = 1;
     o.capacity_method = method;
     o.nsed_classes = classes;
     o.water_kin_viscosity = 1e-6;

@@ -44,7 +44,7 @@ protected:
             a->assign_zero(ncells);
         transport_state& t = s->transport;
         t.ov_con_on = 1;
-        t.sed_options.erosion_on = 1;
+        s->run.options.transport.soil_erosion_given = 1;
         t.erosion_mode = 1;
         t.sed_options.nsed_classes = 2;  // carried by the overland erosion, not here
         t.nconstituents = 2;

@@ -68,7 +68,7 @@ protected:
     // the pools hold grams.
     void erosion_on(int mode = 2) {
         zorva::sediment_set& sed = s->transport.sediments;
-        s->transport.sed_options.erosion_on = 1;
+        s->run.options.transport.soil_erosion_given = 1;
         s->transport.sed_options.nsed_classes = 2;
         s->transport.erosion_mode = mode;
         sed.mass_sed.assign_zero_extents(3, 3, 5);

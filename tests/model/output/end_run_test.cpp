@@ -232,7 +232,7 @@ TEST_F(EndOfRun, SaturatedSourceMapMarksTheCellsWhereTheWaterTableReachedTheSurf
 TEST_F(EndOfRun, UnopenableSaturatedSourceMapStopsTheRunAndSkipsTheRest) {
     s->groundwater.gw_surface_any = 1;
     s->groundwater.satsource_path = (dir.path() / "missing" / "satsource_file").string();
-    s->transport.sed_options.erosion_on = s->transport.chan_sed_routing = s->run.options.fyssi_given = 1;
+    s->run.options.transport.soil_erosion_given = s->transport.chan_sed_routing = s->run.options.fyssi_given = 1;
     s->run.options.fyssi = dir.file("lateral.sed").string();
     const std::string out = console_of([&] { EXPECT_FALSE(zorva::write_final_outputs(*s)); });
     EXPECT_NE(out.find("Can't open map for writing out sat. source info: " + s->groundwater.satsource_path + "\n"),
@@ -245,7 +245,7 @@ TEST_F(EndOfRun, UnopenableSaturatedSourceMapStopsTheRunAndSkipsTheRest) {
 
 // Each run appends its block of lateral sediment totals, ending in the dashed line.
 TEST_F(EndOfRun, LateralSedimentFileGainsOneBlockPerRun) {
-    s->transport.sed_options.erosion_on = s->transport.chan_sed_routing = s->run.options.fyssi_given = 1;
+    s->run.options.transport.soil_erosion_given = s->transport.chan_sed_routing = s->run.options.fyssi_given = 1;
     s->transport.sed_options.nsed_classes = 2;
     s->run.options.fyssi = dir.file("lateral.sed").string();
     s->channel.nlinks = 1;

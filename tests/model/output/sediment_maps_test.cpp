@@ -22,7 +22,7 @@ protected:
         s_.clock.step = 1;
         s_.clock.elapsed_minutes = 2.0;
         zorva::sediment_options& o = s_.transport.sed_options;
-        o.erosion_on = o.max_sed_flux_on = 1;
+        s_.run.options.transport.soil_erosion_given = o.max_sed_flux_on = 1;
         zorva::sediment_set& sed = s_.transport.sediments;
         sed.ov_qsmax.assign_zero(5, 2);
         sed.ov_qsvol.assign_zero(5, 2);
@@ -69,7 +69,7 @@ TEST_F(SedimentMapsTest, NothingWithoutErosionOrAMapForm) {
     s_.run.map_type = 3;
     zorva::write_maps(s_);
     s_.run.map_type = 1;
-    s_.transport.sed_options.erosion_on = 0;
+    s_.run.options.transport.soil_erosion_given = 0;
     zorva::write_maps(s_);
     EXPECT_EQ(close_and_read(), "");
 }

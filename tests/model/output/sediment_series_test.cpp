@@ -24,7 +24,7 @@ protected:
         s_.clock.now = 2450000.5;
         s_.clock.year = 1996;
         s_.clock.month = s_.clock.day = s_.clock.day_of_year = 1;
-        s_.transport.sed_options.erosion_on = 1;
+        s_.run.options.transport.soil_erosion_given = 1;
         s_.overland.ov_clock.set_interval(10.0);
         s_.transport.sediments.outlet_sed_volume = 0.5;  // 0.05 m3/s over the 10 s step
         s_.transport.nwash_classes = 2;
@@ -88,9 +88,9 @@ TEST_F(SedimentSeriesTest, SandOfNoClassIsSharedOverTheSandColumns) {
 }
 
 TEST_F(SedimentSeriesTest, NoRowWithoutErosionOrOffTheInterval) {
-    s_.transport.sed_options.erosion_on = 0;
+    s_.run.options.transport.soil_erosion_given = 0;
     EXPECT_EQ(pass(), "");
-    s_.transport.sed_options.erosion_on = 1;
+    s_.run.options.transport.soil_erosion_given = 1;
     s_.run.hyd_write_interval = 2;
     EXPECT_EQ(pass(), "");
 }

@@ -182,7 +182,7 @@ TEST_F(EventStart, RedistributionStartsASingleEventRun) {
 TEST_F(EventStart, SedimentTotalsStartWithTheEventOrTheRun) {
     cells(1);
     transport_state& t = s->transport;
-    t.sed_options.erosion_on = 1;
+    s->run.options.transport.soil_erosion_given = 1;
     t.sed_options.nsed_classes = 2;
     t.sediments.tot_sed.assign_zero(2, 4);
     t.sediments.tot_sed[2][1] = 5.0;

@@ -239,7 +239,7 @@ TEST_F(Exchange, WaterTableExchangeCarriesConstituentMass) {
     EXPECT_DOUBLE_EQ(s->transport.exfil_volume_cells[2], 2.0);
 
     physics_override use(table);
-    s->transport.ov_con_on = s->transport.sed_options.erosion_on = 1;
+    s->transport.ov_con_on = s->run.options.transport.soil_erosion_given = 1;
     for (auto* a : {&s->overland.ov_depth, &s->overland.ov_depth_start}) a->assign_zero(2);
     for (auto* a :
          {&s->transport.ov_outlet_mass_step, &s->transport.ov_qlat_mass_step, &s->transport.ov_point_mass_step,

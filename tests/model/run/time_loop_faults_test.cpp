@@ -111,7 +111,7 @@ TEST_F(Steps, PastConstituentClockRunsPointSourcesButNotTheTransport) {
 TEST_F(Steps, ErosionTransportTakesTheSharedClockFromTheConstituentTransport) {
     physics_override use(table);
     s->transport.ov_con_on = 1;
-    s->transport.sed_options.erosion_on = 1;
+    s->run.options.transport.soil_erosion_given = 1;
     s->overland.ov_clock.set_interval(60.0);
     s->overland.ov_clock.start_at(s->clock.now);
     s->transport.con_clock = s->overland.ov_clock;

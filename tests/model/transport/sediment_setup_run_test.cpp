@@ -53,7 +53,6 @@ struct SedimentProject : ::testing::Test {
         o.sand_size = 0.0625;
         o.water_temp = 20.0;
         o.sed_porosity = 0.4;
-        s->transport.sed_options.erosion_on = 1;
         s->run.options.mapping_table_given = 1;
         s->run.options.mapping_table = path("t.cmt");
         s->run.mt_sediments = 1;

@@ -1,0 +1,26 @@
+// The args of the sediment entries of the physics table, filled by the
+// driver steps from the members the entries read: chan_sediment_args_for by
+// the channel step (steps_channel.cpp), overland_erosion_args_for by the
+// overland step (steps_overland.cpp), ov_contaminant_args_for by the overland
+// transport step (steps_pipe_transport.cpp). Tests that run an entry on a
+// whole run record fill its args the same way.
+#pragma once
+
+#include "model/transport/channel_transport.h"
+#include "model/transport/overland_transport.h"
+
+namespace zorva {
+
+struct model_state;
+
+// The channel member and the routed flow area of the outlet node, for
+// chan_sediment_transport over dt seconds.
+channel_transport_args chan_sediment_args_for(model_state& state, double dt);
+// The overland water after the routing and the rain reaching the ground, for
+// overland_erosion over dt seconds.
+overland_transport_args overland_erosion_args_for(model_state& state, double dt);
+// The overland water of the interval, the snowmelt, the channel exchange and
+// the channel lakes, for ov_contaminant_transport over dt seconds.
+overland_transport_args ov_contaminant_args_for(model_state& state, double dt);
+
+}  // namespace zorva
