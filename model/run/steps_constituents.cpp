@@ -22,7 +22,7 @@ bool type_one(model_state& s, int k) { return s.transport.constituent_type[k] ==
 // evapotranspiration members, for an interval of dt seconds.
 overland_transport_args ov_constituent_args(model_state& s, double dt) {
     overland_transport_args a{dt, 0};
-    const state_overland& ov = s.overland;
+    state_overland& ov = s.overland;
     a.ov_depth = ov.ov_depth.data();
     a.ov_depth_start = ov.ov_depth_start.data();
     a.ov_flux_x = ov.ov_flux_x.data();
