@@ -45,9 +45,54 @@
 namespace zorva {
 
 struct model_state;
+struct richards_node_arrays;
+struct soil_type_rec;
+struct state_channel;
 
+// The interval and what the groundwater entries read of, and write into, the
+// other members of the run state; the driver fills them at the call.
 struct gw_solve_args {
     double dt = 0.0;  // seconds of the groundwater interval
+
+    // Read from the soil member by gw_solve: the recharge it takes (cm by
+    // cell; null: none) and, with the Richards columns, their soil types.
+    const double* recharge_depth = nullptr;
+    int inf_richards = 0;
+    int richards_node_dim = 0;  // last node index the column arrays hold
+    const int* cell_soil_type = nullptr;
+    const soil_type_rec* soil_types = nullptr;
+    const int *layer1_last_node = nullptr, *layer2_last_node = nullptr, *layer3_last_node = nullptr;
+    // Written into the soil member by gw_solve: the Richards columns re-fitted
+    // to the new water table and their saturated node below it, by cell.
+    richards_node_arrays* richards_nodes = nullptr;
+    int* cell_wt_node = nullptr;
+    // Read from the soil member by river_aquifer_exchange: the conductivity
+    // under the lakes (m/s by cell; null: none).
+    const double* soil_conductivity = nullptr;
+
+    // Taken (read and cleared) from the overland member by gw_solve: the
+    // exfiltrated depth (m by cell); null: none.
+    double* exfil_depth = nullptr;
+    // Taken from the pipes member by gw_solve: the water (m3 by cell) the tile
+    // drains drew since the last solve; null: none.
+    double* tile_cell_work = nullptr;
+
+    // Read from the channel member by gw_solve: explicit channels and the
+    // channel lakes' exchange with the aquifer.
+    int chan_explic = 0, lakes_on = 0, chan_gw_exchange = 0;
+    // Taken from the channel member by gw_solve: the lake-bed water (m3 by
+    // cell) since the last solve; null: none.
+    double* lake_stream_loss_work = nullptr;
+    // Read from the channel member by river_aquifer_exchange: the network, its
+    // sections, lakes and grid-stream entries (many fields, so the member);
+    // null: there is no exchange.
+    const state_channel* channel = nullptr;
+    // Written into the channel member by river_aquifer_exchange: the lake-bed
+    // seepage (m3/s by cell, into the lake), the exchange of each node
+    // ([node][link], m2/s) and of each grid-stream entry ([stream cell][entry]).
+    double* lake_seepage_rate = nullptr;
+    double* const* qriv = nullptr;
+    double* const* gst_qriv = nullptr;
 };
 
 // Advances the water table over dt; returns the source volume of the step (m3).
@@ -55,11 +100,12 @@ double gw_solve(model_state& state, const gw_solve_args& args);
 // Exchange flows between the aquifer and the channels; returns an
 // exchange_code: channels_gain when some node gains from the aquifer (the
 // channels are then routed), channels_lose when wet nodes only lose (the
-// step changes their areas without routing), else none.
+// step changes their areas without routing), else none (also without a
+// channel in args).
 int river_aquifer_exchange(model_state& state, const gw_solve_args& args);
 
 // Re-fits the soil column of `cell` to its new water table and stores the
 // depth moved into the aquifer in gw_coupling_depth; false after a stop.
-bool couple_water_table(model_state& state, int cell);
+bool couple_water_table(model_state& state, const gw_solve_args& args, int cell);
 
 }  // namespace zorva

@@ -32,7 +32,7 @@ void keep_lakes(model_state& s) {
 }
 
 void route_network(model_state& s, double dt) {
-    s.channel.chan_exchange_state = physics().ex_flow_route(s, {dt, physics().river_aquifer_exchange});
+    s.channel.chan_exchange_state = physics().ex_flow_route(s, {dt, routed_aquifer_exchange});
     s.run.outlet_q = s.channel.qp[s.channel.nx1[s.channel.nlinks]][s.channel.nlinks];
 }
 
