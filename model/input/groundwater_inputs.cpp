@@ -210,7 +210,8 @@ void read_groundwater(model_state& state) {
     }
     const std::string& boundfile = s.groundwater.options->gw_boundfile;
     say(s, "reading the groundwater boundary file: %s\n", "reading groundwater boundary file: %s\n", boundfile);
-    read_cell_map(s, s.groundwater.gw_boundfile_fp.get(), boundfile, raster_int_cells, nullptr, &s.groundwater.gw_boundary);
+    read_cell_map(s, s.groundwater.gw_boundfile_fp.get(), boundfile, raster_int_cells, nullptr,
+                  &s.groundwater.gw_boundary);
     s.groundwater.gw_boundfile_fp.reset();
     if (err_rec.fatal) return;
     read_wells_or_fluxes(s);

@@ -78,7 +78,9 @@ void write_well_levels(const model_state& s) {
     std::FILE* out = s.groundwater.gw_well_level_fp.get();
     location_time_column(s, out);
     for (int k = 1; k <= s.groundwater.nwell_level_points; ++k)
-        rt::fprint(out, "%12.6lf ", s.groundwater.water_table[s.grid.cell_number[s.groundwater.well_level_row[k]][s.groundwater.well_level_col[k]]]);
+        rt::fprint(out, "%12.6lf ",
+                   s.groundwater.water_table[s.grid.cell_number[s.groundwater.well_level_row[k]]
+                                                               [s.groundwater.well_level_col[k]]]);
     rt::fprint(out, "\n");
 }
 

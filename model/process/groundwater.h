@@ -2,20 +2,32 @@
 // groundwater step through the physics table (model/run/physics_table.h).
 // The process as a whole:
 //   options: the groundwater cards in project_options
-//            (model/core/project_options.h); copy_groundwater
-//            (model/run/run_parameters.cpp) copies them into the state
-//            and sets the effective switches gw_simulation and stream_loss
-//            (model/core/model_state.h); the solver reads the copies;
-//   state:   member groundwater, a state_groundwater
-//            (model/core/model_state.h) with the aquifer arrays, wells, the
-//            line system, gw_clock, the gw_* paths and files, gw_volume_init,
-//            gw_volume_final, water_table_prev, gw_pump_rate and
-//            gw_to_unsat_depth; it reads the channel member's
-//            chan_exchange_state (model/core/model_state.h); the gw_* water
-//            books (model/core/loop_state.h); the boundary codes gw_head_boundary,
-//            gw_stream_boundary, gw_no_recharge_boundary
-//            (model/core/gw_boundary_codes.h) and the exchange codes
-//            exchange_code (model/core/method_codes.h);
+//            (model/core/project_options.h), read where they live through
+//            the member's options pointer: the solver's gw_lsor_dir,
+//            gw_relax_coeff, gw_lsor_con, gw_leakage_rate
+//            (model/process/groundwater_fields.cpp), the clock's gw_timestep
+//            (model/run/run_clock.cpp), the maps' gw_boundfile,
+//            gw_hycond_map, gw_porosity_map, gw_well_level_given
+//            (model/input/groundwater_inputs.cpp); copy_groundwater
+//            (model/run/run_parameters.cpp) derives gw_simulation,
+//            gw_output and stream_loss and sets aquifer_delta_z
+//            (model/core/model_state.h);
+//   state:   member groundwater, a state_groundwater with the aquifer
+//            arrays, wells, the line system, gw_clock, the gw_* files,
+//            gw_volume_init, gw_volume_final, water_table_prev, gw_pump_rate
+//            and gw_to_unsat_depth (model/core/model_state.h);
+//            groundwater_args_for (model/run/run_steps.h)
+//            fills gw_solve_args with what the entries read of the soil
+//            member (recharge_depth, the Richards columns), take from the
+//            overland member (exfil_depth), the pipes member (tile_cell_work)
+//            and the channel member (lake_stream_loss_work, its switches, the
+//            whole channel for the exchange), and write into the soil member
+//            (richards_nodes, cell_wt_node) and the channel member
+//            (lake_seepage_rate, qriv, gst_qriv) (model/process/groundwater.h);
+//            the gw_* water books (model/core/loop_state.h); the boundary
+//            codes gw_head_boundary, gw_stream_boundary,
+//            gw_no_recharge_boundary (model/core/gw_boundary_codes.h) and the
+//            exchange codes exchange_code (model/core/method_codes.h);
 //   set-up:  alloc_cell_arrays (model/input/cell_arrays.h), read_soils
 //            (model/input/soil_readers.h) with read_water_table
 //            (model/input/soil_readers.cpp), read_groundwater
@@ -26,9 +38,12 @@
 //   steps:   groundwater_step (model/run/run_steps.h) calls gw_solve and
 //            river_aquifer_exchange (model/process/groundwater.h) and, with
 //            Richards columns, brooks_corey_props or havercamp_props
-//            (model/run/physics_table.h); settle_groundwater
-//            (model/run/run_steps.h) books what waits for the aquifer
-//            after the time loop, before the writers;
+//            (model/run/physics_table.h); channel_step
+//            (model/run/run_steps.h) hands routed_aquifer_exchange
+//            (model/run/run_steps.h) to the channel router, which calls it at
+//            each sub-step; settle_groundwater (model/run/run_steps.h) books
+//            what waits for the aquifer after the time loop, before the
+//            writers;
 //   booking: book_previous_aquifer_exchange, book_gw_solve_volume,
 //            book_gw_fluxes, book_gw_cell_fluxes, book_cell_recharge,
 //            book_recharge_to_run, book_recharge_depth_sum,

@@ -276,7 +276,9 @@ void start_channel_event_clock(model_state& s) {
 }
 
 void stream_aquifer_exchange(model_state& s, double dt) {
-    if (!s.channel.chan_explic || !(s.channel.stream_loss || s.channel.chan_gw_exchange) || s.channel.chan_event_clock != 0) return;
+    if (!s.channel.chan_explic || !(s.channel.stream_loss || s.channel.chan_gw_exchange) ||
+        s.channel.chan_event_clock != 0)
+        return;
     s.channel.chan_exchange_state = physics().river_aquifer_exchange(s, groundwater_args_for(s, dt));
     if (err_rec.fatal) return;
     if (s.channel.non_ortho_channels) {

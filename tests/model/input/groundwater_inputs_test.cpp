@@ -106,9 +106,11 @@ TEST(GroundwaterInputs, RefusesOffGridPointsNegativeCountsAndMissingSources) {
          },
          "negative number of points"},
         {"no conductivity source without Richards",
-         [](zorva::model_state& s, testing_support::TempDir&) { s.run.options.gw_hycond_map_given = 0; }, "GW_HYCOND_MAP"},
+         [](zorva::model_state& s, testing_support::TempDir&) { s.run.options.gw_hycond_map_given = 0; },
+         "GW_HYCOND_MAP"},
         {"no porosity source without Richards",
-         [](zorva::model_state& s, testing_support::TempDir&) { s.run.options.gw_unif_porosity_given = 0; }, "GW_POROSITY_MAP"},
+         [](zorva::model_state& s, testing_support::TempDir&) { s.run.options.gw_unif_porosity_given = 0; },
+         "GW_POROSITY_MAP"},
     };
     for (const refusal& r : cases) {
         auto s = gw_state(dir, "1 1\n1 1\n");
