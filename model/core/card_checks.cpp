@@ -78,10 +78,11 @@ bool check_channel(model_state& s) {
 
 bool check_groundwater(model_state& s) {
     if (s.groundwater.gw_simulation != 1) return true;
-    if (s.groundwater.gw_porosity_map_given && s.groundwater.gw_unif_porosity_given) return refuse(ec::gw_porosity_twice);
-    if (!s.groundwater.gw_porosity_map_given && !s.groundwater.gw_unif_porosity_given && !s.run.mt_groundwater) warn(ec::gw_porosity_from_soil);
-    if (s.groundwater.gw_hycond_map_given && s.groundwater.gw_unif_hycond_given) return refuse(ec::gw_hycond_twice);
-    if (!s.groundwater.gw_hycond_map_given && !s.groundwater.gw_unif_hycond_given && !s.run.mt_groundwater) warn(ec::gw_hycond_from_soil);
+    const project_options& o = *s.groundwater.options;
+    if (o.gw_porosity_map_given && o.gw_unif_porosity_given) return refuse(ec::gw_porosity_twice);
+    if (!o.gw_porosity_map_given && !o.gw_unif_porosity_given && !s.run.mt_groundwater) warn(ec::gw_porosity_from_soil);
+    if (o.gw_hycond_map_given && o.gw_unif_hycond_given) return refuse(ec::gw_hycond_twice);
+    if (!o.gw_hycond_map_given && !o.gw_unif_hycond_given && !s.run.mt_groundwater) warn(ec::gw_hycond_from_soil);
     if (s.run.options.sacramento_given) return refuse(ec::gw_and_sacramento);
     return true;
 }

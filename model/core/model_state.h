@@ -466,13 +466,14 @@ struct state_et {
 // arrays (m/s), the line solver's system, its clock, files, paths and volumes.
 struct state_groundwater {
     const project_options* options = nullptr;  // the project's options (set by construct_model_state)
-    int gw_assign_theta = 0, gw_simulation = 0, gw_lsor_dir = 0;
-    double gw_timestep = 0.0, gw_lsor_con = 0.0, single_unsat_sat = 0.0, gw_leakage_rate = 0.0;
+    // GW_SIMULATION as the run takes it: only with a WATER_TABLE card.
+    int gw_simulation = 0;
     int gw_sweep = 1;
-    double gw_relax_coeff = 1.0;
-    int gw_porosity_map_given = 0, gw_unif_porosity_given = 0, gw_hycond_map_given = 0, gw_unif_hycond_given = 0;
-    double gw_unif_porosity = 0.0, gw_unif_hycond = 0.0, aquifer_delta_z = 0.0;
-    int gw_well_level = 0, gw_output = 0;
+    // AQUIFER_DELTA_Z with the simulated aquifer; the soil reader sets its own
+    // node spacing for Richards columns over an aquifer that is not simulated.
+    double aquifer_delta_z = 0.0;
+    // GW_OUTPUT as the run takes it: only with the simulated aquifer.
+    int gw_output = 0;
     int wells_on = 0;
     int nstatic_flux = 0;
     int nwell_level_points = 0;
@@ -507,15 +508,11 @@ struct state_groundwater {
     double gw_volume_final = 0.0, gw_mass_error = 0.0;
 
     // Effective switches and values derived from the cards.
-    int gw_fluxboundtable = 0;
     int write_satsource = 1;
 
     // One line's tridiagonal system of the head solver (the Richards columns solve theirs in it too).
     array1d<double> gw_line_super, gw_line_diag, gw_line_sub, gw_line_rhs;
 
-    // Working file names.
-    std::string gw_fluxboundtable_path, gw_boundfile_path, gw_output_path, gw_porosity_map_path;
-    std::string gw_hycond_map_path, gw_well_level_path, out_well_location_path, aquifer_bottom_path;
     // End-of-run files: the fixed map names.
     std::string gw_hotstart_path = "hotstart_file", satsource_path = "satsource_file";
 

@@ -34,8 +34,9 @@ void say(model_state& s, const char* console, const char* summary, const std::st
 // Refuses a project whose conductivity or porosity has no source but the
 // Richards columns, which only INF_RICHARDS builds.
 bool sources_present(model_state& s) {
-    const bool cond = s.groundwater.gw_hycond_map_given == 1 || gw_table_card(s) || s.groundwater.gw_unif_hycond_given;
-    const bool poro = s.groundwater.gw_porosity_map_given == 1 || gw_table_card(s) || s.groundwater.gw_unif_porosity_given;
+    const project_options& o = *s.groundwater.options;
+    const bool cond = o.gw_hycond_map_given == 1 || gw_table_card(s) || o.gw_unif_hycond_given;
+    const bool poro = o.gw_porosity_map_given == 1 || gw_table_card(s) || o.gw_unif_porosity_given;
     if (!cond && !richards_columns_ready(s)) {
         refuse_input("Error: GW_SIMULATION needs the aquifer hydraulic conductivity: give the GW_HYCOND_MAP or "
                      "GW_UNIF_HYCOND card, or the GROUNDWATER card of the mapping table.\n");
@@ -46,7 +47,8 @@ bool sources_present(model_state& s) {
                      "GW_UNIF_POROSITY card, or the GROUNDWATER card of the mapping table.\n");
         return false;
     }
-    if ((s.groundwater.gw_hycond_map_given == 1 && !s.groundwater.gw_hycond_map_fp) || (s.groundwater.gw_porosity_map_given == 1 && !s.groundwater.gw_porosity_map_fp)) {
+    if ((o.gw_hycond_map_given == 1 && !s.groundwater.gw_hycond_map_fp) ||
+        (o.gw_porosity_map_given == 1 && !s.groundwater.gw_porosity_map_fp)) {
         refuse_input("Error: the map of the GW_HYCOND_MAP or GW_POROSITY_MAP card is not open for this project.\n");
         return false;
     }
@@ -63,7 +65,7 @@ bool on_grid(const model_state& s, int row, int col) {
 
 // The static flux table.
 void read_static_fluxes(model_state& s) {
-    std::string name = s.groundwater.gw_fluxboundtable_path;
+    std::string name = s.groundwater.options->gw_fluxboundtable;
     file_handle fp = open_file(name, "r");
     if (!fp) {
         refuse_input("Can't open static flux table file: %s\n", name.c_str());
@@ -104,7 +106,7 @@ void read_wells_or_fluxes(model_state& s) {
         if (s.groundwater.gw_boundary[c] == gw_flux_boundary) ++flux_cells;
         if (s.groundwater.gw_boundary[c] == gw_well_boundary) ++well_cells;
     }
-    if (flux_cells > 0 || s.groundwater.gw_fluxboundtable == 1) {
+    if (flux_cells > 0 || s.run.run_parameters.gw_fluxboundtable_given == 1) {
         read_static_fluxes(s);
         if (err_rec.fatal) return;
     }
@@ -125,11 +127,13 @@ void fill_from_last_node(model_state& s, array1d<double>& a, array2d<double>& no
 
 // Aquifer conductivity and porosity.
 void read_hycond_and_porosity(model_state& s) {
+    const project_options& o = *s.groundwater.options;
     bool porosity_from_table = false;
-    if (s.groundwater.gw_hycond_map_given == 1) {
-        say(s, "reading ground water hydraulic conductivity map from file: %s\n", "reading hyd. cond. map from file: %s\n",
-            s.groundwater.gw_hycond_map_path);
-        read_cell_map(s, s.groundwater.gw_hycond_map_fp.get(), s.groundwater.gw_hycond_map_path, raster_reals_second, &s.groundwater.gw_hycond, nullptr);
+    if (o.gw_hycond_map_given == 1) {
+        say(s, "reading ground water hydraulic conductivity map from file: %s\n",
+            "reading hyd. cond. map from file: %s\n", o.gw_hycond_map);
+        read_cell_map(s, s.groundwater.gw_hycond_map_fp.get(), o.gw_hycond_map, raster_reals_second,
+                      &s.groundwater.gw_hycond, nullptr);
         s.groundwater.gw_hycond_map_fp.reset();
     } else if (gw_table_card(s)) {
         say(s, "reading ground water hydraulic conductivity map from the master table file\n",
@@ -137,16 +141,16 @@ void read_hycond_and_porosity(model_state& s) {
         read_map_table(s, s.run.options.mapping_table, mt_card_groundwater,
                        {&s.groundwater.gw_hycond, &s.groundwater.gw_porosity, nullptr, nullptr, nullptr, nullptr});
         porosity_from_table = true;
-    } else if (s.groundwater.gw_unif_hycond_given) {
-        fill_cells(s, s.groundwater.gw_hycond, s.groundwater.gw_unif_hycond);
+    } else if (o.gw_unif_hycond_given) {
+        fill_cells(s, s.groundwater.gw_hycond, o.gw_unif_hycond);
     } else {
         fill_from_last_node(s, s.groundwater.gw_hycond, s.soil.richards_nodes.KS);
     }
     if (err_rec.fatal) return;
-    if (s.groundwater.gw_porosity_map_given == 1) {
-        announce(s, "reading ground water porosity map from file: %s\n", s.groundwater.gw_porosity_map_path.c_str());
-        read_cell_map(s, s.groundwater.gw_porosity_map_fp.get(), s.groundwater.gw_porosity_map_path, raster_reals_second, &s.groundwater.gw_porosity,
-                      nullptr);
+    if (o.gw_porosity_map_given == 1) {
+        announce(s, "reading ground water porosity map from file: %s\n", o.gw_porosity_map.c_str());
+        read_cell_map(s, s.groundwater.gw_porosity_map_fp.get(), o.gw_porosity_map, raster_reals_second,
+                      &s.groundwater.gw_porosity, nullptr);
         s.groundwater.gw_porosity_map_fp.reset();
     } else if (gw_table_card(s)) {
         say(s, "reading ground water porosity map from the master table file\n",
@@ -155,8 +159,8 @@ void read_hycond_and_porosity(model_state& s) {
             read_map_table(s, s.run.options.mapping_table, mt_card_groundwater,
                            {nullptr, &s.groundwater.gw_porosity, nullptr, nullptr, nullptr, nullptr});
         }
-    } else if (s.groundwater.gw_unif_porosity_given) {
-        fill_cells(s, s.groundwater.gw_porosity, s.groundwater.gw_unif_porosity);
+    } else if (o.gw_unif_porosity_given) {
+        fill_cells(s, s.groundwater.gw_porosity, o.gw_unif_porosity);
     } else {
         fill_from_last_node(s, s.groundwater.gw_porosity, s.soil.richards_nodes.THETAS);
     }
@@ -173,7 +177,7 @@ void read_well_level_points(model_state& s) {
     if (!scan_int(in, n)) return;
     if (n < 0) {
         refuse_input("Error: the well location file %s gives a negative number of points (%d).\n",
-                     s.groundwater.out_well_location_path.c_str(), n);
+                     s.groundwater.options->out_well_location.c_str(), n);
         return;
     }
     if (!alloc_1d_int(n, s.groundwater.well_level_row) || !alloc_1d_int(n, s.groundwater.well_level_col)) {
@@ -186,7 +190,7 @@ void read_well_level_points(model_state& s) {
         if (!scan_int(in, row) || !scan_int(in, col)) return;
         if (!on_grid(s, row, col)) {
             refuse_input("Error: well-level point %d of %s lies at row %d, column %d, outside the %d x %d grid.\n", k,
-                         s.groundwater.out_well_location_path.c_str(), row, col, s.grid.rows, s.grid.cols);
+                         s.groundwater.options->out_well_location.c_str(), row, col, s.grid.rows, s.grid.cols);
             return;
         }
         s.groundwater.well_level_row[k] = row;
@@ -204,9 +208,10 @@ void read_groundwater(model_state& state) {
         refuse_input("Error allocating memory for variable %s\n", "gw_leak_rate");
         return;
     }
-    say(s, "reading the groundwater boundary file: %s\n", "reading groundwater boundary file: %s\n",
-        s.groundwater.gw_boundfile_path);
-    read_cell_map(s, s.groundwater.gw_boundfile_fp.get(), s.groundwater.gw_boundfile_path, raster_int_cells, nullptr, &s.groundwater.gw_boundary);
+    const std::string& boundfile = s.groundwater.options->gw_boundfile;
+    say(s, "reading the groundwater boundary file: %s\n", "reading groundwater boundary file: %s\n", boundfile);
+    read_cell_map(s, s.groundwater.gw_boundfile_fp.get(), boundfile, raster_int_cells, nullptr,
+                  &s.groundwater.gw_boundary);
     s.groundwater.gw_boundfile_fp.reset();
     if (err_rec.fatal) return;
     read_wells_or_fluxes(s);
@@ -220,7 +225,7 @@ void read_groundwater(model_state& state) {
         s.groundwater.gw_dist_row[c] = s.grid.gridsize;
         s.groundwater.gw_storage_coef[c] = s.groundwater.gw_porosity[c];
     }
-    if (s.groundwater.gw_well_level) read_well_level_points(s);
+    if (s.groundwater.options->gw_well_level_given) read_well_level_points(s);
 }
 
 }  // namespace zorva

@@ -119,7 +119,8 @@ void init_redist_cell(model_state& s, int c, double area) {
             const double d = s.grid.elevation[c] - s.groundwater.water_table[c];
             if (d < s.soil.soil_moist_depth_cm / 100.0) s.soil.soil_column_depth_cm[c] = d * 100.0;
         }
-        if (s.groundwater.gw_simulation) s.soil.cell_specific_yield[c] = s.groundwater.gw_porosity[c] * s.groundwater.single_unsat_sat;
+        if (s.groundwater.gw_simulation)
+            s.soil.cell_specific_yield[c] = s.groundwater.gw_porosity[c] * s.groundwater.options->single_unsat_sat;
     }
     s.soil.column_water_cm[c] = s.soil.moisture[c] * s.soil.soil_column_depth_cm[c];
     if (s.soil.top_layer_depth_cm < s.soil.soil_column_depth_cm[c]) {

@@ -89,7 +89,7 @@ void read_richards_soils(model_state& state) {
          .richards_c_option = s.run.options.richards_c_option,
          .water_table_given = s.run.options.water_table_given,
          .long_term = s.run.long_term,
-         .gw_assign_theta = s.groundwater.gw_assign_theta,
+         .gw_assign_theta = s.groundwater.options->gw_assign_theta,
          .gw_simulation = s.groundwater.gw_simulation,
          .aquifer_delta_z = s.groundwater.aquifer_delta_z,
          .gridsize = s.grid.gridsize,

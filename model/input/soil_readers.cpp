@@ -297,12 +297,12 @@ void read_water_table(model_state& state) {
     if (s.groundwater.gw_simulation) {
         if (!s.groundwater.aquifer_bottom_fp || !s.groundwater.aquifer_bottom) {
             refuse_input("Error: GW_SIMULATION needs the aquifer bottom map of the AQUIFER_BOTTOM card (%s).\n",
-                         s.groundwater.aquifer_bottom_path.c_str());
+                         s.groundwater.options->aquifer_bottom.c_str());
             return;
         }
-        announce(s, "reading aquifer bottom map from file: %s\n", s.groundwater.aquifer_bottom_path.c_str());
-        read_cell_map(s, s.groundwater.aquifer_bottom_fp.get(), s.groundwater.aquifer_bottom_path, raster_reals_second, &s.groundwater.aquifer_bottom,
-                      nullptr);
+        announce(s, "reading aquifer bottom map from file: %s\n", s.groundwater.options->aquifer_bottom.c_str());
+        read_cell_map(s, s.groundwater.aquifer_bottom_fp.get(), s.groundwater.options->aquifer_bottom,
+                      raster_reals_second, &s.groundwater.aquifer_bottom, nullptr);
         s.groundwater.aquifer_bottom_fp.reset();
     } else if (s.soil.inf_richards && s.groundwater.aquifer_bottom) {
         s.groundwater.aquifer_delta_z = 0.1;

@@ -95,7 +95,7 @@ const std::string& dataset_path(const model_state& s, int kind) {
     case ds_infil_depth: return o.inf_depth;
     case ds_infil_rate: return o.rate_of_infil;
     case ds_surf_moisture: return o.surf_moist;
-    case ds_groundwater_head: return s.groundwater.gw_output_path;
+    case ds_groundwater_head: return o.gw_output;
     case ds_contaminant_conc:
         return o.transport.ov_con_map;
     case ds_flood_grid: return s.run.options.flood_grid;

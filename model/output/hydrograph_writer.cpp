@@ -100,7 +100,7 @@ void check_written(model_state& s) {
         {s.overland.out_dep_output_fp.get(), s.run.options.out_dep_location},
         {s.run.out_con_output_fp.get(), s.run.options.transport.out_con_location},
         {s.soil.out_theta_location_fp.get(), s.run.options.out_theta_location},
-        {s.groundwater.gw_well_level_fp.get(), s.groundwater.gw_well_level_path},
+        {s.groundwater.gw_well_level_fp.get(), s.groundwater.options->gw_well_level},
         {s.channel.lake_output_fp.get(), s.run.options.lake_output},
         {s.channel.chan_depth_fp.get(), s.run.options.chan_depth},
         {s.channel.chan_discharge_fp.get(), s.run.options.chan_discharge},

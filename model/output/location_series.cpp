@@ -74,11 +74,13 @@ void write_soil_moisture(const model_state& s) {
 }
 
 void write_well_levels(const model_state& s) {
-    if (!s.groundwater.gw_well_level || !s.groundwater.gw_well_level_fp) return;
+    if (!s.groundwater.options->gw_well_level_given || !s.groundwater.gw_well_level_fp) return;
     std::FILE* out = s.groundwater.gw_well_level_fp.get();
     location_time_column(s, out);
     for (int k = 1; k <= s.groundwater.nwell_level_points; ++k)
-        rt::fprint(out, "%12.6lf ", s.groundwater.water_table[s.grid.cell_number[s.groundwater.well_level_row[k]][s.groundwater.well_level_col[k]]]);
+        rt::fprint(out, "%12.6lf ",
+                   s.groundwater.water_table[s.grid.cell_number[s.groundwater.well_level_row[k]]
+                                                               [s.groundwater.well_level_col[k]]]);
     rt::fprint(out, "\n");
 }
 

@@ -97,9 +97,10 @@ void write_grid_maps(model_state& s) {
         !write_numbered_map(s, "surf.", s.soil.surf_moisture, "surface moisture content map"))
         return;
     if (s.groundwater.gw_output && s.groundwater.gw_output_fp) {
-        write_ascii_grid(s.groundwater.gw_output_fp.get(), s.grid.map_rows, s.grid.map_cols, s.grid.cell_number, s.groundwater.water_table, s.grid.grid_north,
-                         s.grid.grid_south, s.grid.grid_east, s.grid.grid_west, s.grid.gridsize);
-        flush_failed(s.groundwater.gw_output_fp.get(), s.groundwater.gw_output_path);
+        write_ascii_grid(s.groundwater.gw_output_fp.get(), s.grid.map_rows, s.grid.map_cols, s.grid.cell_number,
+                         s.groundwater.water_table, s.grid.grid_north, s.grid.grid_south, s.grid.grid_east,
+                         s.grid.grid_west, s.grid.gridsize);
+        flush_failed(s.groundwater.gw_output_fp.get(), s.groundwater.options->gw_output);
     }
     if (concentration_maps_on(s)) {
         ensure_cells(s.transport.ov_conc, s.grid.ncells);

@@ -21,7 +21,7 @@ void close_run_outputs(model_state& s) {
         {s.overland.out_dep_output_fp, s.run.options.out_dep_location},
         {s.run.out_con_output_fp, s.run.options.transport.out_con_location},
         {s.soil.out_theta_location_fp, s.run.options.out_theta_location},
-        {s.groundwater.gw_well_level_fp, s.groundwater.gw_well_level_path},
+        {s.groundwater.gw_well_level_fp, s.groundwater.options->gw_well_level},
         {s.channel.lake_output_fp, s.run.options.lake_output},
         {s.channel.chan_depth_fp, s.run.options.chan_depth},
         {s.channel.chan_discharge_fp, s.run.options.chan_discharge},

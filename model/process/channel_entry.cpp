@@ -165,10 +165,6 @@ void fill_rest(model_state& s, const channel_neighbours& o, channel_view& v) {
     v.sac_channel_q = o.sac_channel_q;
 }
 
-int exchange_hook(void* context, double h) {
-    return river_aquifer_exchange(*static_cast<model_state*>(context), {h});
-}
-
 // The volumes of an accepted routing sub-step, in the order they moved.
 void book_substep_hook(void* context, const channel_substep_volumes& v) {
     model_state& s = *static_cast<model_state*>(context);
@@ -232,7 +228,7 @@ channel_view channel_view_of(model_state& s, const channel_neighbours& others, c
     fill_rest(s, others, v);
     v.flags = &flags;
     v.hooks.context = &s;
-    v.hooks.exchange = exchange_hook;
+    v.hooks.exchange = nullptr;  // handed over by ex_flow_route
     v.hooks.book_substep = book_substep_hook;
     return v;
 }
@@ -246,6 +242,10 @@ int ex_flow_route(model_state& s, const channel_route_args& args) {
     double outlet = 0.0;
     {
         filled_view f(s, args.others);
+        if ((s.channel.stream_loss == 1 || s.channel.chan_gw_exchange == 1) && !args.aquifer_exchange) {
+            refuse_input("Error: the channel routing was called without the stream-aquifer exchange it needs.\n");
+            return -1;
+        }
         route_context context{&s, args.aquifer_exchange};
         f.view.hooks = {&context, routed_exchange_hook, routed_book_hook};
         if (s.channel.lakes_on && (!capture_release_nodes(f.view, w, args.dt) || err_rec.fatal)) return -1;

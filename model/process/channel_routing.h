@@ -100,9 +100,11 @@ struct channel_neighbours {
 
 struct channel_route_args {
     double dt = 0.0;  // seconds of the channel interval
-    // The stream- and lake-bed exchange the router calls at each sub-step (the
-    // time loop hands over the one of its physics table).
-    int (*aquifer_exchange)(model_state&, const gw_solve_args&) = river_aquifer_exchange;
+    // The stream- and lake-bed exchange the router calls at each sub-step: the
+    // driver's routed_aquifer_exchange (model/run/run_steps.h), which hands the
+    // exchange what it reads of the other members. Null: none was handed over,
+    // and a network that exchanges with the aquifer then stops the run.
+    int (*aquifer_exchange)(model_state&, const gw_solve_args&) = nullptr;
     channel_neighbours others;  // what the router and the lateral inflow reach of the other members
 };
 

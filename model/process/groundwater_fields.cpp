@@ -1,6 +1,7 @@
 // The groundwater solver's view of the model state (gw_solve unpacks it once
 // per call; nothing is allocated).
 #include "model/core/model_state.h"
+#include "model/process/groundwater.h"
 #include "model/process/groundwater_fields.h"
 
 namespace zorva {
@@ -28,32 +29,32 @@ gw_line_system line_system(model_state& s) {
     q.line_rhs = s.groundwater.gw_line_rhs.data();
     q.line_prev = s.groundwater.gw_line_prev.data();
     q.sweep_order = s.groundwater.gw_sweep;
-    q.lsor_dir = s.groundwater.gw_lsor_dir;
-    q.relax = s.groundwater.gw_relax_coeff;
-    q.tolerance = s.groundwater.gw_lsor_con;
+    q.lsor_dir = s.groundwater.options->gw_lsor_dir;
+    q.relax = s.groundwater.options->gw_relax_coeff;
+    q.tolerance = s.groundwater.options->gw_lsor_con;
     return q;
 }
 
-gw_soil_columns soil_columns(model_state& s) {
+gw_soil_columns soil_columns(const gw_solve_args& a) {
     gw_soil_columns c;
-    if (!s.soil.inf_richards) return c;
-    c.theta = s.soil.richards_nodes.THETA.rows_table();
-    c.thetas = s.soil.richards_nodes.THETAS.rows_table();
-    c.dz = s.soil.richards_nodes.DZ.rows_table();
-    c.wt_node = s.soil.cell_wt_node.data();
-    c.soil_type = s.soil.cell_soil_type.data();
-    c.soil_types = s.soil.soil_types.data();
-    c.last_node = s.soil.richards_node_dim;
+    if (!a.inf_richards) return c;
+    c.theta = a.richards_nodes->THETA.rows_table();
+    c.thetas = a.richards_nodes->THETAS.rows_table();
+    c.dz = a.richards_nodes->DZ.rows_table();
+    c.wt_node = a.cell_wt_node;
+    c.soil_type = a.cell_soil_type;
+    c.soil_types = a.soil_types;
+    c.last_node = a.richards_node_dim;
     return c;
 }
 
 }  // namespace
 
-gw_fields gw_fields_from_state(model_state& s) {
+gw_fields gw_fields_from_state(model_state& s, const gw_solve_args& a) {
     gw_fields f;
     f.ncells = s.grid.ncells;
     f.line = line_system(s);
-    f.soil = soil_columns(s);
+    f.soil = soil_columns(a);
     f.head = s.groundwater.water_table.data();
     f.bottom = s.groundwater.aquifer_bottom.data();
     f.elevation = s.grid.elevation.data();
@@ -63,12 +64,12 @@ gw_fields gw_fields_from_state(model_state& s) {
     f.dist_col = s.groundwater.gw_dist_col.data();
     f.dist_row = s.groundwater.gw_dist_row.data();
     f.storage = s.groundwater.gw_storage_coef.data();
-    f.recharge_cm = s.soil.recharge_depth.data();
+    f.recharge_cm = a.recharge_depth;
     f.coupling_cm = s.groundwater.gw_coupling_depth.data();
-    f.exfil = s.overland.exfil_depth.data();
+    f.exfil = a.exfil_depth;
     f.river_seep = s.groundwater.stream_gw_work.data();
-    f.lake_seep = s.channel.lake_stream_loss_work.data();
-    f.tile_seep = s.pipes.tile_cell_work.data();
+    f.lake_seep = a.lake_stream_loss_work;
+    f.tile_seep = a.tile_cell_work;
     f.static_flux = s.groundwater.gw_static_flux.data();
     f.sat_thick = s.groundwater.gw_sat_thickness.data();
     f.trans_col = s.groundwater.gw_trans_col.data();
@@ -85,12 +86,12 @@ gw_fields gw_fields_from_state(model_state& s) {
     f.fixed_flux = s.groundwater.water_table_work.data();
     f.stored = &s.books.gw_stored_volume_step;
     f.slack = &s.books.gw_solve_slack_run;
-    f.leakage_rate_cmh = s.groundwater.gw_leakage_rate;
+    f.leakage_rate_cmh = s.groundwater.options->gw_leakage_rate;
     f.delta_z = s.groundwater.aquifer_delta_z;
-    f.inf_richards = s.soil.inf_richards;
+    f.inf_richards = a.inf_richards;
     f.wells = s.groundwater.wells_on;
-    f.chan_explic = s.channel.chan_explic;
-    f.lake_exchange = s.channel.lakes_on && s.channel.chan_gw_exchange == 1;
+    f.chan_explic = a.chan_explic;
+    f.lake_exchange = a.lakes_on && a.chan_gw_exchange == 1;
     f.now = s.clock.now;
     f.gridsize = s.grid.gridsize;
     return f;

@@ -1,6 +1,8 @@
 // The arrays and settings of the groundwater solver, unpacked once per call
-// from the model state so that the kernels see plain 1-based arrays. Built by
-// gw_solve; read by the line relaxation and the storage-coefficient routines.
+// from the groundwater member, the run's options and grid, and what the
+// driver handed over of the other members, so that the kernels see plain
+// 1-based arrays. Built by gw_solve; read by the line relaxation and the
+// storage-coefficient routines.
 #pragma once
 
 #include "model/core/gw_boundary_codes.h"
@@ -9,6 +11,7 @@
 namespace zorva {
 
 struct model_state;
+struct gw_solve_args;
 
 // One line of the head system and its relaxation settings.
 struct gw_line_system {
@@ -44,8 +47,9 @@ struct gw_fields {
     const int* boundary = nullptr;
     const double *hycond = nullptr, *hycond_row = nullptr, *dist_col = nullptr, *dist_row = nullptr;
     double* storage = nullptr;
-    double *recharge_cm = nullptr, *coupling_cm = nullptr, *exfil = nullptr;  // may be null: none
-    double *river_seep = nullptr, *lake_seep = nullptr;                       // may be null: none
+    const double* recharge_cm = nullptr;                 // may be null: none
+    double *coupling_cm = nullptr, *exfil = nullptr;     // may be null: none
+    double *river_seep = nullptr, *lake_seep = nullptr;  // may be null: none
     double* tile_seep = nullptr;  // m3 the tile drains took since the last solve; may be null: none
     const double* static_flux = nullptr;
     double *sat_thick = nullptr, *trans_col = nullptr, *trans_row = nullptr;
@@ -63,8 +67,8 @@ struct gw_fields {
 // Fixed-head cells: the head does not change.
 inline bool gw_fixed_head(int code) { return code == gw_head_boundary || code == gw_no_recharge_boundary; }
 
-// The solver's view of the state; no allocation.
-gw_fields gw_fields_from_state(model_state& s);
+// The solver's view of the state and of the members `args` hands over; no allocation.
+gw_fields gw_fields_from_state(model_state& s, const gw_solve_args& args);
 
 // Relaxes the head system line by line into `head` until the largest change
 // of a pass is below the tolerance. A pass count beyond the limit, or a

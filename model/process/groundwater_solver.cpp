@@ -272,10 +272,11 @@ void substep_slack(const gw_fields& f, double s) {
 
 // With the soil columns: re-fits every active column to the new water table
 // and spreads the moved depth over the rest of the interval.
-bool couple_columns(const gw_fields& f, model_state& state, double remaining, double& volume) {
+bool couple_columns(const gw_fields& f, model_state& state, const gw_solve_args& args, double remaining,
+                    double& volume) {
     for (int i = 1; i <= f.ncells; ++i) {
         if (gw_fixed_head(f.boundary[i])) continue;
-        if (!couple_water_table(state, i)) return false;
+        if (!couple_water_table(state, args, i)) return false;
         if (!(remaining > 0.0)) continue;
         const double q = -f.coupling_cm[i] / 100.0 / remaining;
         f.source[i] += q;
@@ -289,7 +290,7 @@ bool couple_columns(const gw_fields& f, model_state& state, double remaining, do
 
 double gw_solve(model_state& state, const gw_solve_args& args) {
     const double dt = args.dt;
-    const gw_fields f = gw_fields_from_state(state);
+    const gw_fields f = gw_fields_from_state(state, args);
     if (!f.head || !f.fixed_flux) {
         refuse_input("Error: GW_SIMULATION needs the starting water table: give the WATER_TABLE card.\n");
         return 0.0;
@@ -306,7 +307,7 @@ double gw_solve(model_state& state, const gw_solve_args& args) {
         substep_slack(f, s);
         volume += floor_heads(f);
         store_substep(f);
-        if (f.inf_richards && !couple_columns(f, state, remaining, volume)) return 0.0;
+        if (f.inf_richards && !couple_columns(f, state, args, remaining, volume)) return 0.0;
         fixed_head_flux(f, s);
     }
     return volume;

@@ -52,20 +52,20 @@ void theta_from_head(void* context, int node) {
     soil_theta_from_head(*r->nodes, r->cell, node, r->option);
 }
 
-soil_column column_of(model_state& s, int cell) {
-    richards_node_arrays& r = s.soil.richards_nodes;
-    const int type = s.soil.cell_soil_type[cell];
-    const auto& v = s.soil.soil_types[static_cast<std::size_t>(type)].value;
+soil_column column_of(const model_state& s, const gw_solve_args& a, int cell) {
+    richards_node_arrays& r = *a.richards_nodes;
+    const int type = a.cell_soil_type[cell];
+    const auto& v = a.soil_types[type].value;
     soil_column c;
     c.dz = r.DZ[cell];
     c.phead = r.PHEAD[cell];
     c.theta = r.THETA[cell];
     c.thetas = r.THETAS[cell];
-    c.last_node = s.soil.richards_node_dim;
-    c.wt_node = s.soil.cell_wt_node[cell];
-    c.layer_end[0] = s.soil.layer1_last_node[type];
-    c.layer_end[1] = s.soil.layer2_last_node[type];
-    c.layer_end[2] = s.soil.layer3_last_node[type];
+    c.last_node = a.richards_node_dim;
+    c.wt_node = a.cell_wt_node[cell];
+    c.layer_end[0] = a.layer1_last_node[type];
+    c.layer_end[1] = a.layer2_last_node[type];
+    c.layer_end[2] = a.layer3_last_node[type];
     for (std::size_t l = 0; l < 3; ++l) {
         c.t[l] = v[static_cast<std::size_t>(soil_slot_thickness) + l];
         c.g[l] = v[static_cast<std::size_t>(soil_slot_dz) + l];
@@ -80,19 +80,19 @@ soil_column column_of(model_state& s, int cell) {
 
 }  // namespace
 
-bool couple_water_table(model_state& state, int cell) {
+bool couple_water_table(model_state& state, const gw_solve_args& args, int cell) {
     model_state& s = state;
     if (gw_fixed_head(s.groundwater.gw_boundary[cell])) {
         s.groundwater.gw_coupling_depth[cell] = 0.0;
         return true;
     }
-    soil_column c = column_of(s, cell);
-    cell_relations relations{&s.soil.richards_nodes, cell, s.run.options.richards_c_option};
+    soil_column c = column_of(s, args, cell);
+    cell_relations relations{args.richards_nodes, cell, s.run.options.richards_c_option};
     const column_properties props{head_from_theta, theta_from_head, &relations};
     refit_work& work = column_work(c.last_node);
     s.groundwater.gw_coupling_depth[cell] = refit_column(c, props, work.old_dz.data(), work.old_theta.data());
     s.groundwater.gw_to_unsat_sum += s.groundwater.gw_coupling_depth[cell];  // booked by the groundwater step
-    s.soil.cell_wt_node[cell] = c.wt_node;
+    args.cell_wt_node[cell] = c.wt_node;
     if (s.groundwater.gw_surface_cell) s.groundwater.gw_surface_cell[cell] = c.sat_source;
     return true;
 }

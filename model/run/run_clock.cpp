@@ -84,7 +84,7 @@ void set_hmet_gw_sac_clocks(model_state& s, double sj) {
         s.et.hmet_clock.last_time = sj - s.et.hmet_clock.interval_days;
     }
     if (s.groundwater.gw_simulation == 1) {
-        s.groundwater.gw_clock.set_interval(s.groundwater.gw_timestep);
+        s.groundwater.gw_clock.set_interval(s.groundwater.options->gw_timestep);
         s.groundwater.gw_clock.start_at(sj);
     }
     if (s.run.options.sacramento_given) {
@@ -243,7 +243,8 @@ bool check_process_intervals(const model_state& s) {
     if (s.groundwater.gw_simulation == 1) {
         if (!check_interval(s.groundwater.gw_clock.interval, dt, "groundwater", "GW_TIMESTEP or TIMESTEP")) return false;
         // Between the events of a long-term run the groundwater clock runs on the card value.
-        if (s.run.long_term && !check_interval(s.groundwater.gw_timestep, dt, "groundwater", "GW_TIMESTEP")) return false;
+        if (s.run.long_term && !check_interval(s.groundwater.options->gw_timestep, dt, "groundwater", "GW_TIMESTEP"))
+            return false;
     }
     if (s.run.options.sacramento_given && !check_interval(s.soil.sac_clock.interval, dt, "Sacramento", "one hour")) return false;
     if (s.channel.chan_explic == 1 && !check_interval(s.channel.chan_clock.interval, dt, "channel", "60 s with channel lakes"))

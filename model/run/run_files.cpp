@@ -61,16 +61,17 @@ bool open_always(model_state& s) {
 
 bool open_groundwater(model_state& s) {
     if (!s.groundwater.gw_simulation) return true;
-    if (!open_or_fail(s.groundwater.gw_boundfile_fp, s.groundwater.gw_boundfile_path, "r", "groundwater boundary")) return false;
-    if (s.groundwater.gw_well_level) {
-        if (!open_or_fail(s.groundwater.well_location_fp, s.groundwater.out_well_location_path, "r", "well location")) return false;
-        if (!open_or_fail(s.groundwater.gw_well_level_fp, s.groundwater.gw_well_level_path, "w", "well level output")) return false;
+    state_groundwater& gw = s.groundwater;
+    project_options& o = s.run.options;  // the opener leaves the names as it used them
+    if (!open_or_fail(gw.gw_boundfile_fp, o.gw_boundfile, "r", "groundwater boundary")) return false;
+    if (o.gw_well_level_given) {
+        if (!open_or_fail(gw.well_location_fp, o.out_well_location, "r", "well location")) return false;
+        if (!open_or_fail(gw.gw_well_level_fp, o.gw_well_level, "w", "well level output")) return false;
     }
-    if (s.groundwater.gw_hycond_map_given &&
-        !open_or_fail(s.groundwater.gw_hycond_map_fp, s.groundwater.gw_hycond_map_path, "r", "groundwater hycond"))
+    if (o.gw_hycond_map_given && !open_or_fail(gw.gw_hycond_map_fp, o.gw_hycond_map, "r", "groundwater hycond"))
         return false;
-    return !s.groundwater.gw_porosity_map_given ||
-           open_or_fail(s.groundwater.gw_porosity_map_fp, s.groundwater.gw_porosity_map_path, "r", "groundwater porosity");
+    return !o.gw_porosity_map_given ||
+           open_or_fail(gw.gw_porosity_map_fp, o.gw_porosity_map, "r", "groundwater porosity");
 }
 
 bool soil_column_method(const model_state& s) { return s.soil.inf_layered_soil || s.soil.inf_richards || s.soil.inf_redist; }
@@ -84,7 +85,7 @@ bool open_water_table(model_state& s) {
 }
 
 bool open_aquifer_bottom(model_state& s) {
-    return open_or_fail(s.groundwater.aquifer_bottom_fp, s.groundwater.aquifer_bottom_path, "r", "aquifer bottom");
+    return open_or_fail(s.groundwater.aquifer_bottom_fp, s.run.options.aquifer_bottom, "r", "aquifer bottom");
 }
 
 void write_evaporation_header(model_state& s) {

@@ -121,33 +121,15 @@ void set_infiltration_method(model_state& s) {
 void copy_groundwater(model_state& s) {
     const project_options& o = s.run.options;
     if (!o.water_table_given) return;
-    s.groundwater.gw_assign_theta = o.gw_assign_theta;
+    // Derived: the aquifer is simulated only over a given water table.
     s.groundwater.gw_simulation = o.gw_simulation;
     if (!s.groundwater.gw_simulation) return;
+    // Derived: the simulated aquifer always exchanges water with the streams.
     s.channel.stream_loss = 1;
-    s.groundwater.gw_lsor_dir = o.gw_lsor_dir;
-    s.groundwater.gw_timestep = o.gw_timestep;
-    s.groundwater.gw_lsor_con = o.gw_lsor_con;
-    s.groundwater.single_unsat_sat = o.single_unsat_sat;
-    s.groundwater.gw_leakage_rate = o.gw_leakage_rate;
-    s.groundwater.gw_relax_coeff = o.gw_relax_coeff;
-    s.groundwater.gw_porosity_map_given = o.gw_porosity_map_given;
-    s.groundwater.gw_unif_porosity_given = o.gw_unif_porosity_given;
-    s.groundwater.gw_unif_porosity = o.gw_unif_porosity;
-    s.groundwater.gw_porosity_map_path = o.gw_porosity_map;
-    s.groundwater.gw_hycond_map_given = o.gw_hycond_map_given;
-    s.groundwater.gw_unif_hycond_given = o.gw_unif_hycond_given;
-    s.groundwater.gw_unif_hycond = o.gw_unif_hycond;
-    s.groundwater.gw_hycond_map_path = o.gw_hycond_map;
-    s.groundwater.gw_fluxboundtable_path = o.gw_fluxboundtable;
-    s.groundwater.gw_boundfile_path = o.gw_boundfile;
-    s.groundwater.gw_output_path = o.gw_output;
-    s.groundwater.gw_well_level = o.gw_well_level_given;
-    s.groundwater.gw_well_level_path = o.gw_well_level;
-    s.groundwater.gw_output = o.gw_output_given;
-    s.groundwater.out_well_location_path = o.out_well_location;
-    s.groundwater.aquifer_bottom_path = o.aquifer_bottom;
+    // State, not a copy: the soil reader sets its own spacing without the simulation.
     s.groundwater.aquifer_delta_z = o.aquifer_delta_z;
+    // Derived: the head maps are written only for the simulated aquifer.
+    s.groundwater.gw_output = o.gw_output_given;
 }
 
 // Each parameter map switch is derived: its card or the mapping table's
@@ -248,7 +230,6 @@ void copy_map_flags(model_state& s) {
     }
     s.soil.inf_rate_map_on = (o.rate_of_infil_given && s.run.run_parameters.infiltration_method != 0) ? 1 : 0;
     s.channel.map_chan_discharge_given = o.chan_discharge_given;  // state: the card checks clear it
-    s.groundwater.gw_fluxboundtable = s.run.run_parameters.gw_fluxboundtable_given;
 }
 
 void copy_paths(model_state& s) {

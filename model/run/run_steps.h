@@ -5,6 +5,7 @@
 namespace zorva {
 
 struct model_state;
+struct gw_solve_args;
 
 void event_start_step(model_state& state);
 void precip_event_step(model_state& state);
@@ -22,6 +23,12 @@ void superlink_step(model_state& state);
 void ov_constituent_source_step(model_state& state);
 void ov_constituent_transport_step(model_state& state);
 void groundwater_step(model_state& state);
+// The groundwater entries' arguments at a call: the interval and what they
+// read of, and write into, the soil, overland, pipes and channel members.
+gw_solve_args groundwater_args_for(model_state& state, double dt);
+// The stream- and lake-bed exchange of the physics table with its arguments
+// filled at each call (the channel router calls it at each sub-step).
+int routed_aquifer_exchange(model_state& state, const gw_solve_args& args);
 // Water the steps moved toward the aquifer after its last solve (the soil
 // column coupling, the stream and lake exchange, exfiltration and recharge)
 // reaches it only at its next solve; at the end of the run, before the final

@@ -260,7 +260,7 @@ channel_neighbours channel_neighbours_of(model_state& s) {
 }
 
 channel_route_args channel_route_args_for(model_state& s, double dt) {
-    return {dt, physics().river_aquifer_exchange, channel_neighbours_of(s)};
+    return {dt, routed_aquifer_exchange, channel_neighbours_of(s)};
 }
 
 void channel_step(model_state& s) {

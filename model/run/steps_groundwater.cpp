@@ -276,8 +276,10 @@ void start_channel_event_clock(model_state& s) {
 }
 
 void stream_aquifer_exchange(model_state& s, double dt) {
-    if (!s.channel.chan_explic || !(s.channel.stream_loss || s.channel.chan_gw_exchange) || s.channel.chan_event_clock != 0) return;
-    s.channel.chan_exchange_state = physics().river_aquifer_exchange(s, {dt});
+    if (!s.channel.chan_explic || !(s.channel.stream_loss || s.channel.chan_gw_exchange) ||
+        s.channel.chan_event_clock != 0)
+        return;
+    s.channel.chan_exchange_state = physics().river_aquifer_exchange(s, groundwater_args_for(s, dt));
     if (err_rec.fatal) return;
     if (s.channel.non_ortho_channels) {
         if (!exchange_non_orthogonal(s, dt)) return;
@@ -334,6 +336,36 @@ double pending_aquifer_water(const model_state& s, int i, double area) {
 
 }  // namespace
 
+gw_solve_args groundwater_args_for(model_state& s, double dt) {
+    gw_solve_args a{dt};
+    a.recharge_depth = s.soil.recharge_depth.data();
+    a.inf_richards = s.soil.inf_richards;
+    a.richards_node_dim = s.soil.richards_node_dim;
+    a.cell_soil_type = s.soil.cell_soil_type.data();
+    a.soil_types = s.soil.soil_types.data();
+    a.layer1_last_node = s.soil.layer1_last_node.data();
+    a.layer2_last_node = s.soil.layer2_last_node.data();
+    a.layer3_last_node = s.soil.layer3_last_node.data();
+    a.richards_nodes = &s.soil.richards_nodes;
+    a.cell_wt_node = s.soil.cell_wt_node.data();
+    a.soil_conductivity = s.soil.conductivity.data();
+    a.exfil_depth = s.overland.exfil_depth.data();
+    a.tile_cell_work = s.pipes.tile_cell_work.data();
+    a.chan_explic = s.channel.chan_explic;
+    a.lakes_on = s.channel.lakes_on;
+    a.chan_gw_exchange = s.channel.chan_gw_exchange;
+    a.lake_stream_loss_work = s.channel.lake_stream_loss_work.data();
+    a.channel = &s.channel;
+    a.lake_seepage_rate = s.channel.lake_seepage_rate.data();
+    a.qriv = s.channel.qriv.rows_table();
+    a.gst_qriv = s.channel.gst_qriv.rows_table();
+    return a;
+}
+
+int routed_aquifer_exchange(model_state& s, const gw_solve_args& args) {
+    return physics().river_aquifer_exchange(s, groundwater_args_for(s, args.dt));
+}
+
 void settle_groundwater(model_state& s) {
     // A run whose aquifer was never set up has nothing pending.
     if (s.groundwater.gw_simulation != 1 || s.groundwater.gw_boundary.empty() || s.groundwater.gw_dist_col.empty() || s.groundwater.gw_dist_row.empty()) return;
@@ -360,7 +392,7 @@ void groundwater_step(model_state& s) {
     }
     if (s.channel.stream_loss) book_previous_aquifer_exchange(s);
     if (!s.soil.inf_richards) set_storage_coefficients(s);
-    book_gw_solve_volume(s, physics().gw_solve(s, {dt}));
+    book_gw_solve_volume(s, physics().gw_solve(s, groundwater_args_for(s, dt)));
     if (err_rec.fatal) return;
     if (s.soil.inf_richards) {
         s.groundwater.gw_sweep = s.groundwater.gw_sweep == 1 ? 2 : 1;

@@ -156,10 +156,10 @@ void tell_single_event_dry(model_state& s) {
 void sleep_groundwater_clocks(model_state& s) {
     const bool chan_idle = s.channel.chan_event_clock == 0;
     if (chan_idle) {
-        s.groundwater.gw_clock.set_interval(s.groundwater.gw_timestep);
+        s.groundwater.gw_clock.set_interval(s.groundwater.options->gw_timestep);
         s.groundwater.gw_clock.next_time = s.clock.now;
     }
-    if (s.soil.infil_clock.interval <= s.groundwater.gw_timestep) return;
+    if (s.soil.infil_clock.interval <= s.groundwater.options->gw_timestep) return;
     if (chan_idle && s.et.hmet_clock.next_time < s.clock.now) s.groundwater.gw_clock.next_time = s.et.hmet_clock.next_time;
     s.soil.infil_clock.set_interval(s.groundwater.gw_clock.interval);
     s.soil.infil_clock.next_time = s.clock.now + s.groundwater.gw_clock.interval_days;

@@ -27,7 +27,7 @@ double surface_exchange_depth(const model_state& s, int i, double dt) {
         const double e = (wt - h) * s.soil.conductivity[i] / column_m * dt;
         return e < 0.0 ? 0.0 : e;
     }
-    if (s.groundwater.gw_simulation && wt <= h) return -s.groundwater.gw_leakage_rate / 360000.0 * dt;
+    if (s.groundwater.gw_simulation && wt <= h) return -s.groundwater.options->gw_leakage_rate / 360000.0 * dt;
     if (s.soil.inf_redist) return (wt - h) * s.soil.conductivity[i] / column_m * dt;
     if (s.groundwater.gw_simulation) return (wt - h) * dt / s.groundwater.gw_clock.interval * s.groundwater.gw_storage_coef[i];
     return (wt - h) * s.soil.soil_mean_ks[i] / s.soil.soil_column_depth[i] * dt / 3600.0;

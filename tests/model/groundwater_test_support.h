@@ -59,9 +59,9 @@ inline std::unique_ptr<zorva::model_state> make_aquifer(const aquifer& a, const 
         }
     }
     s->groundwater.gw_simulation = 1;
-    s->groundwater.gw_relax_coeff = a.relax;
-    s->groundwater.gw_lsor_con = a.tolerance;
-    s->groundwater.gw_lsor_dir = 1;
+    s->run.options.gw_relax_coeff = a.relax;
+    s->run.options.gw_lsor_con = a.tolerance;
+    s->run.options.gw_lsor_dir = 1;
     s->groundwater.gw_sweep = 1;
     s->run.quiet = s->run.options.super_quiet = 1;
     return s;

@@ -52,7 +52,7 @@ TEST_F(OutputTest, AsciiDatasetHasHeaderStepsAndFlags) {
 TEST_F(OutputTest, BinaryDatasetHasCardsStepsAndLittleEndianFields) {
     s_.run.binary_datasets = 1;
     s_.groundwater.gw_output = 1;
-    s_.groundwater.gw_output_path = "head.bin";
+    s_.run.options.gw_output = "head.bin";
     zorva::open_dataset_files(s_);
     ASSERT_EQ(zorva::err_rec.code, 0);
     zorva::array1d<double> v;

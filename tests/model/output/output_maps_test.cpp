@@ -145,7 +145,7 @@ TEST_F(MapsTest, FullDiskStopsTheRunNamingTheFile) {
     s_.run.map_write_interval = 1;
     s_.clock.step = 1;
     s_.groundwater.gw_output = 1;
-    s_.groundwater.gw_output_path = "/dev/full";
+    s_.run.options.gw_output = "/dev/full";
     s_.groundwater.gw_output_fp.reset(std::fopen("/dev/full", "w"));
     ASSERT_TRUE(s_.groundwater.gw_output_fp);
     fill(s_.groundwater.water_table, 1.0, 0.0);

@@ -11,6 +11,7 @@
 #include "model/process/channel_routing.h"
 #include "model/process/groundwater.h"
 #include "model/run/channel_neighbours.h"
+#include "model/run/run_steps.h"
 #include "support/test_support.h"
 
 namespace {
@@ -69,7 +70,7 @@ TEST(AquiferExchange, StreamRatesFollowTheWaterTable) {
         s->groundwater.water_table[1] = c.table;
         s->channel.chan_depth[1][1] = c.depth;
         s->channel.qriv[1][1] = 99.0;
-        EXPECT_EQ(river_aquifer_exchange(*s, {60.0}), c.result) << c.table << " " << c.depth;
+        EXPECT_EQ(river_aquifer_exchange(*s, groundwater_args_for(*s, 60.0)), c.result) << c.table << " " << c.depth;
         EXPECT_NEAR(s->channel.gst_qriv[1][1], c.rate, 1e-15) << c.table << " " << c.depth;
         EXPECT_NEAR(s->channel.qriv[1][1], c.rate, 1e-15) << c.table << " " << c.depth;
     }
@@ -93,13 +94,13 @@ TEST(AquiferExchange, BreakPointPerimeterAndMissingTable) {
         s->channel.xtw[2][1] = 3.0;
         s->channel.xtw[3][1] = 4.0;
         s->channel.chan_depth[1][1] = c[0];
-        EXPECT_EQ(river_aquifer_exchange(*s, {60.0}), 2);
+        EXPECT_EQ(river_aquifer_exchange(*s, groundwater_args_for(*s, 60.0)), 2);
         EXPECT_NEAR(s->channel.qriv[1][1], -k * c[1], 1e-15) << c[0];
         if (c[0] != 2.0) continue;
         s->channel.table_num[1][1] = 2;
         std::string err;
         testing::internal::CaptureStderr();
-        testing_support::console_of([&] { EXPECT_EQ(river_aquifer_exchange(*s, {60.0}), 0); });
+        testing_support::console_of([&] { EXPECT_EQ(river_aquifer_exchange(*s, groundwater_args_for(*s, 60.0)), 0); });
         err = testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find("Error in section: Request for table beyond max. table number.\n"), std::string::npos);
         EXPECT_EQ(err_rec.fatal, 1);
@@ -118,18 +119,18 @@ TEST(AquiferExchange, LakeBedSeepage) {
     s->soil.conductivity[1] = 1e-6;
     s->channel.lake_bed_thickness[1] = 50.0;
     s->channel.lake_elev[1] = 12.0;
-    river_aquifer_exchange(*s, {60.0});
+    river_aquifer_exchange(*s, groundwater_args_for(*s, 60.0));
     EXPECT_NEAR(s->channel.lake_seepage_rate[1], -1e-6 * 1.0 / 0.5 * 10.0, 1e-18);  // lake above the ground loses
     s->channel.lake_elev[1] = 10.0;
     s->channel.lake_seepage_rate[1] = 7.0;
-    river_aquifer_exchange(*s, {60.0});
+    river_aquifer_exchange(*s, groundwater_args_for(*s, 60.0));
     EXPECT_EQ(s->channel.lake_seepage_rate[1], 7.0);  // surface below the ground: the rate stays
     s->run.options.water_table_given = 1;
     s->groundwater.water_table[1] = 13.0;
-    river_aquifer_exchange(*s, {60.0});
+    river_aquifer_exchange(*s, groundwater_args_for(*s, 60.0));
     EXPECT_NEAR(s->channel.lake_seepage_rate[1], 1e-6 * 3.0 / 0.5 * 10.0, 1e-18);  // table above the ground feeds the lake
     s->channel.lake_cell[1] = 0;
-    river_aquifer_exchange(*s, {60.0});
+    river_aquifer_exchange(*s, groundwater_args_for(*s, 60.0));
     EXPECT_EQ(s->channel.lake_seepage_rate[1], 0.0);
 }
 

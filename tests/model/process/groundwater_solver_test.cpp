@@ -13,6 +13,7 @@
 #include "model/process/groundwater.h"
 #include "model/process/groundwater_wells.h"
 #include "model/process/tridiag.h"
+#include "model/run/run_steps.h"
 #include "support/test_support.h"
 
 namespace {
@@ -40,7 +41,7 @@ struct pumped_well {
 
 double solve(model_state& s, double dt) {
     double volume = 0.0;
-    const std::string out = console_of([&] { volume = gw_solve(s, {dt}); });
+    const std::string out = console_of([&] { volume = gw_solve(s, groundwater_args_for(s, dt)); });
     EXPECT_EQ(err_rec.fatal, 0) << out;
     return volume;
 }
@@ -126,7 +127,7 @@ TEST(GroundwaterSolver, ThinCellsKeepTheirLastMillimetre) {
     s->groundwater.water_table[fixed] = 3.0;
     s->groundwater.aquifer_bottom[thin] = -0.0005;
     s->groundwater.aquifer_bottom[emptied] = -1.0;
-    s->groundwater.gw_leakage_rate = 0.36;  // 1e-6 m/s
+    s->run.options.gw_leakage_rate = 0.36;  // 1e-6 m/s
     s->groundwater.gw_static_flux[thin] = 1e-3;
     s->groundwater.gw_static_flux[emptied] = 1.0;
     const double dt = 3600.0;
@@ -150,7 +151,7 @@ TEST(GroundwaterSolver, NonConvergingRelaxationStopsNamingItsPasses) {
         auto s = make_aquifer(a, circle(a, 15.0));
         pumped_well well(*s, s->grid.cell_number[3][3], 0.01);
         double volume = 1.0;
-        const std::string out = console_of([&] { volume = gw_solve(*s, {86400.0}); });
+        const std::string out = console_of([&] { volume = gw_solve(*s, groundwater_args_for(*s, 86400.0)); });
         EXPECT_EQ(err_rec.fatal, 1) << relax;
         EXPECT_EQ(volume, 0.0);
         EXPECT_NE(out.find("line relaxation stopped after"), std::string::npos) << out;
@@ -165,7 +166,7 @@ TEST(GroundwaterSolver, NanHeadStopsTheSolve) {
     auto s = make_aquifer(a, [](int, int) { return 1; });
     s->groundwater.water_table[4] = std::nan("");
     double volume = 1.0;
-    const std::string out = console_of([&] { volume = gw_solve(*s, {60.0}); });
+    const std::string out = console_of([&] { volume = gw_solve(*s, groundwater_args_for(*s, 60.0)); });
     EXPECT_EQ(err_rec.fatal, 1);
     EXPECT_EQ(volume, 0.0);
     EXPECT_NE(out.find("elevgw NaN in main()- point 7, grid cell 4\n"), std::string::npos) << out;
@@ -177,7 +178,7 @@ TEST(GroundwaterSolver, MissingWaterTableIsRefused) {
     a.size = 3;
     auto s = make_aquifer(a, [](int, int) { return 1; });
     s->groundwater.water_table.release();
-    const std::string out = console_of([&] { gw_solve(*s, {60.0}); });
+    const std::string out = console_of([&] { gw_solve(*s, groundwater_args_for(*s, 60.0)); });
     EXPECT_EQ(err_rec.fatal, 1);
     EXPECT_NE(out.find("GW_SIMULATION needs the starting water table"), std::string::npos) << out;
     clear_error(err_rec);

@@ -7,6 +7,7 @@
 
 #include "model/input/soil_tables.h"
 #include "model/process/groundwater.h"
+#include "model/run/run_steps.h"
 #include "soil_test_support.h"
 
 namespace {
@@ -83,7 +84,7 @@ TEST(WaterTableCoupling, FallingTableSpreadsTheCutNodeAndDrawsOnTheAquifer) {
     auto s = one_column();
     s->groundwater.water_table[1] = 9.925;
     const double before = column_water(*s);
-    ASSERT_TRUE(couple_water_table(*s, 1));
+    ASSERT_TRUE(couple_water_table(*s, groundwater_args_for(*s, 60.0), 1));
     expect_exchange_booked(*s, before);
     const richards_node_arrays& r = s->soil.richards_nodes;
     EXPECT_EQ(s->soil.cell_wt_node[1], 5);
@@ -111,7 +112,7 @@ TEST(WaterTableCoupling, RisingTableReturnsTheWaterOfTheNodesBelowIt) {
     auto s = one_column();
     s->groundwater.water_table[1] = 9.965;
     const double before = column_water(*s);
-    ASSERT_TRUE(couple_water_table(*s, 1));
+    ASSERT_TRUE(couple_water_table(*s, groundwater_args_for(*s, 60.0), 1));
     expect_exchange_booked(*s, before);
     const richards_node_arrays& r = s->soil.richards_nodes;
     EXPECT_EQ(s->soil.cell_wt_node[1], 3);
@@ -129,7 +130,7 @@ TEST(WaterTableCoupling, TableAboveTheGroundMakesASaturatedSourceCell) {
     s->groundwater.water_table[1] = 10.02;
     const double before = column_water(*s);
     ASSERT_GT(before, 0.0);
-    ASSERT_TRUE(couple_water_table(*s, 1));
+    ASSERT_TRUE(couple_water_table(*s, groundwater_args_for(*s, 60.0), 1));
     EXPECT_EQ(s->soil.cell_wt_node[1], 1);
     EXPECT_EQ(s->groundwater.gw_surface_cell[1], 1);
     EXPECT_NEAR(s->soil.richards_nodes.PHEAD[1][1], 1.0 + 2.0, 1e-9);
@@ -143,7 +144,7 @@ TEST(WaterTableCoupling, FixedHeadCellsAreNotTouched) {
         s->groundwater.gw_boundary[1] = code;
         s->groundwater.gw_coupling_depth[1] = 4.0;
         s->groundwater.water_table[1] = 9.5;
-        ASSERT_TRUE(couple_water_table(*s, 1));
+        ASSERT_TRUE(couple_water_table(*s, groundwater_args_for(*s, 60.0), 1));
         EXPECT_EQ(s->groundwater.gw_coupling_depth[1], 0.0);
         EXPECT_EQ(s->soil.cell_wt_node[1], 4);
         EXPECT_EQ(s->soil.richards_nodes.DZ[1][3], 1.0);

@@ -309,7 +309,7 @@ TEST_F(RunClock, IntervalsThatMissThePassGridAreRefused) {
         if (k.long_term) s->groundwater.gw_surface_any = 1;  // the run starts on event time
         if (k.gw_timestep > 0.0) {
             s->groundwater.gw_simulation = 1;
-            s->groundwater.gw_timestep = k.gw_timestep;
+            s->run.options.gw_timestep = k.gw_timestep;
         }
         const std::string out = console_of([&] { init_clocks(*s); });
         if (k.refused) {
@@ -327,7 +327,7 @@ TEST_F(RunClock, IntervalsThatMissThePassGridAreRefused) {
     event_run(date_to_julian(2001, 1, 1, 0, 0, 0.0));
     s->run.dt = s->run.dt_copy = 30.0;
     s->soil.green_ampt_on = s->groundwater.gw_simulation = 1;
-    s->groundwater.gw_timestep = 45.0;
+    s->run.options.gw_timestep = 45.0;
     init_clocks(*s);
     EXPECT_DOUBLE_EQ(s->groundwater.gw_clock.interval, 30.0);
 }

@@ -124,17 +124,14 @@ TEST(RunParameters, GroundwaterBlockNeedsWaterTableAndSimulation) {
     loaded_project without;
     set_up(without, project("GW_SIMULATION\nGW_TIMESTEP 60\n"));
     EXPECT_EQ(without.state->groundwater.gw_simulation, 0);
-    EXPECT_EQ(without.state->groundwater.gw_timestep, 0.0);
 
     loaded_project with;
     set_up(with, project("WATER_TABLE wt.map\nGW_SIMULATION\nGW_TIMESTEP 60\nGW_OUTPUT head.out\n"));
     const model_state& s = *with.state;
     EXPECT_EQ(s.groundwater.gw_simulation, 1);
     EXPECT_EQ(s.channel.stream_loss, 1);
-    EXPECT_EQ(s.groundwater.gw_timestep, 60.0);
     EXPECT_EQ(s.run.options.water_table, "wt.map");
     EXPECT_EQ(s.groundwater.gw_output, 1);
-    EXPECT_EQ(s.groundwater.gw_output_path, "head.out");
     EXPECT_EQ(s.groundwater.aquifer_delta_z, -999.9);
 }
 
