@@ -53,11 +53,13 @@ bool has_line(const std::string& summary, const std::string& line) {
 
 using EndOfEventRun = loop_testing::LoopRun;
 
-// 36 mm/h for 10 minutes on four 10 m cells: 2.4 m3 of rain, all of which the
-// router takes to the outlet before the run ends.
+// 36 mm/h for 10 minutes on four 100 m cells: 240 m3 of rain (enough for the
+// printed tenths to show a fault), all of which the router takes to the
+// outlet before the run ends.
 TEST_F(EndOfEventRun, UniformRainEventBalancesAndAgreesWithTheRainAndTheOutletSeries) {
     TempDir dir;
     open_summary(*s, dir);
+    s->grid.gridsize = 100.0;
     s->run.options.manning_n_given = 1;
     s->run.options.sig_outlet_hydro_given = 1;  // the outlet series with six decimals
     s->run.sig_outlet_hydro_fp.reset(std::fopen(dir.file("q.out").string().c_str(), "w"));
@@ -73,9 +75,9 @@ TEST_F(EndOfEventRun, UniformRainEventBalancesAndAgreesWithTheRainAndTheOutletSe
     const std::string summary = close_summary(*s, dir);
 
     EXPECT_EQ(combination::event_water_faults(summary, 1), "") << summary;
-    const double rain = 36.0 / 1000.0 * 10.0 / 60.0 * 4 * 10.0 * 10.0;
+    const double rain = 36.0 / 1000.0 * 10.0 / 60.0 * 4 * 100.0 * 100.0;
     EXPECT_NEAR(printed(summary, "volume of total rainfall:"), rain, 0.05);
-    EXPECT_NEAR(printed(summary, "Mass input + original mass:"), rain, 1e-6);
+    EXPECT_NEAR(printed(summary, "Mass input + original mass:"), rain, 1e-4);
 
     // The outlet series: one row per 60 s pass (minute, m3/s), each holding for its pass.
     const std::string series = dir.read("q.out");
@@ -88,9 +90,9 @@ TEST_F(EndOfEventRun, UniformRainEventBalancesAndAgreesWithTheRainAndTheOutletSe
         ++count;
     }
     EXPECT_GE(count, 30) << series;  // the run's 30 minutes, and on while water still leaves
-    EXPECT_NEAR(volume, rain, 1e-4) << series;
+    EXPECT_NEAR(volume, rain, 1e-3) << series;
     EXPECT_NEAR(printed(summary, "volume of discharge:"), volume, 0.05);
-    EXPECT_NEAR(printed(summary, "Mass output + final mass:"), volume, 1e-4);
+    EXPECT_NEAR(printed(summary, "Mass output + final mass:"), volume, 1e-3);
     EXPECT_NEAR(printed(summary, "mass conservation error:"), 0.0, 1e-4);
 
     // What users read first: the event's date and its rain.
