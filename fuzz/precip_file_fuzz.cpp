@@ -10,7 +10,7 @@ ZORVA_FUZZ_INIT
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto s = fuzz::make_state(2, 2, true);
     s->run.quiet = 1;
-    s->precip.precip_path = "rain.gag";
+    s->run.rain_parameters.precip_file = "rain.gag";
     s->precip.precip_fp = fuzz::open_input("rain.gag", data, size);
     s->precip.precip_line = 1;
     zorva::init_precip_events(*s);

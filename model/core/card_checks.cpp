@@ -28,10 +28,15 @@ void clear_green_ampt_maps(model_state& s) {
 
 bool check_methods(model_state& s) {
     if (s.run.options.manning_n_given && s.overland.roughness_given) return refuse(ec::roughness_twice);
-    if (s.run.long_term && s.run.options.et_calc_penman && s.run.options.et_calc_deardorff) return refuse(ec::two_et_methods);
-    if (s.run.options.hmet_surfaways_given + s.run.options.hmet_samson_given + s.run.options.hmet_ruvo_given >= 2) return refuse(ec::two_hmet_forms);
-    if (s.run.long_term && !s.run.options.et_calc_penman && !s.run.options.et_calc_deardorff) return refuse(ec::no_et_method);
-    if (s.precip.precip_unif && (s.precip.rain_intensity == 0.0 || s.precip.rain_duration == 0.0)) return refuse(ec::no_precipitation);
+    if (s.run.long_term && s.run.options.et_calc_penman && s.run.options.et_calc_deardorff)
+        return refuse(ec::two_et_methods);
+    if (s.run.options.hmet_surfaways_given + s.run.options.hmet_samson_given + s.run.options.hmet_ruvo_given >= 2)
+        return refuse(ec::two_hmet_forms);
+    if (s.run.long_term && !s.run.options.et_calc_penman && !s.run.options.et_calc_deardorff)
+        return refuse(ec::no_et_method);
+    const rain_params& rain = s.run.rain_parameters;
+    if (s.precip.precip_unif && (rain.rain_intensity == 0.0 || rain.rain_duration == 0))
+        return refuse(ec::no_precipitation);
     return true;
 }
 

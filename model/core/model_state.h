@@ -48,6 +48,7 @@ inline constexpr long no_calendar_day = -1;
 // inventory, the exchange with other programs, the run's own output files and
 // the results of its water balances.
 struct state_run {
+    // OPTIMIZE given, or a calibration run (start_run sets it after the cards).
     int optimize = 0;
     calib_results* run_results = nullptr;  // the caller's record, or owned_run_results
     std::unique_ptr<calib_results> owned_run_results;  // created when no caller passed one
@@ -75,7 +76,7 @@ struct state_run {
     int qout_cfs = 0;
     double m3_to_ft3 = 35.314667;
     int map_type = 0;
-    int long_term = 0;
+    int long_term = 0;  // LONG_TERM, cleared for PVK runs once the events are read
     int end_time_given = 0;
     double end_julian = 0.0;
 
@@ -87,7 +88,7 @@ struct state_run {
     double event_peak_q = 0.0;
     double outlet_peak_q = 0.0;
     double peak_time = 0.0;
-    double event_min_q = 0.0;
+    double event_min_q = 0.0;  // EVENT_MIN_Q (0.1 m3/s when absent), 0.05 m3/s for a zero or near-zero card
 
     // Water volumes of the balances (m3).
     double discharge_volume = 0.0;
@@ -104,7 +105,6 @@ struct state_run {
     double storage_init_total = 0.0, storage_final_total = 0.0, overall_mass_error = 0.0, surface_mass_error = 0.0;
 
     // Effective switches and values derived from the cards.
-    int flush_buffer = 5000;
     int binary_datasets = 0, datasets_on = 0;
 
     // Snapshots of the water ledger.
@@ -116,7 +116,7 @@ struct state_run {
     file_handle optimize_fp;  // optimisation output, opened by the event start-up
 
     // PVK environment, TULP and Q5 exchange settings.
-    int pvk_event_num = 0;
+    int pvk_event_num = 0;  // PVK_EVENT_NUM; 1 when not given, once the first event is read
     const project_options* q5_options = nullptr;  // the Q5 block of the options, when given
     int tulp_today = 0, tulp_next_event_day = 0;  // day numbers of the last exchange line
     file_handle q5_inflow_fp;  // Q5 inflow file
@@ -134,7 +134,6 @@ struct state_run {
     std::string erosivity_to_tulp_path, crop_fact_to_tulp_path, net_erosion_to_tulp_path;
     std::string moist_from_tulp_path, ksat_from_tulp_path, rough_from_tulp_path;
     std::string erosivity_from_tulp_path, crop_fact_from_tulp_path, et_demand_from_tulp_path;
-    std::string optimize_path;
 
     // Mapping-table inventory (1 when the card and its index map are usable).
     int mt_roughness = 0, mt_interception = 0, mt_retention = 0, mt_green_ampt_infiltration = 0;
@@ -229,8 +228,6 @@ struct state_precip {
     int precip_unif = 0, precip_started = 0, rain_this_event = 0;
     int gage_thiessen = 0, gage_inv_distance = 0;  // gage interpolation switches
     int precip_type = 0;  // non-zero for radar events
-    double rain_intensity = 0.0;  // mm/h, uniform rain
-    double rain_duration = 0.0;  // minutes, uniform rain
     int start_time_code = 0, start_date_code = 0;
     int event_start_year = 0, event_start_month = 0, event_start_day = 0, event_start_hour = 0, event_start_minute = 0;
     std::array<double, 2000> event_starts{};  // Julian start of event k at [k], k from 1
@@ -259,9 +256,6 @@ struct state_precip {
 
     // Clocks and their flags.
     process_clock precip_clock;
-
-    // Working file names.
-    std::string precip_path;
 
     // Kept between passes of the time loop.
     int first_rain_pending = 0;  // the rain step has yet to see the event's first rain

@@ -27,17 +27,22 @@ void note(model_state& s, std::FILE* console, const std::string& line) {
     if (s.run.summary_fp) rt::fprint(s.run.summary_fp.get(), "%s", line.c_str());
 }
 
+// The OPTIMIZE card's file, or "zorva_optim.out" when the card names none or
+// the run is a calibration run without the card.
+std::string optimize_output_name(const project_options& o) {
+    return (o.optimize_given && !o.optimize.empty()) ? o.optimize : "zorva_optim.out";
+}
+
 bool open_optimize_output(model_state& s) {
     if (!s.run.optimize) return true;
-    if (s.run.optimize_path.empty()) s.run.optimize_path = "zorva_optim.out";
-    s.run.optimize_fp = open_file(s.run.optimize_path, "w");
+    std::string name = optimize_output_name(s.run.options);
+    s.run.optimize_fp = open_file(name, "w");
     if (!s.run.optimize_fp) {
-        rt::fprint(stderr, "Problem opening optimization output file named:%s for writing\n",
-                   s.run.optimize_path.c_str());
+        rt::fprint(stderr, "Problem opening optimization output file named:%s for writing\n", name.c_str());
         stop_run(error_already_printed);
         return false;
     }
-    note(s, stderr, rt::format("writing output for optimization to file %s\n", s.run.optimize_path.c_str()));
+    note(s, stderr, rt::format("writing output for optimization to file %s\n", name.c_str()));
     return true;
 }
 
@@ -49,8 +54,8 @@ int scan_events(model_state& s, int& count) {
     int got = 0;
     while ((got = read_precip_event(s)) == 1) {
         if (count == max_precip_events) {
-            refuse_input("Error: precipitation file %s holds more than %d events.\n", s.precip.precip_path.c_str(),
-                         max_precip_events);
+            refuse_input("Error: precipitation file %s holds more than %d events.\n",
+                         s.run.rain_parameters.precip_file.c_str(), max_precip_events);
             return 0;
         }
         ++count;
@@ -97,7 +102,7 @@ bool write_pvk_summary(model_state& s, std::FILE* out) {
 bool check_pvk_event(model_state& s) {
     if (!s.run.options.pvk || s.run.pvk_event_num <= s.precip.nevents) return true;
     rt::print("\n\nPVK has requested that ZORVA run event %d.\n", s.run.pvk_event_num);
-    rt::print("The precip file specified in the project file: %s\n", s.precip.precip_path.c_str());
+    rt::print("The precip file specified in the project file: %s\n", s.run.rain_parameters.precip_file.c_str());
     rt::print("contains only %d events.  PROGRAM TERMINATED.\n\n", s.precip.nevents);
     stop_run(error_already_printed);
     return false;
@@ -170,9 +175,9 @@ void warn_unreached_events(model_state& s) {
         "Warning: rain event %d of precipitation file %s starts on %d/%d/%d %d:%02d, outside the weather data of "
         "hydro-meteorological file %s (%d/%d/%d %d:00 to %d/%d/%d %d:00); the run will not simulate it or any "
         "later event (%d of %d events).\n",
-        k, s.precip.precip_path.c_str(), y, m, d, h, mi, s.run.options.hmet_file.c_str(), s.et.hmet_start_year, s.et.hmet_start_month,
-        s.et.hmet_start_day, s.et.hmet_start_hour, s.et.hmet_end_year, s.et.hmet_end_month, s.et.hmet_end_day, s.et.hmet_end_hour,
-        s.precip.nevents - k + 1, s.precip.nevents);
+        k, s.run.rain_parameters.precip_file.c_str(), y, m, d, h, mi, s.run.options.hmet_file.c_str(),
+        s.et.hmet_start_year, s.et.hmet_start_month, s.et.hmet_start_day, s.et.hmet_start_hour, s.et.hmet_end_year,
+        s.et.hmet_end_month, s.et.hmet_end_day, s.et.hmet_end_hour, s.precip.nevents - k + 1, s.precip.nevents);
     rt::print("%s", line.c_str());
     if (s.run.summary_fp) rt::fprint(s.run.summary_fp.get(), "%s", line.c_str());
 }
@@ -184,7 +189,8 @@ void init_precip_events(model_state& s) {
     if (err_rec.fatal) return;
     if (!open_optimize_output(s)) return;
     if (!s.run.quiet) {
-        note(s, stdout, rt::format("using precipitation data from file: %s\n", s.precip.precip_path.c_str()));
+        const char* precip_file = s.run.rain_parameters.precip_file.c_str();
+        note(s, stdout, rt::format("using precipitation data from file: %s\n", precip_file));
         if (pvk_summary_wanted(s))
             note(s, stdout, "\n\nReading precip file to write PVK summary in file: PVK_PRECIP.SUM\n");
     }

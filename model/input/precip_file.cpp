@@ -372,7 +372,7 @@ int read_precip_event(model_state& s) {
     s.precip.precip_type = s.precip.precip_depths = s.precip.precip_rates = s.precip.precip_accum = 0;
     s.precip.ngages = 0;
     s.precip.nrecords = 0;
-    precip_stream in(s.precip.precip_fp.get(), s.precip.precip_path, s.precip.precip_line);
+    precip_stream in(s.precip.precip_fp.get(), s.run.rain_parameters.precip_file, s.precip.precip_line);
     event_reading e{s, in, {}, false, {}, {}};
     if (!s.precip.precip_fp || find_event(e) != 1) return 0;
     int got = read_counts(e);

@@ -43,12 +43,14 @@ void heading(const model_state& s) {
 }
 
 void run_description(const model_state& s) {
+    const rain_params& rain = s.run.rain_parameters;
     if (s.precip.precip_unif)
-        summary(s, "   With uniform rainfall of %6.1lf mm/h for %6.1lf minutes.\n\n", s.precip.rain_intensity,
-                s.precip.rain_duration);
+        summary(s, "   With uniform rainfall of %6.1lf mm/h for %6.1lf minutes.\n\n", rain.rain_intensity,
+                static_cast<double>(rain.rain_duration));
     if (s.precip.precip_started) summary(s, "With raingage data ");
     if (s.precip.precip_type) summary(s, "With radar-rainfall estimates ");
-    if (s.precip.precip_started && s.precip.gage_thiessen == 0) summary(s, "using inverse-distance squared interpolation.\n\n");
+    if (s.precip.precip_started && s.precip.gage_thiessen == 0)
+        summary(s, "using inverse-distance squared interpolation.\n\n");
     if (s.precip.precip_started && s.precip.gage_thiessen == 1) summary(s, "using Thiessen polygon interpolation.\n\n");
     summary(s, s.run.run_parameters.units == 0 ? "elevation and gridsize are in meters\n"
                             : "elevation and gridsize were converted from feet to meters\n");

@@ -137,7 +137,8 @@ void set_et_clock(model_state& s, bool lt_start) {
 bool set_precip_clock(model_state& s, double e1) {
     if (s.precip.precip_unif) {
         s.precip.precip_read_status = 1;
-        s.precip.nrecords = static_cast<int>(s.precip.rain_duration * 60.0 / s.overland.ov_clock.interval);
+        const double minutes = static_cast<double>(s.run.rain_parameters.rain_duration);
+        s.precip.nrecords = static_cast<int>(minutes * 60.0 / s.overland.ov_clock.interval);
         s.precip.precip_clock.next_time = s.clock.now;
         s.precip.event_number = 1;
         s.clock.event_status = 1;

@@ -174,8 +174,8 @@ bool open_long_term(model_state& s) {
 }
 
 bool open_channel_inputs(model_state& s) {
-    if (s.precip.precip_started && !open_or_fail(s.precip.precip_fp, s.precip.precip_path, "r", "raingage data"))
-        return false;
+    std::string& precip_file = s.run.rain_parameters.precip_file;
+    if (s.precip.precip_started && !open_or_fail(s.precip.precip_fp, precip_file, "r", "raingage data")) return false;
     if (s.channel.chan_explic && !s.channel.non_ortho_channels) {
         if (!open_or_fail(s.channel.links_fp, s.run.options.links, "r", "channel link")) return false;
         if (!open_or_fail(s.channel.nodes_fp, s.run.options.nodes, "r", "channel node")) return false;

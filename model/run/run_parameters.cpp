@@ -51,7 +51,7 @@ void copy_overland(model_state& s) {
 
 void copy_hmet_and_et(model_state& s) {
     const project_options& o = s.run.options;
-    s.run.long_term = o.long_term;
+    s.run.long_term = o.long_term;  // state: PVK runs clear it once the events are read
     // Derived: each parameter map is given by its own card or by the mapping table.
     const int mt_et = s.run.mt_evapotranspiration;
     s.et.albedo_given = o.albedo_given || mt_et;
@@ -59,12 +59,11 @@ void copy_hmet_and_et(model_state& s) {
     s.et.tcoeff_given = o.tcoeff_given || mt_et;
     s.et.canopy_given = o.canopy_given || mt_et;
     s.et.wilting_point_given = o.wilting_point_given || mt_et;
-    s.run.event_min_q = o.event_min_q < 0.00001 ? 0.05 : o.event_min_q;
+    s.run.event_min_q = o.event_min_q < 0.00001 ? 0.05 : o.event_min_q;  // derived: 0.05 m3/s for a zero card
     // Copies for the unit: the soil-moisture column and its top layer in cm (cards in m).
     s.soil.soil_moist_depth_cm = o.soil_moist_depth * 100.0;
     s.soil.top_layer_depth_cm = o.top_layer_depth * 100.0;
-    s.run.optimize = o.optimize_given;
-    if (o.optimize_given) s.run.optimize_path = o.optimize;
+    s.run.optimize = o.optimize_given;  // state: a calibration run turns it on as well
 }
 
 // The explicit router's cards act only with explicit routing. Those read by
@@ -148,12 +147,12 @@ void copy_soil_flags(model_state& s) {
 void set_precipitation(model_state& s) {
     const rain_params& r = s.run.rain_parameters;
     const run_params& rp = s.run.run_parameters;
-    s.precip.precip_unif = s.precip.gage_thiessen = s.precip.gage_inv_distance = s.precip.precip_type = s.precip.precip_started = 0;
+    s.precip.precip_unif = s.precip.gage_thiessen = s.precip.gage_inv_distance = 0;
+    s.precip.precip_type = s.precip.precip_started = 0;
     s.precip.precip_depths = s.precip.precip_rates = s.precip.precip_accum = 0;
     if (r.precip_from_file == 0) {
         s.precip.precip_unif = 1;
-        s.precip.rain_intensity = r.rain_intensity;
-        s.precip.rain_duration = static_cast<double>(r.rain_duration);
+        // The start date opens the one uniform event: state the clock and the event steps move on.
         s.clock.year = s.precip.event_start_year = rp.start_year;
         s.clock.month = s.precip.event_start_month = rp.start_month;
         s.clock.day = s.precip.event_start_day = rp.start_day;
@@ -212,7 +211,7 @@ bool copy_pvk_tulp(model_state& s) {
     };
     const project_options& o = s.run.options;
     if (!exchange_path("TULP", o.tulp, max_tulp_path_length, s.run.tulp_path)) return false;
-    s.run.pvk_event_num = o.pvk_event_num;
+    s.run.pvk_event_num = o.pvk_event_num;  // state: the event step makes it 1 when the card is absent
     for (const exchange_card& e : cards) {
         if (!exchange_path(e.card, o.*e.name, max_path_length, s.run.*e.path)) return false;
     }
@@ -234,7 +233,6 @@ void copy_map_flags(model_state& s) {
 
 void copy_paths(model_state& s) {
     const project_options& o = s.run.options;
-    s.precip.precip_path = s.run.rain_parameters.precip_file;
     // Kept as state: without the card the run files take it from the mapping table.
     s.soil.soil_type_map_path = o.soil_type_map;
 }
@@ -242,7 +240,7 @@ void copy_paths(model_state& s) {
 void copy_display_and_last(model_state& s) {
     const project_options& o = s.run.options;
     s.soil.uniform_initial_moisture = 0.15;
-    s.overland.retention = o.retention_given ? o.retention : 1.0;
+    s.overland.retention = o.retention_given ? o.retention : 1.0;  // derived: 1 mm when no card gives one
 }
 
 // Q5 exchange, the flags given with their cards, the QARN refusal and the mapping tables.
@@ -253,7 +251,6 @@ bool setup_exchange_and_tables(model_state& s) {
         q5_open_inflow_file(s, o.q5_input);
         if (err_rec.fatal) return false;
     }
-    if (o.flush_buffer_given) s.run.flush_buffer = o.flush_buffer;
     if (s.run.run_parameters.map_type == map_code::qarn) {
         stop_run(error_code::qarn_not_built);
         return false;

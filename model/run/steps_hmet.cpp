@@ -77,7 +77,7 @@ void write_evap_line(const model_state& s, const hourly_means& m) {
 }
 
 void count_flush(model_state& s) {
-    if (!s.run.options.flush_buffer_given || ++s.run.flush_counter != s.run.flush_buffer) return;
+    if (!s.run.options.flush_buffer_given || ++s.run.flush_counter != s.run.options.flush_buffer) return;
     std::fflush(stdout);
     s.run.flush_counter = 0;
 }

@@ -32,15 +32,17 @@ bool next_event_due(const model_state& s) {
 void announce_event(model_state& s) {
     if (!s.run.quiet) return;
     if (s.run.options.pvk_event_num_given) {
-        if (!s.run.options.super_quiet) rt::print("Searching through precip input file for PVK event %d\n", s.run.pvk_event_num);
+        if (!s.run.options.super_quiet)
+            rt::print("Searching through precip input file for PVK event %d\n", s.run.pvk_event_num);
         s.precip.event_number = s.run.pvk_event_num;
         return;
     }
     std::FILE* sum = s.run.summary_fp.get();
-    const char* path = s.precip.precip_path.c_str();
+    const char* path = s.run.rain_parameters.precip_file.c_str();
     if (s.run.long_term) {
-        if (!s.run.options.super_quiet) rt::print("reading precip. data for event %3d from file: %s\n", s.precip.event_number + 1, path);
-        if (sum) rt::fprint(sum, "---reading precip. data for event %3d from file: %s\n", s.precip.event_number + 1, path);
+        const int next = s.precip.event_number + 1;
+        if (!s.run.options.super_quiet) rt::print("reading precip. data for event %3d from file: %s\n", next, path);
+        if (sum) rt::fprint(sum, "---reading precip. data for event %3d from file: %s\n", next, path);
     } else {
         if (!s.run.options.super_quiet) rt::print("reading precip data from file: %s\n", path);
         if (sum) rt::fprint(sum, "reading precip data from file: %s\n", path);
@@ -99,7 +101,8 @@ void report_no_event(model_state& s) {
         rt::print("***********************************\n");
     }
     if (!s.run.quiet && s.run.long_term) {
-        rt::print("Precip data for event %d was not found in file: %s\n", s.precip.event_number + 1, s.precip.precip_path.c_str());
+        rt::print("Precip data for event %d was not found in file: %s\n", s.precip.event_number + 1,
+                  s.run.rain_parameters.precip_file.c_str());
         rt::print("ZORVA assumes this means all events have been simulated.\n");
         rt::print("Program terminating normally.\n");
     }
@@ -126,8 +129,9 @@ bool record_times_increase(const model_state& s) {
             "Error: records %d and %d of the event starting %d/%d/%d %d:%02d in "
             "precipitation file %s "
             "have the same time; the rain between them would fall in no time.\n",
-            static_cast<int>(i), static_cast<int>(i + 1), s.precip.event_start_year, s.precip.event_start_month, s.precip.event_start_day,
-            s.precip.event_start_hour, s.precip.event_start_minute, s.precip.precip_path.c_str());
+            static_cast<int>(i), static_cast<int>(i + 1), s.precip.event_start_year, s.precip.event_start_month,
+            s.precip.event_start_day, s.precip.event_start_hour, s.precip.event_start_minute,
+            s.run.rain_parameters.precip_file.c_str());
         return false;
     }
     return true;

@@ -74,7 +74,7 @@ void update_file_rain(model_state& s) {
 
 void update_uniform_rain(model_state& s) {
     if (s.clock.step == 0) {
-        for (int i = 1; i <= s.grid.ncells; ++i) s.overland.rain_rate[i] = s.precip.rain_intensity;
+        for (int i = 1; i <= s.grid.ncells; ++i) s.overland.rain_rate[i] = s.run.rain_parameters.rain_intensity;
     }
     if (s.precip.precip_read_status == s.precip.nrecords + 1) {
         clear_rain(s);

@@ -150,10 +150,11 @@ void low_discharge_rules(model_state& s) {
 }  // namespace
 
 void print_progress(model_state& s) {
-    const double owner_last = (s.channel.chan_explic || s.channel.chan_mesh) ? s.channel.chan_clock.last_time : s.overland.ov_clock.last_time;
+    const double owner_last =
+        (s.channel.chan_explic || s.channel.chan_mesh) ? s.channel.chan_clock.last_time : s.overland.ov_clock.last_time;
     if (owner_last != s.clock.now || s.run.quiet) return;
     if (!s.run.options.super_quiet) print_line(s);
-    if (s.run.options.flush_buffer_given && ++s.run.flush_counter == s.run.flush_buffer) {
+    if (s.run.options.flush_buffer_given && ++s.run.flush_counter == s.run.options.flush_buffer) {
         std::fflush(stdout);
         s.run.flush_counter = 0;
     }

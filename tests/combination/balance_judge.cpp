@@ -260,16 +260,22 @@ std::string printed_errors(const std::string& summary, const values& v) {
     return faults;
 }
 
-// The water of each event (`expected_events` of them) and of the run.
-std::string water_faults(const std::vector<std::string>& lines, const values& v, int expected_events) {
+// The water of each event (`expected_events` of them).
+std::string event_faults(const std::vector<std::string>& lines, int expected_events) {
     const std::vector<block> events = blocks_of(lines, "Note: all volumes in cubic meters.", "mass conservation error:");
-    std::vector<block> run = blocks_of(lines, "GLOBAL MASS BALANCE CALCULATIONS", "Mass balance error of surface components");
     std::string faults;
     const auto event_count = static_cast<std::size_t>(expected_events);
     if (events.size() != event_count)
         faults += std::to_string(events.size()) + " event water balances, not " + std::to_string(event_count) + "\n";
-    if (run.size() != 1) faults += std::to_string(run.size()) + " run water balances, not 1\n";
     for (const block& b : events) faults += judge(b, event_water, water_tolerance, 0.1, "event water");
+    return faults;
+}
+
+// The water of each event (`expected_events` of them) and of the run.
+std::string water_faults(const std::vector<std::string>& lines, const values& v, int expected_events) {
+    std::vector<block> run = blocks_of(lines, "GLOBAL MASS BALANCE CALCULATIONS", "Mass balance error of surface components");
+    std::string faults = event_faults(lines, expected_events);
+    if (run.size() != 1) faults += std::to_string(run.size()) + " run water balances, not 1\n";
     for (const block& b : run) faults += judge(b, run_water(v), water_tolerance, 0.1, "run water");
     return faults;
 }
@@ -279,6 +285,8 @@ std::string water_faults(const std::vector<std::string>& lines, const values& v,
 std::string balance_faults(const std::string& summary, const values& v) {
     return balance_faults(summary, v, long_term(v) ? 2 : 1);
 }
+
+std::string event_water_faults(const std::string& summary, int events) { return event_faults(lines_of(summary), events); }
 
 std::string balance_faults(const std::string& summary, const values& v, int events) {
     const std::vector<std::string> lines = lines_of(summary);

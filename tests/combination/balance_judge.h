@@ -19,5 +19,8 @@ std::string balance_faults(const std::string& summary, const values& v);
 // The same for a run that reports `events` events (the matrix's long-term
 // runs have two, its other runs one).
 std::string balance_faults(const std::string& summary, const values& v, int events);
+// What the event water balances of a summary show wrong (`events` of them
+// expected), for a summary that holds only event reports.
+std::string event_water_faults(const std::string& summary, int events);
 
 }  // namespace combination

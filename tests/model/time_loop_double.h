@@ -192,8 +192,8 @@ protected:
         s->clock.start_julian = start;
         s->clock.year = 2020;
         s->run.tot_time = tot_time;
-        s->precip.rain_intensity = script().rain_mm_per_hour;
-        s->precip.rain_duration = script().rain_minutes;
+        s->run.rain_parameters.rain_intensity = script().rain_mm_per_hour;
+        s->run.rain_parameters.rain_duration = static_cast<int>(script().rain_minutes);  // whole minutes, as the card
         s->precip.nevents = 1;
         s->precip.event_starts[1] = start;
         zorva::init_clocks(*s);

@@ -18,39 +18,37 @@ struct name_case {
     const char* card;
     std::string project_options::*name;
     int project_options::*given;  // nullptr when the card has no flag
-    std::string state_run::*path;  // nullptr when the run reads the option itself
 };
 
-TEST(OutputCards, NameCardsStoreTheNameFlagAndWorkingPath) {
+TEST(OutputCards, NameCardsStoreTheNameAndFlag) {
     using po = project_options;
-    using ms = state_run;
     const name_case cases[] = {
-        {"SUMMARY", &po::summary, nullptr, nullptr},
-        {"OUTLET_HYDRO", &po::outlet_hydro, nullptr, nullptr},
-        {"SIG_OUTLET_HYDRO", &po::sig_outlet_hydro, &po::sig_outlet_hydro_given, nullptr},
-        {"KMX_HYDRO", &po::kmx_hydro, &po::kmx_hydro_given, nullptr},
-        {"CELL_HYDRO", &po::cell_hydro, nullptr, nullptr},
-        {"DAILY_OUTPUT", &po::daily_output, &po::daily_output_given, nullptr},
-        {"IN_HYD_LOCATION", &po::in_hyd_location, &po::in_hyd_location_given, nullptr},
-        {"OUT_HYD_LOCATION", &po::out_hyd_location, nullptr, nullptr},
-        {"IN_THETA_LOCATION", &po::in_theta_location, &po::in_theta_location_given, nullptr},
-        {"OUT_THETA_LOCATION", &po::out_theta_location, nullptr, nullptr},
-        {"OUT_DEP_LOCATION", &po::out_dep_location, &po::out_dep_location_given, nullptr},
-        {"LAKE_OUTPUT", &po::lake_output, &po::lake_output_given, nullptr},
-        {"OPTIMIZE", &po::optimize, &po::optimize_given, &ms::optimize_path},
-        {"FYSSI", &po::fyssi, &po::fyssi_given, nullptr},
-        {"WRITE_OV_HOTSTART", &po::write_ov_hotstart, &po::write_ov_hotstart_given, nullptr},
-        {"FLOOD_GRID", &po::flood_grid, &po::flood_grid_given, nullptr},
-        {"FLOOD_STREAM", &po::flood_stream, &po::flood_stream_given, nullptr},
-        {"DEPTH", &po::depth, &po::depth_given, nullptr},
-        {"INF_DEPTH", &po::inf_depth, &po::inf_depth_given, nullptr},
-        {"SURF_MOIST", &po::surf_moist, &po::surf_moist_given, nullptr},
-        {"RATE_OF_INFIL", &po::rate_of_infil, &po::rate_of_infil_given, nullptr},
-        {"DIS_RAIN", &po::dis_rain, &po::dis_rain_given, nullptr},
-        {"DISCHARGE", &po::discharge, &po::discharge_given, nullptr},
-        {"CHAN_DEPTH", &po::chan_depth, &po::chan_depth_given, nullptr},
-        {"CHAN_DISCHARGE", &po::chan_discharge, &po::chan_discharge_given, nullptr},
-        {"CHAN_VELOCITY", &po::chan_velocity, &po::chan_velocity_given, nullptr},
+        {"SUMMARY", &po::summary, nullptr},
+        {"OUTLET_HYDRO", &po::outlet_hydro, nullptr},
+        {"SIG_OUTLET_HYDRO", &po::sig_outlet_hydro, &po::sig_outlet_hydro_given},
+        {"KMX_HYDRO", &po::kmx_hydro, &po::kmx_hydro_given},
+        {"CELL_HYDRO", &po::cell_hydro, nullptr},
+        {"DAILY_OUTPUT", &po::daily_output, &po::daily_output_given},
+        {"IN_HYD_LOCATION", &po::in_hyd_location, &po::in_hyd_location_given},
+        {"OUT_HYD_LOCATION", &po::out_hyd_location, nullptr},
+        {"IN_THETA_LOCATION", &po::in_theta_location, &po::in_theta_location_given},
+        {"OUT_THETA_LOCATION", &po::out_theta_location, nullptr},
+        {"OUT_DEP_LOCATION", &po::out_dep_location, &po::out_dep_location_given},
+        {"LAKE_OUTPUT", &po::lake_output, &po::lake_output_given},
+        {"OPTIMIZE", &po::optimize, &po::optimize_given},
+        {"FYSSI", &po::fyssi, &po::fyssi_given},
+        {"WRITE_OV_HOTSTART", &po::write_ov_hotstart, &po::write_ov_hotstart_given},
+        {"FLOOD_GRID", &po::flood_grid, &po::flood_grid_given},
+        {"FLOOD_STREAM", &po::flood_stream, &po::flood_stream_given},
+        {"DEPTH", &po::depth, &po::depth_given},
+        {"INF_DEPTH", &po::inf_depth, &po::inf_depth_given},
+        {"SURF_MOIST", &po::surf_moist, &po::surf_moist_given},
+        {"RATE_OF_INFIL", &po::rate_of_infil, &po::rate_of_infil_given},
+        {"DIS_RAIN", &po::dis_rain, &po::dis_rain_given},
+        {"DISCHARGE", &po::discharge, &po::discharge_given},
+        {"CHAN_DEPTH", &po::chan_depth, &po::chan_depth_given},
+        {"CHAN_DISCHARGE", &po::chan_discharge, &po::chan_discharge_given},
+        {"CHAN_VELOCITY", &po::chan_velocity, &po::chan_velocity_given},
     };
     for (const name_case& c : cases) {
         SCOPED_TRACE(c.card);
@@ -61,9 +59,6 @@ TEST(OutputCards, NameCardsStoreTheNameFlagAndWorkingPath) {
         EXPECT_EQ(p.state->run.options.*c.name, "out dir/second.out");
         if (c.given) {
             EXPECT_EQ(p.state->run.options.*c.given, 1);
-        }
-        if (c.path) {
-            EXPECT_EQ(p.state->run.*c.path, "out dir/second.out");
         }
 
         loaded_project empty;  // a missing name leaves it empty, the flag still set
@@ -96,7 +91,6 @@ TEST(OutputCards, DisplayDefaultsAndAbsentCards) {
     EXPECT_EQ(s.run.options.xwin_width, 1000);
     EXPECT_EQ(s.run.options.xwin_height, 660);
     EXPECT_EQ(s.run.optimize, 0);
-    EXPECT_EQ(s.run.optimize_path, "");
     EXPECT_EQ(s.run.options.flood_grid_given, 0);
     EXPECT_EQ(s.run.options.daily_output_given, 0);
 }

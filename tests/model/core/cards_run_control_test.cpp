@@ -161,7 +161,7 @@ TEST(RunControlCards, SetUpTakesUpTheWorkingFields) {
         {"FLUSH_BUFFER 200",
          [](const model_state& s) {
              EXPECT_EQ(s.run.options.flush_buffer_given, 1);
-             EXPECT_EQ(s.run.flush_buffer, 200);
+             EXPECT_EQ(s.run.options.flush_buffer, 200);
          }},
         {"PRECIP_FILE r.gag\nRAIN_THIESSEN",
          [](const model_state& s) {
@@ -170,7 +170,7 @@ TEST(RunControlCards, SetUpTakesUpTheWorkingFields) {
              EXPECT_EQ(s.precip.rain_this_event, 0);
              EXPECT_EQ(s.precip.gage_thiessen, 1);
              EXPECT_EQ(s.precip.gage_inv_distance, 0);
-             EXPECT_EQ(s.precip.precip_path, "r.gag");
+             EXPECT_EQ(s.run.rain_parameters.precip_file, "r.gag");
          }},
         {"PRECIP_FILE r.gag", [](const model_state& s) { EXPECT_EQ(s.precip.gage_inv_distance, 1); }},
         {"MAP_TYPE 1", [](const model_state& s) { EXPECT_EQ(s.run.datasets_on, 1); EXPECT_EQ(s.run.map_type, 0); }},
@@ -197,8 +197,6 @@ TEST(RunControlCards, UniformRainStartsAtTheStartDate) {
     set_up(p, project("START_DATE 2005 3 1\nSTART_TIME 14 30\nRAIN_INTENSITY 10\nRAIN_DURATION 45\n"));
     const model_state& s = *p.state;
     EXPECT_EQ(s.precip.precip_unif, 1);
-    EXPECT_EQ(s.precip.rain_intensity, 10.0);
-    EXPECT_EQ(s.precip.rain_duration, 45.0);
     EXPECT_EQ(s.precip.start_date_code, (2005 * 100 + 3) * 100 + 1);
     EXPECT_EQ(s.precip.start_time_code, 14 * 100 + 30);
     EXPECT_EQ(s.clock.year, 2005);

@@ -1,12 +1,25 @@
-// The run state record: construction defaults and names, destruction reports,
-// and independence of two records made one after the other.
+// The run state record: every process member reaches the run's own options
+// (and the record can be neither copied nor moved away from them); the cell
+// arrays the readers make are 1-based, element 0 allocated and zero; the
+// release at the end of a run leaves them empty; a record made after another
+// starts from nothing the first one held; the destruction reports each misused
+// book; the calibration record is sized from the events and locations.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
+#include "grid_test_support.h"
 #include "model/core/calib_results.h"
+#include "model/core/error_record.h"
 #include "model/core/model_state.h"
+#include "model/input/input_sequence.h"
+#include "model/output/run_outputs.h"
+#include "model_test_support.h"
 
 namespace {
 
@@ -18,25 +31,122 @@ std::unique_ptr<model_state> made() {
     return s;
 }
 
-TEST(ModelState, ConstructionDefaults) {
-    auto s = made();
-    EXPECT_DOUBLE_EQ(s->transport.water_density_gm3, 998200.0);
-    EXPECT_DOUBLE_EQ(s->run.m3_to_ft3, 35.314667);
-    EXPECT_EQ(s->grid.grass_float_maps, 1);
-    EXPECT_DOUBLE_EQ(s->soil.top_layer_depth_cm, 10.0);
-    EXPECT_EQ(s->run.options.overtype, 1);
-    EXPECT_EQ(s->transport.chan_con_out_path, "con_output");
-    EXPECT_EQ(s->precip.precip_read_status, 1);
-    EXPECT_EQ(s->transport.sed_options.nsed_mass_slots, 4);
-    EXPECT_EQ(s->run.rain_parameters.rain_thiessen, 1);
-    EXPECT_EQ(s->transport.num_contam, -1);
-    EXPECT_EQ(s->run.options.x_freq, -1);
-    EXPECT_EQ(s->run.flush_buffer, 5000);
-    EXPECT_EQ(s->transport.ov_mass_init_run.name(), "ov_mass_init_run");
-    EXPECT_EQ(s->transport.global_precip_mass_run.name(), "");
-    EXPECT_EQ(s->transport.constituent_type.name(), "constituent_type");
-    EXPECT_DOUBLE_EQ(s->clock.now, 0.0);
-    EXPECT_DOUBLE_EQ(s->clock.time_tolerance, 0.0);
+// Each process member's options pointer, by member name.
+std::vector<std::pair<const char*, const zorva::project_options*>> member_options(const model_state& s) {
+    return {{"precip", s.precip.options},   {"overland", s.overland.options},       {"soil", s.soil.options},
+            {"et", s.et.options},           {"groundwater", s.groundwater.options}, {"channel", s.channel.options},
+            {"pipes", s.pipes.options}};
+}
+
+// A copied or moved record would keep pointing at the options of the record it came from.
+static_assert(!std::is_copy_constructible_v<model_state> && !std::is_copy_assignable_v<model_state>);
+static_assert(!std::is_move_constructible_v<model_state> && !std::is_move_assignable_v<model_state>);
+
+TEST(ModelState, EveryProcessMemberReadsTheOptionsOfItsOwnRun) {
+    auto first = made();
+    auto second = made();
+    first->run.options.manning_n = 0.04;
+    second->run.options.manning_n = 0.2;
+    for (const auto& [name, options] : member_options(*first)) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(options, &first->run.options);
+        EXPECT_EQ(options->manning_n, 0.04);
+    }
+    for (const auto& [name, options] : member_options(*second)) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(options, &second->run.options);
+        EXPECT_EQ(options->manning_n, 0.2);
+    }
+}
+
+// A 2 x 2 project of three cells read through the readers, as a run reads it.
+struct read_project {
+    testing_support::TempDir dir;
+    std::unique_ptr<model_state> s = grid_testing::make_state(2, 2, 10.0);
+    std::string out;
+    explicit read_project(const std::string& mask, const std::string& elevation = "3 2\n9 1\n") {
+        s->grid.outrow = 2;
+        s->grid.outcol = 2;
+        s->run.options.watershed_mask = "mask.asc";
+        s->grid.watershed_mask_fp = model_testing::open_text(dir, "mask.asc", grid_testing::header(2, 2) + mask);
+        s->run.options.elevation = "elev.asc";
+        s->grid.elevation_fp = model_testing::open_text(dir, "elev.asc", grid_testing::header(2, 2) + elevation);
+        s->run.options.manning_n = 0.04;
+        out = testing_support::console_of([&] { zorva::read_inputs(*s); });
+    }
+};
+
+// The cell arrays of the readers, by name.
+std::vector<std::pair<const char*, const zorva::array1d<double>*>> cell_reals(const model_state& s) {
+    return {{"elevation", &s.grid.elevation}, {"roughness", &s.overland.roughness}, {"ov_depth", &s.overland.ov_depth}};
+}
+std::vector<std::pair<const char*, const zorva::array1d<int>*>> cell_links(const model_state& s) {
+    return {{"cell_right", &s.grid.cell_right},
+            {"cell_down", &s.grid.cell_down},
+            {"cell_left", &s.grid.cell_left},
+            {"cell_up", &s.grid.cell_up}};
+}
+
+TEST(ModelState, CellArraysAreOneBasedWithAZeroElementZero) {
+    read_project p("1 1\n0 1\n");
+    ASSERT_EQ(zorva::err_rec.fatal, 0) << p.out;
+    const model_state& s = *p.s;
+    ASSERT_EQ(s.grid.ncells, 3);
+    for (const auto& [name, a] : cell_reals(s)) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(a->extent(), 4u);
+        EXPECT_EQ((*a)[0], 0.0);
+    }
+    for (const auto& [name, a] : cell_links(s)) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(a->extent(), 4u);
+        EXPECT_EQ((*a)[0], 0);
+    }
+    EXPECT_EQ(s.grid.elevation[1], 3.0);  // cells numbered from 1, row by row
+    EXPECT_EQ(s.grid.elevation[3], 1.0);
+    EXPECT_EQ(s.overland.roughness[3], 0.04);
+    // The mask grid keeps row 0 and column 0, zero: no cell lies there.
+    for (int j = 0; j <= 2; ++j) EXPECT_EQ(s.grid.cell_number[0][j], 0) << j;
+    for (int i = 0; i <= 2; ++i) EXPECT_EQ(s.grid.cell_number[i][0], 0) << i;
+    EXPECT_EQ(s.grid.cell_number[2][2], 3);
+}
+
+TEST(ModelState, ReleaseLeavesNoArrayAllocated) {
+    read_project p("1 1\n1 1\n");
+    ASSERT_EQ(zorva::err_rec.fatal, 0) << p.out;
+    zorva::free_all_arrays(*p.s);
+    for (const auto& [name, a] : cell_reals(*p.s)) EXPECT_TRUE(a->empty()) << name;
+    for (const auto& [name, a] : cell_links(*p.s)) EXPECT_TRUE(a->empty()) << name;
+    EXPECT_TRUE(p.s->grid.cell_number.empty());
+}
+
+// A calibration runs many runs in one process, each on a new record: nothing
+// the first record held shows in the second, which reads its own project.
+TEST(ModelState, ARecordMadeAfterAnotherStartsFresh) {
+    {
+        read_project first("1 1\n1 1\n", "5 5\n5 5\n");
+        ASSERT_EQ(zorva::err_rec.fatal, 0) << first.out;
+        first.s->transport.ov_mass_init_run.grow(3, 2.0);
+        first.s->run.dt = 17.0;
+        first.s->soil.soil_types[5].value[4] = 1.0;
+        first.s->run.run_parameters.timestep = 9.0;
+        zorva::free_all_arrays(*first.s);
+        zorva::destroy_model_state(*first.s);
+    }
+    auto fresh = made();
+    EXPECT_EQ(fresh->grid.ncells, 0);
+    EXPECT_TRUE(fresh->grid.elevation.empty());
+    EXPECT_TRUE(fresh->overland.roughness.empty());
+    EXPECT_EQ(fresh->transport.ov_mass_init_run.n(), 0);
+    EXPECT_EQ(fresh->run.dt, 0.0);
+    EXPECT_EQ(fresh->soil.soil_types[5].value[4], 0.0);
+    EXPECT_EQ(fresh->run.run_parameters.timestep, 0.0);
+    EXPECT_EQ(fresh->run.options.manning_n, 0.0);
+
+    read_project second("1 1\n0 1\n");
+    ASSERT_EQ(zorva::err_rec.fatal, 0) << second.out;
+    EXPECT_EQ(second.s->grid.ncells, 3);
+    EXPECT_EQ(second.s->grid.elevation[1], 3.0);
 }
 
 TEST(ModelState, DestructionReportsEachMisusedBookOnce) {
@@ -55,22 +165,6 @@ TEST(ModelState, DestructionReportsEachMisusedBookOnce) {
     zorva::destroy_model_state(*s);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "Error: bad range addressed in array\nError: bad range addressed in array\n");
-}
-
-TEST(ModelState, TwoRecordsShareNothing) {
-    auto first = made();
-    first->transport.ov_mass_init_run.grow(3, 2.0);
-    first->run.dt = 17.0;
-    first->soil.soil_types[5].value[4] = 1.0;
-    first->run.run_parameters.timestep = 9.0;
-    zorva::destroy_model_state(*first);
-    first.reset();
-
-    auto second = made();
-    EXPECT_EQ(second->transport.ov_mass_init_run.n(), 0);
-    EXPECT_DOUBLE_EQ(second->run.dt, 0.0);
-    EXPECT_DOUBLE_EQ(second->soil.soil_types[5].value[4], 0.0);
-    EXPECT_DOUBLE_EQ(second->run.run_parameters.timestep, 0.0);
 }
 
 TEST(CalibResults, SizedFromEventsAndLocationsWithEverySlotUnset) {

@@ -26,7 +26,7 @@ struct precip_fixture {
     std::unique_ptr<model_state> s = grid_testing::make_state(2, 2, 10.0);
 
     void open(const std::string& text) {
-        s->precip.precip_path = "rain.gag";
+        s->run.rain_parameters.precip_file = "rain.gag";
         s->precip.precip_fp = open_text(dir, "rain.gag", text);
         s->precip.precip_line = 1;
     }

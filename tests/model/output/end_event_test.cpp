@@ -1,13 +1,17 @@
 // The end of an event: the event report of a small uniform-rain run driven
-// through the time loop and of an event without rain (compared with their
-// golden files), and the event balance, soil water and calibration hand-over
-// at their edges.
+// through the time loop (its water balance closes on the printed terms, its
+// rain and discharge agree with the rain given and the outlet series written)
+// and of an event without input, and the event balance, soil water and
+// calibration hand-over at their edges.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
+#include <sstream>
 #include <string>
 
+#include "combination/balance_judge.h"
 #include "model/core/books.h"
 #include "model/core/error_record.h"
 #include "model/core/model_state.h"
@@ -19,13 +23,8 @@
 
 namespace {
 
-using testing_support::read_file;
 using testing_support::TempDir;
 using zorva::model_state;
-
-std::string golden(const std::string& name) {
-    return read_file(std::string(TESTS_DIR) + "/model/fixtures/" + name);
-}
 
 // Opens the summary file of `s` in `dir`; the text is read back after close.
 void open_summary(model_state& s, const TempDir& dir) {
@@ -38,23 +37,68 @@ std::string close_summary(model_state& s, const TempDir& dir) {
     return dir.read("run.sum");
 }
 
+// The number printed after `label` on the summary's first line holding it; NaN when there is none.
+double printed(const std::string& summary, const std::string& label) {
+    const auto at = summary.find(label);
+    if (at == std::string::npos) return std::nan("");
+    std::istringstream rest(summary.substr(at + label.size()));
+    double x = std::nan("");
+    rest >> x;
+    return x;
+}
+
+bool has_line(const std::string& summary, const std::string& line) {
+    return summary.find("\n" + line + "\n") != std::string::npos || summary.rfind(line + "\n", 0) == 0;
+}
+
 using EndOfEventRun = loop_testing::LoopRun;
 
-TEST_F(EndOfEventRun, UniformRainEventReportMatchesItsGoldenFile) {
+// 36 mm/h for 10 minutes on four 100 m cells: 240 m3 of rain (enough for the
+// printed tenths to show a fault), all of which the router takes to the
+// outlet before the run ends.
+TEST_F(EndOfEventRun, UniformRainEventBalancesAndAgreesWithTheRainAndTheOutletSeries) {
     TempDir dir;
     open_summary(*s, dir);
+    s->grid.gridsize = 100.0;
     s->run.options.manning_n_given = 1;
+    s->run.options.sig_outlet_hydro_given = 1;  // the outlet series with six decimals
+    s->run.sig_outlet_hydro_fp.reset(std::fopen(dir.file("q.out").string().c_str(), "w"));
     s->run.map_write_interval = 60;
-    s->run.hyd_write_interval = 5;
+    s->run.hyd_write_interval = 1;
     s->precip.event_start_year = 2020;
     s->precip.event_start_month = 6;
     s->precip.event_start_day = 1;
     uniform_rain_run(30);
     ASSERT_EQ(run(1000), zorva::loop_end::run_ended);
     EXPECT_EQ(s->run.event_limit, 1);
-    EXPECT_EQ(s->clock.event_ended, 0);
-    EXPECT_NEAR(s->run.rain_volume, 2.4, 1e-9);
-    EXPECT_EQ(close_summary(*s, dir), golden("end_event_uniform.sum"));
+    s->run.sig_outlet_hydro_fp.reset();
+    const std::string summary = close_summary(*s, dir);
+
+    EXPECT_EQ(combination::event_water_faults(summary, 1), "") << summary;
+    const double rain = 36.0 / 1000.0 * 10.0 / 60.0 * 4 * 100.0 * 100.0;
+    EXPECT_NEAR(printed(summary, "volume of total rainfall:"), rain, 0.05);
+    EXPECT_NEAR(printed(summary, "Mass input + original mass:"), rain, 1e-4);
+
+    // The outlet series: one row per 60 s pass (minute, m3/s), each holding for its pass.
+    const std::string series = dir.read("q.out");
+    std::istringstream rows(series);
+    double minute = 0.0, q = 0.0, volume = 0.0;
+    int count = 0;
+    while (rows >> minute >> q) {
+        EXPECT_DOUBLE_EQ(minute, count) << series;
+        volume += q * 60.0;
+        ++count;
+    }
+    EXPECT_GE(count, 30) << series;  // the run's 30 minutes, and on while water still leaves
+    EXPECT_NEAR(volume, rain, 1e-3) << series;
+    EXPECT_NEAR(printed(summary, "volume of discharge:"), volume, 0.05);
+    EXPECT_NEAR(printed(summary, "Mass output + final mass:"), volume, 1e-3);
+    EXPECT_NEAR(printed(summary, "mass conservation error:"), 0.0, 1e-4);
+
+    // What users read first: the event's date and its rain.
+    EXPECT_TRUE(has_line(summary, "            Event began on 06/01/2020 at 00:00")) << summary;
+    EXPECT_TRUE(has_line(summary, "   With uniform rainfall of   36.0 mm/h for   10.0 minutes.")) << summary;
+    EXPECT_TRUE(has_line(summary, "No Warnings.")) << summary;
 }
 
 // A state that has just ended an event on a four-cell watershed.
@@ -76,6 +120,9 @@ protected:
     std::unique_ptr<model_state> s;
 };
 
+// An event without any input: minus 100 percent, the note that no rain was
+// input and the warning; the totals an earlier event left are printed as they
+// were, and every volume of the event is zero.
 TEST_F(EndOfEvent, EventWithoutRainPrintsTheNoInputErrorAndKeepsEarlierTotals) {
     TempDir dir;
     open_summary(*s, dir);
@@ -85,7 +132,17 @@ TEST_F(EndOfEvent, EventWithoutRainPrintsTheNoInputErrorAndKeepsEarlierTotals) {
     EXPECT_DOUBLE_EQ(s->run.mass_balance_error, -1.0);
     EXPECT_DOUBLE_EQ(s->run.event_water_in, 12.5);
     EXPECT_DOUBLE_EQ(s->run.event_water_out, 12.0);
-    EXPECT_EQ(close_summary(*s, dir), golden("end_event_no_rain.sum"));
+    const std::string summary = close_summary(*s, dir);
+    EXPECT_EQ(combination::event_water_faults(summary, 1), "") << summary;
+    for (const char* label : {"volume of total rainfall:", "initial volume of overland flow:", "volume of discharge:",
+                              "volume of infiltrated water:", "volume remaining on surface:"})
+        EXPECT_EQ(printed(summary, label), 0.0) << label;
+    for (const char* line : {"mass conservation error:             -100.000000 percent",
+                             "Note: positive mass conservation error indicates mass was created.",
+                             "Mass input + original mass:           12.500000 m3",
+                             "Mass output + final mass:             12.000000 m3", "Note: no rainfall was input.",
+                             "-Mass conservation error (absolute) is larger than typical values (<2 percent)."})
+        EXPECT_TRUE(has_line(summary, line)) << line << "\n" << summary;
 }
 
 TEST_F(EndOfEvent, ActsOnlyOnAnEndedEvent) {

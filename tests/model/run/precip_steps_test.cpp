@@ -72,8 +72,8 @@ protected:
 
     // Reads the events of `text` as the precipitation file and starts the clocks.
     void file_run(const std::string& text, int tot_time) {
-        s->precip.precip_path = dir.write("rain.gag", text).string();
-        s->precip.precip_fp = open_file(s->precip.precip_path, "r");
+        s->run.rain_parameters.precip_file = dir.write("rain.gag", text).string();
+        s->precip.precip_fp = open_file(s->run.rain_parameters.precip_file, "r");
         ASSERT_TRUE(s->precip.precip_fp);
         s->precip.precip_started = 1;
         s->precip.gage_inv_distance = 1;
@@ -86,8 +86,8 @@ protected:
 
     void uniform_run(double mm_per_hour, double minutes, int tot_time) {
         s->precip.precip_unif = 1;
-        s->precip.rain_intensity = mm_per_hour;
-        s->precip.rain_duration = minutes;
+        s->run.rain_parameters.rain_intensity = mm_per_hour;
+        s->run.rain_parameters.rain_duration = static_cast<int>(minutes);  // the card gives whole minutes
         s->clock.start_julian = s->clock.event_start = s->precip.event_starts[1] = start;
         s->clock.year = 2020;
         s->precip.rain_this_event = 1;

@@ -149,7 +149,7 @@ TEST_F(RunClock, RelativeSeriesCountFromTheStartDateWithUniformRain) {
         s->run.timestep = 30.0;
         s->run.dt = s->run.dt_copy = 30.0;
         s->precip.precip_unif = 1;
-        s->precip.rain_duration = 30.0;
+        s->run.rain_parameters.rain_duration = 30;
         s->clock.year = 2003;
         s->clock.start_julian = s->clock.now = start;  // as the run-parameter set-up leaves them
         s->run.long_term = long_term;
@@ -174,7 +174,7 @@ TEST_F(RunClock, UniformRainRecordsAndMissingStartDate) {
     s->run.timestep = 30.0;
     s->run.dt = s->run.dt_copy = 30.0;
     s->precip.precip_unif = 1;
-    s->precip.rain_duration = 30.0;
+    s->run.rain_parameters.rain_duration = 30;
     s->clock.year = 2005;
     s->clock.start_julian = date_to_julian(2005, 3, 1, 14, 30, 0.0);
     init_clocks(*s);

@@ -1,11 +1,17 @@
-// Tests of the run-parameter set-up: its failure codes, the end of the set-up
-// at a stop of the reader, and the working fields derived from method codes.
+// Tests of the run-parameter set-up on small project files: its failure codes
+// and the end of the set-up at a stop of the reader; the switches a channel,
+// infiltration or map method word turns on; the values derived from the
+// cards (unit conversions, defaults for a missing or zero card, switches a
+// card or the mapping table turns on); the exchange paths and their refusal;
+// the groundwater clock the cards give.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "card_test_support.h"
+#include "map_table_test_support.h"
 #include "model/core/nutrient_model.h"
+#include "model/run/run_clock.h"
 #include "model_test_support.h"
 
 namespace zorva {
@@ -75,7 +81,9 @@ TEST(RunParameters, NutrientSummaryFileThatDoesNotOpenGivesCode130) {
     EXPECT_EQ(p.state->soil.soil_moist_depth_cm, 0.0);  // the rest skipped
 }
 
-TEST(RunParameters, ChannelMethodFlags) {
+// The channel method word turns on one routing; the channel constituent
+// cards act only with explicit routing.
+TEST(RunParameters, ChannelMethodSwitches) {
     const struct {
         const char* card;
         int explic, init_run, drain, mesh;
@@ -87,23 +95,27 @@ TEST(RunParameters, ChannelMethodFlags) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.card);
         loaded_project p;
-        set_up(p, project(std::string(c.card) + "\nK_RIVER 0.5\nM_RIVER 3\nSTREAM_CELL g.stm\n"));
+        set_up(p, project(std::string(c.card) + "\nCHAN_CON_TRANS\n"));
+        ASSERT_EQ(err_rec.fatal, 0) << p.out;
         const model_state& s = *p.state;
         EXPECT_EQ(s.channel.chan_explic, c.explic);
         EXPECT_EQ(s.channel.chan_init_run, c.init_run);
         EXPECT_EQ(s.channel.chan_drain, c.drain);
         EXPECT_EQ(s.channel.chan_mesh, c.mesh);
+        EXPECT_EQ(s.transport.chan_con_on, c.explic);
     }
 }
 
-TEST(RunParameters, InfiltrationMethodFlags) {
+TEST(RunParameters, InfiltrationMethodSwitches) {
     const struct {
         const char* cards;
         int green_ampt, redist, layered, richards, cont;
     } cases[] = {
+        {"", 0, 0, 0, 0, 0},
         {"GREEN_AMPT", 1, 0, 0, 0, 0},
         {"INF_REDIST", 0, 1, 0, 0, 1},
         {"INF_REDIST\nNO_CONT_INF_REDIST", 0, 1, 0, 0, 0},
+        {"GREEN_AMPT\nNO_CONT_INF_REDIST", 1, 0, 0, 0, 0},
         {"INF_LAYERED_SOIL", 0, 0, 1, 0, 0},
         {"GREEN_AMPT\nINF_RICHARDS", 0, 0, 0, 1, 0},
     };
@@ -111,6 +123,7 @@ TEST(RunParameters, InfiltrationMethodFlags) {
         SCOPED_TRACE(c.cards);
         loaded_project p;
         set_up(p, project(std::string(c.cards) + "\n"));
+        ASSERT_EQ(err_rec.fatal, 0) << p.out;
         const model_state& s = *p.state;
         EXPECT_EQ(s.soil.green_ampt_on, c.green_ampt);
         EXPECT_EQ(s.soil.inf_redist, c.redist);
@@ -120,52 +133,150 @@ TEST(RunParameters, InfiltrationMethodFlags) {
     }
 }
 
-TEST(RunParameters, GroundwaterBlockNeedsWaterTableAndSimulation) {
-    loaded_project without;
-    set_up(without, project("GW_SIMULATION\nGW_TIMESTEP 60\n"));
-    EXPECT_EQ(without.state->groundwater.gw_simulation, 0);
-
-    loaded_project with;
-    set_up(with, project("WATER_TABLE wt.map\nGW_SIMULATION\nGW_TIMESTEP 60\nGW_OUTPUT head.out\n"));
-    const model_state& s = *with.state;
-    EXPECT_EQ(s.groundwater.gw_simulation, 1);
-    EXPECT_EQ(s.channel.stream_loss, 1);
-    EXPECT_EQ(s.run.options.water_table, "wt.map");
-    EXPECT_EQ(s.groundwater.gw_output, 1);
-    EXPECT_EQ(s.groundwater.aquifer_delta_z, -999.9);
+TEST(RunParameters, MapTypeSwitches) {
+    const struct {
+        const char* card;
+        int grids, datasets, binary;
+    } cases[] = {
+        {"", 1, 0, 0}, {"MAP_TYPE 0", 1, 0, 0}, {"MAP_TYPE 1", 0, 1, 0}, {"MAP_TYPE 2", 0, 1, 1}, {"MAP_TYPE 3", 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.card);
+        loaded_project p;
+        set_up(p, project(std::string(c.card) + "\n"));
+        ASSERT_EQ(err_rec.fatal, 0) << p.out;
+        EXPECT_EQ(p.state->run.map_type, c.grids);
+        EXPECT_EQ(p.state->run.datasets_on, c.datasets);
+        EXPECT_EQ(p.state->run.binary_datasets, c.binary);
+    }
 }
 
-TEST(RunParameters, ExchangePathsCarryTheFolderPrefix) {
+// Values the set-up derives from the cards: depths in centimetres, and the
+// defaults a missing or zero card leaves.
+TEST(RunParameters, DerivedValues) {
+    const struct {
+        const char* cards;
+        double soil_moist_cm, top_layer_cm, event_min_q, retention;
+    } cases[] = {
+        {"", 40.0, 10.0, 0.1, 1.0},  // the defaults: 0.4 m and 0.1 m deep, 0.1 m3/s, 1 mm
+        {"SOIL_MOIST_DEPTH 0.3\nTOP_LAYER_DEPTH 0.25", 30.0, 25.0, 0.1, 1.0},
+        {"EVENT_MIN_Q 0", 40.0, 10.0, 0.05, 1.0},  // zero or below 1e-5: 0.05 m3/s
+        {"EVENT_MIN_Q 0.000001", 40.0, 10.0, 0.05, 1.0},
+        {"EVENT_MIN_Q 0.00002", 40.0, 10.0, 0.00002, 1.0},
+        {"EVENT_MIN_Q 2.5", 40.0, 10.0, 2.5, 1.0},
+        {"RETENTION 2.5", 40.0, 10.0, 0.1, 2.5},
+        {"RETENTION 0", 40.0, 10.0, 0.1, 0.0},  // given as zero: no retention
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cards);
+        loaded_project p;
+        set_up(p, project(std::string(c.cards) + "\n"));
+        ASSERT_EQ(err_rec.fatal, 0) << p.out;
+        const model_state& s = *p.state;
+        EXPECT_DOUBLE_EQ(s.soil.soil_moist_depth_cm, c.soil_moist_cm);
+        EXPECT_DOUBLE_EQ(s.soil.top_layer_depth_cm, c.top_layer_cm);
+        EXPECT_DOUBLE_EQ(s.run.event_min_q, c.event_min_q);
+        EXPECT_DOUBLE_EQ(s.overland.retention, c.retention);
+    }
+}
+
+// A map given by its card or by the mapping table: roughness from the table
+// unless a uniform Manning n is given; the Green-Ampt parameters from the
+// table only for the methods that use them; the initial moisture from any
+// mapping table.
+TEST(RunParameters, MapsGivenByTheirCardOrByTheMappingTable) {
+    const struct {
+        const char* cards;
+        const char* table_card;  // the table's one card; nullptr: no mapping table
+        int roughness, conductivity, moisture;
+    } cases[] = {
+        {"ROUGHNESS r.map", nullptr, 1, 0, 0},
+        {"MANNING_N 0.05", nullptr, 0, 0, 0},
+        {"", "ROUGHNESS", 1, 0, 1},
+        {"MANNING_N 0.05", "ROUGHNESS", 0, 0, 1},
+        {"GREEN_AMPT\nCONDUCTIVITY k.map", nullptr, 0, 1, 0},
+        {"GREEN_AMPT", "GREEN_AMPT_INFILTRATION", 0, 1, 1},
+        {"INF_REDIST", "GREEN_AMPT_INFILTRATION", 0, 1, 1},
+        {"INF_LAYERED_SOIL", "GREEN_AMPT_INFILTRATION", 0, 0, 1},
+        {"MOISTURE m.map", nullptr, 0, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.cards) + " / " + (c.table_card ? c.table_card : "no table"));
+        loaded_project p;
+        std::string cards = std::string(c.cards) + "\n";
+        if (c.table_card) {
+            p.dir.write("land.idx", map_table_testing::index_map(1, 2, {1, 2}));
+            const std::string table = "ZORVA_INDEX_MAP_TABLES\nINDEX_MAP " + (p.dir.path() / "land.idx").string() +
+                                      " Land\n" + c.table_card + " Land\nNUM_IDS 2\nID DESCRIPTION VALUE\n" +
+                                      map_table_testing::row(1, {0.03}) + map_table_testing::row(2, {0.08});
+            cards += "MAPPING_TABLE " + p.dir.write("run.cmt", table).string() + "\n";
+        }
+        set_up(p, project(cards));
+        ASSERT_EQ(err_rec.fatal, 0) << p.out;
+        const model_state& s = *p.state;
+        EXPECT_EQ(s.overland.roughness_given, c.roughness);
+        EXPECT_EQ(s.soil.conductivity_given, c.conductivity);
+        EXPECT_EQ(s.soil.moisture_given, c.moisture);
+    }
+}
+
+// The exchange files live in the exchange folder: the TULP file's path may
+// hold 75 characters, the others' 249. A name too long for its card is
+// refused by the reader with a message naming the card, and the set-up stops.
+TEST(RunParameters, ExchangePathsCarryTheFolderPrefixWithinTheirLimits) {
     loaded_project p;
-    set_up(p, project("TULP " + std::string(66, 't') + "\nMOIST_TO_TULP m.asc\nET_DEMAND_FROM_TULP e.asc\n"));
-    ASSERT_EQ(err_rec.fatal, 0);
-    EXPECT_EQ(p.state->run.options.tulp_given, 1);
-    EXPECT_EQ(p.state->run.tulp_path.size(), 75u);
-    EXPECT_EQ(p.state->run.options.moist_to_tulp_given, 1);
+    const std::string longest(127, 'e');  // the longest value of an exchange card
+    set_up(p, project("TULP " + std::string(66, 't') + "\nMOIST_TO_TULP m.asc\nET_DEMAND_FROM_TULP " + longest + "\n"));
+    ASSERT_EQ(err_rec.fatal, 0) << p.out;
+    EXPECT_EQ(p.state->run.tulp_path, "exchange/" + std::string(66, 't'));
     EXPECT_EQ(p.state->run.moist_to_tulp_path, "exchange/m.asc");
-    EXPECT_EQ(p.state->run.et_demand_from_tulp_path, "exchange/e.asc");
+    EXPECT_EQ(p.state->run.et_demand_from_tulp_path, "exchange/" + longest);
+    EXPECT_EQ(p.state->run.ksat_to_tulp_path, "exchange/");  // a card not given: the folder alone
+
+    const struct {
+        const char* card;
+        std::size_t length;
+        const char* limit;
+    } too_long[] = {{"TULP", 67, "66"}, {"MOIST_TO_TULP", 128, "127"}, {"ET_DEMAND_FROM_TULP", 128, "127"}};
+    for (const auto& c : too_long) {
+        SCOPED_TRACE(c.card);
+        loaded_project q;
+        set_up(q, project(std::string(c.card) + " " + std::string(c.length, 'x') + "\nSUMMARY s.sum\n"));
+        EXPECT_EQ(err_rec.fatal, 1);
+        EXPECT_NE(q.out.find("Error: the value of card " + std::string(c.card) + " on line 2 of project file " +
+                             q.dir.file("run.prj").string() + " is longer than " + c.limit + " characters.\n"),
+                  std::string::npos)
+            << q.out;
+        EXPECT_EQ(q.out.find("finished reading"), std::string::npos);
+        EXPECT_EQ(q.state->run.tulp_path, "");  // the set-up stopped before the exchange paths
+    }
 }
 
-TEST(RunParameters, ReadersSettingsAreCopiedIntoWorkingFields) {
-    // The readers read these working fields, never the option record.
-    loaded_project p;
-    set_up(p, project("OV_INIT_DEPTH hot.asc\nINIT_ELEV_HEAD 2.5\nAREA_REDUCTION ar.asc\nCHAN_DEPTH d.out\n"
-                      "CHAN_DISCHARGE q.out\nCHAN_VELOCITY v.out\nSTORM_SEWER net.txt\nPIPE_HEAD h.out\n"
-                      "PIPE_TILE t.out\nPIPE_FLOW f.out\nWATER_TABLE wt.map\nUSE_WELLS\n"));
-    const model_state& s = *p.state;
-    EXPECT_EQ(s.run.options.ov_init_depth_given, 1);
-    EXPECT_EQ(s.run.options.ov_init_depth, "hot.asc");
-    EXPECT_EQ(s.run.options.init_elev_head_given, 1);
-    EXPECT_DOUBLE_EQ(s.run.options.init_elev_head, 2.5);
-    EXPECT_EQ(s.run.options.area_reduction, "ar.asc");
-    EXPECT_EQ(s.run.options.chan_depth, "d.out");
-    EXPECT_EQ(s.run.options.chan_discharge, "q.out");
-    EXPECT_EQ(s.run.options.chan_velocity, "v.out");
-    EXPECT_EQ(s.run.options.pipe_head_given + s.run.options.pipe_tile_given + s.run.options.pipe_flow_given, 3);
-    EXPECT_EQ(s.run.options.pipe_head, "h.out");
-    EXPECT_EQ(s.run.options.pipe_tile, "t.out");
-    EXPECT_EQ(s.run.options.pipe_flow, "f.out");
-    EXPECT_EQ(s.run.options.use_wells, 1);
+// The aquifer is simulated only with a water table: the groundwater clock
+// then runs on the GW_TIMESTEP interval, and not at all without WATER_TABLE.
+TEST(RunParameters, GroundwaterClockRunsOnTheCardsIntervalWithAWaterTable) {
+    const struct {
+        const char* cards;
+        double interval;
+    } cases[] = {
+        {"WATER_TABLE wt.map\nGW_SIMULATION\nGW_TIMESTEP 60", 60.0},
+        {"WATER_TABLE wt.map\nGW_SIMULATION\nGW_TIMESTEP 180", 180.0},
+        {"GW_SIMULATION\nGW_TIMESTEP 60", 0.0},
+        {"WATER_TABLE wt.map\nGW_TIMESTEP 60", 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cards);
+        loaded_project p;
+        set_up(p, project(std::string(c.cards) + "\nINF_REDIST\nSTART_DATE 2004 7 15\nRAIN_INTENSITY 10\n"
+                                                 "RAIN_DURATION 30\n"));
+        ASSERT_EQ(err_rec.fatal, 0) << p.out;
+        model_state& s = *p.state;
+        s.run.timestep = 180.0;  // as the run settings derive them from TIMESTEP
+        s.run.dt = s.run.dt_copy = 60.0;
+        init_clocks(s);
+        ASSERT_EQ(err_rec.fatal, 0);
+        EXPECT_DOUBLE_EQ(s.groundwater.gw_clock.interval, c.interval);
+    }
 }
 
 }  // namespace
