@@ -17,7 +17,7 @@
 //            lake_seepage_cell_volume they clear
 //            (model/transport/channel_transport.h), filled by
 //            chan_constituent_args (model/run/steps_constituents.cpp); the
-//            sediment entry takes the member itself through its args, filled
+//            sediment entry takes all of the channel state through its args, filled
 //            by chan_sediment_args_for (model/run/sediment_args.h);
 //   set-up:  setup_transport (model/transport/transport_lifecycle.h) and
 //            setup_channel_network (model/input/later_setups.h);
