@@ -55,7 +55,8 @@ std::unique_ptr<zorva::model_state> sediment_tree() {
     std::vector<routing_testing::link_shape> shapes(links);
     for (int l = 1; l <= links; ++l) {
         const int h = links - l + 1;
-        shapes[static_cast<std::size_t>(l - 1)] = {nodes, 100.0, 4.0, 1.5, 0.035, 0.002, h == 1 ? 0 : links - h / 2 + 1};
+        shapes[static_cast<std::size_t>(l - 1)] = {
+            nodes, 100.0, 4.0, 1.5, 0.035, 0.002, h == 1 ? 0 : links - h / 2 + 1};
     }
     auto s = routing_testing::network(shapes);
     s->channel.first_order_chan_q = 0.2;

@@ -48,7 +48,8 @@ double sphere(const std::vector<double>& x, int n) {
 void fill_archive(toolbox::SurrogateArchive& archive, int n, int count, double centre) {
     std::vector<double> x(static_cast<std::size_t>(n));
     for (int p = 0; p < count; ++p) {
-        for (int i = 0; i < n; ++i) x[static_cast<std::size_t>(i)] = centre + 0.3 * std::sin(1.37 * p + 2.11 * i + 0.1 * p * i);
+        for (int i = 0; i < n; ++i)
+            x[static_cast<std::size_t>(i)] = centre + 0.3 * std::sin(1.37 * p + 2.11 * i + 0.1 * p * i);
         archive.add(x.data(), sphere(x, n));
     }
 }
@@ -69,7 +70,8 @@ void BM_CmaesGeneration(benchmark::State& state) {
         const auto& pop = toolbox::SamplePopulation(t);
         archive.predict(pop, predictions);
         archive.predict(pop, predictions);
-        for (int k = 0; k < lambda; ++k) fitness[static_cast<std::size_t>(k)] = sphere(pop[static_cast<std::size_t>(k)], n);
+        for (int k = 0; k < lambda; ++k)
+            fitness[static_cast<std::size_t>(k)] = sphere(pop[static_cast<std::size_t>(k)], n);
         toolbox::cmaes_UpdateDistribution(t, fitness);
         toolbox::cmaes_ApplySignals(t, "signals.par");
         if (!toolbox::cmaes_StopTests(t).empty()) {
@@ -97,7 +99,8 @@ void BM_SurrogatePerCandidate(benchmark::State& state) {
     fill_archive(archive, n, points, 0.0);
     std::vector<std::vector<double>> population(static_cast<std::size_t>(lambda), std::vector<double>(n + 1));
     for (int k = 0; k < lambda; ++k)
-        for (int i = 0; i < n; ++i) population[static_cast<std::size_t>(k)][static_cast<std::size_t>(i)] = 0.05 * std::cos(k + 3.0 * i);
+        for (int i = 0; i < n; ++i)
+            population[static_cast<std::size_t>(k)][static_cast<std::size_t>(i)] = 0.05 * std::cos(k + 3.0 * i);
     std::vector<double> predictions(static_cast<std::size_t>(lambda));
     for (auto _ : state) {
         archive.predict(population, predictions);

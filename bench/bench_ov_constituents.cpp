@@ -169,7 +169,8 @@ void BM_ov_constituent_transport(benchmark::State& st) {
     // One cell-constituent update over one router cell update, in speed: 0.5
     // means a cell-constituent update costs twice a router cell update.
     if (router_updates_per_s > 0.0)
-        st.counters["ratio_to_router"] = updates * static_cast<double>(st.iterations()) / seconds / router_updates_per_s;
+        st.counters["ratio_to_router"] =
+            updates * static_cast<double>(st.iterations()) / seconds / router_updates_per_s;
     st.counters["allocations_per_interval"] = static_cast<double>(made) / static_cast<double>(st.iterations());
     st.counters["bytes_per_cell_constituent"] = bytes_per_cell_constituent;
 }

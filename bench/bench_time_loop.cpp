@@ -1,7 +1,6 @@
 // Cost of one pass of the time loop (nanoseconds per pass, one pass per
-// iteration, 1,000,000 passes, the pass plan made once as the loop makes it): with every process step switched off, and with
-// only the overland step due on every tenth pass, its router a test double
-// that returns at once.
+// iteration, 1,000,000 passes, the pass plan made once as the loop makes it): with every process step switched off, and
+// with only the overland step due on every tenth pass, its router a test double that returns at once.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -34,7 +33,8 @@ std::unique_ptr<model_state> idle_run(bool overland) {
     zorva::construct_model_state(*s);
     s->grid.ncells = 1;
     s->grid.gridsize = 10.0;
-    for (auto* a : {&s->overland.ov_depth, &s->overland.ov_flux_x, &s->overland.ov_flux_y, &s->overland.max_ov_depth}) a->assign_zero(1);
+    for (auto* a : {&s->overland.ov_depth, &s->overland.ov_flux_x, &s->overland.ov_flux_y, &s->overland.max_ov_depth})
+        a->assign_zero(1);
     s->overland.ov_depth[1] = 0.01;
     s->precip.rain_this_event = 1;
     s->run.dt = s->run.dt_copy = 10.0;

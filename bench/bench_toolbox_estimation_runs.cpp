@@ -75,7 +75,8 @@ const std::map<std::string, Result>& peer_results() {
         if (std::fgets(python, sizeof python, pipe) == nullptr) python[0] = '\0';
         pclose(pipe);
         std::string interpreter(python);
-        while (!interpreter.empty() && (interpreter.back() == '\n' || interpreter.back() == ' ')) interpreter.pop_back();
+        while (!interpreter.empty() && (interpreter.back() == '\n' || interpreter.back() == ' '))
+            interpreter.pop_back();
         if (interpreter.empty()) return out;
         std::ostringstream text;
         text << interpreter << " " << BENCH_DIR << "/lm_peer.py " << BENCH_DIR << "/lm_peer_problems.txt";
@@ -188,8 +189,9 @@ const bool registered = [] {
     static const std::vector<Problem> problems = read_problems();
     for (const Problem& p : problems) {
         for (int start = 1; start <= static_cast<int>(p.starts.size()); ++start) {
-            benchmark::RegisterBenchmark(("BM_ModelRunsToConvergence/" + p.name + "/start" + std::to_string(start)).c_str(),
-                                         [&p, start](benchmark::State& s) { BM_ModelRunsToConvergence(s, p, start); })
+            benchmark::RegisterBenchmark(
+                ("BM_ModelRunsToConvergence/" + p.name + "/start" + std::to_string(start)).c_str(),
+                [&p, start](benchmark::State& s) { BM_ModelRunsToConvergence(s, p, start); })
                 ->Iterations(1)
                 ->Unit(benchmark::kMillisecond);
         }

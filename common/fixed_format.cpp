@@ -20,7 +20,8 @@ constexpr bool exact_scaling = std::numeric_limits<long double>::digits >= 64;
 
 // Copies `text` right-aligned in `width` into out; 0 when it does not fit.
 std::size_t place(char* out, std::size_t cap, const char* text, std::size_t len, int width) {
-    const std::size_t field = width > 0 && static_cast<std::size_t>(width) > len ? static_cast<std::size_t>(width) : len;
+    const std::size_t field =
+        width > 0 && static_cast<std::size_t>(width) > len ? static_cast<std::size_t>(width) : len;
     if (field > cap) return 0;
     const std::size_t pad = field - len;
     std::memset(out, ' ', pad);

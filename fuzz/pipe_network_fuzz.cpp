@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s->run.quiet = 1;
     s->run.options.storm_sewer_given = 1;
     s->run.options.storm_sewer = fuzz::write_input("net.txt", data, size);
-    s->run.options.grid_pipe = fuzz::write_file("cells.gpi", "GRIDPIPEFILE\nPIPECELLS 1\nCELLIJ 2 2\nNUMPIPES 1\nSPIPE 1 1 1.0\n");
+    s->run.options.grid_pipe =
+        fuzz::write_file("cells.gpi", "GRIDPIPEFILE\nPIPECELLS 1\nCELLIJ 2 2\nNUMPIPES 1\nSPIPE 1 1 1.0\n");
     zorva::read_superlink_input(*s);
     fuzz::drop_state(s);
     fuzz::reset();

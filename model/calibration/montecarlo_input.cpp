@@ -37,7 +37,8 @@ bool read_bounds(calib_lines& lines, int parameter, double& low, double& high) {
     if (!lines.next(line, rt::format("the bounds of parameter %d", parameter).c_str())) return false;
     if (!take_number(line, low) || !take_number(line, high))
         return lines.refuse("parameter %d needs two numbers, its minimum and its maximum", parameter);
-    if (low > high) return lines.refuse("the minimum %lf of parameter %d lies above its maximum %lf", low, parameter, high);
+    if (low > high)
+        return lines.refuse("the minimum %lf of parameter %d lies above its maximum %lf", low, parameter, high);
     return true;
 }
 

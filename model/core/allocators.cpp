@@ -86,7 +86,8 @@ bool fill_table(int rows, int cols, array2d<T>& out) {
         out.release();
         return false;
     }
-    if (!zero_filled(out, [&] { out.assign_zero(static_cast<std::size_t>(rows), static_cast<std::size_t>(cols)); })) return false;
+    if (!zero_filled(out, [&] { out.assign_zero(static_cast<std::size_t>(rows), static_cast<std::size_t>(cols)); }))
+        return false;
     alloc_bytes += bytes;
     return true;
 }

@@ -25,7 +25,8 @@ void book_outlet_sediment(model_state& s, int k, double* pool, double volume) {
 
 void book_soil_erosion(model_state& s) {
     transport_sediment& t = s.transport;
-    const auto n = static_cast<std::ptrdiff_t>(std::min(t.sed_soil_eroded_step.extent(), t.sed_soil_eroded_run.extent()));
+    const auto n =
+        static_cast<std::ptrdiff_t>(std::min(t.sed_soil_eroded_step.extent(), t.sed_soil_eroded_run.extent()));
     for (std::ptrdiff_t k = 1; k < n; ++k) {
         t.sed_soil_eroded_run[k] += t.sed_soil_eroded_step[k];
         t.sed_soil_eroded_step[k] = 0.0;
@@ -258,7 +259,9 @@ void book_start_event(model_state& s) {
 
 void book_clear_event_et(model_state& s) { s.books.et_volume_event = 0.0; }
 
-void book_start_sacramento_event(model_state& s) { s.books.sac_baseflow_volume = s.books.sac_et_volume = s.books.sac_infil_volume = 0.0; }
+void book_start_sacramento_event(model_state& s) {
+    s.books.sac_baseflow_volume = s.books.sac_et_volume = s.books.sac_infil_volume = 0.0;
+}
 
 void book_start_channel_event(model_state& s) {
     s.books.lateral_inflow_volume_event_start = s.books.lateral_inflow_volume_run;
@@ -266,7 +269,9 @@ void book_start_channel_event(model_state& s) {
     s.books.gw_to_lake_volume = s.books.lake_to_gw_volume = 0.0;
 }
 
-void book_start_run(model_state& s) { s.groundwater.exfil_volume = s.groundwater.exfil_volume_event_start = s.groundwater.exfil_volume_run = 0.0; }
+void book_start_run(model_state& s) {
+    s.groundwater.exfil_volume = s.groundwater.exfil_volume_event_start = s.groundwater.exfil_volume_run = 0.0;
+}
 
 void book_sacramento_run_totals(model_state& s, double w) {
     s.books.et_volume_run = s.books.sac_aet_total_mm * w;
@@ -318,7 +323,9 @@ double pipe_network_volume(const model_state& s) {
     return s.run.options.storm_sewer_given ? s.pipes.pipe_water_volume + s.pipes.pipe_outfall_pending_volume : 0.0;
 }
 
-double tile_drain_volume_run(const model_state& s) { return s.pipes.tile_aquifer_volume_run + s.pipes.tile_boundary_volume_run; }
+double tile_drain_volume_run(const model_state& s) {
+    return s.pipes.tile_aquifer_volume_run + s.pipes.tile_boundary_volume_run;
+}
 
 void book_chan_cleanup_volume(model_state& s, double volume) { s.channel.chan_cleanup_volume += volume; }
 

@@ -49,7 +49,8 @@ void book_chan_sediment(model_state& s, const chan_sed::tally& moved) {
     const transport_chan_sediment& c = s.transport;
     const int* order = s.transport.sediments.class_order.data();
     for (int i = 1; i <= c.nwash_classes; ++i) s.transport.lake_wash_volume += moved.to_lake[order[i]];
-    for (int i = 1; i <= c.nsand_classes; ++i) s.transport.lake_sand_volume += moved.to_lake[order[c.nwash_classes + i]];
+    for (int i = 1; i <= c.nsand_classes; ++i)
+        s.transport.lake_sand_volume += moved.to_lake[order[c.nwash_classes + i]];
     s.transport.lake_sand_volume += moved.unclassified_to_lake;
 }
 
@@ -76,8 +77,10 @@ void channel_sediment_held(const model_state& s, double& sand, double& wash) {
 
 void book_chan_sediment_outlet(model_state& s, double dt) {
     const transport_chan_sediment& c = s.transport;
-    const auto sand = static_cast<int>(c.outlet_sand_rate.extent()), wash = static_cast<int>(c.outlet_wash_rate.extent());
-    for (int k = 1; k <= c.nsand_classes + 1 && k < sand; ++k) s.transport.outlet_sand_volume += c.outlet_sand_rate[k] * dt;
+    const auto sand = static_cast<int>(c.outlet_sand_rate.extent()),
+               wash = static_cast<int>(c.outlet_wash_rate.extent());
+    for (int k = 1; k <= c.nsand_classes + 1 && k < sand; ++k)
+        s.transport.outlet_sand_volume += c.outlet_sand_rate[k] * dt;
     for (int k = 1; k <= c.nwash_classes && k < wash; ++k) s.transport.outlet_wash_volume += c.outlet_wash_rate[k] * dt;
 }
 

@@ -13,7 +13,8 @@ void book_recharge_depth_sum(model_state& s, int cell) { s.books.recharge_depth_
 void book_richards_return(model_state& s, double volume) { s.books.richards_return_volume_run += volume; }
 
 void book_root_extraction_event(model_state& s, int cell) {
-    if (!s.soil.root_extraction_depth.empty()) s.books.root_extraction_volume += s.soil.root_extraction_depth[cell] * cell_area(s);
+    if (!s.soil.root_extraction_depth.empty())
+        s.books.root_extraction_volume += s.soil.root_extraction_depth[cell] * cell_area(s);
 }
 
 void book_recharge_to_run(model_state& s, int cell, bool to_gw) {
@@ -72,8 +73,10 @@ void book_cell_recharge(model_state& s, int cell, bool to_gw) {
 
 void book_gw_fluxes(model_state& s, double dt) {
     for (int i = 1; i <= s.grid.ncells; ++i)
-        book_gw_cell_fluxes(s, i, s.groundwater.gw_leak_rate[i] * dt * cell_area(s), s.groundwater.gw_pump_rate[i] * dt * cell_area(s),
-                            s.groundwater.gw_boundary[i] == gw_head_boundary || s.groundwater.gw_boundary[i] == gw_no_recharge_boundary);
+        book_gw_cell_fluxes(s, i, s.groundwater.gw_leak_rate[i] * dt * cell_area(s),
+                            s.groundwater.gw_pump_rate[i] * dt * cell_area(s),
+                            s.groundwater.gw_boundary[i] == gw_head_boundary ||
+                                s.groundwater.gw_boundary[i] == gw_no_recharge_boundary);
 }
 
 // The lakes' exchange was booked as it moved. A river boundary cell carries a
@@ -81,7 +84,8 @@ void book_gw_fluxes(model_state& s, double dt) {
 void book_previous_aquifer_exchange(model_state& s) {
     if (!s.channel.chan_explic) return;
     for (int i = 1; i <= s.grid.ncells; ++i)
-        if (s.groundwater.gw_boundary[i] == gw_stream_boundary) book_stream_aquifer_volume(s, s.groundwater.stream_gw_work[i]);
+        if (s.groundwater.gw_boundary[i] == gw_stream_boundary)
+            book_stream_aquifer_volume(s, s.groundwater.stream_gw_work[i]);
 }
 
 }  // namespace zorva

@@ -25,7 +25,9 @@ void final_surface_and_soil(model_state& s) {
         // An overland lake's water is the water above its cells' ground.
         if (is_olake_cell(s, i))
             s.overland.olake_volume_final +=
-                (s.overland.overland_lakes[static_cast<std::size_t>(s.overland.olake_cell[i])].stage - s.grid.elevation[i]) * a;
+                (s.overland.overland_lakes[static_cast<std::size_t>(s.overland.olake_cell[i])].stage -
+                 s.grid.elevation[i]) *
+                a;
         else if (!is_lake_cell(s, i))
             s.run.surface_volume += s.overland.ov_depth[i] * a;
         if (s.soil.inf_richards) {
@@ -53,7 +55,9 @@ void final_channels_and_snow(model_state& s) {
     }
     if (s.et.snow_present)
         for (int i = 1; i <= s.grid.ncells; ++i) s.et.snow_volume_final_run += s.et.snow_water_equiv[i] * cell_area(s);
-    if (s.run.options.ov_boundary) s.run.bound_volume_net_out = s.overland.head_bound_volume_out + s.overland.slope_bound_volume_out - s.overland.head_bound_volume_in;
+    if (s.run.options.ov_boundary)
+        s.run.bound_volume_net_out =
+            s.overland.head_bound_volume_out + s.overland.slope_bound_volume_out - s.overland.head_bound_volume_in;
 }
 
 // The water of the overland lakes is stored apart from the surface water. The
@@ -61,26 +65,29 @@ void final_channels_and_snow(model_state& s) {
 // superlink volume.
 void storage_totals(model_state& s) {
     s.pipes.superlink_volume = pipe_network_volume(s);
-    s.run.storage_init_total = s.run.initial_surface_volume + s.overland.olake_volume_init + s.channel.chan_volume_init + s.soil.soil_volume_init +
-                           s.groundwater.gw_volume_init + s.channel.lake_volume_init_total;
-    s.run.storage_final_total = s.run.surface_volume + s.overland.olake_volume_final + s.books.final_chan_volume + s.soil.soil_volume_final +
-                            s.groundwater.gw_volume_final + s.et.snow_volume_final_run + s.channel.lake_volume_final_run + s.pipes.superlink_volume;
+    s.run.storage_init_total = s.run.initial_surface_volume + s.overland.olake_volume_init +
+                               s.channel.chan_volume_init + s.soil.soil_volume_init + s.groundwater.gw_volume_init +
+                               s.channel.lake_volume_init_total;
+    s.run.storage_final_total = s.run.surface_volume + s.overland.olake_volume_final + s.books.final_chan_volume +
+                                s.soil.soil_volume_final + s.groundwater.gw_volume_final + s.et.snow_volume_final_run +
+                                s.channel.lake_volume_final_run + s.pipes.superlink_volume;
 }
 
 // Rain and the inflows across the boundary, against which the overall error
 // also reads: the aquifer's storage dwarfs them in the error against storage.
 double water_came_in(const model_state& s) {
     return s.books.precip_volume_total + s.books.ov_point_volume_run + s.overland.head_bound_volume_in +
-           s.channel.stream_point_source_volume_run + s.channel.first_order_volume_run + s.channel.lake_point_source_volume_run +
-           std::max(s.books.gw_head_boundary_flux_run, 0.0);
+           s.channel.stream_point_source_volume_run + s.channel.first_order_volume_run +
+           s.channel.lake_point_source_volume_run + std::max(s.books.gw_head_boundary_flux_run, 0.0);
 }
 
 // What crossed the boundary into the stores, as the overall percentage has
 // always read against it: rain and the inflows, the exchanges with the
 // aquifer netted where it is a store of the run.
 double overall_inputs(const model_state& s) {
-    const double channel_sources = s.channel.chan_point_volume_run + s.channel.first_order_volume_run + s.channel.chan_cleanup_volume +
-                                   s.channel.lake_point_source_volume_run - s.channel.lake_point_sink_volume_run;
+    const double channel_sources = s.channel.chan_point_volume_run + s.channel.first_order_volume_run +
+                                   s.channel.chan_cleanup_volume + s.channel.lake_point_source_volume_run -
+                                   s.channel.lake_point_sink_volume_run;
     double inputs = s.books.gw_head_boundary_flux_run + s.books.precip_volume_total + s.books.ov_point_volume_run +
                     s.pipes.tile_boundary_volume_run + channel_sources + s.pipes.pipe_created_volume_run;
     if (!s.groundwater.gw_simulation) inputs += s.books.gw_to_lake_volume_run + s.books.gw_to_chan_volume_run;
@@ -150,11 +157,13 @@ void book_run_end_groundwater(model_state& s) {
         s.groundwater.gw_volume_final += s.groundwater.gw_volume_init + s.books.gw_stored_volume_run;
     } else {
         for (int i = 1; i <= s.grid.ncells; ++i)
-            s.groundwater.gw_volume_final += (s.groundwater.water_table[i] - s.groundwater.aquifer_bottom[i]) * s.groundwater.gw_porosity[i] * cell_area(s);
+            s.groundwater.gw_volume_final += (s.groundwater.water_table[i] - s.groundwater.aquifer_bottom[i]) *
+                                             s.groundwater.gw_porosity[i] * cell_area(s);
     }
     // Tile drains take their water out of the aquifer through its solves, as
     // pumping does: the inputs hold it.
-    s.groundwater.gw_error_volume = s.groundwater.gw_volume_final - s.groundwater.gw_volume_init - s.books.gw_input_volume_run - s.books.gw_head_boundary_flux_run;
+    s.groundwater.gw_error_volume = s.groundwater.gw_volume_final - s.groundwater.gw_volume_init -
+                                    s.books.gw_input_volume_run - s.books.gw_head_boundary_flux_run;
     s.groundwater.gw_mass_error = percent_of(s.groundwater.gw_error_volume, s.groundwater.gw_volume_init);
 }
 
@@ -179,8 +188,8 @@ void book_run_end_sacramento(model_state& s) {
     s.groundwater.gw_volume_final = (p.uzfwc + p.lzfsc + p.lzfpc) * w;
     book_sacramento_run_totals(s, w);
     storage_totals(s);
-    const double sources = s.channel.stream_point_source_volume_run + s.channel.first_order_volume_run + s.channel.chan_cleanup_volume +
-                           s.pipes.pipe_created_volume_run;
+    const double sources = s.channel.stream_point_source_volume_run + s.channel.first_order_volume_run +
+                           s.channel.chan_cleanup_volume + s.pipes.pipe_created_volume_run;
     const double outflow = s.books.sac_runoff_volume_total;
     s.run.overall_water_in = water_came_in(s);
     const auto soil = static_cast<std::size_t>(water_account::soil);
@@ -193,7 +202,8 @@ void book_run_end_sacramento(model_state& s) {
     overall.end[aquifer] = s.groundwater.gw_volume_final;
     overall.outputs -= outflow;
     s.run.overall_error_volume = -overall.residual();
-    s.run.overall_mass_error = percent_of(s.run.overall_error_volume, s.run.storage_init_total + s.books.precip_volume_total + sources);
+    s.run.overall_mass_error =
+        percent_of(s.run.overall_error_volume, s.run.storage_init_total + s.books.precip_volume_total + sources);
     water_balance_terms surface = balance_terms(s, s.run.ledger_run_start, surface_scope);
     surface.inputs += outflow;
     surface.outputs -= outflow;

@@ -105,7 +105,8 @@ bool check_groundwater_soil(const model_state& s) {
 bool check_pvk(model_state& s) {
     if (s.run.options.pvk) {
         rt::print("Running ZORVA in PVK environment\n");
-        if (s.run.options.tulp_given) rt::print("ZORVA will share data with TULP through file: %s\n", s.run.tulp_path.c_str());
+        if (s.run.options.tulp_given)
+            rt::print("ZORVA will share data with TULP through file: %s\n", s.run.tulp_path.c_str());
         if (s.run.options.pvk_event_num_given)
             rt::print("This is an event call of ZORVA by PVK, pvk_event_num=%d\n", s.run.pvk_event_num);
         if (!s.run.options.tulp_given) return refuse(ec::pvk_without_model);
@@ -175,7 +176,8 @@ bool check_transport(const model_state& s) {
         return false;
     }
     // The nutrient species travel through the channels as channel constituents.
-    const bool channel_constituents = s.transport.chan_con_on || (s.run.options.transport.nutrients && s.channel.chan_explic);
+    const bool channel_constituents =
+        s.transport.chan_con_on || (s.run.options.transport.nutrients && s.channel.chan_explic);
     if (s.run.options.transport.out_con_location_given && !channel_constituents) {
         refuse_input("Error: the OUT_CON_LOCATION card writes the channel concentrations at the hydrograph "
                      "locations, which need channel constituent transport (card CHAN_CON_TRANS).\n");

@@ -65,7 +65,8 @@ int read_elev_series(std::FILE* in, const std::string& file_name) {
     if (!started) return status;
     elev_series& es = new_elev_series();
     es.name = name;
-    if (status == 1) status = read_series_rows(in, elev_form, file_name, es.name, parse_elev_row, es.xs, es.ys, es.count);
+    if (status == 1)
+        status = read_series_rows(in, elev_form, file_name, es.name, parse_elev_row, es.xs, es.ys, es.count);
     if (status < 0) {
         elev_series_list.pop_back();
         return -1;
@@ -73,7 +74,9 @@ int read_elev_series(std::FILE* in, const std::string& file_name) {
     return 1;
 }
 
-int read_elev_series_file(const std::string& file_name) { return read_series_file(file_name, series_kind, read_elev_series); }
+int read_elev_series_file(const std::string& file_name) {
+    return read_series_file(file_name, series_kind, read_elev_series);
+}
 
 elev_series* find_elev_series(const std::string& name) {
     for (elev_series& es : elev_series_list) {

@@ -26,7 +26,9 @@ double surface_volume_now(const model_state& s) {
     double v = 0.0;
     for (int i = 1; i <= s.grid.ncells; ++i) {
         if (is_olake_cell(s, i))
-            v += (s.overland.overland_lakes[static_cast<std::size_t>(s.overland.olake_cell[i])].stage - s.grid.elevation[i]) * a;
+            v += (s.overland.overland_lakes[static_cast<std::size_t>(s.overland.olake_cell[i])].stage -
+                  s.grid.elevation[i]) *
+                 a;
         else if (!is_lake_cell(s, i))
             v += s.overland.ov_depth[i] * a;
         if (s.et.snow_water_equiv) v += s.et.snow_water_equiv[i] * a;
@@ -83,10 +85,12 @@ double tile_water_pending(const model_state& s) {
 // holds its start and what every solve stored at the solver's coefficients.
 double aquifer_volume_now(const model_state& s) {
     if (s.soil.inf_richards || s.soil.inf_redist)
-        return s.groundwater.gw_volume_init + s.books.gw_stored_volume_run + s.books.gw_stored_volume_step - tile_water_pending(s);
+        return s.groundwater.gw_volume_init + s.books.gw_stored_volume_run + s.books.gw_stored_volume_step -
+               tile_water_pending(s);
     const double a = cell_area(s);
     double v = 0.0;
-    for (int i = 1; i <= s.grid.ncells; ++i) v += (s.groundwater.water_table[i] - s.groundwater.aquifer_bottom[i]) * s.groundwater.gw_porosity[i] * a;
+    for (int i = 1; i <= s.grid.ncells; ++i)
+        v += (s.groundwater.water_table[i] - s.groundwater.aquifer_bottom[i]) * s.groundwater.gw_porosity[i] * a;
     return v - tile_water_pending(s);
 }
 
@@ -125,25 +129,29 @@ double direct_evaporation(const model_state& s) {
 // overland routing moved and their exchange with the aquifer (or, without
 // one, their bed seepage): the rest is the channels'.
 double channels_into_lakes(const model_state& s) {
-    return s.books.lake_inflow_volume + pending_lake_inflow(s) - s.books.lake_rain_volume_run - s.books.ov_lake_inflow_volume_run -
-           s.books.gw_to_lake_volume_run;
+    return s.books.lake_inflow_volume + pending_lake_inflow(s) - s.books.lake_rain_volume_run -
+           s.books.ov_lake_inflow_volume_run - s.books.gw_to_lake_volume_run;
 }
 double lakes_into_channels(const model_state& s) {
-    return s.books.lake_outflow_volume + pending_lake_outflow(s) - s.books.ov_lake_outflow_volume_run - s.books.lake_to_gw_volume_run;
+    return s.books.lake_outflow_volume + pending_lake_outflow(s) - s.books.ov_lake_outflow_volume_run -
+           s.books.lake_to_gw_volume_run;
 }
 
 // The solver's sources net of the drain water it took as a sink, which the
 // pipes' books already moved out of the aquifer.
 double aquifer_solver_sources(const model_state& s) {
-    return s.books.gw_input_volume_run + s.books.gw_head_boundary_flux_run + s.pipes.tile_aquifer_volume_run - tile_water_pending(s);
+    return s.books.gw_input_volume_run + s.books.gw_head_boundary_flux_run + s.pipes.tile_aquifer_volume_run -
+           tile_water_pending(s);
 }
 
 // Every flux of the books, with the accounts it moves water between.
 constexpr water_transfer all_transfers[] = {
     {"rain on the cells", acct::boundary, acct::surface,
      [](const model_state& s) { return s.books.precip_volume_total - s.books.lake_rain_volume_run; }},
-    {"rain on the lakes", acct::boundary, acct::lakes, [](const model_state& s) { return s.books.lake_rain_volume_run; }},
-    {"interception", acct::boundary, acct::interception, [](const model_state& s) { return s.overland.interception_volume; }},
+    {"rain on the lakes", acct::boundary, acct::lakes,
+     [](const model_state& s) { return s.books.lake_rain_volume_run; }},
+    {"interception", acct::boundary, acct::interception,
+     [](const model_state& s) { return s.overland.interception_volume; }},
     {"canopy store emptied", acct::interception, acct::boundary,
      [](const model_state& s) { return s.overland.interception_emptied_volume_run; }},
     {"overland point sources", acct::boundary, acct::surface,
@@ -152,25 +160,32 @@ constexpr water_transfer all_transfers[] = {
      [](const model_state& s) { return s.overland.head_bound_volume_in; }},
     {"overland boundary outflow", acct::surface, acct::boundary,
      [](const model_state& s) { return s.overland.head_bound_volume_out + s.overland.slope_bound_volume_out; }},
-    {"overland cleanup", acct::boundary, acct::surface, [](const model_state& s) { return s.overland.ov_cleanup_volume; }},
+    {"overland cleanup", acct::boundary, acct::surface,
+     [](const model_state& s) { return s.overland.ov_cleanup_volume; }},
     {"infiltration", acct::surface, acct::soil, [](const model_state& s) { return s.books.infil_volume_run; }},
-    {"exfiltration", acct::boundary, acct::surface, [](const model_state& s) { return s.groundwater.exfil_volume_run; }},
-    {"overland outlet", acct::surface, acct::boundary, [](const model_state& s) { return s.books.ov_outlet_volume_run; }},
-    {"lateral inflow", acct::surface, acct::channels, [](const model_state& s) { return s.books.lateral_inflow_volume_run; }},
+    {"exfiltration", acct::boundary, acct::surface,
+     [](const model_state& s) { return s.groundwater.exfil_volume_run; }},
+    {"overland outlet", acct::surface, acct::boundary,
+     [](const model_state& s) { return s.books.ov_outlet_volume_run; }},
+    {"lateral inflow", acct::surface, acct::channels,
+     [](const model_state& s) { return s.books.lateral_inflow_volume_run; }},
     {"direct evaporation", acct::surface, acct::boundary, direct_evaporation},
     {"soil evapotranspiration", acct::soil, acct::boundary,
      [](const model_state& s) { return s.books.et_volume_run - direct_evaporation(s); }},
     {"soil water back on the surface", acct::soil, acct::surface,
      [](const model_state& s) { return s.books.richards_return_volume_run; }},
     {"recharge", acct::soil, acct::boundary, [](const model_state& s) { return s.books.recharge_volume_run; }},
-    {"water-table coupling", acct::soil, acct::boundary, [](const model_state& s) { return s.books.gw_trickle_volume_run; }},
+    {"water-table coupling", acct::soil, acct::boundary,
+     [](const model_state& s) { return s.books.gw_trickle_volume_run; }},
     {"aquifer solver sources", acct::boundary, acct::aquifer, aquifer_solver_sources},
     {"tile drains", acct::aquifer, acct::pipes, [](const model_state& s) { return s.pipes.tile_aquifer_volume_run; }},
     {"tile drains without aquifer", acct::boundary, acct::pipes,
      [](const model_state& s) { return s.pipes.tile_boundary_volume_run; }},
-    {"pipe created water", acct::boundary, acct::pipes, [](const model_state& s) { return s.pipes.pipe_created_volume_run; }},
+    {"pipe created water", acct::boundary, acct::pipes,
+     [](const model_state& s) { return s.pipes.pipe_created_volume_run; }},
     {"pipe inlets", acct::surface, acct::pipes, [](const model_state& s) { return s.pipes.pipe_inlet_volume_run; }},
-    {"pipe surcharge", acct::pipes, acct::surface, [](const model_state& s) { return s.pipes.pipe_surcharge_volume_run; }},
+    {"pipe surcharge", acct::pipes, acct::surface,
+     [](const model_state& s) { return s.pipes.pipe_surcharge_volume_run; }},
     {"pipe outfalls onto the surface", acct::pipes, acct::surface,
      [](const model_state& s) { return s.pipes.pipe_outfall_surface_volume_run; }},
     {"pipe outfalls into the channels", acct::pipes, acct::channels,
@@ -181,22 +196,29 @@ constexpr water_transfer all_transfers[] = {
      [](const model_state& s) { return s.channel.stream_point_source_volume_run; }},
     {"channel point sinks", acct::channels, acct::boundary,
      [](const model_state& s) { return s.channel.stream_point_sink_volume_run; }},
-    {"channel cleanup", acct::boundary, acct::channels, [](const model_state& s) { return s.channel.chan_cleanup_volume; }},
-    {"aquifer to channels", acct::boundary, acct::channels, [](const model_state& s) { return s.books.gw_to_chan_volume_run; }},
-    {"channels to aquifer", acct::channels, acct::boundary, [](const model_state& s) { return s.books.chan_to_gw_volume_run; }},
+    {"channel cleanup", acct::boundary, acct::channels,
+     [](const model_state& s) { return s.channel.chan_cleanup_volume; }},
+    {"aquifer to channels", acct::boundary, acct::channels,
+     [](const model_state& s) { return s.books.gw_to_chan_volume_run; }},
+    {"channels to aquifer", acct::channels, acct::boundary,
+     [](const model_state& s) { return s.books.chan_to_gw_volume_run; }},
     {"channel outlet", acct::channels, acct::boundary,
      [](const model_state& s) { return s.books.outlet_volume_run - s.books.ov_outlet_volume_run; }},
-    {"overland into lakes", acct::surface, acct::lakes, [](const model_state& s) { return s.books.ov_lake_inflow_volume_run; }},
+    {"overland into lakes", acct::surface, acct::lakes,
+     [](const model_state& s) { return s.books.ov_lake_inflow_volume_run; }},
     {"lakes onto the overland", acct::lakes, acct::surface,
      [](const model_state& s) { return s.books.ov_lake_outflow_volume_run; }},
     {"channels into lakes", acct::channels, acct::lakes, channels_into_lakes},
     {"lakes into channels", acct::lakes, acct::channels, lakes_into_channels},
     {"lake point sources", acct::boundary, acct::lakes,
      [](const model_state& s) { return s.channel.lake_point_source_volume_run; }},
-    {"lake point sinks", acct::lakes, acct::boundary, [](const model_state& s) { return s.channel.lake_point_sink_volume_run; }},
+    {"lake point sinks", acct::lakes, acct::boundary,
+     [](const model_state& s) { return s.channel.lake_point_sink_volume_run; }},
     {"lake evaporation", acct::lakes, acct::boundary, [](const model_state& s) { return s.books.lake_evap_volume; }},
-    {"aquifer to lakes", acct::boundary, acct::lakes, [](const model_state& s) { return s.books.gw_to_lake_volume_run; }},
-    {"lakes to aquifer", acct::lakes, acct::boundary, [](const model_state& s) { return s.books.lake_to_gw_volume_run; }},
+    {"aquifer to lakes", acct::boundary, acct::lakes,
+     [](const model_state& s) { return s.books.gw_to_lake_volume_run; }},
+    {"lakes to aquifer", acct::lakes, acct::boundary,
+     [](const model_state& s) { return s.books.lake_to_gw_volume_run; }},
 };
 constexpr std::size_t transfer_count = sizeof all_transfers / sizeof all_transfers[0];
 
@@ -247,7 +269,9 @@ bool water_account_measured(const model_state& s, water_account a) {
         return !s.run.options.sacramento_given;
     case acct::interception: return !s.overland.interception_store.empty();
     case acct::soil: return (s.soil.inf_richards || s.soil.inf_redist) && !s.run.options.sacramento_given;
-    case acct::aquifer: return s.groundwater.gw_simulation == 1 && s.groundwater.water_table && s.groundwater.aquifer_bottom && s.groundwater.gw_porosity;
+    case acct::aquifer:
+        return s.groundwater.gw_simulation == 1 && s.groundwater.water_table && s.groundwater.aquifer_bottom &&
+               s.groundwater.gw_porosity;
     case acct::channels: return s.channel.chan_explic != 0;
     case acct::lakes: return s.channel.lakes_on != 0;
     case acct::pipes: return s.run.options.storm_sewer_given != 0;
@@ -292,7 +316,9 @@ bool account_held(const model_state& s, acct a) {
     case acct::surface: return true;
     case acct::interception: return !s.overland.interception_store.empty();
     case acct::soil: return s.soil.inf_richards || s.soil.inf_redist;
-    case acct::aquifer: return s.groundwater.gw_simulation == 1 && s.groundwater.water_table && s.groundwater.aquifer_bottom && s.groundwater.gw_porosity;
+    case acct::aquifer:
+        return s.groundwater.gw_simulation == 1 && s.groundwater.water_table && s.groundwater.aquifer_bottom &&
+               s.groundwater.gw_porosity;
     case acct::channels: return s.channel.chan_explic != 0;
     case acct::lakes: return s.channel.lakes_on != 0;
     case acct::pipes: return s.run.options.storm_sewer_given != 0;

@@ -53,7 +53,8 @@ double lake_sum(const model_state& s, const array2d<double>& table, int c) {
 
 bool lakes_carry(const model_state& s, int c) {
     const transport_state& t = s.transport;
-    return s.channel.lakes_on != 0 && s.channel.nlakes > 0 && !t.lake_mass.empty() && static_cast<std::size_t>(c) <= t.lake_mass.rows() &&
+    return s.channel.lakes_on != 0 && s.channel.nlakes > 0 && !t.lake_mass.empty() &&
+           static_cast<std::size_t>(c) <= t.lake_mass.rows() &&
            static_cast<std::size_t>(c) < t.lake_inflow_mass_run.extent();
 }
 
@@ -208,10 +209,11 @@ std::string constituent_label(const model_state& s, int c) {
 void report_mismatch(const model_state& s, std::string_view step, long step_number, int c, store where,
                      double change, double residual, const std::array<double, flux_count>& moved) {
     const std::string name = constituent_label(s, c);
-    rt::print("Error: mass balance check failed at step %ld (steps run: %s), model time %.6f days (%.2f min): "
-              "%s, store %s changed by %.6e kg, booked %.6e kg, residual %.6e kg\n",
-              step_number, std::string(step).c_str(), s.clock.now, s.clock.elapsed_minutes, name.c_str(), mass_store_name(where),
-              change, change - residual, residual);
+    rt::print(
+        "Error: mass balance check failed at step %ld (steps run: %s), model time %.6f days (%.2f min): "
+        "%s, store %s changed by %.6e kg, booked %.6e kg, residual %.6e kg\n",
+        step_number, std::string(step).c_str(), s.clock.now, s.clock.elapsed_minutes, name.c_str(),
+        mass_store_name(where), change, change - residual, residual);
     for (std::size_t f = 0; f < flux_count; ++f) {
         if (fluxes[f].where != where || moved[f] == 0.0) continue;
         rt::print("  booked %s (%s): %.6e kg\n", term_label(term_of(fluxes[f].term), budget_scope::run),
@@ -222,9 +224,10 @@ void report_mismatch(const model_state& s, std::string_view step, long step_numb
 }
 
 void report_not_finite(const model_state& s, long step_number, int c, const std::string& what, double value) {
-    refuse_input("Error: mass balance check at step %ld, model time %.6f days (%.2f min): %s of %s is %.2lf, "
-                 "not a finite number: the run stops.\n",
-                 step_number, s.clock.now, s.clock.elapsed_minutes, what.c_str(), constituent_label(s, c).c_str(), value);
+    refuse_input(
+        "Error: mass balance check at step %ld, model time %.6f days (%.2f min): %s of %s is %.2lf, "
+        "not a finite number: the run stops.\n",
+        step_number, s.clock.now, s.clock.elapsed_minutes, what.c_str(), constituent_label(s, c).c_str(), value);
 }
 
 // Each size class's sediment off the water, in the pools' units (m3 in
@@ -263,7 +266,8 @@ double sediment_into_channels(const model_state& s, int k) {
     if (!t.qlat_tot_sed || !s.channel.nx1) return 0.0;
     double v = 0.0;
     for (int l = 1; l <= s.channel.nlinks; ++l) {
-        const int last = s.channel.lakes_on && s.channel.nx1_og ? std::max(s.channel.nx1[l], s.channel.nx1_og[l]) : s.channel.nx1[l];
+        const int last =
+            s.channel.lakes_on && s.channel.nx1_og ? std::max(s.channel.nx1[l], s.channel.nx1_og[l]) : s.channel.nx1[l];
         for (int n = 1; n <= last; ++n) v += t.qlat_tot_sed[n][l][k];
     }
     return v;
@@ -347,11 +351,12 @@ bool sediment_check_step(const model_state& s, std::string_view step, long step_
         const sediment_books now = weigh_sediment(s, k);
         const std::string name = "size class " + std::to_string(k);
         if (!std::isfinite(now.held + now.soil + now.settled + now.outlet + now.channels)) {
-            refuse_input("Error: mass balance check at step %ld, model time %.6f days (%.2f min): the overland "
-                         "sediment of %s is %.2lf %s (from the soil %.2lf, outlet %.2lf, into channels %.2lf), not a "
-                         "finite number: the run stops.\n",
-                         step_number, s.clock.now, s.clock.elapsed_minutes, name.c_str(), now.held, unit, now.soil, now.outlet,
-                         now.channels);
+            refuse_input(
+                "Error: mass balance check at step %ld, model time %.6f days (%.2f min): the overland "
+                "sediment of %s is %.2lf %s (from the soil %.2lf, outlet %.2lf, into channels %.2lf), not a "
+                "finite number: the run stops.\n",
+                step_number, s.clock.now, s.clock.elapsed_minutes, name.c_str(), now.held, unit, now.soil, now.outlet,
+                now.channels);
             return false;
         }
         const double change = now.held - before.held;
@@ -370,10 +375,11 @@ bool sediment_check_step(const model_state& s, std::string_view step, long step_
         }
         if (std::fabs(residual) <= tolerance) continue;
         const char* store_name = mode2_pools(s) ? "deposited sediment" : "overland sediment";
-        rt::print("Error: mass balance check failed at step %ld (steps run: %s), model time %.6f days (%.2f min): "
-                  "%s, store %s changed by %.6e %s, booked %.6e %s, residual %.6e %s\n",
-                  step_number, std::string(step).c_str(), s.clock.now, s.clock.elapsed_minutes, name.c_str(), store_name, change,
-                  unit, change - residual, unit, residual, unit);
+        rt::print(
+            "Error: mass balance check failed at step %ld (steps run: %s), model time %.6f days (%.2f min): "
+            "%s, store %s changed by %.6e %s, booked %.6e %s, residual %.6e %s\n",
+            step_number, std::string(step).c_str(), s.clock.now, s.clock.elapsed_minutes, name.c_str(), store_name,
+            change, unit, change - residual, unit, residual, unit);
         if (soil != 0.0) rt::print("  booked erosion from the soil (in): %.6e %s\n", soil, unit);
         if (settled != 0.0) rt::print("  booked settling (in): %.6e %s\n", settled, unit);
         if (out != 0.0)
@@ -452,19 +458,20 @@ bool channel_sediment_check_step(const model_state& s, std::string_view step, lo
         const double change = now.held - before.held, in = now.in - before.in, out = now.out - before.out;
         before = now;
         const double residual = change - in + out;
-        const double tolerance =
-            relative_tolerance * (std::fabs(in) + std::fabs(out)) + sediment_floor + storage_floor * std::fabs(now.held);
+        const double tolerance = relative_tolerance * (std::fabs(in) + std::fabs(out)) + sediment_floor +
+                                 storage_floor * std::fabs(now.held);
         if (std::fabs(residual) > std::fabs(c.sediment_largest)) {
             c.sediment_largest = residual;
             c.sediment_largest_class = static_cast<int>(k);
             c.sediment_largest_store = "channel sediment";
         }
         if (std::fabs(residual) <= tolerance) continue;
-        rt::print("Error: mass balance check failed at step %ld (steps run: %s), model time %.6f days (%.2f min): "
-                  "%s, store channel sediment changed by %.6e m3, booked %.6e m3 in and %.6e m3 out, residual "
-                  "%.6e m3\n",
-                  step_number, std::string(step).c_str(), s.clock.now, s.clock.elapsed_minutes, name.c_str(), change, in, out,
-                  residual);
+        rt::print(
+            "Error: mass balance check failed at step %ld (steps run: %s), model time %.6f days (%.2f min): "
+            "%s, store channel sediment changed by %.6e m3, booked %.6e m3 in and %.6e m3 out, residual "
+            "%.6e m3\n",
+            step_number, std::string(step).c_str(), s.clock.now, s.clock.elapsed_minutes, name.c_str(), change, in, out,
+            residual);
         refuse_input("Error: the run stops: sediment of %s is %s in the channel sediment store.\n", name.c_str(),
                      residual > 0.0 ? "created" : "lost");
         return false;

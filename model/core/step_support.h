@@ -13,7 +13,9 @@ namespace zorva {
 constexpr double wet_depth = 1e-16;
 
 inline bool is_lake_cell(const model_state& s, int i) { return s.channel.lakes_on && s.channel.lake_cell[i] > 0; }
-inline bool is_olake_cell(const model_state& s, int i) { return s.run.options.overland_lake_map_given && s.overland.olake_cell[i] > 0; }
+inline bool is_olake_cell(const model_state& s, int i) {
+    return s.run.options.overland_lake_map_given && s.overland.olake_cell[i] > 0;
+}
 // A cell the surface scans visit: neither an overland-lake nor a lake cell.
 inline bool takes_part(const model_state& s, int i) { return !is_olake_cell(s, i) && !is_lake_cell(s, i); }
 

@@ -71,7 +71,9 @@ int read_time_series(std::FILE* in, const std::string& file_name) {
     if (status == 1) {
         status = read_series_rows(
             in, time_form, file_name, ts.name,
-            [&ts](const std::string& row, double& t, double& v) { return parse_time_series_row(row, ts.relative, t, v); },
+            [&ts](const std::string& row, double& t, double& v) {
+                return parse_time_series_row(row, ts.relative, t, v);
+            },
             ts.times, ts.values, ts.count);
     }
     if (status < 0) {
@@ -81,7 +83,9 @@ int read_time_series(std::FILE* in, const std::string& file_name) {
     return 1;
 }
 
-int read_time_series_file(const std::string& file_name) { return read_series_file(file_name, series_kind, read_time_series); }
+int read_time_series_file(const std::string& file_name) {
+    return read_series_file(file_name, series_kind, read_time_series);
+}
 
 time_series* find_time_series(const std::string& name) {
     for (time_series& ts : time_series_list) {

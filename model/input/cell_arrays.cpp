@@ -24,11 +24,13 @@ void make_int(int n, std::initializer_list<array1d<int>*> arrays) {
 }
 
 void alloc_overland(model_state& s, int n) {
-    make(n, {&s.overland.ov_depth, &s.overland.ov_depth_start, &s.overland.depth_map, &s.overland.rain_rate, &s.overland.ov_depth_change, &s.grid.slope_x,
-             &s.grid.slope_y, &s.overland.ov_flux_x, &s.overland.ov_flux_y, &s.overland.cell_work, &s.overland.ov_step_work});
+    make(n, {&s.overland.ov_depth, &s.overland.ov_depth_start, &s.overland.depth_map, &s.overland.rain_rate,
+             &s.overland.ov_depth_change, &s.grid.slope_x, &s.grid.slope_y, &s.overland.ov_flux_x,
+             &s.overland.ov_flux_y, &s.overland.cell_work, &s.overland.ov_step_work});
     if (s.run.options.flood_grid_given) make(n, {&s.overland.max_ov_depth});
     if (s.run.options.discharge_given || s.channel.map_chan_discharge_given) make(n, {&s.overland.ov_discharge});
-    make_int(n, {&s.grid.cell_down, &s.grid.cell_right, &s.grid.cell_up, &s.grid.cell_left, &s.groundwater.gw_surface_cell});
+    make_int(
+        n, {&s.grid.cell_down, &s.grid.cell_right, &s.grid.cell_up, &s.grid.cell_left, &s.groundwater.gw_surface_cell});
 }
 
 void alloc_soil(model_state& s, int n) {
@@ -43,9 +45,10 @@ void alloc_soil(model_state& s, int n) {
              &s.soil.surf_moisture, &s.soil.recharge_depth, &s.soil.infil_depth});
     if (s.soil.inf_redist) {
         make(n, {&s.soil.ga_front_theta});
-        make_int(n, {&s.soil.ga_dry_mark, &s.soil.ga_redist_start_mark, &s.soil.ga_redist_state, &s.soil.ga_last_wet_mark});
-        make(n, {&s.soil.ga_front_depth, &s.soil.ga_column6, &s.soil.infil_since_et, &s.soil.soil_column_depth_cm, &s.soil.column_water_cm,
-                 &s.soil.top_layer_water_cm, &s.soil.lower_layer_water_cm});
+        make_int(
+            n, {&s.soil.ga_dry_mark, &s.soil.ga_redist_start_mark, &s.soil.ga_redist_state, &s.soil.ga_last_wet_mark});
+        make(n, {&s.soil.ga_front_depth, &s.soil.ga_column6, &s.soil.infil_since_et, &s.soil.soil_column_depth_cm,
+                 &s.soil.column_water_cm, &s.soil.top_layer_water_cm, &s.soil.lower_layer_water_cm});
         if (s.groundwater.gw_simulation) make(n, {&s.soil.cell_specific_yield});
     }
     if (s.run.options.sacramento_given && s.soil.options->topo_index) make(n, {&s.soil.cell_topo_index});
@@ -56,8 +59,8 @@ void alloc_soil(model_state& s, int n) {
         make(n, {&s.soil.richards_dt_hours, &s.soil.soil_mean_ks, &s.soil.soil_column_depth});
         make_int(soil_class_count, {&s.soil.layer1_last_node, &s.soil.layer2_last_node, &s.soil.layer3_last_node});
         make_int(n, {&s.soil.cell_soil_nodes, &s.soil.cell_wt_node, &s.soil.richards_cell_on});
-        make(n, {&s.groundwater.water_table, &s.groundwater.water_table_work, &s.groundwater.aquifer_bottom, &s.soil.net_infil_depth,
-                  &s.soil.root_extraction_depth});
+        make(n, {&s.groundwater.water_table, &s.groundwater.water_table_work, &s.groundwater.aquifer_bottom,
+                 &s.soil.net_infil_depth, &s.soil.root_extraction_depth});
         for (int c = 1; c <= n && !s.soil.richards_cell_on.empty(); ++c) {
             s.soil.richards_cell_on[c] = 1;
             s.soil.net_infil_depth[c] = 0.0;
@@ -66,20 +69,26 @@ void alloc_soil(model_state& s, int n) {
 }
 
 void alloc_groundwater(model_state& s, int n) {
-    if (s.run.options.water_table_given || s.channel.stream_loss || s.transport.chan_con_on || s.transport.chan_sed_routing) {
+    if (s.run.options.water_table_given || s.channel.stream_loss || s.transport.chan_con_on ||
+        s.transport.chan_sed_routing) {
         make_int(n, {&s.groundwater.gw_boundary});
         if (s.channel.chan_explic) make(n, {&s.groundwater.stream_gw_work});
         if (!s.soil.inf_richards) make(n, {&s.groundwater.water_table, &s.groundwater.water_table_work});
     }
-    if (s.groundwater.gw_simulation || s.transport.ov_con_on || s.run.options.transport.nutrients || s.soil.inf_richards)
-        make(n, {&s.groundwater.gw_cond_up, &s.groundwater.gw_cond_down, &s.groundwater.gw_cond_left, &s.groundwater.gw_cond_right, &s.groundwater.gw_diag, &s.groundwater.gw_rhs});
+    if (s.groundwater.gw_simulation || s.transport.ov_con_on || s.run.options.transport.nutrients ||
+        s.soil.inf_richards)
+        make(n, {&s.groundwater.gw_cond_up, &s.groundwater.gw_cond_down, &s.groundwater.gw_cond_left,
+                 &s.groundwater.gw_cond_right, &s.groundwater.gw_diag, &s.groundwater.gw_rhs});
     if (s.groundwater.gw_simulation == 1) {
-        make(n, {&s.groundwater.gw_static_flux, &s.groundwater.gw_source, &s.groundwater.gw_sat_thickness, &s.groundwater.gw_trans_col, &s.groundwater.gw_trans_row,
-                 &s.groundwater.gw_dist_col, &s.groundwater.gw_dist_row, &s.groundwater.gw_storage_coef, &s.groundwater.gw_porosity, &s.groundwater.gw_hycond,
-                 &s.groundwater.gw_hycond_row, &s.groundwater.gw_line_prev, &s.groundwater.gw_coupling_depth, &s.groundwater.gw_pump_rate, &s.groundwater.water_table_prev,
+        make(n, {&s.groundwater.gw_static_flux, &s.groundwater.gw_source, &s.groundwater.gw_sat_thickness,
+                 &s.groundwater.gw_trans_col, &s.groundwater.gw_trans_row, &s.groundwater.gw_dist_col,
+                 &s.groundwater.gw_dist_row, &s.groundwater.gw_storage_coef, &s.groundwater.gw_porosity,
+                 &s.groundwater.gw_hycond, &s.groundwater.gw_hycond_row, &s.groundwater.gw_line_prev,
+                 &s.groundwater.gw_coupling_depth, &s.groundwater.gw_pump_rate, &s.groundwater.water_table_prev,
                  &s.groundwater.gw_to_unsat_depth});
         if (!s.soil.inf_richards)
-            make(n, {&s.groundwater.aquifer_bottom, &s.groundwater.gw_line_super, &s.groundwater.gw_line_diag, &s.groundwater.gw_line_sub, &s.groundwater.gw_line_rhs});
+            make(n, {&s.groundwater.aquifer_bottom, &s.groundwater.gw_line_super, &s.groundwater.gw_line_diag,
+                     &s.groundwater.gw_line_sub, &s.groundwater.gw_line_rhs});
     }
 }
 
@@ -90,7 +99,8 @@ void alloc_surface(model_state& s, int n) {
         if (s.run.options.et_calc_penman) make(n, {&s.et.vheight, &s.et.tcoeff, &s.et.canopy, &s.et.wilting_point});
     }
     if (s.run.options.interception_coeff_given == 1)
-        make(n, {&s.overland.storage_capacity, &s.overland.interception_coeff, &s.overland.interception_store, &s.overland.net_rain_rate});
+        make(n, {&s.overland.storage_capacity, &s.overland.interception_coeff, &s.overland.interception_store,
+                 &s.overland.net_rain_rate});
     make(n, {&s.overland.reten_depth, &s.overland.roughness});
     if (s.run.options.overland_lake_map_given == 1) make_int(n, {&s.overland.olake_map_id, &s.overland.olake_cell});
 }

@@ -224,7 +224,8 @@ bool read_breakpoint_sections(chan_reader& r) {
         return false;
     }
     alloc_tables(r);
-    const auto held = static_cast<std::size_t>(s.channel.nbreak_erode_links + 1) * static_cast<std::size_t>(s.channel.node_dim + 1) *
+    const auto held = static_cast<std::size_t>(s.channel.nbreak_erode_links + 1) *
+                      static_cast<std::size_t>(s.channel.node_dim + 1) *
                       static_cast<std::size_t>(s.channel.max_npairs + 1);
     for (auto* a : {&s.channel.xbp_lnn, &s.channel.ybp_lnn})
         if (a->block()) std::fill_n(a->block(), held, 0.0);

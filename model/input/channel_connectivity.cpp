@@ -61,8 +61,9 @@ bool upstream_lists_agree(const chan_reader& r) {
                                       {at[d], at[u]});
         }
         if (s.channel.link_type[d] == link_code::structure && s.channel.nuslinks[d] > 1)
-            return refuse_connect(r, "the structure " + link_name(d) + " lists " + std::to_string(s.channel.nuslinks[d]) +
-                                         " upstream links; a structure passes the water of one link",
+            return refuse_connect(r,
+                                  "the structure " + link_name(d) + " lists " + std::to_string(s.channel.nuslinks[d]) +
+                                      " upstream links; a structure passes the water of one link",
                                   {at[d]});
     }
     return true;

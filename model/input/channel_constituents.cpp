@@ -76,7 +76,8 @@ bool read_point_inputs(model_state& s, std::FILE* in) {
         got = scan.next_int(node);
         if (got == scan_result::number) got = scan.next_int(link);
         if (got == scan_result::number) got = scan.next_double(q);
-        if (got != scan_result::number) return refuse_point_file(s, scan, got, "a point input's node, link and discharge");
+        if (got != scan_result::number)
+            return refuse_point_file(s, scan, got, "a point input's node, link and discharge");
         if (link < 1 || link > s.channel.nlinks || node < 1 || node >= s.channel.node_dim) {
             refuse_input(
                 "Error: point input %d of the channel contaminant file %s names node %d of link %d, outside "

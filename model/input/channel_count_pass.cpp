@@ -204,13 +204,16 @@ bool numstructs_match(const chan_reader& r) {
 // Structure tables and the arrays of erodible break-point links.
 void alloc_counted_arrays(chan_reader& r) {
     model_state& s = r.s;
-    if (r.structure_links > 0) s.channel.link_structs.assign(static_cast<std::size_t>(s.channel.link_dim) + 1, link_struct_range{});
+    if (r.structure_links > 0)
+        s.channel.link_structs.assign(static_cast<std::size_t>(s.channel.link_dim) + 1, link_struct_range{});
     if (s.channel.nstruct_elements > 0)
         s.channel.structures.assign(static_cast<std::size_t>(s.channel.nstruct_elements) + 1, structure_element{});
     if (r.break_erode_links > 0) {
         s.channel.nbreak_erode_links = r.break_erode_links;
-        alloc_3d_double_named(s.channel.nbreak_erode_links, s.channel.node_dim, s.channel.max_npairs, s.channel.xbp_lnn, "xbp_lnn");
-        alloc_3d_double_named(s.channel.nbreak_erode_links, s.channel.node_dim, s.channel.max_npairs, s.channel.ybp_lnn, "ybp_lnn");
+        alloc_3d_double_named(s.channel.nbreak_erode_links, s.channel.node_dim, s.channel.max_npairs, s.channel.xbp_lnn,
+                              "xbp_lnn");
+        alloc_3d_double_named(s.channel.nbreak_erode_links, s.channel.node_dim, s.channel.max_npairs, s.channel.ybp_lnn,
+                              "ybp_lnn");
         s.channel.max_yp = alloc_2d_double(s.channel.nbreak_erode_links, s.channel.node_dim, false);
         s.transport.ch_sand_vol0 = alloc_2d_double(s.channel.nbreak_erode_links, s.channel.node_dim, false);
     }

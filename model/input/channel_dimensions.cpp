@@ -20,7 +20,8 @@ constexpr double bytes_per_mb = 1024.0 * 1024.0;
 }  // namespace
 
 bool take_channel_dimensions(model_state& s) {
-    const long long entries = (static_cast<long long>(s.channel.max_nodes) + 1) * (static_cast<long long>(s.channel.nlinks) + 1);
+    const long long entries =
+        (static_cast<long long>(s.channel.max_nodes) + 1) * (static_cast<long long>(s.channel.nlinks) + 1);
     if (entries > INT_MAX) {
         refuse_input("Error: the channel input file %s gives %d links of up to %d nodes; their %lld node table "
                      "entries are more than can be numbered.\n",
@@ -30,9 +31,11 @@ bool take_channel_dimensions(model_state& s) {
     const double need = static_cast<double>(entries) * table_bytes_per_entry;
     const double budget = static_cast<double>(memory_budget());
     if (need > budget) {
-        refuse_input("Error: the channel input file %s gives %d links of up to %d nodes; their node tables would "
-                     "take %.1f MB, more than the %.1f MB of memory available.\n",
-                     s.run.options.channel_input.c_str(), s.channel.nlinks, s.channel.max_nodes, need / bytes_per_mb, budget / bytes_per_mb);
+        refuse_input(
+            "Error: the channel input file %s gives %d links of up to %d nodes; their node tables would "
+            "take %.1f MB, more than the %.1f MB of memory available.\n",
+            s.run.options.channel_input.c_str(), s.channel.nlinks, s.channel.max_nodes, need / bytes_per_mb,
+            budget / bytes_per_mb);
         return false;
     }
     s.channel.node_dim = s.channel.max_nodes + 1;

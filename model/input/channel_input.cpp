@@ -73,7 +73,8 @@ bool read_global_cards(chan_reader& r) {
 void alloc_link_arrays(chan_reader& r) {
     model_state& s = r.s;
     const int n = s.channel.link_dim;
-    for (auto* a : {&s.channel.link_type, &s.channel.link_ref, &s.channel.nuslinks, &s.channel.dslink, &s.channel.nx1, &s.channel.link_nodes, &s.channel.nx1_og})
+    for (auto* a : {&s.channel.link_type, &s.channel.link_ref, &s.channel.nuslinks, &s.channel.dslink, &s.channel.nx1,
+                    &s.channel.link_nodes, &s.channel.nx1_og})
         alloc_1d_int(n, *a);
     alloc_1d_double(n, s.channel.inv_mannings_n);
     alloc_1d_double(n, s.channel.link_dx);
@@ -142,7 +143,8 @@ bool take_link_card(chan_reader& r, chan_card_code card) {
     next_int(r.line, link);
     if (link < 1 || link > r.s.channel.nlinks) {
         const std::string what = std::string("the ") + chan_card_word(card) + " card names link " +
-                                  std::to_string(link) + ", outside 1.." + std::to_string(r.s.channel.nlinks) + " (LINKS)";
+                                 std::to_string(link) + ", outside 1.." + std::to_string(r.s.channel.nlinks) +
+                                 " (LINKS)";
         refuse_channel_line(r, what.c_str());
         return false;
     }

@@ -20,9 +20,10 @@ constexpr int lake_cell_boundary = 7;  // groundwater boundary code of a lake ce
 void allocate_lake_arrays(model_state& s, const lake_counts& counts) {
     const int n = s.channel.nlakes + 1;  // lakes 1..nlakes and one spare entry
     alloc_1d_int(s.channel.link_dim, s.channel.link_lake);
-    for (auto* a : {&s.channel.lake_minwse, &s.channel.lake_initwse, &s.channel.lake_maxwse, &s.channel.lake_volume, &s.channel.lake_volume_prev,
-                    &s.channel.lake_volume_old, &s.channel.lake_area, &s.channel.lake_elev, &s.channel.lake_inflow_event, &s.channel.lake_outflow_event,
-                    &s.channel.lake_evap, &s.transport.lake_precip_volume})
+    for (auto* a : {&s.channel.lake_minwse, &s.channel.lake_initwse, &s.channel.lake_maxwse, &s.channel.lake_volume,
+                    &s.channel.lake_volume_prev, &s.channel.lake_volume_old, &s.channel.lake_area, &s.channel.lake_elev,
+                    &s.channel.lake_inflow_event, &s.channel.lake_outflow_event, &s.channel.lake_evap,
+                    &s.transport.lake_precip_volume})
         alloc_1d_double(n, *a);
     alloc_1d_int(n, s.channel.lake_search_npts);
     alloc_1d_int(n, s.channel.lake_ncells);
@@ -94,7 +95,8 @@ bool lake_card_value(model_state& s, lake_pass& pass, chan_card_code code, std::
             next_double(line, s.channel.lake_maxwse[lake]);
             return true;
         case card_mlake:
-            if (!s.channel.lake_losses) return refuse_card(s, "MLAKE", pass.line_number, "was not seen by the counting pass", 0);
+            if (!s.channel.lake_losses)
+                return refuse_card(s, "MLAKE", pass.line_number, "was not seen by the counting pass", 0);
             next_double(line, value);
             s.channel.lake_bed_thickness[lake] = value;
             s.channel.lake_losses[lake] = 1;
@@ -156,7 +158,8 @@ bool setup_lake(model_state& s, int i) {
         // depth over its cells would be water that no starting volume holds.
         if (s.overland.ov_depth) s.overland.ov_depth[c] = 0.0;
         if (s.overland.ov_depth_start) s.overland.ov_depth_start[c] = 0.0;
-        if (losses && s.groundwater.gw_simulation == 1 && s.groundwater.gw_boundary) s.groundwater.gw_boundary[c] = lake_cell_boundary;
+        if (losses && s.groundwater.gw_simulation == 1 && s.groundwater.gw_boundary)
+            s.groundwater.gw_boundary[c] = lake_cell_boundary;
     }
     s.channel.lake_elev[i] = initwse;
     s.channel.lake_volume_prev[i] = s.channel.lake_volume_old[i] = s.channel.lake_volume[i];

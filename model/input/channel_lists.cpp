@@ -101,8 +101,8 @@ bool read_channel_hotstart(model_state& state) {
 bool read_hyd_locations(model_state& state) {
     model_state& s = state;
     if (!s.run.options.in_hyd_location_given) return true;
-    return read_location_list(s, s.channel.in_hyd_location_fp.get(), s.run.options.in_hyd_location, s.channel.nhyd_locations,
-                              s.channel.hyd_location_link, s.channel.hyd_location_node);
+    return read_location_list(s, s.channel.in_hyd_location_fp.get(), s.run.options.in_hyd_location,
+                              s.channel.nhyd_locations, s.channel.hyd_location_link, s.channel.hyd_location_node);
 }
 
 bool read_sed_hyd_locations(model_state& state) {

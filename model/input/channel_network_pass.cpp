@@ -47,7 +47,8 @@ void alloc_network_arrays(chan_reader& r) {
     if (r.pointsource_cards > 0) s.channel.stream_pointsource.assign_zero(static_cast<std::size_t>(s.channel.node_dim),
                                                                   static_cast<std::size_t>(s.channel.link_dim));
     if (r.pumpto_cards > 0)
-        s.channel.stream_pumps.assign_zero(static_cast<std::size_t>(s.channel.node_dim), static_cast<std::size_t>(s.channel.link_dim));
+        s.channel.stream_pumps.assign_zero(static_cast<std::size_t>(s.channel.node_dim),
+                                           static_cast<std::size_t>(s.channel.link_dim));
 }
 
 bool connect_value_refused(chan_reader& r, const char* what, int value, int low, int high) {

@@ -35,7 +35,8 @@ bool fatal() { return err_rec.fatal != 0 || err_rec.code != 0; }
 void keep_lake_start(model_state& s) {
     if (!s.channel.lakes_on) return;
     const int held = static_cast<int>(s.channel.lake_volume.extent()) - 1;
-    for (int i = 1; i <= s.channel.nlakes && i <= held; ++i) s.channel.lake_volume_init_total += s.channel.lake_volume[i];
+    for (int i = 1; i <= s.channel.nlakes && i <= held; ++i)
+        s.channel.lake_volume_init_total += s.channel.lake_volume[i];
     if (s.groundwater.gw_simulation != 1 || !s.groundwater.gw_boundary) return;
     alloc_1d_int(s.grid.ncells, s.channel.gw_boundary_og);
     for (int c = 1; c <= s.grid.ncells; ++c) s.channel.gw_boundary_og[c] = s.groundwater.gw_boundary[c];
@@ -52,7 +53,8 @@ void alloc_section_state(model_state& s) {
 
 void alloc_exchange_arrays(model_state& s) {
     if (s.channel.stream_loss || s.transport.chan_con_on == 1) alloc_node_link_table(s, s.channel.qriv, "qriv");
-    if (s.channel.lakes_on && (s.channel.stream_loss || s.channel.chan_gw_exchange == 1)) alloc_1d_double(s.grid.ncells, s.channel.lake_stream_loss_work);
+    if (s.channel.lakes_on && (s.channel.stream_loss || s.channel.chan_gw_exchange == 1))
+        alloc_1d_double(s.grid.ncells, s.channel.lake_stream_loss_work);
 }
 
 void alloc_cell_links(model_state& s) {
@@ -108,7 +110,8 @@ bool run_channel_readers(model_state& s) {
     link_superlink_outlets(s);
     if (fatal()) return false;
     if (!s.channel.non_ortho_channels)
-        cconnect(s.grid.ncells, s.grid.map_rows, s.grid.map_cols, s.grid.cell_number, s.channel.connect_index_a, s.channel.connect_index_b, s.channel.con_vect);
+        cconnect(s.grid.ncells, s.grid.map_rows, s.grid.map_cols, s.grid.cell_number, s.channel.connect_index_a,
+                 s.channel.connect_index_b, s.channel.con_vect);
     if (!check_sacramento_weights(s) || fatal()) return false;
     return alloc_channel_contaminants(s) && !fatal();
 }
@@ -170,7 +173,8 @@ void alloc_channel_sediment(model_state& state) {
         for (int n = 1; n <= s.channel.nx1[l]; ++n) {
             const double sand = (1.0 - s.transport.sed_porosity_value) * erodible_bed_volume(s, l, n);
             s.transport.ch_sand_vol[n][l][0] = sand;
-            if (type == link_code::erodible_breakpoint) s.transport.ch_sand_vol0[s.channel.break_erode_index[l]][n] = sand;
+            if (type == link_code::erodible_breakpoint)
+                s.transport.ch_sand_vol0[s.channel.break_erode_index[l]][n] = sand;
             s.transport.chan_sand_volume_init += sand;
         }
     }
@@ -190,11 +194,14 @@ void link_superlink_outlets(model_state& state) {
         s.channel.sjunc_outlet_node[j] = s.pipes.sjunc_j[j];
         s.channel.sjunc_outlet_link[j] = s.pipes.sjunc_i[j];
         if (s.channel.sjunc_outlet_node[j] != 0 && s.channel.sjunc_outlet_link[j] != 0) continue;
-        if (s.channel.sjunc_outlet_node[j] == 0) rt::print("Superlink outlet channel node not found, at superjunction %d\n", j);
-        if (s.channel.sjunc_outlet_link[j] == 0) rt::print("Superlink outlet channel link not found, at superjunction %d\n", j);
+        if (s.channel.sjunc_outlet_node[j] == 0)
+            rt::print("Superlink outlet channel node not found, at superjunction %d\n", j);
+        if (s.channel.sjunc_outlet_link[j] == 0)
+            rt::print("Superlink outlet channel link not found, at superjunction %d\n", j);
         rt::print("Check your superlink input file to insure that superlink outlets\n");
         rt::print("terminate on stream arcs.\n");
-        raise_error(error_already_printed, "superlink outlet", s.run.options.storm_sewer, j, 0, true);  // reported by the driver
+        // reported by the driver
+        raise_error(error_already_printed, "superlink outlet", s.run.options.storm_sewer, j, 0, true);
         return;
     }
 }

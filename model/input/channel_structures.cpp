@@ -142,7 +142,8 @@ bool read_pumpto(chan_reader& r) {
     model_state& s = r.s;
     const int l = r.current_link;
     const std::string where = "(" + s.run.options.channel_input + ", line " + std::to_string(r.line_number) + ")\n";
-    s.channel.stream_pumps[r.current_node][l] = read_pump(s.channel.pump_list, r.line, l, s.channel.link_type[l], where);
+    s.channel.stream_pumps[r.current_node][l] =
+        read_pump(s.channel.pump_list, r.line, l, s.channel.link_type[l], where);
     return true;  // a wrong flow type has stopped the run; the pass goes on
 }
 

@@ -222,7 +222,8 @@ void alloc_gst_arrays(model_state& state) {
     }
     if (!(s.groundwater.gw_simulation || s.channel.stream_loss || s.transport.chan_con_on == 1)) return;
     alloc_2d_double_named(s.channel.nstream_cells, s.channel.max_stream_cell_nodes, s.channel.gst_qriv, "gst_qriv");
-    alloc_2d_double_named(s.channel.nstream_cells, s.channel.max_stream_cell_nodes, s.channel.gst_qriv_vol, "gst_qriv_vol");
+    alloc_2d_double_named(s.channel.nstream_cells, s.channel.max_stream_cell_nodes, s.channel.gst_qriv_vol,
+                          "gst_qriv_vol");
     alloc_2d_double_named(s.channel.node_dim, s.channel.link_dim, s.channel.gst_Vp, "gst_Vp");
     if (!s.channel.lakes_on) return;
     alloc_1d_double(s.grid.ncells, s.channel.lake_seepage_rate);

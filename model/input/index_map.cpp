@@ -109,9 +109,11 @@ bool header_int(word_scanner& s, const std::string& name, const char* key, int& 
 }
 
 bool read_header(model_state& s, word_scanner& in, const std::string& name) {
-    return header_double(in, name, 6, "north", s.grid.grid_north) && header_double(in, name, 6, "south", s.grid.grid_south) &&
-           header_double(in, name, 5, "east", s.grid.grid_east) && header_double(in, name, 5, "west", s.grid.grid_west) &&
-           header_int(in, name, "rows", s.grid.map_rows) && header_int(in, name, "cols", s.grid.map_cols);
+    return header_double(in, name, 6, "north", s.grid.grid_north) &&
+           header_double(in, name, 6, "south", s.grid.grid_south) &&
+           header_double(in, name, 5, "east", s.grid.grid_east) &&
+           header_double(in, name, 5, "west", s.grid.grid_west) && header_int(in, name, "rows", s.grid.map_rows) &&
+           header_int(in, name, "cols", s.grid.map_cols);
 }
 
 bool size_matches(const model_state& s, const std::string& name) {

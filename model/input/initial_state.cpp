@@ -125,7 +125,8 @@ void init_redist_cell(model_state& s, int c, double area) {
     s.soil.column_water_cm[c] = s.soil.moisture[c] * s.soil.soil_column_depth_cm[c];
     if (s.soil.top_layer_depth_cm < s.soil.soil_column_depth_cm[c]) {
         s.soil.top_layer_water_cm[c] = s.soil.moisture[c] * s.soil.top_layer_depth_cm;
-        s.soil.lower_layer_water_cm[c] = s.soil.moisture[c] * (s.soil.soil_column_depth_cm[c] - s.soil.top_layer_depth_cm);
+        s.soil.lower_layer_water_cm[c] =
+            s.soil.moisture[c] * (s.soil.soil_column_depth_cm[c] - s.soil.top_layer_depth_cm);
     } else {
         s.soil.top_layer_water_cm[c] = s.soil.moisture[c] * s.soil.soil_column_depth_cm[c];
         s.soil.lower_layer_water_cm[c] = 0.0;
@@ -135,7 +136,8 @@ void init_redist_cell(model_state& s, int c, double area) {
 
 // First pass over the cells: the starting soil-water state.
 void init_soil_state(model_state& s, double area) {
-    const bool infiltration = s.soil.inf_richards || s.soil.inf_redist || s.soil.inf_layered_soil || s.soil.green_ampt_on;
+    const bool infiltration =
+        s.soil.inf_richards || s.soil.inf_redist || s.soil.inf_layered_soil || s.soil.green_ampt_on;
     for (int c = 1; c <= s.grid.ncells; ++c) {
         if (s.groundwater.gw_simulation && s.groundwater.gw_leak_rate) s.groundwater.gw_leak_rate[c] = 0.0;
         if (!infiltration) continue;
@@ -163,11 +165,14 @@ void sum_initial_volumes(model_state& s, double area) {
     s.groundwater.gw_volume_init = 0.0;
     double redist_sum = 0.0;
     for (int c = 1; c <= s.grid.ncells; ++c) {
-        if (s.groundwater.gw_simulation) s.groundwater.gw_volume_init += (s.groundwater.water_table[c] - s.groundwater.aquifer_bottom[c]) * s.groundwater.gw_porosity[c] * area;
+        if (s.groundwater.gw_simulation)
+            s.groundwater.gw_volume_init +=
+                (s.groundwater.water_table[c] - s.groundwater.aquifer_bottom[c]) * s.groundwater.gw_porosity[c] * area;
         if (s.run.options.overland_lake_map_given && s.overland.olake_map_id) {
             const int k = s.overland.olake_map_id[c];
             if (k > 0 && static_cast<std::size_t>(k) < s.overland.overland_lakes.size()) {
-                s.overland.olake_volume_init += (s.overland.overland_lakes[static_cast<std::size_t>(k)].stage - s.grid.elevation[c]) * area;
+                s.overland.olake_volume_init +=
+                    (s.overland.overland_lakes[static_cast<std::size_t>(k)].stage - s.grid.elevation[c]) * area;
             }
         }
         if (s.soil.inf_redist == 1) {

@@ -93,8 +93,8 @@ bool check_low_spot(model_state& s, low_spot& spot) {
     if (row < 0 || row > s.grid.rows + 1 || col < 0 || col > s.grid.cols + 1) {
         rt::print("\nThe low spot in row %d col %d in the file %s lies outside the grid\n", row, col,
                   s.run.options.lowspot_file.c_str());
-        rt::print("of %d rows and %d columns.  Edit your lowspot file and try again.  Program terminated.\n", s.grid.rows,
-                  s.grid.cols);
+        rt::print("of %d rows and %d columns.  Edit your lowspot file and try again.  Program terminated.\n",
+                  s.grid.rows, s.grid.cols);
         return false;
     }
     const int c = s.grid.cell_number[row][col];
@@ -137,10 +137,13 @@ bool check_low_spot(model_state& s, low_spot& spot) {
 
 void build_connectivity(model_state& state) {
     announce_console(state, "building cell to cell connectivity information\n");
-    build_cell_neighbors(state.grid.cell_number, state.grid.map_rows, state.grid.map_cols, state.grid.cell_right, state.grid.cell_down,
-                         state.grid.cell_up, state.grid.cell_left);
-    if (!state.run.options.dike_map_given || !state.run.options.lowspot_file_given || state.overland.dike_cells.empty() || state.grid.cell_up.empty()) return;
-    for (int s = 1; s <= state.overland.nlowspots && static_cast<std::size_t>(s) < state.overland.lowspots.size(); ++s) {
+    build_cell_neighbors(state.grid.cell_number, state.grid.map_rows, state.grid.map_cols, state.grid.cell_right,
+                         state.grid.cell_down, state.grid.cell_up, state.grid.cell_left);
+    if (!state.run.options.dike_map_given || !state.run.options.lowspot_file_given ||
+        state.overland.dike_cells.empty() || state.grid.cell_up.empty())
+        return;
+    for (int s = 1; s <= state.overland.nlowspots && static_cast<std::size_t>(s) < state.overland.lowspots.size();
+         ++s) {
         if (!check_low_spot(state, state.overland.lowspots[static_cast<std::size_t>(s)])) {
             stop_run(error_already_printed);
             return;

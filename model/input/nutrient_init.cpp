@@ -219,8 +219,8 @@ void assign_st_nutrients(nutrient_model& n, model_state& state) {
         const auto j = static_cast<std::size_t>(k);
         stream_aquatic_species& sp = n.st_species[j];
         assign_st_nutrient_init(n.ntr_sum_fp.get(), constituent_display_name(k), net, sp.conc, sp.mass, s.channel.area,
-                                s.channel.link_dx, card_present(stream_cards, s, k), n.st_init_file[j], n.st_init_mode[j],
-                                n.st_init_value[j]);
+                                s.channel.link_dx, card_present(stream_cards, s, k), n.st_init_file[j],
+                                n.st_init_mode[j], n.st_init_value[j]);
     }
 }
 

@@ -44,8 +44,8 @@ bool sum_lake_volumes(model_state& state) {
 void read_overland_lakes(model_state& state) {
     if (state.run.options.overland_lake_map_given != 1) return;
     announce(state, "reading overland lake map from file: %s\n", state.run.options.overland_lake_map.c_str());
-    read_cell_map(state, state.overland.overland_lake_map_fp.get(), state.run.options.overland_lake_map, raster_int_cells, nullptr,
-                  &state.overland.olake_map_id);
+    read_cell_map(state, state.overland.overland_lake_map_fp.get(), state.run.options.overland_lake_map,
+                  raster_int_cells, nullptr, &state.overland.olake_map_id);
     state.overland.overland_lake_map_fp.reset();
     if (err_rec.fatal) return;
 
@@ -56,8 +56,8 @@ void read_overland_lakes(model_state& state) {
     }
     state.overland.noverland_lakes = largest;
     state.overland.overland_lakes.assign(static_cast<std::size_t>(largest) + 1, lake_row{});
-    read_lake_file(state.overland.overland_lakes, state.overland.overland_lake_file_fp.get(), state.run.options.overland_lake_file, 1,
-                   largest);
+    read_lake_file(state.overland.overland_lakes, state.overland.overland_lake_file_fp.get(),
+                   state.run.options.overland_lake_file, 1, largest);
     state.overland.overland_lake_file_fp.reset();
     if (err_rec.fatal) return;
     sum_lake_volumes(state);

@@ -71,7 +71,8 @@ bool count_cell_pipes(const pipe_file_lines& f, model_state& s) {
             return format_error(f, i, "more NUMPIPES lines than PIPECELLS");
         int m = 0;
         if (!f.int_at(i, 1, m, 1, 1000000, "pipe count")) return false;
-        if (static_cast<std::size_t>(m) > spipe_lines) return format_error(f, i, "more pipes than SPIPE lines in the file");
+        if (static_cast<std::size_t>(m) > spipe_lines)
+            return format_error(f, i, "more pipes than SPIPE lines in the file");
         counts.push_back(m);
     }
     if (counts.size() != static_cast<std::size_t>(s.pipes.npipe_cells))
@@ -89,7 +90,8 @@ bool count_cell_pipes(const pipe_file_lines& f, model_state& s) {
 // row and column indices of the cell-number table.
 bool cell_of_position(const pipe_file_lines& f, std::size_t i, const model_state& s, int& gnum) {
     int col = 0, row = 0;
-    if (!f.int_at(i, 1, col, 1, s.grid.cols + 2, "column") || !f.int_at(i, 2, row, 1, s.grid.rows + 2, "row")) return false;
+    if (!f.int_at(i, 1, col, 1, s.grid.cols + 2, "column") || !f.int_at(i, 2, row, 1, s.grid.rows + 2, "row"))
+        return false;
     gnum = s.grid.cell_number[row - 1][col - 1];
     if (gnum < 1) return format_error(f, i, "the pipe cell lies outside the watershed");
     return true;
@@ -121,7 +123,8 @@ bool read_spipe(const pipe_file_lines& f, std::size_t i, model_state& s, cell_cu
 }
 
 bool read_cells(const pipe_file_lines& f, model_state& s) {
-    const auto rows = static_cast<std::size_t>(s.pipes.npipe_cells), cols = static_cast<std::size_t>(s.pipes.max_cell_pipes);
+    const auto rows = static_cast<std::size_t>(s.pipes.npipe_cells),
+               cols = static_cast<std::size_t>(s.pipes.max_cell_pipes);
     s.pipes.gpi_link.assign_zero(rows, cols);
     s.pipes.gpi_node.assign_zero(rows, cols);
     s.pipes.gpi_gnum.assign_zero(rows, cols);

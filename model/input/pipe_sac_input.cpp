@@ -44,7 +44,8 @@ bool create_tile_arrays(model_state& s) {
     s.pipes.superlink_tile_flow = alloc_2d_double(s.pipes.superlink_max_nodes + 2, s.pipes.nsuperlinks + 1, false);
     bool ok = static_cast<bool>(s.pipes.superlink_tile_flow);
     if (!ok) rt::print("Error allocating memory for variable %s\n", "superlink_tile_flow");
-    return ok && alloc_1d_double(s.grid.ncells, s.pipes.tile_flow_rate) && alloc_1d_double(s.grid.ncells, s.pipes.tile_cell_work);
+    return ok && alloc_1d_double(s.grid.ncells, s.pipes.tile_flow_rate) &&
+           alloc_1d_double(s.grid.ncells, s.pipes.tile_cell_work);
 }
 
 bool create_tie_arrays(model_state& s) {
@@ -54,8 +55,8 @@ bool create_tie_arrays(model_state& s) {
         rt::print("Error allocating memory for variable %s\n", "superlink_node_gnum");
         ok = false;
     }
-    ok = alloc_2d_double_named(s.pipes.superlink_max_nodes, std::max(s.pipes.nsuperlinks, s.pipes.nsuperjunctions), s.pipes.flow_to_superlink,
-                                   "flow_to_superlink") &&
+    ok = alloc_2d_double_named(s.pipes.superlink_max_nodes, std::max(s.pipes.nsuperlinks, s.pipes.nsuperjunctions),
+                               s.pipes.flow_to_superlink, "flow_to_superlink") &&
          ok;
     return ok;
 }

@@ -46,7 +46,9 @@ bool open_optimize_output(model_state& s) {
     return true;
 }
 
-bool pvk_summary_wanted(const model_state& s) { return s.run.options.pvk && s.run.options.pvk_event_num_given && s.run.pvk_event_num == 0; }
+bool pvk_summary_wanted(const model_state& s) {
+    return s.run.options.pvk && s.run.options.pvk_event_num_given && s.run.pvk_event_num == 0;
+}
 
 // Reads every event, noting its start. The reader's last result.
 int scan_events(model_state& s, int& count) {
@@ -129,8 +131,8 @@ bool read_all_events(model_state& s) {
     if (got == -1) {
         rt::print("Unexpected end of file in rain gage data file.\n");
         rt::print("Check the format of the data file.\nProgram terminated.");
-        rt::print("Check rain event %d, event after %d %d %d \n", count + 1, s.precip.event_start_year, s.precip.event_start_month,
-                  s.precip.event_start_day);
+        rt::print("Check rain event %d, event after %d %d %d \n", count + 1, s.precip.event_start_year,
+                  s.precip.event_start_month, s.precip.event_start_day);
         stop_run(error_already_printed);
         return false;
     }
@@ -150,8 +152,8 @@ bool read_all_events(model_state& s) {
 // reached.
 int first_unreached_event(const model_state& s) {
     constexpr double slack = 1e-6;  // days, well below a minute
-    const double first = date_to_julian(s.et.hmet_start_year, s.et.hmet_start_month, s.et.hmet_start_day, s.et.hmet_start_hour,
-                                        0, 0.0);
+    const double first =
+        date_to_julian(s.et.hmet_start_year, s.et.hmet_start_month, s.et.hmet_start_day, s.et.hmet_start_hour, 0, 0.0);
     const double last =
         date_to_julian(s.et.hmet_end_year, s.et.hmet_end_month, s.et.hmet_end_day, s.et.hmet_end_hour, 0, 0.0);
     for (int k = 1; k <= s.precip.nevents; ++k) {

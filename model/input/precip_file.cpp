@@ -227,7 +227,8 @@ int card_type_error(const event_reading& e, bool several) {
 // Sets the flag of the record's card word; 0 when the card set is wrong.
 int set_card_flag(event_reading& e, card c) {
     model_state& s = e.s;
-    const int before = (s.precip.precip_type != precip_code::gages) + s.precip.precip_depths + s.precip.precip_rates + s.precip.precip_accum;
+    const int before = (s.precip.precip_type != precip_code::gages) + s.precip.precip_depths + s.precip.precip_rates +
+                       s.precip.precip_accum;
     switch (c) {
         case card::radar: s.precip.precip_type = precip_code::radar_values; break;
         case card::gages: s.precip.precip_depths = 1; break;
@@ -240,7 +241,8 @@ int set_card_flag(event_reading& e, card c) {
                 return refuse_at(e.in, "a record's card word is not RADAR, GAGES, RATES or ACCUM", e.word);
             break;
     }
-    const int set = (s.precip.precip_type != precip_code::gages) + s.precip.precip_depths + s.precip.precip_rates + s.precip.precip_accum;
+    const int set = (s.precip.precip_type != precip_code::gages) + s.precip.precip_depths + s.precip.precip_rates +
+                    s.precip.precip_accum;
     if (set != 1) return card_type_error(e, set > 1);
     if (e.files_form && c != card::radar)
         return refuse_at(e.in, "a record of a radar-file event is not a RADAR record", e.word);
@@ -325,7 +327,8 @@ int read_gage_values(event_reading& e, int r) {
             return -1;
         }
         if (s.precip.precip_accum && r >= 2) {
-            const double previous = s.precip.gage_values[static_cast<std::size_t>(r - 1) * n + static_cast<std::size_t>(g)];
+            const double previous =
+                s.precip.gage_values[static_cast<std::size_t>(r - 1) * n + static_cast<std::size_t>(g)];
             if (value < previous) return accum_error(e, r, g, value, previous);
         }
     }

@@ -294,8 +294,8 @@ void read_cell_map(model_state& state, std::FILE* in, const std::string& file_na
     array1d<double>* first = mode == raster_reals_first ? reals : nullptr;
     array1d<double>* second = mode == raster_reals_second ? reals : nullptr;
     read_ascii_map(in, file_name, mode, state.grid.grid_north, state.grid.grid_south, state.grid.grid_east,
-                   state.grid.grid_west, state.grid.map_rows, state.grid.map_cols, state.grid.cell_number, first, second,
-                   ints, state.grid.rows, state.grid.cols);
+                   state.grid.grid_west, state.grid.map_rows, state.grid.map_cols, state.grid.cell_number, first,
+                   second, ints, state.grid.rows, state.grid.cols);
 }
 
 void read_grid_map(model_state& state, std::FILE* in, const std::string& file_name, array2d<int>& grid) {

@@ -59,8 +59,10 @@ bool alloc_node_arrays(model_state& s) {
         }
     }
     const int exchange = s.groundwater.gw_simulation == 1 ? std::max(m, n) : m;
-    bool ok = (s.et.root_depth || alloc_1d_double(n, s.et.root_depth)) && alloc_1d_double(exchange, s.groundwater.gw_line_super) &&
-              alloc_1d_double(exchange, s.groundwater.gw_line_diag) && alloc_1d_double(exchange, s.groundwater.gw_line_sub) &&
+    bool ok = (s.et.root_depth || alloc_1d_double(n, s.et.root_depth)) &&
+              alloc_1d_double(exchange, s.groundwater.gw_line_super) &&
+              alloc_1d_double(exchange, s.groundwater.gw_line_diag) &&
+              alloc_1d_double(exchange, s.groundwater.gw_line_sub) &&
               alloc_1d_double(exchange, s.groundwater.gw_line_rhs) && alloc_1d_double(m, s.soil.richards_kmean) &&
               alloc_1d_double(m, s.soil.richards_head_prev);
     if (!ok) refuse_input("Error: the Richards soil column vectors could not be allocated.\n");
@@ -117,7 +119,8 @@ void read_richards_soils(model_state& state) {
     for (int c = 1; c <= s.grid.ncells; ++c) {
         if (aquifer_nodes) s.groundwater.aquifer_bottom[c] -= 10.0 * s.groundwater.aquifer_delta_z;
         if (s.soil.richards_dt_hours) s.soil.richards_dt_hours[c] = s.run.dt_copy / 3600.0;
-        if (s.run.options.water_table_given && s.groundwater.gw_surface_cell && s.groundwater.gw_surface_cell[c] == 1) s.groundwater.gw_surface_any = 1;
+        if (s.run.options.water_table_given && s.groundwater.gw_surface_cell && s.groundwater.gw_surface_cell[c] == 1)
+            s.groundwater.gw_surface_any = 1;
         if (s.soil.surf_moisture && s.soil.moisture) s.soil.surf_moisture[c] = s.soil.moisture[c];
     }
     if (!s.run.options.super_quiet) rt::print("   Done\n");

@@ -100,7 +100,8 @@ bool weigh_stream_entries(model_state& s) {
             const double w = s.channel.gst_pct[c][e] * s.channel.link_dx[s.channel.gst_link[c][e]];
             const double share = length_sum > 0.0 ? w / length_sum : 0.0;
             s.channel.gst_sac_weight[c][e] = share * s.channel.stream_cell_topo_index[s.channel.gst_gnum[c][e]];
-            if (!(s.channel.gst_sac_weight[c][e] > 0.0)) return fail("Problem, gst_sac_weight <=0.0\n", "Program terminated\n");
+            if (!(s.channel.gst_sac_weight[c][e] > 0.0))
+                return fail("Problem, gst_sac_weight <=0.0\n", "Program terminated\n");
         }
     const double first_sum = sum_weights(s);
     for (int c = 1; c <= s.channel.nstream_cells; ++c)

@@ -148,7 +148,8 @@ void read_sacramento_input(std::FILE* in, model_state& state) {
     }
     limit_and_convert(s.soil.sac);
     if (s.soil.options->topo_index) {
-        calc_topodex(s.grid.elevation, s.grid.cell_number, s.soil.cell_topo_index, s.grid.map_rows, s.grid.map_cols, s.grid.gridsize);
+        calc_topodex(s.grid.elevation, s.grid.cell_number, s.soil.cell_topo_index, s.grid.map_rows, s.grid.map_cols,
+                     s.grid.gridsize);
     }
 }
 

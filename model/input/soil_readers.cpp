@@ -49,8 +49,9 @@ void read_soil_type_map(model_state& s) {
             if (s.grid.cell_number[i][j] == 0) continue;
             const int cls = s.soil.soil_type[i][j];
             if (cls < 0 || cls >= soil_type_count) {
-                refuse_input("Error: soil class %d at row %d, column %d of the soil-type map %s lies outside 0 to 150.\n",
-                             cls, i, j, s.soil.soil_type_map_path.c_str());
+                refuse_input(
+                    "Error: soil class %d at row %d, column %d of the soil-type map %s lies outside 0 to 150.\n", cls,
+                    i, j, s.soil.soil_type_map_path.c_str());
                 return;
             }
             s.soil.cell_soil_type[++k] = cls;
@@ -77,8 +78,9 @@ bool soil_arrays_present(model_state& s) {
         return false;
     }
     if (s.soil.inf_redist && s.run.options.water_table_given && !s.soil.porosity) {
-        refuse_input("Error: INF_REDIST with WATER_TABLE saturates the soil below the water table and needs the POROSITY "
-                     "card (or the GREEN_AMPT_INFILTRATION card of the mapping table).\n");
+        refuse_input(
+            "Error: INF_REDIST with WATER_TABLE saturates the soil below the water table and needs the POROSITY "
+            "card (or the GREEN_AMPT_INFILTRATION card of the mapping table).\n");
         return false;
     }
     return true;
@@ -94,8 +96,8 @@ void read_redistribution_maps(model_state& s) {
         return;
     }
     if (s.soil.pore_index_fp) {
-        read_real_map(s, s.soil.pore_index_fp, s.run.options.pore_index, "reading pore distribution index map from file: %s\n",
-                      s.soil.pore_index);
+        read_real_map(s, s.soil.pore_index_fp, s.run.options.pore_index,
+                      "reading pore distribution index map from file: %s\n", s.soil.pore_index);
         if (err_rec.fatal) return;
     } else {
         announce(s, "reading pore distribution index map from master table file\n");
@@ -107,8 +109,8 @@ void read_redistribution_maps(model_state& s) {
         return;
     }
     if (s.soil.residual_sat_fp) {
-        read_real_map(s, s.soil.residual_sat_fp, s.run.options.residual_sat, "reading residual saturation map from file: %s\n",
-                      s.soil.residual_sat);
+        read_real_map(s, s.soil.residual_sat_fp, s.run.options.residual_sat,
+                      "reading residual saturation map from file: %s\n", s.soil.residual_sat);
     } else {
         announce(s, "reading residual saturation map from the master table file\n");
     }
@@ -118,8 +120,8 @@ void read_redistribution_maps(model_state& s) {
 void read_green_ampt_maps(model_state& s) {
     if (mapping_table_has(s, s.run.mt_green_ampt_infiltration)) {
         read_map_table(s, s.run.options.mapping_table, mt_card_green_ampt_infiltration,
-                       {if_made(s.soil.conductivity), if_made(s.soil.capillary), if_made(s.soil.porosity), if_made(s.soil.pore_index),
-                        if_made(s.soil.residual_sat), if_made(s.soil.ga_column6)});
+                       {if_made(s.soil.conductivity), if_made(s.soil.capillary), if_made(s.soil.porosity),
+                        if_made(s.soil.pore_index), if_made(s.soil.residual_sat), if_made(s.soil.ga_column6)});
         if (err_rec.fatal) return;
     }
     if (!s.soil.conductivity_given && s.soil.soil_type_map_fp) {
@@ -138,8 +140,8 @@ void read_green_ampt_maps(model_state& s) {
     }
     if (s.soil.capillary_given) {
         if (s.soil.capillary_fp) {
-            read_real_map(s, s.soil.capillary_fp, s.run.options.capillary, "reading capillary drive map from file: %s\n",
-                          s.soil.capillary);
+            read_real_map(s, s.soil.capillary_fp, s.run.options.capillary,
+                          "reading capillary drive map from file: %s\n", s.soil.capillary);
             if (err_rec.fatal) return;
         } else {
             announce(s, "reading capillary drive map from the master table file\n");
@@ -148,7 +150,8 @@ void read_green_ampt_maps(model_state& s) {
     }
     if (s.soil.porosity_given) {
         if (s.soil.porosity_fp) {
-            read_real_map(s, s.soil.porosity_fp, s.run.options.porosity, "reading porosity map from file: %s\n", s.soil.porosity);
+            read_real_map(s, s.soil.porosity_fp, s.run.options.porosity, "reading porosity map from file: %s\n",
+                          s.soil.porosity);
         } else {
             announce(s, "reading porosity table and map from the master table file\n");
         }
@@ -169,7 +172,8 @@ void read_et_map(model_state& s, bool wanted, file_handle& fp, const std::string
 // Initial moisture and, with plain Green-Ampt, the moisture deficit.
 void read_initial_moisture(model_state& s) {
     if (s.soil.moisture_fp) {
-        read_real_map(s, s.soil.moisture_fp, s.run.options.moisture, "reading soil moisture map from file: %s\n", s.soil.moisture);
+        read_real_map(s, s.soil.moisture_fp, s.run.options.moisture, "reading soil moisture map from file: %s\n",
+                      s.soil.moisture);
     } else {
         announce(s, "reading soil moisture table and map from the master table file\n");
         if (mapping_table_has(s, s.run.mt_green_ampt_initial_soil_moisture)) {
@@ -247,8 +251,9 @@ void read_et_params(model_state& state) {
     }
     const bool lt = s.run.long_term != 0;
     const bool pm = lt && s.run.options.et_calc_penman;
-    read_et_map(s, s.et.albedo_given == 1 && lt, s.et.albedo_fp, s.run.options.albedo, "reading albedo map from file: %s\n",
-                "reading albedo table and map from the master table file\n", s.et.albedo);
+    read_et_map(s, s.et.albedo_given == 1 && lt, s.et.albedo_fp, s.run.options.albedo,
+                "reading albedo map from file: %s\n", "reading albedo table and map from the master table file\n",
+                s.et.albedo);
     read_et_map(s, s.et.vheight_given != 0 && pm, s.et.vheight_fp, s.run.options.vheight,
                 "reading vegetation-height map from file: %s\n",
                 "reading vegetation-height table and map from the master table file\n", s.et.vheight);
@@ -271,7 +276,8 @@ void read_et_params(model_state& state) {
             refuse_input("Error: INF_LAYERED_SOIL needs its soil table: give the SOIL_LAYER_INPUT_FILE card.\n");
             return;
         }
-        if (!read_layered_soil_table(s.soil.soil_layer_input_fp.get(), s.run.options.soil_layer_input_file.c_str(), s)) return;
+        if (!read_layered_soil_table(s.soil.soil_layer_input_fp.get(), s.run.options.soil_layer_input_file.c_str(), s))
+            return;
         if (s.soil.moisture && s.soil.surf_moisture) {
             for (int c = 1; c <= s.grid.ncells; ++c) s.soil.surf_moisture[c] = s.soil.moisture[c];
         }
@@ -287,7 +293,8 @@ void read_water_table(model_state& state) {
         return;
     }
     announce(s, "reading water table map from file: %s\n", s.run.options.water_table.c_str());
-    read_cell_map(s, s.groundwater.water_table_fp.get(), s.run.options.water_table, raster_reals_second, &s.groundwater.water_table, nullptr);
+    read_cell_map(s, s.groundwater.water_table_fp.get(), s.run.options.water_table, raster_reals_second,
+                  &s.groundwater.water_table, nullptr);
     s.groundwater.water_table_fp.reset();
     if (err_rec.fatal) return;
     if (!alloc_1d_double(s.grid.ncells, s.overland.exfil_depth)) {

@@ -135,7 +135,8 @@ bool ensure_node_tables(model_state& s) {
         s.soil.layer2_last_node.extent() > static_cast<std::size_t>(soil_type_count) &&
         s.soil.layer3_last_node.extent() > static_cast<std::size_t>(soil_type_count))
         return true;
-    return alloc_1d_int(soil_type_count, s.soil.layer1_last_node) && alloc_1d_int(soil_type_count, s.soil.layer2_last_node) &&
+    return alloc_1d_int(soil_type_count, s.soil.layer1_last_node) &&
+           alloc_1d_int(soil_type_count, s.soil.layer2_last_node) &&
            alloc_1d_int(soil_type_count, s.soil.layer3_last_node);
 }
 
@@ -164,7 +165,8 @@ bool set_node_tables(model_state& s, int cls, const char* file_name) {
     }
     s.soil.layer1_last_node[cls] = count[0];
     s.soil.layer2_last_node[cls] = count[1] + count[0];
-    s.soil.layer3_last_node[cls] = count[2] + s.soil.layer2_last_node[cls] + 1 - (s.run.options.water_table_given ? 1 : 0);
+    s.soil.layer3_last_node[cls] =
+        count[2] + s.soil.layer2_last_node[cls] + 1 - (s.run.options.water_table_given ? 1 : 0);
     return true;
 }
 

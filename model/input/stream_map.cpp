@@ -164,7 +164,8 @@ void st_map_table_inventory(model_state& state) {
     model_state& s = state;
     table_file f = open_table_or_report(s.run.options.st_mapping_table);
     if (!f.is_open()) return;
-    int* flags[] = {&s.run.st_roughness, &s.run.st_kvt_n, &s.run.st_kvt_p, &s.run.st_kvt_oth, &s.run.st_kvt_c, &s.run.st_code6};
+    int* flags[] = {&s.run.st_roughness, &s.run.st_kvt_n, &s.run.st_kvt_p,
+                    &s.run.st_kvt_oth,   &s.run.st_kvt_c, &s.run.st_code6};
     constexpr int cards[] = {st_card_roughness, st_card_kvt_n, st_card_kvt_p, st_card_kvt_oth, st_card_kvt_c,
                              st_card_code6};
     // The first refused card ends the inventory.

@@ -48,14 +48,18 @@ void alloc_network(model_state& s) {
     const int cols = std::max(s.pipes.nsuperlinks, s.pipes.nsuperjunctions) + 1;
     const auto n2 = [&](auto& a) { a.assign_zero(static_cast<std::size_t>(rows), static_cast<std::size_t>(cols)); };
     const auto n1 = [&](auto& a) { a.assign_zero(static_cast<std::size_t>(cols)); };
-    n1(s.pipes.superlink_up_junction), n1(s.pipes.superlink_down_junction), n1(s.pipes.superlink_nodes), n1(s.pipes.sjunc_inlet_flag);
-    n1(s.pipes.sjunc_i), n1(s.pipes.sjunc_j), n1(s.pipes.sjunc_ground_elev), n1(s.pipes.sjunc_invert_elev), n1(s.pipes.sjunc_area);
-    n1(s.pipes.superlink_up_invert), n1(s.pipes.superlink_down_invert), n1(s.pipes.sjunc_head), n1(s.pipes.sjunc_inflow);
+    n1(s.pipes.superlink_up_junction), n1(s.pipes.superlink_down_junction), n1(s.pipes.superlink_nodes),
+        n1(s.pipes.sjunc_inlet_flag);
+    n1(s.pipes.sjunc_i), n1(s.pipes.sjunc_j), n1(s.pipes.sjunc_ground_elev), n1(s.pipes.sjunc_invert_elev),
+        n1(s.pipes.sjunc_area);
+    n1(s.pipes.superlink_up_invert), n1(s.pipes.superlink_down_invert), n1(s.pipes.sjunc_head),
+        n1(s.pipes.sjunc_inflow);
     n1(s.channel.sjunc_outlet_q);
     s.pipes.junc_coord.assign_zero(2, static_cast<std::size_t>(cols));
     n2(s.pipes.inlet_type), n2(s.pipes.superlink_node_i), n2(s.pipes.superlink_node_j), n2(s.pipes.node_ground_elev);
     n2(s.pipes.slink_node_Zinv), n2(s.pipes.As), n2(s.pipes.sec_type), n2(s.pipes.diameter);
-    n2(s.pipes.width), n2(s.pipes.S0), n2(s.pipes.M_n), n2(s.pipes.dx), n2(s.pipes.superlink_pipe_conductivity), n2(s.pipes.Q_node);
+    n2(s.pipes.width), n2(s.pipes.S0), n2(s.pipes.M_n), n2(s.pipes.dx), n2(s.pipes.superlink_pipe_conductivity),
+        n2(s.pipes.Q_node);
     n2(s.pipes.slink_node_depth);
 }
 
@@ -114,7 +118,8 @@ bool read_node(const pipe_file_lines& f, std::size_t i, int l, model_state& s) {
     // An inner node exchanges water with the surface (a surcharged one pours
     // out); lying above the ground it would do so at every step.
     if (k > 1 && k <= s.pipes.superlink_nodes[l] && type <= 9 && ground < invert)
-        return f.refuse(i, "a pipe node that exchanges water with the surface has its invert above its ground elevation");
+        return f.refuse(i,
+                        "a pipe node that exchanges water with the surface has its invert above its ground elevation");
     if (ground < invert + min_cover)
         rt::print("Warning: ground elevation less than 2.0m above node bottom. superlink %d, node %d\n", l, k);
     return true;
@@ -132,7 +137,8 @@ bool read_pipe(const pipe_file_lines& f, std::size_t i, int l, model_state& s, i
         rt::print("Error: pipe cross-section type not valid.\n");
         return f.refuse(i, "pipe cross-section type must be 1, 2 or 3");
     }
-    if (d <= 0.0 || length <= 0.0 || n <= 0.0) return f.refuse(i, "pipe diameter, Manning's n and length must be positive");
+    if (d <= 0.0 || length <= 0.0 || n <= 0.0)
+        return f.refuse(i, "pipe diameter, Manning's n and length must be positive");
     s.pipes.sec_type[k][l] = type;
     s.pipes.diameter[k][l] = d;
     s.pipes.width[k][l] = w;

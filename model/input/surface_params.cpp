@@ -39,7 +39,8 @@ void read_map_or_table(model_state& state, file_handle& file, const std::string&
     }
     announce(state, "reading %s table and map from master table file\n", what);
     if (state.run.options.mapping_table_given && table_has_card)
-        read_map_table(state, state.run.options.mapping_table, card, {&out, nullptr, nullptr, nullptr, nullptr, nullptr});
+        read_map_table(state, state.run.options.mapping_table, card,
+                       {&out, nullptr, nullptr, nullptr, nullptr, nullptr});
 }
 
 void copy_cells(int n, const array1d<double>& from, array1d<double>& to) {
@@ -75,9 +76,11 @@ void read_overland_hotstart(model_state& state) {
     }
     // An overland lake's water is the water below its stage: a starting depth
     // over its cells would be water that no starting volume holds.
-    if ((state.run.options.ov_init_depth_given || state.run.options.init_elev_head_given) && state.run.options.overland_lake_map_given == 1)
+    if ((state.run.options.ov_init_depth_given || state.run.options.init_elev_head_given) &&
+        state.run.options.overland_lake_map_given == 1)
         for (int c = 1; c <= n; ++c)
-            if (state.overland.olake_map_id[c] != 0) state.overland.ov_depth[c] = state.overland.ov_depth_start[c] = 0.0;
+            if (state.overland.olake_map_id[c] != 0)
+                state.overland.ov_depth[c] = state.overland.ov_depth_start[c] = 0.0;
     for (int c = 1; c <= n; ++c) {
         if (state.overland.ov_depth[c] > 1e-16) {
             state.clock.event_mode = 1;
@@ -92,7 +95,8 @@ void read_dike_map(model_state& state) {
     if (!dikes) return;
     alloc_1d_int(state.grid.ncells, state.overland.dike_cells);
     announce(state, "reading overland flow dike map from file: %s\n", state.run.options.dike_map.c_str());
-    read_cell_map(state, dikes.get(), state.run.options.dike_map, raster_int_cells, nullptr, &state.overland.dike_cells);
+    read_cell_map(state, dikes.get(), state.run.options.dike_map, raster_int_cells, nullptr,
+                  &state.overland.dike_cells);
     dikes.reset();
     if (err_rec.fatal || !state.run.options.lowspot_file_given) return;
 
@@ -121,29 +125,34 @@ void read_overland_boundary(model_state& state) {
     }
     if (state.run.options.mapping_table_given) {
         read_map_table(state, state.run.options.mapping_table, mt_card_overland_boundary,
-                       {&state.overland.ov_boundary_value, &state.overland.ov_boundary_value2, nullptr, nullptr, nullptr, nullptr});
+                       {&state.overland.ov_boundary_value, &state.overland.ov_boundary_value2, nullptr, nullptr,
+                        nullptr, nullptr});
         if (err_rec.fatal) return;
     }
-    for (int c = 1; c <= n; ++c) state.overland.ov_boundary_codes[c] = static_cast<int>(state.overland.ov_boundary_value[c]);
+    for (int c = 1; c <= n; ++c)
+        state.overland.ov_boundary_codes[c] = static_cast<int>(state.overland.ov_boundary_value[c]);
 }
 
 void read_interception(model_state& state) {
     if (state.run.options.interception_coeff_given != 1) return;
     if (state.run.options.mapping_table_given && state.run.mt_interception) {
-        read_map_table(state, state.run.options.mapping_table, mt_card_interception,
-                       {&state.overland.storage_capacity, &state.overland.interception_coeff, nullptr, nullptr, nullptr, nullptr});
+        read_map_table(
+            state, state.run.options.mapping_table, mt_card_interception,
+            {&state.overland.storage_capacity, &state.overland.interception_coeff, nullptr, nullptr, nullptr, nullptr});
         if (err_rec.fatal) return;
     }
     if (state.overland.storage_capacity_fp) {
         announce(state, "reading interception storage from file: %s\n", state.run.options.storage_capacity.c_str());
-        read_open_map(state, state.overland.storage_capacity_fp, state.run.options.storage_capacity, state.overland.storage_capacity);
+        read_open_map(state, state.overland.storage_capacity_fp, state.run.options.storage_capacity,
+                      state.overland.storage_capacity);
         if (err_rec.fatal) return;
     } else {
         announce(state, "reading interception storage table and map from master table file\n");
     }
     if (state.overland.interception_coeff_fp) {
         announce(state, "reading interception coeff. from file: %s\n", state.run.options.interception_coeff.c_str());
-        read_open_map(state, state.overland.interception_coeff_fp, state.run.options.interception_coeff, state.overland.interception_coeff);
+        read_open_map(state, state.overland.interception_coeff_fp, state.run.options.interception_coeff,
+                      state.overland.interception_coeff);
     } else {
         announce(state, "reading interception coeff. table and map from the master table file\n");
     }
@@ -152,8 +161,8 @@ void read_interception(model_state& state) {
 void read_retention(model_state& state) {
     const int n = state.grid.ncells;
     if (state.run.options.reten_depth_given == 1) {
-        read_map_or_table(state, state.overland.reten_depth_fp, state.run.options.reten_depth, "retention storage", state.run.mt_retention,
-                          mt_card_retention, state.overland.reten_depth);
+        read_map_or_table(state, state.overland.reten_depth_fp, state.run.options.reten_depth, "retention storage",
+                          state.run.mt_retention, mt_card_retention, state.overland.reten_depth);
         if (err_rec.fatal) return;
         for (int c = 1; c <= n; ++c) state.overland.reten_depth[c] /= 1000.0;
     } else if (state.run.options.retention_given == 1) {
@@ -166,8 +175,8 @@ void read_retention(model_state& state) {
 void read_roughness(model_state& state) {
     const int n = state.grid.ncells;
     if (state.overland.roughness_given) {
-        read_map_or_table(state, state.overland.roughness_fp, state.run.options.roughness, "roughness", state.run.mt_roughness,
-                          mt_card_roughness, state.overland.roughness);
+        read_map_or_table(state, state.overland.roughness_fp, state.run.options.roughness, "roughness",
+                          state.run.mt_roughness, mt_card_roughness, state.overland.roughness);
         if (err_rec.fatal) return;
         for (int c = 1; c <= n; ++c) {
             if (!(state.overland.roughness[c] > 0.0)) {

@@ -81,16 +81,16 @@ void read_watershed_mask(model_state& state) {
 
 void read_elevation(model_state& state) {
     announce(state, "reading elevation map from file: %s\n", state.run.options.elevation.c_str());
-    read_cell_map(state, state.grid.elevation_fp.get(), state.run.options.elevation, raster_reals_first, &state.grid.elevation,
-                  nullptr);
+    read_cell_map(state, state.grid.elevation_fp.get(), state.run.options.elevation, raster_reals_first,
+                  &state.grid.elevation, nullptr);
     if (err_rec.fatal) return;
 
     // The outlet position is looked up only inside the map and the grid.
     state.grid.outlet_cell = 0;
     const int last_row = std::min(state.grid.map_rows, state.grid.rows);
     const int last_col = std::min(state.grid.map_cols, state.grid.cols);
-    if (!state.grid.cell_number.empty() && state.grid.outrow >= 1 && state.grid.outrow <= last_row && state.grid.outcol >= 1 &&
-        state.grid.outcol <= last_col)
+    if (!state.grid.cell_number.empty() && state.grid.outrow >= 1 && state.grid.outrow <= last_row &&
+        state.grid.outcol >= 1 && state.grid.outcol <= last_col)
         state.grid.outlet_cell = state.grid.cell_number[state.grid.outrow][state.grid.outcol];
 
     if (state.grid.outlet_cell == 0 && !state.channel.chan_explic) {
@@ -132,7 +132,8 @@ void compute_cell_slopes(model_state& state) {
         return;
     for (int c = 1; c <= n; ++c) {
         const int r = state.grid.cell_right[c];
-        state.grid.slope_x[c] = r != 0 ? (state.grid.elevation[c] - state.grid.elevation[r]) / state.grid.gridsize : state.grid.slope_x[c - 1];
+        state.grid.slope_x[c] = r != 0 ? (state.grid.elevation[c] - state.grid.elevation[r]) / state.grid.gridsize
+                                       : state.grid.slope_x[c - 1];
     }
     for (int c = 1; c <= n; ++c) {
         const int d = state.grid.cell_down[c];

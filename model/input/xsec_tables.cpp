@@ -35,7 +35,8 @@ bool check_sections(const model_state& s, const breakpoint_link& bp, const array
         bp.section_npairs.size() <= at(bp.nsections) || bp.section_num_interp.size() <= at(bp.nsections))
         return refuse_sizes(bp.link, "no sections");
     if (bp.link < 1 || bp.link > s.channel.nlinks || bp.nodes < 1 || bp.nodes >= s.channel.node_dim ||
-        static_cast<std::size_t>(bp.nodes) > s.channel.table_num.rows() || static_cast<std::size_t>(bp.link) > s.channel.table_num.cols())
+        static_cast<std::size_t>(bp.nodes) > s.channel.table_num.rows() ||
+        static_cast<std::size_t>(bp.link) > s.channel.table_num.cols())
         return refuse_sizes(bp.link, "link or node count");
     for (int k = 1; k <= bp.nsections; ++k) {
         const int node = bp.section_node[at(k)];
@@ -83,7 +84,8 @@ bool check_table_room(const model_state& s, int link, int last_table, int npts) 
         s.channel.table_npts.extent() <= at(last_table))
         return refuse_sizes(link, "number of tables");
     if (static_cast<std::size_t>(npts) > s.channel.xarea.rows()) return refuse_sizes(link, "NUM_INTERP");
-    if (s.channel.chan_mesh && (s.channel.xi1.cols() < s.channel.xarea.cols() || s.channel.xdkda.rows() < s.channel.xarea.rows()))
+    if (s.channel.chan_mesh &&
+        (s.channel.xi1.cols() < s.channel.xarea.cols() || s.channel.xdkda.rows() < s.channel.xarea.rows()))
         return refuse_sizes(link, "mesh columns");
     return true;
 }
@@ -175,7 +177,8 @@ void interpolate_node_table(model_state& s, int link, int i, int l, int u) {
     const double dyl = s.channel.table_dy[tl];
     const double dyu = s.channel.table_dy[tu];
     s.channel.table_dy[ti] = dyl + (dyu - dyl) * static_cast<double>(i - l) / static_cast<double>(u - l);
-    array2d<double>* columns[] = {&s.channel.xarea, &s.channel.xtw, &s.channel.xp, &s.channel.xk, &s.channel.xi1, &s.channel.xdkda};
+    array2d<double>* columns[] = {&s.channel.xarea, &s.channel.xtw, &s.channel.xp,
+                                  &s.channel.xk,    &s.channel.xi1, &s.channel.xdkda};
     const int ncolumns = s.channel.chan_mesh ? 6 : 4;
     for (int j = 1; j <= npts; ++j) {
         const double h = j * s.channel.table_dy[ti];
@@ -277,8 +280,10 @@ bool build_erodible(model_state& s, const breakpoint_link& bp, const array2d<dou
                      bp.link, npairs);
         return false;
     }
-    const int b = bp.link < static_cast<int>(s.channel.break_erode_index.extent()) ? s.channel.break_erode_index[bp.link] : 0;
-    if (b < 1 || b > s.channel.nbreak_erode_links || s.channel.xbp_lnn.empty() || s.channel.ybp_lnn.empty() || npairs > s.channel.max_npairs)
+    const int b =
+        bp.link < static_cast<int>(s.channel.break_erode_index.extent()) ? s.channel.break_erode_index[bp.link] : 0;
+    if (b < 1 || b > s.channel.nbreak_erode_links || s.channel.xbp_lnn.empty() || s.channel.ybp_lnn.empty() ||
+        npairs > s.channel.max_npairs)
         return refuse_sizes(bp.link, "erodible point lists");
     const int t = table_counter + 1;
     const int last_table = t + bp.nodes - 1;

@@ -194,7 +194,9 @@ void fill_mesh_columns(model_state& s, int t) {
         s.channel.xdkda[1][t] = quotient(s.channel.xk[1][t], s.channel.xarea[1][t]);
         return;
     }
-    auto step = [&](int j) { return quotient(s.channel.xk[j + 1][t] - s.channel.xk[j][t], s.channel.xarea[j + 1][t] - s.channel.xarea[j][t]); };
+    auto step = [&](int j) {
+        return quotient(s.channel.xk[j + 1][t] - s.channel.xk[j][t], s.channel.xarea[j + 1][t] - s.channel.xarea[j][t]);
+    };
     s.channel.xdkda[1][t] = step(1);
     s.channel.xdkda[npts][t] = step(npts - 1);
     for (int j = 2; j < npts; ++j) s.channel.xdkda[j][t] = 0.5 * (step(j) + step(j - 1));

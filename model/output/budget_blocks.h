@@ -7,7 +7,15 @@ namespace zorva {
 
 struct model_state;
 
-enum class budget_block_id { event_overland, event_channel, event_lake, run_overland, run_channel, run_lake, run_global };
+enum class budget_block_id {
+    event_overland,
+    event_channel,
+    event_lake,
+    run_overland,
+    run_channel,
+    run_lake,
+    run_global
+};
 
 // A balance weighed: the error in percent of the input; or, for a balance
 // with no input (nor initial mass) that still has outputs or a final mass,

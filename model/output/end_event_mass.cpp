@@ -74,8 +74,8 @@ void write_optimize_row(model_state& s) {
     const calib_results* r = s.run.run_results;
     const bool locations = s.run.options.in_hyd_location_given == 1 && r;
     const double k = s.run.qout_cfs ? calib_cfs : 1.0;
-    rt::fprint(f, s.run.qout_cfs ? "%d %8.2lf %13.1lf" : "%d %9.3lf %13.1lf", s.precip.event_number, s.run.event_peak_q * k,
-               s.run.discharge_volume * k);
+    rt::fprint(f, s.run.qout_cfs ? "%d %8.2lf %13.1lf" : "%d %9.3lf %13.1lf", s.precip.event_number,
+               s.run.event_peak_q * k, s.run.discharge_volume * k);
     for (int i = 1; locations && i <= s.channel.nhyd_locations; ++i) {
         const auto h = static_cast<std::size_t>(i);
         if (h >= r->running_peak.size() || h >= r->running_volume.size()) break;

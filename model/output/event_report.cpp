@@ -18,10 +18,12 @@ void heading(const model_state& s) {
     if (!s.run.long_term) {
         summary(s, "         ZORVA EVENT RUNOFF SIMULATION SUMMARY\n");
         summary(s, "            Event began on %2.2d/%2.2d/%4.4d at %2.2d:%2.2d\n", s.precip.event_start_month,
-                s.precip.event_start_day, s.precip.event_start_year, s.precip.event_start_hour, s.precip.event_start_minute);
+                s.precip.event_start_day, s.precip.event_start_year, s.precip.event_start_hour,
+                s.precip.event_start_minute);
         return;
     }
-    summary(s, "       ZORVA LONG-TERM RUNOFF SIMULATION SUMMARY- EVENT %ld\n", static_cast<long>(s.precip.event_number));
+    summary(s, "       ZORVA LONG-TERM RUNOFF SIMULATION SUMMARY- EVENT %ld\n",
+            static_cast<long>(s.precip.event_number));
     summary(s, "Event began on strict Julian date:                    %16.8lf\n", s.clock.event_start);
     summary(s, "Event ended on strict Julian date:                    %16.8lf\n", s.clock.now);
     summary(s, "Event began on %2.2ld/%2.2ld/%4.4ld at %2.2ld:%2.2ld  GMT %3.1f hours.\n\n",
@@ -31,8 +33,8 @@ void heading(const model_state& s) {
     if (s.run.options.hmet_samson_given)
         summary(s, "ZORVA used NCDC/SAMSON hydrometeorological data from the %s station\n", s.et.hmet_station.c_str());
     if (s.run.options.hmet_surfaways_given) summary(s, "ZORVA used NCDC/Surface Airways hydrometeorological data.\n");
-    summary(s, "Hydrometeorology data began on: %2.2d/%2.2d/%4d at %2d:00\n", s.et.hmet_start_month, s.et.hmet_start_day,
-            s.et.hmet_start_year, s.et.hmet_start_hour);
+    summary(s, "Hydrometeorology data began on: %2.2d/%2.2d/%4d at %2d:00\n", s.et.hmet_start_month,
+            s.et.hmet_start_day, s.et.hmet_start_year, s.et.hmet_start_hour);
     summary(s, "and ended on:                   %2.2d/%2.2d/%4d at %2d:00\n", s.et.hmet_end_month, s.et.hmet_end_day,
             s.et.hmet_end_year, s.et.hmet_end_hour);
     summary(s, "The following number of hydromet. data points were repaired:%d\n", s.et.hmet_repaired);
@@ -56,13 +58,14 @@ void run_description(const model_state& s) {
                             : "elevation and gridsize were converted from feet to meters\n");
     summary(s, "timestep                                   %5.1lf seconds\n", s.run.dt);
     if (s.run.long_term)
-        summary(s, "initial basin-averaged soil water content: %5.2lf percent\n", s.books.basin_soil_water_init * 100.0);
+        summary(s, "initial basin-averaged soil water content: %5.2lf percent\n",
+                s.books.basin_soil_water_init * 100.0);
     summary(s, "number of timesteps with rain:             %d\n", s.precip.rain_steps);
     summary(s, "elapsed time when rain began:              %5.2lf\n \n", s.precip.first_rain_time - s.run.dt / 60.0);
     if (s.run.event_peak_q > 0.0) {
         summary(s, "peak occured on strict Julian date:       %16.8lf\n", s.run.peak_time);
-        summary(s, "date/time of peak discharge:              %d/%d/%d  %d:%2.2d:%2.2d\n", s.run.peak_month, s.run.peak_day,
-                s.run.peak_year, s.run.peak_hour, s.run.peak_minute, s.run.peak_second);
+        summary(s, "date/time of peak discharge:              %d/%d/%d  %d:%2.2d:%2.2d\n", s.run.peak_month,
+                s.run.peak_day, s.run.peak_year, s.run.peak_hour, s.run.peak_minute, s.run.peak_second);
     }
     summary(s, "Event peak discharge (cubic meters per second):  %9.1lf\n\n", s.run.event_peak_q);
 }
@@ -99,13 +102,16 @@ void sacramento_volumes(const model_state& s) {
 
 void water_volumes(const model_state& s) {
     summary(s, "Note: all volumes in cubic meters.\n");
-    if (s.channel.lakes_on) summary(s, "initial volume in lakes              %9.1lf\n", s.channel.lake_volume_init_event);
+    if (s.channel.lakes_on)
+        summary(s, "initial volume in lakes              %9.1lf\n", s.channel.lake_volume_init_event);
     summary(s, "initial volume of overland flow:     %9.1lf\n", s.overland.initial_ov_volume);
-    if (s.channel.chan_explic == 1) summary(s, "initial volume in channels:          %9.1lf\n", s.books.initial_chan_volume);
+    if (s.channel.chan_explic == 1)
+        summary(s, "initial volume in channels:          %9.1lf\n", s.books.initial_chan_volume);
     const bool pipes = s.run.options.storm_sewer_given;
     if (pipes) summary(s, "initial volume in pipe network:      %9.1lf\n", s.pipes.pipe_volume_event_start);
     summary(s, "inital liquid-equiv. volume of snow: %9.1lf\n \n", s.et.snow_volume_init);
-    summary(s, "volume of total rainfall:            %9.1lf\n", s.run.rain_volume + s.overland.interception_volume_event);
+    summary(s, "volume of total rainfall:            %9.1lf\n",
+            s.run.rain_volume + s.overland.interception_volume_event);
     summary(s, "volume of interception:              %9.1lf\n", s.overland.interception_volume_event);
     sacramento_volumes(s);
     summary(s, "volume of direct evaporation:        %9.1lf\n", s.books.direct_evap_volume);
@@ -114,7 +120,8 @@ void water_volumes(const model_state& s) {
     summary(s, "volume of discharge:                 %9.1lf\n", s.run.discharge_volume);
     if (s.soil.inf_redist) summary(s, "volume ground water recharge:        %9.1lf\n", s.soil.recharge_volume);
     channel_volumes(s);
-    if (s.run.long_term && s.soil.inf_richards) summary(s, "volume of total evaporation:         %9.1lf\n", s.books.et_volume_event);
+    if (s.run.long_term && s.soil.inf_richards)
+        summary(s, "volume of total evaporation:         %9.1lf\n", s.books.et_volume_event);
     summary(s, "volume from overland point sources:  %9.1lf\n", s.books.ov_point_volume_event);
     if (pipes) {
         summary(s, "volume of tile drain water:          %9.1lf\n",
@@ -123,9 +130,11 @@ void water_volumes(const model_state& s) {
                 s.pipes.pipe_created_volume_run - s.pipes.pipe_created_event_start);
     }
     summary(s, "\n");
-    if (s.channel.lakes_on) summary(s, "volume remaining in lakes            %9.1lf\n", s.channel.lake_volume_final_event);
+    if (s.channel.lakes_on)
+        summary(s, "volume remaining in lakes            %9.1lf\n", s.channel.lake_volume_final_event);
     summary(s, "volume remaining on surface:         %9.1lf\n", s.run.surface_volume);
-    if (s.channel.chan_explic == 1) summary(s, "final volume in channels (cu. m):    %9.1lf\n", s.books.final_chan_volume);
+    if (s.channel.chan_explic == 1)
+        summary(s, "final volume in channels (cu. m):    %9.1lf\n", s.books.final_chan_volume);
     if (pipes) summary(s, "final volume in pipe network:        %9.1lf\n", pipe_network_volume(s));
     summary(s, "final volume of snow (cu. m):        %9.1lf\n \n", s.et.snow_volume_final);
     if (s.et.snow_volume_final > 0.0) summary(s, "********WARNING - YOU HAVE SNOW ACCUMULATION !!!!!!!!!!!!!!!!\n");
@@ -162,17 +171,22 @@ void richards_balance(const model_state& s) {
 void groundwater_balance(const model_state& s) {
     if (s.channel.stream_loss) {
         summary(s, "\n \n GROUNDWATER CALCULATION SUMMARIES FOR EVENT \n \n");
-        summary(s, "volume of water directly to surface from groundwater (cu. m): %9.1lf\n", s.groundwater.exfil_volume);
+        summary(s, "volume of water directly to surface from groundwater (cu. m): %9.1lf\n",
+                s.groundwater.exfil_volume);
         summary(s, "beginning vol of water exfiltrated this event (cu. m):        %9.1lf\n",
                 s.groundwater.exfil_volume_event_start);
-        summary(s, "total vol of water exfiltrated this run (cu. m):              %9.1lf\n", s.groundwater.exfil_volume_run);
-        summary(s, "vol from gw to unsat this event, w/o recharge (cu. m):        %9.1lf\n", s.books.gw_to_unsat_volume);
+        summary(s, "total vol of water exfiltrated this run (cu. m):              %9.1lf\n",
+                s.groundwater.exfil_volume_run);
+        summary(s, "vol from gw to unsat this event, w/o recharge (cu. m):        %9.1lf\n",
+                s.books.gw_to_unsat_volume);
         summary(s, "vol groundwater recharge (cu. m):                             %9.1lf\n", s.soil.recharge_volume);
         summary(s, "vol from gw to chan  this event (cu. m):                      %9.1lf\n", s.books.gw_to_chan_volume);
         summary(s, "vol from chan to gw  this event (cu. m):                      %9.1lf\n", s.books.chan_to_gw_volume);
         if (s.channel.lakes_on) {
-            summary(s, "vol from gw to lakes this event (cu. m):                      %9.1lf\n", s.books.gw_to_lake_volume);
-            summary(s, "vol from lakes to gw this event (cu. m):                      %9.1lf\n", s.books.lake_to_gw_volume);
+            summary(s, "vol from gw to lakes this event (cu. m):                      %9.1lf\n",
+                    s.books.gw_to_lake_volume);
+            summary(s, "vol from lakes to gw this event (cu. m):                      %9.1lf\n",
+                    s.books.lake_to_gw_volume);
         }
     }
     summary(s, "\n");

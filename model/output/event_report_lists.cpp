@@ -68,7 +68,8 @@ void inputs_and_processes(const model_state& s) {
 }
 
 void outputs(const model_state& s) {
-    summary(s, "\n THE FOLLOWING OUTPUT MAPS WERE WRITTEN EVERY %d TIMESTEP(S):\n", static_cast<int>(s.run.map_write_interval));
+    summary(s, "\n THE FOLLOWING OUTPUT MAPS WERE WRITTEN EVERY %d TIMESTEP(S):\n",
+            static_cast<int>(s.run.map_write_interval));
     line_if(s, s.run.map_type, "Floating point GRASS output maps were written.\n");
     line_if(s, s.soil.inf_redist, "Soil surface moisture maps were output.\n");
     line_if(s, s.soil.inf_redist, "Infiltration rate maps were output.\n");

@@ -99,7 +99,8 @@ class_volumes class_books(model_state& s, int c, int k, double density) {
     const bool outlet_total = sed.tot_sed && static_cast<std::size_t>(k) <= sed.tot_sed.rows();
     v.exiting = vol[k][exited_pool] + (outlet_total ? sed.tot_sed[k][through_outlet] : 0.0);
     const double eroded = vol[k][eroded_pool];
-    v.balance = weigh_balance(eroded + v.initial_suspended + v.initial_deposited, vol[k][suspended_pool] + vol[k][deposited_pool] + v.lateral + v.exiting, 0.0);
+    v.balance = weigh_balance(eroded + v.initial_suspended + v.initial_deposited,
+                              vol[k][suspended_pool] + vol[k][deposited_pool] + v.lateral + v.exiting, 0.0);
     return v;
 }
 
@@ -153,7 +154,8 @@ void channel_sediment(const model_state& s) {
     summary(s, "Total wash-load remaining in suspension:   %10.1lf m3\n", s.transport.chan_wash_volume_final);
     summary(s, "Total wash-load runoff at watershed outlet:%10.1lf m3\n", s.transport.outlet_wash_volume);
     // Sediment that reached a channel-network lake settled there.
-    const double lake_sand = s.channel.lakes_on ? s.transport.lake_sand_volume : 0.0, lake_wash = s.channel.lakes_on ? s.transport.lake_wash_volume : 0.0;
+    const double lake_sand = s.channel.lakes_on ? s.transport.lake_sand_volume : 0.0,
+                 lake_wash = s.channel.lakes_on ? s.transport.lake_wash_volume : 0.0;
     if (s.channel.lakes_on) {
         summary(s, "Total sand settled in lakes:               %10.1lf m3\n", lake_sand);
         summary(s, "Total wash-load settled in lakes:          %10.1lf m3\n", lake_wash);
@@ -168,8 +170,10 @@ void channel_sediment(const model_state& s) {
                         channel_balance(wash, wash_init, wash_out), "m3");
     write_balance_error(s, "Mass conservation error for sand load:     %10.6lf percent\n",
                         channel_balance(sand + settled, s.transport.chan_sand_volume_init, sand_out), "m3");
-    write_balance_error(s, "Overall channel sediment mass cons. error: %10.6lf percent\n",
-                        channel_balance(wash + sand, s.transport.chan_sand_volume_init + wash_init, wash_out - settled + sand_out), "m3");
+    write_balance_error(
+        s, "Overall channel sediment mass cons. error: %10.6lf percent\n",
+        channel_balance(wash + sand, s.transport.chan_sand_volume_init + wash_init, wash_out - settled + sand_out),
+        "m3");
 }
 
 }  // namespace

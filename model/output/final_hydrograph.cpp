@@ -42,8 +42,8 @@ void write_front_end_hydrograph(model_state& s) {
         return;
     }
     write_kmx_hydrograph_file(locations.get(), s.channel.in_hyd_output_fp.get(), s.run.outlet_hydro_fp.get(),
-                              s.run.kmx_hydro_fp.get(), s.precip.start_date_code, s.precip.start_time_code, s.run.hyd_write_interval,
-                              s.run.nhydro_rows);
+                              s.run.kmx_hydro_fp.get(), s.precip.start_date_code, s.precip.start_time_code,
+                              s.run.hyd_write_interval, s.run.nhydro_rows);
 }
 
 void close_exchange_inputs(model_state& s) {

@@ -20,8 +20,8 @@ namespace {
 constexpr int flood_stream_step = 1;
 
 void write_run_map(const model_state& s, std::FILE* out, const array1d<double>& values) {
-    write_grass_map(out, s.grid.map_rows, s.grid.map_cols, s.grid.cell_number, values, s.grid.grid_north, s.grid.grid_south, s.grid.grid_east,
-                    s.grid.grid_west);
+    write_grass_map(out, s.grid.map_rows, s.grid.map_cols, s.grid.cell_number, values, s.grid.grid_north,
+                    s.grid.grid_south, s.grid.grid_east, s.grid.grid_west);
 }
 
 }  // namespace
@@ -29,16 +29,17 @@ void write_run_map(const model_state& s, std::FILE* out, const array1d<double>& 
 void write_flood_outputs(model_state& s) {
     if (s.run.options.flood_grid_given && s.run.flood_grid_fp && s.overland.max_ov_depth) {
         std::FILE* out = s.run.flood_grid_fp.get();
-        write_dataset_step(out, s.grid.map_rows, s.grid.map_cols, s.grid.cell_number, s.overland.max_ov_depth, s.run.binary_datasets,
-                           s.clock.elapsed_minutes);
+        write_dataset_step(out, s.grid.map_rows, s.grid.map_cols, s.grid.cell_number, s.overland.max_ov_depth,
+                           s.run.binary_datasets, s.clock.elapsed_minutes);
         write_dataset_end(out, s.run.binary_datasets);
     }
     if (s.run.options.flood_stream_given && s.channel.flood_stream_fp && s.channel.yp_max_flood && s.channel.nx1) {
         // Written as a difference from zero so that lake links carry their levels.
         array2d<double> zero;
         zero.assign_zero(s.channel.yp_max_flood.rows(), s.channel.yp_max_flood.cols());
-        write_linknode_step(s.channel.flood_stream_fp.get(), flood_stream_step, s.channel.nlinks, s.channel.nx1, s.channel.nx1_og, s.channel.link_type,
-                            s.channel.yp_max_flood, &zero, linknode_difference, s.channel.link_lake, s.channel.lake_elev);
+        write_linknode_step(s.channel.flood_stream_fp.get(), flood_stream_step, s.channel.nlinks, s.channel.nx1,
+                            s.channel.nx1_og, s.channel.link_type, s.channel.yp_max_flood, &zero, linknode_difference,
+                            s.channel.link_lake, s.channel.lake_elev);
     }
 }
 
@@ -56,7 +57,8 @@ bool write_gw_hotstart_map(model_state& s) {
     if (!s.groundwater.gw_simulation) return true;
     s.groundwater.gw_hotstart_fp = open_file(s.groundwater.gw_hotstart_path, "w");
     if (!s.groundwater.gw_hotstart_fp) {
-        refuse_input("Can't open water table map for writing out hotstart info: %s\n", s.groundwater.gw_hotstart_path.c_str());
+        refuse_input("Can't open water table map for writing out hotstart info: %s\n",
+                     s.groundwater.gw_hotstart_path.c_str());
         return false;
     }
     write_run_map(s, s.groundwater.gw_hotstart_fp.get(), s.groundwater.water_table);

@@ -38,18 +38,22 @@ void final_channel_state(model_state& s) {
     for (int l = 1; l <= nlinks; ++l) {
         if (!profile_link(s, l)) continue;
         for (int n = 1; n <= s.channel.nx1[l]; ++n) {
-            if (s.channel.wat_surf_profile_out_fp) rt::fprint(s.channel.wat_surf_profile_out_fp.get(), "%d %d %lf \n", n, l, s.channel.yp[n][l]);
-            if (s.channel.dis_profile_out_fp) rt::fprint(s.channel.dis_profile_out_fp.get(), "%d %d %lf\n", n, l, s.channel.qp[n][l]);
+            if (s.channel.wat_surf_profile_out_fp)
+                rt::fprint(s.channel.wat_surf_profile_out_fp.get(), "%d %d %lf \n", n, l, s.channel.yp[n][l]);
+            if (s.channel.dis_profile_out_fp)
+                rt::fprint(s.channel.dis_profile_out_fp.get(), "%d %d %lf\n", n, l, s.channel.qp[n][l]);
         }
     }
 }
 
 void channel_hotstart(model_state& s) {
-    if (!(s.channel.chan_explic || s.channel.chan_mesh) || !s.channel.write_chan_hotstart || !s.channel.write_chan_hotstart_fp || !s.channel.nx1) return;
+    if (!(s.channel.chan_explic || s.channel.chan_mesh) || !s.channel.write_chan_hotstart ||
+        !s.channel.write_chan_hotstart_fp || !s.channel.nx1)
+        return;
     for (int l = 1; l <= s.channel.nlinks; ++l)
         for (int n = 1; n <= s.channel.nx1[l]; ++n)
-            rt::fprint(s.channel.write_chan_hotstart_fp.get(), "%4d %4d %8.3f %8.3f\n", n, l, s.channel.yp[n][l] - s.channel.bel[n][l],
-                       s.channel.qp[n][l]);
+            rt::fprint(s.channel.write_chan_hotstart_fp.get(), "%4d %4d %8.3f %8.3f\n", n, l,
+                       s.channel.yp[n][l] - s.channel.bel[n][l], s.channel.qp[n][l]);
 }
 
 bool saturated_source_map(model_state& s) {
@@ -86,11 +90,13 @@ void lateral_sediment_file(model_state& s) {
         return;
     file_handle f = open_file(s.run.options.fyssi, "a");
     if (!f) return;
-    const int last_link = static_cast<int>(s.channel.nx1.extent()) - 1 < s.channel.link_dim ? static_cast<int>(s.channel.nx1.extent()) - 1
-                                                                            : s.channel.link_dim;
+    const int last_link = static_cast<int>(s.channel.nx1.extent()) - 1 < s.channel.link_dim
+                              ? static_cast<int>(s.channel.nx1.extent()) - 1
+                              : s.channel.link_dim;
     for (int k = 1; k <= s.transport.sed_options.nsed_classes; ++k) {
         for (int l = 1; l <= last_link; ++l)
-            for (int n = 1; n <= s.channel.nx1[l]; ++n) rt::fprint(f.get(), "%6.2lf ", s.transport.qlat_tot_sed[n][l][k]);
+            for (int n = 1; n <= s.channel.nx1[l]; ++n)
+                rt::fprint(f.get(), "%6.2lf ", s.transport.qlat_tot_sed[n][l][k]);
         rt::fprint(f.get(), "\n");
     }
     rt::fprint(f.get(), "\n----------------------------------------------------------\n");

@@ -51,7 +51,8 @@ bool outlet_discharge_finite(const model_state& s) {
 // The outlet hydrograph row and its six-digit twin.
 void write_outlet_rows(model_state& s) {
     const double q = s.run.qout_cfs ? s.run.outlet_q * s.run.m3_to_ft3 : s.run.outlet_q;
-    const double time = s.run.long_term ? s.run.output_time_stamp : (s.run.options.strict_julian_date ? s.clock.now : s.clock.elapsed_minutes);
+    const double time = s.run.long_term ? s.run.output_time_stamp
+                                        : (s.run.options.strict_julian_date ? s.clock.now : s.clock.elapsed_minutes);
     const char* format = nullptr;
     if (s.run.long_term) {
         format = "%16.8lf %11.4lf\n";
@@ -69,24 +70,28 @@ void write_outlet_rows(model_state& s) {
 void write_linknode_steps(model_state& s) {
     if (s.channel.chan_explic) {
         if (s.run.options.chan_depth_given && s.channel.chan_depth_fp)
-            write_linknode_step(s.channel.chan_depth_fp.get(), s.channel.chan_depth_ts++, s.channel.nlinks, s.channel.nx1, s.channel.nx1_og, s.channel.link_type,
-                                s.channel.yp, &s.channel.bel, linknode_difference, s.channel.link_lake, s.channel.lake_elev);
+            write_linknode_step(s.channel.chan_depth_fp.get(), s.channel.chan_depth_ts++, s.channel.nlinks,
+                                s.channel.nx1, s.channel.nx1_og, s.channel.link_type, s.channel.yp, &s.channel.bel,
+                                linknode_difference, s.channel.link_lake, s.channel.lake_elev);
         if (s.run.options.chan_discharge_given && s.channel.chan_discharge_fp)
-            write_linknode_step(s.channel.chan_discharge_fp.get(), s.channel.chan_discharge_ts++, s.channel.nlinks, s.channel.nx1, s.channel.nx1_og,
-                                s.channel.link_type, s.channel.qp, nullptr, linknode_value, s.channel.link_lake, s.channel.lake_elev);
+            write_linknode_step(s.channel.chan_discharge_fp.get(), s.channel.chan_discharge_ts++, s.channel.nlinks,
+                                s.channel.nx1, s.channel.nx1_og, s.channel.link_type, s.channel.qp, nullptr,
+                                linknode_value, s.channel.link_lake, s.channel.lake_elev);
         if (s.run.options.chan_velocity_given && s.channel.chan_velocity_fp)
-            write_linknode_step(s.channel.chan_velocity_fp.get(), s.channel.chan_velocity_ts++, s.channel.nlinks, s.channel.nx1, s.channel.nx1_og,
-                                s.channel.link_type, s.channel.qp, &s.channel.area, linknode_ratio, s.channel.link_lake, s.channel.lake_elev);
+            write_linknode_step(s.channel.chan_velocity_fp.get(), s.channel.chan_velocity_ts++, s.channel.nlinks,
+                                s.channel.nx1, s.channel.nx1_og, s.channel.link_type, s.channel.qp, &s.channel.area,
+                                linknode_ratio, s.channel.link_lake, s.channel.lake_elev);
     }
     if (!s.run.options.storm_sewer_given) return;
     if (s.run.options.pipe_flow_given && s.pipes.pipe_flow_fp)
-        write_superlink_step(s.pipes.pipe_flow_fp.get(), s.pipes.pipe_flow_ts++, s.pipes.nsuperlinks, s.pipes.superlink_nodes, s.pipes.Q_node, 1);
+        write_superlink_step(s.pipes.pipe_flow_fp.get(), s.pipes.pipe_flow_ts++, s.pipes.nsuperlinks,
+                             s.pipes.superlink_nodes, s.pipes.Q_node, 1);
     if (s.run.options.pipe_head_given && s.pipes.pipe_head_fp)
-        write_superlink_step(s.pipes.pipe_head_fp.get(), s.pipes.pipe_head_ts++, s.pipes.nsuperlinks, s.pipes.superlink_nodes,
-                             s.pipes.slink_node_depth, 0);
+        write_superlink_step(s.pipes.pipe_head_fp.get(), s.pipes.pipe_head_ts++, s.pipes.nsuperlinks,
+                             s.pipes.superlink_nodes, s.pipes.slink_node_depth, 0);
     if (s.run.options.pipe_tile_given && s.pipes.pipe_tile_fp && s.pipes.tile_drains_present)
-        write_superlink_step(s.pipes.pipe_tile_fp.get(), s.pipes.pipe_tile_ts++, s.pipes.nsuperlinks, s.pipes.superlink_nodes,
-                             s.pipes.superlink_tile_flow, 1);
+        write_superlink_step(s.pipes.pipe_tile_fp.get(), s.pipes.pipe_tile_ts++, s.pipes.nsuperlinks,
+                             s.pipes.superlink_nodes, s.pipes.superlink_tile_flow, 1);
 }
 
 // Every file this writer appends to, with its name, for the write checks.
@@ -117,8 +122,8 @@ void check_written(model_state& s) {
 
 void write_hydrograph_outputs(model_state& s) {
     if (s.run.q5_flux)
-        q5_segment_flux_add(*s.run.q5_flux, s.overland.ov_flux_x, s.overland.ov_flux_y, s.grid.ncells, s.grid.cell_right, s.grid.cell_down, s.channel.chan_explic,
-                            s.channel.qp, s.grid.gridsize);
+        q5_segment_flux_add(*s.run.q5_flux, s.overland.ov_flux_x, s.overland.ov_flux_y, s.grid.ncells,
+                            s.grid.cell_right, s.grid.cell_down, s.channel.chan_explic, s.channel.qp, s.grid.gridsize);
     if (s.run.hyd_write_interval <= 0 || s.clock.step % s.run.hyd_write_interval != 0) return;
     if (!outlet_discharge_finite(s)) return;
     if (s.run.long_term) s.run.output_time_stamp = s.run.options.strict_julian_date ? s.clock.now : decimal_year(s);

@@ -54,7 +54,8 @@ void write_location_blocks(std::FILE* series, std::FILE* out, long count, long n
     }
     for (std::size_t k = 0; k < columns; ++k) {
         rt::fprint(out, "\n");
-        for (long j = 0; j < nhydro_rows; ++j) block_value(out, hydro_table[static_cast<std::size_t>(j) * columns + k], j);
+        for (long j = 0; j < nhydro_rows; ++j)
+            block_value(out, hydro_table[static_cast<std::size_t>(j) * columns + k], j);
     }
 }
 

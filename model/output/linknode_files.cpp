@@ -30,8 +30,8 @@ int minutes_per_step(const model_state& s) {
 // Writes the header of `code` into `out` with the state's counts and start date.
 void write_state_header(model_state& s, std::FILE* out, int code, int count, const std::string& name) {
     const int minutes = minutes_per_step(s);
-    write_linknode_header(out, code, count, minutes, s.run.tot_time / minutes, s.clock.day, s.clock.month, s.clock.year, s.clock.hour,
-                          s.clock.minute);
+    write_linknode_header(out, code, count, minutes, s.run.tot_time / minutes, s.clock.day, s.clock.month, s.clock.year,
+                          s.clock.hour, s.clock.minute);
     output_failed(out, name);
 }
 
@@ -104,17 +104,21 @@ void write_linknode_headers(model_state& s) {
     };
     const bool pipes = s.run.options.storm_sewer_given != 0;
     const std::array<header_plan, 6> plans = {{
-        {s.run.options.chan_depth_given && s.channel.chan_explic, &s.channel.chan_depth_fp, &s.run.options.chan_depth, s.channel.nlinks},
-        {s.run.options.chan_discharge_given && s.channel.chan_explic, &s.channel.chan_discharge_fp, &s.run.options.chan_discharge, s.channel.nlinks},
-        {s.run.options.flood_stream_given != 0, &s.channel.flood_stream_fp, &s.run.options.flood_stream, s.channel.nlinks},
+        {s.run.options.chan_depth_given && s.channel.chan_explic, &s.channel.chan_depth_fp, &s.run.options.chan_depth,
+         s.channel.nlinks},
+        {s.run.options.chan_discharge_given && s.channel.chan_explic, &s.channel.chan_discharge_fp,
+         &s.run.options.chan_discharge, s.channel.nlinks},
+        {s.run.options.flood_stream_given != 0, &s.channel.flood_stream_fp, &s.run.options.flood_stream,
+         s.channel.nlinks},
         {pipes && s.run.options.pipe_flow_given, &s.pipes.pipe_flow_fp, &s.run.options.pipe_flow, s.pipes.nsuperlinks},
         {pipes && s.run.options.pipe_head_given, &s.pipes.pipe_head_fp, &s.run.options.pipe_head, s.pipes.nsuperlinks},
         {pipes && s.run.options.pipe_tile_given, &s.pipes.pipe_tile_fp, &s.run.options.pipe_tile, s.pipes.nsuperlinks},
     }};
     if (minutes_per_step(s) == 0) {
-        const std::string* named = s.run.options.chan_velocity_given && s.channel.chan_explic && s.channel.chan_velocity_fp
-                                       ? &s.run.options.chan_velocity
-                                       : nullptr;
+        const std::string* named =
+            s.run.options.chan_velocity_given && s.channel.chan_explic && s.channel.chan_velocity_fp
+                ? &s.run.options.chan_velocity
+                : nullptr;
         for (const header_plan& p : plans)
             if (p.on && *p.file) named = p.name;
         if (named != nullptr) refuse_short_interval(*named);

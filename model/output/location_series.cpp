@@ -26,14 +26,16 @@ void write_hydrograph_locations(const model_state& s) {
         location_time_column(s, out);
         const double factor = s.run.qout_cfs ? s.run.m3_to_ft3 : 1.0;
         for (int k = 1; k <= s.channel.nhyd_locations; ++k)
-            rt::fprint(out, "%12.6lf ", s.channel.qp[s.channel.hyd_location_node[k]][s.channel.hyd_location_link[k]] * factor);
+            rt::fprint(out, "%12.6lf ",
+                       s.channel.qp[s.channel.hyd_location_node[k]][s.channel.hyd_location_link[k]] * factor);
         rt::fprint(out, "\n");
     }
     if (s.run.options.out_dep_location_given == 1 && s.overland.out_dep_output_fp) {
         std::FILE* out = s.overland.out_dep_output_fp.get();
         location_time_column(s, out);
         for (int k = 1; k <= s.channel.nhyd_locations; ++k)
-            rt::fprint(out, "%12.6lf ", s.channel.chan_depth[s.channel.hyd_location_node[k]][s.channel.hyd_location_link[k]]);
+            rt::fprint(out, "%12.6lf ",
+                       s.channel.chan_depth[s.channel.hyd_location_node[k]][s.channel.hyd_location_link[k]]);
         rt::fprint(out, "\n");
     }
     if (s.run.options.transport.out_con_location_given == 1 && s.run.out_con_output_fp) {
@@ -95,7 +97,8 @@ void write_lake_levels(const model_state& s) {
     } else {
         location_time_column(s, out);
     }
-    for (int k = 1; k <= s.channel.nlakes; ++k) rt::fprint(out, "%9.3lf  %9.3lf ", s.channel.lake_elev[k], s.channel.lake_volume[k]);
+    for (int k = 1; k <= s.channel.nlakes; ++k)
+        rt::fprint(out, "%9.3lf  %9.3lf ", s.channel.lake_elev[k], s.channel.lake_volume[k]);
     rt::fprint(out, "\n");
 }
 

@@ -59,7 +59,8 @@ void fill_discharge_map(model_state& s) {
         if (s.channel.chan_explic && link != 0) {
             s.overland.ov_discharge[i] = std::fabs(s.channel.qp[s.channel.connect_index_b[i]][link]);
         } else {
-            s.overland.ov_discharge[i] = s.grid.gridsize * std::sqrt(s.overland.ov_flux_x[i] * s.overland.ov_flux_x[i] + s.overland.ov_flux_y[i] * s.overland.ov_flux_y[i]);
+            s.overland.ov_discharge[i] = s.grid.gridsize * std::sqrt(s.overland.ov_flux_x[i] * s.overland.ov_flux_x[i] +
+                                                                     s.overland.ov_flux_y[i] * s.overland.ov_flux_y[i]);
         }
     }
 }
@@ -75,8 +76,8 @@ bool write_numbered_map(model_state& s, const char* prefix, const array1d<double
         refuse_input("Can't open %s for writing: %s\n", what, name.c_str());
         return false;
     }
-    write_ascii_grid(out.get(), s.grid.map_rows, s.grid.map_cols, s.grid.cell_number, values, s.grid.grid_north, s.grid.grid_south,
-                     s.grid.grid_east, s.grid.grid_west, s.grid.gridsize);
+    write_ascii_grid(out.get(), s.grid.map_rows, s.grid.map_cols, s.grid.cell_number, values, s.grid.grid_north,
+                     s.grid.grid_south, s.grid.grid_east, s.grid.grid_west, s.grid.gridsize);
     return !close_failed(out, shown);
 }
 
@@ -91,8 +92,11 @@ void write_grid_maps(model_state& s) {
         if (!write_numbered_map(s, "discharge.", s.overland.ov_discharge, "discharge map")) return;
     }
     if (s.run.options.dis_rain_given && !write_numbered_map(s, "rain.", s.overland.rain_rate, "rainfall map")) return;
-    if (s.run.options.inf_depth_given && !write_numbered_map(s, "infdep.", s.soil.infil_depth, "Cum. infilt. depth map")) return;
-    if (s.soil.inf_rate_map_on && !write_numbered_map(s, "infrate.", s.soil.infil_rate, "infiltration rate map")) return;
+    if (s.run.options.inf_depth_given &&
+        !write_numbered_map(s, "infdep.", s.soil.infil_depth, "Cum. infilt. depth map"))
+        return;
+    if (s.soil.inf_rate_map_on && !write_numbered_map(s, "infrate.", s.soil.infil_rate, "infiltration rate map"))
+        return;
     if (s.run.options.surf_moist_given &&
         !write_numbered_map(s, "surf.", s.soil.surf_moisture, "surface moisture content map"))
         return;
@@ -120,8 +124,9 @@ bool write_kind_step(model_state& s, int kind, const array1d<double>& values) {
 void write_dataset_maps(model_state& s) {
     if (s.run.options.depth_given) {
         ensure_cells(s.overland.depth_map, s.grid.ncells);
-        lake_depth_map(s.overland.depth_map, s.grid.ncells, s.grid.cell_number, s.grid.elevation, s.channel.nlakes, s.channel.lake_search, s.channel.lake_elev,
-                       s.channel.lake_ncells, s.overland.ov_depth, s.channel.lakes_on);
+        lake_depth_map(s.overland.depth_map, s.grid.ncells, s.grid.cell_number, s.grid.elevation, s.channel.nlakes,
+                       s.channel.lake_search, s.channel.lake_elev, s.channel.lake_ncells, s.overland.ov_depth,
+                       s.channel.lakes_on);
         if (!write_kind_step(s, ds_depth, s.overland.depth_map)) return;
     }
     if (s.run.options.discharge_given) {

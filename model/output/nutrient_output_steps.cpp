@@ -58,8 +58,8 @@ void write_overland_species(model_state& s, nutrient_model& n, std::size_t k) {
                  {f.ov_conc_fp[k], sp.conc, ".conc"}};
     for (const auto& step : steps) {
         if (!step.file) continue;
-        write_dataset_step(step.file.get(), s.grid.map_rows, s.grid.map_cols, s.grid.cell_number, step.values, s.run.binary_datasets,
-                           s.clock.elapsed_minutes);
+        write_dataset_step(step.file.get(), s.grid.map_rows, s.grid.map_cols, s.grid.cell_number, step.values,
+                           s.run.binary_datasets, s.clock.elapsed_minutes);
         check_written(step.file.get(), n.out_ov_file[k], step.ending);
     }
 }
@@ -68,7 +68,8 @@ void write_overland_species(model_state& s, nutrient_model& n, std::size_t k) {
 // (flow area times node length), into the state's [node][link] work array.
 void fill_stream_dcdt(model_state& s, const stream_aquatic_species& sp) {
     if (s.channel.stdummy.empty())
-        s.channel.stdummy.assign_zero(static_cast<std::size_t>(s.channel.max_nodes), static_cast<std::size_t>(s.channel.nlinks));
+        s.channel.stdummy.assign_zero(static_cast<std::size_t>(s.channel.max_nodes),
+                                      static_cast<std::size_t>(s.channel.nlinks));
     for (int l = 1; l <= s.channel.nlinks; ++l) {
         for (int node = 1; node <= s.channel.nx1[l]; ++node) {
             const double depth = s.channel.yp[node][l] - s.channel.bel[node][l];
@@ -83,8 +84,8 @@ void fill_stream_dcdt(model_state& s, const stream_aquatic_species& sp) {
 void write_stream_step(model_state& s, file_handle& file, const array2d<double>& values, const std::string& stem,
                        const char* ending) {
     if (!file) return;
-    write_linknode_step(file.get(), s.run.nutrient_linknode_ts, s.channel.nlinks, s.channel.nx1, s.channel.nx1_og, s.channel.link_type, values, nullptr,
-                        linknode_value, s.channel.link_lake, s.channel.lake_elev);
+    write_linknode_step(file.get(), s.run.nutrient_linknode_ts, s.channel.nlinks, s.channel.nx1, s.channel.nx1_og,
+                        s.channel.link_type, values, nullptr, linknode_value, s.channel.link_lake, s.channel.lake_elev);
     check_written(file.get(), stem, ending);
 }
 

@@ -28,7 +28,8 @@ void groundwater_summary(model_state& s) {
     summary(s, "Flux across head boundaries=     %14.2lf \n", s.books.gw_head_boundary_flux_run);
     summary(s, "Leakage to deep aquifer+         %14.2lf \n", s.books.gw_leakage_volume_run);
     summary(s, "Pumping                          %14.2lf \n", s.books.gw_pumping_volume_run);
-    if (s.run.options.storm_sewer_given) summary(s, "Tile drain flow out of gw =      %14.2lf \n", s.pipes.tile_aquifer_volume_run);
+    if (s.run.options.storm_sewer_given)
+        summary(s, "Tile drain flow out of gw =      %14.2lf \n", s.pipes.tile_aquifer_volume_run);
     summary(s, "Mass Balance error =             %14.2lf %%  \n", s.groundwater.gw_mass_error);
     summary(s, "GW error volume =                %14.2lf m3\n", s.groundwater.gw_error_volume);
     summary(s, "\n");

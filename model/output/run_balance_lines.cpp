@@ -32,8 +32,8 @@ void initial_storages(const model_state& s) {
     summary(s, "Recharge to deep g.w. (mm):            %10.3lf\n", s.books.sac_deep_recharge_total_mm);
     summary(s, "Final volume of subsurface water (mm): %10.3lf\n", s.soil.sac_storage_final_mm);
     summary(s, "Residual (neg. means mass created (mm):%10.3lf\n",
-            s.books.sac_rain_total_mm + s.books.sac_storage_init_mm - s.books.sac_aet_total_mm - s.books.sac_runoff_total_mm -
-                s.books.sac_deep_recharge_total_mm - s.soil.sac_storage_final_mm);
+            s.books.sac_rain_total_mm + s.books.sac_storage_init_mm - s.books.sac_aet_total_mm -
+                s.books.sac_runoff_total_mm - s.books.sac_deep_recharge_total_mm - s.soil.sac_storage_final_mm);
     summary(s, "\n");
 }
 
@@ -46,8 +46,8 @@ void write_sacramento_summary(model_state& s) {
     summary(s, "as incorporated in the ZORVA\n");
     summary(s, "(ZORVA) Model.  Internal SAC-SMA mass conservation check.\n\n");
     summary(s, "Initial state variable values:\n");
-    sacramento_storages(s, s.soil.sac_uztwc_init, s.soil.sac_uzfwc_init, s.soil.sac_lztwc_init, s.soil.sac_lzfpc_init, s.soil.sac_lzfsc_init,
-                        "lzfsc:  %10.3lf mm, %8.2lf%%\n");
+    sacramento_storages(s, s.soil.sac_uztwc_init, s.soil.sac_uzfwc_init, s.soil.sac_lztwc_init, s.soil.sac_lzfpc_init,
+                        s.soil.sac_lzfsc_init, "lzfsc:  %10.3lf mm, %8.2lf%%\n");
     summary(s, "Final state variable values:\n");
     sacramento_storages(s, p.uztwc, p.uzfwc, p.lztwc, p.lzfpc, p.lzfsc, "lzfsc:  %10.3lf mm, %8.2lf%%\n\n");
     initial_storages(s);
@@ -61,8 +61,8 @@ void write_sacramento_summary(model_state& s) {
     summary(s, "Volume of outflow=%10.1lf\n", k * s.books.sac_runoff_total_mm);
     summary(s, "Final volume=     %10.1lf\n", k * s.soil.sac_storage_final_vol);
     summary(s, "Residual=         %10.1lf\n",
-            (s.books.sac_storage_init_vol - s.soil.sac_et_total_vol + s.soil.sac_rain_total_vol - s.books.sac_runoff_total_mm -
-             s.soil.sac_storage_final_vol) *
+            (s.books.sac_storage_init_vol - s.soil.sac_et_total_vol + s.soil.sac_rain_total_vol -
+             s.books.sac_runoff_total_mm - s.soil.sac_storage_final_vol) *
                 k);
 }
 
@@ -71,16 +71,19 @@ namespace {
 void storage_lines(const model_state& s) {
     const bool gar_depth = s.soil.inf_redist && !s.groundwater.gw_simulation;
     summary(s, "Initial volume on surface=                      %14.2lf \n", s.run.initial_surface_volume);
-    if (s.run.options.overland_lake_map_given) summary(s, "Initial volume in overland lakes:               %14.2lf \n", s.overland.olake_volume_init);
+    if (s.run.options.overland_lake_map_given)
+        summary(s, "Initial volume in overland lakes:               %14.2lf \n", s.overland.olake_volume_init);
     summary(s, "Initial volume in channels=                     %14.2lf \n", s.channel.chan_volume_init);
     summary(s, gar_depth ? "Initial volume in soil over GAR soil depth      %14.2lf \n"
                          : "Initial volume in soils=                        %14.2lf \n",
             s.soil.soil_volume_init);
     summary(s, "Initial volume in groundwater=                  %14.2lf \n", s.groundwater.gw_volume_init);
-    if (s.channel.lakes_on) summary(s, "Initial volume in perennial lakes               %14.2lf \n", s.channel.lake_volume_init_total);
+    if (s.channel.lakes_on)
+        summary(s, "Initial volume in perennial lakes               %14.2lf \n", s.channel.lake_volume_init_total);
     summary(s, "\n");
     summary(s, "Final volume on surface=                        %14.2lf\n", s.run.surface_volume);
-    if (s.run.options.overland_lake_map_given) summary(s, "Final volume in overland lakes:                 %14.2lf\n", s.overland.olake_volume_final);
+    if (s.run.options.overland_lake_map_given)
+        summary(s, "Final volume in overland lakes:                 %14.2lf\n", s.overland.olake_volume_final);
     summary(s, "Final volume in channels=                       %14.2lf\n", s.books.final_chan_volume);
     summary(s, gar_depth ? "Final volume in soil over GAR soil depth        %14.2lf\n"
                          : "Final volume in soils=                          %14.2lf\n",
@@ -89,7 +92,8 @@ void storage_lines(const model_state& s) {
     if (s.run.options.storm_sewer_given)
         summary(s, "Final volume in pipe network=                   %14.2lf\n", s.pipes.superlink_volume);
     summary(s, "Final volume of snow=                           %14.2lf\n", s.et.snow_volume_final_run);
-    if (s.channel.lakes_on) summary(s, "Final volume in perennial lakes                 %14.2lf\n", s.channel.lake_volume_final_run);
+    if (s.channel.lakes_on)
+        summary(s, "Final volume in perennial lakes                 %14.2lf\n", s.channel.lake_volume_final_run);
     summary(s, "\n");
 }
 
@@ -99,7 +103,8 @@ void flux_lines(const model_state& s) {
     summary(s, "Total amount of infiltration=                   %14.2lf\n", s.books.infil_volume_run);
     summary(s, "Total amount of evaporation=                    %14.2lf\n", s.books.et_volume_run);
     summary(s, "Total direct evaporation=                       %14.2lf\n", s.books.direct_evap_volume_run);
-    if (!s.run.options.sacramento_given) summary(s, "Total amount of exfiltration=                   %14.2lf\n", s.groundwater.exfil_volume_run);
+    if (!s.run.options.sacramento_given)
+        summary(s, "Total amount of exfiltration=                   %14.2lf\n", s.groundwater.exfil_volume_run);
     summary(s, "\n");
     if (!s.run.options.sacramento_given && s.groundwater.gw_simulation) {
         summary(s, "Total recharge inputs to groundwater=           %14.2lf\n", s.books.gw_recharge_volume_run);
@@ -127,7 +132,8 @@ void flux_lines(const model_state& s) {
         summary(s, "Volume of flow from lakes=                      %14.2lf\n", s.books.lake_outflow_volume);
         summary(s, "Volume of lake evap=                            %14.2lf\n", s.books.lake_evap_volume);
     }
-    if (s.run.options.sacramento_given) summary(s, "Total recharge to deep g.w.=                    %14.2lf\n", s.books.sac_deep_recharge_total_mm);
+    if (s.run.options.sacramento_given)
+        summary(s, "Total recharge to deep g.w.=                    %14.2lf\n", s.books.sac_deep_recharge_total_mm);
     summary(s, "Total overland point sources=                   %14.2lf\n", s.books.ov_point_volume_run);
     if (s.channel.first_order_chan_q != 0.0)
         summary(s, "Total first-order channel inflow=               %14.2lf\n", s.channel.first_order_volume_run);
@@ -141,7 +147,8 @@ void error_lines(const model_state& s) {
     summary(s, "Mass balance error of surface components =             %10.6lf percent\n\n", s.run.surface_mass_error);
     summary(s, "Error volume of surface components =                   %10.2lf m3\n\n", s.run.surface_error_volume);
     if (!s.run.options.sacramento_given) {
-        summary(s, "Overall mass balance error =                        %14.6lf percent\n \n", s.run.overall_mass_error);
+        summary(s, "Overall mass balance error =                        %14.6lf percent\n \n",
+                s.run.overall_mass_error);
     } else {
         summary(s, "Overall mass balance error =                    %10.6lf percent\n \n", s.run.overall_mass_error);
         summary(s, "*overall mass balance error will not be zero when using the Sacramento\n");
@@ -155,7 +162,8 @@ void error_lines(const model_state& s) {
     summary(s, "Overall error against water in =                %14.6lf percent\n \n",
             s.run.overall_water_in > 0.0 ? s.run.overall_error_volume / s.run.overall_water_in * 100.0 : 0.0);
     if (s.soil.inf_redist) {
-        summary(s, "Single layer soil moisture mass balance =       %19.6lf percent \n\n", s.soil.soil_layer_mass_error);
+        summary(s, "Single layer soil moisture mass balance =       %19.6lf percent \n\n",
+                s.soil.soil_layer_mass_error);
         summary(s, "Single layer soil moisture error volume =       %19.2lf m3\n\n", s.soil.soil_layer_error_volume);
     }
 }
@@ -178,12 +186,14 @@ void write_lake_balances(model_state& s) {
         summary(s, "Volume of flow into overland lakes:             %14.2lf\n", s.books.olake_inflow_volume);
         summary(s, "Volume of flow from overland lakes:             %14.2lf\n", s.books.olake_outflow_volume);
         summary(s, "Volume of evaporation from lakes:               %14.2lf\n", s.books.lake_evap_volume);
-        s.overland.olake_volume_error = s.overland.olake_volume_init + s.books.olake_inflow_volume - s.overland.olake_volume_final - s.books.olake_outflow_volume;
+        s.overland.olake_volume_error = s.overland.olake_volume_init + s.books.olake_inflow_volume -
+                                        s.overland.olake_volume_final - s.books.olake_outflow_volume;
         summary(s, "Overland lake mass bal error m^3:               %14.2lf\n\n", s.overland.olake_volume_error);
     }
     if (s.channel.lakes_on) {
-        s.channel.lake_volume_error = s.books.lake_inflow_volume - s.books.lake_outflow_volume - s.channel.lake_volume_final_run +
-                              s.channel.lake_volume_init_total - s.books.lake_evap_volume;
+        s.channel.lake_volume_error = s.books.lake_inflow_volume - s.books.lake_outflow_volume -
+                                      s.channel.lake_volume_final_run + s.channel.lake_volume_init_total -
+                                      s.books.lake_evap_volume;
         summary(s, "Perennial lake mass bal error m^3=              %14.2lf\n\n", s.channel.lake_volume_error);
     }
 }

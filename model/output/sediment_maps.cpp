@@ -47,12 +47,13 @@ bool write_one_map(model_state& s, const sediment_map& m, array1d<double>& value
         values[i] = static_cast<std::size_t>(i) <= m.rates.rows() ? m.rates[i][class_sum] : 0.0;
     std::FILE* out = m.file.get();
     if (s.run.datasets_on) {
-        if (std::ftell(out) == 0) write_kind_header(out, m.kind, s.run.binary_datasets, s.grid.map_rows, s.grid.map_cols);
+        if (std::ftell(out) == 0)
+            write_kind_header(out, m.kind, s.run.binary_datasets, s.grid.map_rows, s.grid.map_cols);
         write_dataset_step(out, s.grid.map_rows, s.grid.map_cols, s.grid.cell_number, values, s.run.binary_datasets,
                            s.clock.elapsed_minutes);
     } else {
-        write_ascii_grid(out, s.grid.map_rows, s.grid.map_cols, s.grid.cell_number, values, s.grid.grid_north, s.grid.grid_south,
-                         s.grid.grid_east, s.grid.grid_west, s.grid.gridsize);
+        write_ascii_grid(out, s.grid.map_rows, s.grid.map_cols, s.grid.cell_number, values, s.grid.grid_north,
+                         s.grid.grid_south, s.grid.grid_east, s.grid.grid_west, s.grid.gridsize);
     }
     return !flush_failed(out, m.name);
 }

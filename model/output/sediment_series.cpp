@@ -86,7 +86,9 @@ void write_outlet_sediment_row(model_state& s) {
         rt::fprint(out, format, row_time(s), overland_outlet_rate(s) * factor);
     } else {
         const char* time_format = "%8.2lf";
-        if (dated) time_format = s.run.qout_cfs && s.run.options.strict_julian_date && !s.run.long_term ? "%16.8lf " : "%16.8lf";
+        if (dated)
+            time_format =
+                s.run.qout_cfs && s.run.options.strict_julian_date && !s.run.long_term ? "%16.8lf " : "%16.8lf";
         rt::fprint(out, time_format, row_time(s));
         if (channel_sediment_routed(s)) {
             class_columns(out, s.transport.outlet_wash_rate, s.transport.nwash_classes, factor);

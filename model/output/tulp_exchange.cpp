@@ -36,8 +36,8 @@ bool write_exchange_map(model_state& s, const std::string& path, const array1d<d
         refuse_input(failure, name.c_str());
         return false;
     }
-    write_grass_map(out.get(), s.grid.map_rows, s.grid.map_cols, s.grid.cell_number, values, s.grid.grid_north, s.grid.grid_south,
-                    s.grid.grid_east, s.grid.grid_west);
+    write_grass_map(out.get(), s.grid.map_rows, s.grid.map_cols, s.grid.cell_number, values, s.grid.grid_north,
+                    s.grid.grid_south, s.grid.grid_east, s.grid.grid_west);
     return !close_failed(out, path);
 }
 
@@ -46,18 +46,19 @@ bool write_maps_for_tulp(model_state& s) {
         !write_exchange_map(s, s.run.moist_to_tulp_path, s.soil.infil_depth,
                             "Can't open soil moisture exchange file %s for writing\n"))
         return false;
-    if (s.run.options.rough_to_tulp_given &&
-        !write_exchange_map(s, s.run.rough_to_tulp_path, s.overland.roughness, "Can't open roughness exchange file %s for writing\n"))
+    if (s.run.options.rough_to_tulp_given && !write_exchange_map(s, s.run.rough_to_tulp_path, s.overland.roughness,
+                                                                 "Can't open roughness exchange file %s for writing\n"))
         return false;
     if (s.run.options.ksat_to_tulp_given) {
         if (s.overland.cell_work_b.extent() < static_cast<std::size_t>(s.grid.ncells) + 1)
             s.overland.cell_work_b.assign_zero(static_cast<std::size_t>(s.grid.ncells));
         for (int i = 1; i <= s.grid.ncells; ++i) s.overland.cell_work_b[i] = s.soil.conductivity[i] * ksat_cm_per_hour;
-        if (!write_exchange_map(s, s.run.ksat_to_tulp_path, s.overland.cell_work_b, "Can't open Ksat exchange file %s for writing\n"))
+        if (!write_exchange_map(s, s.run.ksat_to_tulp_path, s.overland.cell_work_b,
+                                "Can't open Ksat exchange file %s for writing\n"))
             return false;
     }
-    if (s.run.options.poros_to_tulp_given &&
-        !write_exchange_map(s, s.run.poros_to_tulp_path, s.soil.porosity, "Can't open Ksat exchange file %s for writing\n"))
+    if (s.run.options.poros_to_tulp_given && !write_exchange_map(s, s.run.poros_to_tulp_path, s.soil.porosity,
+                                                                 "Can't open Ksat exchange file %s for writing\n"))
         return false;
     return true;
 }
@@ -156,7 +157,8 @@ void jump_to_next_event(model_state& s) {
         if (s.transport.chan_con_on) {
             for (process_clock* c : {&s.transport.chan_wq_clock, &s.transport.chan_outlet_mass_clock})
                 c->follow(s.clock.now, s.channel.chan_clock);
-            if (s.transport.contaminants_from_table) s.transport.chan_decay_clock.follow(s.clock.now, s.channel.chan_clock);
+            if (s.transport.contaminants_from_table)
+                s.transport.chan_decay_clock.follow(s.clock.now, s.channel.chan_clock);
             if (s.channel.stream_loss) s.transport.stream_gw_con_clock.follow(s.clock.now, s.channel.chan_clock);
         }
     }
@@ -180,11 +182,13 @@ bool exchange_with_tulp(model_state& s) {
     if (!write_maps_for_tulp(s)) return false;
     set_day_numbers(s);
     if (!write_exchange_line(s)) return false;
-    if (s.precip.event_number < s.precip.nevents && !s.run.options.pvk_event_num_given && !read_maps_from_tulp(s)) return false;
+    if (s.precip.event_number < s.precip.nevents && !s.run.options.pvk_event_num_given && !read_maps_from_tulp(s))
+        return false;
     if (s.run.options.pvk_event_num_given) {
         rt::print("End of PVK event %d\n", s.precip.event_number);
         s.run.running = 0;
-    } else if (!s.soil.inf_richards && !s.groundwater.gw_simulation && !s.soil.inf_redist && !s.channel.lake_above_min) {
+    } else if (!s.soil.inf_richards && !s.groundwater.gw_simulation && !s.soil.inf_redist &&
+               !s.channel.lake_above_min) {
         jump_to_next_event(s);
     }
     return true;

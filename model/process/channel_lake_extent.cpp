@@ -100,8 +100,8 @@ void warn_max_extent(const channel_view& s, int lake, int npts) {
     process_mem.lake_extent_warned = true;
     rt::print("Warning: Lake #%d has reached your specified maximum areal extent\n", lake);
     rt::print("This likely means you should increase the maximum water surface elevation\n");
-    rt::print("The last grid cell coordinates defined in your input file are: [%d][%d] \n", s.lake_search[lake][1][npts],
-              s.lake_search[lake][2][npts]);
+    rt::print("The last grid cell coordinates defined in your input file are: [%d][%d] \n",
+              s.lake_search[lake][1][npts], s.lake_search[lake][2][npts]);
 }
 
 // False after the merge stop.
@@ -147,7 +147,8 @@ void store_lake(const channel_view& s, int lake, const lake_stage& g) {
     s.lake_ncells[lake] = g.ncells;
     if (!s.chan_con_trans) return;
     for (int k = 1; k <= s.nconstituents; ++k)
-        s.lake_conc[k][lake] = g.volume > 0.0 ? s.lake_mass[k][lake] / g.volume : 0.0;  // a dry lake holds no concentration
+        // a dry lake holds no concentration
+        s.lake_conc[k][lake] = g.volume > 0.0 ? s.lake_mass[k][lake] / g.volume : 0.0;
 }
 
 }  // namespace

@@ -70,7 +70,9 @@ bool node_from_area(const channel_view& s, double* const* area, int link, int no
     double y = 0.0;
     double k = 0.0;
     if (trapezoid_section_link(type)) {
-        if (a <= -area_clip) return stop_node("In ex_section - 1\n", "program stopped for negative area, node %d, link %d\n", node, link);
+        if (a <= -area_clip)
+            return stop_node("In ex_section - 1\n", "program stopped for negative area, node %d, link %d\n", node,
+                             link);
         if (a < 0.0) a = 0.0;
         if (a > 0.0) {
             const int r = s.link_ref[link];
@@ -81,7 +83,9 @@ bool node_from_area(const channel_view& s, double* const* area, int link, int no
             k = y <= 0.0 ? 0.0 : trapezoid_conveyance(a, y, b, z, s.inv_mannings_n[link]);
         }
     } else {
-        if (a < 0.0) return stop_node("In ex_section - 4\n", "program stopped for negative area, node %d, link %d\n", node, link);
+        if (a < 0.0)
+            return stop_node("In ex_section - 4\n", "program stopped for negative area, node %d, link %d\n", node,
+                             link);
         const int t = s.table_num[node][link];
         if (!table_held(s, t)) return false;
         if (a > 0.0) table_from_area(s, t, a, y, k);
@@ -116,7 +120,8 @@ bool section_at_depth(const channel_view& s, int link, int node, double y, node_
         return true;
     }
     if (!table_section_link(type)) return true;
-    if (y < 0.0) return stop_node("In ex_section - 3\n", "program stopped for negative depth, node %d, link %d\n", node, link);
+    if (y < 0.0)
+        return stop_node("In ex_section - 3\n", "program stopped for negative depth, node %d, link %d\n", node, link);
     const int t = s.table_num[node][link];
     if (!table_held(s, t)) return false;
     const int n = s.table_npts[t];

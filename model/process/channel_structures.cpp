@@ -216,7 +216,8 @@ barrel_section culv_section_geom(int k, double d, double y, double b) {
         const double s = std::min(y / d, 1.0);
         const double s2 = s * s, s3 = s2 * s, s4 = s3 * s;
         g.area = (0.450552317 * s2 + 0.850625935 * s - 0.0265118802 - 0.48046422 * s3) * d * b;
-        g.perimeter = g.area / (d * (1.1666329 * s - 0.0382820242 - 1.32389992 * s2 + 1.04200851 * s3 - 0.526837711 * s4));
+        g.perimeter =
+            g.area / (d * (1.1666329 * s - 0.0382820242 - 1.32389992 * s2 + 1.04200851 * s3 - 0.526837711 * s4));
         g.top_width = (3.13077957 * s + 0.656758295 - 9.66782176 * s2 + 11.9256017 * s3 - 5.88560436 * s4) * b;
         return g;
     }

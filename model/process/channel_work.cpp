@@ -24,7 +24,8 @@ bool grow(model_state& s, channel_work& w) {
     ok = ok && alloc_2d_double_named(rows, cols, w.area_iter, "area_iter");
     ok = ok && alloc_2d_double_named(rows, cols, w.qp_iter, "qp_iter");
     ok = ok && alloc_2d_double_named(rows, cols, w.qp_start, "qp_start");
-    for (array2d<double>* a : {&w.trap_b, &w.trap_4z, &w.trap_bb, &w.trap_wet, &w.start_depth, &w.start_yp, &w.start_conv})
+    for (array2d<double>* a :
+         {&w.trap_b, &w.trap_4z, &w.trap_bb, &w.trap_wet, &w.start_depth, &w.start_yp, &w.start_conv})
         ok = ok && alloc_2d_double_named(rows, cols, *a, "route_geometry");
     w.status_node.release();  // made again at the new size by complete() when lakes are on
     w.capture_lake.release();

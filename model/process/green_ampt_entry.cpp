@@ -90,8 +90,10 @@ void check_green_ampt_soils(model_state& state) {
         const char* missing = nullptr;
         if (!usable(s.soil.conductivity_given, s.soil.conductivity, i)) missing = "saturated conductivity";
         else if (!usable(s.soil.capillary_given, s.soil.capillary, i)) missing = "capillary head";
-        else if (s.soil.inf_redist && !usable(s.soil.pore_index_given, s.soil.pore_index, i)) missing = "pore-size index";
-        else if (s.soil.inf_redist && !(s.soil.porosity && s.soil.residual_sat && s.soil.porosity[i] > s.soil.residual_sat[i]))
+        else if (s.soil.inf_redist && !usable(s.soil.pore_index_given, s.soil.pore_index, i))
+            missing = "pore-size index";
+        else if (s.soil.inf_redist &&
+                 !(s.soil.porosity && s.soil.residual_sat && s.soil.porosity[i] > s.soil.residual_sat[i]))
             missing = "porosity above its residual water content";
         if (!missing) continue;
         refuse_input("Error: soil type %d (grid cell %d) has no %s: give it in the map or the "

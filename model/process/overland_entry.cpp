@@ -195,8 +195,8 @@ void update_ov_boundary_heads(model_state& s, double now) {
 }
 
 void ov_boundary_flux(model_state& s, double dt) {
-    const ov_boundary_volumes v =
-        boundary_flux(grid_of(s), s.overland.ov_boundary_codes.data(), s.overland.ov_boundary_value2.data(), s.overland.ov_depth.data(), dt);
+    const ov_boundary_volumes v = boundary_flux(grid_of(s), s.overland.ov_boundary_codes.data(),
+                                                s.overland.ov_boundary_value2.data(), s.overland.ov_depth.data(), dt);
     book_ov_boundary_volumes(s, v.slope_out, v.head_in, v.head_out);
 }
 

@@ -127,10 +127,11 @@ void init_richards_column(const richards_column_inputs& in, richards_node_arrays
                              layer_value(rec, soil_slot_thickness, 2)};
         const double depth = t[0] + t[1] + t[2];
         out.soil_column_depth[c] = depth;
-        out.soil_mean_ks[c] = depth > 0.0
-                                  ? (layer_value(rec, soil_slot_ks, 0) * t[0] + layer_value(rec, soil_slot_ks, 1) * t[1] +
-                                     layer_value(rec, soil_slot_ks, 2) * t[2]) / depth
-                                  : 0.0;
+        out.soil_mean_ks[c] =
+            depth > 0.0 ? (layer_value(rec, soil_slot_ks, 0) * t[0] + layer_value(rec, soil_slot_ks, 1) * t[1] +
+                           layer_value(rec, soil_slot_ks, 2) * t[2]) /
+                              depth
+                        : 0.0;
         int last = in.water_table_given ? out.cell_wt_node[c] : in.cell_soil_nodes[c];
         last = std::clamp(last, 1, dim);
         const int filled = std::clamp(std::max(last, in.cell_soil_nodes[c]), 1, dim);

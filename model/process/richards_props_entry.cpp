@@ -21,6 +21,8 @@ void brooks_corey_props(model_state& s, int cell) {
     brooks_corey_props(s.soil.richards_nodes, cell, column_last_node(s, cell));
 }
 
-void havercamp_props(model_state& s, int cell) { havercamp_props(s.soil.richards_nodes, cell, column_last_node(s, cell)); }
+void havercamp_props(model_state& s, int cell) {
+    havercamp_props(s.soil.richards_nodes, cell, column_last_node(s, cell));
+}
 
 }  // namespace zorva

@@ -881,8 +881,8 @@ struct column_source {
             }
             const int last = std::min(cells.wt_node[c], l.w.size - 1);
             if (last < 2) continue;
-            column& col =
-                l.col.emplace(column{cells, opt, l.w, *cells.nodes, report, c, last, e, 0.0, l.nw, &l.queue, l.laws, l.inv_dz});
+            column& col = l.col.emplace(
+                column{cells, opt, l.w, *cells.nodes, report, c, last, e, 0.0, l.nw, &l.queue, l.laws, l.inv_dz});
             if (start_column(col, l.p, dt_h)) {
                 ++next;
                 begin_sub_step(col, l.p);

@@ -74,7 +74,8 @@ void pipe_geometry(const pipe_view& v, superlink_work& w, int l) {
         w.l_veloc[static_cast<std::size_t>(k)] = sec.area > 0.0 ? w.Q[i] / sec.area : 0.0;
     }
     const auto L = static_cast<std::size_t>(l);
-    w.area_up[L] = superlink_section_geom(v.sec_type[1][l], v.diameter[1][l], v.slink_node_depth[1][l], v.width[1][l]).area;
+    w.area_up[L] =
+        superlink_section_geom(v.sec_type[1][l], v.diameter[1][l], v.slink_node_depth[1][l], v.width[1][l]).area;
     w.area_down[L] =
         superlink_section_geom(v.sec_type[n][l], v.diameter[n][l], v.slink_node_depth[n + 1][l], v.width[n][l]).area;
 }
@@ -168,7 +169,8 @@ void equation_coefficients(const pipe_view& v, superlink_work& w, int l, double 
     const auto* lv = w.l_veloc.data();
     u[1] = lv[1];
     u[n + 1] = lv[n];
-    for (int k = 2; k <= n; ++k) u[k] = (lv[k] * v.dx[k][l] + lv[k - 1] * v.dx[k - 1][l]) / (v.dx[k][l] + v.dx[k - 1][l]);
+    for (int k = 2; k <= n; ++k)
+        u[k] = (lv[k] * v.dx[k][l] + lv[k - 1] * v.dx[k - 1][l]) / (v.dx[k][l] + v.dx[k - 1][l]);
     for (int k = 1; k <= n; ++k) {
         const auto K = static_cast<std::size_t>(k);
         const double A = w.A[w.at(l, k)], Q = w.Q[w.at(l, k)], dx = v.dx[k][l], nm = v.M_n[k][l];

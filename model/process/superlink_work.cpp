@@ -23,10 +23,10 @@ void empty(V&... v) {
 void start_new_run(superlink_work& w) {
     w.stride = 0;
     empty(w.Q, w.A, w.U, w.V, w.W, w.X, w.Y, w.Z, w.top_width, w.hyd_R, w.l_veloc, w.n_veloc, w.a, w.b, w.c, w.P, w.E,
-          w.D, w.sec_mean, w.sec, w.slink_q_up, w.slink_q_down, w.us_gam, w.us_mu, w.us_kap, w.ds_gam, w.ds_mu, w.ds_kap, w.us_alpha,
-          w.us_beta, w.us_chi, w.ds_alpha, w.ds_beta, w.ds_chi, w.Dstar, w.area_up, w.area_down, w.yc_up, w.yn_up,
-          w.yc_down, w.yn_down, w.leave_alpha, w.leave_beta, w.leave_chi, w.enter_alpha, w.enter_beta, w.enter_chi,
-          w.q_enter, w.sjunc_rhs, w.sjunc_fixed_head, w.F.a, w.F.perm, w.F.scale, w.F.rhs, w.F.row_start,
+          w.D, w.sec_mean, w.sec, w.slink_q_up, w.slink_q_down, w.us_gam, w.us_mu, w.us_kap, w.ds_gam, w.ds_mu,
+          w.ds_kap, w.us_alpha, w.us_beta, w.us_chi, w.ds_alpha, w.ds_beta, w.ds_chi, w.Dstar, w.area_up, w.area_down,
+          w.yc_up, w.yn_up, w.yc_down, w.yn_down, w.leave_alpha, w.leave_beta, w.leave_chi, w.enter_alpha, w.enter_beta,
+          w.enter_chi, w.q_enter, w.sjunc_rhs, w.sjunc_fixed_head, w.F.a, w.F.perm, w.F.scale, w.F.rhs, w.F.row_start,
           w.F.col_start);
     empty(w.pipe_held, w.node_held, w.pipe_surface, w.unbooked, w.y_start, w.Q_start, w.dy, w.next_surface, w.q_leave,
           w.q_up_start, w.q_down_start, w.lin_q_up, w.lin_q_down, w.sjunc_held, w.H_start, w.closed_down,

@@ -57,7 +57,8 @@ void lay_fixed_nodes(refit& r, double& top, double& step) {
     const double tops[4] = {z, z - d1, z - d2, z - d3};
     top = tops[layer];
     c.wt_node = layer == 0 ? 0 : std::min(c.layer_end[layer - 1], c.last_node - 1);
-    for (int n = 1; n <= c.wt_node; ++n) c.dz[n] = n <= c.layer_end[0] ? c.g[0] : (n <= c.layer_end[1] ? c.g[1] : c.g[2]);
+    for (int n = 1; n <= c.wt_node; ++n)
+        c.dz[n] = n <= c.layer_end[0] ? c.g[0] : (n <= c.layer_end[1] ? c.g[1] : c.g[2]);
     if (layer < 3) {
         step = c.g[layer] / 100.0;
         r.sat_dz = c.g[layer];

@@ -21,8 +21,8 @@ void add_well_instance(int id, int cell, int row, int col) {
         well_instance_list().push_front(copy);
         return;
     }
-    rt::print("Error: A well was found in the index map (cell [%d,%d]) that \n  was not found in the well table.\n", row,
-              col);
+    rt::print("Error: A well was found in the index map (cell [%d,%d]) that \n  was not found in the well table.\n",
+              row, col);
     stop_run(error_already_printed);
 }
 

@@ -12,7 +12,9 @@ namespace zorva {
 namespace {
 
 // The overland pumps withdraw from the surface water depth of their cells.
-void pump_from_cells(model_state& s, double dt) { apply_overland_pumps(s.overland.ov_depth, dt, s.clock.now, s.grid.gridsize); }
+void pump_from_cells(model_state& s, double dt) {
+    apply_overland_pumps(s.overland.ov_depth, dt, s.clock.now, s.grid.gridsize);
+}
 
 constexpr physics_table real_table = {
     precip_event_step,

@@ -94,7 +94,8 @@ void set_hmet_gw_sac_clocks(model_state& s, double sj) {
 }
 
 bool infiltration_on(const model_state& s) {
-    return s.soil.green_ampt_on == 1 || s.soil.inf_redist == 1 || s.soil.inf_layered_soil == 1 || s.soil.inf_richards == 1;
+    return s.soil.green_ampt_on == 1 || s.soil.inf_redist == 1 || s.soil.inf_layered_soil == 1 ||
+           s.soil.inf_richards == 1;
 }
 
 void set_infiltration_clock(model_state& s, double sj, double e1, bool lt_start) {
@@ -102,7 +103,8 @@ void set_infiltration_clock(model_state& s, double sj, double e1, bool lt_start)
     process_clock& infil = s.soil.infil_clock;
     if (s.soil.inf_richards == 1 && lt_start) {
         infil.set_interval(hour_seconds);
-        if (s.groundwater.gw_simulation && s.groundwater.gw_clock.interval < infil.interval) infil.set_interval(s.groundwater.gw_clock.interval);
+        if (s.groundwater.gw_simulation && s.groundwater.gw_clock.interval < infil.interval)
+            infil.set_interval(s.groundwater.gw_clock.interval);
     } else {
         infil.set_interval(s.overland.ov_clock.interval);
     }
@@ -159,7 +161,8 @@ bool set_precip_clock(model_state& s, double e1) {
 
 bool lake_starts_above_min(const model_state& s, int lake) {
     const auto l = static_cast<std::size_t>(lake);
-    return l < s.channel.lake_minwse.extent() && l < s.channel.lake_elev.extent() && s.channel.lake_minwse[lake] < s.channel.lake_elev[lake];
+    return l < s.channel.lake_minwse.extent() && l < s.channel.lake_elev.extent() &&
+           s.channel.lake_minwse[lake] < s.channel.lake_elev[lake];
 }
 
 // The channel constituent clocks start with the channel clock.
@@ -238,17 +241,21 @@ bool check_process_intervals(const model_state& s) {
     if (infiltration_on(s) &&
         !check_interval(s.soil.infil_clock.interval, dt, "infiltration", "TIMESTEP, GW_TIMESTEP or one hour"))
         return false;
-    if (s.run.long_term && !check_interval(s.et.hmet_clock.interval, dt, "hydro-meteorological", "one hour")) return false;
+    if (s.run.long_term && !check_interval(s.et.hmet_clock.interval, dt, "hydro-meteorological", "one hour"))
+        return false;
     if (s.soil.inf_redist && !check_interval(s.et.et_clock.interval, dt, "evapotranspiration", "TIMESTEP or one hour"))
         return false;
     if (s.groundwater.gw_simulation == 1) {
-        if (!check_interval(s.groundwater.gw_clock.interval, dt, "groundwater", "GW_TIMESTEP or TIMESTEP")) return false;
+        if (!check_interval(s.groundwater.gw_clock.interval, dt, "groundwater", "GW_TIMESTEP or TIMESTEP"))
+            return false;
         // Between the events of a long-term run the groundwater clock runs on the card value.
         if (s.run.long_term && !check_interval(s.groundwater.options->gw_timestep, dt, "groundwater", "GW_TIMESTEP"))
             return false;
     }
-    if (s.run.options.sacramento_given && !check_interval(s.soil.sac_clock.interval, dt, "Sacramento", "one hour")) return false;
-    if (s.channel.chan_explic == 1 && !check_interval(s.channel.chan_clock.interval, dt, "channel", "60 s with channel lakes"))
+    if (s.run.options.sacramento_given && !check_interval(s.soil.sac_clock.interval, dt, "Sacramento", "one hour"))
+        return false;
+    if (s.channel.chan_explic == 1 &&
+        !check_interval(s.channel.chan_clock.interval, dt, "channel", "60 s with channel lakes"))
         return false;
     return true;
 }

@@ -53,7 +53,8 @@ bool open_location_output(file_handle& fp, std::string& name, std::int32_t code,
 }
 
 bool open_always(model_state& s) {
-    return open_or_fail(s.grid.watershed_mask_fp, s.run.options.watershed_mask, "r", "watershed mask", "WATERSHED_MASK") &&
+    return open_or_fail(s.grid.watershed_mask_fp, s.run.options.watershed_mask, "r", "watershed mask",
+                        "WATERSHED_MASK") &&
            open_or_fail(s.grid.elevation_fp, s.run.options.elevation, "r", "elevation data", "ELEVATION") &&
            open_or_fail(s.run.summary_fp, s.run.options.summary, "w", "output summary", "SUMMARY") &&
            open_or_fail(s.run.outlet_hydro_fp, s.run.options.outlet_hydro, "w", "output hydrograph", "OUTLET_HYDRO");
@@ -74,7 +75,9 @@ bool open_groundwater(model_state& s) {
            open_or_fail(gw.gw_porosity_map_fp, o.gw_porosity_map, "r", "groundwater porosity");
 }
 
-bool soil_column_method(const model_state& s) { return s.soil.inf_layered_soil || s.soil.inf_richards || s.soil.inf_redist; }
+bool soil_column_method(const model_state& s) {
+    return s.soil.inf_layered_soil || s.soil.inf_richards || s.soil.inf_redist;
+}
 
 // Water table and aquifer bottom: before the soil tables with groundwater, after
 // them with a soil-column method and no groundwater, or with Richards.
@@ -145,13 +148,16 @@ bool open_green_ampt_maps(model_state& s) {
     if (!s.soil.green_ampt_on && !s.soil.inf_redist) return true;
     const int infil = s.run.mt_green_ampt_infiltration;
     if (s.soil.moisture_given &&
-        !open_unless_in_table(s.soil.moisture_fp, s.run.options.moisture, s.run.mt_green_ampt_initial_soil_moisture, "soil moisture",
-                              "MOISTURE"))
+        !open_unless_in_table(s.soil.moisture_fp, s.run.options.moisture, s.run.mt_green_ampt_initial_soil_moisture,
+                              "soil moisture", "MOISTURE"))
         return false;
-    if (s.soil.conductivity_given && !open_unless_in_table(s.soil.conductivity_fp, s.run.options.conductivity, infil, "Ks"))
+    if (s.soil.conductivity_given &&
+        !open_unless_in_table(s.soil.conductivity_fp, s.run.options.conductivity, infil, "Ks"))
         return false;
-    if (s.soil.capillary_given && !open_unless_in_table(s.soil.capillary_fp, s.run.options.capillary, infil, "Hc")) return false;
-    if (s.soil.porosity_given && !open_unless_in_table(s.soil.porosity_fp, s.run.options.porosity, infil, "soil porosity"))
+    if (s.soil.capillary_given && !open_unless_in_table(s.soil.capillary_fp, s.run.options.capillary, infil, "Hc"))
+        return false;
+    if (s.soil.porosity_given &&
+        !open_unless_in_table(s.soil.porosity_fp, s.run.options.porosity, infil, "soil porosity"))
         return false;
     if (s.soil.inf_redist && s.soil.pore_index_given &&
         !open_unless_in_table(s.soil.pore_index_fp, s.run.options.pore_index, infil, "pore dist. index"))
@@ -166,9 +172,12 @@ bool open_long_term(model_state& s) {
     if (!open_or_fail(s.et.hmet_fp, s.run.options.hmet_file, "r", "hydromet data")) return false;
     if (s.et.albedo_given && !open_unless_in_table(s.et.albedo_fp, s.run.options.albedo, et, "albedo")) return false;
     if (!s.run.options.et_calc_penman) return true;
-    if (s.et.vheight_given && !open_unless_in_table(s.et.vheight_fp, s.run.options.vheight, et, "veg. height")) return false;
-    if (s.et.tcoeff_given && !open_unless_in_table(s.et.tcoeff_fp, s.run.options.tcoeff, et, "trans. coeff")) return false;
-    if (s.et.canopy_given && !open_unless_in_table(s.et.canopy_fp, s.run.options.canopy, et, "canopy resist.")) return false;
+    if (s.et.vheight_given && !open_unless_in_table(s.et.vheight_fp, s.run.options.vheight, et, "veg. height"))
+        return false;
+    if (s.et.tcoeff_given && !open_unless_in_table(s.et.tcoeff_fp, s.run.options.tcoeff, et, "trans. coeff"))
+        return false;
+    if (s.et.canopy_given && !open_unless_in_table(s.et.canopy_fp, s.run.options.canopy, et, "canopy resist."))
+        return false;
     return !s.et.wilting_point_given ||
            open_unless_in_table(s.et.wilting_point_fp, s.run.options.wilting_point, et, "wilting point");
 }
@@ -189,20 +198,22 @@ bool open_surface_maps(model_state& s) {
         if (!open_unless_in_table(s.overland.storage_capacity_fp, s.run.options.storage_capacity, s.run.mt_interception,
                                   "interception storage"))
             return false;
-        if (!open_unless_in_table(s.overland.interception_coeff_fp, s.run.options.interception_coeff, s.run.mt_interception,
-                                  "interception coeff."))
+        if (!open_unless_in_table(s.overland.interception_coeff_fp, s.run.options.interception_coeff,
+                                  s.run.mt_interception, "interception coeff."))
             return false;
     }
     if (s.run.options.overland_lake_map_given) {
-        if (!open_or_fail(s.overland.overland_lake_map_fp, s.run.options.overland_lake_map, "r", "overland lake map")) return false;
-        if (!open_or_fail(s.overland.overland_lake_file_fp, s.run.options.overland_lake_file, "r", "overland lake data"))
+        if (!open_or_fail(s.overland.overland_lake_map_fp, s.run.options.overland_lake_map, "r", "overland lake map"))
+            return false;
+        if (!open_or_fail(s.overland.overland_lake_file_fp, s.run.options.overland_lake_file, "r",
+                          "overland lake data"))
             return false;
     }
-    if (s.run.options.reten_depth_given &&
-        !open_unless_in_table(s.overland.reten_depth_fp, s.run.options.reten_depth, s.run.mt_retention, "retention depth"))
+    if (s.run.options.reten_depth_given && !open_unless_in_table(s.overland.reten_depth_fp, s.run.options.reten_depth,
+                                                                 s.run.mt_retention, "retention depth"))
         return false;
-    return !s.overland.roughness_given ||
-           open_unless_in_table(s.overland.roughness_fp, s.run.options.roughness, s.run.mt_roughness, "Manning roughness");
+    return !s.overland.roughness_given || open_unless_in_table(s.overland.roughness_fp, s.run.options.roughness,
+                                                               s.run.mt_roughness, "Manning roughness");
 }
 
 bool open_channel_files(model_state& s) {
@@ -237,17 +248,22 @@ bool open_channel_files(model_state& s) {
 
 bool open_location_files(model_state& s) {
     if (s.run.options.in_hyd_location_given) {
-        if (!open_or_fail(s.channel.in_hyd_location_fp, s.run.options.in_hyd_location, "r", "hydrograph location")) return false;
-        if (!open_location_output(s.channel.in_hyd_output_fp, s.run.options.out_hyd_location, error_code::hyd_location_output, s.run.options.out_hyd_location,
+        if (!open_or_fail(s.channel.in_hyd_location_fp, s.run.options.in_hyd_location, "r", "hydrograph location"))
+            return false;
+        if (!open_location_output(s.channel.in_hyd_output_fp, s.run.options.out_hyd_location,
+                                  error_code::hyd_location_output, s.run.options.out_hyd_location,
                                   s.run.options.in_hyd_location))
             return false;
     }
     if (s.run.options.sig_outlet_hydro_given &&
         !open_or_fail(s.run.sig_outlet_hydro_fp, s.run.options.sig_outlet_hydro, "w", "optional 6 digit hydrograph"))
         return false;
-    if (s.run.options.lake_output_given && !open_or_fail(s.channel.lake_output_fp, s.run.options.lake_output, "w", "lake output")) return false;
+    if (s.run.options.lake_output_given &&
+        !open_or_fail(s.channel.lake_output_fp, s.run.options.lake_output, "w", "lake output"))
+        return false;
     if (s.run.options.out_dep_location_given &&
-        !open_location_output(s.overland.out_dep_output_fp, s.run.options.out_dep_location, error_code::dep_location_output, s.run.options.out_dep_location,
+        !open_location_output(s.overland.out_dep_output_fp, s.run.options.out_dep_location,
+                              error_code::dep_location_output, s.run.options.out_dep_location,
                               s.run.options.in_hyd_location))
         return false;
     if (s.run.options.transport.out_con_location_given &&
@@ -256,8 +272,10 @@ bool open_location_files(model_state& s) {
                               s.run.options.in_hyd_location))
         return false;
     if (s.run.options.in_theta_location_given) {
-        if (!open_or_fail(s.soil.in_theta_location_fp, s.run.options.in_theta_location, "r", "in_theta location")) return false;
-        if (!open_location_output(s.soil.out_theta_location_fp, s.run.options.out_theta_location, error_code::theta_location_output, s.run.options.in_theta_location,
+        if (!open_or_fail(s.soil.in_theta_location_fp, s.run.options.in_theta_location, "r", "in_theta location"))
+            return false;
+        if (!open_location_output(s.soil.out_theta_location_fp, s.run.options.out_theta_location,
+                                  error_code::theta_location_output, s.run.options.in_theta_location,
                                   s.run.options.out_theta_location))
             return false;
     }
@@ -265,7 +283,8 @@ bool open_location_files(model_state& s) {
 }
 
 bool open_channel_outputs(model_state& s) {
-    if (s.run.options.chan_depth_given && !open_or_fail(s.channel.chan_depth_fp, s.run.options.chan_depth, "w", "output channel depth"))
+    if (s.run.options.chan_depth_given &&
+        !open_or_fail(s.channel.chan_depth_fp, s.run.options.chan_depth, "w", "output channel depth"))
         return false;
     if (s.run.options.chan_discharge_given &&
         !open_or_fail(s.channel.chan_discharge_fp, s.run.options.chan_discharge, "w", "output channel discharge"))
@@ -287,9 +306,12 @@ bool open_direct(file_handle& fp, const std::string& name, const char* descripti
 
 bool open_pipe_reports(model_state& s) {
     if (!s.run.options.storm_sewer_given) return true;
-    if (s.run.options.pipe_head_given && !open_direct(s.pipes.pipe_head_fp, s.run.options.pipe_head, "superlink head")) return false;
-    if (s.run.options.pipe_tile_given && !open_direct(s.pipes.pipe_tile_fp, s.run.options.pipe_tile, "superlink tile")) return false;
-    return !s.run.options.pipe_flow_given || open_direct(s.pipes.pipe_flow_fp, s.run.options.pipe_flow, "superlink flow");
+    if (s.run.options.pipe_head_given && !open_direct(s.pipes.pipe_head_fp, s.run.options.pipe_head, "superlink head"))
+        return false;
+    if (s.run.options.pipe_tile_given && !open_direct(s.pipes.pipe_tile_fp, s.run.options.pipe_tile, "superlink tile"))
+        return false;
+    return !s.run.options.pipe_flow_given ||
+           open_direct(s.pipes.pipe_flow_fp, s.run.options.pipe_flow, "superlink flow");
 }
 
 // One nutrient hydrograph file of species k; reports a failure in the

@@ -62,7 +62,8 @@ bool set_output_intervals(model_state& s) {
     int map_minutes = rp.map_freq;
     if (map_minutes == 0) {
         map_minutes = 360;
-        if (!s.run.options.super_quiet) rt::print("Warning: Write solution time step not specified, defaulting to 6 hours.\n");
+        if (!s.run.options.super_quiet)
+            rt::print("Warning: Write solution time step not specified, defaulting to 6 hours.\n");
     }
     return passes_per_interval(s.run.dt, map_minutes, "MAP_FREQ", s.run.map_write_interval);
 }

@@ -76,7 +76,8 @@ bool lateral_sediment(model_state& s) {
     const int nclasses = s.transport.sed_options.nsed_classes;
     for (int l = 1; l <= s.channel.nlinks; ++l) {
         // Nodes a lake has taken receive too: their sediment settles in the lake.
-        const int last = s.channel.lakes_on && s.channel.nx1_og ? std::max(s.channel.nx1[l], s.channel.nx1_og[l]) : s.channel.nx1[l];
+        const int last =
+            s.channel.lakes_on && s.channel.nx1_og ? std::max(s.channel.nx1[l], s.channel.nx1_og[l]) : s.channel.nx1[l];
         for (int n = 1; n <= last; ++n) std::fill_n(s.transport.qlat_sed[n][l] + 1, nclasses, 0.0);
     }
     if (s.channel.non_ortho_channels == 0) return true;
@@ -104,8 +105,8 @@ void channel_sediment_maps(model_state& s) {
             const int g = s.channel.con_vect[n][l];
             if (net)
                 sed.ov_qsvol[g][class_sum] = s.transport.ch_sand_vol[n][l][class_sum] -
-                                             (1.0 - s.transport.sed_porosity_value) * s.channel.bottom[n][l] * s.channel.link_dx[l] *
-                                                 s.channel.max_eros[n][l];
+                                             (1.0 - s.transport.sed_porosity_value) * s.channel.bottom[n][l] *
+                                                 s.channel.link_dx[l] * s.channel.max_eros[n][l];
             if (suspended) sed.ov_qsconc[g][class_sum] = s.transport.ch_wash_vol[n][l][class_sum];
         }
     }
@@ -198,7 +199,9 @@ void dry_period_rule(model_state& s) {
         for (int l = 1; l <= s.channel.nlakes; ++l)
             if (s.channel.lake_minwse[l] < s.channel.lake_elev[l]) s.channel.lake_above_min = 1;
     }
-    if (s.channel.dry_chan_steps != 0 && (s.channel.lake_above_min != 0 || s.channel.chan_exchange_state != exchange_code::none)) return;
+    if (s.channel.dry_chan_steps != 0 &&
+        (s.channel.lake_above_min != 0 || s.channel.chan_exchange_state != exchange_code::none))
+        return;
     s.books.final_chan_volume = channel_volume(s);
     if (!(0.01 * s.run.rain_volume > s.books.final_chan_volume || s.run.rain_volume == 0.0)) return;
     ++s.channel.dry_chan_steps;

@@ -157,8 +157,9 @@ void stream_gw_masses(model_state& s, const channel_transport_args& a) {
 void ov_constituent_source_step(model_state& s) {
     if (!s.transport.ov_con_on) return;
     const physics_table& p = physics();
-    const bool rained = s.precip.rain_this_event != 0 &&
-                        overland_sub_step(s, s.transport.ntr_clock, s.overland.ov_clock, p.rain_constituent_loading, false);
+    const bool rained =
+        s.precip.rain_this_event != 0 &&
+        overland_sub_step(s, s.transport.ntr_clock, s.overland.ov_clock, p.rain_constituent_loading, false);
     if (!rained) melt_without_rain(s);
     overland_sub_step(s, s.transport.src_mass_clock, s.soil.infil_clock, p.add_cell_source_mass, false);
     // Erosion runs take the soil's uptake and the decay in their own
@@ -171,7 +172,8 @@ void ov_constituent_source_step(model_state& s) {
         overland_outlet_mass(s);
         return;
     }
-    if (overland_sub_step(s, s.transport.chan_ov_exchange_clock, s.overland.ov_clock, p.chan_ov_constituent_exchange, false))
+    if (overland_sub_step(s, s.transport.chan_ov_exchange_clock, s.overland.ov_clock, p.chan_ov_constituent_exchange,
+                          false))
         clear_lateral_volumes(s);
 }
 

@@ -48,7 +48,9 @@ void total_surface(model_state& s) {
             rt::print("You are simulating overland lakes and perennial lakes, not recommended presently. "
                       "Contact your ZORVA developer for further advice\n\n");
         if (is_olake_cell(s, i)) {
-            const double v = (s.overland.overland_lakes[static_cast<std::size_t>(s.overland.olake_cell[i])].stage - s.grid.elevation[i]) * a;
+            const double v = (s.overland.overland_lakes[static_cast<std::size_t>(s.overland.olake_cell[i])].stage -
+                              s.grid.elevation[i]) *
+                             a;
             s.run.surface_volume += v;
             s.overland.olake_volume_final += v;
         } else if (!is_lake_cell(s, i)) {
@@ -66,7 +68,8 @@ void total_soil(model_state& s) {
     }
     s.soil.recharge_volume = s.books.recharge_depth_sum / 100.0 * a;
     s.soil.soil_nodes_end = 0;
-    s.books.direct_evap_volume = s.books.net_infil_volume = s.soil.soil_volume_final = s.books.root_extraction_volume = 0.0;
+    s.books.direct_evap_volume = s.books.net_infil_volume = s.soil.soil_volume_final = s.books.root_extraction_volume =
+        0.0;
     for (int i = 1; i <= s.grid.ncells; ++i) {
         if (s.run.long_term) {
             s.books.direct_evap_volume += s.et.cum_et_depth[i] / 100.0 * a;
@@ -86,7 +89,8 @@ void total_soil(model_state& s) {
         // the top node's), the recharge and the water handed to the water
         // table out. Its sign: positive where the columns hold more than
         // their terms left them.
-        s.soil.richards_error_volume = -balance_terms(s, s.run.ledger_event_start, scope_bit(water_account::soil)).residual();
+        s.soil.richards_error_volume =
+            -balance_terms(s, s.run.ledger_event_start, scope_bit(water_account::soil)).residual();
         s.soil.richards_mass_error = s.soil.richards_error_volume / s.soil.soil_volume_event_start * 100.0;
     } else {
         s.soil.richards_mass_error = s.soil.richards_error_volume = 0.0;
@@ -119,21 +123,30 @@ void event_differences(model_state& s) {
     s.overland.ov_cleanup_volume_event = s.overland.ov_cleanup_volume - s.overland.ov_cleanup_volume_event_start;
     s.channel.chan_cleanup_volume_event = s.channel.chan_cleanup_volume - s.channel.chan_cleanup_volume_event_start;
     if (s.run.options.interception_coeff_given)
-        s.overland.interception_volume_event = s.overland.interception_volume - s.overland.interception_volume_event_start;
+        s.overland.interception_volume_event =
+            s.overland.interception_volume - s.overland.interception_volume_event_start;
     if (s.run.options.ov_boundary) {
-        s.overland.slope_bound_volume_out_event = s.overland.slope_bound_volume_out - s.overland.slope_bound_volume_out_event_start;
-        s.overland.head_bound_volume_out_event = s.overland.head_bound_volume_out - s.overland.head_bound_volume_out_event_start;
-        s.overland.head_bound_volume_in_event = s.overland.head_bound_volume_in - s.overland.head_bound_volume_in_event_start;
+        s.overland.slope_bound_volume_out_event =
+            s.overland.slope_bound_volume_out - s.overland.slope_bound_volume_out_event_start;
+        s.overland.head_bound_volume_out_event =
+            s.overland.head_bound_volume_out - s.overland.head_bound_volume_out_event_start;
+        s.overland.head_bound_volume_in_event =
+            s.overland.head_bound_volume_in - s.overland.head_bound_volume_in_event_start;
     }
     // The channel point inputs of the constituent transport count with the series.
     if (s.channel.stream_pointsource || s.transport.chan_con_on) {
-        s.channel.stream_point_source_volume_event = s.channel.stream_point_source_volume_run - s.channel.stream_point_source_volume_event_start;
-        s.channel.stream_point_sink_volume_event = s.channel.stream_point_sink_volume_run - s.channel.stream_point_sink_volume_event_start;
-        s.channel.lake_point_source_volume_event = s.channel.lake_point_source_volume_run - s.channel.lake_point_source_volume_event_start;
-        s.channel.lake_point_sink_volume_event = s.channel.lake_point_sink_volume_run - s.channel.lake_point_sink_volume_event_start;
+        s.channel.stream_point_source_volume_event =
+            s.channel.stream_point_source_volume_run - s.channel.stream_point_source_volume_event_start;
+        s.channel.stream_point_sink_volume_event =
+            s.channel.stream_point_sink_volume_run - s.channel.stream_point_sink_volume_event_start;
+        s.channel.lake_point_source_volume_event =
+            s.channel.lake_point_source_volume_run - s.channel.lake_point_source_volume_event_start;
+        s.channel.lake_point_sink_volume_event =
+            s.channel.lake_point_sink_volume_run - s.channel.lake_point_sink_volume_event_start;
     }
     s.channel.first_order_volume_event = s.channel.first_order_volume_run - s.channel.first_order_volume_event_start;
-    if (s.channel.lakes_on) s.channel.lake_evap_volume_event = s.books.lake_evap_volume - s.channel.lake_evap_volume_event_start;
+    if (s.channel.lakes_on)
+        s.channel.lake_evap_volume_event = s.books.lake_evap_volume - s.channel.lake_evap_volume_event_start;
 }
 
 }  // namespace

@@ -59,7 +59,8 @@ void start_overland_constituents(model_state& s) {
     s.transport.con_clock.last_time = s.overland.ov_clock.last_time;
     s.transport.src_mass_clock.next_time = s.soil.infil_clock.next_time;
     if (s.run.mt_contaminant_transport)
-        s.transport.con_source_clock.next_time = s.transport.con_exchange_clock.next_time = s.overland.ov_clock.next_time;
+        s.transport.con_source_clock.next_time = s.transport.con_exchange_clock.next_time =
+            s.overland.ov_clock.next_time;
     for (int k = 1; k <= s.transport.nconstituents; ++k) {
         book_start_overland_event_masses(s, k);
         book_plane_mass_event_start(s, k);
@@ -140,7 +141,8 @@ void start_richards_cell(model_state& s, int i) {
 }
 
 void reset_cell(model_state& s, int i, bool lower_ground) {
-    if (!s.soil.inf_richards && !s.groundwater.gw_simulation && !s.run.options.transport.ov_point_source_given && !s.soil.inf_redist)
+    if (!s.soil.inf_richards && !s.groundwater.gw_simulation && !s.run.options.transport.ov_point_source_given &&
+        !s.soil.inf_redist)
         start_surface(s, i, lower_ground);
     if (s.soil.green_ampt_on == 1 || s.soil.inf_layered_soil == 1 || s.soil.inf_richards == 1)
         s.soil.ga_pulse_infil_depth[i] = s.soil.ga_pulse_infil_prev[i] = 0.0;
@@ -165,7 +167,8 @@ void reset_cells(model_state& s) {
 void start_sacramento(model_state& s) {
     book_start_sacramento_event(s);
     s.books.sac_subsurface_volume_start =
-        (s.soil.sac.uzfwc + s.soil.sac.uztwc + s.soil.sac.lztwc + s.soil.sac.lzfsc + s.soil.sac.lzfpc) * s.grid.watershed_area / 1000.0;
+        (s.soil.sac.uzfwc + s.soil.sac.uztwc + s.soil.sac.lztwc + s.soil.sac.lzfsc + s.soil.sac.lzfpc) *
+        s.grid.watershed_area / 1000.0;
 }
 
 void write_run_totals(model_state& s) {
@@ -228,7 +231,8 @@ void set_single_event_end(model_state& s) {
 double start_moisture(model_state& s, int i) {
     const double d = s.soil.soil_column_depth_cm[i];
     double theta = s.soil.porosity[i];
-    if (d > 1e-16) theta = s.soil.top_layer_water_cm[i] / (d < s.soil.top_layer_depth_cm ? d : s.soil.top_layer_depth_cm);
+    if (d > 1e-16)
+        theta = s.soil.top_layer_water_cm[i] / (d < s.soil.top_layer_depth_cm ? d : s.soil.top_layer_depth_cm);
     const double thr = s.soil.residual_sat[i], phi = s.soil.porosity[i];
     if (theta < thr || theta > phi) rt::print("cell: %d  thi: %lf  thr: %lf   phi: %lf\n", i, theta, thr, phi);
     if (theta < thr) {
@@ -247,7 +251,8 @@ void start_redistribution(model_state& s) {
     s.soil.redist_active = 1;
     s.books.basin_soil_water_init = 0.0;
     for (int i = 1; i <= s.grid.ncells; ++i) {
-        s.soil.ga_dry_mark[i] = s.soil.ga_redist_start_mark[i] = s.soil.ga_redist_state[i] = s.soil.ga_last_wet_mark[i] = 0;
+        s.soil.ga_dry_mark[i] = s.soil.ga_redist_start_mark[i] = s.soil.ga_redist_state[i] =
+            s.soil.ga_last_wet_mark[i] = 0;
         s.soil.ga_front_depth[i] = s.soil.ga_pulse_infil_depth[i] = s.soil.ga_pulse_infil_prev[i] = 0.0;
         if (s.run.long_term) {
             s.soil.moisture[i] = start_moisture(s, i);
@@ -326,7 +331,8 @@ void sum_lake_volumes(model_state& s) {
     if (!s.transport.chan_con_on) return;
     for (int k = 1; k <= s.transport.nconstituents; ++k) {
         s.transport.lake_mass_init_event[k] = 0.0;
-        for (int l = 1; l <= s.channel.nlakes; ++l) s.transport.lake_mass_init_event[k] += s.transport.lake_mass[k][l] / 1000.0;
+        for (int l = 1; l <= s.channel.nlakes; ++l)
+            s.transport.lake_mass_init_event[k] += s.transport.lake_mass[k][l] / 1000.0;
     }
 }
 

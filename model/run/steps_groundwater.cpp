@@ -90,7 +90,8 @@ void follow_water_table(model_state& s, int i) {
     if (below > 0.0 && d < smd) move_specific_yield(s, i, below);
     if (at_surface(s, i, d)) {
         s.soil.recharge_depth[i] += s.soil.column_water_cm[i];
-        s.soil.soil_column_depth_cm[i] = s.soil.column_water_cm[i] = s.soil.top_layer_water_cm[i] = s.soil.lower_layer_water_cm[i] = 0.0;
+        s.soil.soil_column_depth_cm[i] = s.soil.column_water_cm[i] = s.soil.top_layer_water_cm[i] =
+            s.soil.lower_layer_water_cm[i] = 0.0;
     } else if (col > d) {
         s.soil.soil_column_depth_cm[i] = d;
         // A column no deeper than the top layer is one layer: the moisture
@@ -160,7 +161,8 @@ void wake_event_clocks(model_state& s) {
         s.transport.con_clock = s.overland.ov_clock;
         s.transport.src_mass_clock.next_time = s.soil.infil_clock.next_time;
         if (s.run.mt_contaminant_transport)
-            s.transport.con_source_clock.next_time = s.transport.con_exchange_clock.next_time = s.overland.ov_clock.next_time;
+            s.transport.con_source_clock.next_time = s.transport.con_exchange_clock.next_time =
+                s.overland.ov_clock.next_time;
     }
 }
 
@@ -225,7 +227,8 @@ bool exchange_non_orthogonal_areas(model_state& s, double dt) {
             if (std::fabs(a) < 1e-15) a = 0.0;
             s.channel.area[n][l] = a;
             if (a < 0.0) {
-                rt::print("Error undating channels for groundwater influence without routing: node %d link %d \n", n, l);
+                rt::print("Error undating channels for groundwater influence without routing: node %d link %d \n", n,
+                          l);
                 stop_run(error_already_printed, "channel area after the aquifer exchange", {}, n, l);
                 return false;
             }
@@ -241,7 +244,8 @@ void book_entry_exchange(model_state& s, double dt) {
             const int l = s.channel.gst_link[c][e], n = s.channel.gst_node[c][e], g = s.channel.gst_gnum[c][e];
             if (l < 1 || !routable_link(s.channel.link_type[l]) || n > s.channel.nx1[l]) continue;
             if (s.groundwater.gw_boundary[g] == gw_stream_boundary) {
-                s.groundwater.stream_gw_work[g] += s.channel.gst_qriv[c][e] * dt * s.channel.link_dx[l] * s.channel.gst_pct[c][e];
+                s.groundwater.stream_gw_work[g] +=
+                    s.channel.gst_qriv[c][e] * dt * s.channel.link_dx[l] * s.channel.gst_pct[c][e];
             } else if (is_lake_cell(s, g)) {
                 s.groundwater.stream_gw_work[g] = 0.0;
             }
@@ -313,7 +317,8 @@ void update_richards_columns(model_state& s) {
         if (s.soil.recharge_depth) {
             book_recharge_depth_sum(s, i);
             book_recharge_to_run(s, i,
-                                 s.groundwater.gw_boundary[i] != gw_head_boundary && s.groundwater.gw_boundary[i] != gw_no_recharge_boundary);
+                                 s.groundwater.gw_boundary[i] != gw_head_boundary &&
+                                     s.groundwater.gw_boundary[i] != gw_no_recharge_boundary);
         }
     }
     if (s.groundwater.gw_to_unsat_sum != 0.0) {
@@ -327,7 +332,8 @@ void update_richards_columns(model_state& s) {
 double pending_aquifer_water(const model_state& s, int i, double area) {
     double v = s.groundwater.gw_coupling_depth.empty() ? 0.0 : s.groundwater.gw_coupling_depth[i] / 100.0 * area;
     if (s.channel.chan_explic && !s.groundwater.stream_gw_work.empty()) v -= s.groundwater.stream_gw_work[i];
-    if (s.channel.lakes_on && s.channel.chan_gw_exchange == 1 && !s.channel.lake_stream_loss_work.empty()) v -= s.channel.lake_stream_loss_work[i];
+    if (s.channel.lakes_on && s.channel.chan_gw_exchange == 1 && !s.channel.lake_stream_loss_work.empty())
+        v -= s.channel.lake_stream_loss_work[i];
     if (!s.overland.exfil_depth.empty()) v -= s.overland.exfil_depth[i] * area;
     if (!s.pipes.tile_cell_work.empty()) v -= s.pipes.tile_cell_work[i];
     if (s.soil.recharge_depth) v += s.soil.recharge_depth[i] / 100.0 * area;
@@ -368,13 +374,16 @@ int routed_aquifer_exchange(model_state& s, const gw_solve_args& args) {
 
 void settle_groundwater(model_state& s) {
     // A run whose aquifer was never set up has nothing pending.
-    if (s.groundwater.gw_simulation != 1 || s.groundwater.gw_boundary.empty() || s.groundwater.gw_dist_col.empty() || s.groundwater.gw_dist_row.empty()) return;
+    if (s.groundwater.gw_simulation != 1 || s.groundwater.gw_boundary.empty() || s.groundwater.gw_dist_col.empty() ||
+        s.groundwater.gw_dist_row.empty())
+        return;
     if (s.channel.stream_loss) book_previous_aquifer_exchange(s);
     double pending = 0.0;
     for (int i = 1; i <= s.grid.ncells; ++i) {
         const int code = s.groundwater.gw_boundary[i];
         const bool fixed_head = code == gw_head_boundary || code == gw_no_recharge_boundary;
-        if (!fixed_head) pending += pending_aquifer_water(s, i, s.groundwater.gw_dist_col[i] * s.groundwater.gw_dist_row[i]);
+        if (!fixed_head)
+            pending += pending_aquifer_water(s, i, s.groundwater.gw_dist_col[i] * s.groundwater.gw_dist_row[i]);
         if (s.soil.recharge_depth) book_recharge_to_run(s, i, !fixed_head);
     }
     book_gw_pending_volume(s, pending);

@@ -28,7 +28,8 @@ struct hourly_means {
 
 double surface_moisture(const model_state& s, int i) {
     if (s.soil.inf_richards) return s.soil.richards_nodes.THETA[i][1];
-    return s.soil.soil_column_depth_cm[i] > 1e-16 ? s.soil.column_water_cm[i] / s.soil.soil_column_depth_cm[i] : s.soil.porosity[i];
+    return s.soil.soil_column_depth_cm[i] > 1e-16 ? s.soil.column_water_cm[i] / s.soil.soil_column_depth_cm[i]
+                                                  : s.soil.porosity[i];
 }
 
 void add_layers(const model_state& s, int i, hourly_means& m) {
@@ -70,8 +71,8 @@ void write_evap_line(const model_state& s, const hourly_means& m) {
     std::FILE* f = s.et.evap_out_fp.get();
     if (!f) return;
     rt::fprint(f, "%d/%d/%d  %2d:00", s.clock.year, s.clock.month, s.clock.day, s.clock.hour);
-    rt::fprint(f, " %10.4lf %12.6lf %12.6lf %12.6lf %10.4lf %7.2lf %6.0lf", m.moisture, m.pet, s.et.hmet_aet_cm, m.infil,
-               m.recharge, m.frozen, s.et.hmet_temperature);
+    rt::fprint(f, " %10.4lf %12.6lf %12.6lf %12.6lf %10.4lf %7.2lf %6.0lf", m.moisture, m.pet, s.et.hmet_aet_cm,
+               m.infil, m.recharge, m.frozen, s.et.hmet_temperature);
     if (s.soil.inf_redist) rt::fprint(f, " %10.4lf %10.4lf", m.top, m.lower);
     rt::fprint(f, "\n");
 }
@@ -85,7 +86,8 @@ void count_flush(model_state& s) {
 void hourly_report(model_state& s) {
     if (!s.soil.inf_richards && !s.soil.inf_redist) {
         if (!s.soil.green_ampt_on) return;
-        rt::print("longterm %d/%d/%d  %2d:00 Avg. Soil Moisture: %7.2lf  \n", s.clock.year, s.clock.month, s.clock.day, s.clock.hour, 0.0);
+        rt::print("longterm %d/%d/%d  %2d:00 Avg. Soil Moisture: %7.2lf  \n", s.clock.year, s.clock.month, s.clock.day,
+                  s.clock.hour, 0.0);
         count_flush(s);
         return;
     }
@@ -94,8 +96,8 @@ void hourly_report(model_state& s) {
     s.et.hmet_aet_cm = area > 0.0 ? (s.books.et_volume_run - s.books.et_volume_last_hour) / area * 100.0 : 0.0;
     s.books.et_volume_last_hour = s.books.et_volume_run;
     if (!s.run.options.super_quiet)
-        rt::print("%d/%d/%d %2d:00 PET cm/h %6.4lf AET cm/h %6.4lf Infil cm/h %6.4lf Theta %5.2lf \n", s.clock.year, s.clock.month,
-                  s.clock.day, s.clock.hour, m.pet, s.et.hmet_aet_cm, m.infil, m.moisture);
+        rt::print("%d/%d/%d %2d:00 PET cm/h %6.4lf AET cm/h %6.4lf Infil cm/h %6.4lf Theta %5.2lf \n", s.clock.year,
+                  s.clock.month, s.clock.day, s.clock.hour, m.pet, s.et.hmet_aet_cm, m.infil, m.moisture);
     write_evap_line(s, m);
 }
 

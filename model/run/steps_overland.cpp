@@ -33,7 +33,8 @@ bool scan_surface_cells(model_state& s) {
             return false;
         }
         if (h > wet_depth) s.overland.ov_routing_active = 1;
-        if (std::fabs(s.overland.ov_flux_x[i]) > wet_depth || std::fabs(s.overland.ov_flux_y[i]) > wet_depth) s.overland.ov_flux_nonzero = 1;
+        if (std::fabs(s.overland.ov_flux_x[i]) > wet_depth || std::fabs(s.overland.ov_flux_y[i]) > wet_depth)
+            s.overland.ov_flux_nonzero = 1;
     }
     return true;
 }
@@ -79,7 +80,8 @@ bool routed_surface_sound(model_state& s, double held) {
     const double* depth = s.overland.ov_depth.data();
     const double most = (held * (1.0 + 1e-6) + 1e-9) / (s.grid.gridsize * s.grid.gridsize);
     bool sound = true;
-    for (int i = 1; i <= s.grid.ncells; ++i) sound &= std::fabs(depth[i]) <= most;  // false for a depth that is not a number
+    // false for a depth that is not a number
+    for (int i = 1; i <= s.grid.ncells; ++i) sound &= std::fabs(depth[i]) <= most;
     if (sound) return true;
     int cell = 1;
     while (std::fabs(depth[cell]) <= most) ++cell;
@@ -160,7 +162,8 @@ void sleep_groundwater_clocks(model_state& s) {
         s.groundwater.gw_clock.next_time = s.clock.now;
     }
     if (s.soil.infil_clock.interval <= s.groundwater.options->gw_timestep) return;
-    if (chan_idle && s.et.hmet_clock.next_time < s.clock.now) s.groundwater.gw_clock.next_time = s.et.hmet_clock.next_time;
+    if (chan_idle && s.et.hmet_clock.next_time < s.clock.now)
+        s.groundwater.gw_clock.next_time = s.et.hmet_clock.next_time;
     s.soil.infil_clock.set_interval(s.groundwater.gw_clock.interval);
     s.soil.infil_clock.next_time = s.clock.now + s.groundwater.gw_clock.interval_days;
 }
@@ -185,10 +188,11 @@ void sleep_until_next_event(model_state& s) {
 // The flags keep what the scan before routing found.
 void after_rain(model_state& s) {
     if (!scan_surface(s)) return;
-    if (!s.run.long_term && !s.overland.ov_routing_active && !s.run.options.pvk && s.channel.chan_explic == 1 && 0.01 * s.run.rain_volume > 0.0) {
+    if (!s.run.long_term && !s.overland.ov_routing_active && !s.run.options.pvk && s.channel.chan_explic == 1 &&
+        0.01 * s.run.rain_volume > 0.0) {
         tell_single_event_dry(s);
-    } else if (s.run.long_term && !s.groundwater.gw_surface_any && !s.overland.ov_pump_given && !s.channel.overbank_flow &&
-               (!s.overland.ov_routing_active || !s.overland.ov_flux_nonzero)) {
+    } else if (s.run.long_term && !s.groundwater.gw_surface_any && !s.overland.ov_pump_given &&
+               !s.channel.overbank_flow && (!s.overland.ov_routing_active || !s.overland.ov_flux_nonzero)) {
         sleep_until_next_event(s);
     }
 }
@@ -210,7 +214,8 @@ void move_outlet_sediment(model_state& s, double dt) {
     sed.outlet_available = suspended + deposited;
     if (s.transport.sed_options.capacity_method == capacity_code::kilinc_richardson)
         sed.outlet_capacity = 64150.94 * s.grid.gridsize * std::pow(std::fabs(s.grid.outslope), 1.6667) *
-                              std::pow(s.run.outlet_q / s.grid.gridsize, 2.035) * dt * sed.tc_factor[s.grid.outlet_cell];
+                              std::pow(s.run.outlet_q / s.grid.gridsize, 2.035) * dt *
+                              sed.tc_factor[s.grid.outlet_cell];
     const double out = std::min(sed.outlet_available, sed.outlet_capacity);
     sed.outlet_sed_volume = sed.outlet_sed_volume_saved = out;
     if (s.transport.sed_options.max_sed_flux_on && !sed.ov_qsmax.empty()) {

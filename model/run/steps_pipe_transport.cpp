@@ -24,7 +24,8 @@ constexpr double shallowest_pipe_depth = 1e-4;
 bool surface_inlet(int type) { return type >= 1 && type <= 9; }
 
 double flux_magnitude(const model_state& s, int cell) {
-    return std::sqrt(s.overland.ov_flux_x[cell] * s.overland.ov_flux_x[cell] + s.overland.ov_flux_y[cell] * s.overland.ov_flux_y[cell]);
+    return std::sqrt(s.overland.ov_flux_x[cell] * s.overland.ov_flux_x[cell] +
+                     s.overland.ov_flux_y[cell] * s.overland.ov_flux_y[cell]);
 }
 
 // Books the overland step accumulators of constituent k, the mass the rain
@@ -62,7 +63,8 @@ void clear_interval_volumes(model_state& s) {
 
 void set_inlet_inflow(model_state& s) {
     for (int j = 1; j <= s.pipes.nsuperjunctions; ++j) {
-        if (surface_inlet(s.pipes.inlet_type[0][j])) s.pipes.flow_to_superlink[0][j] = flux_magnitude(s, s.pipes.sjunc_gnum[j]);
+        if (surface_inlet(s.pipes.inlet_type[0][j]))
+            s.pipes.flow_to_superlink[0][j] = flux_magnitude(s, s.pipes.sjunc_gnum[j]);
         if (s.channel.chan_explic && s.pipes.inlet_type[0][j] == channel_outfall_inlet) {
             const int n = s.channel.sjunc_outlet_node[j], l = s.channel.sjunc_outlet_link[j];
             s.channel.sjunc_outlet_stage[j] = s.channel.chan_depth[n][l] + s.channel.bel[n][l];
@@ -76,7 +78,8 @@ void set_inlet_inflow(model_state& s) {
             s.pipes.Q_node[k][l] = 0.0;
         }
         for (int k = 1; k <= s.pipes.superlink_nodes[l] + 1; ++k)
-            if (s.pipes.slink_node_depth[k][l] < shallowest_pipe_depth) s.pipes.slink_node_depth[k][l] = shallowest_pipe_depth;
+            if (s.pipes.slink_node_depth[k][l] < shallowest_pipe_depth)
+                s.pipes.slink_node_depth[k][l] = shallowest_pipe_depth;
     }
 }
 

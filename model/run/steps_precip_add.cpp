@@ -47,7 +47,8 @@ void report_nan_depth(int cell) {
 // as surface water (or snow); the rates are summed into `rate_sum` in cell
 // order. Returns the first cell whose depth is not a number, else 0.
 int rain_on_stretch(model_state& s, int first, int last, double dt, bool as_rain, double& rate_sum) {
-    const double* rate = (s.run.options.interception_coeff_given ? s.overland.net_rain_rate : s.overland.rain_rate).data();
+    const double* rate =
+        (s.run.options.interception_coeff_given ? s.overland.net_rain_rate : s.overland.rain_rate).data();
     double* depth = (as_rain ? s.overland.ov_depth : s.et.snow_water_equiv).data();
     double* change = s.overland.ov_depth_change.data();
     double sum = rate_sum;

@@ -111,8 +111,8 @@ void report_no_event(model_state& s) {
 bool event_within_hmet_data(const model_state& s) {
     const hmet_period h{s.et.hmet_start_year, s.et.hmet_start_month, s.et.hmet_start_day, s.et.hmet_start_hour,
                         s.et.hmet_end_year,   s.et.hmet_end_month,   s.et.hmet_end_day,   s.et.hmet_end_hour};
-    return check_rain_hmet_dates(s.precip.event_start_year, s.precip.event_start_month, s.precip.event_start_day, s.precip.event_start_hour, h) ==
-           1;
+    return check_rain_hmet_dates(s.precip.event_start_year, s.precip.event_start_month, s.precip.event_start_day,
+                                 s.precip.event_start_hour, h) == 1;
 }
 
 double& record_value(model_state& s, int record, int gage) {
@@ -162,8 +162,10 @@ void records_to_rates(model_state& s) {
 
 void prepare_gage_weights(model_state& s) {
     if (s.precip.ngages <= 1 || !s.precip.gage_thiessen) return;
-    if (s.precip.gage_weights.extent() < static_cast<std::size_t>(s.grid.ncells) + 1) alloc_1d_int(s.grid.ncells, s.precip.gage_weights);
-    const rain_grid grid{s.grid.cell_number, s.grid.rows, s.grid.cols, s.grid.grid_north, s.grid.grid_west, s.grid.gridsize};
+    if (s.precip.gage_weights.extent() < static_cast<std::size_t>(s.grid.ncells) + 1)
+        alloc_1d_int(s.grid.ncells, s.precip.gage_weights);
+    const rain_grid grid{s.grid.cell_number, s.grid.rows,      s.grid.cols,
+                         s.grid.grid_north,  s.grid.grid_west, s.grid.gridsize};
     const gage_set gages{s.precip.ngages, s.precip.gage_x, s.precip.gage_y, s.precip.gage_values};
     find_neighbor(gages, grid, s.precip.gage_weights);
 }

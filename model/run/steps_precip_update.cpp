@@ -34,7 +34,8 @@ void apply_record(model_state& s) {
     }
     const gage_set gages{s.precip.ngages, s.precip.gage_x, s.precip.gage_y, s.precip.gage_values};
     if (s.precip.gage_inv_distance) {
-        const rain_grid grid{s.grid.cell_number, s.grid.rows, s.grid.cols, s.grid.grid_north, s.grid.grid_west, s.grid.gridsize};
+        const rain_grid grid{s.grid.cell_number, s.grid.rows,      s.grid.cols,
+                             s.grid.grid_north,  s.grid.grid_west, s.grid.gridsize};
         rain_inverse_distance(s.precip.precip_record, gages, grid, s.overland.rain_rate);
     } else if (s.precip.gage_thiessen) {
         thiessen_cell_rain(s.precip.precip_record, gages, s.precip.gage_weights, s.grid.ncells, s.overland.rain_rate);
@@ -52,7 +53,8 @@ void end_event_rain(model_state& s) {
 }
 
 bool record_due(const model_state& s) {
-    return s.precip.precip_started && std::fabs(s.clock.now - s.precip.precip_clock.next_time) < s.clock.time_tolerance &&
+    return s.precip.precip_started &&
+           std::fabs(s.clock.now - s.precip.precip_clock.next_time) < s.clock.time_tolerance &&
            s.precip.precip_record < s.precip.nrecords;
 }
 

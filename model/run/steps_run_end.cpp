@@ -39,11 +39,13 @@ void print_stream_extremes(model_state& s) {
 
 void print_line(const model_state& s) {
     if (s.run.qout_cfs) {
-        rt::print("event %2d elapsed time %8.2lf  %2d/%2.2d/%2.2d %2.2d:%2.2d:%2.2d Qout=%10.1lf cfs\n", s.precip.event_number,
-                  s.clock.elapsed_minutes, s.clock.month, s.clock.day, s.clock.year, s.clock.hour, s.clock.minute, s.clock.second, s.run.m3_to_ft3 * s.run.outlet_q);
+        rt::print("event %2d elapsed time %8.2lf  %2d/%2.2d/%2.2d %2.2d:%2.2d:%2.2d Qout=%10.1lf cfs\n",
+                  s.precip.event_number, s.clock.elapsed_minutes, s.clock.month, s.clock.day, s.clock.year,
+                  s.clock.hour, s.clock.minute, s.clock.second, s.run.m3_to_ft3 * s.run.outlet_q);
     } else {
-        rt::print("event %2d elapsed time %8.2lf  %2d/%2.2d/%2.2d %2.2d:%2.2d:%2.2d Qout=%8.2lf cms\n", s.precip.event_number,
-                  s.clock.elapsed_minutes, s.clock.month, s.clock.day, s.clock.year, s.clock.hour, s.clock.minute, s.clock.second, s.run.outlet_q);
+        rt::print("event %2d elapsed time %8.2lf  %2d/%2.2d/%2.2d %2.2d:%2.2d:%2.2d Qout=%8.2lf cms\n",
+                  s.precip.event_number, s.clock.elapsed_minutes, s.clock.month, s.clock.day, s.clock.year,
+                  s.clock.hour, s.clock.minute, s.clock.second, s.run.outlet_q);
     }
 }
 
@@ -74,7 +76,8 @@ void move_constituent_clocks(model_state& s) {
     s.transport.ntr_clock.next_time = s.overland.ov_clock.next_time;
     if (!s.channel.chan_explic) s.transport.ov_outlet_mass_clock.next_time = s.overland.ov_clock.next_time;
     if (s.transport.contaminants_from_table)
-        s.transport.con_exchange_clock.next_time = s.transport.con_source_clock.next_time = s.overland.ov_clock.next_time;
+        s.transport.con_exchange_clock.next_time = s.transport.con_source_clock.next_time =
+            s.overland.ov_clock.next_time;
 }
 
 void follow_channel_clock(model_state& s, process_clock& sub) {
@@ -85,8 +88,8 @@ void follow_channel_clock(model_state& s, process_clock& sub) {
 // The short clocks sleep until the next event's start, unless a process that
 // runs between events keeps them going.
 void move_clocks_to_next_event(model_state& s, int point) {
-    if (s.soil.inf_richards || s.groundwater.gw_simulation || s.run.options.transport.ov_point_source_given || s.soil.inf_redist ||
-        s.channel.lake_above_min)
+    if (s.soil.inf_richards || s.groundwater.gw_simulation || s.run.options.transport.ov_point_source_given ||
+        s.soil.inf_redist || s.channel.lake_above_min)
         return;
     s.overland.ov_clock.next_time = next_event_start(s);
     s.overland.ov_clock.last_time = s.overland.ov_clock.next_time - s.overland.ov_clock.interval_days;
@@ -112,7 +115,9 @@ void end_event_at_point(model_state& s, int point) {
     move_clocks_to_next_event(s, point);
 }
 
-bool storage_keeps_run(const model_state& s) { return s.run.options.water_table_given || s.run.options.sacramento_given; }
+bool storage_keeps_run(const model_state& s) {
+    return s.run.options.water_table_given || s.run.options.sacramento_given;
+}
 
 // A channel point inflow runs for ever: the outlet never falls below it.
 bool channel_point_inflow(const model_state& s) {
@@ -132,8 +137,8 @@ void low_discharge_rules(model_state& s) {
     const bool last_event = s.precip.event_number == s.precip.nevents;
     if (last_event && !weather_ended(s)) {
         s.run.surface_volume = surface_volume_of(s);
-        if (s.run.rain_volume > 0.0 && s.run.surface_volume - s.overland.initial_ov_volume >= 0.05 * s.run.rain_volume &&
-            !storage_keeps_run(s)) {
+        if (s.run.rain_volume > 0.0 &&
+            s.run.surface_volume - s.overland.initial_ov_volume >= 0.05 * s.run.rain_volume && !storage_keeps_run(s)) {
             s.run.running = 1;
             return;
         }

@@ -29,7 +29,8 @@ double surface_exchange_depth(const model_state& s, int i, double dt) {
     }
     if (s.groundwater.gw_simulation && wt <= h) return -s.groundwater.options->gw_leakage_rate / 360000.0 * dt;
     if (s.soil.inf_redist) return (wt - h) * s.soil.conductivity[i] / column_m * dt;
-    if (s.groundwater.gw_simulation) return (wt - h) * dt / s.groundwater.gw_clock.interval * s.groundwater.gw_storage_coef[i];
+    if (s.groundwater.gw_simulation)
+        return (wt - h) * dt / s.groundwater.gw_clock.interval * s.groundwater.gw_storage_coef[i];
     return (wt - h) * s.soil.soil_mean_ks[i] / s.soil.soil_column_depth[i] * dt / 3600.0;
 }
 
@@ -142,21 +143,24 @@ void infiltration_step(model_state& s) {
     run_infiltration_method(s, dt);
     book_infiltration(s);
     s.soil.infil_clock.advance(s.clock.now);
-    if (s.soil.inf_redist && !s.clock.event_mode && !s.overland.ov_routing_active && !s.groundwater.gw_surface_any && !s.clock.event_continue)
+    if (s.soil.inf_redist && !s.clock.event_mode && !s.overland.ov_routing_active && !s.groundwater.gw_surface_any &&
+        !s.clock.event_continue)
         s.soil.infil_clock.next_time = next_event_start(s) + s.overland.ov_clock.interval_days;
 }
 
 void sacramento_step(model_state& s) {
     if (!s.run.options.sacramento_given || !s.soil.sac_clock.due(s.clock.now)) return;
     if (++s.soil.sac_call_count == 1) {
-        s.books.sac_storage_init_mm = s.soil.sac.uzfwc + s.soil.sac.uztwc + s.soil.sac.lztwc + s.soil.sac.lzfsc + s.soil.sac.lzfpc;
+        s.books.sac_storage_init_mm =
+            s.soil.sac.uzfwc + s.soil.sac.uztwc + s.soil.sac.lztwc + s.soil.sac.lzfsc + s.soil.sac.lzfpc;
         s.books.sac_storage_init_vol = s.books.sac_storage_init_mm;
         s.soil.infil_depth_sum_at_sac = 0.0;
     }
     s.soil.sac_clock.last_time = s.clock.now;
     s.soil.sac_clock.next_time = s.clock.now + s.soil.sac_clock.interval_days;
     s.soil.sac_evap_mm = s.et.hmet_aet_cm * 10.0;
-    const double r = s.grid.ncells > 0 ? (s.books.infil_depth_sum - s.soil.infil_depth_sum_at_sac) / s.grid.ncells * 1000.0 : 0.0;
+    const double r =
+        s.grid.ncells > 0 ? (s.books.infil_depth_sum - s.soil.infil_depth_sum_at_sac) / s.grid.ncells * 1000.0 : 0.0;
     book_sac_input(s, r);
     physics().sac_sma_step(s, {r, &s.soil.sac_evap_mm, &s.soil.sac_deep_recharge_mm, &s.soil.sac_channel_inflow_mm});
     book_sac_output(s);

@@ -62,7 +62,8 @@ bool taken_below(const network_view& net, int j) { return net.nx1_og && net.nx1[
 // Where sediment passed downstream to node 1 of link d ends: past the
 // structure links, which hold no sediment, in a lake or at a routed node.
 void deliver_downstream(const network_view& net, int d, bool lake_below, node_pair& p) {
-    for (int hops = 0; d >= 1 && net.link_type[d] == link_code::structure && hops < net.nlinks; ++hops) d = net.dslink[d];
+    for (int hops = 0; d >= 1 && net.link_type[d] == link_code::structure && hops < net.nlinks; ++hops)
+        d = net.dslink[d];
     if (d < 1 || net.link_type[d] == link_code::structure) return;  // nothing follows: nothing passes on
     p.to_i = 1;
     p.to_j = d;

@@ -591,7 +591,8 @@ wq_route_stats chan_wq_route(const wq_network& net, const wq_nodes& w, const wq_
             moved = chan_wq_update(net, w, iteration, w.conc_iter, w.mass, w.conc_iter, w.mass_iter, step, share);
         } while (moved && n <= most_iterations);
         for (int j = 1; j <= net.nlinks; ++j)
-            if (constituent_link(net.link_type[j]) && R > wq_tiny && n > most_iterations && dt > smallest_substep) dt /= 2.0;
+            if (constituent_link(net.link_type[j]) && R > wq_tiny && n > most_iterations && dt > smallest_substep)
+                dt /= 2.0;
         each_routed_node(net, [&](int, int, int k) {
             w.conc[k] = w.conc_iter[k];
             w.mass[k] = w.mass_iter[k];

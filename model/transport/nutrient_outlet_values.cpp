@@ -14,7 +14,8 @@ namespace {
 // The record of a run whose ten species are constituents, else null.
 nutrient_model* species_record(model_state& s) {
     transport_state& t = s.transport;
-    if (!s.run.options.transport.nutrients || t.nutrient_data == nullptr || t.nnutrient_species != nutrient_species_count)
+    if (!s.run.options.transport.nutrients || t.nutrient_data == nullptr ||
+        t.nnutrient_species != nutrient_species_count)
         return nullptr;
     return t.nutrient_data;
 }

@@ -141,7 +141,8 @@ void split_detached(const ov_sed_view& v, int i, double D, double Mdep) {
 }  // namespace
 
 double sed_capacity_term(double V, double dx, double S, double D, double G, double h) {
-    return 0.05 * dx * V * V * std::pow(std::fabs(S) * h, 1.5) / ((G - 1.0) * (G - 1.0) * (D / 1000.0) * std::sqrt(gravity));
+    return 0.05 * dx * V * V * std::pow(std::fabs(S) * h, 1.5) /
+           ((G - 1.0) * (G - 1.0) * (D / 1000.0) * std::sqrt(gravity));
 }
 
 double sed_transport_capacity_class(const ov_sed_view& v, int method, int c, double Sf, double h, double q, double dx,
@@ -159,7 +160,8 @@ double sed_transport_capacity_class(const ov_sed_view& v, int method, int c, dou
         return sed_capacity_term(V, dx, Sf, v.class_diameter[c], G, h) * G * water_density_g / (dx * dx) * factor * R;
     }
     case capacity_code::kilinc_richardson:
-        return 25500.0 * std::pow(std::fabs(Sf), 1.6667) * std::pow(std::fabs(q), 2.035) / (dx * 1.102e-06) * factor * R;
+        return 25500.0 * std::pow(std::fabs(Sf), 1.6667) * std::pow(std::fabs(q), 2.035) / (dx * 1.102e-06) * factor *
+               R;
     case capacity_code::stream_power:
         return a * std::pow(omega, b) * 1000.0 / dx * factor * R;
     case capacity_code::stream_power_1_5:

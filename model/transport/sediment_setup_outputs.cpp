@@ -40,7 +40,8 @@ void open_sediment_outputs(model_state& state) {
         {true, &o.sed_output_names[6], "w", &o.sed_output_fp, "outlet sediment hydrograph", "OUTLET_SED_FLUX"},
         {locations, &s.transport.sed_hyd_location_path, "r", &s.transport.sed_hyd_location_fp,
          "input sed. hydrograph locations", "IN_SED_LOC"},
-        {locations, &t.out_sed_loc_path, "w", &s.channel.step_values_fp, "output sed. hydrograph locations", "OUT_SED_LOC"},
+        {locations, &t.out_sed_loc_path, "w", &s.channel.step_values_fp, "output sed. hydrograph locations",
+         "OUT_SED_LOC"},
     };
     for (const sediment_output& out : outputs) {
         if (!out.wanted) continue;

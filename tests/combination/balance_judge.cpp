@@ -172,7 +172,8 @@ std::vector<term> run_water(const values& v) {
         {"Final volume of snow", out}, {"Final volume in perennial lakes", out}, {"Total amount of discharge", out},
         {"Total amount of evaporation", out}, {"Volume of lake evap", out}, {"Total pumping from groundwater", out},
         {"Volume lost to specified slope boundary", out}, {"Volume lost to specified head boundary", out}};
-    if (v[infiltration] != redistribution && v[infiltration] != richards) t.push_back({"Total amount of infiltration", out});
+    if (v[infiltration] != redistribution && v[infiltration] != richards)
+        t.push_back({"Total amount of infiltration", out});
     if (v[groundwater]) {
         t.push_back({"Total downward flux from unsaturated zone", out});
         t.push_back({"Total recharge inputs to groundwater", in});
@@ -262,7 +263,8 @@ std::string printed_errors(const std::string& summary, const values& v) {
 
 // The water of each event (`expected_events` of them).
 std::string event_faults(const std::vector<std::string>& lines, int expected_events) {
-    const std::vector<block> events = blocks_of(lines, "Note: all volumes in cubic meters.", "mass conservation error:");
+    const std::vector<block> events =
+        blocks_of(lines, "Note: all volumes in cubic meters.", "mass conservation error:");
     std::string faults;
     const auto event_count = static_cast<std::size_t>(expected_events);
     if (events.size() != event_count)
@@ -273,7 +275,8 @@ std::string event_faults(const std::vector<std::string>& lines, int expected_eve
 
 // The water of each event (`expected_events` of them) and of the run.
 std::string water_faults(const std::vector<std::string>& lines, const values& v, int expected_events) {
-    std::vector<block> run = blocks_of(lines, "GLOBAL MASS BALANCE CALCULATIONS", "Mass balance error of surface components");
+    std::vector<block> run =
+        blocks_of(lines, "GLOBAL MASS BALANCE CALCULATIONS", "Mass balance error of surface components");
     std::string faults = event_faults(lines, expected_events);
     if (run.size() != 1) faults += std::to_string(run.size()) + " run water balances, not 1\n";
     for (const block& b : run) faults += judge(b, run_water(v), water_tolerance, 0.1, "run water");
@@ -286,7 +289,9 @@ std::string balance_faults(const std::string& summary, const values& v) {
     return balance_faults(summary, v, long_term(v) ? 2 : 1);
 }
 
-std::string event_water_faults(const std::string& summary, int events) { return event_faults(lines_of(summary), events); }
+std::string event_water_faults(const std::string& summary, int events) {
+    return event_faults(lines_of(summary), events);
+}
 
 std::string balance_faults(const std::string& summary, const values& v, int events) {
     const std::vector<std::string> lines = lines_of(summary);

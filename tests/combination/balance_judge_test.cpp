@@ -54,7 +54,8 @@ TEST(BalanceJudge, SumsThePrintedTermsOfEveryBlock) {
         {water + channel_block("0.00", "0.00", "1442.00", "-1442.00 kg, NO INPUT OR INITIAL MASS "),
          "NO INPUT OR INITIAL MASS"},
         {water + channel_block("0.00", "0.00", "1442.00", "0.00 percent "), "with no input or initial storage"},
-        {water + channel_block("10.00", "nan", "10.00", "0.00 percent "), "\"Mass gain from overland\" is not a number"},
+        {water + channel_block("10.00", "nan", "10.00", "0.00 percent "),
+         "\"Mass gain from overland\" is not a number"},
         {water.substr(water.find("GLOBAL")), "0 event water balances, not 1"},
     };
     for (const judge_case& c : cases) {

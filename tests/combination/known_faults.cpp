@@ -35,7 +35,8 @@ std::string known_fault(const values& v, const std::string& failure) {
                 break;
             }
         if (!which) return {};
-        if (named.find(which->fault) == std::string::npos) named += (named.empty() ? "" : "; ") + std::string(which->fault);
+        if (named.find(which->fault) == std::string::npos)
+            named += (named.empty() ? "" : "; ") + std::string(which->fault);
     }
     return named;
 }

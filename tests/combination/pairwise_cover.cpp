@@ -65,7 +65,9 @@ constexpr int slot_count = [] {
 
 struct pair_set {
     std::vector<char> held = std::vector<char>(slot_count * slot_count, 0);
-    char& at(int f, int a, int g, int b) { return held[static_cast<std::size_t>(slot(f, a) * slot_count + slot(g, b))]; }
+    char& at(int f, int a, int g, int b) {
+        return held[static_cast<std::size_t>(slot(f, a) * slot_count + slot(g, b))];
+    }
 };
 
 // The refusal that values a of factor f and b of factor g give alone.
@@ -184,7 +186,8 @@ std::vector<project> matrix() {
         // Every wanted pair is held by some project, so the search ends.
         for (int tries = 0; tries < 60 || best_gain < 0; ++tries) {
             values v{};
-            for (int f = 0; f < factor_count; ++f) v[f] = static_cast<int>(random() % static_cast<std::uint32_t>(counts[f]));
+            for (int f = 0; f < factor_count; ++f)
+                v[f] = static_cast<int>(random() % static_cast<std::uint32_t>(counts[f]));
             v[pf] = pa;
             v[pg] = pb;
             v = normalised(v);

@@ -42,7 +42,8 @@ inline std::string read_project_records(const std::string& path, zorva::project_
 
 // Reads `text` as a project file into the option records only.
 inline void read_cards(loaded_project& p, const std::string& text) {
-    p.out = read_project_records(p.file(text), p.state->run.options, p.state->run.run_parameters, p.state->run.rain_parameters);
+    p.out = read_project_records(p.file(text), p.state->run.options, p.state->run.run_parameters,
+                                 p.state->run.rain_parameters);
 }
 
 // Reads `text` through the run-parameter set-up (and the card checks when asked).

@@ -48,7 +48,8 @@ struct channel_read {
     void run(const std::string& text) {
         s->run.options.channel_input = "chan.dat";
         s->channel.channel_input_fp = model_testing::open_text(dir, "chan.dat", text);
-        out = testing_support::console_of([&] { result = zorva::read_chan_input(*s, s->channel.channel_input_fp.get()); });
+        out = testing_support::console_of(
+            [&] { result = zorva::read_chan_input(*s, s->channel.channel_input_fp.get()); });
     }
     bool said(const std::string& text) const { return out.find(text) != std::string::npos; }
 };

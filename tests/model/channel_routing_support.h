@@ -36,18 +36,20 @@ inline std::unique_ptr<zorva::model_state> network(const std::vector<link_shape>
     s->channel.chan_explic = 1;
     s->run.options.max_courant_number = 0.2;
     s->run.quiet = 1;
-    for (auto* a : {&s->channel.nx1, &s->channel.nx1_og, &s->channel.link_type, &s->channel.link_type_og, &s->channel.link_ref, &s->channel.nuslinks, &s->channel.dslink,
-                    &s->channel.link_lake})
+    for (auto* a : {&s->channel.nx1, &s->channel.nx1_og, &s->channel.link_type, &s->channel.link_type_og,
+                    &s->channel.link_ref, &s->channel.nuslinks, &s->channel.dslink, &s->channel.link_lake})
         zorva::alloc_1d_int(s->channel.link_dim, *a);
     zorva::alloc_1d_double(s->channel.link_dim, s->channel.link_dx);
     zorva::alloc_1d_double(s->channel.link_dim, s->channel.inv_mannings_n);
-    for (auto* a : {&s->channel.yp, &s->channel.bel, &s->channel.chan_depth, &s->channel.area, &s->channel.qp, &s->channel.conv, &s->channel.topw, &s->channel.qlat, &s->channel.bottom,
-                    &s->channel.sslope, &s->channel.bankfull_dep, &s->channel.qp_vol, &s->channel.qriv, &s->channel.pct_flooded})
+    for (auto* a : {&s->channel.yp, &s->channel.bel, &s->channel.chan_depth, &s->channel.area, &s->channel.qp,
+                    &s->channel.conv, &s->channel.topw, &s->channel.qlat, &s->channel.bottom, &s->channel.sslope,
+                    &s->channel.bankfull_dep, &s->channel.qp_vol, &s->channel.qriv, &s->channel.pct_flooded})
         *a = zorva::alloc_2d_double(s->channel.node_dim, s->channel.link_dim, false);
     s->channel.uslinks = zorva::alloc_2d_int(s->channel.link_dim, 4);
     s->channel.table_num = zorva::alloc_2d_int(s->channel.node_dim, s->channel.link_dim);
     s->channel.link_structs.assign(static_cast<std::size_t>(s->channel.link_dim + 1), {});
-    for (auto* a : {&s->overland.ov_depth, &s->grid.elevation, &s->groundwater.stream_gw_work}) zorva::alloc_1d_double(s->grid.ncells, *a);
+    for (auto* a : {&s->overland.ov_depth, &s->grid.elevation, &s->groundwater.stream_gw_work})
+        zorva::alloc_1d_double(s->grid.ncells, *a);
     zorva::alloc_1d_int(s->grid.ncells, s->channel.lake_cell);
     zorva::alloc_1d_int(s->grid.ncells, s->channel.lake_cell_flag);
     for (int l = 1; l <= nl; ++l) {

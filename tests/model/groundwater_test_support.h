@@ -33,15 +33,23 @@ inline std::unique_ptr<zorva::model_state> make_aquifer(const aquifer& a, const 
         for (int c = 1; c <= a.size; ++c) cells.emplace_back(r, c);
     grid_testing::number_mask(*s, cells);
     const auto n = static_cast<std::size_t>(s->grid.ncells);
-    for (auto* v : {&s->grid.cell_up, &s->grid.cell_down, &s->grid.cell_left, &s->grid.cell_right, &s->groundwater.gw_boundary}) v->assign_zero(n);
-    for (auto* v : {&s->groundwater.water_table, &s->groundwater.aquifer_bottom, &s->grid.elevation, &s->groundwater.gw_hycond, &s->groundwater.gw_hycond_row,
-                    &s->groundwater.gw_dist_col, &s->groundwater.gw_dist_row, &s->groundwater.gw_storage_coef, &s->groundwater.gw_static_flux, &s->groundwater.gw_sat_thickness,
-                    &s->groundwater.gw_trans_col, &s->groundwater.gw_trans_row, &s->groundwater.gw_cond_up, &s->groundwater.gw_cond_down, &s->groundwater.gw_cond_left,
-                    &s->groundwater.gw_cond_right, &s->groundwater.gw_diag, &s->groundwater.gw_rhs, &s->groundwater.gw_source, &s->groundwater.gw_leak_rate, &s->groundwater.gw_pump_rate,
-                    &s->groundwater.water_table_work, &s->groundwater.gw_line_super, &s->groundwater.gw_line_diag, &s->groundwater.gw_line_sub, &s->groundwater.gw_line_rhs,
-                    &s->groundwater.gw_line_prev, &s->groundwater.gw_coupling_depth, &s->soil.recharge_depth})
+    for (auto* v :
+         {&s->grid.cell_up, &s->grid.cell_down, &s->grid.cell_left, &s->grid.cell_right, &s->groundwater.gw_boundary})
         v->assign_zero(n);
-    const auto at = [&](int r, int c) { return r >= 1 && r <= a.size && c >= 1 && c <= a.size ? s->grid.cell_number[r][c] : 0; };
+    for (auto* v : {&s->groundwater.water_table,       &s->groundwater.aquifer_bottom,  &s->grid.elevation,
+                    &s->groundwater.gw_hycond,         &s->groundwater.gw_hycond_row,   &s->groundwater.gw_dist_col,
+                    &s->groundwater.gw_dist_row,       &s->groundwater.gw_storage_coef, &s->groundwater.gw_static_flux,
+                    &s->groundwater.gw_sat_thickness,  &s->groundwater.gw_trans_col,    &s->groundwater.gw_trans_row,
+                    &s->groundwater.gw_cond_up,        &s->groundwater.gw_cond_down,    &s->groundwater.gw_cond_left,
+                    &s->groundwater.gw_cond_right,     &s->groundwater.gw_diag,         &s->groundwater.gw_rhs,
+                    &s->groundwater.gw_source,         &s->groundwater.gw_leak_rate,    &s->groundwater.gw_pump_rate,
+                    &s->groundwater.water_table_work,  &s->groundwater.gw_line_super,   &s->groundwater.gw_line_diag,
+                    &s->groundwater.gw_line_sub,       &s->groundwater.gw_line_rhs,     &s->groundwater.gw_line_prev,
+                    &s->groundwater.gw_coupling_depth, &s->soil.recharge_depth})
+        v->assign_zero(n);
+    const auto at = [&](int r, int c) {
+        return r >= 1 && r <= a.size && c >= 1 && c <= a.size ? s->grid.cell_number[r][c] : 0;
+    };
     for (int r = 1; r <= a.size; ++r) {
         for (int c = 1; c <= a.size; ++c) {
             const int k = s->grid.cell_number[r][c];

@@ -55,7 +55,8 @@ inline double rain_minutes_into_event(const model_state& s) { return (s.clock.no
 // Events start at their listed time; the rain of the event stops after the scripted minutes.
 inline void precip_event(model_state& s) {
     const int next = s.precip.event_number + 1;
-    if (next <= s.precip.nevents && std::fabs(s.clock.now - s.precip.event_starts[static_cast<std::size_t>(next)]) < s.clock.time_tolerance &&
+    if (next <= s.precip.nevents &&
+        std::fabs(s.clock.now - s.precip.event_starts[static_cast<std::size_t>(next)]) < s.clock.time_tolerance &&
         (s.precip.event_number == 0 || s.clock.event_continue == 0)) {
         record(s, "precip_event_step", 0.0);
         s.precip.event_number = next;
@@ -165,9 +166,10 @@ protected:
         s->run.timestep = 120.0;
         s->run.dt = s->run.dt_copy = 60.0;
         s->run.event_min_q = 0.05;
-        for (auto* a : {&s->overland.ov_depth, &s->overland.ov_depth_start, &s->overland.ov_flux_x, &s->overland.ov_flux_y, &s->overland.ov_depth_change,
-                        &s->soil.ga_pulse_infil_depth, &s->soil.ga_pulse_infil_prev, &s->soil.infil_depth, &s->soil.infil_rate,
-                        &s->overland.max_ov_depth})
+        for (auto* a :
+             {&s->overland.ov_depth, &s->overland.ov_depth_start, &s->overland.ov_flux_x, &s->overland.ov_flux_y,
+              &s->overland.ov_depth_change, &s->soil.ga_pulse_infil_depth, &s->soil.ga_pulse_infil_prev,
+              &s->soil.infil_depth, &s->soil.infil_rate, &s->overland.max_ov_depth})
             a->assign_zero(grid_cells);
         start = zorva::date_to_julian(2020, 6, 1, 0, 0, 0.0);
     }
@@ -180,7 +182,8 @@ protected:
         s->channel.node_dim = 3;
         for (auto* a : {&s->channel.nx1, &s->channel.link_type}) a->assign_zero(1);
         s->channel.link_dx.assign_zero(1);
-        for (auto* a : {&s->channel.qp, &s->channel.yp, &s->channel.bel, &s->channel.area, &s->channel.chan_depth}) a->assign_zero(2, 1);
+        for (auto* a : {&s->channel.qp, &s->channel.yp, &s->channel.bel, &s->channel.area, &s->channel.chan_depth})
+            a->assign_zero(2, 1);
         s->channel.nx1[1] = 2;
         s->channel.link_type[1] = 1;
         s->channel.link_dx[1] = 100.0;
@@ -209,7 +212,8 @@ protected:
         s->et.hmet_start_day = 1;
         s->et.hmet_start_hour = 0;
         s->precip.nevents = static_cast<int>(event_hours.size());
-        for (std::size_t e = 0; e < event_hours.size(); ++e) s->precip.event_starts[e + 1] = start + event_hours[e] / 24.0;
+        for (std::size_t e = 0; e < event_hours.size(); ++e)
+            s->precip.event_starts[e + 1] = start + event_hours[e] / 24.0;
         script().hmet_records = hmet_hours;
         zorva::init_clocks(*s);
         ASSERT_EQ(zorva::err_rec.fatal, 0);

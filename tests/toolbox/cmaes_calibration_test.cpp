@@ -136,8 +136,9 @@ TEST_P(CmaesModes, ReachTheLeastSquaresOptimum) {
     expect_optimum(dir);
     const int runs = runs_logged(dir);
     const std::string test_prn = dir.read("test.prn");
-    EXPECT_TRUE(std::regex_match(test_prn, std::regex("The best function value for iteration 1 is 0\\.00[0-9]{4}\n"
-                                                      "\nThe average of all the best function values is 0\\.00[0-9]{4}")))
+    EXPECT_TRUE(
+        std::regex_match(test_prn, std::regex("The best function value for iteration 1 is 0\\.00[0-9]{4}\n"
+                                              "\nThe average of all the best function values is 0\\.00[0-9]{4}")))
         << test_prn;
     const std::string calls = dir.read("cmaes_calls3j.prn");
     // "cmaes" archives nothing (count 1); "cmaesrbf" archives every model run

@@ -22,7 +22,8 @@ double sphere(const std::vector<double>& x) {
 double ellipsoid(const std::vector<double>& x) {
     const double n = static_cast<double>(x.size());
     double s = 0.0;
-    for (std::size_t i = 0; i < x.size(); ++i) s += std::pow(1e6, n > 1 ? static_cast<double>(i) / (n - 1) : 0.0) * x[i] * x[i];
+    for (std::size_t i = 0; i < x.size(); ++i)
+        s += std::pow(1e6, n > 1 ? static_cast<double>(i) / (n - 1) : 0.0) * x[i] * x[i];
     return s;
 }
 
@@ -56,13 +57,12 @@ TEST_P(EngineMinimises, ToBelowOneInTenBillion) {
     EXPECT_EQ(stop.find("MaxFunEvals"), std::string::npos) << stop;
 }
 
-INSTANTIATE_TEST_SUITE_P(Functions, EngineMinimises,
-                         testing::Values(Problem{"sphere2", sphere, 2, 1.0, 0.5}, Problem{"sphere10", sphere, 10, 1.0, 0.5},
-                                         Problem{"ellipsoid2", ellipsoid, 2, 1.0, 0.5},
-                                         Problem{"ellipsoid10", ellipsoid, 10, 1.0, 0.5},
-                                         Problem{"rosenbrock2", rosenbrock, 2, 0.0, 0.5},
-                                         Problem{"rosenbrock10", rosenbrock, 10, 0.0, 0.5}),
-                         [](const testing::TestParamInfo<Problem>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Functions, EngineMinimises,
+    testing::Values(Problem{"sphere2", sphere, 2, 1.0, 0.5}, Problem{"sphere10", sphere, 10, 1.0, 0.5},
+                    Problem{"ellipsoid2", ellipsoid, 2, 1.0, 0.5}, Problem{"ellipsoid10", ellipsoid, 10, 1.0, 0.5},
+                    Problem{"rosenbrock2", rosenbrock, 2, 0.0, 0.5}, Problem{"rosenbrock10", rosenbrock, 10, 0.0, 0.5}),
+    [](const testing::TestParamInfo<Problem>& i) { return std::string(i.param.name); });
 
 // A 3-dimensional sphere search of `generations` generations from seed `seed`.
 struct SphereRun {
@@ -190,7 +190,8 @@ TEST(CmaesEngine, StopTextHoldsEveryCriterionInOrder) {
     sp.stopMaxIter = 1;
     a.t.flg_stop = 1;
     const std::string stop = cmaes_StopTests(a.t);
-    const char* order[] = {"Fitness:", "TolFun:", "TolX:", "TolUpX:", "MaxFunEvals:", "MaxIter:", "Manual: stop signal read\n"};
+    const char* order[] = {
+        "Fitness:", "TolFun:", "TolX:", "TolUpX:", "MaxFunEvals:", "MaxIter:", "Manual: stop signal read\n"};
     std::size_t at = 0;
     for (const char* line : order) {
         const std::size_t found = stop.find(line, at);

@@ -95,7 +95,8 @@ TEST(CmaesSettingsDeathTest, BadFilesStopTheProgram) {
     const Bad cases[] = {
         {nullptr, "problem dimension N undefined"},
         {"seed 4\n", "readpara_ReadFromFile(): No valid dimension N"},
-        {"N 3\ninitialX 3\n1 2\n# 3\n", "' initialX %d' not enough values found.\n   Remove all comments between numbers."},
+        {"N 3\ninitialX 3\n1 2\n# 3\n",
+         "' initialX %d' not enough values found.\n   Remove all comments between numbers."},
         {"N 2\nweights linear\n", "longer than 5 characters"},
     };
     for (const Bad& c : cases) {

@@ -96,8 +96,9 @@ TEST(CmaesOutput, KeysWriteTheirValues) {
 TEST(CmaesOutputDeathTest, AnUnknownQueryStops) {
     Search s(1);
     EXPECT_EXIT(cmaes_Get(s.t, "nosuchkey"), testing::ExitedWithCode(1), "");
-    EXPECT_NE(s.folder.dir.read("errcmaes.err").find("cmaes_Get(cmaes_t, char const * s): No match found for s='nosuchkey'"),
-              std::string::npos);
+    EXPECT_NE(
+        s.folder.dir.read("errcmaes.err").find("cmaes_Get(cmaes_t, char const * s): No match found for s='nosuchkey'"),
+        std::string::npos);
 }
 
 TEST(CmaesOutput, AllBlockFollowsItsLayout) {

@@ -46,8 +46,8 @@ inline std::string minimise(toolbox::cmaes_t& t, const Objective& f, int max_gen
     for (int g = 0; g < max_generations && (stop = toolbox::cmaes_StopTests(t)).empty(); ++g) {
         const auto& pop = toolbox::SamplePopulation(t);
         for (int k = 0; k < t.sp.lambda; ++k) {
-            fitness[static_cast<std::size_t>(k)] = f(std::vector<double>(pop[static_cast<std::size_t>(k)].begin(),
-                                                                        pop[static_cast<std::size_t>(k)].begin() + t.sp.N));
+            fitness[static_cast<std::size_t>(k)] = f(std::vector<double>(
+                pop[static_cast<std::size_t>(k)].begin(), pop[static_cast<std::size_t>(k)].begin() + t.sp.N));
         }
         toolbox::cmaes_UpdateDistribution(t, fitness);
         toolbox::cmaes_ApplySignals(t, "signals.par");

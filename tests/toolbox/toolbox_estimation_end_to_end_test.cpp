@@ -74,7 +74,8 @@ TEST(ToolboxEstimationEndToEnd, LinearModelTakesOneGaussNewtonStepAndMatchesLeas
     const double b = (s2 * t2 - s3 * t1) / det;
     double phi = 0;
     for (int x = 1; x <= 6; ++x) {
-        const double r = (y[static_cast<std::size_t>(x - 1)] - a * x - b * x * x) * kWeights[static_cast<std::size_t>(x - 1)];
+        const double r =
+            (y[static_cast<std::size_t>(x - 1)] - a * x - b * x * x) * kWeights[static_cast<std::size_t>(x - 1)];
         phi += r * r;
     }
     const double scale = phi / 4.0;  // nu = 6 observations - 2 parameters

@@ -23,7 +23,8 @@ std::vector<double> quadratic_data() {
 // From its third run on the model exits without writing model.out; the
 // second run's file must not be read in its place.
 TEST(ToolboxEstimationRobustness, AModelThatWritesNoOutputStopsTheRun) {
-    const std::string prologue = "[ -f runs.log ] && [ $(wc -l < runs.log) -ge 2 ] && { echo run >> runs.log; exit 0; }\n";
+    const std::string prologue =
+        "[ -f runs.log ] && [ $(wc -l < runs.log) -ge 2 ] && { echo run >> runs.log; exit 0; }\n";
     ScriptModel m({"a", "b"}, "a * x + b * x * x", 6, prologue);
     ControlSpec spec = script_spec({"a none relative 1.0 -50 50 g1 1.0 0.0 1",
                                     "b none relative 1.0 -50 50 g1 1.0 0.0 1"},

@@ -164,7 +164,10 @@ TEST(ToolboxInstructions, BadInstructionsAndOutputsGiveOneClearError) {
         {"no closing exclamation", {"q1"}, "pif #\n!q1\n", "no closing \"!\""},
         {"no closing marker", {"q1"}, "pif #\n#FLOW !q1!\n", "the search text has no closing marker"},
         {"no number at the columns", {"q1"}, "pif #\n[q1]1:5\n", "no number was found at the given columns"},
-        {"empty number at the cursor", {"q1"}, "pif #\n!q1!\n", "observation q1 (model output file model.out): the number"},
+        {"empty number at the cursor",
+         {"q1"},
+         "pif #\n!q1!\n",
+         "observation q1 (model output file model.out): the number"},
         {"observation left unread", {"q1", "q3"}, "pif #\n#FLOW# !q1!\n", "Observation q3 was not read"},
     };
     for (const auto& c : cases) {
@@ -194,7 +197,8 @@ TEST(ToolboxInstructions, NonFiniteModelValuesAreErrorsNamingTheObservationAndLi
         }
     }
     // Signed, exponent and underflowing forms read as before.
-    for (const auto& [text, expected] : {std::pair{"+1.5", 1.5}, {"-2.5e+003", -2500.0}, {"1e-400", 0.0}, {".5", 0.5}}) {
+    for (const auto& [text, expected] :
+         {std::pair{"+1.5", 1.5}, {"-2.5e+003", -2500.0}, {"1e-400", 0.0}, {".5", 0.5}}) {
         SCOPED_TRACE(text);
         for (const char* ins : {"pif #\nw !q1!\n", "pif #\n[q1]3:12\n"}) {
             const std::string line = std::string("x ") + text + "\n";

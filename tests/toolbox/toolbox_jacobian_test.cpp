@@ -97,7 +97,8 @@ TEST(ToolboxJacobian, SettingsAreCheckedAtStartUp) {
         {"unknown DERMTHD", "g1 relative 0.01 0.0 switch 2.0 Parabolic", "0 0 0.5 0", "DERMTHD \"Parabolic\""},
         {"BROYDEN 2", "g1 relative 0.01 0.0 switch 2.0 parabolic", "2 0 0.5 0", "BROYDEN must be 0 or 1, not 2"},
         {"NPARRECALC too large", "g1 relative 0.01 0.0 switch 2.0 parabolic", "1 0 0.5 3", "NPARRECALC must lie"},
-        {"group not listed", "g9 relative 0.01 0.0 switch 2.0 parabolic", "0 0 0.5 0", "which is not a parameter group"},
+        {"group not listed", "g9 relative 0.01 0.0 switch 2.0 parabolic", "0 0 0.5 0",
+         "which is not a parameter group"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

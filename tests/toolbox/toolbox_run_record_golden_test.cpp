@@ -22,9 +22,10 @@ std::string masked(std::string text) {
 
 TEST(ToolboxRunRecord, RecordAndSensitivityFileMatchTheGoldenFiles) {
     ScriptModel m({"a", "b", "c", "d"}, "a * x + b * x * x + c + 0 * d", 4);
-    ControlSpec spec = script_spec({"a none relative 1.0 -10 10 g1 1.0 0.0 1", "b none relative 1.0 -10 10 g1 1.0 0.0 1",
-                                    "c fixed relative 0.5 -10 10 g1 1.0 0.0 1", "d tied relative 2.0 -10 10 g1 1.0 0.0 1"},
-                                   ScriptModel::observations({5.5, 14.5, 27.5, 44.5}, {1.0, 1.0, 0.5, 0.0}));
+    ControlSpec spec =
+        script_spec({"a none relative 1.0 -10 10 g1 1.0 0.0 1", "b none relative 1.0 -10 10 g1 1.0 0.0 1",
+                     "c fixed relative 0.5 -10 10 g1 1.0 0.0 1", "d tied relative 2.0 -10 10 g1 1.0 0.0 1"},
+                    ScriptModel::observations({5.5, 14.5, 27.5, 44.5}, {1.0, 1.0, 0.5, 0.0}));
     spec.ties = {"d b"};
     spec.obs_groups = {"obs", "empty"};
     spec.noptmax = 2;

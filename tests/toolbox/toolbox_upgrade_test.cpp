@@ -256,10 +256,15 @@ TEST(ToolboxUpgrade, LambdaStopRules) {
         int selected;
         const char* message;
     } cases[] = {
-        {"phi below 0.3 of the start", {50.0, 20.0}, 2, "No more lambdas: phi is less than 0.300000 of starting phi\n\n"},
+        {"phi below 0.3 of the start",
+         {50.0, 20.0},
+         2,
+         "No more lambdas: phi is less than 0.300000 of starting phi\n\n"},
         {"rising after two: try another", {50.0, 60.0}, 0, ""},
         {"rising after three", {50.0, 40.0, 45.0}, 2, "No more lambdas: phi rising\n\n"},
-        {"small reduction", {50.0, 49.0}, 2,
+        {"small reduction",
+         {50.0, 49.0},
+         2,
          "No more lambdas: relative phi reduction between lambdas less than 0.030000\n\n"},
         {"going on", {50.0, 40.0}, 0, ""},
     };

@@ -154,8 +154,8 @@ TEST_F(ChanSedimentTransport, SandAndWashCloseByClassOverManySteps) {
     for (int l = 1; l <= 2; ++l)
         for (int n = 1; n <= 4; ++n)
             EXPECT_DOUBLE_EQ(t.new_bel[n][l],
-                             zorva::chan_sed::bed_elevation(s->transport.ch_sand_vol[n][l][0], s->channel.bel[n][l], bottom,
-                                                            side, max_eros, cell, porosity));
+                             zorva::chan_sed::bed_elevation(s->transport.ch_sand_vol[n][l][0], s->channel.bel[n][l],
+                                                            bottom, side, max_eros, cell, porosity));
 }
 
 // Link 1 drains into link 2, a lake link whose lake stands at `level`.

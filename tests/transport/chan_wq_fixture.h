@@ -52,7 +52,8 @@ struct channel_net {
             type[static_cast<std::size_t>(j)] = types[static_cast<std::size_t>(j - 1)];
             const int d = downstream[static_cast<std::size_t>(j - 1)];
             ds[static_cast<std::size_t>(j)] = d;
-            if (d > 0) us[static_cast<std::size_t>(d)][static_cast<std::size_t>(++nus[static_cast<std::size_t>(d)])] = j;
+            if (d > 0)
+                us[static_cast<std::size_t>(d)][static_cast<std::size_t>(++nus[static_cast<std::size_t>(d)])] = j;
         }
         for (auto& u : us) us_ptrs.push_back(u.data());
         for (auto* t : {&area, &area_old, &qp_vol}) t->size(n, nlinks);

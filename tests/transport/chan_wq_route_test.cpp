@@ -184,7 +184,8 @@ TEST(ChanWqRoute, TracerPassesAStructureWithTheWater) {
             for (int i = 1; i <= 4; ++i) c.put(i, 1, 20.0);
             const double before = c.node_mass();
             for (int n = 0; n < 3; ++n) c.route(60.0);
-            const double beyond = into_lake ? c.lake_mass[1] : c.mass(1, 3) + c.mass(2, 3) + c.mass(3, 3) + c.mass(4, 3);
+            const double beyond =
+                into_lake ? c.lake_mass[1] : c.mass(1, 3) + c.mass(2, 3) + c.mass(3, 3) + c.mass(4, 3);
             EXPECT_GT(beyond, 0.05 * before) << "structure " << structure << " lake " << into_lake;
             EXPECT_NEAR(c.node_mass() + (into_lake ? c.lake_mass[1] : 0.0), before, 1e-9 * before)
                 << "structure " << structure << " lake " << into_lake;

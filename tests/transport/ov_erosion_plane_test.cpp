@@ -44,8 +44,8 @@ std::unique_ptr<model_state> bare_plane(int method) {
         for (int c = 1; c <= side; ++c) cells.emplace_back(r, c);
     grid_testing::number_mask(*s, cells);
     const int n = s->grid.ncells;
-    for (auto* a : {&s->overland.ov_depth, &s->overland.ov_flux_x, &s->overland.ov_flux_y, &s->grid.slope_x, &s->grid.slope_y, &s->overland.rain_rate,
-                    &s->overland.ov_depth_change, &s->overland.max_ov_depth})
+    for (auto* a : {&s->overland.ov_depth, &s->overland.ov_flux_x, &s->overland.ov_flux_y, &s->grid.slope_x,
+                    &s->grid.slope_y, &s->overland.rain_rate, &s->overland.ov_depth_change, &s->overland.max_ov_depth})
         a->assign_zero(static_cast<std::size_t>(n));
     for (auto* a : {&s->grid.cell_right, &s->grid.cell_down, &s->grid.cell_left, &s->grid.cell_up})
         a->assign_zero(static_cast<std::size_t>(n));

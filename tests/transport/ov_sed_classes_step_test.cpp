@@ -33,14 +33,15 @@ protected:
         s->clock.time_tolerance = clock_tolerance_days;
         s->clock.now = date_to_julian(2021, 5, 1, 12, 0, 0.0);
         s->grid.outlet_cell = ncells;
-        for (auto* a : {&s->grid.cell_up, &s->grid.cell_down, &s->grid.cell_left, &s->grid.cell_right}) a->assign_zero(ncells);
+        for (auto* a : {&s->grid.cell_up, &s->grid.cell_down, &s->grid.cell_left, &s->grid.cell_right})
+            a->assign_zero(ncells);
         for (int i = 1; i < ncells; ++i) {
             s->grid.cell_right[i] = i + 1;
             s->grid.cell_left[i + 1] = i;
         }
-        for (auto* a : {&s->overland.ov_depth, &s->overland.ov_depth_start, &s->overland.ov_flux_x, &s->overland.ov_flux_y, &s->overland.rain_rate,
-                        &s->overland.net_rain_rate, &s->grid.slope_x, &s->grid.slope_y, &s->overland.cell_work, &s->et.melt_volume,
-                        &s->channel.cell_lateral_volume})
+        for (auto* a : {&s->overland.ov_depth, &s->overland.ov_depth_start, &s->overland.ov_flux_x,
+                        &s->overland.ov_flux_y, &s->overland.rain_rate, &s->overland.net_rain_rate, &s->grid.slope_x,
+                        &s->grid.slope_y, &s->overland.cell_work, &s->et.melt_volume, &s->channel.cell_lateral_volume})
             a->assign_zero(ncells);
         transport_state& t = s->transport;
         t.ov_con_on = 1;

@@ -71,7 +71,8 @@ void write_project(const TempDir& dir, int soil_erosion, bool channel) {
                           "ELEV %.4f\n",
                           n, 9.33 - 0.06 * (n - 1));
             cif += node;
-            if (n < 7) gst += "CELLIJ 3 " + std::to_string(n) + "\nNUMNODES 1\nLINKNODE 1 " + std::to_string(n) + " 1.0\n";
+            if (n < 7)
+                gst += "CELLIJ 3 " + std::to_string(n) + "\nNUMNODES 1\nLINKNODE 1 " + std::to_string(n) + " 1.0\n";
         }
         dir.write("plane.cif", cif);
         dir.write("plane.gst", gst);

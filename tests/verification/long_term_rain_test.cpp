@@ -211,14 +211,18 @@ TEST(LongTermRain, TheWaterOfEachEventAndOfTheRunClosesFromItsPrintedTerms) {
         for (auto at = sum.find("Note: all volumes in cubic meters."); at != std::string::npos;
              at = sum.find("Note: all volumes in cubic meters.", at + 1)) {
             SCOPED_TRACE("event " + std::to_string(++events));
-            const std::string block = verification_testing::between(sum.substr(at), "Note:", "mass conservation error:");
-            const double in = signed_total(block, {{"initial volume in lakes", 1}, {"volume of total rainfall:", 1}}, {});
+            const std::string block =
+                verification_testing::between(sum.substr(at), "Note:", "mass conservation error:");
+            const double in =
+                signed_total(block, {{"initial volume in lakes", 1}, {"volume of total rainfall:", 1}}, {});
             EXPECT_NEAR(event_imbalance(block, v.lake_bed), 0.0, 0.005 * in) << block;
-            for (const char* label : {"initial volume in lakes", "volume remaining in lakes", "volume of lake evaporation:"})
+            for (const char* label :
+                 {"initial volume in lakes", "volume remaining in lakes", "volume of lake evaporation:"})
                 EXPECT_GE(values_after(block, label).at(0), 0.0) << label;
         }
         EXPECT_EQ(events, 2u) << sum;
-        const std::string run = verification_testing::between(sum, "GLOBAL MASS BALANCE CALCULATIONS", "Mass balance error");
+        const std::string run =
+            verification_testing::between(sum, "GLOBAL MASS BALANCE CALCULATIONS", "Mass balance error");
         const double rain = values_after(run, "Total amount of precip=").at(0);
         EXPECT_NEAR(run_imbalance(run, false), 0.0, 0.005 * rain) << run;
         EXPECT_NEAR(run_imbalance(run, true), 0.0, 0.005 * rain) << run;

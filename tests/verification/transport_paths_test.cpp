@@ -123,7 +123,8 @@ TEST(TransportPaths, SuspendedSedimentOfErosionMode2IsWhatTheWaterHolds) {
             EXPECT_GE(total[k], 0.0) << "class " << k + 1;
             EXPECT_NEAR(total[k], current[k], 0.011) << "class " << k + 1;
         }
-        for (auto at = sum.find("Total in Suspension"); at != std::string::npos; at = sum.find("Total in Suspension", at + 1))
+        for (auto at = sum.find("Total in Suspension"); at != std::string::npos;
+             at = sum.find("Total in Suspension", at + 1))
             EXPECT_EQ(sum.substr(at, sum.find('\n', at) - at).find('-'), std::string::npos) << sum;
     }
 }

@@ -334,7 +334,8 @@ std::string structure_text(draws& d, writer& w, const network& n) {
     }
     default: {
         w.word("rating");
-        std::string es = "ZORVA_ES\nlake_outlet_rc\n" + num(n.lake_floor - 0.1, 3) + " 0.0\n" + num(crest, 3) + " 0.0\n";
+        std::string es =
+            "ZORVA_ES\nlake_outlet_rc\n" + num(n.lake_floor - 0.1, 3) + " 0.0\n" + num(crest, 3) + " 0.0\n";
         double q = 0.0;
         for (int k = 1; k <= 4; ++k) {
             q += d.real(0.05, 1.5);
@@ -381,7 +382,8 @@ void write_positional(draws& x, writer& w, plan& p, network& n) {
     for (const cell& c : l.cells) {
         bed = std::min(bed - 0.001, p.z(c.r, c.c) + 0.03 - depth);
         if (&c == &l.cells.front()) n.outlet_link_bed = bed;
-        text += num(manning, 3) + " " + num(width, 2) + " " + num(depth, 2) + " " + num(side, 2) + " " + num(bed) + "\n";
+        text +=
+            num(manning, 3) + " " + num(width, 2) + " " + num(depth, 2) + " " + num(side, 2) + " " + num(bed) + "\n";
         surface += "1 " + str(++node) + " " + num(bed + start) + "\n";
         discharge += "1 " + str(node) + " 0.0\n";
     }
@@ -485,7 +487,9 @@ void write_pipes(draws& d, writer& w, plan& p, int col, bool tiles, int outfall_
     auto y = [&](int r) { return num((p.rows - r) * p.size + half, 1); };
     std::vector<double> inv(5);
     for (int k = 0; k < 5; ++k) inv[static_cast<std::size_t>(k)] = p.z(at(k), col) - cover - 0.05 * k;
-    for (int k = 1; k < 5; ++k) inv[static_cast<std::size_t>(k)] = std::min(inv[static_cast<std::size_t>(k)], inv[static_cast<std::size_t>(k - 1)] - 0.02);
+    for (int k = 1; k < 5; ++k)
+        inv[static_cast<std::size_t>(k)] =
+            std::min(inv[static_cast<std::size_t>(k)], inv[static_cast<std::size_t>(k - 1)] - 0.02);
     // An outfall into a channel lies above the bed of the node it joins.
     if (channel_outfall && inv[4] < outfall_bed + 0.1) {
         const double lift = outfall_bed + 0.1 - inv[4];
@@ -497,17 +501,19 @@ void write_pipes(draws& d, writer& w, plan& p, int col, bool tiles, int outfall_
     // superlink of its own number: the outfall is then junction 1.
     auto junction = [&](int j, int k, int type) {
         const std::string where = type == 999 ? str(outfall_link) + " 1" : str(col) + " " + str(at(k));
-        return "SJUNC " + str(j) + " " + num(p.z(at(k), col), 3) + " " + num(inv[static_cast<std::size_t>(k)], 3) + " 1.0 " +
-               str(type) + " " + x(col) + " " + y(at(k)) + " " + where + "\n";
+        return "SJUNC " + str(j) + " " + num(p.z(at(k), col), 3) + " " + num(inv[static_cast<std::size_t>(k)], 3) +
+               " 1.0 " + str(type) + " " + x(col) + " " + y(at(k)) + " " + where + "\n";
     };
     const int top = channel_outfall ? 2 : 1, middle = channel_outfall ? 3 : 2, outfall = channel_outfall ? 1 : 3;
     auto node = [&](int id, int k, int type) {
-        return "NODE " + str(id) + " " + num(p.z(at(k), col), 3) + " " + num(inv[static_cast<std::size_t>(k)] + 0.01, 3) +
-               " 0.5 " + str(type) + " " + x(col) + " " + y(at(k)) + " " + str(col) + " " + str(at(k)) + "\n";
+        return "NODE " + str(id) + " " + num(p.z(at(k), col), 3) + " " +
+               num(inv[static_cast<std::size_t>(k)] + 0.01, 3) + " 0.5 " + str(type) + " " + x(col) + " " + y(at(k)) +
+               " " + str(col) + " " + str(at(k)) + "\n";
     };
     const std::string cond = tiles ? num(d.real(0.002, 0.02), 3) : "0.0";
     auto pipe = [&](int id, int k) {
-        const double slope = std::max(0.001, (inv[static_cast<std::size_t>(k)] - inv[static_cast<std::size_t>(k + 1)]) / p.size);
+        const double slope =
+            std::max(0.001, (inv[static_cast<std::size_t>(k)] - inv[static_cast<std::size_t>(k + 1)]) / p.size);
         return "PIPE " + str(id) + " 1 " + num(diam, 2) + " 0.0 " + num(slope, 4) + " 0.013 " + num(p.size, 1) + " " +
                cond + "\n";
     };
@@ -623,10 +629,11 @@ void write_soils(draws& d, writer& w, plan& p, const options& o, const zones& z,
             for (int k = 0; k < z.soils; ++k) {
                 const soil_class& s = soils[static_cast<std::size_t>(k)];
                 table += table_row(k + 1, "soil " + str(k + 1),
-                                   num(s.ks, 3) + " " + num(s.cap, 2) + " " + num(s.por, 3) + " " + num(s.pore, 3) + " " +
-                                       num(s.resid, 3) + " " + num(s.moist, 3));
+                                   num(s.ks, 3) + " " + num(s.cap, 2) + " " + num(s.por, 3) + " " + num(s.pore, 3) +
+                                       " " + num(s.resid, 3) + " " + num(s.moist, 3));
             }
-            table += "GREEN_AMPT_INITIAL_SOIL_MOISTURE \"SOILS\"\nNUM_IDS " + str(z.soils) + "\nid description values\n";
+            table +=
+                "GREEN_AMPT_INITIAL_SOIL_MOISTURE \"SOILS\"\nNUM_IDS " + str(z.soils) + "\nid description values\n";
             for (int k = 0; k < z.soils; ++k)
                 table += table_row(k + 1, "soil " + str(k + 1), num(soils[static_cast<std::size_t>(k)].moist, 3));
             w.cards += "MOISTURE\n";
@@ -777,7 +784,8 @@ void write_et(draws& d, writer& w, plan& p, const options& o, std::string& table
         table += "EVAPOTRANSPIRATION \"LANDUSE\"\nNUM_IDS " + str(z.uses) + "\nid description values\n";
         for (int k = 1; k <= z.uses; ++k) {
             const double e = d.real(50, 150), c = d.real(0.1, 1.5), b = d.real(0.05, 0.15), a = d.real(0.15, 0.3);
-            table += table_row(k, "cover " + str(k), num(a, 2) + " " + num(b, 2) + " " + num(c, 2) + " 0.50 " + num(e, 0));
+            table +=
+                table_row(k, "cover " + str(k), num(a, 2) + " " + num(b, 2) + " " + num(c, 2) + " 0.50 " + num(e, 0));
         }
         w.cards += o.weather == cb::long_term_deardorff ? "ET_CALC_DEARDORFF\n" : "ET_CALC_PENMAN\n";
         w.word("ettable");
@@ -872,8 +880,8 @@ std::string contaminant_cards(draws& d, writer& w, const options& o, std::string
         const double uptake = d.real(0.0, 0.5), load = d.real(0.0, 2.0);
         const std::string decay = o.decay ? num(d.real(0.01, 0.5), 2) : "0";
         const double dispersion = d.real(0.0, 0.5);
-        w.cards += "OV_DISP_COEF " + num(dispersion, 2) + "\nOV_DECAY_COEF " + decay + "\nOV_MASS_LOAD " + num(load, 2) +
-                   "\nOV_UPTAKE_RATE " + num(uptake, 2) + "\n";
+        w.cards += "OV_DISP_COEF " + num(dispersion, 2) + "\nOV_DECAY_COEF " + decay + "\nOV_MASS_LOAD " +
+                   num(load, 2) + "\nOV_UPTAKE_RATE " + num(uptake, 2) + "\n";
         return {};
     }
     const int n = o.contaminants == 2 ? 1 : 2;
@@ -924,11 +932,12 @@ void erosion_cards(draws& d, writer& w, const options& o, std::string& table, co
         double r[8];
         r[7] = d.real(0.5, 1.5), r[6] = d.real(0.0, 0.03), r[5] = d.real(1.0, 2.0), r[4] = d.real(1e-5, 8e-5);
         r[3] = d.real(20, 150), r[2] = d.real(0.0, 0.0005), r[1] = d.real(1.0, 2.0), r[0] = d.real(0.005, 0.5);
-        std::string v = num(r[0], 3) + " " + num(r[1], 2) + " " + num(r[2], 5) + " " + num(r[3], 0) + " " + num(r[4], 6) +
-                        " " + num(r[5], 2) + " " + num(r[6], 3) + " " + num(r[7], 2);
+        std::string v = num(r[0], 3) + " " + num(r[1], 2) + " " + num(r[2], 5) + " " + num(r[3], 0) + " " +
+                        num(r[4], 6) + " " + num(r[5], 2) + " " + num(r[6], 3) + " " + num(r[7], 2);
         double given = 0.0;
         for (int k = 0; k < n; ++k) {
-            const double x = k == n - 1 ? 1.0 - given : std::floor(1000.0 * f[static_cast<std::size_t>(k)] / sum) / 1000.0;
+            const double x =
+                k == n - 1 ? 1.0 - given : std::floor(1000.0 * f[static_cast<std::size_t>(k)] / sum) / 1000.0;
             given += x;
             v += " " + num(x, 3);
         }
@@ -1127,7 +1136,8 @@ drawn_project draw_watershed(std::uint64_t seed, const fs::path& dir) {
     // Processes the card checks refuse together are drawn apart, now and then
     // not, to see the refusal named.
     const bool keep_refusals = d.chance(0.05);
-    if (!keep_refusals && net.kind >= 3 && (o.contaminants || o.nutrients || o.erosion_mode == 2)) o.chan_quality = true;
+    if (!keep_refusals && net.kind >= 3 && (o.contaminants || o.nutrients || o.erosion_mode == 2))
+        o.chan_quality = true;
     if (net.kind && d.chance(0.4)) o.chan_quality = true;
     o.chan_point = net.kind && d.chance(0.3);
 
@@ -1157,7 +1167,8 @@ drawn_project draw_watershed(std::uint64_t seed, const fs::path& dir) {
     }
     if (o.gw) write_groundwater(d, y, w, p, o, table);
     if (net.kind) write_network(d, x, w, p, net, o.erosion_mode == 1, o.gw);
-    if (o.pipes) write_pipes(d, w, p, pipe_col, o.tiles, o.outfall999 ? net.routed.back().number : 0, net.outlet_link_bed);
+    if (o.pipes)
+        write_pipes(d, w, p, pipe_col, o.tiles, o.outfall999 ? net.routed.back().number : 0, net.outlet_link_bed);
     if (o.interception) {
         w.cards += "INTERCEPTION\n";
         w.file("STORAGE_CAPACITY", "storage.map", uniform(p, num(d.real(0.2, 2.0), 2)));

@@ -39,10 +39,12 @@ const std::vector<std::uint64_t> seeds = {
     1797576875,  // misc: Richards roots drawing on the nodes below a top node at its wilting point
     1797585489,  // channel sediment, second round: wash load settled in dry nodes against a channel lake
     1797577911,  // channel step: all but dry nodes
-    1797576986, 1797577247, 1797577872, 1797577912, 1797577959, 1797585558, 4568, 1797978107,  // outlet, long-term lakes
+    // outlet, long-term lakes
+    1797576986, 1797577247, 1797577872, 1797577912, 1797577959, 1797585558, 4568, 1797978107,
     3787, 1797577262, 1797578880, 1797578582, 1797578632,  // outlet, single events
     1797576948, 1797611416,  // groundwater: a long-term run whose aquifer clock is due with no time behind it
-    1797576998, 1797579092,  // mass with lakes, third round: channel lake outflow leaving what its debt to the plane takes
+    // mass with lakes, third round: channel lake outflow leaving what its debt to the plane takes
+    1797576998, 1797579092,
     1797576995, 1797577810, 1797578539, 1797777683, 1797878121, 1797990037,  // groundwater, third round
     1797576624, 1797650049,  // mass step check: channel nodes giving more than they hold across a junction or upstream
     1797584887, 1797578975,  // outlet series: a long-term lake draining between the rows of a minute's channel step
@@ -165,14 +167,15 @@ TEST(WatershedGenerator, PercentOfABlockReadsAgainstWhatCameIn) {
     const auto run = testing_support::run_program(ZORVA_BIN, "run.prj", dir.path());
     ASSERT_EQ(run.exit_code, 0) << run.out;
     const std::string sum = dir.read("run.sum");
-    const std::vector<std::string> inputs = {"Initial Mass in Channels", "Initial Mass in Lakes", "Mass gain from overland",
-                                             "Point source mass gain", "Flow from lake to channel",
-                                             "Mass channel trib inflow", "Lake chan exchange mass",
-                                             "Groundwater mass gain/loss", "Precip mass flux", "Precip Mass",
-                                             "Lake inflow mass", "Lake chan cell exchange"};
-    const std::vector<std::string> outputs = {"Final Mass in Channels", "Final Mass in Lakes", "Exchange with lakes (-)",
-                                              "Flows to lake", "Outlet mass flux", "Mass decay loss",
-                                              "Mass lake outlet flow", "Lake outflow mass"};
+    const std::vector<std::string> inputs = {"Initial Mass in Channels",  "Initial Mass in Lakes",
+                                             "Mass gain from overland",   "Point source mass gain",
+                                             "Flow from lake to channel", "Mass channel trib inflow",
+                                             "Lake chan exchange mass",   "Groundwater mass gain/loss",
+                                             "Precip mass flux",          "Precip Mass",
+                                             "Lake inflow mass",          "Lake chan cell exchange"};
+    const std::vector<std::string> outputs = {
+        "Final Mass in Channels", "Final Mass in Lakes", "Exchange with lakes (-)", "Flows to lake",
+        "Outlet mass flux",       "Mass decay loss",     "Mass lake outlet flow",   "Lake outflow mass"};
     int negative = 0;
     for (auto at = sum.find("Mass gain from overland"); at != std::string::npos;
          at = sum.find("Mass gain from overland", at + 1)) {
@@ -183,7 +186,8 @@ TEST(WatershedGenerator, PercentOfABlockReadsAgainstWhatCameIn) {
         const std::string block = sum.substr(start, end - start);
         double in = 0.0, out = 0.0;
         for (const auto& term : inputs)
-            if (const double v = value_after(block, "\n" + term); std::isfinite(v)) (v > 0.0 ? in : out) += std::fabs(v);
+            if (const double v = value_after(block, "\n" + term); std::isfinite(v))
+                (v > 0.0 ? in : out) += std::fabs(v);
         for (const auto& term : outputs)
             if (const double v = value_after(block, "\n" + term); std::isfinite(v)) out += v;
         ++negative;

@@ -21,7 +21,8 @@ bool check_count(ItemReader& in, int value, const char* name, int minimum) {
         return false;
     }
     if (static_cast<std::size_t>(value) <= in.cursor().words_left_at_most()) return true;
-    in.fail(std::string("item ") + name + " is " + std::to_string(value) + ", more rows than the rest of the file holds");
+    in.fail(std::string("item ") + name + " is " + std::to_string(value) +
+            ", more rows than the rest of the file holds");
     return false;
 }
 

@@ -28,7 +28,8 @@ ErrorFlag CheckModelInputPaths(const ControlRecord& r, const std::string& contro
     std::vector<std::pair<std::string, const char*>> guarded = {
         {control_file, "the control file"}, {names.rec, "the run record"}, {names.sen, "the sensitivity file"},
         {names.mtt, "the .mtt file"},       {names.par, "the parameter file"}, {names.rst, "the restart file"}};
-    for (int i = 1; i <= r.NTPLFLE; ++i) guarded.emplace_back(r.templates[static_cast<std::size_t>(i)].TEMPFLE, "a template file");
+    for (int i = 1; i <= r.NTPLFLE; ++i)
+        guarded.emplace_back(r.templates[static_cast<std::size_t>(i)].TEMPFLE, "a template file");
     for (int i = 1; i <= r.NINSFLE; ++i) {
         guarded.emplace_back(r.instructions[static_cast<std::size_t>(i)].INSFLE, "an instruction file");
     }

@@ -106,7 +106,8 @@ std::string cmaes_StopTests(cmaes_t& t) {
         text += rt::format("MaxFunEvals: conducted function evaluations %.0f >= %g\n", t.countevals,
                            sp.stopMaxFunEvals);
     }
-    if (t.gen >= sp.stopMaxIter) text += rt::format("MaxIter: number of iterations %.0f >= %g\n", t.gen, sp.stopMaxIter);
+    if (t.gen >= sp.stopMaxIter)
+        text += rt::format("MaxIter: number of iterations %.0f >= %g\n", t.gen, sp.stopMaxIter);
     if (t.flg_stop != 0) text += "Manual: stop signal read\n";
     return text;
 }

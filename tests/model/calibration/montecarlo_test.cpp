@@ -175,7 +175,8 @@ TEST_F(CalibrationFolder, CalibrationWithoutASuccessfulRunFails) {
         const char* first_failure;
     };
     const Case cases[] = {
-        {"missing mask", nullptr, "1\n[ROUGH] \"%.4lf\"\n", "Error: Unable to open watershed mask file.\n  (File: mask.asc)\n"},
+        {"missing mask", nullptr, "1\n[ROUGH] \"%.4lf\"\n",
+         "Error: Unable to open watershed mask file.\n  (File: mask.asc)\n"},
         {"tag the project does not hold", "north: 20\nsouth: 0\neast: 20\nwest: 0\nrows: 2\ncols: 2\n1 1\n1 1\n",
          "1\n[OTHER] \"%.4lf\"\n", "Error: unable to match replace pair: MANNING_N [ROUGH]\n"},
     };
@@ -184,7 +185,8 @@ TEST_F(CalibrationFolder, CalibrationWithoutASuccessfulRunFails) {
         std::filesystem::remove(dir.file("mask.asc"));
         if (c.mask) dir.write("mask.asc", c.mask);
         dir.write("pairs.txt", c.pairs);
-        for (const char* name : {"best.out", "log_file_p0.log", "log_file.txt"}) std::filesystem::remove(dir.file(name));
+        for (const char* name : {"best.out", "log_file_p0.log", "log_file.txt"})
+            std::filesystem::remove(dir.file(name));
 
         auto mc = testing_support::run_program(ZORVA_BIN, "-m3 mc.in", dir.path());
         EXPECT_EQ(mc.exit_code, 1) << mc.out;
@@ -212,8 +214,9 @@ TEST_F(CalibrationFolder, CalibrationWithoutASuccessfulRunFails) {
     dir.write("sce.in", "none.prj\npairs.txt\nobs.txt\n8 3 0.01 1 5 1 1\n0 0 0 0 0 0\n0.1 0.01 0.2\n");
     auto absent = testing_support::run_program(ZORVA_BIN, "-c sce.in", dir.path());
     EXPECT_EQ(absent.exit_code, 1);
-    EXPECT_NE(absent.out.find("Error: the project file none.prj named in the SCE input file sce.in cannot be opened.\n"),
-              std::string::npos)
+    EXPECT_NE(
+        absent.out.find("Error: the project file none.prj named in the SCE input file sce.in cannot be opened.\n"),
+        std::string::npos)
         << absent.out;
     EXPECT_FALSE(dir.exists("log_file.txt"));
     EXPECT_FALSE(dir.exists("best.out"));

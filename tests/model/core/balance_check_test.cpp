@@ -38,7 +38,8 @@ TEST(BalanceCheck, BookedMovesPassAndUnbookedWaterStopsTheRun) {
     // 0.5 m3 appear on cell 2 with nothing booked.
     s->overland.ov_depth[2] += 0.005;
     std::string out = testing_support::console_of([&] { EXPECT_FALSE(balance_check_step(*s, "channel_step")); });
-    EXPECT_NE(out.find("Error: water balance check failed at step 2 (steps run: channel_step)"), std::string::npos) << out;
+    EXPECT_NE(out.find("Error: water balance check failed at step 2 (steps run: channel_step)"), std::string::npos)
+        << out;
     EXPECT_NE(out.find("account surface"), std::string::npos) << out;
     EXPECT_NE(out.find("residual 5.000000e-001 m3"), std::string::npos) << out;
     clear_error(err_rec);
@@ -118,7 +119,8 @@ TEST(BalanceCheck, RichardsColumnsOverAnAquiferAreWeighed) {
 TEST(BalanceCheck, TheAquiferIsAllowedWhatItsSolverLeftUnclosed) {
     auto s = wet_plane();
     s->groundwater.gw_simulation = 1;
-    for (auto* a : {&s->groundwater.water_table, &s->groundwater.aquifer_bottom, &s->groundwater.gw_porosity}) alloc_1d_double(s->grid.ncells, *a);
+    for (auto* a : {&s->groundwater.water_table, &s->groundwater.aquifer_bottom, &s->groundwater.gw_porosity})
+        alloc_1d_double(s->grid.ncells, *a);
     for (int i = 1; i <= 4; ++i) s->groundwater.water_table[i] = 10.0, s->groundwater.gw_porosity[i] = 0.25;
     balance_check_start(*s);
     ASSERT_TRUE(water_account_measured(*s, water_account::aquifer));

@@ -77,7 +77,9 @@ TEST(OutputCards, SwitchAndDisplayCards) {
     const model_state& s = *p.state;
     EXPECT_EQ(s.run.options.stream_info, 1);
     EXPECT_EQ(s.run.options.include_channel_depth, 1);
-    EXPECT_EQ(s.run.options.xwindows + s.run.options.xrain + s.run.options.xdepth + s.run.options.xinfdep + s.run.options.xsurf + s.run.options.xchan + s.run.options.xbig, 7);
+    EXPECT_EQ(s.run.options.xwindows + s.run.options.xrain + s.run.options.xdepth + s.run.options.xinfdep +
+                  s.run.options.xsurf + s.run.options.xchan + s.run.options.xbig,
+              7);
     EXPECT_EQ(s.run.options.x_freq, 5);
     EXPECT_EQ(s.run.options.xwin_width, 800);
     EXPECT_EQ(s.run.options.xwin_height, 600);
@@ -102,7 +104,9 @@ TEST(OutputCards, WorkingMapFlags) {
                       "DAILY_OUTPUT daily\nSIG_OUTLET_HYDRO sig\nLAKE_OUTPUT lk\nKMX_HYDRO kmx\n"
                       "IN_HYD_LOCATION ih\nOUT_DEP_LOCATION od\nIN_THETA_LOCATION it\n"));
     const model_state& s = *p.state;
-    EXPECT_EQ(s.run.options.depth_given + s.run.options.dis_rain_given + s.run.options.inf_depth_given + s.run.options.surf_moist_given + s.run.options.discharge_given, 5);
+    EXPECT_EQ(s.run.options.depth_given + s.run.options.dis_rain_given + s.run.options.inf_depth_given +
+                  s.run.options.surf_moist_given + s.run.options.discharge_given,
+              5);
     EXPECT_EQ(s.run.options.chan_depth_given, 1);
     EXPECT_EQ(s.run.options.chan_depth_given, 1);
     EXPECT_EQ(s.run.options.chan_discharge_given, 1);
@@ -115,7 +119,9 @@ TEST(OutputCards, WorkingMapFlags) {
     EXPECT_EQ(s.run.options.sig_outlet_hydro_given, 1);
     EXPECT_EQ(s.run.options.lake_output_given, 1);
     EXPECT_EQ(s.run.options.kmx_hydro_given, 1);
-    EXPECT_EQ(s.run.options.in_hyd_location_given + s.run.options.out_dep_location_given + s.run.options.in_theta_location_given, 3);
+    EXPECT_EQ(s.run.options.in_hyd_location_given + s.run.options.out_dep_location_given +
+                  s.run.options.in_theta_location_given,
+              3);
 }
 
 TEST(OutputCards, InfiltrationRateMapsNeedAnInfiltrationMethod) {

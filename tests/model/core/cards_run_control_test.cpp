@@ -80,7 +80,8 @@ TEST(RunControlCards, EachCardSetsItsField) {
              EXPECT_EQ(s.run.options.flush_buffer, 200);
              EXPECT_EQ(s.run.options.flush_buffer_given, 1);
          }},
-        {"SUPPRESS_PRINTING 2\nNUM_THREADS 4", [](const model_state& s) { EXPECT_EQ(s.run.options.suppress_printing, 2); }},
+        {"SUPPRESS_PRINTING 2\nNUM_THREADS 4",
+         [](const model_state& s) { EXPECT_EQ(s.run.options.suppress_printing, 2); }},
         {"HYD_FREQ 15.5\nMAP_FREQ 60\nMAP_TYPE 3",
          [](const model_state& s) {
              EXPECT_EQ(s.run.run_parameters.hyd_freq, 15.5);
@@ -99,8 +100,10 @@ TEST(RunControlCards, EachCardSetsItsField) {
              EXPECT_EQ(s.run.rain_parameters.rain_intensity, 25.4);
              EXPECT_EQ(s.run.rain_parameters.rain_duration, 30);
          }},
-        {"RAIN_THIESSEN\nRAIN_INV_DISTANCE", [](const model_state& s) { EXPECT_EQ(s.run.rain_parameters.rain_thiessen, 0); }},
-        {"RAIN_INV_DISTANCE\nRAIN_THIESSEN", [](const model_state& s) { EXPECT_EQ(s.run.rain_parameters.rain_thiessen, 1); }},
+        {"RAIN_THIESSEN\nRAIN_INV_DISTANCE",
+         [](const model_state& s) { EXPECT_EQ(s.run.rain_parameters.rain_thiessen, 0); }},
+        {"RAIN_INV_DISTANCE\nRAIN_THIESSEN",
+         [](const model_state& s) { EXPECT_EQ(s.run.rain_parameters.rain_thiessen, 1); }},
         {"HMET_SAMSON a.dat\nHMET_RUVO b.dat",
          [](const model_state& s) {
              EXPECT_EQ(s.run.options.hmet_file, "b.dat");
@@ -131,7 +134,8 @@ TEST(RunControlCards, SetUpTakesUpTheWorkingFields) {
     const card_case cases[] = {
         {"EVENT_MIN_Q 0", [](const model_state& s) { EXPECT_EQ(s.run.event_min_q, 0.05); }},
         {"EVENT_MIN_Q 0.00002", [](const model_state& s) { EXPECT_EQ(s.run.event_min_q, 0.00002); }},
-        {"", [](const model_state& s) {
+        {"",
+         [](const model_state& s) {
              EXPECT_EQ(s.run.event_min_q, 0.1);
              EXPECT_EQ(s.soil.soil_moist_depth_cm, 40.0);
              EXPECT_EQ(s.soil.top_layer_depth_cm, 10.0);
@@ -173,8 +177,16 @@ TEST(RunControlCards, SetUpTakesUpTheWorkingFields) {
              EXPECT_EQ(s.run.rain_parameters.precip_file, "r.gag");
          }},
         {"PRECIP_FILE r.gag", [](const model_state& s) { EXPECT_EQ(s.precip.gage_inv_distance, 1); }},
-        {"MAP_TYPE 1", [](const model_state& s) { EXPECT_EQ(s.run.datasets_on, 1); EXPECT_EQ(s.run.map_type, 0); }},
-        {"MAP_TYPE 2", [](const model_state& s) { EXPECT_EQ(s.run.binary_datasets, 1); EXPECT_EQ(s.run.datasets_on, 1); }},
+        {"MAP_TYPE 1",
+         [](const model_state& s) {
+             EXPECT_EQ(s.run.datasets_on, 1);
+             EXPECT_EQ(s.run.map_type, 0);
+         }},
+        {"MAP_TYPE 2",
+         [](const model_state& s) {
+             EXPECT_EQ(s.run.binary_datasets, 1);
+             EXPECT_EQ(s.run.datasets_on, 1);
+         }},
         {"MAP_TYPE 3",
          [](const model_state& s) {
              EXPECT_EQ(s.run.map_type, 0);

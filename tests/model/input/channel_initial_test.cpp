@@ -24,7 +24,8 @@ std::unique_ptr<zorva::model_state> channel_state(testing_support::TempDir& dir,
     s->channel.nx1[1] = s->channel.nx1[2] = 2;
     s->channel.link_type[1] = 1;
     s->channel.link_type[2] = 4;
-    for (auto* a : {&s->channel.yp, &s->channel.bel, &s->channel.chan_depth, &s->channel.area}) *a = zorva::alloc_2d_double(3, 3, false);
+    for (auto* a : {&s->channel.yp, &s->channel.bel, &s->channel.chan_depth, &s->channel.area})
+        *a = zorva::alloc_2d_double(3, 3, false);
     for (int n = 1; n <= 2; ++n)
         for (int l = 1; l <= 2; ++l) {
             s->channel.bel[n][l] = 10.0;

@@ -77,7 +77,8 @@ TEST(ChannelBreakpoint, RefusedSectionCards) {
 }
 
 TEST(ChannelBreakpoint, SectionCardsOutsideBreakpointLinks) {
-    std::string text = globals(2, 6) + "CONNECT 1 2 0\nCONNECT 2 0 1 1\nLINK 1\nNODES 6\nBREAKPOINT\nMANNINGS_N 0.03\n" +
+    std::string text = globals(2, 6) +
+                       "CONNECT 1 2 0\nCONNECT 2 0 1 1\nLINK 1\nNODES 6\nBREAKPOINT\nMANNINGS_N 0.03\n" +
                        "LINK 2\nNODES 2\nTRAPEZOID\nMANNINGS_N 0.03\nNODE 1\nXSEC\n" + section(1, 3, 3);
     channel_read r;
     r.run(text);

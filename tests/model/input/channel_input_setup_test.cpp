@@ -158,8 +158,10 @@ TEST(ChannelSetup, NodeCellsFromTheChannelCells) {
     s->channel.connect_index_b[3] = 1;
     s->grid.cell_number[2][2] = 9;  // above ncells
     zorva::array2d<int> con_vect = zorva::alloc_2d_int(3, 3);
-    const std::string out = testing_support::console_of(
-        [&] { zorva::cconnect(s->grid.ncells, 2, 2, s->grid.cell_number, s->channel.connect_index_a, s->channel.connect_index_b, con_vect); });
+    const std::string out = testing_support::console_of([&] {
+        zorva::cconnect(s->grid.ncells, 2, 2, s->grid.cell_number, s->channel.connect_index_a,
+                        s->channel.connect_index_b, con_vect);
+    });
     EXPECT_EQ(con_vect[1][2], 3);
     EXPECT_EQ(out, "Warning in cconnect, vect>GNUM\n");
 }

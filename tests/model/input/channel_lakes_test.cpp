@@ -90,9 +90,11 @@ TEST(ChannelLakes, CardsAfterTheSecondLakeBelongToIt) {
 TEST(ChannelLakes, SearchPointsOffTheGridOrOutsideTheWatershedAreRefused) {
     testing_support::TempDir dir;
     const std::pair<const char*, const char*> cases[] = {
-        {"NUMPTS 2\n1 1 5 1\n", "search point 2 of lake 1 (row 5, column 1) in the channel input file chan.txt lies off the grid"},
+        {"NUMPTS 2\n1 1 5 1\n",
+         "search point 2 of lake 1 (row 5, column 1) in the channel input file chan.txt lies off the grid"},
         {"NUMPTS 2\n1 1\n", "search point 2 of lake 1 (row 0, column 0)"},
-        {"NUMPTS 1\n2 2\n", "search point 1 of lake 1 (row 2, column 2) in the channel input file chan.txt lies outside the watershed"},
+        {"NUMPTS 1\n2 2\n",
+         "search point 1 of lake 1 (row 2, column 2) in the channel input file chan.txt lies outside the watershed"},
     };
     for (const auto& c : cases) {
         auto s = lake_state(1);
@@ -108,7 +110,8 @@ TEST(ChannelLakes, SearchPointsOffTheGridOrOutsideTheWatershedAreRefused) {
 TEST(ChannelLakes, CardsOutsideTheCountedRangeAreRefused) {
     testing_support::TempDir dir;
     const std::pair<const char*, const char*> cases[] = {
-        {"LINK 3\nLAKE\n", "the LINK card on line 2 of the channel input file chan.txt names a link outside 1..LINKS (3)"},
+        {"LINK 3\nLAKE\n",
+         "the LINK card on line 2 of the channel input file chan.txt names a link outside 1..LINKS (3)"},
         {"LINK 1\nLAKE\nLINK 2\nLAKE\n", "the LAKE card on line 5 of the channel input file chan.txt was not seen"},
         {"LINK 1\nLAKE\nNUMPTS 3\n", "the NUMPTS card on line 4"},
         {"LINK 1\nLAKE\nMLAKE 1\n", "the MLAKE card on line 4"},

@@ -21,7 +21,8 @@ std::unique_ptr<model_state> erodible_network() {
     s->channel.link_dim = 3;
     s->channel.node_dim = 3;
     s->grid.ncells = 20;
-    for (auto* a : {&s->channel.link_type, &s->channel.nx1, &s->channel.link_ref, &s->channel.break_erode_index}) alloc_1d_int(2, *a);
+    for (auto* a : {&s->channel.link_type, &s->channel.nx1, &s->channel.link_ref, &s->channel.break_erode_index})
+        alloc_1d_int(2, *a);
     s->channel.link_type[1] = 30;
     s->channel.link_type[2] = 21;
     s->channel.nx1[1] = s->channel.nx1[2] = 2;

@@ -78,7 +78,8 @@ TEST(GridStream, RefusedCountsAndIndexes) {
         {head + "CELLIJ 1 1\nNUMNODES 2147483647\nLINKNODE 1 1 1\n",
          "Error: NUMNODES 2147483647 of stream cell 1 is more than the 8 nodes the channel network can hold (2 "
          "link(s) of at most 4 nodes) (line 4 of the grid-stream file net.gst).\n"},
-        {head + "CELLIJ 1 1\nNUMNODES 1\nLINKNODE 1 1 1\nCELLIJ 1 2\n", "there are more CELLIJ cards than STREAMCELLS 1"},
+        {head + "CELLIJ 1 1\nNUMNODES 1\nLINKNODE 1 1 1\nCELLIJ 1 2\n",
+         "there are more CELLIJ cards than STREAMCELLS 1"},
         {head + "LINKNODE 1 1 1\nCELLIJ 1 1\nNUMNODES 1\n", "a LINKNODE card stands before any CELLIJ card"},
         {head + "CELLIJ 1 1\nNUMNODES 1\nLINKNODE 1 1 0.5\nLINKNODE 1 2 0.5\n",
          "stream cell 1 has more LINKNODE cards than its NUMNODES 1"},

@@ -19,8 +19,9 @@ std::unique_ptr<zorva::model_state> gw_state(testing_support::TempDir& dir, cons
     s->groundwater.gw_simulation = 1;
     s->run.options.gw_boundfile = "bound.map";
     s->groundwater.gw_boundfile_fp = open_text(dir, "bound.map", header(2, 2) + boundary);
-    make(*s, {&s->groundwater.gw_static_flux, &s->groundwater.gw_hycond, &s->groundwater.gw_hycond_row, &s->groundwater.gw_porosity, &s->groundwater.gw_storage_coef,
-              &s->groundwater.gw_dist_col, &s->groundwater.gw_dist_row});
+    make(*s, {&s->groundwater.gw_static_flux, &s->groundwater.gw_hycond, &s->groundwater.gw_hycond_row,
+              &s->groundwater.gw_porosity, &s->groundwater.gw_storage_coef, &s->groundwater.gw_dist_col,
+              &s->groundwater.gw_dist_row});
     make_int(*s, {&s->groundwater.gw_boundary});
     s->run.options.gw_unif_porosity_given = 1;
     s->run.options.gw_unif_porosity = 0.3;

@@ -163,7 +163,8 @@ TEST(HmetSamson, ScanCountsRecordsAndDeliversEveryOne) {
     const std::string records = samson_record(0, 2, 28, 23) + samson_record(0, 2, 28, 24, missing) +
                                 samson_record(0, 2, 28, 23);
     // With and without a line break after the last record.
-    for (const std::string& text : {samson_header() + records, samson_header() + records.substr(0, records.size() - 1)}) {
+    for (const std::string& text :
+         {samson_header() + records, samson_header() + records.substr(0, records.size() - 1)}) {
         hmet_fixture f(form::samson, text);
         f.start();
         const model_state& s = *f.s;

@@ -20,11 +20,12 @@ std::unique_ptr<zorva::model_state> redist_state() {
     s->soil.inf_redist = 1;
     s->run.options.water_table_given = 1;
     s->soil.soil_moist_depth_cm = 100.0;
-    make(*s, {&s->soil.infil_rate, &s->soil.ga_pulse_infil_depth, &s->soil.ga_pulse_infil_prev, &s->soil.recharge_depth, &s->soil.infil_depth,
-              &s->soil.ga_front_depth, &s->soil.soil_column_depth_cm, &s->soil.column_water_cm, &s->soil.top_layer_water_cm,
-              &s->soil.lower_layer_water_cm, &s->overland.exfil_depth, &s->grid.elevation, &s->groundwater.water_table, &s->soil.moisture, &s->soil.porosity});
-    make_int(*s, {&s->soil.ga_dry_mark, &s->soil.ga_redist_start_mark, &s->soil.ga_redist_state, &s->soil.ga_last_wet_mark,
-                  &s->groundwater.gw_surface_cell, &s->channel.lake_cell});
+    make(*s, {&s->soil.infil_rate, &s->soil.ga_pulse_infil_depth, &s->soil.ga_pulse_infil_prev, &s->soil.recharge_depth,
+              &s->soil.infil_depth, &s->soil.ga_front_depth, &s->soil.soil_column_depth_cm, &s->soil.column_water_cm,
+              &s->soil.top_layer_water_cm, &s->soil.lower_layer_water_cm, &s->overland.exfil_depth, &s->grid.elevation,
+              &s->groundwater.water_table, &s->soil.moisture, &s->soil.porosity});
+    make_int(*s, {&s->soil.ga_dry_mark, &s->soil.ga_redist_start_mark, &s->soil.ga_redist_state,
+                  &s->soil.ga_last_wet_mark, &s->groundwater.gw_surface_cell, &s->channel.lake_cell});
     for (int c = 1; c <= 3; ++c) {
         s->grid.elevation[c] = 100.0;
         s->soil.moisture[c] = 0.2;
@@ -65,9 +66,9 @@ TEST(InitialState, GroundwaterAndRichardsVolumes) {
     auto s = grid_state(1, 2, 10.0);
     s->groundwater.gw_simulation = 1;
     s->soil.inf_richards = 1;
-    make(*s, {&s->groundwater.water_table, &s->groundwater.aquifer_bottom, &s->groundwater.gw_porosity, &s->groundwater.gw_leak_rate, &s->soil.infil_rate,
-              &s->soil.ga_pulse_infil_depth, &s->soil.ga_pulse_infil_prev, &s->soil.recharge_depth, &s->soil.infil_depth,
-              &s->soil.net_infil_depth});
+    make(*s, {&s->groundwater.water_table, &s->groundwater.aquifer_bottom, &s->groundwater.gw_porosity,
+              &s->groundwater.gw_leak_rate, &s->soil.infil_rate, &s->soil.ga_pulse_infil_depth,
+              &s->soil.ga_pulse_infil_prev, &s->soil.recharge_depth, &s->soil.infil_depth, &s->soil.net_infil_depth});
     make_int(*s, {&s->soil.richards_cell_on, &s->soil.cell_soil_nodes});
     s->soil.richards_nodes.DZ = zorva::alloc_2d_double(2, 4, false);
     s->soil.richards_nodes.THETA = zorva::alloc_2d_double(2, 4, false);

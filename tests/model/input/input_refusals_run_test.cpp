@@ -33,8 +33,8 @@ std::string channel_file(const std::string& link2_line, const std::string& link2
     for (double bel : {12.0, 11.7, 11.4, 11.1, 10.8}) nodes += "0.035 4.0 2.0 1.0 " + std::to_string(bel) + "\n";
     std::string last;
     for (double bel : {9.0, 8.7, 8.4, 8.1, 7.8}) last += "0.035 4.0 2.0 1.0 " + std::to_string(bel) + "\n";
-    return "1.0\n1.0\n0.7\n300.0\n10.0\n0.0\n0.0\n3 " + max_nodes + "\n1 1 0 0 0 2\n" + link2_line + "\n3 1 1 2 0 0\n1 5\n" + nodes +
-           link2_block + "3 5\n" + last;
+    return "1.0\n1.0\n0.7\n300.0\n10.0\n0.0\n0.0\n3 " + max_nodes + "\n1 1 0 0 0 2\n" + link2_line +
+           "\n3 1 1 2 0 0\n1 5\n" + nodes + link2_block + "3 5\n" + last;
 }
 
 const std::string trapezoid_block =

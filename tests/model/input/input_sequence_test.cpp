@@ -156,8 +156,9 @@ TEST(InputSequence, MissingPipeNetworkFileStopsBeforeTheElevation) {
     p.s->run.options.storm_sewer = (p.dir.path() / "none.pipe").string();
     const std::string out = p.run();
     EXPECT_EQ(err_rec.fatal, 1);
-    EXPECT_NE(out.find("Error: Unable to open tile drain grid pipe file.\n  (File: " + p.s->run.options.storm_sewer + ")\n"),
-              std::string::npos)
+    EXPECT_NE(
+        out.find("Error: Unable to open tile drain grid pipe file.\n  (File: " + p.s->run.options.storm_sewer + ")\n"),
+        std::string::npos)
         << out;
     EXPECT_EQ(out.find("reading elevation map"), std::string::npos) << out;
 }

@@ -82,8 +82,9 @@ TEST(LakeFile, HeaderAndCountFailures) {
 TEST(LakeFile, BadCardsAreRefusedWithFileAndLine) {
     const std::string top = "zorva_overland_lake_file\nLAKE 1 10 5\n";
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"LAKE 3 10 5\n", "Error: the LAKE card on line 3 of file lakes.txt names lake 3; the overland lake map "
-                          "holds lakes 1 to 2.\n"},
+        {"LAKE 3 10 5\n",
+         "Error: the LAKE card on line 3 of file lakes.txt names lake 3; the overland lake map "
+         "holds lakes 1 to 2.\n"},
         {"LAKE 0 10 5\n", "names lake 0;"},
         {"LAKE -1 10 5\n", "names lake -1;"},
         {"LAKE 1 10 5\n", "Error: the LAKE card on line 3 of file lakes.txt gives lake 1 a second time.\n"},
@@ -91,7 +92,8 @@ TEST(LakeFile, BadCardsAreRefusedWithFileAndLine) {
         {"LAKE 2 ten 5\n",
          "Error: the water-surface elevation of the LAKE card on line 3 of file lakes.txt is not a number: ten\n"},
         {"LAKE two 1 5\n", "lake number of the LAKE card on line 3"},
-        {"LAKE 2 1 " + std::string(260, '5') + "\n", "Error: line 3 of file lakes.txt is longer than 255 characters.\n"},
+        {"LAKE 2 1 " + std::string(260, '5') + "\n",
+         "Error: line 3 of file lakes.txt is longer than 255 characters.\n"},
     };
     for (const auto& [card, message] : cases) {
         std::vector<lake_row> lakes;

@@ -120,15 +120,14 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 
 TEST_F(PipeInput, MalformedRecordsStopTheRunNamingFileAndLine) {
     const bad_case cases[] = {
-        {"superlink number", replaced(network_text, "CONNECT 1 1 2", "CONNECT 3 1 2"), grid_pipe_text, "net.txt, line 1",
-         "superlink 3 lies outside 1 to 1"},
-        {"junction number", replaced(network_text, "CONNECT 1 1 2", "CONNECT 1 1 5"), grid_pipe_text,
-         "net.txt, line 1", ""},
+        {"superlink number", replaced(network_text, "CONNECT 1 1 2", "CONNECT 3 1 2"), grid_pipe_text,
+         "net.txt, line 1", "superlink 3 lies outside 1 to 1"},
+        {"junction number", replaced(network_text, "CONNECT 1 1 2", "CONNECT 1 1 5"), grid_pipe_text, "net.txt, line 1",
+         ""},
         {"pipe type", replaced(network_text, "PIPE 2 1 1.0", "PIPE 2 4 1.0"), grid_pipe_text, "net.txt, line 10",
          "Error: pipe cross-section type not valid.\n"},
         {"number form", replaced(network_text, "NODE 2 109.0", "NODE 2 1o9.0"), grid_pipe_text, "net.txt, line 8", ""},
-        {"node number", replaced(network_text, "NODE 3 108.0", "NODE 4 108.0"), grid_pipe_text, "net.txt, line 9",
-         ""},
+        {"node number", replaced(network_text, "NODE 3 108.0", "NODE 4 108.0"), grid_pipe_text, "net.txt, line 9", ""},
         {"missing pipe", replaced(network_text, "PIPE 2 1 1.0 0.0 0.005 0.013 100 2.5\n", ""), grid_pipe_text,
          "net.txt", "pipe 2 of superlink 1 is missing"},
         {"no PIPECELLS", network_text, replaced(grid_pipe_text, "PIPECELLS 1", "CELLS 1"), "cells.gpi, line 2",

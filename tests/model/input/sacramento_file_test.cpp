@@ -141,9 +141,13 @@ struct TopoGrid {
         number_mask(*s, cells);
         s->grid.elevation.assign_zero(static_cast<std::size_t>(s->grid.ncells));
         s->soil.cell_topo_index.assign_zero(static_cast<std::size_t>(s->grid.ncells));
-        for (auto [i, j] : cells) s->grid.elevation[s->grid.cell_number[i][j]] = elev[static_cast<std::size_t>((i - 1) * cols + j - 1)];
+        for (auto [i, j] : cells)
+            s->grid.elevation[s->grid.cell_number[i][j]] = elev[static_cast<std::size_t>((i - 1) * cols + j - 1)];
     }
-    void run() { calc_topodex(s->grid.elevation, s->grid.cell_number, s->soil.cell_topo_index, s->grid.rows, s->grid.cols, s->grid.gridsize); }
+    void run() {
+        calc_topodex(s->grid.elevation, s->grid.cell_number, s->soil.cell_topo_index, s->grid.rows, s->grid.cols,
+                     s->grid.gridsize);
+    }
 };
 
 TEST(TopoIndex, FlatGridAndLoneCellGetTheFixedValue) {

@@ -153,14 +153,16 @@ TEST(SoilTables, RefusesBadClassesSpacingsAndShortLines) {
         auto s = richards_state(1, false);
         auto fp = open_text(dir, "t.txt", r.text);
         int dim = -1;
-        const std::string out = console_of([&] { dim = zorva::read_soil_table(fp.get(), "t.txt", r.mapping_table, *s); });
+        const std::string out =
+            console_of([&] { dim = zorva::read_soil_table(fp.get(), "t.txt", r.mapping_table, *s); });
         EXPECT_EQ(err_rec.fatal, 1) << r.name;
         EXPECT_EQ(dim, 0) << r.name;
         EXPECT_NE(out.find(r.message), std::string::npos) << r.name << ": " << out;
     }
     auto s = grid_state(1, 1);
     auto fp = open_text(dir, "layers.txt", "1 0\n200\n1 2 3 4 5\n");
-    const std::string out = console_of([&] { EXPECT_FALSE(zorva::read_layered_soil_table(fp.get(), "layers.txt", *s)); });
+    const std::string out =
+        console_of([&] { EXPECT_FALSE(zorva::read_layered_soil_table(fp.get(), "layers.txt", *s)); });
     EXPECT_NE(out.find("soil class number 200"), std::string::npos);
 }
 

@@ -43,9 +43,10 @@ TEST(WatershedMask, NumbersMaskCellsRowByRowAndBuildsNeighbours) {
     EXPECT_EQ(s->grid.cell_number[3][4], 4);
     EXPECT_EQ(s->grid.cell_number[1][1], 0);
 
-    for (auto* a : {&s->grid.cell_right, &s->grid.cell_down, &s->grid.cell_up, &s->grid.cell_left}) alloc_1d_int(s->grid.ncells, *a);
-    build_cell_neighbors(s->grid.cell_number, s->grid.map_rows, s->grid.map_cols, s->grid.cell_right, s->grid.cell_down, s->grid.cell_up,
-                         s->grid.cell_left);
+    for (auto* a : {&s->grid.cell_right, &s->grid.cell_down, &s->grid.cell_up, &s->grid.cell_left})
+        alloc_1d_int(s->grid.ncells, *a);
+    build_cell_neighbors(s->grid.cell_number, s->grid.map_rows, s->grid.map_cols, s->grid.cell_right, s->grid.cell_down,
+                         s->grid.cell_up, s->grid.cell_left);
     EXPECT_EQ(s->grid.cell_right[1], 2);
     EXPECT_EQ(s->grid.cell_left[1], 0);
     EXPECT_EQ(s->grid.cell_left[2], 1);
@@ -61,8 +62,10 @@ TEST(WatershedMask, NeighboursInsideAFullBlockAndAtItsEdges) {
     TempDir dir;
     read_mask(*s, dir, header(3, 3) + "1 1 0\n1 1 1\n0 1 1\n");
     ASSERT_EQ(s->grid.ncells, 7);
-    for (auto* a : {&s->grid.cell_right, &s->grid.cell_down, &s->grid.cell_up, &s->grid.cell_left}) alloc_1d_int(s->grid.ncells, *a);
-    build_cell_neighbors(s->grid.cell_number, 3, 3, s->grid.cell_right, s->grid.cell_down, s->grid.cell_up, s->grid.cell_left);
+    for (auto* a : {&s->grid.cell_right, &s->grid.cell_down, &s->grid.cell_up, &s->grid.cell_left})
+        alloc_1d_int(s->grid.ncells, *a);
+    build_cell_neighbors(s->grid.cell_number, 3, 3, s->grid.cell_right, s->grid.cell_down, s->grid.cell_up,
+                         s->grid.cell_left);
     // cell: right, down, up, left
     const int expected[8][4] = {{0, 0, 0, 0}, {2, 3, 0, 0}, {0, 4, 0, 1}, {4, 0, 1, 0}, {5, 6, 2, 3},
                                 {0, 7, 0, 4}, {7, 0, 4, 0}, {0, 0, 5, 6}};
@@ -177,7 +180,8 @@ TEST(CellSlopes, DropPerMetreWithTheRulesForMissingNeighbours) {
     TempDir dir;
     read_mask(*s, dir, header(3, 3) + "1 1 0\n1 0 1\n0 1 1\n");
     ASSERT_EQ(s->grid.ncells, 6);
-    for (auto* a : {&s->grid.cell_right, &s->grid.cell_down, &s->grid.cell_up, &s->grid.cell_left}) alloc_1d_int(s->grid.ncells, *a);
+    for (auto* a : {&s->grid.cell_right, &s->grid.cell_down, &s->grid.cell_up, &s->grid.cell_left})
+        alloc_1d_int(s->grid.ncells, *a);
     alloc_1d_double(s->grid.ncells, s->grid.slope_x);
     alloc_1d_double(s->grid.ncells, s->grid.slope_y);
     alloc_1d_double(s->grid.ncells, s->grid.elevation);

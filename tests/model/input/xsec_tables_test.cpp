@@ -101,7 +101,9 @@ TEST(XsecTables, RowsMatchHandComputedGeometry) {
         // Mesh: xi1[2] = xtw[1] dy dy; xdkda[1] is the first forward quotient.
         EXPECT_NEAR(s->channel.xi1[1][1], 0.5 * c.dy * c.dy * c.top_width[0], 1e-12);
         EXPECT_NEAR(s->channel.xi1[2][1], c.top_width[0] * c.dy * c.dy, 1e-12);
-        EXPECT_NEAR(s->channel.xdkda[1][1], (s->channel.xk[2][1] - s->channel.xk[1][1]) / (s->channel.xarea[2][1] - s->channel.xarea[1][1]), 1e-12);
+        EXPECT_NEAR(s->channel.xdkda[1][1],
+                    (s->channel.xk[2][1] - s->channel.xk[1][1]) / (s->channel.xarea[2][1] - s->channel.xarea[1][1]),
+                    1e-12);
     }
 }
 
@@ -171,12 +173,23 @@ TEST(XsecTables, BadSectionsAreRefused) {
         {"no rows", {{1, v_shape}}, {0}, 20, "number of interpolation points [0] for table 1 in link 1 is invalid"},
         {"too many rows", {{1, v_shape}}, {30001}, 20, "interpolation points [30001] for table 1 in link 1"},
         {"step too small", {{1, shallow}}, {10000}, 20, "interpolation distance [0.00005] produced by the number"},
-        {"fifty islands", {{1, jagged}}, {1}, 20, "\n\nThere is a serious problem with a channel cross-section in\nlink 1."},
+        {"fifty islands",
+         {{1, jagged}},
+         {1},
+         20,
+         "\n\nThere is a serious problem with a channel cross-section in\nlink 1."},
         {"level plateau", {{1, plateau}}, {2}, 20, "Error in your channel (1). Each Z values must be different"},
-        {"short later section", {{1, v_shape}, {2, v_shape}, {3, {{0, 1}, {1, 0}}}}, {2, 2, 2}, 20,
+        {"short later section",
+         {{1, v_shape}, {2, v_shape}, {3, {{0, 1}, {1, 0}}}},
+         {2, 2, 2},
+         20,
          "section 3 of link 1 has 2 pairs"},
         {"erodible without rows", {{1, v_shape}}, {0}, 21, "number of interpolation points [0] for table 1 in link 1"},
-        {"short erodible section", {{1, v_shape}, {2, {{0, 1}, {1, 0}}}}, {2, 2}, 21, "section 2 of link 1 has 2 pairs"},
+        {"short erodible section",
+         {{1, v_shape}, {2, {{0, 1}, {1, 0}}}},
+         {2, 2},
+         21,
+         "section 2 of link 1 has 2 pairs"},
         {"two sections at a node", {{2, v_shape}, {2, v_shape}}, {2, 2}, 20, "section 2 of link 1 stands at node 2"},
     };
     for (const refusal_case& c : cases) {
@@ -233,8 +246,10 @@ TEST(XsecTables, ErodibleNodesGetResampledAndInterpolatedPoints) {
     EXPECT_NEAR(s->channel.ybp_lnn[1][1][3], 10.0 + 1.0 / 3.0, 1e-12);
     // Node 2 lies halfway between the section nodes.
     for (int k = 1; k <= 4; ++k) {
-        EXPECT_NEAR(s->channel.xbp_lnn[1][2][k], 0.5 * (s->channel.xbp_lnn[1][1][k] + s->channel.xbp_lnn[1][3][k]), 1e-12);
-        EXPECT_NEAR(s->channel.ybp_lnn[1][2][k], 0.5 * (s->channel.ybp_lnn[1][1][k] + s->channel.ybp_lnn[1][3][k]), 1e-12);
+        EXPECT_NEAR(s->channel.xbp_lnn[1][2][k], 0.5 * (s->channel.xbp_lnn[1][1][k] + s->channel.xbp_lnn[1][3][k]),
+                    1e-12);
+        EXPECT_NEAR(s->channel.ybp_lnn[1][2][k], 0.5 * (s->channel.ybp_lnn[1][1][k] + s->channel.ybp_lnn[1][3][k]),
+                    1e-12);
     }
     EXPECT_NEAR(s->channel.table_dy[1], 0.25, 1e-12);
     EXPECT_GT(s->channel.xarea[4][2], 0.0);
@@ -274,8 +289,8 @@ TEST(XsecTables, BedUpdateErodesTheVolumeLost) {
     s->channel.bel[1][1] = 10.0;
     s->channel.max_yp[1][1] = 11.0;
     s->transport.ch_sand_vol0[1][1] = 0.2;  // 0.2 m3 of sand lost: 0.4 m3 of bed
-    const std::vector<double> before = {s->channel.ybp_lnn[1][1][1], s->channel.ybp_lnn[1][1][2], s->channel.ybp_lnn[1][1][3],
-                                        s->channel.ybp_lnn[1][1][4]};
+    const std::vector<double> before = {s->channel.ybp_lnn[1][1][1], s->channel.ybp_lnn[1][1][2],
+                                        s->channel.ybp_lnn[1][1][3], s->channel.ybp_lnn[1][1][4]};
     ASSERT_TRUE(zorva::xsec_update(*s));
     double volume = 0.0;
     for (int k = 2; k <= 4; ++k) {

@@ -168,7 +168,8 @@ TEST_F(EndOfEvent, SacramentoEventSetsInputAndOutputOfItsError) {
     EXPECT_DOUBLE_EQ(s->run.mass_balance_error, -n / d);
     EXPECT_DOUBLE_EQ(s->run.event_water_in, d);
     EXPECT_DOUBLE_EQ(s->run.event_water_out, d + n);
-    EXPECT_DOUBLE_EQ((s->run.event_water_in - s->run.event_water_out) / s->run.event_water_in, s->run.mass_balance_error);
+    EXPECT_DOUBLE_EQ((s->run.event_water_in - s->run.event_water_out) / s->run.event_water_in,
+                     s->run.mass_balance_error);
 }
 
 // Stream point sinks over two events: each event shows its own volume.

@@ -89,8 +89,9 @@ TEST_F(EventTransportReport, ErosionSummaryCoversTheSedimentClassesOnlyAndEachEv
     erosion_on();
     const std::string first = report();
     EXPECT_EQ(count_of(first, "Overland Erosion Summary for Sediment Size"), 2u) << first;
-    EXPECT_NE(first.find("Overland Erosion Summary for Sediment Size     2 \nErosion                         4.00 m3\n"),
-              std::string::npos)
+    EXPECT_NE(
+        first.find("Overland Erosion Summary for Sediment Size     2 \nErosion                         4.00 m3\n"),
+        std::string::npos)
         << first;
     // The next event's sum starts from zero; the per-cell masses are unchanged.
     const std::string second = report();

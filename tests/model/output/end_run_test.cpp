@@ -34,7 +34,8 @@ protected:
         zorva::construct_model_state(*s);
         s->grid.ncells = 2;
         s->grid.gridsize = 10.0;
-        for (auto* a : {&s->overland.ov_depth, &s->groundwater.water_table, &s->groundwater.aquifer_bottom, &s->groundwater.gw_porosity, &s->grid.elevation})
+        for (auto* a : {&s->overland.ov_depth, &s->groundwater.water_table, &s->groundwater.aquifer_bottom,
+                        &s->groundwater.gw_porosity, &s->grid.elevation})
             a->assign_zero(2);
         path = dir.file("run.sum").string();
         s->run.summary_fp.reset(std::fopen(path.c_str(), "w"));
@@ -254,7 +255,8 @@ TEST_F(EndOfRun, LateralSedimentFileGainsOneBlockPerRun) {
     s->channel.nx1[1] = 2;
     s->transport.qlat_tot_sed.assign_zero_extents(3, 3, 3);
     s->transport.qlat_tot_sed[2][1][2] = 1.5;
-    const std::string block = "  0.00   0.00 \n  0.00   1.50 \n\n----------------------------------------------------------\n";
+    const std::string block =
+        "  0.00   0.00 \n  0.00   1.50 \n\n----------------------------------------------------------\n";
     for (int run = 1; run <= 2; ++run) EXPECT_TRUE(zorva::write_final_outputs(*s));
     EXPECT_EQ(dir.read("lateral.sed"), block + block);
 }
@@ -388,8 +390,9 @@ TEST_F(EndOfRun, UnopenableHotstartMapsStopTheRunOrAreSkipped) {
     s->groundwater.gw_hotstart_path = (dir.path() / "missing" / "hotstart_file").string();
     s->run.options.write_ov_hotstart = dir.file("ov.hot").string();
     out = console_of([&] { EXPECT_FALSE(zorva::write_final_outputs(*s)); });
-    EXPECT_NE(out.find("Can't open water table map for writing out hotstart info: " + s->groundwater.gw_hotstart_path + "\n"),
-              std::string::npos)
+    EXPECT_NE(
+        out.find("Can't open water table map for writing out hotstart info: " + s->groundwater.gw_hotstart_path + "\n"),
+        std::string::npos)
         << out;
     EXPECT_EQ(zorva::err_rec.fatal, 1);
     EXPECT_FALSE(dir.exists("ov.hot"));

@@ -38,7 +38,8 @@ protected:
     void one_link() {
         s_.channel.nlinks = 1;
         s_.channel.max_nodes = s_.channel.node_dim = 2;
-        for (auto* a : {&s_.channel.nx1, &s_.channel.nx1_og, &s_.channel.link_type, &s_.channel.link_lake}) a->assign_zero(1);
+        for (auto* a : {&s_.channel.nx1, &s_.channel.nx1_og, &s_.channel.link_type, &s_.channel.link_lake})
+            a->assign_zero(1);
         s_.channel.nx1[1] = s_.channel.nx1_og[1] = 2;
         s_.channel.link_type[1] = 1;
         s_.channel.link_dx.assign_zero(1);

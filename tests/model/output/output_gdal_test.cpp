@@ -18,7 +18,9 @@ using output_testing::OutputTest;
 using testing_support::console_of;
 using testing_support::run_program;
 
-bool gdal_present() { return std::system("command -v gdalinfo >/dev/null 2>&1 && command -v gdal_translate >/dev/null 2>&1") == 0; }
+bool gdal_present() {
+    return std::system("command -v gdalinfo >/dev/null 2>&1 && command -v gdal_translate >/dev/null 2>&1") == 0;
+}
 
 TEST_F(OutputTest, GdalReadsTheWrittenGridMap) {
     if (!gdal_present()) GTEST_SKIP() << "gdalinfo and gdal_translate (Debian gdal-bin) are not installed";

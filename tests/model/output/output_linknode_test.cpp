@@ -31,7 +31,8 @@ protected:
         s_.clock.minute = 30;
         // Link 1 shortened by a lake from 5 to 3 nodes, link 2 a lake, link 3 a structure.
         s_.channel.nlinks = 3;
-        for (auto* a : {&s_.channel.nx1, &s_.channel.nx1_og, &s_.channel.link_type, &s_.channel.link_lake}) a->assign_zero(3);
+        for (auto* a : {&s_.channel.nx1, &s_.channel.nx1_og, &s_.channel.link_type, &s_.channel.link_lake})
+            a->assign_zero(3);
         s_.channel.nx1[1] = 3;
         s_.channel.nx1_og[1] = 5;
         s_.channel.link_type[1] = 1;
@@ -52,8 +53,9 @@ protected:
     std::string step_of(int mode, const zorva::array2d<double>& first, const zorva::array2d<double>* second) {
         {
             zorva::file_handle f(std::fopen("step.txt", "w"));
-            zorva::write_linknode_step(f.get(), 4, s_.channel.nlinks, s_.channel.nx1, s_.channel.nx1_og, s_.channel.link_type, first, second, mode,
-                                       s_.channel.link_lake, s_.channel.lake_elev);
+            zorva::write_linknode_step(f.get(), 4, s_.channel.nlinks, s_.channel.nx1, s_.channel.nx1_og,
+                                       s_.channel.link_type, first, second, mode, s_.channel.link_lake,
+                                       s_.channel.lake_elev);
         }
         return read("step.txt");
     }

@@ -74,7 +74,8 @@ std::unique_ptr<zorva::model_state> junction_network() {
     s->channel.gst_link = zorva::alloc_2d_int(3, 1);
     s->channel.gst_node = zorva::alloc_2d_int(3, 1);
     s->channel.gst_gnum = zorva::alloc_2d_int(3, 1);
-    for (auto* a : {&s->channel.gst_pct, &s->channel.gst_sac_weight, &s->channel.gst_Vlat, &s->channel.gst_qriv, &s->channel.gst_qriv_vol})
+    for (auto* a : {&s->channel.gst_pct, &s->channel.gst_sac_weight, &s->channel.gst_Vlat, &s->channel.gst_qriv,
+                    &s->channel.gst_qriv_vol})
         *a = zorva::alloc_2d_double(3, 1, false);
     const int link[] = {1, 2, 3}, node[] = {4, 3, 5}, cell[] = {2, 4, 5};
     for (int c = 1; c <= 3; ++c) {
@@ -115,7 +116,8 @@ TEST(ChannelRouting, PointSourcesAndSinksAreBookedAsTheyMoveWater) {
     sink.times = {0.0, 10.0};
     sink.values = {-0.2, -0.2};
     source.count = sink.count = 2;
-    s->channel.stream_pointsource.assign_zero(static_cast<std::size_t>(s->channel.node_dim), static_cast<std::size_t>(s->channel.link_dim));
+    s->channel.stream_pointsource.assign_zero(static_cast<std::size_t>(s->channel.node_dim),
+                                              static_cast<std::size_t>(s->channel.link_dim));
     s->channel.stream_pointsource[2][1] = &source;
     s->channel.stream_pointsource[5][3] = &sink;
     const double start = channel_volume(*s);

@@ -23,8 +23,8 @@ using routing_testing::network;
 void make_lake(zorva::model_state& s, int covered, double ground, double stage) {
     s.channel.lakes_on = 1;
     s.channel.nlakes = 1;
-    for (auto* a : {&s.channel.lake_volume, &s.channel.lake_volume_prev, &s.channel.lake_area, &s.channel.lake_elev, &s.channel.lake_inflow_event,
-                    &s.channel.lake_outflow_event, &s.channel.lake_evap})
+    for (auto* a : {&s.channel.lake_volume, &s.channel.lake_volume_prev, &s.channel.lake_area, &s.channel.lake_elev,
+                    &s.channel.lake_inflow_event, &s.channel.lake_outflow_event, &s.channel.lake_evap})
         zorva::alloc_1d_double(2, *a);
     zorva::alloc_1d_int(2, s.channel.lake_ncells);
     zorva::alloc_1d_int(2, s.channel.lake_search_npts);
@@ -105,7 +105,8 @@ TEST(ChannelLakeRouting, LakeVolumeChangeIsInflowLessOutflow) {
     const double out = outlet + link_volume(*s, 4) - link4;
     EXPECT_GT(out, 0.0);
     EXPECT_NEAR(s->channel.lake_volume[1] - lake0, in - out, 0.005 * std::fabs(in - out));
-    EXPECT_NEAR(s->channel.lake_elev[1], s->channel.structures[1].upinvert + 0.2 + (s->channel.lake_volume[1] - lake0) / 2500.0, 1e-9);
+    EXPECT_NEAR(s->channel.lake_elev[1],
+                s->channel.structures[1].upinvert + 0.2 + (s->channel.lake_volume[1] - lake0) / 2500.0, 1e-9);
 }
 
 // A point source of a lake link (kept at its node 1) feeds or drains the
@@ -119,7 +120,8 @@ TEST(ChannelLakeRouting, LakePointSourcesReachTheLakeAndAreBooked) {
         series.times = {0.0, 10.0};
         series.values = {rate, rate};
         series.count = 2;
-        s->channel.stream_pointsource.assign_zero(static_cast<std::size_t>(s->channel.node_dim), static_cast<std::size_t>(s->channel.link_dim));
+        s->channel.stream_pointsource.assign_zero(static_cast<std::size_t>(s->channel.node_dim),
+                                                  static_cast<std::size_t>(s->channel.link_dim));
         s->channel.stream_pointsource[1][2] = &series;
         const double lake0 = s->channel.lake_volume[1], link1 = link_volume(*s, 1), link4 = link_volume(*s, 4);
         const double dt = 30.0;

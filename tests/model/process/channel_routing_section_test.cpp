@@ -159,7 +159,8 @@ TEST(ChannelSection, SetUpRefusesWhatTheRoutingCannotUse) {
         const char* message;
     } const cases[] = {
         {"outlet of one node", [](zorva::model_state& s) { s.channel.nx1[1] = 1; }, "needs two nodes at least"},
-        {"flat slot", [](zorva::model_state& s) { s.channel.bottom[2][1] = s.channel.sslope[2][1] = 0.0; }, "one must be positive"},
+        {"flat slot", [](zorva::model_state& s) { s.channel.bottom[2][1] = s.channel.sslope[2][1] = 0.0; },
+         "one must be positive"},
         {"one-row table",
          [](zorva::model_state& s) {
              s.channel.link_type[1] = 20;

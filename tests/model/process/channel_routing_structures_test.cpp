@@ -71,7 +71,8 @@ double square_minus_two(double x, void*) { return x * x - 2.0; }
 double step_at_one(double x, void*) { return x < 1.0 ? -1.0 : 1.0; }
 
 TEST(ChannelStructures, RootSearchFindsBracketsAndKeepsTheBestWhenOutOfSteps) {
-    EXPECT_NEAR(zorva::zbrent(square_minus_two, nullptr, 0.0, 5.0, 1e-10), std::sqrt(2.0), 3e-7);  // 6e-08 relative precision
+    // 6e-08 relative precision
+    EXPECT_NEAR(zorva::zbrent(square_minus_two, nullptr, 0.0, 5.0, 1e-10), std::sqrt(2.0), 3e-7);
     testing::internal::CaptureStdout();
     EXPECT_EQ(zorva::zbrent(square_minus_two, nullptr, 2.0, 5.0, 1e-6), 0.0);
     // A step far inside a huge bracket: halving cannot reach it in the steps allowed.

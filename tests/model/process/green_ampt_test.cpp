@@ -230,7 +230,8 @@ TEST(GreenAmptSetup, RefusesAMapNoCardGivesNamingTheCard) {
         s->soil.capillary_given = c.capillary;
         s->soil.porosity_given = c.porosity;
         s->soil.pore_index_given = s->soil.residual_sat_given = 1;
-        for (auto* a : {&s->soil.conductivity, &s->soil.capillary, &s->soil.porosity, &s->soil.pore_index, &s->soil.residual_sat})
+        for (auto* a :
+             {&s->soil.conductivity, &s->soil.capillary, &s->soil.porosity, &s->soil.pore_index, &s->soil.residual_sat})
             a->assign_zero(2);
         clear_error(err_rec);
         const std::string out = testing_support::console_of([&] { check_green_ampt_soils(*s); });

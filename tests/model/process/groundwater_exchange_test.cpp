@@ -26,13 +26,16 @@ std::unique_ptr<model_state> one_reach() {
     s->channel.nlinks = 1;
     s->channel.nstream_cells = 1;
     s->channel.stream_loss = 1;
-    for (auto* a : {&s->channel.link_type, &s->channel.nx1, &s->channel.nx1_og, &s->channel.stream_cell_nnodes, &s->groundwater.gw_boundary}) a->assign_zero(1);
+    for (auto* a : {&s->channel.link_type, &s->channel.nx1, &s->channel.nx1_og, &s->channel.stream_cell_nnodes,
+                    &s->groundwater.gw_boundary})
+        a->assign_zero(1);
     s->channel.link_type[1] = 1;
     s->channel.nx1[1] = s->channel.nx1_og[1] = s->channel.stream_cell_nnodes[1] = 1;
-    for (auto* a : {&s->channel.bel, &s->channel.chan_depth, &s->channel.bottom, &s->channel.sslope, &s->channel.Krb, &s->channel.Mrb, &s->channel.qriv, &s->channel.gst_pct,
-                    &s->channel.gst_qriv})
+    for (auto* a : {&s->channel.bel, &s->channel.chan_depth, &s->channel.bottom, &s->channel.sslope, &s->channel.Krb,
+                    &s->channel.Mrb, &s->channel.qriv, &s->channel.gst_pct, &s->channel.gst_qriv})
         a->assign_zero(1, 1);
-    for (auto* a : {&s->channel.table_num, &s->channel.gst_link, &s->channel.gst_node, &s->channel.gst_gnum}) a->assign_zero(1, 1);
+    for (auto* a : {&s->channel.table_num, &s->channel.gst_link, &s->channel.gst_node, &s->channel.gst_gnum})
+        a->assign_zero(1, 1);
     s->channel.bel[1][1] = 10.0;
     s->channel.bottom[1][1] = 2.0;
     s->channel.sslope[1][1] = 1.0;
@@ -114,7 +117,9 @@ TEST(AquiferExchange, LakeBedSeepage) {
     s->channel.chan_gw_exchange = 1;
     s->channel.lakes_on = 1;
     for (auto* a : {&s->channel.lake_cell}) a->assign_zero(1);
-    for (auto* a : {&s->soil.conductivity, &s->channel.lake_seepage_rate, &s->channel.lake_elev, &s->channel.lake_bed_thickness}) a->assign_zero(1);
+    for (auto* a :
+         {&s->soil.conductivity, &s->channel.lake_seepage_rate, &s->channel.lake_elev, &s->channel.lake_bed_thickness})
+        a->assign_zero(1);
     s->channel.lake_cell[1] = 1;
     s->soil.conductivity[1] = 1e-6;
     s->channel.lake_bed_thickness[1] = 50.0;
@@ -128,7 +133,8 @@ TEST(AquiferExchange, LakeBedSeepage) {
     s->run.options.water_table_given = 1;
     s->groundwater.water_table[1] = 13.0;
     river_aquifer_exchange(*s, groundwater_args_for(*s, 60.0));
-    EXPECT_NEAR(s->channel.lake_seepage_rate[1], 1e-6 * 3.0 / 0.5 * 10.0, 1e-18);  // table above the ground feeds the lake
+    // table above the ground feeds the lake
+    EXPECT_NEAR(s->channel.lake_seepage_rate[1], 1e-6 * 3.0 / 0.5 * 10.0, 1e-18);
     s->channel.lake_cell[1] = 0;
     river_aquifer_exchange(*s, groundwater_args_for(*s, 60.0));
     EXPECT_EQ(s->channel.lake_seepage_rate[1], 0.0);

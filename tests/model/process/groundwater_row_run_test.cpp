@@ -58,9 +58,9 @@ void write_project(const TempDir& dir, const aquifer_project& p) {
         dir.write(std::string("run.") + name, uniform_map(value));
     dir.write("run.prj",
               "ZORVAPROJECT\nWATERSHED_MASK run.msk\nELEVATION run.ele\nGRIDSIZE 10\nROWS 1\nCOLS 11\n"
-              "TIMESTEP " + p.step + "\nTOT_TIME " +
-                  std::to_string(p.minutes) +
-                  "\nPRECIP_UNIF\nRAIN_INTENSITY " + p.rain + "\nRAIN_DURATION 1\nSTART_DATE 2004 7 15\nSTART_TIME 6 0\n"
+              "TIMESTEP " +
+                  p.step + "\nTOT_TIME " + std::to_string(p.minutes) + "\nPRECIP_UNIF\nRAIN_INTENSITY " + p.rain +
+                  "\nRAIN_DURATION 1\nSTART_DATE 2004 7 15\nSTART_TIME 6 0\n"
                   "MANNING_N 0.05\nOUTROW 1\nOUTCOL 11\nOUTSLOPE 0.01\nHYD_FREQ 60\n"
                   "WATER_TABLE run.wt\nGW_SIMULATION\nGW_TIMESTEP " +
                   p.gw_step +

@@ -79,13 +79,16 @@ TEST(GroundwaterSolver, SteadyDrawdownFollowsThiem) {
 // Storage loss plus inflow across the fixed heads equals the pumped volume.
 double balance_error(model_state& s, const aquifer& a, double q, double dt) {
     std::vector<double> start(s.groundwater.water_table.data(), s.groundwater.water_table.data() + s.grid.ncells + 1);
-    for (int i = 1; i <= s.grid.ncells; ++i) s.groundwater.water_table_work[i] = 0.0;  // as the groundwater step leaves it
+    // as the groundwater step leaves it
+    for (int i = 1; i <= s.grid.ncells; ++i) s.groundwater.water_table_work[i] = 0.0;
     const double volume = solve(s, dt);
     EXPECT_NEAR(volume, -q * dt, 1e-9 * q * dt);
     double storage_loss = 0.0, inflow = 0.0;
     for (int i = 1; i <= s.grid.ncells; ++i) {
         if (s.groundwater.gw_boundary[i] == 2) inflow += s.groundwater.water_table_work[i];
-        else storage_loss += a.storage * (start[static_cast<std::size_t>(i)] - s.groundwater.water_table[i]) * a.dx * a.dx;
+        else
+            storage_loss +=
+                a.storage * (start[static_cast<std::size_t>(i)] - s.groundwater.water_table[i]) * a.dx * a.dx;
     }
     EXPECT_GT(inflow, 0.0);
     EXPECT_GT(storage_loss, 0.0);

@@ -30,7 +30,8 @@ TEST(OverlandBoundary, SlopeAndHeadCellsMoveTheirWater) {
     p.depth[7] = 0.03;
     p.depth[9] = 0.05;
     const double one_edge = std::sqrt(0.04) * std::pow(0.02, 1.666667) * 10.0 / 0.05 * dt / area;
-    const zorva::ov_boundary_volumes v = zorva::boundary_flux(p.grid(), codes.data(), values.data(), p.depth.data(), dt);
+    const zorva::ov_boundary_volumes v =
+        zorva::boundary_flux(p.grid(), codes.data(), values.data(), p.depth.data(), dt);
     EXPECT_NEAR(p.depth[2], 0.02 - one_edge, 1e-15);
     EXPECT_NEAR(p.depth[1], 0.02 - 2.0 * one_edge, 1e-15);
     EXPECT_EQ(p.depth[5], 0.02);
@@ -41,7 +42,8 @@ TEST(OverlandBoundary, SlopeAndHeadCellsMoveTheirWater) {
     EXPECT_NEAR(v.head_in, 0.15 * area, 1e-9);
     // Outflow beyond the water held empties the cell exactly.
     values[2] = 1e6;
-    const zorva::ov_boundary_volumes w = zorva::boundary_flux(p.grid(), codes.data(), values.data(), p.depth.data(), dt);
+    const zorva::ov_boundary_volumes w =
+        zorva::boundary_flux(p.grid(), codes.data(), values.data(), p.depth.data(), dt);
     EXPECT_EQ(p.depth[2], 0.0);
     EXPECT_GT(w.slope_out, 0.0);
 }
@@ -102,10 +104,12 @@ std::unique_ptr<zorva::model_state> state_of_plane() {
     s->grid.gridsize = 10.0;
     s->grid.outlet_cell = 3;
     s->grid.outslope = 0.01;
-    for (auto* a : {&s->grid.cell_right, &s->grid.cell_left, &s->grid.cell_up, &s->grid.cell_down, &s->overland.ov_boundary_codes})
+    for (auto* a : {&s->grid.cell_right, &s->grid.cell_left, &s->grid.cell_up, &s->grid.cell_down,
+                    &s->overland.ov_boundary_codes})
         a->assign_zero(3);
-    for (auto* a : {&s->grid.elevation, &s->grid.slope_x, &s->grid.slope_y, &s->overland.reten_depth, &s->overland.roughness, &s->overland.ov_depth,
-                    &s->overland.ov_flux_x, &s->overland.ov_flux_y, &s->overland.ov_boundary_value, &s->overland.ov_boundary_value2})
+    for (auto* a : {&s->grid.elevation, &s->grid.slope_x, &s->grid.slope_y, &s->overland.reten_depth,
+                    &s->overland.roughness, &s->overland.ov_depth, &s->overland.ov_flux_x, &s->overland.ov_flux_y,
+                    &s->overland.ov_boundary_value, &s->overland.ov_boundary_value2})
         a->assign_zero(3);
     for (int i = 1; i <= 3; ++i) {
         s->grid.cell_right[i] = p.right[static_cast<std::size_t>(i)];

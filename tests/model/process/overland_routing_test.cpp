@@ -247,7 +247,8 @@ INSTANTIATE_TEST_SUITE_P(Methods, OverlandBalance,
                          ::testing::Values(balance_case{1, 0}, balance_case{2, 0}, balance_case{3, 0},
                                            balance_case{1, 1}, balance_case{2, 1}, balance_case{3, 1}),
                          [](const ::testing::TestParamInfo<balance_case>& param_info) {
-                             return "method" + std::to_string(param_info.param.method) + (param_info.param.lake ? "_lake" : "");
+                             return "method" + std::to_string(param_info.param.method) +
+                                    (param_info.param.lake ? "_lake" : "");
                          });
 
 }  // namespace

@@ -220,11 +220,13 @@ double water_in_network(const zorva::model_state& s) {
     double total = 0.0;
     for (int l = 1; l <= s.pipes.nsuperlinks; ++l)
         for (int k = 1; k <= s.pipes.superlink_nodes[l]; ++k) {
-            const double D = s.pipes.diameter[k][l], mean = 0.5 * (s.pipes.slink_node_depth[k][l] + s.pipes.slink_node_depth[k + 1][l]);
+            const double D = s.pipes.diameter[k][l],
+                         mean = 0.5 * (s.pipes.slink_node_depth[k][l] + s.pipes.slink_node_depth[k + 1][l]);
             const double area = zorva::superlink_section_geom(1, D, std::min(mean, D), 0.0).area;
             total += (area + 0.01 * D * std::max(mean - D, 0.0)) * s.pipes.dx[k][l];
         }
-    for (int j = 1; j <= 2; ++j) total += (s.pipes.sjunc_head[j] - s.pipes.sjunc_invert_elev[j]) * s.pipes.sjunc_area[j];
+    for (int j = 1; j <= 2; ++j)
+        total += (s.pipes.sjunc_head[j] - s.pipes.sjunc_invert_elev[j]) * s.pipes.sjunc_area[j];
     return total;
 }
 

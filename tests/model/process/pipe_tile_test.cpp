@@ -16,8 +16,8 @@ std::unique_ptr<zorva::model_state> drain_state(int listings) {
     s->pipes.superlink_nodes.assign_zero(1);
     s->pipes.superlink_nodes[1] = 1;
     s->pipes.sjunc_inflow.assign_zero(2);
-    for (auto* a : {&s->pipes.slink_node_Zinv, &s->pipes.slink_node_depth, &s->pipes.diameter, &s->pipes.dx, &s->pipes.superlink_pipe_conductivity,
-                    &s->pipes.superlink_tile_flow, &s->pipes.Q_node})
+    for (auto* a : {&s->pipes.slink_node_Zinv, &s->pipes.slink_node_depth, &s->pipes.diameter, &s->pipes.dx,
+                    &s->pipes.superlink_pipe_conductivity, &s->pipes.superlink_tile_flow, &s->pipes.Q_node})
         a->assign_zero(3, 2);
     s->pipes.slink_node_Zinv[1][1] = 10.0, s->pipes.slink_node_depth[1][1] = 0.1;
     s->pipes.diameter[1][1] = 0.2, s->pipes.dx[1][1] = 50.0, s->pipes.superlink_pipe_conductivity[1][1] = 2.0;
@@ -26,7 +26,8 @@ std::unique_ptr<zorva::model_state> drain_state(int listings) {
     s->pipes.cell_npipes[1] = listings;
     for (auto* a : {&s->pipes.gpi_link, &s->pipes.gpi_node, &s->pipes.gpi_gnum}) a->assign_zero(1, 2);
     s->pipes.gpi_pct.assign_zero(1, 2);
-    for (int p = 1; p <= listings; ++p) s->pipes.gpi_link[1][p] = 1, s->pipes.gpi_node[1][p] = 1, s->pipes.gpi_gnum[1][p] = 1;
+    for (int p = 1; p <= listings; ++p)
+        s->pipes.gpi_link[1][p] = 1, s->pipes.gpi_node[1][p] = 1, s->pipes.gpi_gnum[1][p] = 1;
     s->pipes.gpi_pct[1][1] = 0.5, s->pipes.gpi_pct[1][2] = 0.25;
     s->groundwater.water_table.assign_zero(2);
     s->pipes.tile_flow_rate.assign_zero(2);

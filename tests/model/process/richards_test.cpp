@@ -62,8 +62,8 @@ struct richards_fixture {
     }
 
     void init(int long_term = 0, int gw_simulation = 0) {
-        init_richards_column({ncells, 1, 1, long_term, 0, gw_simulation, 0.5, 10.0, types, type, l1, l2, l3, root, soil_nodes,
-                              elevation, bottom, table, nullptr},
+        init_richards_column({ncells, 1, 1, long_term, 0, gw_simulation, 0.5, 10.0, types, type, l1, l2, l3, root,
+                              soil_nodes, elevation, bottom, table, nullptr},
                              nodes, {moisture, wt_node, surface_cell, mean_ks, depth});
     }
 

@@ -86,8 +86,8 @@ TEST(Interception, CaughtPlusNetRainIsTheRainThatFell) {
     for (const row& r : rows) {
         std::vector<double> cap{0.0, r.capacity}, c{0.0, r.coeff}, rain{0.0, r.rain}, net{0.0, 9.0},
             store{0.0, r.store};
-        const double caught = canopy_interception({1, cap.data(), c.data(), rain.data(), net.data(), store.data(), nullptr},
-                                                  1.0, 1800.0);
+        const double caught =
+            canopy_interception({1, cap.data(), c.data(), rain.data(), net.data(), store.data(), nullptr}, 1.0, 1800.0);
         EXPECT_NEAR(caught, r.caught, 1e-12) << r.rain << " " << r.store;
         EXPECT_NEAR(store[1], r.store + r.caught, 1e-12);
         if (r.rain >= 0.0) {

@@ -28,10 +28,14 @@ std::unique_ptr<model_state> one_column() {
     richards_node_arrays& r = s->soil.richards_nodes;
     for (auto* a : {&r.DZ, &r.PHEAD, &r.THETA, &r.THETAS, &r.THETAR, &r.LAM, &r.BP, &r.thehac, &r.BChc})
         *a = alloc_2d_double(1, nodes, false);
-    for (auto* a : {&s->soil.cell_wt_node, &s->soil.cell_soil_nodes, &s->groundwater.gw_surface_cell, &s->soil.cell_soil_type, &s->groundwater.gw_boundary})
+    for (auto* a : {&s->soil.cell_wt_node, &s->soil.cell_soil_nodes, &s->groundwater.gw_surface_cell,
+                    &s->soil.cell_soil_type, &s->groundwater.gw_boundary})
         alloc_1d_int(1, *a);
-    for (auto* a : {&s->grid.elevation, &s->groundwater.aquifer_bottom, &s->groundwater.water_table, &s->groundwater.gw_coupling_depth}) alloc_1d_double(1, *a);
-    for (auto* a : {&s->soil.layer1_last_node, &s->soil.layer2_last_node, &s->soil.layer3_last_node}) alloc_1d_int(2, *a);
+    for (auto* a : {&s->grid.elevation, &s->groundwater.aquifer_bottom, &s->groundwater.water_table,
+                    &s->groundwater.gw_coupling_depth})
+        alloc_1d_double(1, *a);
+    for (auto* a : {&s->soil.layer1_last_node, &s->soil.layer2_last_node, &s->soil.layer3_last_node})
+        alloc_1d_int(2, *a);
     s->soil.cell_soil_type[1] = 1;
     s->soil.layer1_last_node[1] = 5;
     s->soil.layer2_last_node[1] = 9;
@@ -69,7 +73,8 @@ std::unique_ptr<model_state> one_column() {
 // Water (cm) of the nodes above the saturated node.
 double column_water(const model_state& s) {
     double w = 0.0;
-    for (int n = 1; n < s.soil.cell_wt_node[1]; ++n) w += s.soil.richards_nodes.THETA[1][n] * s.soil.richards_nodes.DZ[1][n];
+    for (int n = 1; n < s.soil.cell_wt_node[1]; ++n)
+        w += s.soil.richards_nodes.THETA[1][n] * s.soil.richards_nodes.DZ[1][n];
     return w;
 }
 

@@ -60,8 +60,10 @@ protected:
         s->run.dt = s->run.dt_copy = 60.0;
         s->run.options.super_quiet = 1;
         s->run.event_min_q = 0.05;
-        for (auto* a : {&s->overland.ov_depth, &s->overland.ov_depth_start, &s->overland.ov_flux_x, &s->overland.ov_flux_y, &s->overland.ov_depth_change,
-                        &s->overland.rain_rate, &s->overland.net_rain_rate, &s->overland.max_ov_depth, &s->et.snow_water_equiv, &s->soil.infil_depth})
+        for (auto* a :
+             {&s->overland.ov_depth, &s->overland.ov_depth_start, &s->overland.ov_flux_x, &s->overland.ov_flux_y,
+              &s->overland.ov_depth_change, &s->overland.rain_rate, &s->overland.net_rain_rate,
+              &s->overland.max_ov_depth, &s->et.snow_water_equiv, &s->soil.infil_depth})
             a->assign_zero(ncells);
         start = date_to_julian(2020, 6, 1, 0, 0, 0.0);
     }
@@ -253,7 +255,8 @@ TEST_F(PrecipSteps, RainOnLakesGoesToTheLakes) {
     olake.cell_count = 1;
     olake.init_stage = olake.stage = 0.5;
     olake.volume = 0.5 * cell_area_m2;
-    for (auto* a : {&s->grid.cell_up, &s->grid.cell_down, &s->grid.cell_left, &s->grid.cell_right}) a->assign_zero(ncells);
+    for (auto* a : {&s->grid.cell_up, &s->grid.cell_down, &s->grid.cell_left, &s->grid.cell_right})
+        a->assign_zero(ncells);
     s->grid.elevation.assign_zero(ncells);
     s->grid.elevation[2] = s->grid.elevation[3] = 5.0;
     s->grid.cell_right[1] = s->grid.cell_left[3] = 2;
@@ -263,7 +266,8 @@ TEST_F(PrecipSteps, RainOnLakesGoesToTheLakes) {
     s->channel.nlakes = 1;
     s->channel.lake_cell.assign_zero(ncells);
     s->channel.lake_cell[3] = 1;
-    for (auto* a : {&s->channel.lake_volume, &s->channel.lake_inflow_event, &s->channel.lake_outflow_event}) a->assign_zero(1);
+    for (auto* a : {&s->channel.lake_volume, &s->channel.lake_inflow_event, &s->channel.lake_outflow_event})
+        a->assign_zero(1);
     uniform_run(36.0, 4.0, 10);
     run(3);  // two intervals of 1.2 mm
     const double one = 0.0012 * cell_area_m2;

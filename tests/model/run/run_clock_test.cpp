@@ -116,7 +116,8 @@ TEST_F(RunClock, CalendarMatchesTheFullConversionOnEveryPass) {
             int y = 0, mo = 0, d = 0, h = 0, mi = 0;
             double sec = 0.0;
             julian_to_date(s->clock.now, y, mo, d, h, mi, sec);
-            ASSERT_EQ((std::array<int, 6>{s->clock.year, s->clock.month, s->clock.day, s->clock.hour, s->clock.minute, s->clock.second}),
+            ASSERT_EQ((std::array<int, 6>{s->clock.year, s->clock.month, s->clock.day, s->clock.hour, s->clock.minute,
+                                          s->clock.second}),
                       (std::array<int, 6>{y, mo, d, h, mi, static_cast<int>(sec)}))
                 << "pass " << pass;
             ASSERT_EQ(s->clock.seconds, sec) << "pass " << pass;
@@ -237,7 +238,8 @@ TEST_F(RunClock, LongTermRunStartsAtTheFirstHydroMetHour) {
     EXPECT_DOUBLE_EQ(s->et.hmet_clock.next_time, sj);
     EXPECT_DOUBLE_EQ(s->et.et_clock.interval, 3600.0);
     EXPECT_DOUBLE_EQ(s->et.et_clock.next_time, sj + 1.0 / 24.0);
-    EXPECT_DOUBLE_EQ(s->overland.ov_clock.next_time, s->precip.event_starts[1]);  // event clocks sleep until the first event
+    // event clocks sleep until the first event
+    EXPECT_DOUBLE_EQ(s->overland.ov_clock.next_time, s->precip.event_starts[1]);
     EXPECT_EQ(s->soil.redist_start_flag, 0);
     advance_clock(*s);
     EXPECT_TRUE(s->et.hmet_clock.due(s->clock.now));

@@ -165,8 +165,9 @@ TEST(RunFiles, StartupLinesInTheSummaryFile) {
     zorva::open_run_files(*s);
     zorva::print_startup_info(*s, "basin.prj");
     s->run.summary_fp.reset();
-    EXPECT_EQ(dir.read("run.sum"),
-              "\n\n_________ZORVA start-up information________\nRun parameters read from KMX project file: basin.prj\n");
+    EXPECT_EQ(
+        dir.read("run.sum"),
+        "\n\n_________ZORVA start-up information________\nRun parameters read from KMX project file: basin.prj\n");
 }
 
 }  // namespace

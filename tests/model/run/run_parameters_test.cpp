@@ -138,7 +138,8 @@ TEST(RunParameters, MapTypeSwitches) {
         const char* card;
         int grids, datasets, binary;
     } cases[] = {
-        {"", 1, 0, 0}, {"MAP_TYPE 0", 1, 0, 0}, {"MAP_TYPE 1", 0, 1, 0}, {"MAP_TYPE 2", 0, 1, 1}, {"MAP_TYPE 3", 0, 0, 0},
+        {"", 1, 0, 0},           {"MAP_TYPE 0", 1, 0, 0}, {"MAP_TYPE 1", 0, 1, 0},
+        {"MAP_TYPE 2", 0, 1, 1}, {"MAP_TYPE 3", 0, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.card);

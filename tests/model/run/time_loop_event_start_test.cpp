@@ -29,9 +29,10 @@ protected:
     // `n` cells with the arrays every event start touches.
     void cells(int n) {
         s->grid.ncells = n;
-        for (auto* a : {&s->overland.ov_depth, &s->overland.ov_depth_change, &s->grid.elevation, &s->soil.ga_pulse_infil_depth,
-                        &s->soil.ga_pulse_infil_prev, &s->soil.infil_rate, &s->et.cum_et_depth, &s->soil.net_infil_depth,
-                        &s->soil.recharge_depth, &s->et.snow_water_equiv, &s->soil.richards_dt_hours})
+        for (auto* a :
+             {&s->overland.ov_depth, &s->overland.ov_depth_change, &s->grid.elevation, &s->soil.ga_pulse_infil_depth,
+              &s->soil.ga_pulse_infil_prev, &s->soil.infil_rate, &s->et.cum_et_depth, &s->soil.net_infil_depth,
+              &s->soil.recharge_depth, &s->et.snow_water_equiv, &s->soil.richards_dt_hours})
             a->assign_zero(static_cast<std::size_t>(n));
     }
     std::unique_ptr<model_state> s;
@@ -157,10 +158,11 @@ TEST_F(EventStart, WetlandCellsStartAtTheirDepthAndSinkOnce) {
 // moves the recharge into the run totals all the same.
 TEST_F(EventStart, RedistributionStartsASingleEventRun) {
     s->grid.ncells = 2;
-    for (auto* a : {&s->overland.ov_depth, &s->overland.ov_depth_change, &s->soil.ga_pulse_infil_depth, &s->soil.ga_pulse_infil_prev,
-                    &s->soil.ga_front_depth, &s->soil.recharge_depth})
+    for (auto* a : {&s->overland.ov_depth, &s->overland.ov_depth_change, &s->soil.ga_pulse_infil_depth,
+                    &s->soil.ga_pulse_infil_prev, &s->soil.ga_front_depth, &s->soil.recharge_depth})
         a->assign_zero(2);
-    for (auto* a : {&s->soil.ga_dry_mark, &s->soil.ga_redist_start_mark, &s->soil.ga_redist_state, &s->soil.ga_last_wet_mark})
+    for (auto* a :
+         {&s->soil.ga_dry_mark, &s->soil.ga_redist_start_mark, &s->soil.ga_redist_state, &s->soil.ga_last_wet_mark})
         a->assign_zero(2);
     s->soil.inf_redist = 1;
     s->soil.ga_front_depth[1] = 0.3;

@@ -74,7 +74,8 @@ protected:
         s->channel.node_dim = 3;
         for (auto* a : {&s->channel.nx1, &s->channel.link_type}) a->assign_zero(1);
         s->channel.link_dx.assign_zero(1);
-        for (auto* a : {&s->channel.qp, &s->channel.yp, &s->channel.bel, &s->channel.area, &s->channel.area_old, &s->channel.qp_vol, &s->channel.qriv, &s->channel.gst_Vp})
+        for (auto* a : {&s->channel.qp, &s->channel.yp, &s->channel.bel, &s->channel.area, &s->channel.area_old,
+                        &s->channel.qp_vol, &s->channel.qriv, &s->channel.gst_Vp})
             a->assign_zero(2, 1);
         s->channel.nx1[1] = 2;
         s->channel.link_type[1] = 1;
@@ -96,8 +97,8 @@ TEST_F(Exchange, GroundwaterStepLimitsNodeLossesThroughTheGridStreamEntries) {
     physics_override use(table);
     one_link();
     s->grid.ncells = 2;
-    for (auto* a : {&s->groundwater.stream_gw_work, &s->soil.recharge_depth, &s->soil.richards_dt_hours, &s->groundwater.gw_leak_rate,
-                    &s->groundwater.gw_pump_rate, &s->groundwater.water_table_work})
+    for (auto* a : {&s->groundwater.stream_gw_work, &s->soil.recharge_depth, &s->soil.richards_dt_hours,
+                    &s->groundwater.gw_leak_rate, &s->groundwater.gw_pump_rate, &s->groundwater.water_table_work})
         a->assign_zero(2);
     for (auto* a : {&s->groundwater.gw_boundary, &s->groundwater.gw_surface_cell}) a->assign_zero(2);
     s->groundwater.gw_boundary[1] = s->groundwater.gw_boundary[2] = 4;
@@ -116,9 +117,11 @@ TEST_F(Exchange, GroundwaterStepLimitsNodeLossesThroughTheGridStreamEntries) {
         s->channel.gst_gnum[e[0]][e[1]] = e[0];
         s->channel.gst_pct[e[0]][e[1]] = e[4] / 100.0;
     }
-    s->groundwater.gw_simulation = s->soil.inf_richards = s->channel.chan_explic = s->channel.stream_loss = s->channel.non_ortho_channels = 1;
+    s->groundwater.gw_simulation = s->soil.inf_richards = s->channel.chan_explic = s->channel.stream_loss =
+        s->channel.non_ortho_channels = 1;
     due(s->groundwater.gw_clock, 60.0);
-    const double dt = (s->groundwater.gw_clock.next_time - s->groundwater.gw_clock.last_time) * day_s;  // 60 s at Julian rounding
+    // 60 s at Julian rounding
+    const double dt = (s->groundwater.gw_clock.next_time - s->groundwater.gw_clock.last_time) * day_s;
     const double scale = 100.0 / (0.04 * dt * 100.0);
 
     groundwater_step(*s);

@@ -194,7 +194,8 @@ TEST_F(SedimentProject, SettlingVelocitiesFollowTheRunsWater) {
         const double nu = water_kin_viscosity(temp);
         const sediment_set& set = s->transport.sediments;
         ASSERT_EQ(set.settling_work.extent(), 4u);
-        for (int c = 1; c <= 3; ++c) EXPECT_DOUBLE_EQ(set.settling_work[c], mode1_settling_velocity(set.class_diameter[c], nu));
+        for (int c = 1; c <= 3; ++c)
+            EXPECT_DOUBLE_EQ(set.settling_work[c], mode1_settling_velocity(set.class_diameter[c], nu));
     }
 }
 
