@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int c = 1; c <= s->grid.ncells; ++c) s->grid.elevation[c] = c == 1 ? 9.0 : 11.0;
     s->run.quiet = 1;
     s->channel.stream_loss = (switches & 1) != 0;
-    s->channel.k_river = 5.0;
-    s->channel.m_river = 1.0;
+    s->run.options.k_river = 5.0;
+    s->run.options.m_river = 1.0;
     s->channel.non_ortho_channels = (switches & 2) != 0;
     s->channel.lakes_on = (switches & 4) != 0;
     s->run.options.channel_input = "chan.dat";
