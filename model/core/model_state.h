@@ -318,7 +318,6 @@ struct state_overland {
     int ov_routing_active = 0;  // some cell holds routable surface water
     int ov_flux_nonzero = 0;  // some cell face carries flow
     int olake_update_due = 0;  // the overland step ran; the overland lakes follow
-    int ov_pump_given = 0;  // overland pumps move water every overland step
     int wetland_ground_lowered = 0;  // wetland cells' ground lowered by their depth (once per run)
 };
 

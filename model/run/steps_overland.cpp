@@ -106,7 +106,7 @@ void apply_boundaries(model_state& s, double dt) {
         physics().update_ov_boundary_heads(s, s.clock.now);
         physics().ov_boundary_flux(s, dt);
     }
-    if (s.overland.ov_pump_given) physics().apply_overland_pumps(s, dt);
+    if (s.run.options.ov_pump_given) physics().apply_overland_pumps(s, dt);
 }
 
 // What a router reads of the channel member and writes into its lakes.
@@ -191,7 +191,7 @@ void after_rain(model_state& s) {
     if (!s.run.long_term && !s.overland.ov_routing_active && !s.run.options.pvk && s.channel.chan_explic == 1 &&
         0.01 * s.run.rain_volume > 0.0) {
         tell_single_event_dry(s);
-    } else if (s.run.long_term && !s.groundwater.gw_surface_any && !s.overland.ov_pump_given &&
+    } else if (s.run.long_term && !s.groundwater.gw_surface_any && !s.run.options.ov_pump_given &&
                !s.channel.overbank_flow && (!s.overland.ov_routing_active || !s.overland.ov_flux_nonzero)) {
         sleep_until_next_event(s);
     }

@@ -108,6 +108,8 @@ inline int read_hmet(model_state& s) {
 inline void evapo_trans(model_state& s, const zorva::evapo_trans_args&) { record(s, "evapo_trans", 0.0); }
 inline void frozen_ground(model_state&, const zorva::frozen_ground_args&) {}
 
+inline void overland_pumps(model_state& s, double dt) { record(s, "apply_overland_pumps", dt); }
+
 inline double lateral(model_state& s, const zorva::channel_route_args& a) {
     record(s, "lateral_inflow", a.dt);
     return 0.0;
@@ -129,6 +131,7 @@ inline const zorva::physics_table& recording_physics() {
         t.read_hmet = read_hmet;
         t.evapo_trans = evapo_trans;
         t.frozen_ground_index_update = frozen_ground;
+        t.apply_overland_pumps = overland_pumps;
         t.lateral_inflow = lateral;
         t.ex_flow_route = channel_route;
         return t;

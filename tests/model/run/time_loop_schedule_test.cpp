@@ -175,6 +175,27 @@ TEST_F(LongTerm, TwoEventsStartSleepBetweenAndEndByTheEventRules) {
     EXPECT_LT(s->run.outlet_q, s->run.event_min_q);
 }
 
+// The OV_PUMP card is read from the project's options: with it the overland
+// step applies the pumps on each of its passes, before the router.
+TEST_F(LongTerm, OverlandPumpCardAppliesThePumpsOnEveryOverlandPass) {
+    for (const int pumps : {0, 1}) {
+        SCOPED_TRACE(pumps);
+        TearDown();
+        SetUp();
+        long_term_run({1.0, 3.0}, 6);
+        s->run.options.ov_pump_given = pumps;
+        loop_end how = loop_end::fatal;
+        const std::string out = console_of([&] { how = run(pass_limit); });
+        ASSERT_EQ(how, loop_end::run_ended) << out;
+        const auto pumped = passes_of("apply_overland_pumps");
+        if (pumps == 1) {
+            EXPECT_EQ(pumped, passes_of("overland_route"));
+        } else {
+            EXPECT_TRUE(pumped.empty());
+        }
+    }
+}
+
 TEST_F(LongTerm, EndOfMeteorologicalDataEndsTheRunUnlessTheLastEventRuns) {
     long_term_run({3.0}, 1);
     loop_end how = loop_end::fatal;
