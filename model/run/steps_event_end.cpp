@@ -11,6 +11,7 @@
 #include "model/core/model_state.h"
 #include "model/run/channel_neighbours.h"
 #include "model/run/physics_table.h"
+#include "model/run/sediment_args.h"
 #include "model/run/run_steps.h"
 #include "model/core/soil_methods.h"
 #include "model/core/step_support.h"
@@ -165,7 +166,7 @@ void end_event(model_state& s) {
     total_event_sediment_and_mass(s);
     s.soil.basin_soil_water_final = final_basin_soil_water(s);
     write_event_summary(s);
-    carry_sediment_event(s);
+    carry_sediment_event(s, sediment_event_args_for(s));
     report_richards_troubles(s, s.precip.event_number);
     if (s.run.summary_fp) std::fflush(s.run.summary_fp.get());
     ++s.run.event_limit;

@@ -10,6 +10,7 @@
 #include "model/core/link_kinds.h"
 #include "model/core/model_state.h"
 #include "model/run/physics_table.h"
+#include "model/run/sediment_args.h"
 #include "model/run/run_steps.h"
 #include "model/run/steps_soil.h"
 #include "model/core/step_support.h"
@@ -359,7 +360,7 @@ void event_start_step(model_state& s) {
     write_run_totals(s);
     clear_event_totals(s);
     set_initial_surface_volume(s);
-    if (s.run.options.transport.soil_erosion_given == 1) start_sediment_event(s);
+    if (s.run.options.transport.soil_erosion_given == 1) start_sediment_event(s, sediment_event_args_for(s));
     set_single_event_end(s);
     if (s.soil.inf_redist) start_redistribution(s);
     if (s.channel.chan_explic == 1) {
@@ -372,6 +373,18 @@ void event_start_step(model_state& s) {
     start_snow(s);
     s.overland.olake_update_due = 0;
     s.run.ledger_event_start = take_water_snapshot(s);
+}
+
+sediment_event_args sediment_event_args_for(model_state& s) {
+    sediment_event_args a;
+    a.event_number = s.precip.event_number;
+    const state_channel& c = s.channel;
+    if (c.nx1.empty()) return a;
+    a.nlinks = c.nlinks;
+    a.nx1 = c.nx1.data();
+    a.link_type = c.link_type.empty() ? nullptr : c.link_type.data();
+    a.bel = c.bel.rows_table();
+    return a;
 }
 
 }  // namespace zorva

@@ -30,7 +30,9 @@
 //            model/transport/overland_transport.h and
 //            model/transport/channel_transport.h through the physics table;
 //            the event steps call start_sediment_event and
-//            carry_sediment_event (model/transport/transport_lifecycle.h);
+//            carry_sediment_event (model/transport/transport_lifecycle.h)
+//            with the event number and the channel network in their args,
+//            filled by sediment_event_args_for (model/run/sediment_args.h);
 //            the constituent steps refresh the nutrient species' values
 //            through nutrient_masses_before_overland,
 //            nutrient_values_from_overland and nutrient_values_from_channels
@@ -81,19 +83,30 @@ bool start_nutrient_setup(model_state& state);
 void allocate_nutrient_species(model_state& state, const array1d<double>& ov_depth);
 void finish_nutrient_setup(model_state& state, bool chan_explic);
 
+// What the sediment event start and carry read of the channel and
+// precipitation members, filled by the event steps (sediment_event_args_for,
+// model/run/sediment_args.h).
+struct sediment_event_args {
+    int event_number = 0;                // of the precipitation member
+    int nlinks = 0;                      // of the channel member: its links,
+    const int* nx1 = nullptr;            // their node counts (null: no network),
+    const int* link_type = nullptr;      // their kinds,
+    const double* const* bel = nullptr;  // and the bed elevations, [node][link]
+};
+
 // At each event start with soil erosion on (in a long-term run only at the
 // first): the watershed sums of the overland sediment pools the event's
 // amounts count from; without channel sediment routing the eroded totals
 // start again, with it the channels' event sediment totals start from what
 // they hold, and at the first event the erodible links' bed elevations.
 // Called by the event start step.
-void start_sediment_event(model_state& state);
+void start_sediment_event(model_state& state, const sediment_event_args& args);
 
 // At the end of each event of a long-term run with soil erosion on, after its
 // report: the next event's sediment amounts count from here, so that what
 // moves between the storms is booked in the next event. Called by the end of
 // event step.
-void carry_sediment_event(model_state& state);
+void carry_sediment_event(model_state& state, const sediment_event_args& args);
 
 // Closes the transport files of the run (channel constituent input and
 // output, the outlet sediment hydrograph, the sediment maps, the sediment
