@@ -15,7 +15,7 @@
 //            read_inputs (model/input/input_sequence.h);
 //   steps:   add_precip_step (model/run/run_steps.h) calls
 //            canopy_interception (model/run/physics_table.h) with the
-//            channel_lake_cells (model/run/surface_step_args.h);
+//            channel_lake_cells (model/run/member_cells.h);
 //            event_start_step (model/run/run_steps.h) empties the store;
 //   booking: book_interception_volume, book_interception_emptied
 //            (model/core/books.h);

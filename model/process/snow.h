@@ -21,8 +21,8 @@
 //   steps:   add_precip_step puts cold rain on the pack and, with hmet_step
 //            (model/run/run_steps.h), calls snow_melt and
 //            frozen_ground_index_update (model/run/physics_table.h), with
-//            the args of snow_melt_args_for and channel_lake_cells
-//            (model/run/surface_step_args.h);
+//            the args of snow_melt_args_for (model/run/surface_step_args.h)
+//            and channel_lake_cells (model/run/member_cells.h);
 //            ov_constituent_transport_step (model/run/run_steps.h) hands
 //            the melt's mass on through add_melt_mass
 //            (model/run/physics_table.h);

@@ -5,6 +5,7 @@
 #include "model/core/error_record.h"
 #include "model/core/method_codes.h"
 #include "model/core/model_state.h"
+#include "model/run/member_cells.h"
 #include "model/run/physics_table.h"
 #include "model/run/run_steps.h"
 #include "model/transport/nutrient_outlet_values.h"
@@ -27,10 +28,10 @@ overland_transport_args ov_constituent_args(model_state& s, double dt) {
     a.ov_depth_start = ov.ov_depth_start.data();
     a.ov_flux_x = ov.ov_flux_x.data();
     a.ov_flux_y = ov.ov_flux_y.data();
-    a.ground_rain_rate = s.run.options.interception_coeff_given == 1 ? ov.net_rain_rate.data() : ov.rain_rate.data();
+    a.ground_rain_rate = ground_rain_rate(s);
     a.con_sweep = ov.con_sweep;
     a.chan_explic = s.channel.chan_explic != 0;
-    if (s.channel.lakes_on != 0 && !s.channel.lake_cell.empty()) a.lake_cell = s.channel.lake_cell.data();
+    a.lake_cell = channel_lake_cells(s);
     a.nlakes = s.channel.nlakes;
     a.nstream_cells = s.channel.nstream_cells;
     a.stream_cell_nnodes = s.channel.stream_cell_nnodes.data();

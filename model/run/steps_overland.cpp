@@ -8,6 +8,7 @@
 #include "model/core/method_codes.h"
 #include "model/core/model_state.h"
 #include "model/core/sediment_pools.h"
+#include "model/run/member_cells.h"
 #include "model/run/physics_table.h"
 #include "model/run/run_steps.h"
 #include "model/run/sediment_args.h"
@@ -257,8 +258,7 @@ overland_transport_args overland_erosion_args_for(model_state& s, double dt) {
     args.ov_depth = s.overland.ov_depth.data();
     args.ov_flux_x = s.overland.ov_flux_x.data();
     args.ov_flux_y = s.overland.ov_flux_y.data();
-    args.ground_rain_rate =
-        s.run.options.interception_coeff_given ? s.overland.net_rain_rate.data() : s.overland.rain_rate.data();
+    args.ground_rain_rate = ground_rain_rate(s);
     return args;
 }
 

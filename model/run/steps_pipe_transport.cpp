@@ -7,6 +7,7 @@
 #include "model/core/method_codes.h"
 #include "model/core/model_state.h"
 #include "model/run/channel_neighbours.h"
+#include "model/run/member_cells.h"
 #include "model/run/physics_table.h"
 #include "model/run/run_steps.h"
 #include "model/run/sediment_args.h"
@@ -137,7 +138,7 @@ overland_transport_args ov_contaminant_args_for(model_state& s, double dt) {
     args.ov_depth = ov.ov_depth.data();
     args.ov_flux_x = ov.ov_flux_x.data();
     args.ov_flux_y = ov.ov_flux_y.data();
-    args.ground_rain_rate = s.run.options.interception_coeff_given == 1 ? ov.net_rain_rate.data() : ov.rain_rate.data();
+    args.ground_rain_rate = ground_rain_rate(s);
     args.ov_depth_start = ov.ov_depth_start.data();
     args.cell_work = ov.cell_work.data();
     args.con_sweep = ov.con_sweep;
@@ -145,7 +146,7 @@ overland_transport_args ov_contaminant_args_for(model_state& s, double dt) {
     const array1d<double>& lateral = s.channel.cell_lateral_volume;
     if (lateral.extent() >= cells) args.chan_exchange_volume = lateral.data();
     args.chan_explic = s.channel.chan_explic != 0;
-    if (s.channel.lakes_on != 0 && !s.channel.lake_cell.empty()) args.lake_cell = s.channel.lake_cell.data();
+    args.lake_cell = channel_lake_cells(s);
     args.nlakes = s.channel.nlakes;
     return args;
 }

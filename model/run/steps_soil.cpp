@@ -1,6 +1,7 @@
 // The point-source, infiltration, Sacramento and evapotranspiration steps.
 #include "model/core/books.h"
 #include "model/core/model_state.h"
+#include "model/run/member_cells.h"
 #include "model/run/physics_table.h"
 #include "model/run/run_steps.h"
 #include "model/run/steps_soil.h"
@@ -81,8 +82,8 @@ et_update_args et_update_args_for(model_state& s, double dt) {
     args.cum_et_depth = s.et.cum_et_depth.data();
     args.ov_depth = s.overland.ov_depth.data();
     args.rain_rate = s.overland.rain_rate.data();
-    args.olake_cell = s.run.options.overland_lake_map_given ? s.overland.olake_cell.data() : nullptr;
-    args.lake_cell = s.channel.lakes_on ? s.channel.lake_cell.data() : nullptr;
+    args.olake_cell = overland_lake_cells(s);
+    args.lake_cell = channel_lake_cells(s);
     args.gw_surface_cell = s.groundwater.gw_surface_cell.data();
     return args;
 }
@@ -103,13 +104,13 @@ infiltration_args infiltration_args_for(model_state& s, double dt) {
     infiltration_args args{dt};
     args.ov_depth = s.overland.ov_depth.data();
     args.rain_rate = s.overland.rain_rate.data();
-    args.olake_cell = s.run.options.overland_lake_map_given ? s.overland.olake_cell.data() : nullptr;
+    args.olake_cell = overland_lake_cells(s);
     args.root_depth = s.et.root_depth.data();
     args.et_rate_wet = s.et.et_rate_wet.data();
     args.et_rate_dry = s.et.et_rate_dry.data();
     args.frozen_ground_index = s.et.frozen_ground_index.data();
     args.cum_et_depth = s.et.cum_et_depth.data();
-    args.lake_cell = s.channel.lakes_on ? s.channel.lake_cell.data() : nullptr;
+    args.lake_cell = channel_lake_cells(s);
     args.gw_surface_cell = s.groundwater.gw_surface_cell.data();
     args.gw_line_super = s.groundwater.gw_line_super.data();
     args.gw_line_diag = s.groundwater.gw_line_diag.data();

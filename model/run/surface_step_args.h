@@ -5,13 +5,9 @@
 
 #include "model/core/model_state.h"
 #include "model/process/evapotranspiration.h"
+#include "model/run/member_cells.h"
 
 namespace zorva {
-
-// The channel lake by cell, null with channel lakes off.
-inline const int* channel_lake_cells(const model_state& s) {
-    return s.channel.lakes_on ? s.channel.lake_cell.data() : nullptr;
-}
 
 // An hour's melt without rain heat.
 inline snow_melt_args snow_melt_args_for(model_state& s) {
